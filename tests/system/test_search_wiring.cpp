@@ -18,6 +18,7 @@
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
+#include "window/core/word_index_caches.h"
 #include "window/import_test_support.h"
 #include "window/project/project_area.h"
 
@@ -255,7 +256,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
         import_test::add_text(window, QStringLiteral("b"), {"[Ann] a cat again"});
         // The index a search hands back, cached under its key.
         const CacheKey key = window.word_list_baseline_cache_key();
-        window._word_count_index_cache[key] =
+        window.word_index_caches().indexes()[key] =
             CorpusWordIndex::build(*window.combined_files_lines, key, veldran::analysis_index::Retention(), 1);
 
         // Save writes it beside the project.
@@ -275,12 +276,12 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     PromptScript script;
     window.set_prompt_answerer(script.answerer());
     QVERIFY(window.load_state(study));
-    QVERIFY(window._word_count_index_cache.empty());
+    QVERIFY(window.word_index_caches().indexes().empty());
     // An imported transcript carries the saved index to the new corpus.
     import_test::add_text(window, QStringLiteral("c"), {"[Cy] the cat and the dog"});
-    QCOMPARE(window._word_count_index_cache.size(), std::size_t(1));
-    const CacheKey key = window._word_count_index_cache.begin()->first;
-    const std::shared_ptr<CorpusWordIndex> carried = window._word_count_index_cache.begin()->second;
+    QCOMPARE(window.word_index_caches().indexes().size(), std::size_t(1));
+    const CacheKey key = window.word_index_caches().indexes().begin()->first;
+    const std::shared_ptr<CorpusWordIndex> carried = window.word_index_caches().indexes().begin()->second;
     QVERIFY(key == window.word_list_baseline_cache_key());
     QVERIFY(corpus_content(*carried) ==
             corpus_content(
@@ -294,7 +295,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
                               const QString &signature) {
         writing.release();
         release.acquire();
-        written = Main::write_index(index, requested, target, signature);
+        written = WordIndexCaches::write_index(index, requested, target, signature);
         return written.load();
     };
     window.actionSave->trigger();

@@ -18,6 +18,7 @@
 #include "models/word_list_table_model.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_table_worker.h"
+#include "window/core/word_index_caches.h"
 #include "worker/analysis_thread.h"
 
 #include "widgets/elegant_spin_box.h"
@@ -441,8 +442,7 @@ void Main::receive_concordance_results(qint64 request_id, qint64 token_count, do
         if (index) {
             const veldran::analysis_index::CacheKey key = index->cache_key();
             if (!key.empty() && key.front().value == _corpus_revision) {
-                _word_count_index_cache[key] = index;
-                _word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
+                _word_index_caches->keep_index(key, index);
                 std::vector<std::optional<QString>> learned;
                 for (const std::u32string &token : values.learned_concordance_index_tokens) {
                     learned.emplace_back(QString::fromStdU32String(token));

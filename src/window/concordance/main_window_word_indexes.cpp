@@ -7,22 +7,19 @@
 #include "analysis/index/learned_posting_write_back.h"
 #include "base/code_point_text.h"
 #include "window/concordance/word_index_identity.h"
+#include "window/core/word_index_caches.h"
 #include "worker/worker.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QThread>
 
 #include <exception>
 
 namespace ai = veldran::analysis_index;
 
 namespace {
-
-const QString WHOLE_INDEX_WRITER_NAME = QStringLiteral("veldran-analysis-cache");
-const QString POSTINGS_WRITER_NAME = QStringLiteral("veldran-concordance-cache");
 
 std::int64_t key_revision(const ai::CacheKey &key) { return key.empty() ? 0 : key.front().value; }
 
@@ -117,12 +114,12 @@ Main::BaselineHandOver Main::word_list_baseline_worker_options(const std::option
     BaselineHandOver hand_over;
     hand_over.word_list_baseline_cache_key = word_list_baseline_cache_key(options);
     const ai::CacheKey &key = hand_over.word_list_baseline_cache_key;
-    const auto index = _word_count_index_cache.find(key);
-    if (index != _word_count_index_cache.end()) {
+    const auto index = _word_index_caches->indexes().find(key);
+    if (index != _word_index_caches->indexes().end()) {
         hand_over.word_count_index = index->second;
     }
-    const auto totals = _word_list_corpus_baseline_cache.find(key);
-    if (totals != _word_list_corpus_baseline_cache.end()) {
+    const auto totals = _word_index_caches->corpus_baselines().find(key);
+    if (totals != _word_index_caches->corpus_baselines().end()) {
         hand_over.word_list_corpus_baseline = totals->second;
     }
     // The whole-corpus hash only when the worker may have to load an index from disk.
@@ -147,9 +144,9 @@ void Main::cache_word_list_baseline_payload(const std::optional<ai::CacheKey> &b
     if (corpus_baseline->first < 0 || corpus_baseline->second < 0) {
         return;
     }
-    _word_list_corpus_baseline_cache[key] = *corpus_baseline;
+    _word_index_caches->corpus_baselines()[key] = *corpus_baseline;
     if (word_count_index && word_count_index->cache_key() == key) {
-        _word_count_index_cache[key] = word_count_index;
+        _word_index_caches->indexes()[key] = word_count_index;
         persist_word_count_index(word_count_index);
     }
 }
@@ -162,8 +159,8 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
         return std::nullopt;
     }
     const QHash<QString, QString> names = aliases.value_or(QHash<QString, QString>());
-    CorpusSignatureMemo made;
-    made.files.reserve(static_cast<size_t>(listview_files_conc->count()));
+    WordIndexCaches::SignatureFiles files;
+    files.reserve(static_cast<size_t>(listview_files_conc->count()));
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         const QString text = listview_files_conc->item(row)->text();
         const QString name = names.value(text, text);
@@ -175,23 +172,18 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
                 hash = QString::fromStdString(stored->get<std::string>());
             }
         }
-        made.files.emplace_back(name, hash);
+        files.emplace_back(name, hash);
     }
-    made.speaker_codes = actual_speaker_code_names;
-    made.rows = static_cast<std::int64_t>(combined_files_lines->row_count());
-    const CorpusSignatureMemo *memo = _corpus_signature_memo ? &*_corpus_signature_memo : nullptr;
-    if (memo != nullptr && memo->rows == made.rows && memo->files == made.files &&
-        memo->speaker_codes == made.speaker_codes) {
-        return memo->signature;
-    }
-    std::vector<veldran::window::CorpusIdentityFile> files;
-    files.reserve(made.files.size());
-    for (const auto &[name, hash] : made.files) {
-        files.push_back({name, hash});
-    }
-    made.signature = veldran::window::corpus_signature(files, made.speaker_codes, made.rows);
-    _corpus_signature_memo = std::move(made);
-    return _corpus_signature_memo->signature;
+    return _word_index_caches->signature_of(
+        std::move(files), actual_speaker_code_names, static_cast<std::int64_t>(combined_files_lines->row_count()),
+        [](const WordIndexCaches::SignatureFiles &made, const QStringList &speaker_codes, std::int64_t rows) {
+            std::vector<veldran::window::CorpusIdentityFile> identity;
+            identity.reserve(made.size());
+            for (const auto &[name, hash] : made) {
+                identity.push_back({name, hash});
+            }
+            return veldran::window::corpus_signature(identity, speaker_codes, rows);
+        });
 }
 
 std::optional<QString> Main::word_count_index_cache_path(const ai::CacheKey &key) const
@@ -205,26 +197,29 @@ std::optional<QString> Main::word_count_index_cache_path(const ai::CacheKey &key
 
 // ---- Background writers ------------------------------------------------------------------
 
-void Main::start_word_count_index_writer(const QString &name, std::function<void()> body)
-{
-    QThread *thread = QThread::create(std::move(body));
-    // Owned by the window as well, so one that ends after the last turn of the event loop
-    // still goes with it (the window joins its writers first).
-    thread->setParent(this);
-    thread->setObjectName(name);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    {
-        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-        _word_count_index_cache_threads.insert(thread);
-    }
-    thread->start();
-}
+class Main::WordIndexCachesHostAdapter final : public WordIndexCaches::Host {
+public:
+    explicit WordIndexCachesHostAdapter(Main &window) : _window(window) {}
 
-void Main::forget_word_count_index_writer()
+    bool run_index_write(ai::CorpusWordIndex &index, const ai::CacheKey &requested_key, const QString &path,
+                         const QString &signature) override
+    {
+        return _window.run_index_write(index, requested_key, path, signature);
+    }
+    bool run_postings_write(ai::CorpusWordIndex &index, const QStringList &tokens) override
+    {
+        return _window.run_postings_write(index, tokens);
+    }
+    void record_writer_failure(std::exception_ptr failure) override { _window.record_background_error(failure); }
+    void cleanup_finished() override { emit _window.analysisCacheCleanupFinished(); }
+
+private:
+    Main &_window;
+};
+
+std::unique_ptr<WordIndexCaches> Main::make_word_index_caches()
 {
-    QThread *self = QThread::currentThread();
-    const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-    _word_count_index_cache_threads.remove(self);
+    return std::make_unique<WordIndexCaches>(*this, std::make_unique<WordIndexCachesHostAdapter>(*this));
 }
 
 bool Main::persist_word_count_index(const ai::CorpusWordIndexPtr &index)
@@ -236,60 +231,11 @@ bool Main::persist_word_count_index(const ai::CorpusWordIndexPtr &index)
         return false;
     }
     const std::optional<QString> signature = corpus_word_index_signature();
-    const ai::CacheKey key = index->cache_key();
-    const std::optional<QString> path = word_count_index_cache_path(key);
+    const std::optional<QString> path = word_count_index_cache_path(index->cache_key());
     if (!signature || !path) {
         return false;
     }
-    const std::pair<QString, QString> marker{*path, *signature};
-    {
-        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-        if (_word_count_index_persist_scheduled.count(marker) != 0) {
-            return true;
-        }
-    }
-    if (index->persisted_path() == *path && index->persisted_signature() == *signature && QFileInfo::exists(*path) &&
-        !index->needs_compact_persistence()) {
-        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-        _word_count_index_persist_scheduled.insert(marker);
-        return true;
-    }
-    {
-        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-        _word_count_index_persist_scheduled.insert(marker);
-    }
-    start_word_count_index_writer(WHOLE_INDEX_WRITER_NAME,
-                                  [this, index, key, path = *path, signature = *signature, marker] {
-                                      bool written = false;
-                                      try {
-                                          written = run_index_write(*index, key, path, signature);
-                                      } catch (...) {
-                                          written = false;
-                                      }
-                                      forget_word_count_index_writer();
-                                      if (!written) {
-                                          const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-                                          _word_count_index_persist_scheduled.erase(marker);
-                                      }
-                                  });
-    return true;
-}
-
-bool Main::write_index(ai::CorpusWordIndex &index, const ai::CacheKey &requested_key, const QString &path,
-                       const QString &signature)
-{
-    // A corpus change after the request re-keys the index: its contents no longer match
-    // the signature worked out for that request, so nothing is written under it.
-    const std::lock_guard<std::recursive_mutex> guard(index.lock());
-    if (index.cache_key() != requested_key) {
-        return false;
-    }
-    if (index.needs_compact_persistence() && index.persisted_path() == path &&
-        index.persisted_signature() == signature) {
-        return index.compact_persistent_candidates();
-    }
-    index.save(path, signature);
-    return true;
+    return _word_index_caches->persist_index(index, *path, *signature);
 }
 
 bool Main::persist_word_count_postings(const ai::CorpusWordIndexPtr &index, const QString &token)
@@ -300,74 +246,25 @@ bool Main::persist_word_count_postings(const ai::CorpusWordIndexPtr &index, cons
 bool Main::persist_word_count_postings(const ai::CorpusWordIndexPtr &index,
                                        const std::vector<std::optional<QString>> &tokens)
 {
-    QStringList normalised;
-    for (const std::optional<QString> &token : tokens) {
-        if (token && !normalised.contains(*token)) {
-            normalised << *token;
-        }
-    }
-    if (!index || normalised.isEmpty()) {
-        return false;
-    }
-    const QString path = index->persisted_path().value_or(QString());
-    const QString signature = index->persisted_signature().value_or(QString());
-    if (path.isEmpty() || signature.isEmpty()) {
-        return false;
-    }
-    const std::tuple<QString, QString, QStringList> marker{path, signature, normalised};
-    {
-        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-        if (_word_count_postings_persist_scheduled.count(marker) != 0) {
-            return true;
-        }
-        _word_count_postings_persist_scheduled.insert(marker);
-    }
-    start_word_count_index_writer(POSTINGS_WRITER_NAME, [this, index, normalised, marker] {
-        bool written = false;
-        std::exception_ptr failure;
-        try {
-            written = run_postings_write(*index, normalised);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        forget_word_count_index_writer();
-        if (!written) {
-            const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-            _word_count_postings_persist_scheduled.erase(marker);
-        }
-        if (failure) {
-            record_background_error(failure);
-        }
-    });
-    return true;
+    return _word_index_caches->persist_postings(index, tokens);
 }
 
 bool Main::run_index_write(ai::CorpusWordIndex &index, const ai::CacheKey &requested_key, const QString &path,
                            const QString &signature)
 {
-    return write_index(index, requested_key, path, signature);
+    return WordIndexCaches::write_index(index, requested_key, path, signature);
 }
 
 bool Main::run_postings_write(ai::CorpusWordIndex &index, const QStringList &tokens)
 {
-    return write_postings(index, tokens);
-}
-
-bool Main::write_postings(ai::CorpusWordIndex &index, const QStringList &tokens)
-{
-    std::vector<std::optional<std::u32string>> points;
-    points.reserve(static_cast<size_t>(tokens.size()));
-    for (const QString &token : tokens) {
-        points.emplace_back(veldran::code_points_of(token));
-    }
-    return ai::persist_token_spans_many(index, points);
+    return WordIndexCaches::write_postings(index, tokens);
 }
 
 void Main::persist_current_word_count_indexes()
 {
     // A snapshot: a write request never changes the map, but the order is the map's.
-    const std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> entries(_word_count_index_cache.begin(),
-                                                                               _word_count_index_cache.end());
+    const std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> entries(_word_index_caches->indexes().begin(),
+                                                                               _word_index_caches->indexes().end());
     for (const auto &[key, index] : entries) {
         if (!key.empty() && key_revision(key) == _corpus_revision) {
             persist_word_count_index(index);
@@ -375,35 +272,15 @@ void Main::persist_current_word_count_indexes()
     }
 }
 
-void Main::shutdown_word_count_index_cache()
-{
-    QList<QPointer<QThread>> running;
-    {
-        const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-        for (QThread *thread : _word_count_index_cache_threads) {
-            running << QPointer<QThread>(thread);
-        }
-    }
-    // Each writer is deleted only through the event loop of this thread, which does not
-    // run while we wait, so the pointers stay valid.
-    for (const QPointer<QThread> &thread : running) {
-        if (thread) {
-            thread->wait();
-        }
-    }
-}
+void Main::shutdown_word_count_index_cache() { _word_index_caches->shutdown_writers(); }
 
-int Main::running_word_count_index_writers()
-{
-    const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-    return _word_count_index_cache_threads.size();
-}
+int Main::running_word_count_index_writers() { return _word_index_caches->running_writers(); }
 
 // ---- Indexes across corpus changes -----------------------------------------------------
 
 bool Main::prepare_word_indexes_for_corpus_change(const std::optional<QHash<QString, QString>> &file_name_aliases)
 {
-    for (const auto &entry : _word_count_index_cache) {
+    for (const auto &entry : _word_index_caches->indexes()) {
         if (!entry.first.empty() && key_revision(entry.first) == _corpus_revision) {
             return true;
         }
@@ -423,10 +300,8 @@ bool Main::prepare_word_indexes_for_corpus_change(const std::optional<QHash<QStr
     if (!index) {
         return false;
     }
-    _word_count_index_cache[key] = index;
-    _word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
-    const std::lock_guard<std::mutex> guard(_word_count_index_cache_lock);
-    _word_count_index_persist_scheduled.insert({*path, *signature});
+    _word_index_caches->keep_index(key, index);
+    _word_index_caches->note_index_on_disk(*path, *signature);
     return true;
 }
 
@@ -434,7 +309,7 @@ bool Main::advance_word_indexes_for_corpus_change(int old_revision, int new_revi
                                                   const veldran::ordered_json &index_change)
 {
     std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> collected;
-    for (const auto &entry : _word_count_index_cache) {
+    for (const auto &entry : _word_index_caches->indexes()) {
         if (!entry.first.empty() && key_revision(entry.first) == old_revision && entry.second) {
             collected.push_back(entry);
         }
@@ -444,7 +319,7 @@ bool Main::advance_word_indexes_for_corpus_change(int old_revision, int new_revi
     }
     const veldran::ordered_json change = index_change.is_object() ? index_change : veldran::ordered_json::object();
     const QString kind = json_text(change, "kind");
-    ByBaselineKey<ai::CorpusWordIndexPtr> carried;
+    WordIndexCaches::ByBaselineKey<ai::CorpusWordIndexPtr> carried;
     try {
         for (const auto &[key, index] : collected) {
             const std::lock_guard<std::recursive_mutex> guard(index->lock());
@@ -488,10 +363,10 @@ bool Main::advance_word_indexes_for_corpus_change(int old_revision, int new_revi
     } catch (const std::exception &) {
         return false;
     }
-    _word_count_index_cache = carried;
-    _word_list_corpus_baseline_cache.clear();
+    _word_index_caches->indexes() = carried;
+    _word_index_caches->corpus_baselines().clear();
     for (const auto &[key, index] : carried) {
-        _word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
+        _word_index_caches->corpus_baselines()[key] = {index->corpus_total(), index->corpus_unique()};
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "window/common/single_worker_queue.h"
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window_paths.h"
+#include "window/core/word_index_caches.h"
 #include "window/corpus/corpus_area.h"
 #include "window/corpus/corpus_host.h"
 #include "window/diagnostics/diagnostics_area.h"
@@ -35,7 +36,8 @@
 
 #include <algorithm>
 
-Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance) : QMainWindow(parent)
+Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance)
+    : QMainWindow(parent), _word_index_caches(make_word_index_caches())
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
@@ -46,7 +48,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
     _menus_area = make_menus_area();
     _project_area = std::make_unique<ProjectArea>(*this, *this);
-    _word_list_area = std::make_unique<WordListArea>(*this, *this);
+    _word_list_area = make_word_list_area();
     _concordance_area = make_concordance_area();
     _transcript_area = make_transcript_area();
     _clipboard_area = make_clipboard_area();
@@ -83,7 +85,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     configure_context_controls();
     configure_file_view_display();
     _transcript_area->connect_speaker_figures();
-    connect(_analysis_cache_cleanup_timer, &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
+    connect(_word_index_caches->cleanup_timer(), &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
             Qt::QueuedConnection);
@@ -159,16 +161,6 @@ Main::~Main()
 }
 
 Main::AnalysisScope Main::default_active_analysis_scope() { return AnalysisScope(); }
-
-bool Main::BaselineKeyOrder::operator()(const veldran::analysis_index::CacheKey &a,
-                                        const veldran::analysis_index::CacheKey &b) const
-{
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](const veldran::analysis_index::CacheKeyValue &x, const veldran::analysis_index::CacheKeyValue &y) {
-            return x.value < y.value;
-        });
-}
 
 QTimer *Main::make_timer(bool single_shot, std::optional<int> interval_ms)
 {

@@ -54,7 +54,6 @@
 #include "window/settings/settings_prompt_access.h"
 #include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
-#include "window/word_list/word_list_host.h"
 #include "window/word_list/word_list_records.h"
 
 #include <QColor>
@@ -234,6 +233,7 @@ class SettingsArea;
 class TranscriptArea;
 struct TranscriptPage;
 class WordListArea;
+class WordIndexCaches;
 struct WordListPage;
 
 class Main : public QMainWindow,
@@ -246,8 +246,7 @@ class Main : public QMainWindow,
              public SequencesHost,
              public StatisticsHost,
              public DiagnosticsHost,
-             public ProjectHost,
-             public WordListHost {
+             public ProjectHost {
     Q_OBJECT
 
 public:
@@ -545,7 +544,8 @@ public:
 
     // ---- Word-index cache folder and cleanup (main_window_analysis_cache.cpp) ----------
 
-    // The folder of the word-index cache files; not created here.
+    // The word indexes and corpus totals the analyses share, their writers and the cleanup.
+    WordIndexCaches &word_index_caches() { return *_word_index_caches; }
     static QString analysis_cache_directory();
     // 20 lower-case hexadecimal digits naming the open project's cache files without
     // revealing its path; none while no project file is open.
@@ -553,11 +553,8 @@ public:
     // The cache files a cleanup must keep: those the cached word indexes were saved to or
     // loaded from, and every cache file of the open project.
     QSet<QString> protected_analysis_cache_paths() const;
-    // The one cleanup of a run starts ANALYSIS_CACHE_CLEANUP_LAUNCH_DELAY_MS from now.
     void schedule_analysis_cache_cleanup();
-    // Starts a cleanup thread; false while one is still running.
     bool start_analysis_cache_cleanup();
-    // A cleanup not yet started never starts; a running one is waited for.
     void shutdown_analysis_cache_cleanup();
 
     // ---- Word indexes: request, baseline, cache files (main_window_word_indexes.cpp) ------
@@ -621,7 +618,6 @@ public:
     bool persist_word_count_postings(const WordIndexPtr &index, const std::vector<std::optional<QString>> &tokens);
     // After a successful save: every cached index of the current revision.
     void persist_current_word_count_indexes();
-    // Returns once every writer running now has ended, however long that takes.
     void shutdown_word_count_index_cache();
     int running_word_count_index_writers();
 
@@ -641,11 +637,6 @@ public:
                                  const veldran::analysis_index::CacheKey &requested_key, const QString &path,
                                  const QString &signature);
     virtual bool run_postings_write(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens);
-    // Writes under the index's lock, and only while it still has the requested key.
-    static bool write_index(veldran::analysis_index::CorpusWordIndex &index,
-                            const veldran::analysis_index::CacheKey &requested_key, const QString &path,
-                            const QString &signature);
-    static bool write_postings(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens);
 
     // ---- Default folders and output paths (main_window_output_paths.cpp) ---------------
 
@@ -1174,7 +1165,6 @@ public:
     // ---- Wiring, event filter and close (main_window_wiring.cpp, main_window_event_filter.cpp,
     //      main_window_close.cpp) -------------------------------------------------------------
 
-    static constexpr int WORD_LIST_MINIMUM_FILTER_DELAY_MS = 50;
 
     // Connects the actions, buttons, lists, tables and timers to their operations, in an
     // order that decides which operation runs first on a shared signal; once, while the
@@ -1206,12 +1196,9 @@ public:
     void fit_transcript_find_count();
     QPointer<QWidget> calm_sequences_rules;
     QPointer<QWidget> calm_statistics_card;
-    QPointer<QWidget> word_list_summary_group;
-    QPointer<QWidget> word_list_scope_hover;
     QPointer<QToolButton> btn_file_view_speakers_arrow;
     // Made by the wiring.
     WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
-    QTimer *word_list_minimum_filter_timer = nullptr;
 
     // word_list/ header, run, results, filters, comparison and export (main_window_word_list_*.cpp)
 
@@ -1247,11 +1234,6 @@ public:
     std::optional<double> &word_list_generation_started_at();
     // The corpus went away: no run counts and no list is on show.
     void forget_word_list_generation();
-    // What the area asks of the window.
-    double word_list_clock_seconds() const override;
-    std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,
-                                                      std::optional<double> &last) override;
-    void record_word_list_performance(double elapsed) override;
 
     QPointer<QAbstractItemModel> word_list_source_model;
     QPointer<QAbstractItemModel> _word_list_proxy_model;
@@ -2257,6 +2239,8 @@ private:
     std::unique_ptr<MenusArea> make_menus_area();
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
+    class WordListHostAdapter;
+    std::unique_ptr<WordListArea> make_word_list_area();
     std::unique_ptr<ConcordanceArea> _concordance_area;
     class ConcordanceHostAdapter;
     std::unique_ptr<ConcordanceArea> make_concordance_area();
@@ -2348,16 +2332,6 @@ private:
         QString reason;
         QString recorded_at;  // local time, YYYY-MM-DDTHH:MM:SS
     };
-    // Word list baseline keys in the order of their elements' values, so that true and 1
-    // name the same entry, as the keys compare.
-    struct BaselineKeyOrder {
-        bool operator()(const veldran::analysis_index::CacheKey &a, const veldran::analysis_index::CacheKey &b) const;
-    };
-    template <typename Value>
-    using ByBaselineKey = std::map<veldran::analysis_index::CacheKey, Value, BaselineKeyOrder>;
-    // Runs one cleanup of the cache folder; the storage's own unless a test replaces it.
-    using AnalysisCacheCleaner = std::function<veldran::storage::CleanupReport(
-        const QString &cache_directory, const veldran::storage::CleanupOptions &options)>;
 
     // A timer with the window as parent, not started: the feature that owns it connects
     // its timeout and starts it when there is work to collect. Without an interval the
@@ -2448,46 +2422,9 @@ private:
 
     // ---- Word-index caches ---------------------------------------------------------------
 
-    // The last corpus signature and what it was made from (listed names with their stored
-    // hashes, speaker codes, rows): every published word list asks for it, and hashing the
-    // identity of thousands of texts each time is felt on the interface thread.
-    struct CorpusSignatureMemo {
-        std::vector<std::pair<QString, QString>> files;
-        QStringList speaker_codes;
-        std::int64_t rows = 0;
-        std::optional<QString> signature;
-    };
-    mutable std::optional<CorpusSignatureMemo> _corpus_signature_memo;
-
-    // Corpus totals (total words, distinct words) and word indexes by baseline key.
-    ByBaselineKey<std::pair<std::int64_t, std::int64_t>> _word_list_corpus_baseline_cache;
-    ByBaselineKey<std::shared_ptr<veldran::analysis_index::CorpusWordIndex>> _word_count_index_cache;
-    // The persistence threads change the three members below only while holding the lock.
-    // Whole-index markers (cache path, corpus signature) written or scheduled for writing.
-    std::set<std::pair<QString, QString>> _word_count_index_persist_scheduled;
-    // Posting markers (cache path, corpus signature, normalised tokens).
-    std::set<std::tuple<QString, QString, QStringList>> _word_count_postings_persist_scheduled;
-    QSet<QThread *> _word_count_index_cache_threads;
-    std::mutex _word_count_index_cache_lock;
-
-    // ---- Word indexes: writers (main_window_word_indexes.cpp) -------------------------------
-
-    // Registers the writer in the thread set before it starts; each writer takes only
-    // itself out again.
-    void start_word_count_index_writer(const QString &name, std::function<void()> body);
-    void forget_word_count_index_writer();
-
-    // ---- Word-index cache cleanup ------------------------------------------------------------
-
-    // Replaced as a whole by the cleanup thread before it signals; read it with
-    // std::atomic_load.
-    std::shared_ptr<const veldran::storage::CleanupReport> _analysis_cache_cleanup_report =
-        std::make_shared<const veldran::storage::CleanupReport>(veldran::storage::empty_cleanup_report());
-    // The thread of the latest cleanup, kept after it has ended.
-    QPointer<QThread> _analysis_cache_cleanup_thread;
-    QTimer *_analysis_cache_cleanup_timer = make_timer(true, std::nullopt);
-    // Test hook: tests make a cleanup slow or failing through it; unset, the storage's runs.
-    AnalysisCacheCleaner _analysis_cache_cleaner;
+    class WordIndexCachesHostAdapter;
+    std::unique_ptr<WordIndexCaches> make_word_index_caches();
+    std::unique_ptr<WordIndexCaches> _word_index_caches;
 
     // ---- Speaker caches -------------------------------------------------------------------
 
@@ -2506,7 +2443,6 @@ private:
     // ---- Word list ---------------------------------------------------------------------------
 
     bool _word_list_keyboard_navigating = false;
-    QString _word_list_typeahead_text = QStringLiteral("");
 
     // ---- Word search (main_window_word_search.cpp) -------------------------------------------
 
@@ -2568,18 +2504,12 @@ private:
     friend class TestWindowClosing;
     friend class TestSearchWiring;
 
-    // The minimum frequency waiting for its timer, or none.
-    std::optional<int> _pending_word_list_minimum_frequency;
-    // A fit of the scope label is scheduled and has not started yet.
-    bool _word_list_scope_elision_pending = false;
     // Set once the close stopped the analyses: whatever a run still sends is dropped.
     bool _analyses_shut_down = false;
 
     // The steps of the chain that need more than a line; each true when it consumed.
     bool filter_popover_escape(QObject *watched, QEvent *event);
-    bool filter_minimum_frequency_return(QObject *watched, QEvent *event);
     void filter_query_focus(QObject *watched, QEvent *event);
-    bool filter_word_list_scope_label(QObject *watched, QEvent *event);
     void filter_central_resize(QObject *watched, QEvent *event);
     bool filter_concordance_table_keys(QObject *watched, QEvent *event);
     bool filter_clipboard_delete(QObject *watched, QEvent *event);
@@ -2613,12 +2543,4 @@ private:
     std::function<QDateTime()> _local_now = [] { return QDateTime::currentDateTime(); };
     // Test hook: sees every toast shown; the program leaves it unset.
     std::function<void(const QString &message, int duration_ms)> _toast_observer;
-
-    // The body of a cleanup thread: the report replaces the last one before the window
-    // hears of it; a failure keeps the last report and says nothing.
-    void run_analysis_cache_cleanup(const QString &cache_directory, const QStringList &protected_paths,
-                                    const AnalysisCacheCleaner &cleaner);
-    // The cache folder inside a cache location; inside the temporary folder when the
-    // location is empty.
-    static QString analysis_cache_directory_for(const QString &cache_location);
 };

@@ -11,6 +11,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/corpus/corpus_area.h"
 #include "window/shell/shell_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -95,7 +96,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
 
-    if (filter_minimum_frequency_return(watched, event)) {
+    if (_word_list_area->filter_minimum_frequency_return(watched, event)) {
         return true;
     }
 
@@ -113,7 +114,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
 
-    if (filter_word_list_scope_label(watched, event)) {
+    if (_word_list_area->filter_scope_label(watched, event)) {
         return true;
     }
     if (type == QEvent::ToolTip) {
@@ -166,25 +167,6 @@ bool Main::filter_popover_escape(QObject *watched, QEvent *event)
     return consume(event);
 }
 
-// ---- Word list fields -----------------------------------------------------------------------------
-
-bool Main::filter_minimum_frequency_return(QObject *watched, QEvent *event)
-{
-    if (!is_key_press(event) || word_list_min_frequency == nullptr || !is_return(key_of(event)) ||
-        watched != word_list_min_frequency->findChild<QLineEdit *>()) {
-        return false;
-    }
-    // The typed value and the delayed apply it may schedule are settled first, so the
-    // filters apply exactly once, now.
-    word_list_min_frequency->interpretText();
-    if (word_list_minimum_filter_timer != nullptr) {
-        word_list_minimum_filter_timer->stop();
-    }
-    _pending_word_list_minimum_frequency.reset();
-    apply_word_list_view_filters();
-    return consume(event);
-}
-
 void Main::filter_query_focus(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
@@ -197,33 +179,6 @@ void Main::filter_query_focus(QObject *watched, QEvent *event)
     query_control->style()->unpolish(query_control);
     query_control->style()->polish(query_control);
     query_control->update();
-}
-
-bool Main::filter_word_list_scope_label(QObject *watched, QEvent *event)
-{
-    const QEvent::Type type = event->type();
-    if (type == QEvent::Resize && (watched == label_file_name || same(watched, word_list_summary_group))) {
-        // A burst of resizes in one turn gives one fit, with the sizes of the next turn.
-        if (!_word_list_scope_elision_pending) {
-            _word_list_scope_elision_pending = true;
-            QTimer::singleShot(0, this, [this] {
-                _word_list_scope_elision_pending = false;
-                update_word_list_scope_elision();
-            });
-        }
-        return false;
-    }
-    if (watched != label_file_name || label_file_name == nullptr) {
-        return false;
-    }
-    if (type == QEvent::ToolTip) {
-        show_word_list_scope_hover();
-        return consume(event);
-    }
-    if ((type == QEvent::Leave || type == QEvent::Hide) && word_list_scope_hover != nullptr) {
-        word_list_scope_hover->hide();
-    }
-    return false;
 }
 
 void Main::filter_central_resize(QObject *watched, QEvent *event)

@@ -10,6 +10,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/corpus/corpus_area.h"
 #include "window/import/import_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QHeaderView>
 #include <QKeySequence>
@@ -89,9 +90,10 @@ void Main::Handel_Buttons()
     word_list_header->setSortIndicator(0, Qt::AscendingOrder);
 
     // Changes of the minimum frequency in a burst apply the filters once.
-    word_list_minimum_filter_timer = make_timer(true, WORD_LIST_MINIMUM_FILTER_DELAY_MS);
-    connect(word_list_minimum_filter_timer, &QTimer::timeout, this, &Main::apply_pending_word_list_minimum_filter);
-    _pending_word_list_minimum_frequency.reset();
+    QTimer *minimum_filter_timer = make_timer(true, WordListArea::WORD_LIST_MINIMUM_FILTER_DELAY_MS);
+    word_list_page().word_list_minimum_filter_timer = minimum_filter_timer;
+    connect(minimum_filter_timer, &QTimer::timeout, this, &Main::apply_pending_word_list_minimum_filter);
+    _word_list_area->pending_minimum_frequency().reset();
 
     tableWidget_word_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableWidget_word_list->setSelectionBehavior(QAbstractItemView::SelectRows);

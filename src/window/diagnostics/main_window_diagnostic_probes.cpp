@@ -16,6 +16,7 @@
 #include "storage/vdn_storage.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
+#include "window/core/word_index_caches.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -327,7 +328,7 @@ std::optional<std::int64_t> Main::_diagnostic_corpus_words()
     if (const veldran::CorpusStatisticsRecord *statistics = cached_corpus_statistics()) {
         return non_negative(statistics->overview.words);
     }
-    for (const auto &entry : _word_count_index_cache) {
+    for (const auto &entry : _word_index_caches->indexes()) {
         if (entry.second) {
             return non_negative(entry.second->corpus_total());
         }
@@ -392,13 +393,8 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     }
     // 10-11: clipboard, caches and the last failure.
     const std::int64_t clipboard_rows = _diagnostic_model_count(table_results_to_export_model).value_or(0);
-    std::int64_t index_builds = 0;
-    {
-        const std::lock_guard<std::mutex> lock(_word_count_index_cache_lock);
-        index_builds = _word_count_index_cache_threads.size();
-    }
-    const std::shared_ptr<const veldran::storage::CleanupReport> cleanup =
-        std::atomic_load(&_analysis_cache_cleanup_report);
+    const std::int64_t index_builds = _word_index_caches->running_writers();
+    const std::shared_ptr<const veldran::storage::CleanupReport> cleanup = _word_index_caches->cleanup_report();
 
     ordered_json snapshot = ordered_json::object();
     ordered_json runtime = ordered_json::object();
@@ -462,8 +458,8 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     snapshot["project"] = project;
 
     ordered_json storage = ordered_json::object();
-    storage["analysis_cache_entries"] = static_cast<std::int64_t>(_word_count_index_cache.size());
-    storage["word_index_ready"] = !_word_count_index_cache.empty();
+    storage["analysis_cache_entries"] = static_cast<std::int64_t>(_word_index_caches->indexes().size());
+    storage["word_index_ready"] = !_word_index_caches->indexes().empty();
     storage["index_builds_active"] = index_builds;
     storage["clipboard_rows"] = clipboard_rows;
     storage["recovery_pending"] = recovery_copy_pending();

@@ -9,6 +9,7 @@
 #include "widgets/veldran_local_research_data_prompt.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "widgets/veldran_settings_check_box.h"
+#include "window/core/word_index_caches.h"
 
 #include <QDir>
 #include <QSettings>
@@ -47,10 +48,7 @@ int Main::remove_local_data_item(const QString &path, bool folder)
 RemovalResult Main::clear_analysis_cache_files()
 {
     shutdown_word_count_index_cache();
-    _word_list_corpus_baseline_cache.clear();
-    _word_count_index_cache.clear();
-    _word_count_index_persist_scheduled.clear();
-    _word_count_postings_persist_scheduled.clear();
+    _word_index_caches->clear();
     _speaker_scope_file_cache.clear();
     _speaker_scope_file_cache_revision = -1;
     return veldran::housekeeping::remove_private_storage_tree(

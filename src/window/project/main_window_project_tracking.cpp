@@ -8,6 +8,7 @@
 #include "shell/veldran_title_bar.h"
 #include "widgets/scope_line_edit.h"
 #include "window/core/main_window_paths.h"
+#include "window/core/word_index_caches.h"
 #include "window/project/project_area.h"
 
 #include <QAbstractButton>
@@ -109,8 +110,8 @@ void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json 
                               advance_word_indexes_for_corpus_change(old_revision, _corpus_revision, index_change);
     if (!carried_over) {
         // Every revision's entries go, not only the old one's: none can serve the new corpus.
-        _word_list_corpus_baseline_cache.clear();
-        _word_count_index_cache.clear();
+        _word_index_caches->corpus_baselines().clear();
+        _word_index_caches->indexes().clear();
     }
     if (!calm_statistics_page.isNull()) {
         if (clear) {

@@ -4,7 +4,9 @@
 // progress value or result of a replaced run must change nothing.
 
 #include "window/core/main_window.h"
+
 #include "window/core/window_display_forms.h"
+#include "window/core/word_index_caches.h"
 #include "window/sequences/sequences_area.h"
 
 #include "widgets/calm_match_combo_box.h"
@@ -368,8 +370,7 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
     if (index) {
         const veldran::analysis_index::CacheKey key = index->cache_key();
         if (!key.empty() && key.front().value == _corpus_revision) {
-            _word_count_index_cache[key] = index;
-            _word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
+            _word_index_caches->keep_index(key, index);
         }
     }
     finish_sequence_elapsed_time(unique);

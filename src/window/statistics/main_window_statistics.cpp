@@ -6,6 +6,7 @@
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
 #include "window/common/results_card_parts.h"
+#include "window/core/word_index_caches.h"
 #include "window/statistics/statistics_area.h"
 #include "worker/corpus_statistics_worker.h"
 
@@ -71,8 +72,7 @@ void Main::release_statistics_run() { finish_heavy_operation(STATISTICS_KEY); }
 void Main::keep_statistics_word_index(const WordIndexPtr &index)
 {
     const veldran::analysis_index::CacheKey key = index->cache_key();
-    _word_count_index_cache[key] = index;
-    _word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
+    _word_index_caches->keep_index(key, index);
 }
 
 QProgressBar *Main::statistics_progress_bar() const { return statistics_progress.data(); }

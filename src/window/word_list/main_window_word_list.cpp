@@ -1,11 +1,14 @@
 // What the window hands over to the word list area, and what the area asks of the window:
-// the page's time display and the performance record.
+// the page's time display and the performance record, through an adapter so that `Main`
+// lists none of the host's overrides.
 
 #include "window/core/main_window.h"
 
 #include "window/common/results_card_parts.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_host.h"
 
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QTimer>
 
@@ -36,13 +39,32 @@ std::optional<double> Main::update_word_list_elapsed_time() { return _word_list_
 
 void Main::shutdown_word_list_run() { _word_list_area->shutdown_run(); }
 
-double Main::word_list_clock_seconds() const { return monotonic_seconds(); }
+class Main::WordListHostAdapter final : public WordListHost {
+public:
+    explicit WordListHostAdapter(Main &window) : _window(window) {}
 
-std::optional<double> Main::show_word_list_elapsed_time(const std::optional<double> &started_at,
-                                                        std::optional<double> &last)
+    double word_list_clock_seconds() const override { return Main::monotonic_seconds(); }
+    std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,
+                                                      std::optional<double> &last) override
+    {
+        return veldran::window::show_elapsed_time(started_at, Main::monotonic_seconds(), last,
+                                                  _window.word_list_page().calm_word_list_time_label);
+    }
+    void record_word_list_performance(double elapsed) override
+    {
+        _window.record_performance(QStringLiteral("Word list"), elapsed);
+    }
+    QAbstractSpinBox *word_list_minimum_frequency_field() const override { return _window.word_list_min_frequency; }
+    QWidget *word_list_scope_label() const override { return _window.label_file_name; }
+    void apply_word_list_view_filters() override { _window.apply_word_list_view_filters(); }
+    void update_word_list_scope_elision() override { _window.update_word_list_scope_elision(); }
+    void show_word_list_scope_hover() override { _window.show_word_list_scope_hover(); }
+
+private:
+    Main &_window;
+};
+
+std::unique_ptr<WordListArea> Main::make_word_list_area()
 {
-    return veldran::window::show_elapsed_time(started_at, monotonic_seconds(), last,
-                                              word_list_page().calm_word_list_time_label);
+    return std::make_unique<WordListArea>(*this, std::make_unique<WordListHostAdapter>(*this));
 }
-
-void Main::record_word_list_performance(double elapsed) { record_performance(QStringLiteral("Word list"), elapsed); }

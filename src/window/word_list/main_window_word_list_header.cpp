@@ -294,7 +294,7 @@ void Main::arrange_word_list_header()
     // 200 px tall, and taller where a narrow window wraps its captions onto second lines.
     summary->setMinimumHeight(200);
     summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    word_list_summary_group = summary;
+    word_list_page().word_list_summary_group = summary;
     summary->installEventFilter(this);
 
     // Stage 13: the scope card shown over the scope label.
@@ -314,7 +314,7 @@ void Main::arrange_word_list_header()
     word_list_page().word_list_scope_hover_text->setFixedWidth(300);
     hover_layout->addWidget(word_list_page().word_list_scope_hover_text);
     hover->hide();
-    word_list_scope_hover = hover;
+    word_list_page().word_list_scope_hover = hover;
     style_word_list_scope_hover();
     set_word_list_scope_summary(QStringLiteral("Not generated yet"));
 
@@ -415,7 +415,7 @@ void Main::arrange_word_list_header()
     _word_list_area->build_overview_pages(summary);
     // The card paints the dividers of whichever page shows.
     connect(word_list_page().word_list_overview_stack, &QStackedWidget::currentChanged, this, [this](int index) {
-        if (auto *card = qobject_cast<WordListOverviewCard *>(word_list_summary_group.data())) {
+        if (auto *card = qobject_cast<WordListOverviewCard *>(word_list_page().word_list_summary_group.data())) {
             card->set_single_page(index == word_list_page().word_list_overview_stack->indexOf(
                                                word_list_page().word_list_overview_single));
         }
@@ -442,7 +442,7 @@ void Main::_configure_calm_word_list_results()
     // The form's rows leave the grid; the card holds the live controls and the table.
     gridLayout_7->removeWidget(tableWidget_word_list);
     gridLayout_7->removeItem(horizontalLayout);
-    horizontalLayout_6->removeWidget(word_list_summary_group);
+    horizontalLayout_6->removeWidget(word_list_page().word_list_summary_group);
     gridLayout_7->removeItem(horizontalLayout_6);
 
     auto *card = new CalmResultsCard(tab_6);
@@ -680,13 +680,13 @@ void Main::_configure_calm_word_list_results()
     btn_download_WL->hide();
 
     gridLayout_7->addWidget(card, 0, 0, 1, 1);
-    word_list_summary_group->setParent(tab_6);
-    forget_dark_widget_style(word_list_summary_group);
+    word_list_page().word_list_summary_group->setParent(tab_6);
+    forget_dark_widget_style(word_list_page().word_list_summary_group);
     forget_dark_widget_style(label_file_name);
-    word_list_summary_group->setStyleSheet(QString());
+    word_list_page().word_list_summary_group->setStyleSheet(QString());
     label_file_name->setStyleSheet(QString());
-    word_list_summary_group->show();
-    gridLayout_7->addWidget(word_list_summary_group, 1, 0, 1, 1);
+    word_list_page().word_list_summary_group->show();
+    gridLayout_7->addWidget(word_list_page().word_list_summary_group, 1, 0, 1, 1);
     gridLayout_7->setVerticalSpacing(12);
     gridLayout_7->setRowStretch(0, 1);
     gridLayout_7->setRowStretch(1, 0);
@@ -763,11 +763,11 @@ void Main::style_word_list_sort_order_button()
 
 void Main::style_word_list_scope_hover()
 {
-    if (!word_list_scope_hover) {
+    if (!word_list_page().word_list_scope_hover) {
         return;
     }
     const bool light = appearance.appearance_mode == QLatin1String("light");
-    word_list_scope_hover->setStyleSheet(
+    word_list_page().word_list_scope_hover->setStyleSheet(
         QStringLiteral("QFrame#wordListScopeHover { background-color: %1; border: 1px solid %2; border-radius: 5px; }\n"
                        "QLabel#wordListScopeHoverText { background: transparent; color: %3; border: none; }")
             .arg(light ? QStringLiteral("#FFFFFF") : QStringLiteral("#26323D"),

@@ -582,8 +582,8 @@ void Main::update_word_list_scope_elision()
     const QString value = _word_list_scope_summary_text.isEmpty() ? DASH : _word_list_scope_summary_text;
     const QFontMetrics metrics(shown_label->font());
     int available = shown_label->contentsRect().width();
-    if (available < 80 && word_list_summary_group) {
-        available = std::max(available, word_list_summary_group->contentsRect().width() - 20);
+    if (available < 80 && word_list_page().word_list_summary_group) {
+        available = std::max(available, word_list_page().word_list_summary_group->contentsRect().width() - 20);
     }
     const int width = std::max(45, available);
     const bool has_details = _word_list_scope_has_details;
@@ -605,7 +605,7 @@ void Main::update_word_list_scope_elision()
 
 void Main::show_word_list_scope_hover()
 {
-    if (!word_list_scope_hover || word_list_page().word_list_scope_hover_text == nullptr ||
+    if (!word_list_page().word_list_scope_hover || word_list_page().word_list_scope_hover_text == nullptr ||
         label_file_name == nullptr || !label_file_name->property("scopeHasDetails").toBool()) {
         return;
     }
@@ -622,10 +622,10 @@ void Main::show_word_list_scope_hover()
     word_list_page().word_list_scope_hover_text->setText(QStringLiteral("<b>Scope:</b><br>") +
                                                          lines.join(QStringLiteral("<br>")));
     word_list_page().word_list_scope_hover_text->adjustSize();
-    word_list_scope_hover->adjustSize();
+    word_list_page().word_list_scope_hover->adjustSize();
     QScreen *screen = label_file_name->screen();
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
-    const QSize size = word_list_scope_hover->sizeHint();
+    const QSize size = word_list_page().word_list_scope_hover->sizeHint();
     QPoint origin = label_file_name->mapToGlobal(QPoint(0, label_file_name->height() + 4));
     if (available.isValid()) {
         // Above the label when there is no room beneath, and never past the screen's sides.
@@ -635,9 +635,9 @@ void Main::show_word_list_scope_hover()
         origin.setX(std::min(std::max(origin.x(), available.left()),
                              std::max(available.left(), available.right() - size.width() + 1)));
     }
-    word_list_scope_hover->move(origin);
-    word_list_scope_hover->show();
-    word_list_scope_hover->raise();
+    word_list_page().word_list_scope_hover->move(origin);
+    word_list_page().word_list_scope_hover->show();
+    word_list_page().word_list_scope_hover->raise();
 }
 
 // ---- The sidebar navigator and the empty state ---------------------------------------------------------

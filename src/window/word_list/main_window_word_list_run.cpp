@@ -86,10 +86,7 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
 {
     _word_list_area->set_comparison_scopes(std::nullopt);
     hide_word_list_comparison_key();
-    if (word_list_minimum_filter_timer != nullptr) {
-        word_list_minimum_filter_timer->stop();
-    }
-    _pending_word_list_minimum_frequency.reset();
+    _word_list_area->drop_pending_minimum_filter();
     if (no_files_uploaded()) {
         return false;
     }

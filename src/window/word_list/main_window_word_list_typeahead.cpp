@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 
+#include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_typeahead.h"
 
 #include <QKeyEvent>
@@ -12,24 +13,24 @@
 bool Main::handle_word_list_typeahead_key(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (_word_list_typeahead_text.isEmpty()) {
+        if (_word_list_area->typeahead_text().isEmpty()) {
             return false;
         }
         cancel_word_list_typeahead();
         return true;
     }
     if (event->key() == Qt::Key_Backspace) {
-        if (_word_list_typeahead_text.isEmpty()) {
+        if (_word_list_area->typeahead_text().isEmpty()) {
             return false;
         }
         // The last character, a surrogate pair counting as one.
-        int cut = _word_list_typeahead_text.size() - 1;
-        if (cut > 0 && _word_list_typeahead_text.at(cut).isLowSurrogate() &&
-            _word_list_typeahead_text.at(cut - 1).isHighSurrogate()) {
+        int cut = _word_list_area->typeahead_text().size() - 1;
+        if (cut > 0 && _word_list_area->typeahead_text().at(cut).isLowSurrogate() &&
+            _word_list_area->typeahead_text().at(cut - 1).isHighSurrogate()) {
             --cut;
         }
-        _word_list_typeahead_text.truncate(cut);
-        if (_word_list_typeahead_text.isEmpty()) {
+        _word_list_area->typeahead_text().truncate(cut);
+        if (_word_list_area->typeahead_text().isEmpty()) {
             cancel_word_list_typeahead();
             return true;
         }
@@ -47,11 +48,11 @@ bool Main::handle_word_list_typeahead_key(QKeyEvent *event)
     if (!veldran::window::is_typeahead_printable(text)) {
         return false;
     }
-    if (_word_list_typeahead_text.isEmpty() && text.trimmed().isEmpty() &&
+    if (_word_list_area->typeahead_text().isEmpty() && text.trimmed().isEmpty() &&
         std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); })) {
         return false;
     }
-    _word_list_typeahead_text += text;
+    _word_list_area->typeahead_text() += text;
     _word_list_keyboard_navigating = true;
     if (word_list_browse_timer) {
         word_list_browse_timer->stop();
@@ -68,7 +69,7 @@ void Main::cancel_word_list_typeahead()
     if (word_list_typeahead_timer) {
         word_list_typeahead_timer->stop();
     }
-    _word_list_typeahead_text.clear();
+    _word_list_area->typeahead_text().clear();
     _word_list_keyboard_navigating = false;
 }
 
@@ -77,8 +78,8 @@ void Main::finish_word_list_typeahead()
     if (word_list_typeahead_timer) {
         word_list_typeahead_timer->stop();
     }
-    const bool had_text = !_word_list_typeahead_text.isEmpty();
-    _word_list_typeahead_text.clear();
+    const bool had_text = !_word_list_area->typeahead_text().isEmpty();
+    _word_list_area->typeahead_text().clear();
     _word_list_keyboard_navigating = false;
     if (had_text && word_list_browse_timer && concordance_page_visible() && listview_lateral_wordlist &&
         listview_lateral_wordlist->currentItem() != nullptr) {
@@ -88,7 +89,7 @@ void Main::finish_word_list_typeahead()
 
 bool Main::select_word_list_typeahead_match()
 {
-    const int row = word_list_typeahead_match_row(_word_list_typeahead_text);
+    const int row = word_list_typeahead_match_row(_word_list_area->typeahead_text());
     if (!listview_lateral_wordlist || row < 0) {
         return false;
     }

@@ -91,20 +91,20 @@ void Main::apply_word_list_view_filters(bool refresh_sidebar, bool sort_model)
 
 void Main::schedule_word_list_minimum_filter(int value)
 {
-    _pending_word_list_minimum_frequency = std::max(1, value);
-    if (word_list_minimum_filter_timer == nullptr) {
+    _word_list_area->pending_minimum_frequency() = std::max(1, value);
+    if (word_list_page().word_list_minimum_filter_timer == nullptr) {
         apply_pending_word_list_minimum_filter();
         return;
     }
-    word_list_minimum_filter_timer->start();
+    word_list_page().word_list_minimum_filter_timer->start();
 }
 
 void Main::apply_pending_word_list_minimum_filter()
 {
-    if (!_pending_word_list_minimum_frequency) {
+    if (!_word_list_area->pending_minimum_frequency()) {
         return;
     }
-    _pending_word_list_minimum_frequency.reset();
+    _word_list_area->pending_minimum_frequency().reset();
     apply_word_list_view_filters();
 }
 

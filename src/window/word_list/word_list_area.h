@@ -19,6 +19,8 @@
 #include <vector>
 
 class QBoxLayout;
+class QEvent;
+class QObject;
 class QFontMetrics;
 class QFrame;
 class QLabel;
@@ -40,7 +42,9 @@ public:
     using WordListGenerationScope = veldran::window::WordListGenerationScope;
     using TablePreparationPtr = std::shared_ptr<veldran::models::WordListTablePreparation>;
 
-    WordListArea(WindowContext &context, WordListHost &host);
+    static constexpr int WORD_LIST_MINIMUM_FILTER_DELAY_MS = 50;
+
+    WordListArea(WindowContext &context, std::unique_ptr<WordListHost> host);
     WordListArea(const WordListArea &) = delete;
     WordListArea &operator=(const WordListArea &) = delete;
     ~WordListArea();
@@ -61,6 +65,25 @@ public:
     // The longest code-point prefix of `text` that fits `width` with "  ⓘ"; "...  ⓘ" alone
     // when nothing fits.
     static QString elide_word_list_scope(const QString &text, const QFontMetrics &metrics, int width);
+
+    // The minimum frequency waiting for its timer, or none.
+    std::optional<int> &pending_minimum_frequency() { return _pending_word_list_minimum_frequency; }
+    // A minimum frequency waiting for its timer never applies.
+    void drop_pending_minimum_filter();
+    // A fit of the scope label is scheduled and has not started yet.
+    bool scope_elision_pending() const { return _word_list_scope_elision_pending; }
+    void set_scope_elision_pending(bool pending) { _word_list_scope_elision_pending = pending; }
+    // What was typed into the sidebar list to find a word; empty when nothing is.
+    QString &typeahead_text() { return _word_list_typeahead_text; }
+    const QString &typeahead_text() const { return _word_list_typeahead_text; }
+
+    // The window's event filter hands these steps its events in its own order; each is
+    // true when it consumed the event. Return in the minimum frequency field settles the
+    // typed value and applies the filters once, now.
+    bool filter_minimum_frequency_return(QObject *watched, QEvent *event);
+    // Resizing the scope label or the overview card refits the label once per turn; the
+    // label's tooltip shows the hover card, leaving or hiding it hides the card.
+    bool filter_scope_label(QObject *watched, QEvent *event);
 
     // ---- The stages of a run ----------------------------------------------------------
 
@@ -156,7 +179,7 @@ private:
                                const std::vector<std::tuple<QString, QString, QString>> &metrics);
 
     WindowContext &_context;
-    WordListHost &_host;
+    std::unique_ptr<WordListHost> _host;
     WordListPage _page;
     bool _word_list_generation_running = false;
     bool _word_list_cancel_pending = false;
@@ -176,4 +199,7 @@ private:
     // The running worker's cancel, reachable after the worker is gone.
     std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
     TablePreparationPtr _word_list_table_preparation;
+    std::optional<int> _pending_word_list_minimum_frequency;
+    bool _word_list_scope_elision_pending = false;
+    QString _word_list_typeahead_text = QStringLiteral("");
 };

@@ -1,10 +1,14 @@
 #pragma once
 
 // What the word list area needs of the rest of the window beyond the shared context: the
-// steady clock a run is timed by, the page's time display, and the performance record a
-// finished run is entered in.
+// steady clock a run is timed by, the page's time display, the performance record a
+// finished run is entered in, and the page's controls and steps the window's event filter
+// hands the area events of.
 
 #include <optional>
+
+class QAbstractSpinBox;
+class QWidget;
 
 class WordListHost {
 public:
@@ -21,4 +25,14 @@ public:
                                                               std::optional<double> &last) = 0;
     // Enters a finished run in the performance record.
     virtual void record_word_list_performance(double elapsed) = 0;
+
+    // The minimum frequency field and the label that shows the scope; null before they
+    // are made.
+    virtual QAbstractSpinBox *word_list_minimum_frequency_field() const = 0;
+    virtual QWidget *word_list_scope_label() const = 0;
+    // The list's filters, minimum frequency among them, applied to the table now.
+    virtual void apply_word_list_view_filters() = 0;
+    // The scope label elided to its width; the whole scope in its hover card.
+    virtual void update_word_list_scope_elision() = 0;
+    virtual void show_word_list_scope_hover() = 0;
 };

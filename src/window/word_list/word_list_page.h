@@ -50,6 +50,9 @@ struct WordListPage {
     QGroupBox *word_list_sort_group = nullptr;
     QLabel *word_list_apostrophe_label = nullptr;
     QLabel *word_list_scope_hover_text = nullptr;
+    // The overview card, and the hover card that shows the whole scope.
+    QPointer<QWidget> word_list_summary_group;
+    QPointer<QWidget> word_list_scope_hover;
     QLabel *label_word_list_ttr = nullptr;
     QLabel *label_word_list_average_length = nullptr;
     QLabel *label_word_list_hapax = nullptr;
@@ -96,4 +99,6 @@ struct WordListPage {
     QPointer<QPushButton> calm_word_case_rule_button;
     // Ticks the time display while a run is timed.
     QTimer *word_list_elapsed_timer = nullptr;
+    // Applies a burst of minimum frequency changes once; made by the wiring.
+    QTimer *word_list_minimum_filter_timer = nullptr;
 };

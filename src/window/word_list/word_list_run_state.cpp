@@ -12,10 +12,13 @@
 #include "window/word_list/word_list_host.h"
 #include "worker/worker.h"
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
@@ -28,9 +31,69 @@ const QString ELISION_MARKER = QStringLiteral("...  \u24d8");
 
 }  // namespace
 
-WordListArea::WordListArea(WindowContext &context, WordListHost &host) : _context(context), _host(host) {}
+WordListArea::WordListArea(WindowContext &context, std::unique_ptr<WordListHost> host)
+    : _context(context), _host(std::move(host))
+{
+}
 
 WordListArea::~WordListArea() = default;
+
+bool WordListArea::filter_minimum_frequency_return(QObject *watched, QEvent *event)
+{
+    QAbstractSpinBox *field = _host->word_list_minimum_frequency_field();
+    if (event->type() != QEvent::KeyPress || field == nullptr) {
+        return false;
+    }
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || watched != field->findChild<QLineEdit *>()) {
+        return false;
+    }
+    // The typed value and the delayed apply it may schedule are settled first, so the
+    // filters apply exactly once, now.
+    field->interpretText();
+    drop_pending_minimum_filter();
+    _host->apply_word_list_view_filters();
+    event->accept();
+    return true;
+}
+
+bool WordListArea::filter_scope_label(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    QWidget *label = _host->word_list_scope_label();
+    const QWidget *card = _page.word_list_summary_group;
+    if (type == QEvent::Resize && (watched == label || (card != nullptr && watched == card))) {
+        // A burst of resizes in one turn gives one fit, with the sizes of the next turn.
+        if (!_word_list_scope_elision_pending) {
+            _word_list_scope_elision_pending = true;
+            QTimer::singleShot(0, _context.context_window(), [this] {
+                _word_list_scope_elision_pending = false;
+                _host->update_word_list_scope_elision();
+            });
+        }
+        return false;
+    }
+    if (watched != label || label == nullptr) {
+        return false;
+    }
+    if (type == QEvent::ToolTip) {
+        _host->show_word_list_scope_hover();
+        event->accept();
+        return true;
+    }
+    if ((type == QEvent::Leave || type == QEvent::Hide) && _page.word_list_scope_hover != nullptr) {
+        _page.word_list_scope_hover->hide();
+    }
+    return false;
+}
+
+void WordListArea::drop_pending_minimum_filter()
+{
+    if (_page.word_list_minimum_filter_timer != nullptr) {
+        _page.word_list_minimum_filter_timer->stop();
+    }
+    _pending_word_list_minimum_frequency.reset();
+}
 
 void WordListArea::clear_pending_stages()
 {
@@ -187,7 +250,7 @@ QString WordListArea::elide_word_list_scope(const QString &text, const QFontMetr
 
 void WordListArea::begin_timing()
 {
-    _word_list_generation_started_at = _host.word_list_clock_seconds();
+    _word_list_generation_started_at = _host->word_list_clock_seconds();
     _word_list_last_elapsed_seconds.reset();
     if (QLabel *label = _page.calm_word_list_time_label.data()) {
         _word_list_time_before_generation = label->text();
@@ -200,7 +263,7 @@ void WordListArea::begin_timing()
 
 std::optional<double> WordListArea::update_elapsed_time()
 {
-    return _host.show_word_list_elapsed_time(_word_list_generation_started_at, _word_list_last_elapsed_seconds);
+    return _host->show_word_list_elapsed_time(_word_list_generation_started_at, _word_list_last_elapsed_seconds);
 }
 
 void WordListArea::finish_elapsed_time()
@@ -213,7 +276,7 @@ void WordListArea::finish_elapsed_time()
     }
     const double elapsed = update_elapsed_time().value_or(0.0);
     _word_list_generation_started_at.reset();
-    _host.record_word_list_performance(elapsed);
+    _host->record_word_list_performance(elapsed);
 }
 
 void WordListArea::restore_time_after_cancellation()

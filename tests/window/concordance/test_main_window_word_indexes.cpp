@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "support/window/stand_in_window.h"
+#include "window/core/word_index_caches.h"
 #include "window/texts_in_window_support.h"
 
 #include "analysis/index/corpus_word_index.h"
@@ -89,7 +90,7 @@ struct CountingWriter {
         return [writes = writes, succeed](CorpusWordIndex &index, const CacheKey &key, const QString &path,
                                           const QString &signature) {
             ++*writes;
-            return succeed && Main::write_index(index, key, path, signature);
+            return succeed && WordIndexCaches::write_index(index, key, path, signature);
         };
     }
 };
@@ -218,9 +219,9 @@ void TestMainWindowWordIndexes::hand_over()
     options.ngram_size = ngram;
     const CacheKey key = window.word_list_baseline_cache_key(options);
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
-    window._word_list_corpus_baseline_cache[key] = {8, 6};
+    window.word_index_caches().corpus_baselines()[key] = {8, 6};
     if (cached) {
-        window._word_count_index_cache[key] = index;
+        window.word_index_caches().indexes()[key] = index;
     }
     const Main::BaselineHandOver hand_over = window.word_list_baseline_worker_options(options);
     QVERIFY(hand_over.word_list_baseline_cache_key == key);
@@ -279,9 +280,9 @@ void TestMainWindowWordIndexes::payloads()
     window.cache_word_list_baseline_payload(key, Main::CorpusTotals{total, unique}, built);
     window.shutdown_word_count_index_cache();
 
-    QCOMPARE(window._word_list_corpus_baseline_cache.count(current) == 1, totals_cached);
-    QCOMPARE(window._word_count_index_cache.count(current) == 1, index_cached);
-    QCOMPARE(window._word_list_corpus_baseline_cache.size() + window._word_count_index_cache.size(),
+    QCOMPARE(window.word_index_caches().corpus_baselines().count(current) == 1, totals_cached);
+    QCOMPARE(window.word_index_caches().indexes().count(current) == 1, index_cached);
+    QCOMPARE(window.word_index_caches().corpus_baselines().size() + window.word_index_caches().indexes().size(),
              size_t(totals_cached) + size_t(index_cached));
     // Whatever is cached with an index is written for the saved project; nothing else.
     QCOMPARE(counter.writes->load(), index_cached ? 1 : 0);
@@ -387,14 +388,14 @@ void TestMainWindowWordIndexes::whole_index_writes()
 
     // An index loaded from its current file is not written again, even once the marker
     // set has forgotten it.
-    window._word_count_index_persist_scheduled.clear();
+    window.word_index_caches().scheduled_index_writes().clear();
     QVERIFY(window.persist_word_count_index(loaded));
     window.shutdown_word_count_index_cache();
     QCOMPARE(counter.writes->load(), 1);
-    QCOMPARE(window._word_count_index_persist_scheduled.count({path, signature}), size_t(1));
+    QCOMPARE(window.word_index_caches().scheduled_index_writes().count({path, signature}), size_t(1));
 
     // It says it is persisted, but its file is gone: written whole.
-    window._word_count_index_persist_scheduled.clear();
+    window.word_index_caches().scheduled_index_writes().clear();
     QVERIFY(QFile::remove(path));
     QVERIFY(window.persist_word_count_index(loaded));
     window.shutdown_word_count_index_cache();
@@ -422,10 +423,10 @@ void TestMainWindowWordIndexes::writes_follow_the_save_state()
 
     // After the next save only the indexes of the current revision are written.
     save_project(window);
-    window._word_count_index_cache[key_at(0)] = index;
-    window._word_count_index_cache[CacheKey()] = index;
+    window.word_index_caches().indexes()[key_at(0)] = index;
+    window.word_index_caches().indexes()[CacheKey()] = index;
     const auto current = CorpusWordIndex::build(*window.combined_files_lines, key_at(1), Retention(), 1);
-    window._word_count_index_cache[key_at(1)] = current;
+    window.word_index_caches().indexes()[key_at(1)] = current;
     window.persist_current_word_count_indexes();
     window.shutdown_word_count_index_cache();
     QCOMPARE(counter.writes->load(), 1);
@@ -451,7 +452,7 @@ void TestMainWindowWordIndexes::failed_and_compact_writes()
         QVERIFY(window.persist_word_count_index(index));
         window.shutdown_word_count_index_cache();
         QCOMPARE(attempts.load(), round);
-        QVERIFY(window._word_count_index_persist_scheduled.empty());
+        QVERIFY(window.word_index_caches().scheduled_index_writes().empty());
     }
 }
 
@@ -462,12 +463,12 @@ void TestMainWindowWordIndexes::write_refused_after_a_corpus_change()
     save_project(window);
     const CacheKey key = key_at(0);
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
-    window._word_count_index_cache[key] = index;
+    window.word_index_caches().indexes()[key] = index;
     QSemaphore gate;
     window.index_writer = [&gate](CorpusWordIndex &target, const CacheKey &requested, const QString &path,
                                   const QString &signature) {
         gate.acquire();
-        return Main::write_index(target, requested, path, signature);
+        return WordIndexCaches::write_index(target, requested, path, signature);
     };
     QVERIFY(window.persist_word_count_index(index));
     const QString path = *window.word_count_index_cache_path(key);
@@ -476,14 +477,14 @@ void TestMainWindowWordIndexes::write_refused_after_a_corpus_change()
     const Texts changed{FIXTURE[0], {"b.txt", {"[Ann] a dog at last"}}};
     load_corpus(window, changed);
     window.mark_corpus_statistics_stale(false, change_of(R"({"kind":"replace_files","file_names":["b.txt"]})"));
-    QCOMPARE(window._word_count_index_cache.count(key_at(1)), size_t(1));
+    QCOMPARE(window.word_index_caches().indexes().count(key_at(1)), size_t(1));
     gate.release();
     window.shutdown_word_count_index_cache();
 
     // The old signature never names the changed index: a reopened unsaved project would
     // load it as the old corpus.
     QVERIFY(!QFileInfo::exists(path));
-    QVERIFY(window._word_count_index_persist_scheduled.empty());
+    QVERIFY(window.word_index_caches().scheduled_index_writes().empty());
 }
 
 void TestMainWindowWordIndexes::postings_markers_data()
@@ -538,7 +539,7 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
     load_corpus(window, FIXTURE);
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
     index->save(home_.filePath("cache/word-index.sqlite3"), *window.corpus_word_index_signature());
-    window._word_count_index_cache[key_at(0)] = index;
+    window.word_index_caches().indexes()[key_at(0)] = index;
     {
         // Only the list's name changes: a rename of the text itself would follow the edit.
         const QSignalBlocker blocker(window.listview_files_conc);
@@ -548,7 +549,7 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
         window.combined_files_lines->with_text_renamed(QStringLiteral("b.txt"), QStringLiteral("c.txt")));
     window.mark_corpus_statistics_stale(false,
                                         change_of(R"({"kind":"rename_file","old_name":"b.txt","new_name":"c.txt"})"));
-    QCOMPARE(window._word_count_index_cache.count(key_at(1)), size_t(1));
+    QCOMPARE(window.word_index_caches().indexes().count(key_at(1)), size_t(1));
     // Postings of the renamed corpus never reach the file of the old one.
     QVERIFY(!window.persist_word_count_postings(index, QStringLiteral("cat")));
 }
@@ -655,30 +656,31 @@ void TestMainWindowWordIndexes::carries()
     load_corpus(window, FIXTURE);
     const std::vector<CacheKey> keys{key_at(0), key_at(0, true)};
     for (const CacheKey &key : keys) {
-        window._word_count_index_cache[key] = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
-        window._word_list_corpus_baseline_cache[key] = {1, 1};
+        window.word_index_caches().indexes()[key] =
+            CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
+        window.word_index_caches().corpus_baselines()[key] = {1, 1};
     }
     // An index of an older revision and totals without an index go either way.
-    window._word_count_index_cache[key_at(-1)] =
+    window.word_index_caches().indexes()[key_at(-1)] =
         CorpusWordIndex::build(*window.combined_files_lines, key_at(-1), Retention(), 1);
-    window._word_list_corpus_baseline_cache[key_at(0, false, true)] = {9, 9};
+    window.word_index_caches().corpus_baselines()[key_at(0, false, true)] = {9, 9};
 
     load_corpus(window, texts);
     window.mark_corpus_statistics_stale(false, change_of(change));
 
     if (!carried) {
-        QVERIFY(window._word_count_index_cache.empty());
-        QVERIFY(window._word_list_corpus_baseline_cache.empty());
+        QVERIFY(window.word_index_caches().indexes().empty());
+        QVERIFY(window.word_index_caches().corpus_baselines().empty());
         return;
     }
-    QCOMPARE(window._word_count_index_cache.size(), keys.size());
-    QCOMPARE(window._word_list_corpus_baseline_cache.size(), keys.size());
+    QCOMPARE(window.word_index_caches().indexes().size(), keys.size());
+    QCOMPARE(window.word_index_caches().corpus_baselines().size(), keys.size());
     for (CacheKey key : keys) {
         key.front() = CacheKeyValue::integer(1);
-        const auto &index = window._word_count_index_cache.at(key);
+        const auto &index = window.word_index_caches().indexes().at(key);
         QVERIFY(index->cache_key() == key);
         compare_contents(content_of(*index), fresh_content(window, key));
-        QCOMPARE(window._word_list_corpus_baseline_cache.at(key),
+        QCOMPARE(window.word_index_caches().corpus_baselines().at(key),
                  Main::CorpusTotals(index->corpus_total(), index->corpus_unique()));
     }
 }
@@ -706,11 +708,11 @@ void TestMainWindowWordIndexes::random_changes_keep_indexes_true()
     int next_name = 3;
     for (int step = 0; step < 60; ++step) {
         // Several keys cached now and then, as analyses hand their indexes back.
-        if (window._word_count_index_cache.empty() || std::uniform_int_distribution<int>(0, 4)(random) == 0) {
+        if (window.word_index_caches().indexes().empty() || std::uniform_int_distribution<int>(0, 4)(random) == 0) {
             for (const bool keep : {false, true}) {
                 const CacheKey key =
                     key_at(window._corpus_revision, keep, std::uniform_int_distribution<int>(0, 1)(random) == 1);
-                window._word_count_index_cache[key] =
+                window.word_index_caches().indexes()[key] =
                     CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
             }
         }
@@ -772,7 +774,7 @@ void TestMainWindowWordIndexes::random_changes_keep_indexes_true()
         window.mark_corpus_statistics_stale(false, change);
 
         // Either every cached index is exactly a fresh build under its key, or none is cached.
-        for (const auto &[key, index] : window._word_count_index_cache) {
+        for (const auto &[key, index] : window.word_index_caches().indexes()) {
             QCOMPARE(static_cast<int>(key.front().value), window._corpus_revision);
             compare_contents(content_of(*index), fresh_content(window, key));
             if (QTest::currentTestFailed()) {
@@ -796,7 +798,7 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
     const auto saved = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
     QVERIFY(window.persist_word_count_index(saved));
     window.shutdown_word_count_index_cache();
-    window._word_count_index_persist_scheduled.clear();
+    window.word_index_caches().scheduled_index_writes().clear();
 
     // The text is renamed in the list first; the saved index knows its old name.
     {
@@ -806,11 +808,11 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
     }
     QVERIFY(!window.prepare_word_indexes_for_corpus_change());
     QVERIFY(window.prepare_word_indexes_for_corpus_change(QHash<QString, QString>{{"c.txt", "b.txt"}}));
-    QCOMPARE(window._word_count_index_cache.count(key), size_t(1));
-    const auto &loaded = window._word_count_index_cache.at(key);
-    QCOMPARE(window._word_list_corpus_baseline_cache.at(key),
+    QCOMPARE(window.word_index_caches().indexes().count(key), size_t(1));
+    const auto &loaded = window.word_index_caches().indexes().at(key);
+    QCOMPARE(window.word_index_caches().corpus_baselines().at(key),
              Main::CorpusTotals(loaded->corpus_total(), loaded->corpus_unique()));
-    QCOMPARE(window._word_count_index_persist_scheduled.size(), size_t(1));
+    QCOMPARE(window.word_index_caches().scheduled_index_writes().size(), size_t(1));
 
     // With an index of this revision cached, nothing is read: even a missing file is fine.
     QVERIFY(QFile::remove(*window.word_count_index_cache_path(key)));
@@ -842,7 +844,7 @@ void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
     const auto saved = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 0);
     QVERIFY(window.persist_word_count_index(saved));
     window.shutdown_word_count_index_cache();
-    window._word_count_index_persist_scheduled.clear();
+    window.word_index_caches().scheduled_index_writes().clear();
     const QString path = *window.word_count_index_cache_path(key);
     QByteArray bundle;
     {
@@ -855,7 +857,7 @@ void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
     QVERIFY(sections.size() > 2);
 
     QVERIFY(window.prepare_word_indexes_for_corpus_change());
-    const CorpusWordIndexPtr loaded = window._word_count_index_cache.at(key);
+    const CorpusWordIndexPtr loaded = window.word_index_caches().indexes().at(key);
     QVERIFY(loaded->ensure_all_partitions());
     {
         std::lock_guard<std::recursive_mutex> guard(loaded->lock());
@@ -871,8 +873,8 @@ void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
         veldran::Statement update = database.prepare("UPDATE candidates SET file_names = ? WHERE token = ''");
         update.bind(1, stored);
         update.execute();
-        window._word_count_index_cache.erase(key);
-        window._word_count_index_persist_scheduled.clear();
+        window.word_index_caches().indexes().erase(key);
+        window.word_index_caches().scheduled_index_writes().clear();
     };
     {
         const InflatedBytes inflated = inflate_blob(bundle);
@@ -883,7 +885,7 @@ void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
         store(compress_blob_in_sections(text.toStdString(), std::size_t{1} << 20));
     }
     QVERIFY(window.prepare_word_indexes_for_corpus_change());
-    const CorpusWordIndexPtr unreadable = window._word_count_index_cache.at(key);
+    const CorpusWordIndexPtr unreadable = window.word_index_caches().indexes().at(key);
     {
         std::lock_guard<std::recursive_mutex> guard(unreadable->lock());
         QVERIFY(unreadable->ensure_file_partitions({QStringLiteral("t00000.txt")}));
@@ -899,10 +901,10 @@ void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
     };
     damage(sections[1]);
     QVERIFY(!window.prepare_word_indexes_for_corpus_change());
-    QCOMPARE(window._word_count_index_cache.count(key), size_t(0));
+    QCOMPARE(window.word_index_caches().indexes().count(key), size_t(0));
     damage(sections.back());
     QVERIFY(!window.prepare_word_indexes_for_corpus_change());
-    QCOMPARE(window._word_count_index_cache.count(key), size_t(0));
+    QCOMPARE(window.word_index_caches().indexes().count(key), size_t(0));
 }
 
 QTEST_MAIN(TestMainWindowWordIndexes)

@@ -524,11 +524,11 @@ void TestMainWindowWordSearch::typeahead_keys()
         taken += used ? QLatin1Char('1') : QLatin1Char('0');
     }
     QTEST(taken, "taken");
-    QTEST(window_->_word_list_typeahead_text, "buffer");
+    QTEST(window_->word_list_area().typeahead_text(), "buffer");
     QListWidgetItem *current = window_->listview_lateral_wordlist->currentItem();
     QTEST(current != nullptr ? current->text() : QString(), "current");
     QTEST(window_->_word_list_keyboard_navigating, "navigating");
-    QCOMPARE(window_->word_list_typeahead_timer->isActive(), !window_->_word_list_typeahead_text.isEmpty());
+    QCOMPARE(window_->word_list_typeahead_timer->isActive(), !window_->word_list_area().typeahead_text().isEmpty());
     // No key of a sequence starts a browse by itself.
     QVERIFY(!window_->word_list_browse_timer->isActive());
 }
@@ -540,7 +540,7 @@ void TestMainWindowWordSearch::typeahead_finish_browses_once()
         window_->tabWidget_Concordance->setCurrentWidget(shown ? window_->tab_5 : other_page());
         press(Qt::Key_B, QStringLiteral("b"));
         window_->finish_word_list_typeahead();
-        QVERIFY(window_->_word_list_typeahead_text.isEmpty());
+        QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
         QVERIFY(!window_->_word_list_keyboard_navigating);
         QCOMPARE(window_->word_list_browse_timer->isActive(), shown);
         window_->word_list_browse_timer->stop();

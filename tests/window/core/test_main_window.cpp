@@ -10,8 +10,10 @@
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "window/core/main_window_paths.h"
+#include "window/core/word_index_caches.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/import/import_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,7 +120,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window.concordance_area().request_active());
     QVERIFY(!window.conc_selected_files.has_value());
     QVERIFY(!window.wordlist_selected_speakers.has_value());
-    QVERIFY(window._word_list_typeahead_text.isEmpty());
+    QVERIFY(window.word_list_area().typeahead_text().isEmpty());
 
     // The rest of the shared state, at its initial value.
     QVERIFY(!window.appearance_area().first_show_appearance_finalized());
@@ -136,18 +138,18 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(window.active_analysis_scope.details.isEmpty() && window.active_analysis_scope.source_labels.isEmpty() &&
             window.active_analysis_scope.group_ids.isEmpty());
     QVERIFY(!window.last_concordance_request.has_value());
-    QVERIFY(window._word_count_index_cache.empty() && window._word_list_corpus_baseline_cache.empty());
-    QVERIFY(window._word_count_index_persist_scheduled.empty() &&
-            window._word_count_postings_persist_scheduled.empty());
-    QVERIFY(window._word_count_index_cache_threads.isEmpty());
-    QVERIFY(window._word_count_index_cache_lock.try_lock());
-    window._word_count_index_cache_lock.unlock();
+    QVERIFY(window.word_index_caches().indexes().empty() && window.word_index_caches().corpus_baselines().empty());
+    QVERIFY(window.word_index_caches().scheduled_index_writes().empty() &&
+            window.word_index_caches().scheduled_postings_writes().empty());
+    QVERIFY(window.word_index_caches().running_writers() == 0);
+    QVERIFY(window.word_index_caches().writer_lock().try_lock());
+    window.word_index_caches().writer_lock().unlock();
     // Until a cleanup has finished the report is all zeros.
-    QVERIFY(window._analysis_cache_cleanup_report != nullptr);
-    QCOMPARE(window._analysis_cache_cleanup_report->scanned_files, std::int64_t(0));
-    QCOMPARE(window._analysis_cache_cleanup_report->removed_bytes, std::int64_t(0));
-    QCOMPARE(window._analysis_cache_cleanup_report->error_count, std::int64_t(0));
-    QVERIFY(!window._analysis_cache_cleanup_thread);
+    QVERIFY(window.word_index_caches().cleanup_report() != nullptr);
+    QCOMPARE(window.word_index_caches().cleanup_report()->scanned_files, std::int64_t(0));
+    QCOMPARE(window.word_index_caches().cleanup_report()->removed_bytes, std::int64_t(0));
+    QCOMPARE(window.word_index_caches().cleanup_report()->error_count, std::int64_t(0));
+    QVERIFY(!window.word_index_caches().cleanup_thread());
     QVERIFY(window.clipboard_area().csv_export_job() == nullptr && !window._statistics_export_job &&
             !window.import_area().file_import_job());
     QVERIFY(!window.project_area().has_recovery_thread() && !window.project_area().has_save_thread() &&
@@ -178,14 +180,17 @@ void TestMainWindow::word_index_caches_key_by_value()
     using veldran::analysis_index::CacheKeyValue;
     using veldran::analysis_index::word_list_baseline_key;
     Main window;
-    window._word_list_corpus_baseline_cache[word_list_baseline_key(3, true, false, true, true, true, 1)] = {10, 4};
+    window.word_index_caches().corpus_baselines()[word_list_baseline_key(3, true, false, true, true, true, 1)] = {10,
+                                                                                                                  4};
     // A flag given as the number 1 names the same entry, as the keys compare.
     veldran::analysis_index::CacheKey same = word_list_baseline_key(3, true, false, true, true, true, 1);
     same[1] = CacheKeyValue::integer(1);
-    QCOMPARE(window._word_list_corpus_baseline_cache.count(same), size_t(1));
-    QCOMPARE(window._word_list_corpus_baseline_cache.count(word_list_baseline_key(4, true, false, true, true, true, 1)),
+    QCOMPARE(window.word_index_caches().corpus_baselines().count(same), size_t(1));
+    QCOMPARE(window.word_index_caches().corpus_baselines().count(
+                 word_list_baseline_key(4, true, false, true, true, true, 1)),
              size_t(0));
-    QCOMPARE(window._word_list_corpus_baseline_cache.count(word_list_baseline_key(3, true, false, true, true, true, 2)),
+    QCOMPARE(window.word_index_caches().corpus_baselines().count(
+                 word_list_baseline_key(3, true, false, true, true, true, 2)),
              size_t(0));
 }
 
@@ -218,7 +223,7 @@ void TestMainWindow::timers_are_parented_and_idle()
         {"_problem_report_send_timer", window.diagnostics_area().problem_report_send_timer()},
         {"_crash_diagnostics_heartbeat_timer", window.diagnostics_area().heartbeat_timer()},
         {"_manual_save_poll_timer", window.project_area().save_poll_timer()},
-        {"_analysis_cache_cleanup_timer", window._analysis_cache_cleanup_timer},
+        {"_analysis_cache_cleanup_timer", window.word_index_caches().cleanup_timer()},
         {"_speaker_tooltip_timer", window.transcript_area().speaker_figures_timer()},
         {"_concordance_completion_timer", window.concordance_area().completion_timer()},
     };

@@ -5,6 +5,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
 #include "window/transcript/transcript_area.h"
+#include "window/word_list/word_list_area.h"
 
 #include "analysis/word_list/word_list_payload.h"
 #include "models/word_list_table_model.h"
@@ -431,8 +432,8 @@ void TestWindowEventFilter::minimum_frequency_return_applies_once()
     auto *spin = qobject_cast<QSpinBox *>(window_->word_list_min_frequency.data());
     QVERIFY(spin != nullptr);
     spin->setValue(3);
-    QVERIFY(window_->word_list_minimum_filter_timer->isActive());
-    QCOMPARE(window_->word_list_minimum_filter_timer->interval(), 50);
+    QVERIFY(window_->word_list_page().word_list_minimum_filter_timer->isActive());
+    QCOMPARE(window_->word_list_page().word_list_minimum_filter_timer->interval(), 50);
 
     QLineEdit *edit = spin->findChild<QLineEdit *>();
     edit->setText(QStringLiteral("7"));
@@ -443,7 +444,7 @@ void TestWindowEventFilter::minimum_frequency_return_applies_once()
     QCOMPARE(spin->value(), 7);
     QCOMPARE(resets.size(), 1);
     QCOMPARE(model->rowCount(), 1);
-    QVERIFY(!window_->word_list_minimum_filter_timer->isActive());
+    QVERIFY(!window_->word_list_page().word_list_minimum_filter_timer->isActive());
     QTest::qWait(80);
     QCOMPARE(resets.size(), 1);
 }
@@ -511,15 +512,15 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     // A letter goes to the type-ahead and selects; a key without text reaches the list.
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
     QVERIFY(filter(list, letter));
-    QCOMPARE(window_->_word_list_typeahead_text, QStringLiteral("c"));
+    QCOMPARE(window_->word_list_area().typeahead_text(), QStringLiteral("c"));
     QCOMPARE(list->currentItem()->text(), QStringLiteral("cafe"));
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QVERIFY(!filter(list, right));
-    QCOMPARE(window_->_word_list_typeahead_text, QStringLiteral("c"));
+    QCOMPARE(window_->word_list_area().typeahead_text(), QStringLiteral("c"));
     // A click ends the typing.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!filter(list->viewport(), press));
-    QVERIFY(window_->_word_list_typeahead_text.isEmpty());
+    QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
     QVERIFY(!window_->word_list_typeahead_timer->isActive());
     QVERIFY(!window_->_word_list_keyboard_navigating);
 
@@ -528,7 +529,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     QVERIFY(filter(list, typed));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
     QVERIFY(filter(list, enter));
-    QVERIFY(window_->_word_list_typeahead_text.isEmpty());
+    QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
     QCOMPARE(requests.queries(), QStringList{QStringLiteral("bark")});
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
@@ -537,7 +538,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
 void TestWindowEventFilter::scope_label_resizes_fit_once()
 {
     auto *group = new QWidget(window_->centralwidget);
-    window_->word_list_summary_group = group;
+    window_->word_list_page().word_list_summary_group = group;
     // A summary changed behind the label's back shows only once a resize has fitted it.
     window_->_word_list_scope_summary_text = QStringLiteral("Entire corpus");
     const QString before = window_->label_file_name->text();
@@ -547,26 +548,26 @@ void TestWindowEventFilter::scope_label_resizes_fit_once()
         QVERIFY(!filter(watched, resize));
     }
     QCOMPARE(window_->label_file_name->text(), before);
-    QVERIFY(window_->_word_list_scope_elision_pending);
+    QVERIFY(window_->word_list_area().scope_elision_pending());
     QTRY_COMPARE(window_->label_file_name->text(), QStringLiteral("Entire corpus"));
-    QVERIFY(!window_->_word_list_scope_elision_pending);
+    QVERIFY(!window_->word_list_area().scope_elision_pending());
 
     // Only the label's own tooltip event brings the hover card, and only with details.
     window_->set_word_list_scope_summary(QStringLiteral("2 selected text files"), QStringLiteral("a.txt\nb.txt"));
     QHelpEvent on_label(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QVERIFY(filter(window_->label_file_name, on_label));
-    QVERIFY(window_->word_list_scope_hover->isVisible());
-    window_->word_list_scope_hover->hide();
+    QVERIFY(window_->word_list_page().word_list_scope_hover->isVisible());
+    window_->word_list_page().word_list_scope_hover->hide();
     QHelpEvent on_group(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QVERIFY(!filter(group, on_group));
-    QVERIFY(!window_->word_list_scope_hover->isVisible());
+    QVERIFY(!window_->word_list_page().word_list_scope_hover->isVisible());
 
     // The hover card goes when the pointer leaves; without one, nothing happens.
     QEvent leave(QEvent::Leave);
     QVERIFY(!filter(window_->label_file_name, leave));
     auto *card = new QFrame(window_.get());
     card->show();
-    window_->word_list_scope_hover = card;
+    window_->word_list_page().word_list_scope_hover = card;
     QVERIFY(!filter(window_->label_file_name, leave));
     QVERIFY(!card->isVisible());
 }

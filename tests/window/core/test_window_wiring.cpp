@@ -457,8 +457,9 @@ void TestWindowWiring::set_up_of_tables_and_timers()
     QVERIFY(w.listview_lateral_wordlist->uniformItemSizes());
     QCOMPARE(w.listview_lateral_wordlist->itemDelegate(), w.word_list_sidebar_delegate);
     QCOMPARE(w.word_list_sidebar_delegate->parent(), w.listview_lateral_wordlist);
-    const std::vector<std::pair<QTimer *, int>> timers = {
-        {w.word_list_minimum_filter_timer, 50}, {w.word_list_browse_timer, 40}, {w.word_list_typeahead_timer, 1200}};
+    const std::vector<std::pair<QTimer *, int>> timers = {{w.word_list_page().word_list_minimum_filter_timer, 50},
+                                                          {w.word_list_browse_timer, 40},
+                                                          {w.word_list_typeahead_timer, 1200}};
     for (const auto &[timer, interval] : timers) {
         QVERIFY(timer != nullptr);
         QCOMPARE(timer->parent(), &w);
@@ -466,7 +467,7 @@ void TestWindowWiring::set_up_of_tables_and_timers()
         QCOMPARE(timer->interval(), interval);
         QVERIFY(!timer->isActive());
     }
-    QVERIFY(!w._pending_word_list_minimum_frequency.has_value());
+    QVERIFY(!w.word_list_area().pending_minimum_frequency().has_value());
 }
 
 void TestWindowWiring::browse_burst_searches_the_last_word_once()

@@ -2,6 +2,7 @@
 // order, the questions and refusals, and the calls into the other workspaces.
 
 #include "window/core/main_window.h"
+#include "window/core/word_index_caches.h"
 #include "window/project/project_area.h"
 #include "window/transcript/transcript_area.h"
 
@@ -277,7 +278,7 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
         import_test::add_text(first, QStringLiteral("c.txt"), {"[Cy] the cat and the dog"});
         // The index an earlier search handed back; saving writes it beside the project.
         const CacheKey key = first.word_list_baseline_cache_key();
-        first._word_count_index_cache[key] =
+        first.word_index_caches().indexes()[key] =
             CorpusWordIndex::build(*first.combined_files_lines, key, veldran::analysis_index::Retention(), 1);
         first.veldran_file_name = study;
         first.actionSave->trigger();
@@ -296,16 +297,16 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QVERIFY(window_->load_state(study));
-    QVERIFY(window_->_word_count_index_cache.empty());
+    QVERIFY(window_->word_index_caches().indexes().empty());
     select({"b.txt"});
     script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion", PromptScript::click(QStringLiteral("Yes")));
     window_->delete_selected_items();
     QCOMPARE(list_texts(window_->listview_files_conc), (QStringList{"a.txt", "c.txt"}));
 
     // The saved index was read before the deletion and carried to the new revision.
-    QCOMPARE(window_->_word_count_index_cache.size(), std::size_t(1));
-    const CacheKey key = window_->_word_count_index_cache.begin()->first;
-    const std::shared_ptr<CorpusWordIndex> carried = window_->_word_count_index_cache.begin()->second;
+    QCOMPARE(window_->word_index_caches().indexes().size(), std::size_t(1));
+    const CacheKey key = window_->word_index_caches().indexes().begin()->first;
+    const std::shared_ptr<CorpusWordIndex> carried = window_->word_index_caches().indexes().begin()->second;
     QCOMPARE(static_cast<int>(key.front().value), window_->_corpus_revision);
     QVERIFY(key == window_->word_list_baseline_cache_key());
     const auto fresh =
@@ -318,7 +319,7 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
     QVERIFY(model != nullptr);
     QCOMPARE(model->total_row_count(), std::int64_t(2));
     QCOMPARE(model->publication.word_count_index, carried);
-    QCOMPARE(window_->_word_count_index_cache.at(key), carried);
+    QCOMPARE(window_->word_index_caches().indexes().at(key), carried);
 }
 
 QTEST_MAIN(TestDeleteTexts)

@@ -5,6 +5,7 @@
 
 #include "resources/veldran_resources.h"
 #include "window/core/main_window_paths.h"
+#include "window/core/word_index_caches.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -93,9 +94,9 @@ void TestAnalysisCacheCleanup::folder_is_in_the_user_cache()
 {
     QCOMPARE(Main::analysis_cache_directory(), cache_folder_);
     // Without a standard cache location the folder lies in the temporary folder.
-    QCOMPARE(Main::analysis_cache_directory_for(QString()),
+    QCOMPARE(WordIndexCaches::directory_for(QString()),
              QDir(QDir::tempPath()).filePath("VELDRAN-Zel-cache/analysis-indexes"));
-    QCOMPARE(Main::analysis_cache_directory_for("/var/cache/x"), QString("/var/cache/x/analysis-indexes"));
+    QCOMPARE(WordIndexCaches::directory_for("/var/cache/x"), QString("/var/cache/x/analysis-indexes"));
 }
 
 void TestAnalysisCacheCleanup::realpath_without_strictness_data()
@@ -248,7 +249,7 @@ void TestAnalysisCacheCleanup::one_cleanup_runs_at_a_time()
     Main window;
     std::atomic<bool> release{false};
     std::atomic<int> runs{0};
-    window._analysis_cache_cleaner = [&](const QString &, const veldran::storage::CleanupOptions &) {
+    window.word_index_caches().cleaner() = [&](const QString &, const veldran::storage::CleanupOptions &) {
         ++runs;
         while (!release) {
             QThread::msleep(5);
@@ -256,19 +257,19 @@ void TestAnalysisCacheCleanup::one_cleanup_runs_at_a_time()
         return veldran::storage::empty_cleanup_report();
     };
     QVERIFY(window.start_analysis_cache_cleanup());
-    QPointer<QThread> first = window._analysis_cache_cleanup_thread;
+    QPointer<QThread> first = window.word_index_caches().cleanup_thread();
     QVERIFY(first);
     QCOMPARE(first->objectName(), QString("veldran-analysis-cache-cleanup"));
     QVERIFY(!window.start_analysis_cache_cleanup());
-    QCOMPARE(window._analysis_cache_cleanup_thread, first);
+    QCOMPARE(window.word_index_caches().cleanup_thread(), first);
 
     release = true;
     QVERIFY(first->wait(10000));
     // The ended thread stays in place until a new cleanup replaces it.
-    QCOMPARE(window._analysis_cache_cleanup_thread, first);
+    QCOMPARE(window.word_index_caches().cleanup_thread(), first);
     QVERIFY(window.start_analysis_cache_cleanup());
-    QVERIFY(window._analysis_cache_cleanup_thread != first);
-    QVERIFY(window._analysis_cache_cleanup_thread->wait(10000));
+    QVERIFY(window.word_index_caches().cleanup_thread() != first);
+    QVERIFY(window.word_index_caches().cleanup_thread()->wait(10000));
     QCOMPARE(runs.load(), 2);
 }
 
@@ -282,7 +283,7 @@ void TestAnalysisCacheCleanup::report_is_replaced_then_announced()
     QString seen_folder;
     veldran::storage::CleanupOptions seen_options;
     std::shared_ptr<const veldran::storage::CleanupReport> report_when_signalled;
-    window._analysis_cache_cleaner = [&](const QString &folder, const veldran::storage::CleanupOptions &options) {
+    window.word_index_caches().cleaner() = [&](const QString &folder, const veldran::storage::CleanupOptions &options) {
         seen_folder = folder;
         seen_options = options;
         veldran::storage::CleanupReport report;
@@ -293,7 +294,7 @@ void TestAnalysisCacheCleanup::report_is_replaced_then_announced()
     };
     // Delivered on the window's thread, after the report was stored.
     connect(&window, &Main::analysisCacheCleanupFinished, this,
-            [&] { report_when_signalled = std::atomic_load(&window._analysis_cache_cleanup_report); });
+            [&] { report_when_signalled = window.word_index_caches().cleanup_report(); });
     QSignalSpy finished(&window, &Main::analysisCacheCleanupFinished);
     QVERIFY(window.start_analysis_cache_cleanup());
     QVERIFY(finished.wait(10000));
@@ -307,50 +308,50 @@ void TestAnalysisCacheCleanup::report_is_replaced_then_announced()
     QVERIFY(!seen_options.now);
     QCOMPARE(report_when_signalled->scanned_files, std::int64_t(3));
     QCOMPARE(report_when_signalled->removed_bytes, std::int64_t(4096));
-    QCOMPARE(window._analysis_cache_cleanup_report, report_when_signalled);
+    QCOMPARE(window.word_index_caches().cleanup_report(), report_when_signalled);
 }
 
 void TestAnalysisCacheCleanup::failing_cleanup_keeps_the_last_report()
 {
     Main window;
-    const auto before = window._analysis_cache_cleanup_report;
-    window._analysis_cache_cleaner = [](const QString &,
-                                        const veldran::storage::CleanupOptions &) -> veldran::storage::CleanupReport {
+    const auto before = window.word_index_caches().cleanup_report();
+    window.word_index_caches().cleaner() =
+        [](const QString &, const veldran::storage::CleanupOptions &) -> veldran::storage::CleanupReport {
         throw std::runtime_error("unlistable");
     };
     QSignalSpy finished(&window, &Main::analysisCacheCleanupFinished);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cache cleanup stopped"));
     QVERIFY(window.start_analysis_cache_cleanup());
-    QVERIFY(window._analysis_cache_cleanup_thread->wait(10000));
+    QVERIFY(window.word_index_caches().cleanup_thread()->wait(10000));
     QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
-    QCOMPARE(window._analysis_cache_cleanup_report, before);
-    QCOMPARE(*window._analysis_cache_cleanup_report, veldran::storage::empty_cleanup_report());
+    QCOMPARE(window.word_index_caches().cleanup_report(), before);
+    QCOMPARE(*window.word_index_caches().cleanup_report(), veldran::storage::empty_cleanup_report());
 }
 
 void TestAnalysisCacheCleanup::closing_before_the_delay_runs_no_cleanup()
 {
     Main window;
     std::atomic<int> runs{0};
-    window._analysis_cache_cleaner = [&](const QString &, const veldran::storage::CleanupOptions &) {
+    window.word_index_caches().cleaner() = [&](const QString &, const veldran::storage::CleanupOptions &) {
         ++runs;
         return veldran::storage::empty_cleanup_report();
     };
     window.schedule_analysis_cache_cleanup();
-    QVERIFY(window._analysis_cache_cleanup_timer->isActive());
-    QVERIFY(window._analysis_cache_cleanup_timer->isSingleShot());
-    QCOMPARE(window._analysis_cache_cleanup_timer->interval(), 2000);
+    QVERIFY(window.word_index_caches().cleanup_timer()->isActive());
+    QVERIFY(window.word_index_caches().cleanup_timer()->isSingleShot());
+    QCOMPARE(window.word_index_caches().cleanup_timer()->interval(), 2000);
     window.close();
-    QVERIFY(!window._analysis_cache_cleanup_timer->isActive());
-    QVERIFY(!window._analysis_cache_cleanup_thread);
+    QVERIFY(!window.word_index_caches().cleanup_timer()->isActive());
+    QVERIFY(!window.word_index_caches().cleanup_thread());
     QCOMPARE(runs.load(), 0);
 
     // Scheduled and left alone, the timer is what starts the cleanup.
     Main running;
-    running._analysis_cache_cleaner = window._analysis_cache_cleaner;
+    running.word_index_caches().cleaner() = window.word_index_caches().cleaner();
     running.schedule_analysis_cache_cleanup();
-    QTRY_VERIFY_WITH_TIMEOUT(running._analysis_cache_cleanup_thread, 10000);
-    QVERIFY(running._analysis_cache_cleanup_thread->wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(running.word_index_caches().cleanup_thread(), 10000);
+    QVERIFY(running.word_index_caches().cleanup_thread()->wait(10000));
     QCOMPARE(runs.load(), 1);
 }
 
@@ -364,17 +365,17 @@ void TestAnalysisCacheCleanup::closing_during_a_cleanup_waits_for_it()
     };
     {
         Main window;
-        window._analysis_cache_cleaner = slow;
+        window.word_index_caches().cleaner() = slow;
         QVERIFY(window.start_analysis_cache_cleanup());
         window.close();
         QVERIFY(done);
-        QVERIFY(!window._analysis_cache_cleanup_thread->isRunning());
+        QVERIFY(!window.word_index_caches().cleanup_thread()->isRunning());
     }
     // Destroying the window waits as closing does.
     done = false;
     {
         Main window;
-        window._analysis_cache_cleaner = slow;
+        window.word_index_caches().cleaner() = slow;
         QVERIFY(window.start_analysis_cache_cleanup());
     }
     QVERIFY(done);
@@ -404,7 +405,7 @@ void TestAnalysisCacheCleanup::cleanup_removes_expired_files_and_keeps_the_proje
     QVERIFY(QFile::exists(young));
     QVERIFY(QFile::exists(project_expired));
     QVERIFY(QFile::exists(other));
-    const auto report = std::atomic_load(&window._analysis_cache_cleanup_report);
+    const auto report = window.word_index_caches().cleanup_report();
     QCOMPARE(report->scanned_files, std::int64_t(3));
     QCOMPARE(report->removed_files, std::int64_t(1));
     QCOMPARE(report->age_removed_files, std::int64_t(1));

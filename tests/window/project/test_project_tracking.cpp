@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/core/word_index_caches.h"
+
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/word_index_cache_key.h"
 #include "resources/veldran_resources.h"
@@ -316,9 +318,11 @@ void TestProjectTracking::corpus_revision_and_caches()
     window._speaker_scope_file_cache.insert("INT", {"a.txt"});
     window._speaker_scope_file_cache_revision = 0;
     // Entries of the current and of an older revision.
-    window._word_list_corpus_baseline_cache[word_list_baseline_key(0, false, false, true, true, true, 1)] = {10, 4};
-    window._word_list_corpus_baseline_cache[word_list_baseline_key(-3, false, false, true, true, true, 1)] = {9, 4};
-    window._word_count_index_cache[word_list_baseline_key(0, false, false, true, true, true, 1)] = nullptr;
+    window.word_index_caches().corpus_baselines()[word_list_baseline_key(0, false, false, true, true, true, 1)] = {10,
+                                                                                                                   4};
+    window.word_index_caches().corpus_baselines()[word_list_baseline_key(-3, false, false, true, true, true, 1)] = {9,
+                                                                                                                    4};
+    window.word_index_caches().indexes()[word_list_baseline_key(0, false, false, true, true, true, 1)] = nullptr;
 
     const veldran::ordered_json change =
         index_change.isEmpty() ? veldran::ordered_json() : veldran::py::loads(index_change.toStdString());
@@ -330,8 +334,8 @@ void TestProjectTracking::corpus_revision_and_caches()
     QVERIFY(window._speaker_scope_file_cache.isEmpty());
     QCOMPARE(window._speaker_scope_file_cache_revision, 1);
     // No cached word index is carried to the new revision: all revisions' entries go.
-    QVERIFY(window._word_list_corpus_baseline_cache.empty());
-    QVERIFY(window._word_count_index_cache.empty());
+    QVERIFY(window.word_index_caches().corpus_baselines().empty());
+    QVERIFY(window.word_index_caches().indexes().empty());
     // The project's own state is the caller's business.
     QVERIFY(!window.project_dirty);
 

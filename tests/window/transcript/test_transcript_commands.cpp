@@ -14,6 +14,7 @@
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "window/core/word_index_caches.h"
 #include "window/texts_in_window_support.h"
 #include "widgets/formatting_error_dialog.h"
 #include "widgets/line_numbered_plain_text_edit.h"
@@ -1303,15 +1304,15 @@ void TestTranscriptCommands::the_saved_word_index_follows()
                                                                        veldran::analysis_index::Retention(), 1);
     QVERIFY(w.persist_word_count_index(saved));
     w.shutdown_word_count_index_cache();
-    w._word_count_index_cache.clear();
-    w._word_count_index_persist_scheduled.clear();
+    w.word_index_caches().indexes().clear();
+    w.word_index_caches().scheduled_index_writes().clear();
 
     text_item(w, QStringLiteral("talk"))->setText(typed);
 
     QVERIFY(text_item(w, QStringLiteral("chat")) != nullptr);
     QCOMPARE(w.combined_files_lines->file_names().contains(QStringLiteral("chat")), true);
     std::vector<veldran::analysis_index::CorpusWordIndexPtr> cached;
-    for (const auto &[cached_key, index] : w._word_count_index_cache) {
+    for (const auto &[cached_key, index] : w.word_index_caches().indexes()) {
         QCOMPARE(static_cast<int>(cached_key.front().value), w._corpus_revision);
         cached.push_back(index);
     }

@@ -204,7 +204,7 @@ void TestWordListCard::header_controls_as_built()
 void TestWordListCard::overview_card_as_built()
 {
     Main &w = *window_;
-    auto *card = qobject_cast<WordListOverviewCard *>(w.word_list_summary_group.data());
+    auto *card = qobject_cast<WordListOverviewCard *>(w.word_list_page().word_list_summary_group.data());
     QVERIFY(card != nullptr);
     QCOMPARE(card->objectName(), QStringLiteral("wordListOverview"));
     // 200 px, and taller only where a narrow window wraps the comparison's captions.
@@ -316,7 +316,7 @@ void TestWordListCard::compact_buttons_and_scope_card_follow_the_mode()
     QCOMPARE(w.word_list_page().btn_word_list_sort_order->size(), QSize(86, 24));
     QCOMPARE(w.btn_word_list_apostrophe_action->size(), QSize(132, 24));
     QCOMPARE(w.word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("Z–A"));
-    const QString card = w.word_list_scope_hover->styleSheet();
+    const QString card = w.word_list_page().word_list_scope_hover->styleSheet();
     QVERIFY2(card.contains("QFrame#wordListScopeHover { background-color: " + card_background), qPrintable(card));
     QVERIFY2(card.contains("QLabel#wordListScopeHoverText { background: transparent; color: " + card_text),
              qPrintable(card));
@@ -351,16 +351,16 @@ void TestWordListCard::scope_card_lines()
     w.set_word_list_scope_summary(QStringLiteral("Comparison"), details);
     QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), w.label_file_name->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(w.label_file_name, &tip);
-    QVERIFY(w.word_list_scope_hover->isVisible());
+    QVERIFY(w.word_list_page().word_list_scope_hover->isVisible());
     QCOMPARE(w.word_list_page().word_list_scope_hover_text->text(), shown);
     QCOMPARE(w.word_list_page().word_list_scope_hover_text->width(), 300);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w.label_file_name, &leave);
-    QVERIFY(!w.word_list_scope_hover->isVisible());
+    QVERIFY(!w.word_list_page().word_list_scope_hover->isVisible());
     // Without details nothing shows, and the label's own tooltip stays away.
     w.set_word_list_scope_summary(QStringLiteral("All"));
     QApplication::sendEvent(w.label_file_name, &tip);
-    QVERIFY(!w.word_list_scope_hover->isVisible());
+    QVERIFY(!w.word_list_page().word_list_scope_hover->isVisible());
 }
 
 void TestWordListCard::rule_buttons_mirror_their_boxes()
@@ -474,7 +474,7 @@ void TestWordListCard::adopted_controls_leave_the_dark_register()
         for (QWidget *adopted : std::initializer_list<QWidget *>{
                  w.word_list_page().word_list_minimum_frequency_label, w.check_keep_apostrophes_word_list,
                  w.check_word_list_case_sensitive, w.btn_compare_word_lists.data(), w.tableWidget_word_list,
-                 w.word_list_summary_group.data(), w.label_file_name}) {
+                 w.word_list_page().word_list_summary_group.data(), w.label_file_name}) {
             QVERIFY2(adopted->styleSheet().isEmpty(), qPrintable(mode + QLatin1Char(' ') + adopted->objectName()));
         }
         // The filter field's clear button carries the field's own sheet for the mode, never

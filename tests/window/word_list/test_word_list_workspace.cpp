@@ -6,6 +6,7 @@
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
+#include "window/core/word_index_caches.h"
 #include "window/services/services_area.h"
 #include "window/word_list/word_list_area.h"
 
@@ -381,7 +382,7 @@ void TestWordListWorkspace::scope_elision()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), window_->label_file_name->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(window_->label_file_name, &hover);
-    QTRY_VERIFY(window_->word_list_scope_hover->isVisible());
+    QTRY_VERIFY(window_->word_list_page().word_list_scope_hover->isVisible());
     QCOMPARE(window_->word_list_page().word_list_scope_hover_text->text(), QStringLiteral("<b>Scope:</b><br>"));
 }
 
@@ -554,7 +555,7 @@ void TestWordListWorkspace::listed_words_name_their_files()
     const auto files_of = [this](const char *word) { return window_->concordance_area().word_candidate_files(word); };
     // The first run scans the corpus and leaves its word index; the second is answered by it.
     for (int run = 0; run < 2; ++run) {
-        QCOMPARE(window_->_word_count_index_cache.empty(), run == 0);
+        QCOMPARE(window_->word_index_caches().indexes().empty(), run == 0);
         generate_and_wait();
         QCOMPARE(files_of("abbey"), std::optional<QStringList>(QStringList{"a.txt", "b.txt"}));
         QCOMPARE(files_of("Bells"), std::optional<QStringList>(QStringList{"a.txt"}));
@@ -789,7 +790,7 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     payload->properties.insert_or_assign("comparison_a_hapax_count", 1204LL);
     payload->properties.insert_or_assign("comparison_a_hapax_percentage", 48.25);
     payload->properties.insert_or_assign("comparison_b_corpus_share_percentage", 112.5);
-    auto *card = qobject_cast<WordListOverviewCard *>(window_->word_list_summary_group.data());
+    auto *card = qobject_cast<WordListOverviewCard *>(window_->word_list_page().word_list_summary_group.data());
     QVERIFY(card != nullptr && card->shows_single_dividers());
     window_->update_word_list_comparison("<b>Tom</b> & co", "All text files", 1000, 1037, payload);
     QCOMPARE(window_->word_list_page().word_list_overview_stack->currentWidget(),

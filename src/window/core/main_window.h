@@ -44,11 +44,8 @@
 #include "window/core/main_window_form.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
-#include "window/diagnostics/diagnostics_host.h"
-#include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
 #include "window/menus/menus_host.h"
-#include "window/project/project_host.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
 #include "window/sequences/sequences_host.h"
@@ -244,12 +241,9 @@ class Main : public QMainWindow,
              public WindowContext,
              public ShellOwner,
              public SettingsPromptOwner,
-             public HousekeepingHost,
              public SequencesHost,
              public StatisticsHost,
-             public DiagnosticsHost,
              public MenusHost,
-             public ProjectHost,
              public WordListHost,
              public ConcordanceHost {
     Q_OBJECT
@@ -554,25 +548,16 @@ public:
     static QString crash_diagnostics_directory();
     static QString crash_diagnostics_session_marker();
     static QString _safe_crash_report_time();
-    static std::string crash_diagnostics_json(const veldran::ordered_json &payload);
     static void _write_json_atomically(const QString &destination, const veldran::ordered_json &payload);
-    static QString _write_crash_diagnostic(const veldran::ordered_json &payload, const QString &session_id);
     bool prepare_crash_diagnostics_session();
     void finish_crash_diagnostics_session();
-    // Writes one "Unhandled application error" file with a snapshot of this moment (or,
-    // off the interface thread, the last one the interface thread built).
-    void _record_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack);
     // The content-free state of the window: counts, flags and labels from fixed lists.
     veldran::ordered_json build_crash_diagnostic_snapshot() override;
     // The readable text of a crash report; throws veldran::Error when the report is off
     // its shape.
     static QString crash_diagnostic_text(const veldran::ordered_json &report);
     bool offer_pending_crash_diagnostic();
-    bool start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path);
     bool start_problem_report_send(const veldran::ordered_json &report) override;
-    void poll_crash_diagnostic_send();
-    void poll_problem_report_send();
-    void shutdown_crash_report_sender();
     // Records a failed background run for the crash diagnostics.
     void note_background_failure(const QString &operation, const QString &error_type,
                                  const QVariantList &stack = QVariantList());
@@ -754,13 +739,10 @@ public:
     HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
     const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
     bool start_launch_update_check();
-    bool start_automatic_update_check();
     bool automatic_update_check_is_due(std::optional<double> now = std::nullopt) const;
     void remember_update_check_time(std::optional<double> checked_at = std::nullopt);
-    void refresh_update_check_action_enabled();
     bool check_for_updates(bool checked = false);
     bool start_update_check(bool automatic = false);
-    void poll_update_check();
     // Virtual so that tests can watch the close run it, or make it fail.
     virtual void shutdown_update_checker();
     bool set_available_update(const veldran::services::UpdateManifest &manifest, bool persist = true,
@@ -769,19 +751,11 @@ public:
                                         std::optional<double> now = std::nullopt);
     bool snooze_available_update(double days = 1);
     bool skip_available_update_version();
-    void clear_available_update();
-    bool restore_cached_available_update();
-    void hide_available_update_notification();
     bool open_available_update_page(bool checked = false);
-    // What the area asks of the rest of the window (HousekeepingHost); tests override the
-    // clock and the desktop hand-over.
-    double update_clock_seconds() const override;
-    bool open_update_address(const QUrl &url) override;
+    // The wall clock and the desktop hand-over the area reads; virtual for the tests.
+    virtual double update_clock_seconds() const;
+    virtual bool open_update_address(const QUrl &url);
     void refresh_calm_update_actions() override;
-    bool automatic_update_option_checked() const override;
-    void set_update_check_action_enabled(bool enabled) override;
-    void show_update_offer(bool shown, const QString &version, bool openable) override;
-    void close_application_menu() override;
 
     // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
 
@@ -833,7 +807,7 @@ public:
     void configure_project_tracking();
     // Unless tracking is suspended: the project is dirty and its revision one higher.
     void mark_project_dirty() override;
-    void mark_project_clean() override;
+    void mark_project_clean();
     int project_revision() const override { return _project_revision; }
     // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
     // the window shows them.
@@ -854,8 +828,8 @@ public:
     using RecoveryCandidates = veldran::window::RecoveryCandidates;
     using RecoveryDecision = veldran::window::RecoveryDecision;
     // Virtual so that tests can make it slow or fail; the window waits for it before it goes.
-    void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
-                             const QString &reuse_source) override;
+    virtual void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
+                                     const QString &reuse_source);
     static QString recovery_directory();
     static QString normalized_project_path(const std::optional<QString> &path);
     QString recovery_path_for_current_project() const;
@@ -864,14 +838,8 @@ public:
     bool clear_recovery_snapshot(bool wait = true);
     // Also ends the manual save.
     void shutdown_recovery();
-    void claim_recovery_copy(const QString &path);
-    void release_recovery_copy();
-    void configure_recovery();
     RecoveryCandidates recovery_candidates(const std::optional<QString> &source_path = std::nullopt);
-    QString prompt_for_recovery(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
     RecoveryDecision choose_recovery(const std::optional<QString> &source_path = std::nullopt);
-    void restore_recovery_payload(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
-    bool check_for_recovery();
     bool check_for_recovery_at_startup();
     // The recovery copy is pending while this session has one.
     bool recovery_copy_pending() const;
@@ -881,28 +849,10 @@ public:
     void forget_removed_recovery_copies();
     // An import ended: the copy it held back is asked for.
     void recovery_after_import();
-    // What the area asks of the rest of the window (ProjectHost).
-    std::optional<QString> project_file_path() const override;
-    bool project_has_unsaved_changes() const override;
-    std::optional<int> project_upgraded_from_schema() const override;
-    veldran::CorpusTablePtr project_corpus_table() const override;
-    int project_corpus_revision() const override;
-    bool project_importing() const override;
-    veldran::storage::ProjectPayload project_save_payload() override;
-    std::optional<QString> project_reuse_source() const override;
-    std::vector<std::pair<const char *, QAction *>> manual_save_actions() const override;
-    void adopt_saved_project(const QString &saved, int corpus_revision) override;
-    void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override;
-    void keep_project_dirty() override;
-    void record_save_time(double elapsed_seconds, const SavePhases &phases, bool success, const QString &path) override;
-    double save_clock_seconds() const override;
-    void set_project_tracking_suspended(bool suspended) override;
-    void restore_recovered_payload(const veldran::storage::ProjectPayload &payload) override;
-    void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override;
-    void start_untitled_project() override;
-    QVariant ask_recovery_decision(const QString &title, const QString &statement, const QString &information,
-                                   const PromptActions &actions, const QVariant &default_result,
-                                   const QVariant &escape_result, const QString &icon) override;
+    // While an import runs: the recovery copies wait for its end.
+    bool project_importing() const;
+    // While suspended, changes do not mark the project dirty.
+    void set_project_tracking_suspended(bool suspended);
 
     // ---- corpus/: merge groups (CorpusArea) ----------------------------------------------
 
@@ -957,12 +907,10 @@ public:
 
     // The save thread is the project area's (ProjectArea); these hand over to it.
     bool start_manual_save(const QString &filepath);
-    bool poll_manual_save();
-    std::optional<QString> upgraded_save_source(const QString &filepath) const override;
+    // The open project's file when a save to `filepath` replaces it after an upgrade.
+    std::optional<QString> upgraded_save_source(const QString &filepath) const;
     std::optional<QString> reusable_save_source() const;
-    void set_manual_save_actions_enabled(bool enabled);
     bool wait_for_manual_save();
-    void shutdown_manual_save();
 
     // False when the caller must leave the open project alone.
     bool maybe_save_changes();
@@ -997,10 +945,10 @@ public:
     // Opens the project of a picked slot; a missing file is forgotten and reported.
     bool open_recent_project(const QString &path);
 
-    // Virtual so that tests can make a save slow or failing.
-    QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
-                               const veldran::CorpusTable &corpus, const QString &upgrade_source,
-                               const QString &reuse_source) override;
+    // What a save does on the save thread; virtual so that tests can make it slow or failing.
+    virtual QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                       const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                       const QString &reuse_source);
 
     // ---- Toasts (services/: ServicesArea) -------------------------------------------------
 
@@ -2385,11 +2333,17 @@ private:
 
     // First made and last gone: every other area reaches the services.
     std::unique_ptr<ServicesArea> _services_area;
+    class HousekeepingHostAdapter;
+    std::unique_ptr<HousekeepingArea> make_housekeeping_area();
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
+    class DiagnosticsHostAdapter;
+    std::unique_ptr<DiagnosticsArea> make_diagnostics_area();
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
+    class ProjectHostAdapter;
+    std::unique_ptr<ProjectArea> make_project_area();
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
     std::unique_ptr<ConcordanceArea> _concordance_area;
@@ -2525,44 +2479,9 @@ private:
 
     // ---- Project save and restore ----------------------------------------------------------
 
-    struct RestoreContext {
-        AnalysisScope scope = default_active_analysis_scope();
-    };
-    // One entry of the workspace state: how it is read and how a stored value goes back.
-    struct ProjectStateEntry {
-        using Apply = std::function<void(Main &window, const veldran::ordered_json &state, RestoreContext &context)>;
-        const char *key = nullptr;
-        // None, or no value read: the control below, else the value kept for it.
-        std::function<std::optional<veldran::ordered_json>(Main &window)> read;
-        veldran::ordered_json initial;
-        // When it is applied: first stage below SECOND_STAGE_STEP; 0 never.
-        int step = 0;
-        Apply apply;
-        // The check box, spin box or text field the entry reads and sets; null while the
-        // feature that builds it has not.
-        std::function<QWidget *(Main &window)> control = nullptr;
-        std::int64_t minimum = 0;
-        std::int64_t maximum = 0;
-    };
-    static constexpr int SECOND_STAGE_STEP = 100;
-    // The entries in the order the project stores them.
-    static const std::vector<ProjectStateEntry> &project_state_entries();
-    static const ProjectStateEntry &project_state_entry(const char *key);
-    static const veldran::ordered_json &state_entry(const veldran::ordered_json &state, const char *key);
-    // Values of entries whose control is not built, by key; missing: the entry's initial value.
-    veldran::ordered_json _project_state_carry = veldran::ordered_json::object();
-    veldran::ordered_json carried_state(const char *key) const;
-    void carry_state(const char *key, veldran::ordered_json value);
-    void reset_carried_state(std::initializer_list<const char *> keys);
-    QWidget *entry_control(const ProjectStateEntry &entry);
-    void set_checked_entry(const char *key, bool checked);
-    void set_spin_entry(const char *key, std::int64_t value);
-    void set_text_entry(const char *key, const QString &text);
-    void apply_project_state(const veldran::ordered_json &state, bool second_stage, RestoreContext &context);
-    AnalysisScope choose_restored_scope(const veldran::ordered_json &state);
-    AnalysisScope legacy_scope(const veldran::ordered_json &state);
-    // Selects the named items of a sidebar list and gives the scope they make.
-    AnalysisScope scope_of_list_selection(QListWidget *list, const QStringList &names);
+    // The workspace state's entries, which read and set controls of every workspace
+    // (project/project_state.h).
+    class ProjectState;
 
     // When neither the opened project nor the previous one could be shown.
     void start_empty_project_after_failed_open(const QString &title, const QString &what_failed,

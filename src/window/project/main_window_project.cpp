@@ -10,6 +10,7 @@
 #include "storage/import/import_pipeline.h"
 #include "window/core/main_window_paths.h"
 #include "window/project/project_area.h"
+#include "window/project/project_state.h"
 #include "window/project/project_state_values.h"
 
 #include <QAction>
@@ -173,7 +174,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     fill_sidebar_list(listview_speaker_code, [&] { add_speaker_code_items(payload.speaker_names); });
     actual_speaker_code_names = payload.speaker_names;
 
-    const ordered_json &stored_records = state_entry(state, "import_metadata");
+    const ordered_json &stored_records = ProjectState::state_entry(state, "import_metadata");
     if (stored_records.is_object()) {
         for (const auto &[name, record] : stored_records.items()) {
             if (!record.is_object()) {
@@ -194,7 +195,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
         if (!record.contains("import_method")) {
             record["import_method"] = "Existing VELDRAN project";
         }
-        if (!veldran::py::truth(state_entry(record, "content_sha256"))) {
+        if (!veldran::py::truth(ProjectState::state_entry(record, "content_sha256"))) {
             unhashed.insert(name);
         }
     }
@@ -215,9 +216,9 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             if (!record.is_object()) {
                 throw values::ProjectStateError("A saved group is not a record.");
             }
-            const ordered_json &members = state_entry(record, "members");
-            const ordered_json &name = state_entry(record, "name");
-            const ordered_json &id = state_entry(record, "id");
+            const ordered_json &members = ProjectState::state_entry(record, "members");
+            const ordered_json &name = ProjectState::state_entry(record, "name");
+            const ordered_json &id = ProjectState::state_entry(record, "id");
             add_merge_item(list, values::optional_text_list(members, "members").value_or(QStringList()),
                            name.is_null() ? QString() : values::text_of(name, "name"), kind,
                            id.is_null() ? std::nullopt : std::optional<QString>(values::text_of(id, "id")));
@@ -226,12 +227,12 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     restore_groups(payload.file_merges, listview_files_conc_merged, QStringLiteral("text"));
     restore_groups(payload.speaker_merges, listview_speaker_code_merged, QStringLiteral("speaker"));
 
-    RestoreContext context;
-    apply_project_state(state, false, context);
+    ProjectState::RestoreContext context;
+    ProjectState::apply(*this, state, false, context);
     restore_clipboard_rows(payload.clipboard_rows ? payload.clipboard_rows
                                                   : std::make_shared<storage::ClipboardRowList>());
     apply_appearance(appearance.appearance_mode, false, true);
-    apply_project_state(state, true, context);
+    ProjectState::apply(*this, state, true, context);
 }
 
 void Main::restore_clipboard_rows(const std::shared_ptr<storage::ClipboardRows> &rows)
@@ -461,7 +462,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
 
     if (recovery.action == QLatin1String("recover")) {
         try {
-            restore_recovery_payload(*recovery.path, *recovery.payload);
+            _project_area->restore_recovery_payload(*recovery.path, *recovery.payload);
             remember_recent_project(path);
             return true;
         } catch (const std::exception &error) {

@@ -563,12 +563,8 @@ public:
                                  const QVariantList &stack = QVariantList());
     // Enters the failed timing of an analysis once per run.
     void record_failed_background_timing(const QString &operation);
-    // The probes the snapshot reads.
+    // The count of a results model over all its pages; none without a model.
     static std::optional<std::int64_t> _diagnostic_model_count(const QAbstractItemModel *model);
-    veldran::ordered_json _diagnostic_active_operation() const;
-    QString _diagnostic_search_mode(std::int64_t query_word_count) const;
-    std::tuple<QString, std::int64_t, std::int64_t> _diagnostic_scope() const;
-    std::optional<std::int64_t> _diagnostic_corpus_words();
 
     // ---- Word-index cache folder and cleanup (main_window_analysis_cache.cpp) ----------
 
@@ -729,8 +725,6 @@ public:
     // Asks which data to clear, clears it and tells the outcome; none when nothing was chosen.
     std::optional<LocalDataClearingReport> show_clear_local_research_data_prompt(
         SettingsPromptAccess *settings_dialog = nullptr);
-    // The scrim back behind a still visible Settings prompt, and the prompt in front.
-    void restore_settings_layer(SettingsPromptAccess *settings_dialog);
 
     // ---- housekeeping/: update checks and the offered release (HousekeepingArea) --------
 
@@ -890,8 +884,6 @@ public:
     // workspace state, each a copy the window never touches again. The corpus travels
     // beside it, so `corpus_rows` is what the caller passes.
     veldran::storage::ProjectPayload collect_project_payload(const veldran::CorpusTable &corpus_rows = {});
-    // One record per group item of the list, in row order.
-    std::vector<veldran::ordered_json> merge_payload(QListWidget *list_widget) const;
     // Up to CLIPBOARD_PROGRESS_ADD_THRESHOLD rows as a list; more as a source the save
     // reads on its own thread.
     std::shared_ptr<veldran::storage::ClipboardRows> clipboard_payload();
@@ -901,9 +893,6 @@ public:
     // the error on. Callers suspend project tracking around it. Virtual: tests of a restore
     // that fails override it.
     virtual void restore_project_payload(const veldran::storage::ProjectPayload &payload);
-    // A view over a project file is paged in place; any other rows are copied in one
-    // commit, in batches of CLIPBOARD_ADD_BATCH_ROWS.
-    void restore_clipboard_rows(const std::shared_ptr<veldran::storage::ClipboardRows> &rows);
 
     // The save thread is the project area's (ProjectArea); these hand over to it.
     bool start_manual_save(const QString &filepath);
@@ -914,7 +903,6 @@ public:
 
     // False when the caller must leave the open project alone.
     bool maybe_save_changes();
-    void new_window();
     bool save(bool checked = false, bool wait = false);
     bool save_as(bool checked = false, bool wait = false);
     // The chosen path with the project extension; none when cancelled or when the user
@@ -2470,6 +2458,8 @@ private:
     // The diagnostic key of an operation name: stripped, case-folded, blanks as "_", then
     // one of the known keys or "unknown".
     static QString _diagnostic_operation_name(const QString &value);
+    // What the crash snapshot reads of the running work (diagnostics/main_window_diagnostic_probes.cpp).
+    struct DiagnosticProbes;
 
     // ---- Project -----------------------------------------------------------------------------
 
@@ -2483,9 +2473,8 @@ private:
     // (project/project_state.h).
     class ProjectState;
 
-    // When neither the opened project nor the previous one could be shown.
-    void start_empty_project_after_failed_open(const QString &title, const QString &what_failed,
-                                               const std::exception &error);
+    // The project commands' own steps (project/main_window_project.cpp).
+    struct ProjectCommands;
 
     // The schema range and migration steps an open goes by: the storage's own, unless a
     // test reaches schemas the program has no steps for yet.

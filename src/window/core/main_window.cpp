@@ -42,12 +42,12 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
     _services_area = make_services_area();
-    _housekeeping_area = std::make_unique<HousekeepingArea>(*this, *this);
+    _housekeeping_area = make_housekeeping_area();
     _sequences_area = std::make_unique<SequencesArea>(*this);
     _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
-    _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
+    _diagnostics_area = make_diagnostics_area();
     _menus_area = make_menus_area();
-    _project_area = std::make_unique<ProjectArea>(*this, *this);
+    _project_area = make_project_area();
     _word_list_area = make_word_list_area();
     _concordance_area = make_concordance_area();
     _transcript_area = make_transcript_area();
@@ -111,7 +111,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // From here on changes mark the project dirty.
     _project_tracking_suspended = false;
     mark_project_clean();
-    configure_recovery();
+    _project_area->configure_recovery();
 
     _shell_area->install_window_frame();
     apply_veldran_window_surface();

@@ -43,10 +43,7 @@
 #include "window/core/main_window_form.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
-#include "window/diagnostics/diagnostics_host.h"
-#include "window/housekeeping/housekeeping_host.h"
 #include "window/housekeeping/local_data_removal.h"
-#include "window/project/project_host.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
 #include "window/sequences/sequences_host.h"
@@ -242,11 +239,8 @@ class Main : public QMainWindow,
              public WindowContext,
              public ShellOwner,
              public SettingsPromptOwner,
-             public HousekeepingHost,
              public SequencesHost,
-             public StatisticsHost,
-             public DiagnosticsHost,
-             public ProjectHost {
+             public StatisticsHost {
     Q_OBJECT
 
 public:
@@ -511,36 +505,23 @@ public:
     static QString crash_diagnostics_directory();
     static QString crash_diagnostics_session_marker();
     static QString _safe_crash_report_time();
-    static std::string crash_diagnostics_json(const veldran::ordered_json &payload);
     static void _write_json_atomically(const QString &destination, const veldran::ordered_json &payload);
-    static QString _write_crash_diagnostic(const veldran::ordered_json &payload, const QString &session_id);
     bool prepare_crash_diagnostics_session();
     void finish_crash_diagnostics_session();
-    // Writes one "Unhandled application error" file with a snapshot of this moment (or,
-    // off the interface thread, the last one the interface thread built).
-    void _record_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack);
     // The content-free state of the window: counts, flags and labels from fixed lists.
     veldran::ordered_json build_crash_diagnostic_snapshot() override;
     // The readable text of a crash report; throws veldran::Error when the report is off
     // its shape.
     static QString crash_diagnostic_text(const veldran::ordered_json &report);
     bool offer_pending_crash_diagnostic();
-    bool start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path);
     bool start_problem_report_send(const veldran::ordered_json &report);
-    void poll_crash_diagnostic_send();
-    void poll_problem_report_send();
-    void shutdown_crash_report_sender();
     // Records a failed background run for the crash diagnostics.
     void note_background_failure(const QString &operation, const QString &error_type,
                                  const QVariantList &stack = QVariantList());
     // Enters the failed timing of an analysis once per run.
     void record_failed_background_timing(const QString &operation);
-    // The probes the snapshot reads.
+    // The count of a results model over all its pages; none without a model.
     static std::optional<std::int64_t> _diagnostic_model_count(const QAbstractItemModel *model);
-    veldran::ordered_json _diagnostic_active_operation() const;
-    QString _diagnostic_search_mode(std::int64_t query_word_count) const;
-    std::tuple<QString, std::int64_t, std::int64_t> _diagnostic_scope() const;
-    std::optional<std::int64_t> _diagnostic_corpus_words();
 
     // ---- Word-index cache folder and cleanup (main_window_analysis_cache.cpp) ----------
 
@@ -693,8 +674,6 @@ public:
     // Asks which data to clear, clears it and tells the outcome; none when nothing was chosen.
     std::optional<LocalDataClearingReport> show_clear_local_research_data_prompt(
         SettingsPromptAccess *settings_dialog = nullptr);
-    // The scrim back behind a still visible Settings prompt, and the prompt in front.
-    void restore_settings_layer(SettingsPromptAccess *settings_dialog);
 
     // ---- housekeeping/: update checks and the offered release (HousekeepingArea) --------
 
@@ -703,13 +682,10 @@ public:
     HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
     const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
     bool start_launch_update_check();
-    bool start_automatic_update_check();
     bool automatic_update_check_is_due(std::optional<double> now = std::nullopt) const;
     void remember_update_check_time(std::optional<double> checked_at = std::nullopt);
-    void refresh_update_check_action_enabled();
     bool check_for_updates(bool checked = false);
     bool start_update_check(bool automatic = false);
-    void poll_update_check();
     // Virtual so that tests can watch the close run it, or make it fail.
     virtual void shutdown_update_checker();
     bool set_available_update(const veldran::services::UpdateManifest &manifest, bool persist = true,
@@ -718,19 +694,11 @@ public:
                                         std::optional<double> now = std::nullopt);
     bool snooze_available_update(double days = 1);
     bool skip_available_update_version();
-    void clear_available_update();
-    bool restore_cached_available_update();
-    void hide_available_update_notification();
     bool open_available_update_page(bool checked = false);
-    // What the area asks of the rest of the window (HousekeepingHost); tests override the
-    // clock and the desktop hand-over.
-    double update_clock_seconds() const override;
-    bool open_update_address(const QUrl &url) override;
+    // The wall clock and the desktop hand-over the area reads; virtual for the tests.
+    virtual double update_clock_seconds() const;
+    virtual bool open_update_address(const QUrl &url);
     void refresh_calm_update_actions() override;
-    bool automatic_update_option_checked() const override;
-    void set_update_check_action_enabled(bool enabled) override;
-    void show_update_offer(bool shown, const QString &version, bool openable) override;
-    void close_application_menu() override;
 
     // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
 
@@ -782,7 +750,7 @@ public:
     void configure_project_tracking();
     // Unless tracking is suspended: the project is dirty and its revision one higher.
     void mark_project_dirty() override;
-    void mark_project_clean() override;
+    void mark_project_clean();
     int project_revision() const override { return _project_revision; }
     // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
     // the window shows them.
@@ -803,8 +771,8 @@ public:
     using RecoveryCandidates = veldran::window::RecoveryCandidates;
     using RecoveryDecision = veldran::window::RecoveryDecision;
     // Virtual so that tests can make it slow or fail; the window waits for it before it goes.
-    void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
-                             const QString &reuse_source) override;
+    virtual void write_recovery_copy(const QString &path, const veldran::storage::ProjectPayload &payload,
+                                     const QString &reuse_source);
     static QString recovery_directory();
     static QString normalized_project_path(const std::optional<QString> &path);
     QString recovery_path_for_current_project() const;
@@ -813,14 +781,8 @@ public:
     bool clear_recovery_snapshot(bool wait = true);
     // Also ends the manual save.
     void shutdown_recovery();
-    void claim_recovery_copy(const QString &path);
-    void release_recovery_copy();
-    void configure_recovery();
     RecoveryCandidates recovery_candidates(const std::optional<QString> &source_path = std::nullopt);
-    QString prompt_for_recovery(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
     RecoveryDecision choose_recovery(const std::optional<QString> &source_path = std::nullopt);
-    void restore_recovery_payload(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
-    bool check_for_recovery();
     bool check_for_recovery_at_startup();
     // The recovery copy is pending while this session has one.
     bool recovery_copy_pending() const;
@@ -830,28 +792,10 @@ public:
     void forget_removed_recovery_copies();
     // An import ended: the copy it held back is asked for.
     void recovery_after_import();
-    // What the area asks of the rest of the window (ProjectHost).
-    std::optional<QString> project_file_path() const override;
-    bool project_has_unsaved_changes() const override;
-    std::optional<int> project_upgraded_from_schema() const override;
-    veldran::CorpusTablePtr project_corpus_table() const override;
-    int project_corpus_revision() const override;
-    bool project_importing() const override;
-    veldran::storage::ProjectPayload project_save_payload() override;
-    std::optional<QString> project_reuse_source() const override;
-    std::vector<std::pair<const char *, QAction *>> manual_save_actions() const override;
-    void adopt_saved_project(const QString &saved, int corpus_revision) override;
-    void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override;
-    void keep_project_dirty() override;
-    void record_save_time(double elapsed_seconds, const SavePhases &phases, bool success, const QString &path) override;
-    double save_clock_seconds() const override;
-    void set_project_tracking_suspended(bool suspended) override;
-    void restore_recovered_payload(const veldran::storage::ProjectPayload &payload) override;
-    void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override;
-    void start_untitled_project() override;
-    QVariant ask_recovery_decision(const QString &title, const QString &statement, const QString &information,
-                                   const PromptActions &actions, const QVariant &default_result,
-                                   const QVariant &escape_result, const QString &icon) override;
+    // While an import runs: the recovery copies wait for its end.
+    bool project_importing() const;
+    // While suspended, changes do not mark the project dirty.
+    void set_project_tracking_suspended(bool suspended);
 
     // ---- corpus/: merge groups (CorpusArea) ----------------------------------------------
 
@@ -887,8 +831,6 @@ public:
     // workspace state, each a copy the window never touches again. The corpus travels
     // beside it, so `corpus_rows` is what the caller passes.
     veldran::storage::ProjectPayload collect_project_payload(const veldran::CorpusTable &corpus_rows = {});
-    // One record per group item of the list, in row order.
-    std::vector<veldran::ordered_json> merge_payload(QListWidget *list_widget) const;
     // Up to CLIPBOARD_PROGRESS_ADD_THRESHOLD rows as a list; more as a source the save
     // reads on its own thread.
     std::shared_ptr<veldran::storage::ClipboardRows> clipboard_payload();
@@ -898,22 +840,16 @@ public:
     // the error on. Callers suspend project tracking around it. Virtual: tests of a restore
     // that fails override it.
     virtual void restore_project_payload(const veldran::storage::ProjectPayload &payload);
-    // A view over a project file is paged in place; any other rows are copied in one
-    // commit, in batches of CLIPBOARD_ADD_BATCH_ROWS.
-    void restore_clipboard_rows(const std::shared_ptr<veldran::storage::ClipboardRows> &rows);
 
     // The save thread is the project area's (ProjectArea); these hand over to it.
     bool start_manual_save(const QString &filepath);
-    bool poll_manual_save();
-    std::optional<QString> upgraded_save_source(const QString &filepath) const override;
+    // The open project's file when a save to `filepath` replaces it after an upgrade.
+    std::optional<QString> upgraded_save_source(const QString &filepath) const;
     std::optional<QString> reusable_save_source() const;
-    void set_manual_save_actions_enabled(bool enabled);
     bool wait_for_manual_save();
-    void shutdown_manual_save();
 
     // False when the caller must leave the open project alone.
     bool maybe_save_changes();
-    void new_window();
     bool save(bool checked = false, bool wait = false);
     bool save_as(bool checked = false, bool wait = false);
     // The chosen path with the project extension; none when cancelled or when the user
@@ -944,10 +880,10 @@ public:
     // Opens the project of a picked slot; a missing file is forgotten and reported.
     bool open_recent_project(const QString &path);
 
-    // Virtual so that tests can make a save slow or failing.
-    QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
-                               const veldran::CorpusTable &corpus, const QString &upgrade_source,
-                               const QString &reuse_source) override;
+    // What a save does on the save thread; virtual so that tests can make it slow or failing.
+    virtual QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
+                                       const veldran::CorpusTable &corpus, const QString &upgrade_source,
+                                       const QString &reuse_source);
 
     // ---- Toasts (services/: ServicesArea) -------------------------------------------------
 
@@ -2230,13 +2166,19 @@ private:
 
     // First made and last gone: every other area reaches the services.
     std::unique_ptr<ServicesArea> _services_area;
+    class HousekeepingHostAdapter;
+    std::unique_ptr<HousekeepingArea> make_housekeeping_area();
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
+    class DiagnosticsHostAdapter;
+    std::unique_ptr<DiagnosticsArea> make_diagnostics_area();
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
     class MenusHostAdapter;
     std::unique_ptr<MenusArea> make_menus_area();
+    class ProjectHostAdapter;
+    std::unique_ptr<ProjectArea> make_project_area();
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
     class WordListHostAdapter;
@@ -2344,6 +2286,8 @@ private:
     // The diagnostic key of an operation name: stripped, case-folded, blanks as "_", then
     // one of the known keys or "unknown".
     static QString _diagnostic_operation_name(const QString &value);
+    // What the crash snapshot reads of the running work (diagnostics/main_window_diagnostic_probes.cpp).
+    struct DiagnosticProbes;
 
     // ---- Project -----------------------------------------------------------------------------
 
@@ -2353,48 +2297,12 @@ private:
 
     // ---- Project save and restore ----------------------------------------------------------
 
-    struct RestoreContext {
-        AnalysisScope scope = default_active_analysis_scope();
-    };
-    // One entry of the workspace state: how it is read and how a stored value goes back.
-    struct ProjectStateEntry {
-        using Apply = std::function<void(Main &window, const veldran::ordered_json &state, RestoreContext &context)>;
-        const char *key = nullptr;
-        // None, or no value read: the control below, else the value kept for it.
-        std::function<std::optional<veldran::ordered_json>(Main &window)> read;
-        veldran::ordered_json initial;
-        // When it is applied: first stage below SECOND_STAGE_STEP; 0 never.
-        int step = 0;
-        Apply apply;
-        // The check box, spin box or text field the entry reads and sets; null while the
-        // feature that builds it has not.
-        std::function<QWidget *(Main &window)> control = nullptr;
-        std::int64_t minimum = 0;
-        std::int64_t maximum = 0;
-    };
-    static constexpr int SECOND_STAGE_STEP = 100;
-    // The entries in the order the project stores them.
-    static const std::vector<ProjectStateEntry> &project_state_entries();
-    static const ProjectStateEntry &project_state_entry(const char *key);
-    static const veldran::ordered_json &state_entry(const veldran::ordered_json &state, const char *key);
-    // Values of entries whose control is not built, by key; missing: the entry's initial value.
-    veldran::ordered_json _project_state_carry = veldran::ordered_json::object();
-    veldran::ordered_json carried_state(const char *key) const;
-    void carry_state(const char *key, veldran::ordered_json value);
-    void reset_carried_state(std::initializer_list<const char *> keys);
-    QWidget *entry_control(const ProjectStateEntry &entry);
-    void set_checked_entry(const char *key, bool checked);
-    void set_spin_entry(const char *key, std::int64_t value);
-    void set_text_entry(const char *key, const QString &text);
-    void apply_project_state(const veldran::ordered_json &state, bool second_stage, RestoreContext &context);
-    AnalysisScope choose_restored_scope(const veldran::ordered_json &state);
-    AnalysisScope legacy_scope(const veldran::ordered_json &state);
-    // Selects the named items of a sidebar list and gives the scope they make.
-    AnalysisScope scope_of_list_selection(QListWidget *list, const QStringList &names);
+    // The workspace state's entries, which read and set controls of every workspace
+    // (project/project_state.h).
+    class ProjectState;
 
-    // When neither the opened project nor the previous one could be shown.
-    void start_empty_project_after_failed_open(const QString &title, const QString &what_failed,
-                                               const std::exception &error);
+    // The project commands' own steps (project/main_window_project.cpp).
+    struct ProjectCommands;
 
     // The schema range and migration steps an open goes by: the storage's own, unless a
     // test reaches schemas the program has no steps for yet.

@@ -11,6 +11,7 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/import/import_area.h"
+#include "window/diagnostics/diagnostics_area.h"
 #include "window/menus/menus_area.h"
 #include "window/shell/shell_area.h"
 #include "window/transcript/transcript_area.h"
@@ -113,7 +114,7 @@ void Main::shutdown_runtime_services()
     run_close_step("hide_transient_notification", [this] { hide_transient_notification(); });
     run_close_step("shutdown_recovery", [this] { shutdown_recovery(); });
     run_close_step("shutdown_update_checker", [this] { shutdown_update_checker(); });
-    run_close_step("shutdown_crash_report_sender", [this] { shutdown_crash_report_sender(); });
+    run_close_step("shutdown_crash_report_sender", [this] { _diagnostics_area->shutdown_crash_report_sender(); });
     run_close_step("shutdown_native_desktop_menus", [this] { _menus_area->shutdown_native_desktop_menus(); });
     run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });

@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "window/housekeeping/housekeeping_area.h"
+
 #include <QSettings>
 #include <QTimer>
 
@@ -36,6 +38,6 @@ bool Main::automatic_update_checks_enabled() const { return stored_option(AUTOMA
 void Main::set_automatic_update_checks_enabled(bool enabled)
 {
     store_option(AUTOMATIC_UPDATE_CHECK_KEY, enabled);
-    refresh_update_check_action_enabled();
+    _housekeeping_area->refresh_update_check_action_enabled();
     QTimer::singleShot(0, this, &Main::refresh_calm_update_actions);
 }

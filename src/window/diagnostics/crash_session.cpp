@@ -22,6 +22,8 @@
 
 #include <sys/utsname.h>
 
+#include <utility>
+
 using veldran::ordered_json;
 
 namespace {
@@ -92,8 +94,8 @@ ordered_json stack_json(const std::vector<veldran::CodeLocation> &stack)
 
 }  // namespace
 
-DiagnosticsArea::DiagnosticsArea(WindowContext &context, DiagnosticsHost &host)
-    : _context(context), _host(host), _lifetime(std::make_unique<QObject>())
+DiagnosticsArea::DiagnosticsArea(WindowContext &context, std::unique_ptr<DiagnosticsHost> host)
+    : _context(context), _owned_host(std::move(host)), _host(*_owned_host), _lifetime(std::make_unique<QObject>())
 {
     // The window owns the timers, as it owns each of its timers; the slots go with the area.
     const auto make_timer = [this](int interval_ms) {

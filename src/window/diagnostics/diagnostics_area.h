@@ -28,7 +28,8 @@ class SingleWorkerQueue;
 
 class DiagnosticsArea {
 public:
-    DiagnosticsArea(WindowContext &context, DiagnosticsHost &host);
+    // The area keeps the host it is given for its lifetime.
+    DiagnosticsArea(WindowContext &context, std::unique_ptr<DiagnosticsHost> host);
     DiagnosticsArea(const DiagnosticsArea &) = delete;
     DiagnosticsArea &operator=(const DiagnosticsArea &) = delete;
     ~DiagnosticsArea();
@@ -99,6 +100,7 @@ private:
                                     bool fresh_snapshot);
 
     WindowContext &_context;
+    std::unique_ptr<DiagnosticsHost> _owned_host;
     DiagnosticsHost &_host;
     // Lives exactly as long as the area: the uncaught-error hooks and the timers' slots
     // check it, since the timers belong to the window and outlive the area.

@@ -211,17 +211,25 @@ std::optional<std::int64_t> Main::diagnostic_result_count(const QString &operati
     return _diagnostic_model_count(model);
 }
 
-ordered_json Main::_diagnostic_active_operation() const
+// The parts of the snapshot that read the running work, the search and the caches.
+struct Main::DiagnosticProbes {
+    static ordered_json active_operation(const Main &window);
+    static QString search_mode(const Main &window, std::int64_t query_word_count);
+    static std::tuple<QString, std::int64_t, std::int64_t> scope(const Main &window);
+    static std::optional<std::int64_t> corpus_words(const Main &window);
+};
+
+ordered_json Main::DiagnosticProbes::active_operation(const Main &window)
 {
     ordered_json record = ordered_json::object();
     QString record_key;
     QString provisional;
     std::optional<double> started_at;
-    if (const auto &direct = diagnostic_direct_operation()) {
+    if (const auto &direct = window.diagnostic_direct_operation()) {
         record_key = direct->key;
         provisional = direct->stage;
         started_at = direct->started_at;
-    } else if (const auto &active = active_heavy_operation()) {
+    } else if (const auto &active = window.active_heavy_operation()) {
         record_key = active->key;
         provisional = active->stage;
         started_at = active->started_at;
@@ -230,7 +238,7 @@ ordered_json Main::_diagnostic_active_operation() const
         record["stage"] = "idle";
         record["status"] = "idle";
         record["elapsed_seconds"] = nullptr;
-        record["queued_operations"] = static_cast<std::int64_t>(queued_heavy_operation_count());
+        record["queued_operations"] = static_cast<std::int64_t>(window.queued_heavy_operation_count());
         record["cancellation_requested"] = false;
         return record;
     }
@@ -243,12 +251,13 @@ ordered_json Main::_diagnostic_active_operation() const
     bool cancellation = false;
     QString stage = provisional;
     if (name == QLatin1String("concordance")) {
-        cancellation = concordance_cancel_pending();
-        stage = cancellation                        ? QStringLiteral("cancelling")
-                : concordance_publication_waiting() ? QStringLiteral("publishing")
-                                                    : QStringLiteral("searching");
+        cancellation = window.concordance_cancel_pending();
+        stage = cancellation                               ? QStringLiteral("cancelling")
+                : window.concordance_publication_waiting() ? QStringLiteral("publishing")
+                                                           : QStringLiteral("searching");
     } else if (name == QLatin1String("word_list") || name == QLatin1String("sequences")) {
-        cancellation = name == QLatin1String("word_list") ? word_list_cancel_pending() : sequence_cancel_pending();
+        cancellation =
+            name == QLatin1String("word_list") ? window.word_list_cancel_pending() : window.sequence_cancel_pending();
         stage = cancellation ? QStringLiteral("cancelling") : QStringLiteral("processing");
     } else if (name == QLatin1String("statistics") || name == QLatin1String("clipboard_add") ||
                name == QLatin1String("clipboard_clear")) {
@@ -259,7 +268,7 @@ ordered_json Main::_diagnostic_active_operation() const
     } else if (name == QLatin1String("open") || name == QLatin1String("transcript")) {
         stage = QStringLiteral("reading");
     } else if (name == QLatin1String("import")) {
-        cancellation = file_import_cancelling();
+        cancellation = window.file_import_cancelling();
         if (cancellation) {
             stage = QStringLiteral("cancelling");
         }
@@ -272,37 +281,37 @@ ordered_json Main::_diagnostic_active_operation() const
     record["stage"] = stages.contains(stage) ? text_of(stage) : std::string("unknown");
     record["status"] = "running";
     record["elapsed_seconds"] = started_at ? rounded_seconds(monotonic_seconds() - *started_at) : 0.0;
-    record["queued_operations"] = static_cast<std::int64_t>(queued_heavy_operation_count());
+    record["queued_operations"] = static_cast<std::int64_t>(window.queued_heavy_operation_count());
     record["cancellation_requested"] = cancellation;
     return record;
 }
 
-QString Main::_diagnostic_search_mode(std::int64_t query_word_count) const
+QString Main::DiagnosticProbes::search_mode(const Main &window, std::int64_t query_word_count)
 {
     if (query_word_count <= 0) {
         return QStringLiteral("none");
     }
-    if (concordance_between_markers_active()) {
+    if (window.concordance_between_markers_active()) {
         return QStringLiteral("between_markers");
     }
-    if (checked(radio_starts_with)) {
+    if (checked(window.radio_starts_with)) {
         return QStringLiteral("begins_with");
     }
-    if (checked(radio_ends_with)) {
+    if (checked(window.radio_ends_with)) {
         return QStringLiteral("ends_with");
     }
-    if (checked(radio_anywhere)) {
+    if (checked(window.radio_anywhere)) {
         return QStringLiteral("contains");
     }
-    if (checked(radio_equals)) {
+    if (checked(window.radio_equals)) {
         return query_word_count > 1 ? QStringLiteral("exact_phrase") : QStringLiteral("exact_word");
     }
     return QStringLiteral("unknown");
 }
 
-std::tuple<QString, std::int64_t, std::int64_t> Main::_diagnostic_scope() const
+std::tuple<QString, std::int64_t, std::int64_t> Main::DiagnosticProbes::scope(const Main &window)
 {
-    const AnalysisScope &scope = active_analysis_scope;
+    const AnalysisScope &scope = window.active_analysis_scope;
     const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
     const auto details = static_cast<std::int64_t>(scope.details.size());
     if (mode == QLatin1String("all")) {
@@ -323,12 +332,12 @@ std::tuple<QString, std::int64_t, std::int64_t> Main::_diagnostic_scope() const
     return {QStringLiteral("unknown"), 0, 0};
 }
 
-std::optional<std::int64_t> Main::_diagnostic_corpus_words()
+std::optional<std::int64_t> Main::DiagnosticProbes::corpus_words(const Main &window)
 {
-    if (const veldran::CorpusStatisticsRecord *statistics = cached_corpus_statistics()) {
+    if (const veldran::CorpusStatisticsRecord *statistics = window.cached_corpus_statistics()) {
         return non_negative(statistics->overview.words);
     }
-    for (const auto &entry : _word_index_caches->indexes()) {
+    for (const auto &entry : window._word_index_caches->indexes()) {
         if (entry.second) {
             return non_negative(entry.second->corpus_total());
         }
@@ -352,7 +361,7 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     const std::u32string query = lineEdit != nullptr ? veldran::code_points_of(lineEdit->text()) : std::u32string();
     const auto query_characters = static_cast<std::int64_t>(query.size());
     const std::int64_t query_words = word_count(query);
-    const auto [scope_type, scope_files, scope_speakers] = _diagnostic_scope();
+    const auto [scope_type, scope_files, scope_speakers] = DiagnosticProbes::scope(*this);
     // 4-5: the screen and the look.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double scale = screen != nullptr ? veldran::py::round(screen->devicePixelRatio(), 3) : 1.0;
@@ -415,10 +424,10 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     workspace["current_workspace"] = text_of(kind);
     workspace["last_action"] = text_of(last_diagnostic_action());
     snapshot["workspace"] = workspace;
-    snapshot["operation"] = _diagnostic_active_operation();
+    snapshot["operation"] = DiagnosticProbes::active_operation(*this);
 
     ordered_json analysis = ordered_json::object();
-    analysis["search_mode"] = text_of(_diagnostic_search_mode(query_words));
+    analysis["search_mode"] = text_of(DiagnosticProbes::search_mode(*this, query_words));
     analysis["query_character_count"] = query_characters;
     analysis["query_word_count"] = query_words;
     analysis["case_sensitive"] = checked(check_case_sensitive);
@@ -444,7 +453,7 @@ ordered_json Main::build_crash_diagnostic_snapshot()
 
     ordered_json corpus = ordered_json::object();
     corpus["rows"] = static_cast<std::int64_t>(combined_files_lines ? combined_files_lines->row_count() : 0);
-    const std::optional<std::int64_t> words = _diagnostic_corpus_words();
+    const std::optional<std::int64_t> words = DiagnosticProbes::corpus_words(*this);
     corpus["words"] = words ? ordered_json(*words) : ordered_json(nullptr);
     corpus["text_files"] = static_cast<std::int64_t>(listview_files_conc->count());
     corpus["speakers"] = static_cast<std::int64_t>(actual_speaker_code_names.size());

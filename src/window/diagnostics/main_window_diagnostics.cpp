@@ -6,6 +6,7 @@
 
 #include "window/diagnostics/crash_diagnostic_text.h"
 #include "window/diagnostics/diagnostics_area.h"
+#include "window/diagnostics/diagnostics_host.h"
 
 #include "base/code_point_text.h"
 #include "base/python_text.h"
@@ -163,19 +164,9 @@ QString Main::crash_diagnostics_session_marker() { return DiagnosticsArea::crash
 
 QString Main::_safe_crash_report_time() { return DiagnosticsArea::safe_crash_report_time(); }
 
-std::string Main::crash_diagnostics_json(const veldran::ordered_json &payload)
-{
-    return DiagnosticsArea::crash_diagnostics_json(payload);
-}
-
 void Main::_write_json_atomically(const QString &destination, const veldran::ordered_json &payload)
 {
     DiagnosticsArea::write_json_atomically(destination, payload);
-}
-
-QString Main::_write_crash_diagnostic(const veldran::ordered_json &payload, const QString &session_id)
-{
-    return DiagnosticsArea::write_crash_diagnostic(payload, session_id);
 }
 
 bool Main::refresh_crash_diagnostics_marker() { return _diagnostics_area->refresh_crash_diagnostics_marker(); }
@@ -184,11 +175,6 @@ bool Main::prepare_crash_diagnostics_session() { return _diagnostics_area->prepa
 
 void Main::finish_crash_diagnostics_session() { _diagnostics_area->finish_crash_diagnostics_session(); }
 
-void Main::_record_exception_diagnostic(const QString &exception_type, const veldran::ordered_json &stack)
-{
-    _diagnostics_area->record_exception_diagnostic(exception_type, stack);
-}
-
 QString Main::crash_diagnostic_text(const veldran::ordered_json &report)
 {
     return veldran::diagnostics::crash_diagnostic_text(report);
@@ -196,22 +182,32 @@ QString Main::crash_diagnostic_text(const veldran::ordered_json &report)
 
 bool Main::offer_pending_crash_diagnostic() { return _diagnostics_area->offer_pending_crash_diagnostic(); }
 
-bool Main::start_crash_diagnostic_send(const veldran::ordered_json &report, const QString &path)
-{
-    return _diagnostics_area->start_crash_diagnostic_send(report, path);
-}
-
 bool Main::start_problem_report_send(const veldran::ordered_json &report)
 {
     return _diagnostics_area->start_problem_report_send(report);
 }
 
-void Main::poll_crash_diagnostic_send() { _diagnostics_area->poll_crash_diagnostic_send(); }
-
-void Main::poll_problem_report_send() { _diagnostics_area->poll_problem_report_send(); }
-
-void Main::shutdown_crash_report_sender() { _diagnostics_area->shutdown_crash_report_sender(); }
-
 std::optional<QString> Main::problem_report_draft() const { return _diagnostics_area->problem_report_draft(); }
 
 void Main::keep_problem_report_draft(const QString &draft) { _diagnostics_area->set_problem_report_draft(draft); }
+
+// The snapshot reads every workspace and the choice lives in the settings store, so both
+// stay with the window.
+class Main::DiagnosticsHostAdapter final : public DiagnosticsHost {
+public:
+    explicit DiagnosticsHostAdapter(Main &window) : _window(window) {}
+
+    veldran::ordered_json build_crash_diagnostic_snapshot() override
+    {
+        return _window.build_crash_diagnostic_snapshot();
+    }
+    bool crash_diagnostics_prompt_enabled() const override { return _window.crash_diagnostics_prompt_enabled(); }
+
+private:
+    Main &_window;
+};
+
+std::unique_ptr<DiagnosticsArea> Main::make_diagnostics_area()
+{
+    return std::make_unique<DiagnosticsArea>(*this, std::make_unique<DiagnosticsHostAdapter>(*this));
+}

@@ -24,7 +24,8 @@ class SingleWorkerQueue;
 
 class HousekeepingArea {
 public:
-    HousekeepingArea(WindowContext &context, HousekeepingHost &host);
+    // The area keeps the host it is given for its lifetime.
+    HousekeepingArea(WindowContext &context, std::unique_ptr<HousekeepingHost> host);
     HousekeepingArea(const HousekeepingArea &) = delete;
     HousekeepingArea &operator=(const HousekeepingArea &) = delete;
     ~HousekeepingArea();
@@ -69,6 +70,7 @@ private:
     void refresh_application_menu_soon();
 
     WindowContext &_context;
+    std::unique_ptr<HousekeepingHost> _owned_host;
     HousekeepingHost &_host;
     // The offered release; null while none is offered.
     std::shared_ptr<veldran::services::UpdateManifest> _available_update_manifest;

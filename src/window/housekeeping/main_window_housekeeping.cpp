@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "window/housekeeping/housekeeping_area.h"
+#include "window/housekeeping/housekeeping_host.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -12,11 +13,60 @@
 
 using veldran::services::UpdateManifest;
 
+// What the housekeeping area asks of the window: the clock and the desktop hand-over
+// (virtual on the window, for the tests), and the menu entry and the rail that show an offer.
+class Main::HousekeepingHostAdapter final : public HousekeepingHost {
+public:
+    explicit HousekeepingHostAdapter(Main &window) : _window(window) {}
+
+    double update_clock_seconds() const override { return _window.update_clock_seconds(); }
+    bool open_update_address(const QUrl &url) override { return _window.open_update_address(url); }
+    bool automatic_update_checks_enabled() const override { return _window.automatic_update_checks_enabled(); }
+    bool automatic_update_option_checked() const override
+    {
+        return !_window.action_automatic_update_checks.isNull() && _window.action_automatic_update_checks->isChecked();
+    }
+    void set_update_check_action_enabled(bool enabled) override
+    {
+        if (_window.action_check_for_updates != nullptr) {
+            _window.action_check_for_updates->setEnabled(enabled);
+        }
+    }
+    void show_update_offer(bool shown, const QString &version, bool openable) override
+    {
+        if (!_window.action_update_available.isNull()) {
+            if (shown) {
+                _window.action_update_available->setText(QStringLiteral("Update available \u00b7 ") + version);
+            }
+            _window.action_update_available->setVisible(shown);
+            if (shown) {
+                _window.action_update_available->setEnabled(openable);
+            }
+        }
+        if (!_window.calm_navigation_rail.isNull()) {
+            _window.calm_navigation_rail->set_update_available(shown, version);
+        }
+    }
+    void close_application_menu() override
+    {
+        if (!_window.calm_navigation_rail.isNull() && _window.calm_navigation_rail->is_expanded()) {
+            _window.calm_navigation_rail->toggle_menu();
+        }
+    }
+    void refresh_calm_update_actions() override { _window.refresh_calm_update_actions(); }
+
+private:
+    Main &_window;
+};
+
+std::unique_ptr<HousekeepingArea> Main::make_housekeeping_area()
+{
+    return std::make_unique<HousekeepingArea>(*this, std::make_unique<HousekeepingHostAdapter>(*this));
+}
+
 double Main::update_clock_seconds() const { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 bool Main::start_launch_update_check() { return _housekeeping_area->start_launch_update_check(); }
-
-bool Main::start_automatic_update_check() { return _housekeeping_area->start_automatic_update_check(); }
 
 bool Main::automatic_update_check_is_due(std::optional<double> now) const
 {
@@ -28,8 +78,6 @@ void Main::remember_update_check_time(std::optional<double> checked_at)
     _housekeeping_area->remember_update_check_time(checked_at);
 }
 
-void Main::refresh_update_check_action_enabled() { _housekeeping_area->refresh_update_check_action_enabled(); }
-
 bool Main::check_for_updates(bool checked)
 {
     static_cast<void>(checked);
@@ -37,8 +85,6 @@ bool Main::check_for_updates(bool checked)
 }
 
 bool Main::start_update_check(bool automatic) { return _housekeeping_area->start_update_check(automatic); }
-
-void Main::poll_update_check() { _housekeeping_area->poll_update_check(); }
 
 void Main::shutdown_update_checker() { _housekeeping_area->shutdown_update_checker(); }
 
@@ -56,12 +102,6 @@ bool Main::snooze_available_update(double days) { return _housekeeping_area->sno
 
 bool Main::skip_available_update_version() { return _housekeeping_area->skip_available_update_version(); }
 
-void Main::clear_available_update() { _housekeeping_area->clear_available_update(); }
-
-bool Main::restore_cached_available_update() { return _housekeeping_area->restore_cached_available_update(); }
-
-void Main::hide_available_update_notification() { _housekeeping_area->hide_available_update_notification(); }
-
 bool Main::open_available_update_page(bool checked)
 {
     static_cast<void>(checked);
@@ -69,41 +109,6 @@ bool Main::open_available_update_page(bool checked)
 }
 
 bool Main::open_update_address(const QUrl &url) { return QDesktopServices::openUrl(url); }
-
-bool Main::automatic_update_option_checked() const
-{
-    return !action_automatic_update_checks.isNull() && action_automatic_update_checks->isChecked();
-}
-
-void Main::set_update_check_action_enabled(bool enabled)
-{
-    if (action_check_for_updates != nullptr) {
-        action_check_for_updates->setEnabled(enabled);
-    }
-}
-
-void Main::show_update_offer(bool shown, const QString &version, bool openable)
-{
-    if (!action_update_available.isNull()) {
-        if (shown) {
-            action_update_available->setText(QStringLiteral("Update available \u00b7 ") + version);
-        }
-        action_update_available->setVisible(shown);
-        if (shown) {
-            action_update_available->setEnabled(openable);
-        }
-    }
-    if (!calm_navigation_rail.isNull()) {
-        calm_navigation_rail->set_update_available(shown, version);
-    }
-}
-
-void Main::close_application_menu()
-{
-    if (!calm_navigation_rail.isNull() && calm_navigation_rail->is_expanded()) {
-        calm_navigation_rail->toggle_menu();
-    }
-}
 
 void Main::refresh_calm_update_actions()
 {

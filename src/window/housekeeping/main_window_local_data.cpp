@@ -33,6 +33,20 @@ QString failure_message(const std::exception_ptr &failure)
     }
 }
 
+// The scrim back behind a still visible Settings prompt, and the prompt in front.
+void restore_settings_layer(Main &window, SettingsPromptAccess *settings_dialog)
+{
+    if (settings_dialog == nullptr || settings_dialog->popup() == nullptr || !settings_dialog->popup()->isVisible()) {
+        return;
+    }
+    if (!window.veldran_modal_scrim.isNull()) {
+        window.veldran_modal_scrim->setGeometry(window.rect());
+        window.veldran_modal_scrim->show();
+        window.veldran_modal_scrim->raise();
+    }
+    settings_dialog->popup()->raise();
+}
+
 }  // namespace
 
 RemovalResult Main::_remove_private_storage_tree(const QString &root)
@@ -154,26 +168,13 @@ Main::LocalDataClearingReport Main::clear_local_research_data(const std::optiona
     return report;
 }
 
-void Main::restore_settings_layer(SettingsPromptAccess *settings_dialog)
-{
-    if (settings_dialog == nullptr || settings_dialog->popup() == nullptr || !settings_dialog->popup()->isVisible()) {
-        return;
-    }
-    if (!veldran_modal_scrim.isNull()) {
-        veldran_modal_scrim->setGeometry(rect());
-        veldran_modal_scrim->show();
-        veldran_modal_scrim->raise();
-    }
-    settings_dialog->popup()->raise();
-}
-
 std::optional<Main::LocalDataClearingReport> Main::show_clear_local_research_data_prompt(
     SettingsPromptAccess *settings_dialog)
 {
     auto *prompt = new VeldranLocalResearchDataPrompt(this);
     QWidget *focus = prompt->option_checkboxes.value(VeldranLocalResearchDataPrompt::ANALYSIS_CACHE);
     const QVariant result = execute_veldran_popup(prompt, focus);
-    restore_settings_layer(settings_dialog);
+    restore_settings_layer(*this, settings_dialog);
     const QStringList selection = result.toStringList();
     if (selection.isEmpty()) {
         return std::nullopt;
@@ -204,7 +205,7 @@ std::optional<Main::LocalDataClearingReport> Main::show_clear_local_research_dat
         }
         show_notice(QStringLiteral("Some Local Data Could Not Be Cleared"), status + QStringLiteral("\n\n") + details,
                     QMessageBox::Warning);
-        restore_settings_layer(settings_dialog);
+        restore_settings_layer(*this, settings_dialog);
     } else {
         show_toast(status, 4500);
     }

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 using veldran::housekeeping::UpdateCheckOutcome;
 using veldran::services::UpdateManifest;
@@ -39,10 +40,10 @@ double stored_seconds(const QVariant &value)
 
 }  // namespace
 
-HousekeepingArea::HousekeepingArea(WindowContext &context, HousekeepingHost &host)
+HousekeepingArea::HousekeepingArea(WindowContext &context, std::unique_ptr<HousekeepingHost> host)
     : update_manifest_url(veldran::services::update_manifest_url()),
-      development_manifest_path(veldran::services::development_manifest_path()), _context(context), _host(host),
-      _update_check_timer(std::make_unique<QTimer>())
+      development_manifest_path(veldran::services::development_manifest_path()), _context(context),
+      _owned_host(std::move(host)), _host(*_owned_host), _update_check_timer(std::make_unique<QTimer>())
 {
     _update_check_timer->setInterval(update_poll_interval_ms);
     QObject::connect(_update_check_timer.get(), &QTimer::timeout, _update_check_timer.get(),

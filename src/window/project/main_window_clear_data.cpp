@@ -5,6 +5,7 @@
 
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
+#include "window/project/project_state.h"
 #include "worker/statistics_workbook_export_job.h"
 
 #include <QAbstractButton>
@@ -40,14 +41,15 @@ void Main::clear_all_data()
 
     lineEdit->clear();
     for (const char *option : {"case_sensitive", "search_comments", "partial_final_word", "exclude_exact_matches"}) {
-        set_checked_entry(option, false);
+        ProjectState::set_checked_entry(*this, option, false);
     }
     if (check_highlight_matched_tokens) {
         check_highlight_matched_tokens->setChecked(true);
     }
     update_apostrophe_setting(false, QStringLiteral("clear"));
-    reset_carried_state({"highlight_matched_tokens", "word_list_alpha_ascending", "word_list_frequency_descending",
-                         "word_list_sort_column", "word_list_sort_order"});
+    ProjectState::reset_carried_state(*this, {"highlight_matched_tokens", "word_list_alpha_ascending",
+                                              "word_list_frequency_descending", "word_list_sort_column",
+                                              "word_list_sort_order"});
     context_mode = QStringLiteral("characters");
     refresh_calm_context_width_button();
     _word_list_alpha_ascending = true;

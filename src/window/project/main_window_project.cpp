@@ -10,6 +10,7 @@
 #include "storage/import/import_pipeline.h"
 #include "window/core/main_window_paths.h"
 #include "window/project/project_area.h"
+#include "window/project/project_state.h"
 #include "window/project/project_state_values.h"
 
 #include <QAction>
@@ -82,6 +83,19 @@ using veldran::window_forms::two_decimals;
 
 }  // namespace
 
+// The steps of the project's save, restore and commands that nothing outside them calls.
+struct Main::ProjectCommands {
+    // One record per group item of the list, in row order.
+    static std::vector<ordered_json> merge_payload(const Main &window, QListWidget *list_widget);
+    // A view over a project file is paged in place; any other rows are copied in one
+    // commit, in batches of CLIPBOARD_ADD_BATCH_ROWS.
+    static void restore_clipboard_rows(Main &window, const std::shared_ptr<storage::ClipboardRows> &rows);
+    static void new_project(Main &window);
+    // When neither the opened project nor the previous one could be shown.
+    static void start_empty_project_after_failed_open(Main &window, const QString &title, const QString &what_failed,
+                                                      const std::exception &error);
+};
+
 // ---- The payload -----------------------------------------------------------------------------
 
 storage::ProjectPayload Main::collect_project_payload(const veldran::CorpusTable &corpus_rows)
@@ -93,13 +107,13 @@ storage::ProjectPayload Main::collect_project_payload(const veldran::CorpusTable
     }
     payload.speaker_names = listed_speaker_code_names();
     payload.corpus_rows = corpus_rows;
-    payload.file_merges = merge_payload(listview_files_conc_merged);
-    payload.speaker_merges = merge_payload(listview_speaker_code_merged);
+    payload.file_merges = ProjectCommands::merge_payload(*this, listview_files_conc_merged);
+    payload.speaker_merges = ProjectCommands::merge_payload(*this, listview_speaker_code_merged);
     payload.clipboard_rows = clipboard_payload();
     return payload;
 }
 
-std::vector<ordered_json> Main::merge_payload(QListWidget *list_widget) const
+std::vector<ordered_json> Main::ProjectCommands::merge_payload(const Main &window, QListWidget *list_widget)
 {
     std::vector<ordered_json> records;
     for (int row = 0; row < list_widget->count(); ++row) {
@@ -111,7 +125,7 @@ std::vector<ordered_json> Main::merge_payload(QListWidget *list_widget) const
         records.push_back(ordered_json{{"display_name", item->text().toStdString()},
                                        {"id", item->data(GROUP_ID_ROLE).toString().toStdString()},
                                        {"name", group_item_name(item).toStdString()},
-                                       {"kind", group_item_kind(item).toStdString()},
+                                       {"kind", window.group_item_kind(item).toStdString()},
                                        {"members", std::move(members)}});
     }
     return records;
@@ -173,7 +187,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     fill_sidebar_list(listview_speaker_code, [&] { add_speaker_code_items(payload.speaker_names); });
     actual_speaker_code_names = payload.speaker_names;
 
-    const ordered_json &stored_records = state_entry(state, "import_metadata");
+    const ordered_json &stored_records = ProjectState::state_entry(state, "import_metadata");
     if (stored_records.is_object()) {
         for (const auto &[name, record] : stored_records.items()) {
             if (!record.is_object()) {
@@ -194,7 +208,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
         if (!record.contains("import_method")) {
             record["import_method"] = "Existing VELDRAN project";
         }
-        if (!veldran::py::truth(state_entry(record, "content_sha256"))) {
+        if (!veldran::py::truth(ProjectState::state_entry(record, "content_sha256"))) {
             unhashed.insert(name);
         }
     }
@@ -215,9 +229,9 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             if (!record.is_object()) {
                 throw values::ProjectStateError("A saved group is not a record.");
             }
-            const ordered_json &members = state_entry(record, "members");
-            const ordered_json &name = state_entry(record, "name");
-            const ordered_json &id = state_entry(record, "id");
+            const ordered_json &members = ProjectState::state_entry(record, "members");
+            const ordered_json &name = ProjectState::state_entry(record, "name");
+            const ordered_json &id = ProjectState::state_entry(record, "id");
             add_merge_item(list, values::optional_text_list(members, "members").value_or(QStringList()),
                            name.is_null() ? QString() : values::text_of(name, "name"), kind,
                            id.is_null() ? std::nullopt : std::optional<QString>(values::text_of(id, "id")));
@@ -226,17 +240,17 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     restore_groups(payload.file_merges, listview_files_conc_merged, QStringLiteral("text"));
     restore_groups(payload.speaker_merges, listview_speaker_code_merged, QStringLiteral("speaker"));
 
-    RestoreContext context;
-    apply_project_state(state, false, context);
-    restore_clipboard_rows(payload.clipboard_rows ? payload.clipboard_rows
-                                                  : std::make_shared<storage::ClipboardRowList>());
+    ProjectState::RestoreContext context;
+    ProjectState::apply(*this, state, false, context);
+    ProjectCommands::restore_clipboard_rows(
+        *this, payload.clipboard_rows ? payload.clipboard_rows : std::make_shared<storage::ClipboardRowList>());
     apply_appearance(appearance.appearance_mode, false, true);
-    apply_project_state(state, true, context);
+    ProjectState::apply(*this, state, true, context);
 }
 
-void Main::restore_clipboard_rows(const std::shared_ptr<storage::ClipboardRows> &rows)
+void Main::ProjectCommands::restore_clipboard_rows(Main &window, const std::shared_ptr<storage::ClipboardRows> &rows)
 {
-    veldran::models::ClipboardTableModel *model = table_results_to_export_model;
+    veldran::models::ClipboardTableModel *model = window.table_results_to_export_model;
     model->reset_storage();
     if (model->use_project_rows(rows)) {
         return;
@@ -256,7 +270,7 @@ void Main::restore_clipboard_rows(const std::shared_ptr<storage::ClipboardRows> 
 void Main::connect_project_actions()
 {
     for (QAction *action : {actionNew, actionNew_2}) {
-        connect(action, &QAction::triggered, this, [this] { new_window(); });
+        connect(action, &QAction::triggered, this, [this] { ProjectCommands::new_project(*this); });
     }
     for (QAction *action : {actionSave, actionSave_2}) {
         connect(action, &QAction::triggered, this, [this](bool checked) { save(checked); });
@@ -297,20 +311,20 @@ bool Main::maybe_save_changes()
     return false;
 }
 
-void Main::new_window()
+void Main::ProjectCommands::new_project(Main &window)
 {
-    if (!maybe_save_changes()) {
+    if (!window.maybe_save_changes()) {
         return;
     }
-    _project_tracking_suspended = true;
-    clear_all_data();
-    veldran_file_name.reset();
-    project_upgraded_from.reset();
-    _last_saved_corpus_revision.reset();
-    _project_area->start_recovery_session();
-    restore_appearance_preferences();
-    _project_tracking_suspended = false;
-    mark_project_clean();
+    window._project_tracking_suspended = true;
+    window.clear_all_data();
+    window.veldran_file_name.reset();
+    window.project_upgraded_from.reset();
+    window._last_saved_corpus_revision.reset();
+    window._project_area->start_recovery_session();
+    window.restore_appearance_preferences();
+    window._project_tracking_suspended = false;
+    window.mark_project_clean();
 }
 
 bool Main::save(bool, bool wait)
@@ -360,27 +374,28 @@ std::optional<QString> Main::choose_vdn_save_path(bool save_as)
 
 // ---- Opening ---------------------------------------------------------------------------------
 
-void Main::start_empty_project_after_failed_open(const QString &title, const QString &what_failed,
-                                                 const std::exception &error)
+void Main::ProjectCommands::start_empty_project_after_failed_open(Main &window, const QString &title,
+                                                                  const QString &what_failed,
+                                                                  const std::exception &error)
 {
     // Neither project can be shown: the window starts afresh rather than showing half of
     // one of them, and says so instead of claiming the previous one was kept.
-    _project_tracking_suspended = true;
+    window._project_tracking_suspended = true;
     try {
-        clear_all_data();
+        window.clear_all_data();
     } catch (const std::exception &) {
     }
-    veldran_file_name.reset();
-    project_upgraded_from.reset();
-    _last_saved_corpus_revision.reset();
-    _project_area->start_recovery_session();
-    _project_tracking_suspended = false;
-    mark_project_clean();
-    show_standard_message(QMessageBox::Critical, title,
-                          what_failed +
-                              QStringLiteral(", and the previously open project could not be put back. VELDRAN "
-                                             "started a new, empty project.\n\n") +
-                              QString::fromUtf8(error.what()));
+    window.veldran_file_name.reset();
+    window.project_upgraded_from.reset();
+    window._last_saved_corpus_revision.reset();
+    window._project_area->start_recovery_session();
+    window._project_tracking_suspended = false;
+    window.mark_project_clean();
+    window.show_standard_message(QMessageBox::Critical, title,
+                                 what_failed +
+                                     QStringLiteral(", and the previously open project could not be put back. VELDRAN "
+                                                    "started a new, empty project.\n\n") +
+                                     QString::fromUtf8(error.what()));
 }
 
 bool Main::load_state(const std::optional<QString> &filepath)
@@ -461,7 +476,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
 
     if (recovery.action == QLatin1String("recover")) {
         try {
-            restore_recovery_payload(*recovery.path, *recovery.payload);
+            _project_area->restore_recovery_payload(*recovery.path, *recovery.payload);
             remember_recent_project(path);
             return true;
         } catch (const std::exception &error) {
@@ -483,9 +498,9 @@ bool Main::load_state(const std::optional<QString> &filepath)
                                                      "project was retained.\n\n") +
                                           QString::fromUtf8(error.what()));
             } else {
-                start_empty_project_after_failed_open(QStringLiteral("Recovery Could Not Be Opened"),
-                                                      QStringLiteral("The recovery copy could not be displayed"),
-                                                      error);
+                ProjectCommands::start_empty_project_after_failed_open(
+                    *this, QStringLiteral("Recovery Could Not Be Opened"),
+                    QStringLiteral("The recovery copy could not be displayed"), error);
             }
             return false;
         }
@@ -523,8 +538,8 @@ bool Main::load_state(const std::optional<QString> &filepath)
                                       QString::fromUtf8(error.what()));
             return false;
         }
-        start_empty_project_after_failed_open(
-            QStringLiteral("Project Could Not Be Opened"),
+        ProjectCommands::start_empty_project_after_failed_open(
+            *this, QStringLiteral("Project Could Not Be Opened"),
             QStringLiteral("The project passed file validation but could not be displayed"), error);
         return false;
     }

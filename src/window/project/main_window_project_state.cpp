@@ -3,13 +3,14 @@
 // feature has not built yet keep the value they were given (their initial value in a new
 // window), so opening and saving a project loses none of them.
 
-#include "window/core/main_window.h"
+#include "window/project/project_state.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
+#include "window/project/project_area.h"
 #include "window/project/project_state_values.h"
 
 #include <QAbstractButton>
@@ -101,14 +102,14 @@ Main::AnalysisScope scope_from_json(const ordered_json &stored)
 
 // ---- The table -----------------------------------------------------------------------------
 
-const ordered_json &Main::state_entry(const ordered_json &state, const char *key)
+const ordered_json &Main::ProjectState::state_entry(const ordered_json &state, const char *key)
 {
     static const ordered_json absent;
     const auto found = state.find(key);
     return found == state.end() ? absent : *found;
 }
 
-const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
+const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::project_state_entries()
 {
     using Apply = ProjectStateEntry::Apply;
     static const std::vector<ProjectStateEntry> entries = [&] {
@@ -131,8 +132,9 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         const auto add_checked = [&](const char *key, Control control, bool initial, int step) {
             add_control(key, std::move(control), initial, step,
                         [key, initial](Main &window, const ordered_json &state, RestoreContext &) {
-                            window.set_checked_entry(
-                                key, state.contains(key) ? veldran::py::truth(state_entry(state, key)) : initial);
+                            set_checked_entry(window, key,
+                                              state.contains(key) ? veldran::py::truth(state_entry(state, key))
+                                                                  : initial);
                         });
         };
         const auto nothing_to_apply = Apply();
@@ -182,10 +184,10 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             "max_between_words", [](Main &window) -> QWidget * { return window.calm_marker_limit_spin; }, 0, 13,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "max_between_words");
-                window.set_spin_entry("max_between_words",
-                                      veldran::py::truth(value)
-                                          ? std::max<std::int64_t>(0, values::integer_of(value, "max_between_words"))
-                                          : 0);
+                set_spin_entry(window, "max_between_words",
+                               veldran::py::truth(value)
+                                   ? std::max<std::int64_t>(0, values::integer_of(value, "max_between_words"))
+                                   : 0);
                 window.lineEdit->setPlaceholderText(window.concordance_between_markers_active()
                                                         ? QStringLiteral("Start marker \u2026 End marker")
                                                         : QStringLiteral("Search the corpus\u2026"));
@@ -230,7 +232,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 if (window.check_highlight_matched_tokens != nullptr) {
                     window.check_highlight_matched_tokens->setChecked(on);
                 } else {
-                    window.carry_state("highlight_matched_tokens", on);
+                    carry_state(window, "highlight_matched_tokens", on);
                 }
             });
         add(
@@ -240,7 +242,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
             "active_analysis_scope", ordered_json(), 40,
             [](Main &window) { return scope_json(window.active_analysis_scope); },
             [](Main &window, const ordered_json &state, RestoreContext &context) {
-                context.scope = window.choose_restored_scope(state);
+                context.scope = choose_restored_scope(window, state);
                 window.restore_active_analysis_scope(context.scope);
             });
         add(
@@ -290,8 +292,8 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add_control(
             "context_characters", [](Main &window) -> QWidget * { return window.spin_context_chars; }, 80, 26,
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                window.set_spin_entry(
-                    "context_characters",
+                set_spin_entry(
+                    window, "context_characters",
                     state.contains("context_characters")
                         ? values::spin_integer(state_entry(state, "context_characters"), "context_characters")
                         : 80);
@@ -300,10 +302,10 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add_control(
             "context_words", [](Main &window) -> QWidget * { return window.spin_context_words; }, 10, 27,
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                window.set_spin_entry("context_words",
-                                      state.contains("context_words")
-                                          ? values::spin_integer(state_entry(state, "context_words"), "context_words")
-                                          : 10);
+                set_spin_entry(window, "context_words",
+                               state.contains("context_words")
+                                   ? values::spin_integer(state_entry(state, "context_words"), "context_words")
+                                   : 10);
             },
             1, 200);
         add(
@@ -414,8 +416,8 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
         add_control(
             "word_list_filter_text", [](Main &window) -> QWidget * { return window.word_list_filter_edit; }, "", 57,
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                window.set_text_entry(
-                    "word_list_filter_text",
+                set_text_entry(
+                    window, "word_list_filter_text",
                     state.contains("word_list_filter_text")
                         ? values::text_of(state_entry(state, "word_list_filter_text"), "word_list_filter_text")
                         : QString());
@@ -426,9 +428,9 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 key, std::move(control), empty_value, step,
                 [key, empty_value](Main &window, const ordered_json &state, RestoreContext &) {
                     const ordered_json &value = state_entry(state, key);
-                    window.set_spin_entry(key, veldran::py::truth(value)
-                                                   ? std::max<std::int64_t>(1, values::integer_of(value, key))
-                                                   : empty_value);
+                    set_spin_entry(window, key,
+                                   veldran::py::truth(value) ? std::max<std::int64_t>(1, values::integer_of(value, key))
+                                                             : empty_value);
                 },
                 1, maximum);
         };
@@ -450,7 +452,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 if (window.sequence_filter_edit) {
                     window.sequence_filter_edit->setText(text);
                 } else {
-                    window.carry_state("sequence_filter_text", json_text(text));
+                    carry_state(window, "sequence_filter_text", json_text(text));
                 }
             });
         add(
@@ -469,7 +471,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 if (window.sequence_filter_mode_combo) {
                     window.sequence_filter_mode_combo->setCurrentIndex(begins ? 1 : 0);
                 } else {
-                    window.carry_state("sequence_filter_mode", begins ? "begins" : "contains");
+                    carry_state(window, "sequence_filter_mode", begins ? "begins" : "contains");
                 }
             });
         add(
@@ -488,7 +490,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 if (window.sequence_min_frequency) {
                     window.sequence_min_frequency->setValue(static_cast<int>(minimum));
                 } else {
-                    window.carry_state("sequence_minimum_frequency", minimum);
+                    carry_state(window, "sequence_minimum_frequency", minimum);
                 }
             });
         add(
@@ -513,7 +515,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 if (button != nullptr) {
                     button->setChecked(true);
                 } else {
-                    window.carry_state("sequence_length", length);
+                    carry_state(window, "sequence_length", length);
                 }
             });
         add(
@@ -530,7 +532,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                     !state.contains("sequence_sort_column")
                         ? 1
                         : (veldran::py::truth(value) ? values::integer_of(value, "sequence_sort_column") : 0);
-                window.carry_state("sequence_sort_column", column);
+                carry_state(window, "sequence_sort_column", column);
                 if (column >= 0 && column <= 2) {
                     window._sequence_sort_column = static_cast<int>(column);
                 }
@@ -547,7 +549,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
                 const bool ascending =
                     state.contains("sequence_sort_order") &&
                     values::integer_of(state_entry(state, "sequence_sort_order"), "sequence_sort_order") == 0;
-                window.carry_state("sequence_sort_order", ascending ? 0 : 1);
+                carry_state(window, "sequence_sort_order", ascending ? 0 : 1);
                 window._sequence_sort_order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
                 window.apply_sequence_filters();
             });
@@ -589,7 +591,7 @@ const std::vector<Main::ProjectStateEntry> &Main::project_state_entries()
     return entries;
 }
 
-const Main::ProjectStateEntry &Main::project_state_entry(const char *key)
+const Main::ProjectState::ProjectStateEntry &Main::ProjectState::project_state_entry(const char *key)
 {
     for (const ProjectStateEntry &entry : project_state_entries()) {
         if (std::strcmp(entry.key, key) == 0) {
@@ -601,63 +603,70 @@ const Main::ProjectStateEntry &Main::project_state_entry(const char *key)
 
 // ---- Values kept for controls that are not built -------------------------------------------
 
-ordered_json Main::carried_state(const char *key) const
+ordered_json Main::ProjectState::carried_state(Main &window, const char *key)
 {
-    const auto found = _project_state_carry.find(key);
-    return found != _project_state_carry.end() ? *found : project_state_entry(key).initial;
+    const ordered_json &carried = window._project_area->carried_project_state();
+    const auto found = carried.find(key);
+    return found != carried.end() ? *found : project_state_entry(key).initial;
 }
 
-void Main::carry_state(const char *key, ordered_json value) { _project_state_carry[key] = std::move(value); }
+void Main::ProjectState::carry_state(Main &window, const char *key, ordered_json value)
+{
+    window._project_area->carried_project_state()[key] = std::move(value);
+}
 
-void Main::reset_carried_state(std::initializer_list<const char *> keys)
+void Main::ProjectState::reset_carried_state(Main &window, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
-        _project_state_carry.erase(key);
+        window._project_area->carried_project_state().erase(key);
     }
 }
 
-QWidget *Main::entry_control(const ProjectStateEntry &entry) { return entry.control ? entry.control(*this) : nullptr; }
+QWidget *Main::ProjectState::entry_control(Main &window, const ProjectStateEntry &entry)
+{
+    return entry.control ? entry.control(window) : nullptr;
+}
 
-void Main::set_checked_entry(const char *key, bool checked)
+void Main::ProjectState::set_checked_entry(Main &window, const char *key, bool checked)
 {
     const ProjectStateEntry &entry = project_state_entry(key);
-    if (auto *box = qobject_cast<QAbstractButton *>(entry_control(entry))) {
+    if (auto *box = qobject_cast<QAbstractButton *>(entry_control(window, entry))) {
         box->setChecked(checked);
     } else {
-        carry_state(key, checked);
+        carry_state(window, key, checked);
     }
 }
 
-void Main::set_spin_entry(const char *key, std::int64_t value)
+void Main::ProjectState::set_spin_entry(Main &window, const char *key, std::int64_t value)
 {
     const ProjectStateEntry &entry = project_state_entry(key);
     const std::int64_t clamped = std::clamp(value, entry.minimum, entry.maximum);
-    if (auto *spin = qobject_cast<QSpinBox *>(entry_control(entry))) {
+    if (auto *spin = qobject_cast<QSpinBox *>(entry_control(window, entry))) {
         spin->setValue(static_cast<int>(clamped));
     } else {
-        carry_state(key, clamped);
+        carry_state(window, key, clamped);
     }
 }
 
-void Main::set_text_entry(const char *key, const QString &text)
+void Main::ProjectState::set_text_entry(Main &window, const char *key, const QString &text)
 {
     const ProjectStateEntry &entry = project_state_entry(key);
-    if (auto *field = qobject_cast<QLineEdit *>(entry_control(entry))) {
+    if (auto *field = qobject_cast<QLineEdit *>(entry_control(window, entry))) {
         field->setText(text);
     } else {
-        carry_state(key, json_text(text));
+        carry_state(window, key, json_text(text));
     }
 }
 
 // ---- Collecting and applying ---------------------------------------------------------------
 
-ordered_json Main::collect_project_state()
+ordered_json Main::ProjectState::collect(Main &window)
 {
     ordered_json state = ordered_json::object();
     for (const ProjectStateEntry &entry : project_state_entries()) {
-        std::optional<ordered_json> value = entry.read ? entry.read(*this) : std::nullopt;
+        std::optional<ordered_json> value = entry.read ? entry.read(window) : std::nullopt;
         if (!value) {
-            QWidget *control = entry_control(entry);
+            QWidget *control = entry_control(window, entry);
             if (auto *box = qobject_cast<QAbstractButton *>(control)) {
                 value = box->isChecked();
             } else if (auto *spin = qobject_cast<QSpinBox *>(control)) {
@@ -666,12 +675,12 @@ ordered_json Main::collect_project_state()
                 value = json_text(field->text());
             }
         }
-        state[entry.key] = value ? std::move(*value) : carried_state(entry.key);
+        state[entry.key] = value ? std::move(*value) : carried_state(window, entry.key);
     }
     return state;
 }
 
-void Main::apply_project_state(const ordered_json &state, bool second_stage, RestoreContext &context)
+void Main::ProjectState::apply(Main &window, const ordered_json &state, bool second_stage, RestoreContext &context)
 {
     std::vector<const ProjectStateEntry *> steps;
     for (const ProjectStateEntry &entry : project_state_entries()) {
@@ -682,15 +691,15 @@ void Main::apply_project_state(const ordered_json &state, bool second_stage, Res
     std::stable_sort(steps.begin(), steps.end(),
                      [](const ProjectStateEntry *a, const ProjectStateEntry *b) { return a->step < b->step; });
     for (const ProjectStateEntry *entry : steps) {
-        entry->apply(*this, state, context);
+        entry->apply(window, state, context);
     }
     // The scope goes on once more when the workspace is shown, as the last step.
     if (second_stage) {
-        restore_active_analysis_scope(context.scope);
+        window.restore_active_analysis_scope(context.scope);
     }
 }
 
-Main::AnalysisScope Main::choose_restored_scope(const ordered_json &state)
+Main::AnalysisScope Main::ProjectState::choose_restored_scope(Main &window, const ordered_json &state)
 {
     const ordered_json &saved = state_entry(state, "active_analysis_scope");
     const ordered_json &version_value = state_entry(state, WORKSPACE_STATE_VERSION_KEY);
@@ -702,39 +711,40 @@ Main::AnalysisScope Main::choose_restored_scope(const ordered_json &state)
             return scope_from_json(saved);
         }
     }
-    return legacy_scope(state);
+    return legacy_scope(window, state);
 }
 
-Main::AnalysisScope Main::legacy_scope(const ordered_json &state)
+Main::AnalysisScope Main::ProjectState::legacy_scope(Main &window, const ordered_json &state)
 {
     const ordered_json &page_value = state_entry(state, "search_left_tab");
     const bool speaker_page = page_value == 1;
     const ordered_json &mode_value = state_entry(state, "search_scope_mode");
     const QString mode = mode_value.is_string() ? from_json_text(mode_value) : QStringLiteral("all");
-    QListWidget *group_list = speaker_page ? listview_speaker_code_merged : listview_files_conc_merged;
+    QListWidget *group_list = speaker_page ? window.listview_speaker_code_merged : window.listview_files_conc_merged;
 
     QListWidget *source = nullptr;
     if (mode == QLatin1String("selected_files")) {
-        source = listview_files_conc;
+        source = window.listview_files_conc;
     } else if (mode == QLatin1String("selected_speakers")) {
-        source = listview_speaker_code;
+        source = window.listview_speaker_code;
     } else if (mode == QLatin1String("selected_merge") || mode == QLatin1String("selected_text_groups") ||
                mode == QLatin1String("selected_speaker_groups")) {
         source = group_list;
     }
     const auto selection_of = [&](const QListWidget *list) {
-        const char *key = list == listview_files_conc          ? "selected_search_files"
-                          : list == listview_speaker_code      ? "selected_search_speakers"
-                          : list == listview_files_conc_merged ? "selected_text_merges"
-                                                               : "selected_speaker_merges";
+        const char *key = list == window.listview_files_conc          ? "selected_search_files"
+                          : list == window.listview_speaker_code      ? "selected_search_speakers"
+                          : list == window.listview_files_conc_merged ? "selected_text_merges"
+                                                                      : "selected_speaker_merges";
         return values::optional_text_list(state_entry(state, key), key).value_or(QStringList());
     };
     if (source == nullptr) {
         const std::vector<QListWidget *> order =
-            speaker_page ? std::vector<QListWidget *>{listview_speaker_code, listview_speaker_code_merged,
-                                                      listview_files_conc, listview_files_conc_merged}
-                         : std::vector<QListWidget *>{listview_files_conc, listview_files_conc_merged,
-                                                      listview_speaker_code, listview_speaker_code_merged};
+            speaker_page
+                ? std::vector<QListWidget *>{window.listview_speaker_code, window.listview_speaker_code_merged,
+                                             window.listview_files_conc, window.listview_files_conc_merged}
+                : std::vector<QListWidget *>{window.listview_files_conc, window.listview_files_conc_merged,
+                                             window.listview_speaker_code, window.listview_speaker_code_merged};
         for (QListWidget *list : order) {
             if (!selection_of(list).isEmpty()) {
                 source = list;
@@ -745,10 +755,11 @@ Main::AnalysisScope Main::legacy_scope(const ordered_json &state)
     if (source == nullptr) {
         return default_active_analysis_scope();
     }
-    return scope_of_list_selection(source, selection_of(source));
+    return scope_of_list_selection(window, source, selection_of(source));
 }
 
-Main::AnalysisScope Main::scope_of_list_selection(QListWidget *list, const QStringList &names)
+Main::AnalysisScope Main::ProjectState::scope_of_list_selection(Main &window, QListWidget *list,
+                                                                const QStringList &names)
 {
     // The sidebar shows the restored selection; the scope is taken from what it selected.
     QList<QListWidgetItem *> chosen;
@@ -766,20 +777,20 @@ Main::AnalysisScope Main::scope_of_list_selection(QListWidget *list, const QStri
         return default_active_analysis_scope();
     }
     AnalysisScope scope;
-    if (list == listview_files_conc || list == listview_speaker_code) {
-        const bool files = list == listview_files_conc;
+    if (list == window.listview_files_conc || list == window.listview_speaker_code) {
+        const bool files = list == window.listview_files_conc;
         scope.mode = files ? QStringLiteral("selected_files") : QStringLiteral("selected_speakers");
         scope.detail_kind = files ? QStringLiteral("files") : QStringLiteral("speakers");
         scope.details = selected_names(list);
         return scope;
     }
-    const bool text_groups = list == listview_files_conc_merged;
+    const bool text_groups = list == window.listview_files_conc_merged;
     scope.mode = text_groups ? QStringLiteral("selected_text_groups") : QStringLiteral("selected_speaker_groups");
     scope.detail_kind = text_groups ? QStringLiteral("files") : QStringLiteral("speakers");
     for (const QListWidgetItem *item : chosen) {
         scope.group_ids.append(item->data(GROUP_ID_ROLE).toString());
         scope.source_labels.append(item->text());
-        for (const QString &member : merge_item_members(item)) {
+        for (const QString &member : Main::merge_item_members(item)) {
             if (!scope.details.contains(member)) {
                 scope.details.append(member);
             }
@@ -787,3 +798,5 @@ Main::AnalysisScope Main::scope_of_list_selection(QListWidget *list, const QStri
     }
     return scope;
 }
+
+ordered_json Main::collect_project_state() { return ProjectState::collect(*this); }

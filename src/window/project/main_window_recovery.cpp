@@ -1,9 +1,12 @@
 // The window's recovery-copy operations hand over to the project area; the window lends the
-// area its open project, the restore that shows a copy and the prompt that offers it.
+// area its open project, what a finished save changes elsewhere, the restore that shows a
+// copy and the prompt that offers it.
 
 #include "window/core/main_window.h"
 
+#include "models/clipboard_table_model.h"
 #include "window/project/project_area.h"
+#include "window/project/project_host.h"
 
 using veldran::storage::ProjectPayload;
 
@@ -30,36 +33,18 @@ bool Main::clear_recovery_snapshot(bool wait) { return _project_area->clear_reco
 void Main::shutdown_recovery()
 {
     _project_area->shutdown_recovery();
-    shutdown_manual_save();
+    _project_area->shutdown_manual_save();
 }
-
-void Main::claim_recovery_copy(const QString &path) { _project_area->claim_recovery_copy(path); }
-
-void Main::release_recovery_copy() { _project_area->release_recovery_copy(); }
-
-void Main::configure_recovery() { _project_area->configure_recovery(); }
 
 Main::RecoveryCandidates Main::recovery_candidates(const std::optional<QString> &source_path)
 {
     return _project_area->recovery_candidates(source_path);
 }
 
-QString Main::prompt_for_recovery(const QString &recovery_path, const ProjectPayload &payload)
-{
-    return _project_area->prompt_for_recovery(recovery_path, payload);
-}
-
 Main::RecoveryDecision Main::choose_recovery(const std::optional<QString> &source_path)
 {
     return _project_area->choose_recovery(source_path);
 }
-
-void Main::restore_recovery_payload(const QString &recovery_path, const ProjectPayload &payload)
-{
-    _project_area->restore_recovery_payload(recovery_path, payload);
-}
-
-bool Main::check_for_recovery() { return _project_area->check_for_recovery(); }
 
 bool Main::check_for_recovery_at_startup() { return _project_area->check_for_recovery_at_startup(); }
 
@@ -77,10 +62,6 @@ void Main::hold_recovery_copies()
 
 void Main::forget_removed_recovery_copies() { _project_area->forget_removed_recovery_copies(); }
 
-std::optional<QString> Main::project_file_path() const { return veldran_file_name; }
-
-bool Main::project_has_unsaved_changes() const { return project_dirty; }
-
 void Main::recovery_after_import()
 {
     if (project_dirty) {
@@ -88,42 +69,94 @@ void Main::recovery_after_import()
     }
 }
 
-std::optional<int> Main::project_upgraded_from_schema() const { return project_upgraded_from; }
-
-veldran::CorpusTablePtr Main::project_corpus_table() const { return combined_files_lines; }
-
-int Main::project_corpus_revision() const { return _corpus_revision; }
-
-ProjectPayload Main::project_save_payload() { return collect_project_payload(); }
-
-std::optional<QString> Main::project_reuse_source() const { return reusable_save_source(); }
-
 void Main::set_project_tracking_suspended(bool suspended) { _project_tracking_suspended = suspended; }
 
-void Main::restore_recovered_payload(const ProjectPayload &payload) { restore_project_payload(payload); }
+class Main::ProjectHostAdapter final : public ProjectHost {
+public:
+    explicit ProjectHostAdapter(Main &window) : _window(window) {}
 
-void Main::adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from)
-{
-    veldran_file_name = file;
-    project_upgraded_from = upgraded_from;
-    _last_saved_corpus_revision.reset();
-    project_dirty = false;
-}
-
-void Main::start_untitled_project()
-{
-    try {
-        restore_project_payload(ProjectPayload());
-    } catch (const std::exception &) {
-        combined_files_lines = veldran::empty_corpus_table();
+    std::optional<QString> project_file_path() const override { return _window.veldran_file_name; }
+    bool project_has_unsaved_changes() const override { return _window.project_dirty; }
+    std::optional<int> project_upgraded_from_schema() const override { return _window.project_upgraded_from; }
+    veldran::CorpusTablePtr project_corpus_table() const override { return _window.combined_files_lines; }
+    int project_corpus_revision() const override { return _window._corpus_revision; }
+    bool project_importing() const override { return _window.project_importing(); }
+    ProjectPayload project_save_payload() override { return _window.collect_project_payload(); }
+    std::optional<QString> project_reuse_source() const override { return _window.reusable_save_source(); }
+    std::optional<QString> upgraded_save_source(const QString &filepath) const override
+    {
+        return _window.upgraded_save_source(filepath);
     }
-    veldran_file_name.reset();
-    project_upgraded_from.reset();
-}
+    std::vector<std::pair<const char *, QAction *>> manual_save_actions() const override
+    {
+        return {{"actionSave", _window.actionSave},
+                {"actionSaveAs", _window.actionSaveAs},
+                {"actionSave_2", _window.actionSave_2},
+                {"actionSave_As", _window.actionSave_As}};
+    }
+    void adopt_saved_project(const QString &saved, int corpus_revision) override
+    {
+        _window.veldran_file_name = saved;
+        _window.remember_recent_project(saved);
+        _window.project_upgraded_from.reset();
+        _window._last_saved_corpus_revision = corpus_revision;
+        _window.persist_current_word_count_indexes();
+    }
+    void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override
+    {
+        _window.table_results_to_export_model->follow_saved_project(rows, saved);
+    }
+    void keep_project_dirty() override
+    {
+        _window.project_dirty = true;
+        _window.update_project_title();
+    }
+    void record_save_time(double elapsed_seconds, const SavePhases &phases, bool success, const QString &path) override
+    {
+        _window.record_performance(QStringLiteral("Save"), elapsed_seconds, phases, success, path);
+    }
+    double save_clock_seconds() const override { return Main::monotonic_seconds(); }
+    void set_project_tracking_suspended(bool suspended) override { _window.set_project_tracking_suspended(suspended); }
+    void mark_project_clean() override { _window.mark_project_clean(); }
+    void restore_recovered_payload(const ProjectPayload &payload) override { _window.restore_project_payload(payload); }
+    void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override
+    {
+        _window.veldran_file_name = file;
+        _window.project_upgraded_from = upgraded_from;
+        _window._last_saved_corpus_revision.reset();
+        _window.project_dirty = false;
+    }
+    void start_untitled_project() override
+    {
+        try {
+            _window.restore_project_payload(ProjectPayload());
+        } catch (const std::exception &) {
+            _window.combined_files_lines = veldran::empty_corpus_table();
+        }
+        _window.veldran_file_name.reset();
+        _window.project_upgraded_from.reset();
+    }
+    QVariant ask_recovery_decision(const QString &title, const QString &statement, const QString &information,
+                                   const PromptActions &actions, const QVariant &default_result,
+                                   const QVariant &escape_result, const QString &icon) override
+    {
+        return _window.request_decision(title, statement, information, actions, default_result, escape_result, icon);
+    }
+    QString write_project_save(const QString &filepath, ProjectPayload payload, const veldran::CorpusTable &corpus,
+                               const QString &upgrade_source, const QString &reuse_source) override
+    {
+        return _window.write_project_save(filepath, std::move(payload), corpus, upgrade_source, reuse_source);
+    }
+    void write_recovery_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source) override
+    {
+        _window.write_recovery_copy(path, payload, reuse_source);
+    }
 
-QVariant Main::ask_recovery_decision(const QString &title, const QString &statement, const QString &information,
-                                     const PromptActions &actions, const QVariant &default_result,
-                                     const QVariant &escape_result, const QString &icon)
+private:
+    Main &_window;
+};
+
+std::unique_ptr<ProjectArea> Main::make_project_area()
 {
-    return request_decision(title, statement, information, actions, default_result, escape_result, icon);
+    return std::make_unique<ProjectArea>(*this, std::make_unique<ProjectHostAdapter>(*this));
 }

@@ -7,6 +7,7 @@
 // both writer threads, the copy's name and the timers; the project they write is the
 // window's, reached through ProjectHost.
 
+#include "base/python_json.h"
 #include "window/project/recovery_records.h"
 
 #include <QFuture>
@@ -36,7 +37,8 @@ public:
     using RecoveryCandidates = veldran::window::RecoveryCandidates;
     using RecoveryDecision = veldran::window::RecoveryDecision;
 
-    ProjectArea(WindowContext &context, ProjectHost &host);
+    // The area keeps the host it is given for its lifetime.
+    ProjectArea(WindowContext &context, std::unique_ptr<ProjectHost> host);
     ProjectArea(const ProjectArea &) = delete;
     ProjectArea &operator=(const ProjectArea &) = delete;
     ~ProjectArea();
@@ -135,8 +137,13 @@ public:
     // Stands in for a save that is running, or for none.
     void set_save_future(const std::optional<QFuture<QVariant>> &future) { _manual_save_future = future; }
 
+    // The stored workspace values of controls the window has not built yet, by key, kept
+    // so that opening and saving a project loses none of them.
+    veldran::ordered_json &carried_project_state() { return _carried_project_state; }
+
 private:
     WindowContext &_context;
+    std::unique_ptr<ProjectHost> _owned_host;
     ProjectHost &_host;
 
     std::unique_ptr<QThreadPool> _manual_save_executor;  // created on first use
@@ -169,4 +176,6 @@ private:
     std::optional<RecoveryCopyCorpus> _recovery_copy_corpus;
     std::optional<RecoveryCopyCorpus> _recovery_inflight_corpus;
     QString _recovery_lock_path;
+
+    veldran::ordered_json _carried_project_state = veldran::ordered_json::object();
 };

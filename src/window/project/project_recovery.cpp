@@ -36,6 +36,7 @@
 #include <cstring>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -136,8 +137,9 @@ QString new_recovery_session_id() { return QUuid::createUuid().toString(QUuid::I
 
 }  // namespace
 
-ProjectArea::ProjectArea(WindowContext &context, ProjectHost &host)
-    : _context(context), _host(host), _recovery_session_id(new_recovery_session_id())
+ProjectArea::ProjectArea(WindowContext &context, std::unique_ptr<ProjectHost> host)
+    : _context(context), _owned_host(std::move(host)), _host(*_owned_host),
+      _recovery_session_id(new_recovery_session_id())
 {
     _manual_save_poll_timer = new QTimer(_context.context_window());
     _manual_save_poll_timer->setInterval(25);

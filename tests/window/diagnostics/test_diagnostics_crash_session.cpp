@@ -128,7 +128,7 @@ void TestDiagnosticsCrashSession::marker_and_crash_file_bytes()
     value["a"] = "\u00e9\U0001F600";
     value["c"] = ordered_json::object();
     value["d"] = ordered_json::array();
-    QCOMPARE(QByteArray::fromStdString(Main::crash_diagnostics_json(value)),
+    QCOMPARE(QByteArray::fromStdString(DiagnosticsArea::crash_diagnostics_json(value)),
              QByteArray("{\n  \"a\": \"\\u00e9\\ud83d\\ude00\",\n  \"b\": [\n    1,\n    2.0,\n    null,\n    "
                         "true\n  ],\n  \"c\": {},\n  \"d\": []\n}"));
 
@@ -137,7 +137,7 @@ void TestDiagnosticsCrashSession::marker_and_crash_file_bytes()
     payload["error_type"] = "std.bad_alloc";
     payload["stack"] = ordered_json::array({ordered_json{{"file", "a.cpp"}, {"function", "run"}, {"line", 7}}});
     payload["diagnostics"] = ordered_json{{"x", 1.5}};
-    const QString path = Main::_write_crash_diagnostic(payload, QStringLiteral("AB-CD"));
+    const QString path = DiagnosticsArea::write_crash_diagnostic(payload, QStringLiteral("AB-CD"));
     QVERIFY(
         QFileInfo(path).fileName().contains(QRegularExpression(QStringLiteral("^crash-abcd-\\d{8}T\\d{6}Z\\.json$"))));
     const ordered_json written = read_json(path);
@@ -180,7 +180,8 @@ void TestDiagnosticsCrashSession::crash_files_and_marker_are_owner_only()
         struct stat status {};
         return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0u;
     };
-    const QString crash = Main::_write_crash_diagnostic(ordered_json{{"reason", "Unexpected shutdown"}}, "ab");
+    const QString crash =
+        DiagnosticsArea::write_crash_diagnostic(ordered_json{{"reason", "Unexpected shutdown"}}, "ab");
     QCOMPARE(mode(crash), 0600u);
     QCOMPARE(mode(Main::crash_diagnostics_directory()), 0700u);
     QCOMPARE(mode(QFileInfo(Main::crash_diagnostics_directory()).path()), 0700u);
@@ -323,7 +324,7 @@ void TestDiagnosticsCrashSession::crash_files_fit_the_receiver()
     ordered_json payload{{"reason", "Unhandled application error"},
                          {"error_type", veldran::crash_type_name(demangled.toStdString())},
                          {"stack", stack}};
-    const ordered_json record = read_json(Main::_write_crash_diagnostic(payload, QStringLiteral("f00d")));
+    const ordered_json record = read_json(DiagnosticsArea::write_crash_diagnostic(payload, QStringLiteral("f00d")));
     QCOMPARE(record["stack"].size(), std::size_t(40));
     QCOMPARE(record["stack"][0]["line"].get<int>(), 20);
     QCOMPARE(record["stack"][39]["line"].get<int>(), 59);
@@ -524,10 +525,10 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
             QFAIL(qPrintable(QStringLiteral("round %1: %2\n%3")
                                  .arg(round)
                                  .arg(QString::fromUtf8(error.what()),
-                                      QString::fromStdString(Main::crash_diagnostics_json(snapshot)))));
+                                      QString::fromStdString(DiagnosticsArea::crash_diagnostics_json(snapshot)))));
         }
         QVERIFY(window.refresh_crash_diagnostics_marker());
-        window._record_exception_diagnostic(QStringLiteral("std.logic_error"), ordered_json::array());
+        window.diagnostics_area().record_exception_diagnostic(QStringLiteral("std.logic_error"), ordered_json::array());
         QVERIFY(!Main::crash_diagnostic_text(report).isEmpty());
         // Nothing of the project reaches the marker or a crash file.
         QDirIterator files(data_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -550,14 +551,14 @@ void TestDiagnosticsCrashSession::offer_copies_and_marks_the_file()
     std::vector<QString> toasts;
     window._toast_observer = [&toasts](const QString &message, int) { toasts.push_back(message); };
     // Option off: nothing is read or changed.
-    const QString older = Main::_write_crash_diagnostic(ordered_json{{"reason", "Unexpected shutdown"},
-                                                                     {"error_type", "Unavailable"},
-                                                                     {"stack", ordered_json::array()}},
-                                                        QStringLiteral("00000000000000000000000000000001"));
-    const QString newer = Main::_write_crash_diagnostic(ordered_json{{"reason", "Unexpected shutdown"},
-                                                                     {"error_type", "Unavailable"},
-                                                                     {"stack", ordered_json::array()}},
-                                                        QStringLiteral("f0000000000000000000000000000001"));
+    const QString older = DiagnosticsArea::write_crash_diagnostic(ordered_json{{"reason", "Unexpected shutdown"},
+                                                                               {"error_type", "Unavailable"},
+                                                                               {"stack", ordered_json::array()}},
+                                                                  QStringLiteral("00000000000000000000000000000001"));
+    const QString newer = DiagnosticsArea::write_crash_diagnostic(ordered_json{{"reason", "Unexpected shutdown"},
+                                                                               {"error_type", "Unavailable"},
+                                                                               {"stack", ordered_json::array()}},
+                                                                  QStringLiteral("f0000000000000000000000000000001"));
     const QByteArray untouched = read_bytes(newer);
     window.set_crash_diagnostics_prompt_enabled(false);
     QVERIFY(!window.offer_pending_crash_diagnostic());

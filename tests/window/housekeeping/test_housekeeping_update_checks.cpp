@@ -236,7 +236,7 @@ void TestHousekeepingUpdateChecks::manual_check_finds_a_newer_release()
     qputenv("VELDRAN_DEV_LAUNCHER", "1");
     write_manifest(R"({"version": "9.0", "download_page": "https://example.org/get"})");
     window_->action_automatic_update_checks->setChecked(false);
-    window_->refresh_update_check_action_enabled();
+    window_->housekeeping_area().refresh_update_check_action_enabled();
     QVERIFY(window_->action_check_for_updates->isEnabled());
 
     // The command the menu and the rail run.
@@ -337,7 +337,7 @@ void TestHousekeepingUpdateChecks::check_command_follows_the_option()
     QAction *option = window_->action_automatic_update_checks;
     // The menus connect the option's toggle to the setter.
     connect(option, &QAction::toggled, window_.get(), &Main::set_automatic_update_checks_enabled);
-    window_->refresh_update_check_action_enabled();
+    window_->housekeeping_area().refresh_update_check_action_enabled();
     QVERIFY(!check->isEnabled());
     option->setChecked(false);
     QVERIFY(check->isEnabled());
@@ -517,7 +517,7 @@ void TestHousekeepingUpdateChecks::cached_offer_at_launch()
     QVERIFY(store().contains(Main::UPDATE_SNOOZED_VERSION_KEY));
     // Once the snooze is over, the next launch shows it.
     window_->now += 10;
-    window_->restore_cached_available_update();
+    window_->housekeeping_area().restore_cached_available_update();
     QCOMPARE(window_->action_update_available->isVisible(), taken);
 }
 

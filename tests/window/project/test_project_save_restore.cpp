@@ -416,17 +416,17 @@ void TestProjectSaveRestore::save_actions_keep_their_states()
 {
     Main window;
     window.actionSave_2->setEnabled(false);
-    window.set_manual_save_actions_enabled(false);
+    window.project_area().set_manual_save_actions_enabled(false);
     for (QAction *action : {window.actionSave, window.actionSaveAs, window.actionSave_2, window.actionSave_As}) {
         QVERIFY(!action->isEnabled());
     }
-    window.set_manual_save_actions_enabled(true);
+    window.project_area().set_manual_save_actions_enabled(true);
     QVERIFY(window.actionSave->isEnabled());
     QVERIFY(window.actionSaveAs->isEnabled());
     QVERIFY(!window.actionSave_2->isEnabled());
     QVERIFY(window.actionSave_As->isEnabled());
     // With nothing remembered, every action comes back.
-    window.set_manual_save_actions_enabled(true);
+    window.project_area().set_manual_save_actions_enabled(true);
     QVERIFY(window.actionSave_2->isEnabled());
 }
 
@@ -483,7 +483,7 @@ void TestProjectSaveRestore::save_outcomes()
         QVERIFY2(toasts_.last().startsWith(toast), qPrintable(toasts_.last()));
     }
     // Published once: a later poll finds nothing.
-    QVERIFY(!window.poll_manual_save());
+    QVERIFY(!window.project_area().poll_manual_save());
 }
 
 void TestProjectSaveRestore::a_second_save_is_refused_and_a_close_waits()

@@ -301,7 +301,8 @@ void TestRecoveryOffer::prompt_texts()
                             }
                         },
                         PromptScript::key(Qt::Key_Escape)));
-    QCOMPARE(window_->prompt_for_recovery(QStringLiteral("/nowhere"), payload), QStringLiteral("cancel"));
+    QCOMPARE(window_->project_area().prompt_for_recovery(QStringLiteral("/nowhere"), payload),
+             QStringLiteral("cancel"));
     QVERIFY2(shown.contains(statement), qPrintable(shown));
     QVERIFY2(shown.contains(information), qPrintable(shown));
     QVERIFY(!shown.contains(QStringLiteral("/nowhere")));
@@ -377,7 +378,7 @@ void TestRecoveryOffer::restore_makes_the_copy_current()
     const QString old_session = window_->project_area().session_id();
     window_->_last_saved_corpus_revision = 4;
     const int revision = window_->_project_revision;
-    window_->restore_recovery_payload(copy_path("x"), payload);
+    window_->project_area().restore_recovery_payload(copy_path("x"), payload);
     QCOMPARE(window_->veldran_file_name, std::optional<QString>());
     QCOMPARE(window_->project_upgraded_from, std::optional<int>(3));
     QCOMPARE(window_->project_area().snapshot_path(), std::optional<QString>(copy_path("x")));
@@ -395,7 +396,7 @@ void TestRecoveryOffer::restore_makes_the_copy_current()
     // The copy's own record wins over the payload's, even when it holds null.
     payload.project_state["__recovery_source_path"] = project_path("thesis").toStdString();
     payload.project_state["__recovery_upgraded_from"] = nullptr;
-    window_->restore_recovery_payload(copy_path("y"), payload);
+    window_->project_area().restore_recovery_payload(copy_path("y"), payload);
     QCOMPARE(window_->veldran_file_name, std::optional<QString>(project_path("thesis")));
     QCOMPARE(window_->project_upgraded_from, std::optional<int>());
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("thesis.veldran *")));
@@ -408,7 +409,7 @@ void TestRecoveryOffer::restore_failure_resumes_tracking()
     };
     bool thrown = false;
     try {
-        window_->restore_recovery_payload(copy_path("x"), recovery_test::project_with("x"));
+        window_->project_area().restore_recovery_payload(copy_path("x"), recovery_test::project_with("x"));
     } catch (const std::runtime_error &) {
         thrown = true;
     }
@@ -456,7 +457,7 @@ void TestRecoveryOffer::a_running_window_keeps_its_copy_to_itself()
     veldran::test::StandInWindow second;
     second.set_prompt_answerer(script_->answerer());
     QVERIFY(second.recovery_candidates(std::nullopt).valid.empty());
-    QVERIFY(!second.check_for_recovery());
+    QVERIFY(!second.project_area().check_for_recovery());
     QCOMPARE(script_->answered(), 0);
 
     // Gone without clearing its copy, as after a crash: now the copy is offered.

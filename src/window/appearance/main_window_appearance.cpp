@@ -132,26 +132,7 @@ void Main::configure_appearance()
 
     _appearance_area->build_appearance_menu();
 
-    action_appearance = new QAction(QStringLiteral("Appearance"), this);
-    toolBar->insertAction(actionQuit, action_appearance);
-    action_check_formatting = new QAction(QStringLiteral("Check Formatting"), this);
-    check_formatting_menu = new QMenu(this);
-    action_check_selected_formatting = check_formatting_menu->addAction(QStringLiteral("Selected Text File(s)"));
-    action_check_all_formatting = check_formatting_menu->addAction(QStringLiteral("Entire Corpus"));
-    toolBar->insertAction(action_appearance, action_check_formatting);
-
-    formatting_button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action_check_formatting));
-    connect(action_check_formatting, &QAction::triggered, this, [this] { show_check_formatting_menu(); });
-    appearance_button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action_appearance));
-    if (auto *quit = qobject_cast<QToolButton *>(toolBar->widgetForAction(actionQuit));
-        quit != nullptr && appearance_button != nullptr) {
-        appearance_button->setFont(quit->font());
-        appearance_button->setToolButtonStyle(quit->toolButtonStyle());
-        appearance_button->setAutoRaise(quit->autoRaise());
-    }
-    connect(action_appearance, &QAction::triggered, this, [this] { show_appearance_menu(); });
-
-    normalize_toolbar_items();
+    add_toolbar_popup_entries();
 
     _appearance_area->content_views() = {listview_files_conc,
                                          listview_files_conc_merged,

@@ -1130,14 +1130,9 @@ public:
     static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
 
     QMenu *appearance_menu() const;
-    // The legacy toolbar's two popup entries, their buttons and the formatting menu.
-    QAction *action_appearance = nullptr;
-    QAction *action_check_formatting = nullptr;
-    QMenu *check_formatting_menu = nullptr;
+    // The formatting menu's two entries, made with the legacy toolbar's popup entries.
     QAction *action_check_selected_formatting = nullptr;
     QAction *action_check_all_formatting = nullptr;
-    QPointer<QToolButton> formatting_button;
-    QPointer<QToolButton> appearance_button;
 
     // Widgets of other features that the appearance styles, set where their features build
     // them; the first pass runs before the shell is built and skips those still null.
@@ -1209,6 +1204,7 @@ public:
 
     // ---- Legacy toolbar (shell/: ShellArea) -----------------------------------------------
 
+    void add_toolbar_popup_entries();
     void normalize_toolbar_items();
     void configure_toolbar_popup_labels();
     void set_toolbar_popup_visual_state(QToolButton *button, const QString &state = QStringLiteral("rest"));
@@ -1421,23 +1417,6 @@ public:
         const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
     QVariant download_word_list();
 
-    // ---- Stable layout and navigation tab bars (main_window_layout.cpp) ----------------
-
-    // Holds the workspace tab widget edge to edge inside `main_tabs_container`.
-    QPointer<QVBoxLayout> main_tabs_layout;
-
-    // The sidebar's tab bar becomes one of equal-width tabs; pages, icons, texts,
-    // tooltips, enabled states and the current page carried over.
-    void configure_equal_sidebar_tabs();
-    // Both tab bars share one height and baseline, in fixed dark sheets.
-    void configure_navigation_tabs();
-    // A sidebar column of bounded width in a scroll area beside a workspace column that
-    // takes all the rest, so result contents never widen the panels.
-    void configure_stable_layout();
-    // Every sidebar list, filter field, order row and group heading takes the width of
-    // the three-tab header, once.
-    void align_sidebar_list_widths();
-
     // ---- corpus/: sidebar lists, their filters and order (CorpusArea) -----------------
 
     using SidebarWordEntry = std::pair<QString, std::int64_t>;
@@ -1485,7 +1464,6 @@ public:
     QPointer<QWidget> file_view_zoom_reset;
     QPointer<QWidget> file_view_zoom_in;
     QList<QPointer<QAbstractButton>> calm_sidebar_buttons;
-    QPointer<QStackedWidget> calm_sidebar_stack;
     QPointer<QAbstractButton> calm_context_words_button;
     QPointer<QAbstractButton> calm_context_characters_button;
     QPointer<QWidget> calm_context_value_spin;
@@ -1499,14 +1477,11 @@ public:
     QPointer<QLabel> calm_active_selection_count;
     QPointer<QLabel> calm_active_selection_preview;
     QPointer<QFrame> calm_navigator_card;
-    QPointer<QButtonGroup> calm_sidebar_button_group;
     QPointer<QLabel> calm_corpus_empty_state;
     // Every selected-row accent delegate, in installation order; the theme recolours them.
     QList<QPointer<StatisticsPrimaryDelegate>> _calm_selected_row_delegates;
-    // The sidebar pages' filter fields (texts, speakers, words), main lists and group lists.
+    // The sidebar pages' filter fields (texts, speakers, words).
     QList<QPointer<QLineEdit>> _calm_sidebar_filters;
-    QList<QPointer<QAbstractItemView>> _calm_sidebar_main_lists;
-    QList<QPointer<QAbstractItemView>> _calm_sidebar_footer_lists;
 
     // Turns the form into the shell once: rail, project header, workspace body with the
     // corpus card and the content stack (concordance page, then the workspace tabs).
@@ -2043,9 +2018,6 @@ public:
 
     QListWidget *corpus_file_list() const override;
     QListWidget *speaker_code_list() const override;
-
-    // ---- Painted controls and delegates (main_window_painted_controls.cpp) ---------------
-
     // The window's tooltip filter, whose popup the table delegates show cut-off cell texts
     // in; null before it is installed and after the window let it go.
     VeldranTooltipFilter *veldran_tooltip_filter() const override;
@@ -2415,7 +2387,6 @@ private:
     friend class TestMainWindowPopups;
     friend class TestAppearanceSetup;
     friend class TestAppearancePass;
-    friend class TestLegacyToolbar;
     friend class TestAppearanceScreenshots;
     friend class TestMainWindowPrompts;
     friend class TestHeavyOperationQueue;
@@ -2448,7 +2419,6 @@ private:
     friend class TestResultMenus;
     friend class TestGroupCommands;
     friend class TestDeleteTexts;
-    friend class TestCalmShell;
     friend class TestConcordancePage;
     friend class TestWordListWorkspace;
 

@@ -18,7 +18,6 @@
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_types.h"
 #include "appearance/appearance_state.h"
-#include "appearance/quiet_glass_rules.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
@@ -42,6 +41,7 @@
 #include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
+#include "window/core/required_option.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
 #include "window/diagnostics/diagnostics_host.h"
@@ -214,6 +214,7 @@ class QListWidgetItem;
 class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
+struct QuietGlassControlOptions;
 class ClipboardArea;
 class AppearanceArea;
 class ConcordanceArea;
@@ -1026,9 +1027,6 @@ public:
     // The stored mode ("dark" or "light", else the system's), custom accent and visual
     // style; read before any window exists.
     static AppearancePreferences stored_appearance_preferences();
-    // Writes the current mode ("dark" unless "light"), style and custom accent (removing
-    // the accent key when there is none).
-    void save_appearance_preferences();
     // Takes the stored appearance back without writing anything.
     void restore_appearance_preferences();
 
@@ -1089,8 +1087,6 @@ public:
     QString visual_style() const override;
     // The accent roles of the current accent, style and mode, computed afresh.
     veldran::appearance::AccentColors accent_colors() const override;
-    // One accent role as "#RRGGBB" in upper case.
-    QString accent_hex(veldran::appearance::AccentRole role) const;
     // The surface roles of the window's style; `light` none follows the effective mode.
     veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const override;
 
@@ -1110,23 +1106,9 @@ public:
     // window's mode.
     veldran::appearance::AppearanceSignature _appearance_signature(
         const std::optional<QString> &mode = std::nullopt) const;
-    // Every colour is required: a caller that leaves one out does not compile.
     template <typename T>
-    struct RequiredOption {
-        RequiredOption(T option) : value(std::move(option)) {}  // implicit, so that options read as values
-        T value;
-    };
-    struct QuietGlassControlOptions {
-        RequiredOption<bool> light;
-        RequiredOption<bool> aurora;
-        RequiredOption<QString> accent;
-        RequiredOption<QString> selected;
-        RequiredOption<QString> ink;
-        RequiredOption<QString> muted;
-        RequiredOption<QString> border;
-        RequiredOption<QString> base_surface;
-        RequiredOption<QString> hover_surface;
-    };
+    using RequiredOption = veldran::window::RequiredOption<T>;
+    using QuietGlassControlOptions = ::QuietGlassControlOptions;
     static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
 
     QMenu *appearance_menu() const;
@@ -1176,18 +1158,11 @@ public:
     void save_picker_custom_colours() override;
     void clear_picker_custom_colours(QWidget *dialog) override;
 
-    // ---- Palettes and style sheets (main_window_style_sheets.cpp) -------------------------
+    // ---- Style sheets (main_window_style_sheets.cpp) -------------------------------------
 
-    QPalette light_palette() const;
-    QPalette apply_accent_to_palette(const QPalette &palette) const;
-    QPalette aurora_palette(bool light) const;
-    QPalette clarity_palette(bool light) const;
     // The live sheet of `widget` derived from its dark sheet for the current appearance.
     QString themed_stylesheet(const QString &dark_style, const QWidget *widget = nullptr) const;
     QString light_component_style(const QWidget *widget, const QString &existing_style = QString()) const;
-    QString dark_component_style(const QWidget *widget) const;
-    QString accent_component_style(const QWidget *widget) const;
-    QString apply_accent_to_stylesheet(const QString &style) const;
     // Text and matched-token colours of a result model (proxies unwrapped); item models
     // cell by cell.
     void apply_model_appearance(QAbstractItemModel *model, std::optional<int> token_column = std::nullopt);
@@ -2385,9 +2360,7 @@ private:
     friend class TestMainWindow;
     friend class TestMainDeclarations;
     friend class TestMainWindowPopups;
-    friend class TestAppearanceSetup;
     friend class TestAppearancePass;
-    friend class TestAppearanceScreenshots;
     friend class TestMainWindowPrompts;
     friend class TestHeavyOperationQueue;
     friend class TestAnalysisCacheCleanup;
@@ -2396,8 +2369,6 @@ private:
     friend class TestProjectTracking;
     friend class TestTransientNotifications;
     friend class TestPerformanceRecord;
-    friend class TestPopupSurfaces;
-    friend class TestAppearancePreferences;
     friend class TestStartup;
     friend class TestWorkspaceSwitching;
     // housekeeping/
@@ -2405,7 +2376,6 @@ private:
     friend class TestHousekeepingUpdateChecks;
     friend class TestRecoveryCopies;
     friend class TestRecoveryOffer;
-    friend class TestWorkspaceTheme;
 
     friend class TestMainWindowConcordanceOrder;
     friend class TestTableExport;
@@ -2698,9 +2668,6 @@ private:
 
     ComponentStyleTargets component_style_targets() const;
     StyleDerivation style_derivation() const;
-    // The pass's palette for the current style and mode.
-    QPalette active_appearance_palette(bool light) const;
-    void apply_content_view_surfaces(const QPalette &active_palette, bool light);
 
     // ---- Wiring, event filter and close ---------------------------------------------------
 

@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "appearance/appearance_state.h"
+#include "appearance/window_palettes.h"
 #include "shell/calm_project_header.h"
 #include "widgets/scope_line_edit.h"
 #include "window/shell/shell_area.h"
@@ -45,10 +47,15 @@ public:
 
     QMenu *appearance_popup_menu() const override { return _window.appearance_menu(); }
     bool custom_accent_active() const override { return _window.appearance.custom_accent_color.has_value(); }
-    QString accent_hex(veldran::appearance::AccentRole role) const override { return _window.accent_hex(role); }
+    QString accent_hex(veldran::appearance::AccentRole role) const override
+    {
+        return veldran::appearance::accent_hex(_window.appearance, role);
+    }
     QPalette resting_toolbar_palette(bool light) const override
     {
-        return light ? _window.light_palette() : _window.apply_accent_to_palette(_window.dark_palette());
+        const veldran::appearance::AccentColors accent = _window.accent_colors();
+        return light ? veldran::appearance::light_palette(accent)
+                     : veldran::appearance::apply_accent_to_palette(_window.dark_palette(), accent);
     }
     QString resting_toolbar_style_sheet(const QWidget *button) const override
     {

@@ -1,7 +1,12 @@
 #include "window/appearance/appearance_area.h"
 
+#include "appearance/appearance_roles.h"
 #include "window/appearance/appearance_host.h"
 #include "window/common/calm_adoption.h"
+#include "window/core/window_constants.h"
+#include "window/core/window_context.h"
+
+#include <QSettings>
 
 AppearanceHost::~AppearanceHost() = default;
 
@@ -12,6 +17,25 @@ AppearanceArea::AppearanceArea(WindowContext &context, std::unique_ptr<Appearanc
 }
 
 AppearanceArea::~AppearanceArea() = default;
+
+void AppearanceArea::save_appearance_preferences()
+{
+    const auto store = _context.context_preferences();
+    const veldran::appearance::AppearanceState &appearance = _host->appearance_state();
+    const QString &mode = appearance.appearance_mode;
+    // An explicit mode is always written, so the system's decides only until then.
+    store->setValue(WindowConstants::APPEARANCE_MODE_KEY,
+                    mode == QLatin1String("light") ? mode : QStringLiteral("dark"));
+    store->setValue(WindowConstants::APPEARANCE_STYLE_KEY,
+                    veldran::appearance::normalize_visual_style(appearance.visual_style));
+    const QString accent = appearance.custom_accent_color.value_or(QString());
+    if (!accent.isEmpty()) {
+        store->setValue(WindowConstants::APPEARANCE_ACCENT_KEY, accent);
+    } else {
+        store->remove(WindowConstants::APPEARANCE_ACCENT_KEY);
+    }
+    store->sync();
+}
 
 QString AppearanceArea::dark_widget_style(const QWidget *widget) const
 {

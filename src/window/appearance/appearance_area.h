@@ -75,6 +75,12 @@ public:
     const WidgetGroup &light_secondary_labels() const { return _light_secondary_labels; }
     WidgetGroup &content_views() { return _content_views; }
 
+    // ---- The stored preferences ----------------------------------------------------------
+
+    // Writes the window's mode ("dark" unless "light"), style and custom accent (removing
+    // the accent key when there is none), so that the next start opens with them.
+    void save_appearance_preferences();
+
     // ---- The appearance menu -----------------------------------------------------------------
 
     // "VELDRAN Dark", "VELDRAN Light" and the custom entry in one exclusive group, owned by

@@ -7,6 +7,7 @@
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
+#include "appearance/window_palettes.h"
 #include "base/code_point_text.h"
 #include "base/unicode.h"
 #include "shell/veldran_title_bar.h"
@@ -33,7 +34,6 @@
 #include <QToolButton>
 
 using veldran::appearance::AccentColors;
-using veldran::appearance::AccentRole;
 using veldran::appearance::SurfaceRoles;
 
 namespace {
@@ -58,6 +58,61 @@ public:
 private:
     Main &_window;
 };
+
+// The pass's palette for the current style and mode.
+QPalette active_appearance_palette(const Main &window, bool light)
+{
+    const AccentColors accent = window.accent_colors();
+    if (window.is_aurora()) {
+        return veldran::appearance::aurora_palette(light, window.appearance_surface_roles(light), accent,
+                                                   window.dark_palette());
+    }
+    if (window.is_clarity()) {
+        return veldran::appearance::clarity_palette(light, window.appearance_surface_roles(light), accent,
+                                                    window.dark_palette());
+    }
+    return light ? veldran::appearance::light_palette(accent)
+                 : veldran::appearance::apply_accent_to_palette(window.dark_palette(), accent);
+}
+
+// The views' viewports: transparent over the cards that paint rounded surfaces, the
+// reading surface in light mode and the styled looks, and their dark sheets otherwise.
+void apply_content_view_surfaces(Main &window, const QPalette &active_palette, bool light)
+{
+    const std::vector<QWidget *> rounded_cards = {
+        window.table_results_concordance, window.tableWidget_word_list, window.table_results_to_export,
+        window.sequence_table.data(),     window.plainTextEdit,         window.file_view_text.data()};
+    const bool styled_surface = window.is_aurora() || window.is_clarity();
+    const QString reading = styled_surface ? window.appearance_surface_roles(light).reading : QStringLiteral("#FFFFFF");
+    for (const QPointer<QWidget> &entry : window.appearance_area().content_views()) {
+        auto *view = qobject_cast<QAbstractScrollArea *>(entry.data());
+        if (view == nullptr) {
+            continue;
+        }
+        QWidget *viewport = view->viewport();
+        if (std::find(rounded_cards.begin(), rounded_cards.end(), view) != rounded_cards.end()) {
+            // The card behind the view paints its rounded surface.
+            view->setAutoFillBackground(false);
+            view->setAttribute(Qt::WA_TranslucentBackground, true);
+            viewport->setAutoFillBackground(false);
+            viewport->setAttribute(Qt::WA_TranslucentBackground, true);
+            viewport->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        } else if (styled_surface || light) {
+            QPalette surface(active_palette);
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                surface.setColor(group, QPalette::Base, QColor(reading));
+                surface.setColor(group, QPalette::AlternateBase, QColor(reading));
+            }
+            viewport->setPalette(surface);
+            viewport->setAutoFillBackground(true);
+            viewport->setStyleSheet(styled_surface ? QStringLiteral("background-color:") + reading + QLatin1Char(';')
+                                                   : QStringLiteral("background-color: #FFFFFF;"));
+        } else {
+            viewport->setAutoFillBackground(false);
+            viewport->setStyleSheet(window.dark_widget_style(viewport));
+        }
+    }
+}
 
 }  // namespace
 
@@ -90,8 +145,6 @@ bool Main::is_clarity() const { return veldran::appearance::is_clarity(appearanc
 QString Main::visual_style() const { return appearance.visual_style; }
 
 AccentColors Main::accent_colors() const { return veldran::appearance::accent_colors(appearance); }
-
-QString Main::accent_hex(AccentRole role) const { return veldran::appearance::accent_hex(appearance, role); }
 
 SurfaceRoles Main::appearance_surface_roles(std::optional<bool> light) const
 {
@@ -132,26 +185,7 @@ void Main::configure_appearance()
 
     _appearance_area->build_appearance_menu();
 
-    action_appearance = new QAction(QStringLiteral("Appearance"), this);
-    toolBar->insertAction(actionQuit, action_appearance);
-    action_check_formatting = new QAction(QStringLiteral("Check Formatting"), this);
-    check_formatting_menu = new QMenu(this);
-    action_check_selected_formatting = check_formatting_menu->addAction(QStringLiteral("Selected Text File(s)"));
-    action_check_all_formatting = check_formatting_menu->addAction(QStringLiteral("Entire Corpus"));
-    toolBar->insertAction(action_appearance, action_check_formatting);
-
-    formatting_button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action_check_formatting));
-    connect(action_check_formatting, &QAction::triggered, this, [this] { show_check_formatting_menu(); });
-    appearance_button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action_appearance));
-    if (auto *quit = qobject_cast<QToolButton *>(toolBar->widgetForAction(actionQuit));
-        quit != nullptr && appearance_button != nullptr) {
-        appearance_button->setFont(quit->font());
-        appearance_button->setToolButtonStyle(quit->toolButtonStyle());
-        appearance_button->setAutoRaise(quit->autoRaise());
-    }
-    connect(action_appearance, &QAction::triggered, this, [this] { show_appearance_menu(); });
-
-    normalize_toolbar_items();
+    add_toolbar_popup_entries();
 
     _appearance_area->content_views() = {listview_files_conc,
                                          listview_files_conc_merged,
@@ -211,17 +245,6 @@ void Main::choose_accent_color(bool /*checked*/, const QString &initial_page)
 
 // ---- The appearance pass ---------------------------------------------------------------------
 
-QPalette Main::active_appearance_palette(bool light) const
-{
-    if (is_aurora()) {
-        return aurora_palette(light);
-    }
-    if (is_clarity()) {
-        return clarity_palette(light);
-    }
-    return light ? light_palette() : apply_accent_to_palette(_appearance_area->dark_palette());
-}
-
 void Main::apply_appearance(const QString &requested_mode, bool persist, bool force)
 {
     const QString mode = known_mode(requested_mode);
@@ -236,7 +259,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
 
     if (previous && *previous == signature && !force) {
         if (persist) {
-            save_appearance_preferences();
+            _appearance_area->save_appearance_preferences();
         }
         return;
     }
@@ -247,7 +270,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     }
 
     const bool light = veldran::appearance::is_light(appearance);
-    const QPalette active_palette = active_appearance_palette(light);
+    const QPalette active_palette = active_appearance_palette(*this, light);
     // Calm and aurora share their sheets, so a change between them alone re-derives none.
     const bool visual_style_only = previous && previous->mode == signature.mode &&
                                    previous->accent == signature.accent && previous->style != signature.style &&
@@ -295,7 +318,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         }
     }
 
-    apply_content_view_surfaces(active_palette, light);
+    apply_content_view_surfaces(*this, active_palette, light);
 
     const AccentColors accent = accent_colors();
     const QString effective_mode = effective_appearance_mode();
@@ -370,43 +393,6 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (persist) {
-        save_appearance_preferences();
-    }
-}
-
-void Main::apply_content_view_surfaces(const QPalette &active_palette, bool light)
-{
-    const std::vector<QWidget *> rounded_cards = {
-        table_results_concordance, tableWidget_word_list, table_results_to_export,
-        sequence_table.data(),     plainTextEdit,         file_view_text.data()};
-    const bool styled_surface = is_aurora() || is_clarity();
-    const QString reading = styled_surface ? appearance_surface_roles(light).reading : QStringLiteral("#FFFFFF");
-    for (const QPointer<QWidget> &entry : _appearance_area->content_views()) {
-        auto *view = qobject_cast<QAbstractScrollArea *>(entry.data());
-        if (view == nullptr) {
-            continue;
-        }
-        QWidget *viewport = view->viewport();
-        if (std::find(rounded_cards.begin(), rounded_cards.end(), view) != rounded_cards.end()) {
-            // The card behind the view paints its rounded surface.
-            view->setAutoFillBackground(false);
-            view->setAttribute(Qt::WA_TranslucentBackground, true);
-            viewport->setAutoFillBackground(false);
-            viewport->setAttribute(Qt::WA_TranslucentBackground, true);
-            viewport->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-        } else if (styled_surface || light) {
-            QPalette surface(active_palette);
-            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-                surface.setColor(group, QPalette::Base, QColor(reading));
-                surface.setColor(group, QPalette::AlternateBase, QColor(reading));
-            }
-            viewport->setPalette(surface);
-            viewport->setAutoFillBackground(true);
-            viewport->setStyleSheet(styled_surface ? QStringLiteral("background-color:") + reading + QLatin1Char(';')
-                                                   : QStringLiteral("background-color: #FFFFFF;"));
-        } else {
-            viewport->setAutoFillBackground(false);
-            viewport->setStyleSheet(dark_widget_style(viewport));
-        }
+        _appearance_area->save_appearance_preferences();
     }
 }

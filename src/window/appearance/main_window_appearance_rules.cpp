@@ -7,6 +7,8 @@
 #include "appearance/colour_blending.h"
 #include "appearance/curated_accent_palette.h"
 #include "appearance/painted_icons.h"
+#include "appearance/quiet_glass_rules.h"
+#include "window/appearance/quiet_glass_control_options.h"
 
 #include <QIcon>
 

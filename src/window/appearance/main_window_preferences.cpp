@@ -35,22 +35,6 @@ Main::AppearancePreferences Main::stored_appearance_preferences()
     return preferences;
 }
 
-void Main::save_appearance_preferences()
-{
-    const auto store = window_preferences();
-    const QString &mode = appearance.appearance_mode;
-    // An explicit mode is always written, so the system's decides only until then.
-    store->setValue(APPEARANCE_MODE_KEY, mode == QLatin1String("light") ? mode : QStringLiteral("dark"));
-    store->setValue(APPEARANCE_STYLE_KEY, normalize_visual_style(appearance.visual_style));
-    const QString accent = appearance.custom_accent_color.value_or(QString());
-    if (!accent.isEmpty()) {
-        store->setValue(APPEARANCE_ACCENT_KEY, accent);
-    } else {
-        store->remove(APPEARANCE_ACCENT_KEY);
-    }
-    store->sync();
-}
-
 void Main::restore_appearance_preferences()
 {
     const AppearancePreferences preferences = stored_appearance_preferences();

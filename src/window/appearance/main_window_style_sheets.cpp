@@ -1,10 +1,8 @@
-// The window's palettes, the live style sheets derived from the widgets' dark sheets, and
-// the colours of the result tables.
+// The live style sheets derived from the widgets' dark sheets, and the colours of the
+// result tables.
 
 #include "window/core/main_window.h"
 
-#include "appearance/style_sheet_text.h"
-#include "appearance/window_palettes.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "window/appearance/appearance_area.h"
@@ -14,27 +12,6 @@
 #include <QBrush>
 #include <QStandardItemModel>
 #include <QToolBar>
-
-// ---- Palettes ----------------------------------------------------------------------------------
-
-QPalette Main::light_palette() const { return veldran::appearance::light_palette(accent_colors()); }
-
-QPalette Main::apply_accent_to_palette(const QPalette &palette) const
-{
-    return veldran::appearance::apply_accent_to_palette(palette, accent_colors());
-}
-
-QPalette Main::aurora_palette(bool light) const
-{
-    return veldran::appearance::aurora_palette(light, appearance_surface_roles(light), accent_colors(),
-                                               _appearance_area->dark_palette());
-}
-
-QPalette Main::clarity_palette(bool light) const
-{
-    return veldran::appearance::clarity_palette(light, appearance_surface_roles(light), accent_colors(),
-                                                _appearance_area->dark_palette());
-}
 
 // ---- Style sheets --------------------------------------------------------------------------------
 
@@ -69,21 +46,6 @@ QString Main::themed_stylesheet(const QString &dark_style, const QWidget *widget
 QString Main::light_component_style(const QWidget *widget, const QString &existing_style) const
 {
     return ::light_component_style(component_style_targets(), widget, existing_style);
-}
-
-QString Main::dark_component_style(const QWidget *widget) const
-{
-    return ::dark_component_style(component_style_targets(), widget, accent_colors());
-}
-
-QString Main::accent_component_style(const QWidget *widget) const
-{
-    return ::accent_component_style(style_derivation(), widget);
-}
-
-QString Main::apply_accent_to_stylesheet(const QString &style) const
-{
-    return veldran::appearance::apply_accent_to_stylesheet(style, accent_colors());
 }
 
 QString Main::dark_widget_style(const QWidget *widget) const { return _appearance_area->dark_widget_style(widget); }

@@ -18,7 +18,6 @@
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_types.h"
 #include "appearance/appearance_state.h"
-#include "appearance/quiet_glass_rules.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
@@ -41,6 +40,7 @@
 #include "window/concordance/concordance_page_rules.h"
 #include "window/concordance/concordance_records.h"
 #include "window/core/main_window_form.h"
+#include "window/core/required_option.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
 #include "window/housekeeping/local_data_removal.h"
@@ -208,6 +208,7 @@ class QListWidgetItem;
 class VeldranAccentColourPrompt;
 
 class ContentShareColumn;
+struct QuietGlassControlOptions;
 class ClipboardArea;
 class AppearanceArea;
 class ConcordanceArea;
@@ -909,9 +910,6 @@ public:
     // The stored mode ("dark" or "light", else the system's), custom accent and visual
     // style; read before any window exists.
     static AppearancePreferences stored_appearance_preferences();
-    // Writes the current mode ("dark" unless "light"), style and custom accent (removing
-    // the accent key when there is none).
-    void save_appearance_preferences();
     // Takes the stored appearance back without writing anything.
     void restore_appearance_preferences();
 
@@ -972,8 +970,6 @@ public:
     QString visual_style() const override;
     // The accent roles of the current accent, style and mode, computed afresh.
     veldran::appearance::AccentColors accent_colors() const override;
-    // One accent role as "#RRGGBB" in upper case.
-    QString accent_hex(veldran::appearance::AccentRole role) const;
     // The surface roles of the window's style; `light` none follows the effective mode.
     veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const override;
 
@@ -993,34 +989,15 @@ public:
     // window's mode.
     veldran::appearance::AppearanceSignature _appearance_signature(
         const std::optional<QString> &mode = std::nullopt) const;
-    // Every colour is required: a caller that leaves one out does not compile.
     template <typename T>
-    struct RequiredOption {
-        RequiredOption(T option) : value(std::move(option)) {}  // implicit, so that options read as values
-        T value;
-    };
-    struct QuietGlassControlOptions {
-        RequiredOption<bool> light;
-        RequiredOption<bool> aurora;
-        RequiredOption<QString> accent;
-        RequiredOption<QString> selected;
-        RequiredOption<QString> ink;
-        RequiredOption<QString> muted;
-        RequiredOption<QString> border;
-        RequiredOption<QString> base_surface;
-        RequiredOption<QString> hover_surface;
-    };
+    using RequiredOption = veldran::window::RequiredOption<T>;
+    using QuietGlassControlOptions = ::QuietGlassControlOptions;
     static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
 
     QMenu *appearance_menu() const;
-    // The legacy toolbar's two popup entries, their buttons and the formatting menu.
-    QAction *action_appearance = nullptr;
-    QAction *action_check_formatting = nullptr;
-    QMenu *check_formatting_menu = nullptr;
+    // The formatting menu's two entries, made with the legacy toolbar's popup entries.
     QAction *action_check_selected_formatting = nullptr;
     QAction *action_check_all_formatting = nullptr;
-    QPointer<QToolButton> formatting_button;
-    QPointer<QToolButton> appearance_button;
 
     // Widgets of other features that the appearance styles, set where their features build
     // them; the first pass runs before the shell is built and skips those still null.
@@ -1064,18 +1041,11 @@ public:
     void save_picker_custom_colours() override;
     void clear_picker_custom_colours(QWidget *dialog) override;
 
-    // ---- Palettes and style sheets (main_window_style_sheets.cpp) -------------------------
+    // ---- Style sheets (main_window_style_sheets.cpp) -------------------------------------
 
-    QPalette light_palette() const;
-    QPalette apply_accent_to_palette(const QPalette &palette) const;
-    QPalette aurora_palette(bool light) const;
-    QPalette clarity_palette(bool light) const;
     // The live sheet of `widget` derived from its dark sheet for the current appearance.
     QString themed_stylesheet(const QString &dark_style, const QWidget *widget = nullptr) const;
     QString light_component_style(const QWidget *widget, const QString &existing_style = QString()) const;
-    QString dark_component_style(const QWidget *widget) const;
-    QString accent_component_style(const QWidget *widget) const;
-    QString apply_accent_to_stylesheet(const QString &style) const;
     // Text and matched-token colours of a result model (proxies unwrapped); item models
     // cell by cell.
     void apply_model_appearance(QAbstractItemModel *model, std::optional<int> token_column = std::nullopt);
@@ -1092,6 +1062,7 @@ public:
 
     // ---- Legacy toolbar (shell/: ShellArea) -----------------------------------------------
 
+    void add_toolbar_popup_entries();
     void normalize_toolbar_items();
     void configure_toolbar_popup_labels();
     void set_toolbar_popup_visual_state(QToolButton *button, const QString &state = QStringLiteral("rest"));
@@ -1290,23 +1261,6 @@ public:
         const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
     QVariant download_word_list();
 
-    // ---- Stable layout and navigation tab bars (main_window_layout.cpp) ----------------
-
-    // Holds the workspace tab widget edge to edge inside `main_tabs_container`.
-    QPointer<QVBoxLayout> main_tabs_layout;
-
-    // The sidebar's tab bar becomes one of equal-width tabs; pages, icons, texts,
-    // tooltips, enabled states and the current page carried over.
-    void configure_equal_sidebar_tabs();
-    // Both tab bars share one height and baseline, in fixed dark sheets.
-    void configure_navigation_tabs();
-    // A sidebar column of bounded width in a scroll area beside a workspace column that
-    // takes all the rest, so result contents never widen the panels.
-    void configure_stable_layout();
-    // Every sidebar list, filter field, order row and group heading takes the width of
-    // the three-tab header, once.
-    void align_sidebar_list_widths();
-
     // ---- corpus/: sidebar lists, their filters and order (CorpusArea) -----------------
 
     using SidebarWordEntry = std::pair<QString, std::int64_t>;
@@ -1354,7 +1308,6 @@ public:
     QPointer<QWidget> file_view_zoom_reset;
     QPointer<QWidget> file_view_zoom_in;
     QList<QPointer<QAbstractButton>> calm_sidebar_buttons;
-    QPointer<QStackedWidget> calm_sidebar_stack;
     QPointer<QAbstractButton> calm_context_words_button;
     QPointer<QAbstractButton> calm_context_characters_button;
     QPointer<QWidget> calm_context_value_spin;
@@ -1368,14 +1321,11 @@ public:
     QPointer<QLabel> calm_active_selection_count;
     QPointer<QLabel> calm_active_selection_preview;
     QPointer<QFrame> calm_navigator_card;
-    QPointer<QButtonGroup> calm_sidebar_button_group;
     QPointer<QLabel> calm_corpus_empty_state;
     // Every selected-row accent delegate, in installation order; the theme recolours them.
     QList<QPointer<StatisticsPrimaryDelegate>> _calm_selected_row_delegates;
-    // The sidebar pages' filter fields (texts, speakers, words), main lists and group lists.
+    // The sidebar pages' filter fields (texts, speakers, words).
     QList<QPointer<QLineEdit>> _calm_sidebar_filters;
-    QList<QPointer<QAbstractItemView>> _calm_sidebar_main_lists;
-    QList<QPointer<QAbstractItemView>> _calm_sidebar_footer_lists;
 
     // Turns the form into the shell once: rail, project header, workspace body with the
     // corpus card and the content stack (concordance page, then the workspace tabs).
@@ -1873,9 +1823,6 @@ public:
 
     QListWidget *corpus_file_list() const override;
     QListWidget *speaker_code_list() const override;
-
-    // ---- Painted controls and delegates (main_window_painted_controls.cpp) ---------------
-
     // The window's tooltip filter, whose popup the table delegates show cut-off cell texts
     // in; null before it is installed and after the window let it go.
     VeldranTooltipFilter *veldran_tooltip_filter() const override;
@@ -2208,10 +2155,7 @@ private:
     friend class TestMainWindow;
     friend class TestMainDeclarations;
     friend class TestMainWindowPopups;
-    friend class TestAppearanceSetup;
     friend class TestAppearancePass;
-    friend class TestLegacyToolbar;
-    friend class TestAppearanceScreenshots;
     friend class TestMainWindowPrompts;
     friend class TestHeavyOperationQueue;
     friend class TestAnalysisCacheCleanup;
@@ -2220,8 +2164,6 @@ private:
     friend class TestProjectTracking;
     friend class TestTransientNotifications;
     friend class TestPerformanceRecord;
-    friend class TestPopupSurfaces;
-    friend class TestAppearancePreferences;
     friend class TestStartup;
     friend class TestWorkspaceSwitching;
     // housekeeping/
@@ -2229,7 +2171,6 @@ private:
     friend class TestHousekeepingUpdateChecks;
     friend class TestRecoveryCopies;
     friend class TestRecoveryOffer;
-    friend class TestWorkspaceTheme;
 
     friend class TestMainWindowConcordanceOrder;
     friend class TestTableExport;
@@ -2243,7 +2184,6 @@ private:
     friend class TestResultMenus;
     friend class TestGroupCommands;
     friend class TestDeleteTexts;
-    friend class TestCalmShell;
     friend class TestConcordancePage;
     friend class TestWordListWorkspace;
 
@@ -2401,9 +2341,6 @@ private:
 
     ComponentStyleTargets component_style_targets() const;
     StyleDerivation style_derivation() const;
-    // The pass's palette for the current style and mode.
-    QPalette active_appearance_palette(bool light) const;
-    void apply_content_view_surfaces(const QPalette &active_palette, bool light);
 
     // ---- Wiring, event filter and close ---------------------------------------------------
 

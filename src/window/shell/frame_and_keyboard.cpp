@@ -14,12 +14,15 @@
 #include "window/shell/shell_host.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
+
+#include <utility>
 
 namespace {
 
@@ -107,7 +110,7 @@ veldran::shell::WidgetList ShellArea::keyboard_focus_widgets()
 void ShellArea::sync_sidebar_keyboard_focus()
 {
     const QList<QPointer<QAbstractButton>> &buttons = _host->sidebar_buttons();
-    QStackedWidget *stack = _host->sidebar_stack();
+    QStackedWidget *stack = _sidebar_stack.data();
     if (stack == nullptr || buttons.isEmpty()) {
         return;
     }
@@ -197,9 +200,20 @@ bool ShellArea::filter_context_unit_keys(QObject *watched, QEvent *event)
 
 // ---- Sidebar pages ----------------------------------------------------------------------------
 
+void ShellArea::adopt_sidebar_stack(QStackedWidget *stack) { _sidebar_stack = stack; }
+
+QStackedWidget *ShellArea::sidebar_stack() const { return _sidebar_stack.data(); }
+
+void ShellArea::adopt_sidebar_lists(QList<QPointer<QAbstractItemView>> main_lists,
+                                    QList<QPointer<QAbstractItemView>> footer_lists)
+{
+    _sidebar_main_lists = std::move(main_lists);
+    _sidebar_footer_lists = std::move(footer_lists);
+}
+
 void ShellArea::set_calm_sidebar_panel(int index, bool sync_legacy)
 {
-    QStackedWidget *stack = _host->sidebar_stack();
+    QStackedWidget *stack = _sidebar_stack.data();
     const QList<QPointer<QAbstractButton>> &buttons = _host->sidebar_buttons();
     QTabWidget *legacy_tabs = _host->shell_form().tabWidget;
     if (stack == nullptr || index < 0 || index >= stack->count()) {

@@ -9,6 +9,7 @@
 #include "window/core/window_context.h"
 #include "window/shell/shell_host.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -98,8 +99,7 @@ std::vector<QToolButton *> ShellArea::toolbar_buttons() const
 
 bool ShellArea::is_toolbar_popup_button(const QWidget *button) const
 {
-    return button != nullptr &&
-           (button == _host->formatting_popup_button() || button == _host->appearance_popup_button());
+    return button != nullptr && (button == _formatting_button.data() || button == _appearance_button.data());
 }
 
 bool ShellArea::light_mode() const { return _owner.effective_appearance_mode() == QLatin1String("light"); }
@@ -107,6 +107,36 @@ bool ShellArea::light_mode() const { return _owner.effective_appearance_mode() =
 bool ShellArea::toolbar_uses_pressed_overlay() const { return light_mode() || _host->custom_accent_active(); }
 
 // ---- Items and geometry ----------------------------------------------------------------------------
+
+QToolButton *ShellArea::formatting_button() const { return _formatting_button.data(); }
+
+QToolButton *ShellArea::appearance_button() const { return _appearance_button.data(); }
+
+void ShellArea::add_toolbar_popup_entries()
+{
+    Ui_MainWindow &form = _host->shell_form();
+    QWidget *window = _context.context_window();
+    _action_appearance = new QAction(QStringLiteral("Appearance"), window);
+    form.toolBar->insertAction(form.actionQuit, _action_appearance);
+    _action_check_formatting = new QAction(QStringLiteral("Check Formatting"), window);
+    _check_formatting_menu = new QMenu(window);
+    _action_check_selected_formatting = _check_formatting_menu->addAction(QStringLiteral("Selected Text File(s)"));
+    _action_check_all_formatting = _check_formatting_menu->addAction(QStringLiteral("Entire Corpus"));
+    form.toolBar->insertAction(_action_appearance, _action_check_formatting);
+
+    _formatting_button = qobject_cast<QToolButton *>(form.toolBar->widgetForAction(_action_check_formatting));
+    QObject::connect(_action_check_formatting, &QAction::triggered, window, [this] { show_check_formatting_menu(); });
+    _appearance_button = qobject_cast<QToolButton *>(form.toolBar->widgetForAction(_action_appearance));
+    if (auto *quit = qobject_cast<QToolButton *>(form.toolBar->widgetForAction(form.actionQuit));
+        quit != nullptr && _appearance_button != nullptr) {
+        _appearance_button->setFont(quit->font());
+        _appearance_button->setToolButtonStyle(quit->toolButtonStyle());
+        _appearance_button->setAutoRaise(quit->autoRaise());
+    }
+    QObject::connect(_action_appearance, &QAction::triggered, window, [this] { show_appearance_menu(); });
+
+    normalize_toolbar_items();
+}
 
 void ShellArea::normalize_toolbar_items()
 {
@@ -343,7 +373,7 @@ void ShellArea::defer_light_toolbar_restore(QToolButton *button)
 
 void ShellArea::show_appearance_menu()
 {
-    if (QToolButton *button = _host->appearance_popup_button()) {
+    if (QToolButton *button = _appearance_button.data()) {
         exec_toolbar_popup_menu(button, _host->appearance_popup_menu(),
                                 button->mapToGlobal(QPoint(0, button->height())));
     }
@@ -351,9 +381,8 @@ void ShellArea::show_appearance_menu()
 
 void ShellArea::show_check_formatting_menu()
 {
-    if (QToolButton *button = _host->formatting_popup_button()) {
-        exec_toolbar_popup_menu(button, _host->formatting_popup_menu(),
-                                button->mapToGlobal(QPoint(0, button->height())));
+    if (QToolButton *button = _formatting_button.data()) {
+        exec_toolbar_popup_menu(button, _check_formatting_menu, button->mapToGlobal(QPoint(0, button->height())));
     }
 }
 

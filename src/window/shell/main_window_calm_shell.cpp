@@ -311,7 +311,6 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
     selector_layout->setSpacing(2);
     auto *group = new QButtonGroup(selector);
     group->setExclusive(true);
-    calm_sidebar_button_group = group;
     calm_sidebar_buttons.clear();
     const QStringList layer_texts{QStringLiteral("Corpus"), QStringLiteral("Speakers"), QStringLiteral("Word List")};
     for (int index = 0; index < layer_texts.size(); ++index) {
@@ -329,12 +328,12 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
     navigator_layout->addWidget(selector, 0);
     auto *stack = new QStackedWidget(navigator);
     stack->setObjectName(QStringLiteral("calmSidebarStack"));
-    calm_sidebar_stack = stack;
+    _shell_area->adopt_sidebar_stack(stack);
     navigator_layout->addWidget(stack, 1);
 
     _calm_sidebar_filters.clear();
-    _calm_sidebar_main_lists.clear();
-    _calm_sidebar_footer_lists.clear();
+    QList<QPointer<QAbstractItemView>> main_lists;
+    QList<QPointer<QAbstractItemView>> footer_lists;
     for (const SidebarPageRow &row : sidebar_page_rows()) {
         QListWidget *main_list = this->*row.main_list;
         QListWidget *footer_list = this->*row.footer_list;
@@ -411,7 +410,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
         } else {
             page_layout->addWidget(main_list, 1);
         }
-        _calm_sidebar_main_lists.append(main_list);
+        main_lists.append(main_list);
 
         if (row.footer_title.isEmpty()) {
             _calm_reparent(footer_list, page);
@@ -436,12 +435,13 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
         footer_layout->addWidget(footer_list, 1);
         page_layout->addSpacing(7);
         page_layout->addWidget(footer, 0);
-        _calm_sidebar_footer_lists.append(footer_list);
+        footer_lists.append(footer_list);
         stack->addWidget(page);
     }
 
     // Directly, not through set_calm_sidebar_panel: the legacy tab already shows its first
     // page, and no layer button takes focus until the keyboard set-up hands it out.
+    _shell_area->adopt_sidebar_lists(std::move(main_lists), std::move(footer_lists));
     calm_sidebar_buttons.first()->setChecked(true);
     stack->setCurrentIndex(0);
     for (QListWidget *list :

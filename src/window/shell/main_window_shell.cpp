@@ -3,6 +3,8 @@
 
 #include "window/core/main_window.h"
 
+#include "appearance/appearance_state.h"
+#include "appearance/window_palettes.h"
 #include "shell/calm_project_header.h"
 #include "widgets/scope_line_edit.h"
 #include "window/shell/shell_area.h"
@@ -43,15 +45,17 @@ public:
         return rows;
     }
 
-    QToolButton *appearance_popup_button() const override { return _window.appearance_button.data(); }
-    QToolButton *formatting_popup_button() const override { return _window.formatting_button.data(); }
     QMenu *appearance_popup_menu() const override { return _window.appearance_menu(); }
-    QMenu *formatting_popup_menu() const override { return _window.check_formatting_menu; }
     bool custom_accent_active() const override { return _window.appearance.custom_accent_color.has_value(); }
-    QString accent_hex(veldran::appearance::AccentRole role) const override { return _window.accent_hex(role); }
+    QString accent_hex(veldran::appearance::AccentRole role) const override
+    {
+        return veldran::appearance::accent_hex(_window.appearance, role);
+    }
     QPalette resting_toolbar_palette(bool light) const override
     {
-        return light ? _window.light_palette() : _window.apply_accent_to_palette(_window.dark_palette());
+        const veldran::appearance::AccentColors accent = _window.accent_colors();
+        return light ? veldran::appearance::light_palette(accent)
+                     : veldran::appearance::apply_accent_to_palette(_window.dark_palette(), accent);
     }
     QString resting_toolbar_style_sheet(const QWidget *button) const override
     {
@@ -93,7 +97,6 @@ public:
         return stops;
     }
     const QList<QPointer<QAbstractButton>> &sidebar_buttons() const override { return _window.calm_sidebar_buttons; }
-    QStackedWidget *sidebar_stack() const override { return _window.calm_sidebar_stack.data(); }
     QList<QPointer<QAbstractButton>> context_unit_buttons() const override
     {
         return {_window.calm_context_words_button, _window.calm_context_characters_button};
@@ -121,6 +124,13 @@ std::unique_ptr<ShellArea> Main::make_shell_area()
 }
 
 // ---- Hand-overs to the shell area --------------------------------------------------------------
+
+void Main::add_toolbar_popup_entries()
+{
+    _shell_area->add_toolbar_popup_entries();
+    action_check_selected_formatting = _shell_area->action_check_selected_formatting();
+    action_check_all_formatting = _shell_area->action_check_all_formatting();
+}
 
 void Main::normalize_toolbar_items() { _shell_area->normalize_toolbar_items(); }
 

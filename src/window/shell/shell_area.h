@@ -11,6 +11,7 @@
 #include "shell/keyboard_navigation.h"
 #include "window/shell/toolbar_records.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <QString>
@@ -20,12 +21,14 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemView;
 class QAction;
 class QEvent;
 class QLabel;
 class QMenu;
 class QObject;
 class QPoint;
+class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -64,6 +67,18 @@ public:
 
     // ---- The legacy toolbar -----------------------------------------------------------------
 
+    // The toolbar's two popup entries before Quit, "Check Formatting" then "Appearance",
+    // their buttons dressed like Quit's and the formatting menu with its two entries, owned
+    // by the window; then the toolbar's buttons evened out.
+    void add_toolbar_popup_entries();
+    QAction *action_appearance() const { return _action_appearance; }
+    QAction *action_check_formatting() const { return _action_check_formatting; }
+    QMenu *check_formatting_menu() const { return _check_formatting_menu; }
+    QAction *action_check_selected_formatting() const { return _action_check_selected_formatting; }
+    QAction *action_check_all_formatting() const { return _action_check_all_formatting; }
+    // Null until the entries exist.
+    QToolButton *formatting_button() const;
+    QToolButton *appearance_button() const;
     // One font, style and fixed height for every button, widths once frozen, the window as
     // their event filter, and a resting text colour while the pressed overlay is in use.
     void normalize_toolbar_items();
@@ -135,6 +150,14 @@ public:
     // steps of the window's event filter; true when they consumed the key.
     bool filter_sidebar_button_keys(QObject *watched, QEvent *event);
     bool filter_context_unit_keys(QObject *watched, QEvent *event);
+    // The stack of the sidebar's pages, handed over as the corpus card builds it; null before.
+    void adopt_sidebar_stack(QStackedWidget *stack);
+    QStackedWidget *sidebar_stack() const;
+    // Each page's main list, and the group lists of the pages that show one, in page order.
+    void adopt_sidebar_lists(QList<QPointer<QAbstractItemView>> main_lists,
+                             QList<QPointer<QAbstractItemView>> footer_lists);
+    const QList<QPointer<QAbstractItemView>> &sidebar_main_lists() const { return _sidebar_main_lists; }
+    const QList<QPointer<QAbstractItemView>> &sidebar_footer_lists() const { return _sidebar_footer_lists; }
     // Shows sidebar layer `index` (0 texts, 1 speakers, 2 words); an index outside the
     // pages is ignored. The hidden legacy sidebar tab follows, its signals blocked.
     void set_calm_sidebar_panel(int index, bool sync_legacy = true);
@@ -159,6 +182,17 @@ private:
 
     QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
     QPointer<QVBoxLayout> _main_tabs_layout;
+    QPointer<QStackedWidget> _sidebar_stack;
+    QList<QPointer<QAbstractItemView>> _sidebar_main_lists;
+    QList<QPointer<QAbstractItemView>> _sidebar_footer_lists;
+
+    QAction *_action_appearance = nullptr;
+    QAction *_action_check_formatting = nullptr;
+    QMenu *_check_formatting_menu = nullptr;
+    QAction *_action_check_selected_formatting = nullptr;
+    QAction *_action_check_all_formatting = nullptr;
+    QPointer<QToolButton> _formatting_button;
+    QPointer<QToolButton> _appearance_button;
 
     std::optional<int> _toolbar_dark_item_height;
     std::optional<int> _toolbar_dark_height;

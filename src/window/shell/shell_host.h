@@ -20,7 +20,6 @@ class QAbstractButton;
 class QMenu;
 class QPalette;
 class QStackedWidget;
-class QToolButton;
 class QWidget;
 class Ui_MainWindow;
 
@@ -50,11 +49,8 @@ public:
 
     // ---- The legacy toolbar -------------------------------------------------------------
 
-    // The two entries that open menus and their menus; null until the appearance made them.
-    virtual QToolButton *appearance_popup_button() const = 0;
-    virtual QToolButton *formatting_popup_button() const = 0;
+    // The menu the Appearance entry opens; null until the appearance made it.
     virtual QMenu *appearance_popup_menu() const = 0;
-    virtual QMenu *formatting_popup_menu() const = 0;
     // Whether a custom accent stands in for the native one.
     virtual bool custom_accent_active() const = 0;
     // One accent role as "#RRGGBB".
@@ -76,9 +72,8 @@ public:
 
     // The small controls their features built without focus: each becomes one Tab stop.
     virtual veldran::shell::WidgetList single_tab_stops() const = 0;
-    // The sidebar's page buttons and the stack of its pages: a roving group.
+    // The sidebar's page buttons: a roving group over the area's stack of pages.
     virtual const QList<QPointer<QAbstractButton>> &sidebar_buttons() const = 0;
-    virtual QStackedWidget *sidebar_stack() const = 0;
     // The context popover's unit pair, words first: a roving group; and every control of
     // the popover whose keys the window filters.
     virtual QList<QPointer<QAbstractButton>> context_unit_buttons() const = 0;

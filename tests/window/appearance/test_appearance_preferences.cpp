@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
+#include "window/appearance/appearance_area.h"
 
 #include <QApplication>
 #include <QFile>
@@ -246,7 +247,7 @@ void TestAppearancePreferences::saving()
     window.appearance.appearance_mode = mode;
     window.appearance.visual_style = style;
     window.appearance.custom_accent_color = accent.isEmpty() ? std::nullopt : std::optional<QString>(accent);
-    window.save_appearance_preferences();
+    window.appearance_area().save_appearance_preferences();
 
     const auto store = Main::window_preferences();
     QCOMPARE(store->value(Main::APPEARANCE_MODE_KEY).toString(), stored_mode);
@@ -264,7 +265,7 @@ void TestAppearancePreferences::saving_then_reading_gives_the_window_appearance_
         window.appearance.appearance_mode = QStringLiteral("light");
         window.appearance.visual_style = QStringLiteral("clarity");
         window.appearance.custom_accent_color = std::nullopt;
-        window.save_appearance_preferences();
+        window.appearance_area().save_appearance_preferences();
     }
     // The read is independent of the system once a mode has been written.
     QGuiApplication::setPalette(palette_with_window_lightness(0));

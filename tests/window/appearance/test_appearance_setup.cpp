@@ -3,6 +3,7 @@
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
 #include "window/appearance/appearance_area.h"
+#include "window/shell/shell_area.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -132,21 +133,25 @@ void TestAppearanceSetup::menu_and_toolbar_entries()
     QCOMPARE(window->appearance_area().appearance_menu()->parent(), window.get());
 
     QStringList formatting;
-    for (QAction *action : window->check_formatting_menu->actions()) {
+    for (QAction *action : window->shell_area().check_formatting_menu()->actions()) {
         formatting << action->text();
     }
     QCOMPARE(formatting, QStringList({"Selected Text File(s)", "Entire Corpus"}));
 
     const QList<QAction *> tool_actions = window->toolBar->actions();
     QCOMPARE(tool_actions.mid(tool_actions.size() - 3),
-             QList<QAction *>({window->action_check_formatting, window->action_appearance, window->actionQuit}));
-    QVERIFY(!window->action_appearance->isCheckable() && !window->action_check_formatting->isCheckable());
-    QCOMPARE(window->appearance_button.data(), window->toolBar->widgetForAction(window->action_appearance));
-    QCOMPARE(window->formatting_button.data(), window->toolBar->widgetForAction(window->action_check_formatting));
+             QList<QAction *>({window->shell_area().action_check_formatting(), window->shell_area().action_appearance(),
+                               window->actionQuit}));
+    QVERIFY(!window->shell_area().action_appearance()->isCheckable() &&
+            !window->shell_area().action_check_formatting()->isCheckable());
+    QCOMPARE(window->shell_area().appearance_button(),
+             window->toolBar->widgetForAction(window->shell_area().action_appearance()));
+    QCOMPARE(window->shell_area().formatting_button(),
+             window->toolBar->widgetForAction(window->shell_area().action_check_formatting()));
     auto *quit = qobject_cast<QToolButton *>(window->toolBar->widgetForAction(window->actionQuit));
-    QCOMPARE(window->appearance_button->toolButtonStyle(), quit->toolButtonStyle());
-    QCOMPARE(window->appearance_button->autoRaise(), quit->autoRaise());
-    QCOMPARE(window->appearance_button->font(), quit->font());
+    QCOMPARE(window->shell_area().appearance_button()->toolButtonStyle(), quit->toolButtonStyle());
+    QCOMPARE(window->shell_area().appearance_button()->autoRaise(), quit->autoRaise());
+    QCOMPARE(window->shell_area().appearance_button()->font(), quit->font());
 }
 
 void TestAppearanceSetup::records_of_the_set_up()

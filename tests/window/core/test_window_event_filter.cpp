@@ -4,6 +4,7 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window.h"
+#include "window/shell/shell_area.h"
 #include "window/transcript/transcript_area.h"
 #include "window/word_list/word_list_area.h"
 
@@ -182,7 +183,7 @@ void TestWindowEventFilter::sidebar_buttons()
     QKeyEvent event = key_press(key);
     QCOMPARE(filter(buttons[from], event), target >= 0);
     const int shown = target >= 0 ? target : from;
-    QCOMPARE(window_->calm_sidebar_stack->currentIndex(), shown);
+    QCOMPARE(window_->shell_area().sidebar_stack()->currentIndex(), shown);
     QCOMPARE(window_->tabWidget->currentIndex(), shown);
     for (int i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons[i]->isChecked(), i == shown);

@@ -241,7 +241,7 @@ void TestSidebarLayout::widths_follow_the_header()
     }
     for (QWidget *widget : moved) {
         QVERIFY(widget);
-        QVERIFY(w.calm_sidebar_stack->isAncestorOf(widget));
+        QVERIFY(w.shell_area().sidebar_stack()->isAncestorOf(widget));
         if (widget != w.listview_WL_active) {
             QCOMPARE(widget->minimumWidth(), 0);
             QCOMPARE(widget->maximumWidth(), QWIDGETSIZE_MAX);

@@ -5,6 +5,7 @@
 #include "window/core/main_window.h"
 #include "window/corpus/corpus_area.h"
 #include "window/import_test_support.h"
+#include "window/shell/shell_area.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/word_list_filter_proxy_model.h"
@@ -146,7 +147,7 @@ void TestSidebarLists::rows_after_building()
     QListWidget *const lists[] = {window().listview_files_conc, window().listview_speaker_code,
                                   window().listview_lateral_wordlist};
     QListWidget *view = lists[page];
-    QWidget *page_widget = window().calm_sidebar_stack->widget(page);
+    QWidget *page_widget = window().shell_area().sidebar_stack()->widget(page);
     QVERIFY(page_widget->isAncestorOf(view));
     auto *layout = qobject_cast<QVBoxLayout *>(page_widget->layout());
     QVERIFY(layout);

@@ -235,7 +235,7 @@ void TestLegacyToolbar::label_states()
     const auto window = window_with(mode, accent);
     // Only the button's look is tested: the click must not open the save dialog.
     QObject::disconnect(window->actionSave, &QAction::triggered, nullptr, nullptr);
-    QToolButton *button = popup ? window->appearance_button.data() : button_of(*window, window->actionSave);
+    QToolButton *button = popup ? window->shell_area().appearance_button() : button_of(*window, window->actionSave);
     QLabel *label = window->shell_area().toolbar_popup_label(button);
     // A click on a popup button runs its menu; close it as soon as it is open.
     QTimer closer;
@@ -329,8 +329,8 @@ void TestLegacyToolbar::pressed_overlay_and_exact_restore()
     window->shell_area().restore_light_toolbar_button(button);
     QVERIFY(button->isDown());
     // The popup buttons and widgets that are no tool buttons never take the look.
-    window->shell_area().activate_light_toolbar_button(window->appearance_button);
-    QCOMPARE(window->shell_area().toolbar_pressed_label(window->appearance_button), nullptr);
+    window->shell_area().activate_light_toolbar_button(window->shell_area().appearance_button());
+    QCOMPARE(window->shell_area().toolbar_pressed_label(window->shell_area().appearance_button()), nullptr);
     QLabel not_a_button;
     window->shell_area().activate_light_toolbar_button(&not_a_button);
 }
@@ -399,20 +399,24 @@ void TestLegacyToolbar::menus_open_below_their_buttons()
     const auto window = window_with(QStringLiteral("dark"));
     // Only the two popup entries on the toolbar, so that their menus fit on the screen.
     for (QAction *action : window->toolBar->actions()) {
-        action->setVisible(action == window->action_appearance || action == window->action_check_formatting);
+        action->setVisible(action == window->shell_area().action_appearance() ||
+                           action == window->shell_area().action_check_formatting());
     }
     window->resize(700, 500);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     for (bool appearance_menu : {true, false}) {
-        QToolButton *button = appearance_menu ? window->appearance_button.data() : window->formatting_button.data();
-        QMenu *menu = appearance_menu ? window->appearance_area().appearance_menu() : window->check_formatting_menu;
+        QToolButton *button =
+            appearance_menu ? window->shell_area().appearance_button() : window->shell_area().formatting_button();
+        QMenu *menu = appearance_menu ? window->appearance_area().appearance_menu()
+                                      : window->shell_area().check_formatting_menu();
         QPoint opened_at;
         QTimer::singleShot(50, menu, [menu, &opened_at] {
             opened_at = menu->pos();
             menu->close();
         });
-        (appearance_menu ? window->action_appearance : window->action_check_formatting)->trigger();
+        (appearance_menu ? window->shell_area().action_appearance() : window->shell_area().action_check_formatting())
+            ->trigger();
         QCOMPARE(opened_at, button->mapToGlobal(QPoint(0, button->height())));
     }
 }
@@ -430,7 +434,7 @@ void TestLegacyToolbar::a_reset_clears_every_state()
     QFETCH(QString, mode);
 
     const auto window = window_with(mode);
-    QToolButton *button = window->appearance_button;
+    QToolButton *button = window->shell_area().appearance_button();
     button->setCheckable(true);
     button->setChecked(true);
     button->setDown(true);

@@ -510,7 +510,7 @@ public:
     bool prepare_crash_diagnostics_session();
     void finish_crash_diagnostics_session();
     // The content-free state of the window: counts, flags and labels from fixed lists.
-    veldran::ordered_json build_crash_diagnostic_snapshot() override;
+    veldran::ordered_json build_crash_diagnostic_snapshot();
     // The readable text of a crash report; throws veldran::Error when the report is off
     // its shape.
     static QString crash_diagnostic_text(const veldran::ordered_json &report);
@@ -699,7 +699,7 @@ public:
     // The wall clock and the desktop hand-over the area reads; virtual for the tests.
     virtual double update_clock_seconds() const;
     virtual bool open_update_address(const QUrl &url);
-    void refresh_calm_update_actions() override;
+    void refresh_calm_update_actions();
 
     // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
 

@@ -41,8 +41,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     install_veldran_dialog_button_filter();
     _services_area = make_services_area();
     _housekeeping_area = std::make_unique<HousekeepingArea>(*this, *this);
-    _sequences_area = std::make_unique<SequencesArea>(*this);
-    _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
+    _sequences_area = make_sequences_area();
+    _statistics_area = make_statistics_area();
     _diagnostics_area = std::make_unique<DiagnosticsArea>(*this, *this);
     _menus_area = std::make_unique<MenusArea>(*this, *this);
     _project_area = std::make_unique<ProjectArea>(*this, *this);

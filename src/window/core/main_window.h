@@ -51,10 +51,8 @@
 #include "window/project/project_host.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
-#include "window/sequences/sequences_host.h"
 #include "window/services/heavy_operation_records.h"
 #include "window/settings/settings_prompt_access.h"
-#include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
 #include "window/word_list/word_list_host.h"
 #include "window/word_list/word_list_records.h"
@@ -245,8 +243,6 @@ class Main : public QMainWindow,
              public ShellOwner,
              public SettingsPromptOwner,
              public HousekeepingHost,
-             public SequencesHost,
-             public StatisticsHost,
              public DiagnosticsHost,
              public MenusHost,
              public ProjectHost,
@@ -1671,13 +1667,8 @@ public:
     std::optional<double> &sequence_generation_started_at();
     void request_sequence_worker_cancel();
     QThread *sequence_run_thread() const;
-    // What the area asks of the window.
-    double sequence_clock_seconds() const override;
-    QLabel *sequence_time_display() const override;
-    QTimer *sequence_elapsed_ticker() const override;
-    std::optional<double> show_sequence_elapsed_time(const std::optional<double> &started_at,
-                                                     std::optional<double> &last) override;
-    void record_sequence_performance(double elapsed, std::optional<qint64> result_count) override;
+    class SequencesHostAdapter;
+    std::unique_ptr<SequencesArea> make_sequences_area();
 
     void _configure_calm_sequences_workspace();
     int current_sequence_length();
@@ -1795,28 +1786,12 @@ public:
     // The workbook's metadata record for the cached statistics.
     veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;
     // Builds the run's worker; a test subclass may hand out one it controls.
-    veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows, int revision,
-                                                                  bool keep_apostrophe_forms) override;
-    // What the statistics area asks of the rest of the window.
-    veldran::CorpusTablePtr statistics_corpus_table() const override;
-    int statistics_corpus_revision() const override;
-    bool statistics_keep_apostrophe_forms() const override;
-    bool statistics_analyses_shut_down() const override;
-    bool statistics_heavy_operations_shutting_down() const override;
-    bool statistics_run_queued() const override;
-    void withdraw_queued_statistics_run() override;
-    bool claim_statistics_run(std::function<bool()> starter) override;
-    void release_statistics_run() override;
-    void keep_statistics_word_index(const std::shared_ptr<veldran::analysis_index::CorpusWordIndex> &index) override;
-    QProgressBar *statistics_progress_bar() const override;
-    QLabel *statistics_timing_label() const override;
-    QTimer *statistics_timing_timer() const override;
-    std::optional<double> show_statistics_elapsed_time(const std::optional<double> &started_at,
-                                                       std::optional<double> &last) override;
-    void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override;
-    void refresh_statistics_commands() override;
-    void record_statistics_time(double elapsed_seconds, bool success) override;
-    double statistics_clock_seconds() const override;
+    virtual veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows,
+                                                                          int revision, bool keep_apostrophe_forms);
+    // The page's commands follow the run's state.
+    void refresh_statistics_commands();
+    class StatisticsHostAdapter;
+    std::unique_ptr<StatisticsArea> make_statistics_area();
 
     QPointer<QLabel> statistics_status_dot;
     QPointer<QLabel> statistics_status_label;

@@ -26,7 +26,7 @@ class SequencesArea {
 public:
     using SequenceGenerationScope = veldran::window::SequenceGenerationScope;
 
-    explicit SequencesArea(SequencesHost &host);
+    explicit SequencesArea(std::unique_ptr<SequencesHost> host);
     SequencesArea(const SequencesArea &) = delete;
     SequencesArea &operator=(const SequencesArea &) = delete;
     ~SequencesArea();
@@ -92,6 +92,7 @@ public:
     std::optional<double> &generation_started_at() { return _sequence_generation_started_at; }
 
 private:
+    std::unique_ptr<SequencesHost> _owned_host;
     SequencesHost &_host;
     bool _sequence_generation_running = false;
     bool _sequence_cancel_pending = false;

@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QTimer>
 
-SequencesArea::SequencesArea(SequencesHost &host) : _host(host) {}
+SequencesArea::SequencesArea(std::unique_ptr<SequencesHost> host) : _owned_host(std::move(host)), _host(*_owned_host) {}
 
 SequencesArea::~SequencesArea() = default;
 

@@ -27,7 +27,7 @@ class StatisticsArea {
 public:
     using RecordPtr = std::shared_ptr<const veldran::CorpusStatisticsRecord>;
 
-    StatisticsArea(WindowContext &context, StatisticsHost &host);
+    StatisticsArea(WindowContext &context, std::unique_ptr<StatisticsHost> host);
     StatisticsArea(const StatisticsArea &) = delete;
     StatisticsArea &operator=(const StatisticsArea &) = delete;
     ~StatisticsArea();
@@ -68,6 +68,7 @@ private:
     void thread_finished(QThread *origin);
 
     WindowContext &_context;
+    std::unique_ptr<StatisticsHost> _owned_host;
     StatisticsHost &_host;
     RecordPtr _statistics_cache;
     int _statistics_cache_revision = -1;

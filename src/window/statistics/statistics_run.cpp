@@ -14,7 +14,10 @@
 #include <QProgressBar>
 #include <QTimer>
 
-StatisticsArea::StatisticsArea(WindowContext &context, StatisticsHost &host) : _context(context), _host(host) {}
+StatisticsArea::StatisticsArea(WindowContext &context, std::unique_ptr<StatisticsHost> host)
+    : _context(context), _owned_host(std::move(host)), _host(*_owned_host)
+{
+}
 
 StatisticsArea::~StatisticsArea() = default;
 

@@ -1714,25 +1714,12 @@ public:
     virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);
     QTableView *sequence_table_view() const;
 
-    QPointer<QWidget> calm_sequences_card;
-    QPointer<QFrame> calm_sequences_primary;
     QPointer<QLineEdit> sequence_filter_edit;
-    QPointer<QFrame> sequence_filter_mode_control;
     QPointer<CalmMatchComboBox> sequence_filter_mode_combo;
     QPointer<ElegantSpinBox> sequence_min_frequency;
-    QPointer<QPushButton> sequence_export_button;
-    QPointer<QPushButton> sequence_clear_button;
-    QPointer<QLabel> sequence_time_label;
-    QPointer<QTimer> sequence_elapsed_timer;
     QPointer<QButtonGroup> sequence_length_group;
-    QList<QPointer<QPushButton>> sequence_length_buttons;
     QPointer<QPushButton> sequence_apostrophe_rule_button;
-    QPointer<QLabel> sequence_status_label;
-    QPointer<QProgressBar> sequence_progress;
-    QPointer<QLabel> sequence_empty_label;
-    QPointer<StatisticsPrimaryDelegate> calm_sequence_primary_delegate;
     QPointer<QAbstractItemModel> sequence_source_model;
-    QPointer<QAbstractItemModel> _sequence_proxy_model;
     int _sequence_sort_column = 1;
     Qt::SortOrder _sequence_sort_order = Qt::DescendingOrder;
 
@@ -1740,9 +1727,6 @@ public:
 
     void _configure_calm_statistics_workspace();
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
-    // The name column of every statistics table, fitted to its names again after each new
-    // model.
-    std::vector<QPointer<ContentShareColumn>> statistics_name_columns;
     void fit_statistics_name_columns();
     static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
     // One (display text, sort value) pair per cell.
@@ -1793,40 +1777,10 @@ public:
     class StatisticsHostAdapter;
     std::unique_ptr<StatisticsArea> make_statistics_area();
 
-    QPointer<QLabel> statistics_status_dot;
-    QPointer<QLabel> statistics_status_label;
     QPointer<QPushButton> statistics_generate_button;
     QPointer<QPushButton> statistics_apostrophe_rule_button;
-    QPointer<QLabel> statistics_time_label;
-    QPointer<CalmChevronToolButton> statistics_export_button;
-    QPointer<QMenu> statistics_export_menu;
-    QPointer<QAction> statistics_export_texts_action;
-    QPointer<QAction> statistics_export_speakers_action;
-    QPointer<QAction> statistics_export_complete_action;
-    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_overview_values;
-    veldran::OrderedMap<QString, QPointer<StatisticsMetricIcon>> statistics_overview_icons;
-    using StatisticsTopRow = veldran::window::StatisticsTopRow;
-    veldran::OrderedMap<QString, QPointer<CalmResultsCard>> statistics_top_cards;
-    veldran::OrderedMap<QString, std::vector<StatisticsTopRow>> statistics_top_rows;
-    QPointer<StatisticsSegmentedTabBar> statistics_view_tabs;
     QPointer<QLineEdit> statistics_filter_edit;
-    QPointer<QProgressBar> statistics_progress;
     QPointer<QTabWidget> statistics_tabs;
-    QPointer<QStackedWidget> statistics_detail_stack;
-    veldran::OrderedMap<QString, QPointer<QTableView>> statistics_tables;
-    veldran::OrderedMap<QString, QPointer<QTableView>> statistics_detail_tables;
-    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_detail_names;
-    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_detail_summaries;
-    veldran::OrderedMap<QString, QPointer<StatisticsPercentageDelegate>> statistics_percentage_delegates;
-    veldran::OrderedMap<QString, QPointer<StatisticsPrimaryDelegate>> statistics_primary_delegates;
-    QList<QPointer<QWidget>> _statistics_structural_layers;
-    QPointer<QWidget> calm_statistics_overview;
-    QPointer<QWidget> calm_statistics_detail_card;
-    QPointer<QTimer> statistics_elapsed_timer;
-    veldran::OrderedMap<QString, QPointer<QStandardItemModel>> _statistics_models;
-    veldran::OrderedMap<QString, QPointer<QSortFilterProxyModel>> _statistics_proxies;
-    // The export job reaches the window through this; made with the window.
-    veldran::StatisticsWorkbookExportOwner *_statistics_export_owner = nullptr;
 
     // ---- Shell theme (main_window_themes.cpp) -------------------------------------------
 

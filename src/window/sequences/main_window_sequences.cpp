@@ -1,14 +1,10 @@
 // What the window hands over to the sequences area, and what the area asks of the window:
-// the page's time display and the performance record.
+// the steady clock and the performance record.
 
 #include "window/core/main_window.h"
 
-#include "window/common/results_card_parts.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_host.h"
-
-#include <QLabel>
-#include <QTimer>
 
 bool Main::sequence_cancel_pending() const { return _sequences_area->cancel_pending(); }
 
@@ -32,14 +28,6 @@ public:
     explicit SequencesHostAdapter(Main &window) : _window(window) {}
 
     double sequence_clock_seconds() const override { return Main::monotonic_seconds(); }
-    QLabel *sequence_time_display() const override { return _window.sequence_time_label.data(); }
-    QTimer *sequence_elapsed_ticker() const override { return _window.sequence_elapsed_timer.data(); }
-    std::optional<double> show_sequence_elapsed_time(const std::optional<double> &started_at,
-                                                     std::optional<double> &last) override
-    {
-        return veldran::window::show_elapsed_time(started_at, Main::monotonic_seconds(), last,
-                                                  _window.sequence_time_label);
-    }
     void record_sequence_performance(double elapsed, std::optional<qint64> result_count) override
     {
         _window.record_performance(QStringLiteral("Sequences"), elapsed, {}, true, QString(), true,

@@ -3,9 +3,11 @@
 // The sequences area's run: one generation at a time, known by its number, so that a late
 // signal of a replaced run changes nothing. The area owns the current run's worker, thread
 // and cancel, the stages a run passes through and its timing, with the texts to put back
-// when a run is stopped; the window builds the request and shows what the run delivers.
+// when a run is stopped, and the page's parts that only it reads; the window builds the
+// page and the request and shows what the run delivers.
 
 #include "window/sequences/sequence_records.h"
+#include "window/sequences/sequences_page.h"
 
 #include <QPointer>
 #include <QString>
@@ -30,6 +32,10 @@ public:
     SequencesArea(const SequencesArea &) = delete;
     SequencesArea &operator=(const SequencesArea &) = delete;
     ~SequencesArea();
+
+    // The page's parts that only the sequences area reads.
+    SequencesPage &page() { return _page; }
+    const SequencesPage &page() const { return _page; }
 
     // ---- The stages of a run ----------------------------------------------------------
 
@@ -110,4 +116,5 @@ private:
     std::optional<std::uint64_t> _sequence_current_run;
     // The running worker's cancel, reachable after the worker is gone.
     std::shared_ptr<veldran::WorkerCancellation> _sequence_cancellation;
+    SequencesPage _page;
 };

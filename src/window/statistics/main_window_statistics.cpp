@@ -1,11 +1,10 @@
 // The window's statistics run operations hand over to the statistics area; the window lends
-// the area its corpus, its heavy-operation slot and the page's parts that show the run.
+// the area its corpus, its heavy-operation slot and the page that shows the result.
 
 #include "window/core/main_window.h"
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
-#include "window/common/results_card_parts.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_host.h"
 #include "worker/corpus_statistics_worker.h"
@@ -83,15 +82,6 @@ public:
         _window._word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
     }
 
-    QProgressBar *statistics_progress_bar() const override { return _window.statistics_progress.data(); }
-    QLabel *statistics_timing_label() const override { return _window.statistics_time_label.data(); }
-    QTimer *statistics_timing_timer() const override { return _window.statistics_elapsed_timer.data(); }
-    std::optional<double> show_statistics_elapsed_time(const std::optional<double> &started_at,
-                                                       std::optional<double> &last) override
-    {
-        return veldran::window::show_elapsed_time(started_at, Main::monotonic_seconds(), last,
-                                                  _window.statistics_time_label);
-    }
     void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override
     {
         _window._populate_statistics(result);

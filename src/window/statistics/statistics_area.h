@@ -3,9 +3,11 @@
 // The statistics area's run: one corpus statistics computation at a time, queued behind the
 // window's other heavy work, run on its own thread over the corpus table of the request,
 // and installed only for the corpus revision it was computed for. The area owns the run's
-// thread and the cached result; the page that shows them reaches it through the window.
+// thread, the cached result and the page's parts that only it reads; the window still
+// builds the page and fills it with a result.
 
 #include "analysis/corpus/corpus_table.h"
+#include "window/statistics/statistics_page.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -52,6 +54,10 @@ public:
     // Forgets the run's state, for a page built afresh.
     void reset_run();
 
+    // The page's parts that only the statistics area reads.
+    StatisticsPage &page() { return _page; }
+    const StatisticsPage &page() const { return _page; }
+
     // What the window and its tests may see of the area's state.
     const RecordPtr &cached_result() const { return _statistics_cache; }
     int cached_revision() const { return _statistics_cache_revision; }
@@ -81,4 +87,5 @@ private:
     std::optional<double> _statistics_last_elapsed_seconds;
     QPointer<QThread> _statistics_thread;
     QPointer<veldran::CorpusStatisticsWorker> _statistics_worker;
+    StatisticsPage _page;
 };

@@ -1690,7 +1690,6 @@ public:
     // Hides the progress, shows `status` and, when no rows were on show, `empty_text`.
     void show_sequence_generation_stopped(const QString &status, const QString &empty_text);
     void handle_sequence_generation_progress(std::uint64_t run, int value);
-    void update_sequence_generation_progress(int value);
     void handle_sequence_generation_result(
         std::uint64_t run, qint64 unique, qint64 total,
         const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
@@ -1706,9 +1705,6 @@ public:
     void apply_sequence_minimum_filter();
     void sort_sequences_by_header(int column);
     bool export_sequences();
-    bool _sequence_table_has_visible_rows() const;
-    void position_sequence_empty_label();
-    void position_sequence_progress();
     void clear_sequences();
     // Builds the run's worker; a test subclass may hand out one it controls.
     virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);
@@ -1727,14 +1723,8 @@ public:
 
     void _configure_calm_statistics_workspace();
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
-    void fit_statistics_name_columns();
     static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
-    // One (display text, sort value) pair per cell.
-    using StatisticsRow = std::vector<std::pair<QString, QVariant>>;
-    QStandardItemModel *_make_statistics_model(const QStringList &headers, const std::vector<StatisticsRow> &rows);
     void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
-    void _install_statistics_percentage_delegate(QTableView *table, int column, const QString &key);
-    void _install_statistics_primary_delegate(QTableView *table, const QString &key);
     QSortFilterProxyModel *_active_statistics_proxy() const;
     void _statistics_tab_changed(int index);
     // The area that owns the run and its cached result; the operations below hand over to it.
@@ -1752,9 +1742,7 @@ public:
     void finish_statistics_elapsed_time(bool success = true);
     void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
     void _populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result);
-    void _update_statistics_detail(const QString &kind, const QModelIndex &proxy_index);
     void _activate_statistics_detail(const QString &kind, const QModelIndex &index);
-    void _filter_statistics(const QString &text);
     void update_statistics_status_indicator(const QString &state = QString(), const QString &status = QString());
     void position_statistics_progress();
     void _set_statistics_actions(bool has_results);

@@ -28,6 +28,8 @@ public:
     explicit SequencesHostAdapter(Main &window) : _window(window) {}
 
     double sequence_clock_seconds() const override { return Main::monotonic_seconds(); }
+    QTableView *sequence_table() const override { return _window.sequence_table_view(); }
+    QWidget *sequence_rules() const override { return _window.calm_sequences_rules.data(); }
     void record_sequence_performance(double elapsed, std::optional<qint64> result_count) override
     {
         _window.record_performance(QStringLiteral("Sequences"), elapsed, {}, true, QString(), true,

@@ -95,7 +95,7 @@ void Main::apply_sequence_filters()
         }
         _sequences_area->page().sequence_empty_label->setVisible(empty);
     }
-    position_sequence_empty_label();
+    _sequences_area->position_empty_label();
 }
 
 void Main::apply_sequence_minimum_filter()
@@ -153,6 +153,6 @@ void Main::clear_sequences()
     if (_sequences_area->page().sequence_empty_label) {
         _sequences_area->page().sequence_empty_label->show();
     }
-    position_sequence_empty_label();
+    _sequences_area->position_empty_label();
     update_sequence_actions();
 }

@@ -208,7 +208,7 @@ void Main::_configure_calm_sequences_workspace()
     progress->hide();
     _sequences_area->page().sequence_progress = progress;
     rules->installEventFilter(this);
-    position_sequence_progress();
+    _sequences_area->position_progress();
 
     auto *table = new QTableView(card);
     table->setObjectName(QStringLiteral("calmSequenceTable"));
@@ -265,34 +265,7 @@ void Main::_configure_calm_sequences_workspace()
     Q_ASSERT(index == 5);
     Q_UNUSED(index);
     update_sequence_actions();
-    QTimer::singleShot(0, this, [this] { position_sequence_empty_label(); });
+    QTimer::singleShot(0, this, [this] { _sequences_area->position_empty_label(); });
 }
 
 QTableView *Main::sequence_table_view() const { return qobject_cast<QTableView *>(sequence_table.data()); }
-
-bool Main::_sequence_table_has_visible_rows() const
-{
-    QTableView *table = sequence_table_view();
-    return table != nullptr && table->model() != nullptr && table->model()->rowCount() > 0;
-}
-
-void Main::position_sequence_empty_label()
-{
-    QTableView *table = sequence_table_view();
-    if (_sequences_area->page().sequence_empty_label.isNull() || table == nullptr) {
-        return;
-    }
-    _sequences_area->page().sequence_empty_label->setGeometry(QRect(QPoint(0, 0), table->viewport()->size()));
-    _sequences_area->page().sequence_empty_label->raise();
-}
-
-void Main::position_sequence_progress()
-{
-    if (_sequences_area->page().sequence_progress.isNull() || calm_sequences_rules.isNull()) {
-        return;
-    }
-    const int height = _sequences_area->page().sequence_progress->height();
-    _sequences_area->page().sequence_progress->setGeometry(0, std::max(0, calm_sequences_rules->height() - height),
-                                                           calm_sequences_rules->width(), height);
-    _sequences_area->page().sequence_progress->raise();
-}

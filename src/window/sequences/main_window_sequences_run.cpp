@@ -256,7 +256,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         if (!heavy_claimed) {
             finish_heavy_operation(SEQUENCES_KEY);
         }
-        position_sequence_empty_label();
+        _sequences_area->position_empty_label();
         update_sequence_actions();
         return false;
     }
@@ -269,7 +269,7 @@ void Main::begin_sequence_generation_feedback()
     area.set_cancel_pending(false);
     area.set_failure_pending(false);
     area.begin_timing();
-    area.set_had_visible_results(_sequence_table_has_visible_rows());
+    area.set_had_visible_results(_sequences_area->table_has_visible_rows());
     if (_sequences_area->page().sequence_status_label) {
         area.set_status_before_generation(_sequences_area->page().sequence_status_label->text());
     }
@@ -277,14 +277,14 @@ void Main::begin_sequence_generation_feedback()
         _sequences_area->page().sequence_progress->setValue(0);
         _sequences_area->page().sequence_progress->show();
     }
-    update_sequence_generation_progress(0);
+    _sequences_area->show_progress(0);
     if (_sequences_area->page().sequence_empty_label) {
         if (area.had_visible_results()) {
             _sequences_area->page().sequence_empty_label->hide();
         } else {
             _sequences_area->page().sequence_empty_label->setText(QStringLiteral("Generating sequences\u2026"));
             _sequences_area->page().sequence_empty_label->show();
-            position_sequence_empty_label();
+            _sequences_area->position_empty_label();
         }
     }
 }
@@ -296,20 +296,7 @@ void Main::handle_sequence_generation_progress(std::uint64_t run, int value)
     if (!_sequences_area->accepts_progress(run)) {
         return;
     }
-    update_sequence_generation_progress(value);
-}
-
-void Main::update_sequence_generation_progress(int value)
-{
-    const int percent = std::clamp(value, 0, 100);
-    if (_sequences_area->page().sequence_progress) {
-        _sequences_area->page().sequence_progress->setValue(percent);
-    }
-    if (_sequences_area->page().sequence_status_label) {
-        _sequences_area->page().sequence_status_label->setText(QStringLiteral("Generating sequences\u2026 ") +
-                                                               QString::number(percent) + QStringLiteral("%"));
-        _sequences_area->page().sequence_status_label->updateGeometry();
-    }
+    _sequences_area->show_progress(value);
 }
 
 void Main::handle_sequence_generation_result(std::uint64_t run, qint64 unique, qint64 total,
@@ -356,7 +343,7 @@ void Main::show_sequence_generation_stopped(const QString &status, const QString
             _sequences_area->page().sequence_empty_label->show();
         }
     }
-    position_sequence_empty_label();
+    _sequences_area->position_empty_label();
     update_sequence_actions();
 }
 
@@ -412,7 +399,7 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
     _sequences_area->set_had_visible_results(false);
     _sequences_area->set_generation_running(false);
     _sequences_area->set_ignore_click_until(monotonic_seconds() + 0.35);
-    position_sequence_empty_label();
+    _sequences_area->position_empty_label();
     update_sequence_actions();
 }
 

@@ -33,6 +33,16 @@ public:
     SequencesArea &operator=(const SequencesArea &) = delete;
     ~SequencesArea();
 
+    // ---- The page's parts that follow the table and the run -------------------------------
+
+    bool table_has_visible_rows() const;
+    // The empty text covers the table's viewport; the progress strip sits on the card's
+    // bottom rule. Both follow their owner's size.
+    void position_empty_label();
+    void position_progress();
+    // Shows the run's progress, clamped to 0-100, on the strip and in the status.
+    void show_progress(int value);
+
     // The page's parts that only the sequences area reads.
     SequencesPage &page() { return _page; }
     const SequencesPage &page() const { return _page; }

@@ -7,6 +7,9 @@
 
 #include <optional>
 
+class QTableView;
+class QWidget;
+
 class SequencesHost {
 public:
     SequencesHost() = default;
@@ -16,6 +19,10 @@ public:
 
     // Seconds on the steady clock.
     virtual double sequence_clock_seconds() const = 0;
+    // The results table and the card's rules the progress strip sits on; null before the
+    // page is built.
+    virtual QTableView *sequence_table() const = 0;
+    virtual QWidget *sequence_rules() const = 0;
     // Enters a finished run in the performance record.
     virtual void record_sequence_performance(double elapsed, std::optional<qint64> result_count) = 0;
 };

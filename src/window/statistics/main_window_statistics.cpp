@@ -82,6 +82,10 @@ public:
         _window._word_list_corpus_baseline_cache[key] = {index->corpus_total(), index->corpus_unique()};
     }
 
+    std::optional<std::array<QColor, 3>> statistics_percentage_colours() const override
+    {
+        return _window.statistics_percentage_colours();
+    }
     void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override
     {
         _window._populate_statistics(result);

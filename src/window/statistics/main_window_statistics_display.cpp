@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegExp>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -52,31 +51,7 @@ QString first_cell_display(const QModelIndex &index)
 
 QStandardItem *Main::_statistics_item(const QString &display, const QVariant &value)
 {
-    auto *item = new QStandardItem(display);
-    item->setEditable(false);
-    item->setData(value.isValid() ? value : QVariant(display), Qt::UserRole);
-    return item;
-}
-
-QStandardItemModel *Main::_make_statistics_model(const QStringList &headers, const std::vector<StatisticsRow> &rows)
-{
-    auto *model = new QStandardItemModel(0, headers.size(), this);
-    model->setSortRole(Qt::UserRole);
-    model->setHorizontalHeaderLabels(headers);
-    QFont font = QApplication::font();
-    font.setBold(false);
-    font.setWeight(QFont::Normal);
-    for (int column = 0; column < headers.size(); ++column) {
-        model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
-    }
-    for (const StatisticsRow &row : rows) {
-        QList<QStandardItem *> items;
-        for (const auto &cell : row) {
-            items << _statistics_item(cell.first, cell.second);
-        }
-        model->appendRow(items);
-    }
-    return model;
+    return StatisticsArea::statistics_item(display, value);
 }
 
 void Main::_install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column)
@@ -95,7 +70,7 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     QPointer<QSortFilterProxyModel> old_proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
     QPointer<QStandardItemModel> old_model = _statistics_area->page()._statistics_models.value(kind, nullptr);
     table->setModel(proxy);
-    fit_statistics_name_columns();
+    _statistics_area->fit_name_columns();
     if (old_proxy) {
         old_proxy->deleteLater();
     }
@@ -116,36 +91,7 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     _statistics_area->page()._statistics_models[kind] = model;
     _statistics_area->page()._statistics_proxies[kind] = proxy;
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, kind](const QModelIndex &current) { _update_statistics_detail(kind, current); });
-}
-
-// A table keeps the delegate it was given: the detail table is filled again on every row
-// change, and a new delegate each time would pile up for as long as the window lives.
-void Main::_install_statistics_percentage_delegate(QTableView *table, int column, const QString &key)
-{
-    auto *delegate = qobject_cast<StatisticsPercentageDelegate *>(table->itemDelegateForColumn(column));
-    if (delegate == nullptr) {
-        delegate = new StatisticsPercentageDelegate(table);
-        table->setItemDelegateForColumn(column, delegate);
-    }
-    if (const auto colours_shown = statistics_percentage_colours()) {
-        const auto &colours = *colours_shown;
-        delegate->set_colours(colours[0], colours[1], colours[2]);
-    }
-    _statistics_area->page().statistics_percentage_delegates[key] = delegate;
-}
-
-void Main::_install_statistics_primary_delegate(QTableView *table, const QString &key)
-{
-    auto *delegate = qobject_cast<StatisticsPrimaryDelegate *>(table->itemDelegateForColumn(0));
-    if (delegate == nullptr) {
-        delegate = new StatisticsPrimaryDelegate(table);
-        table->setItemDelegateForColumn(0, delegate);
-    }
-    if (const auto colours = statistics_percentage_colours()) {
-        delegate->set_colour((*colours)[1]);
-    }
-    _statistics_area->page().statistics_primary_delegates[key] = delegate;
+            [this, kind](const QModelIndex &current) { _statistics_area->update_detail(kind, current); });
 }
 
 QSortFilterProxyModel *Main::_active_statistics_proxy() const
@@ -170,7 +116,7 @@ void Main::_statistics_tab_changed(int index)
     if (_statistics_area->page().statistics_detail_stack) {
         _statistics_area->page().statistics_detail_stack->setCurrentIndex(speakers ? 1 : 0);
     }
-    _filter_statistics(statistics_filter_edit ? statistics_filter_edit->text() : QString());
+    _statistics_area->filter(statistics_filter_edit ? statistics_filter_edit->text() : QString());
 }
 
 // ---- Showing a result -------------------------------------------------------------------------
@@ -195,7 +141,7 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
     }
     _populate_statistics_top_five(*result);
 
-    std::vector<StatisticsRow> text_rows;
+    std::vector<StatisticsArea::StatisticsRow> text_rows;
     text_rows.reserve(result->texts.size());
     for (const veldran::TextFileStatistics &row : result->texts) {
         text_rows.push_back({{row.name, row.name},
@@ -204,7 +150,7 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
                              {text::grouped(row.speakers), row.speakers},
                              {text::grouped(row.unique), row.unique}});
     }
-    std::vector<StatisticsRow> speaker_rows;
+    std::vector<StatisticsArea::StatisticsRow> speaker_rows;
     speaker_rows.reserve(result->speakers.size());
     for (const veldran::SpeakerStatistics &row : result->speakers) {
         speaker_rows.push_back({{row.name, row.name},
@@ -215,21 +161,23 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
     }
     const QString texts = QStringLiteral("texts");
     const QString speakers = QStringLiteral("speakers");
-    _install_statistics_model(texts, _make_statistics_model({QStringLiteral("Text file"), QStringLiteral("Words"),
-                                                             QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
-                                                             QStringLiteral("Unique words")},
-                                                            text_rows));
+    _install_statistics_model(texts,
+                              _statistics_area->make_model({QStringLiteral("Text file"), QStringLiteral("Words"),
+                                                            QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
+                                                            QStringLiteral("Unique words")},
+                                                           text_rows));
     if (QTableView *table = _statistics_area->page().statistics_tables.value(texts, nullptr)) {
-        _install_statistics_percentage_delegate(table, 2, texts);
-        _install_statistics_primary_delegate(table, texts);
+        _statistics_area->install_percentage_delegate(table, 2, texts);
+        _statistics_area->install_primary_delegate(table, texts);
     }
-    _install_statistics_model(speakers, _make_statistics_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
-                                                                QStringLiteral("Corpus share"), QStringLiteral("Texts"),
-                                                                QStringLiteral("Unique words")},
-                                                               speaker_rows));
+    _install_statistics_model(speakers,
+                              _statistics_area->make_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
+                                                            QStringLiteral("Corpus share"), QStringLiteral("Texts"),
+                                                            QStringLiteral("Unique words")},
+                                                           speaker_rows));
     if (QTableView *table = _statistics_area->page().statistics_tables.value(speakers, nullptr)) {
-        _install_statistics_percentage_delegate(table, 2, speakers);
-        _install_statistics_primary_delegate(table, speakers);
+        _statistics_area->install_percentage_delegate(table, 2, speakers);
+        _statistics_area->install_primary_delegate(table, speakers);
     }
     for (const QString &kind : {texts, speakers}) {
         QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
@@ -242,11 +190,11 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
         table->setCurrentIndex(first);
         // A move of the current row has shown its detail already.
         if (!moved) {
-            _update_statistics_detail(kind, first);
+            _statistics_area->update_detail(kind, first);
         }
     }
     _set_statistics_actions(true);
-    _filter_statistics(statistics_filter_edit ? statistics_filter_edit->text() : QString());
+    _statistics_area->filter(statistics_filter_edit ? statistics_filter_edit->text() : QString());
 }
 
 void Main::_populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result)
@@ -309,76 +257,6 @@ void Main::_populate_statistics_top_five(const veldran::CorpusStatisticsRecord &
     }
 }
 
-void Main::_update_statistics_detail(const QString &kind, const QModelIndex &proxy_index)
-{
-    const veldran::CorpusStatisticsRecord *cache = cached_corpus_statistics();
-    if (cache == nullptr || !proxy_index.isValid()) {
-        return;
-    }
-    QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
-    if (proxy == nullptr || proxy_index.model() != proxy) {
-        return;
-    }
-    const QModelIndex source = proxy->mapToSource(proxy_index);
-    const QString name = source.sibling(source.row(), 0).data(Qt::DisplayRole).toString();
-    const bool texts = kind == QLatin1String("texts");
-    const veldran::StatisticsDetails &details = texts ? cache->text_details : cache->speaker_details;
-    std::vector<StatisticsRow> rows;
-    if (const auto *breakdown = details.get(name)) {
-        for (const veldran::StatisticsBreakdownRow &entry : *breakdown) {
-            rows.push_back({{entry.name, entry.name},
-                            {text::grouped(entry.words), entry.words},
-                            {text::percent(entry.share), entry.share}});
-        }
-    }
-    QStandardItemModel *model = _make_statistics_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
-                                                        QStringLiteral("Words"), QStringLiteral("Share")},
-                                                       rows);
-    QTableView *table = _statistics_area->page().statistics_detail_tables.value(kind, nullptr);
-    if (table != nullptr) {
-        QAbstractItemModel *previous = table->model();
-        table->setModel(model);
-        if (previous != nullptr) {
-            previous->deleteLater();
-        }
-        table->setSortingEnabled(true);
-        table->sortByColumn(1, Qt::DescendingOrder);
-        fit_statistics_name_columns();
-    }
-    if (QLabel *name_label = _statistics_area->page().statistics_detail_names.value(kind, nullptr)) {
-        name_label->setText(name);
-        name_label->setToolTip(name);
-    }
-    std::optional<text::SummaryFigures> figures;
-    if (texts) {
-        for (const veldran::TextFileStatistics &entry : cache->texts) {
-            if (entry.name == name) {
-                figures = text::SummaryFigures{entry.words, entry.share, entry.speakers, cache->overview.speakers,
-                                               entry.speaker_coverage};
-                break;
-            }
-        }
-    } else {
-        for (const veldran::SpeakerStatistics &entry : cache->speakers) {
-            if (entry.name == name) {
-                figures = text::SummaryFigures{entry.words, entry.share, entry.texts, cache->overview.texts,
-                                               entry.text_coverage};
-                break;
-            }
-        }
-    }
-    if (figures) {
-        if (QLabel *summary = _statistics_area->page().statistics_detail_summaries.value(kind, nullptr)) {
-            summary->setText(text::detail_summary(*figures, texts));
-        }
-    }
-    if (table != nullptr) {
-        const QString key = kind + QStringLiteral("_detail");
-        _install_statistics_percentage_delegate(table, 2, key);
-        _install_statistics_primary_delegate(table, key);
-    }
-}
-
 void Main::_activate_statistics_detail(const QString &kind, const QModelIndex &index)
 {
     if (!index.isValid()) {
@@ -401,49 +279,13 @@ void Main::_activate_statistics_detail(const QString &kind, const QModelIndex &i
                 table->setCurrentIndex(candidate);
                 table->scrollTo(candidate, QAbstractItemView::PositionAtCenter);
             }
-            _update_statistics_detail(target, candidate);
+            _statistics_area->update_detail(target, candidate);
             return;
         }
     }
 }
 
 // ---- Filter, indicator and state ----------------------------------------------------------------
-
-void Main::_filter_statistics(const QString &filter_text)
-{
-    const QRegExp pattern(filter_text, Qt::CaseInsensitive, QRegExp::FixedString);
-    for (const auto &entry : _statistics_area->page()._statistics_proxies) {
-        const QString &kind = entry.first;
-        QSortFilterProxyModel *proxy = entry.second.data();
-        if (proxy == nullptr) {
-            continue;
-        }
-        proxy->setFilterRegExp(pattern);
-        if (proxy->rowCount() == 0) {
-            if (QLabel *name = _statistics_area->page().statistics_detail_names.value(kind, nullptr)) {
-                name->setText(DASH);
-                name->setToolTip(QString());
-            }
-            if (QLabel *summary = _statistics_area->page().statistics_detail_summaries.value(kind, nullptr)) {
-                summary->clear();
-            }
-            if (QTableView *detail = _statistics_area->page().statistics_detail_tables.value(kind, nullptr)) {
-                detail->setModel(nullptr);
-            }
-            continue;
-        }
-        QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr);
-        if (table == nullptr) {
-            continue;
-        }
-        QModelIndex current = table->currentIndex();
-        if (!current.isValid()) {
-            current = proxy->index(0, 0);
-            table->setCurrentIndex(current);
-        }
-        _update_statistics_detail(kind, current);
-    }
-}
 
 void Main::update_statistics_status_indicator(const QString &state_argument, const QString &status_argument)
 {

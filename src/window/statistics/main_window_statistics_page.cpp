@@ -417,7 +417,7 @@ void Main::_configure_calm_statistics_workspace()
     connect(generate, &QPushButton::clicked, this, [this] { refresh_corpus_statistics(); });
     connect(rule, &QPushButton::clicked, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("statistics")); });
-    connect(filter, &QLineEdit::textChanged, this, [this](const QString &text) { _filter_statistics(text); });
+    connect(filter, &QLineEdit::textChanged, this, [this](const QString &text) { _statistics_area->filter(text); });
     connect(_statistics_area->page().statistics_export_texts_action, &QAction::triggered, this,
             [this] { _export_statistics(QStringLiteral("texts")); });
     connect(_statistics_area->page().statistics_export_speakers_action, &QAction::triggered, this,
@@ -469,15 +469,6 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
         table->setTextElideMode(Qt::ElideMiddle);
     }
     return table;
-}
-
-void Main::fit_statistics_name_columns()
-{
-    for (const QPointer<ContentShareColumn> &column : _statistics_area->page().statistics_name_columns) {
-        if (column != nullptr) {
-            column->fit();
-        }
-    }
 }
 
 void Main::position_statistics_progress()

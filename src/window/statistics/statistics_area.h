@@ -12,11 +12,19 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QThread>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+class QModelIndex;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
 class StatisticsHost;
 class WindowContext;
 
@@ -53,6 +61,23 @@ public:
     void forget_results();
     // Forgets the run's state, for a page built afresh.
     void reset_run();
+
+    // ---- The page's tables ------------------------------------------------------------------
+
+    // One (display text, sort value) pair per cell.
+    using StatisticsRow = std::vector<std::pair<QString, QVariant>>;
+    // A read-only cell sorted by `value`, or by its text when no value is given.
+    static QStandardItem *statistics_item(const QString &display, const QVariant &value = QVariant());
+    QStandardItemModel *make_model(const QStringList &headers, const std::vector<StatisticsRow> &rows);
+    // Fits the name column of every table to its names again, after each new model.
+    void fit_name_columns();
+    // Gives the table's column the share (or the name) drawing, in the page's colours.
+    void install_percentage_delegate(QTableView *table, int column, const QString &key);
+    void install_primary_delegate(QTableView *table, const QString &key);
+    // The detail pane of `kind` shows the row of the cached result at `proxy_index`.
+    void update_detail(const QString &kind, const QModelIndex &proxy_index);
+    // Both tables show the rows that contain `text`; each keeps a current row and its detail.
+    void filter(const QString &text);
 
     // The page's parts that only the statistics area reads.
     StatisticsPage &page() { return _page; }

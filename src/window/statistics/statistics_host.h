@@ -7,8 +7,10 @@
 
 #include "analysis/corpus/corpus_table.h"
 
+#include <QColor>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +51,8 @@ public:
     // The word index a run built, kept for the word list's later runs.
     virtual void keep_statistics_word_index(const std::shared_ptr<veldran::analysis_index::CorpusWordIndex> &index) = 0;
 
+    // The share bars' track, fill and ink in the page's theme; none before the first theme.
+    virtual std::optional<std::array<QColor, 3>> statistics_percentage_colours() const = 0;
     // The page shows `result`, and its commands follow the run's state.
     virtual void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) = 0;
     virtual void refresh_statistics_commands() = 0;

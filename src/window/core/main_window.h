@@ -1725,7 +1725,6 @@ public:
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
     static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
     void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
-    QSortFilterProxyModel *_active_statistics_proxy() const;
     void _statistics_tab_changed(int index);
     // The area that owns the run and its cached result; the operations below hand over to it.
     StatisticsArea &statistics_area() { return *_statistics_area; }
@@ -1741,8 +1740,6 @@ public:
     void refresh_corpus_statistics();
     void finish_statistics_elapsed_time(bool success = true);
     void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
-    void _populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result);
-    void _activate_statistics_detail(const QString &kind, const QModelIndex &index);
     void update_statistics_status_indicator(const QString &state = QString(), const QString &status = QString());
     void position_statistics_progress();
     void _set_statistics_actions(bool has_results);

@@ -86,6 +86,8 @@ public:
     {
         return _window.statistics_percentage_colours();
     }
+    QTabWidget *statistics_tabs() const override { return _window.statistics_tabs.data(); }
+    QString statistics_plain_tooltip(const QString &text) const override { return Main::plain_text_tooltip(text); }
     void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override
     {
         _window._populate_statistics(result);

@@ -40,11 +40,6 @@ using veldran::window_forms::DASH;
 
 QString kind_of_index(int index) { return index == 1 ? QStringLiteral("speakers") : QStringLiteral("texts"); }
 
-QString first_cell_display(const QModelIndex &index)
-{
-    return index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
-}
-
 }  // namespace
 
 // ---- Models and delegates ---------------------------------------------------------------------
@@ -94,12 +89,6 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
             [this, kind](const QModelIndex &current) { _statistics_area->update_detail(kind, current); });
 }
 
-QSortFilterProxyModel *Main::_active_statistics_proxy() const
-{
-    const QString kind = kind_of_index(statistics_tabs ? statistics_tabs->currentIndex() : 0);
-    return _statistics_area->page()._statistics_proxies.value(kind, nullptr);
-}
-
 void Main::_statistics_tab_changed(int index)
 {
     const QString kind = kind_of_index(index);
@@ -139,7 +128,7 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
             value->setText(entry.second);
         }
     }
-    _populate_statistics_top_five(*result);
+    _statistics_area->show_top_five(*result);
 
     std::vector<StatisticsArea::StatisticsRow> text_rows;
     text_rows.reserve(result->texts.size());
@@ -195,94 +184,6 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
     }
     _set_statistics_actions(true);
     _statistics_area->filter(statistics_filter_edit ? statistics_filter_edit->text() : QString());
-}
-
-void Main::_populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result)
-{
-    const auto top_count = [](std::size_t size) { return std::min<std::size_t>(5, size); };
-    QStringList visible;
-    for (std::size_t i = 0; i < top_count(result.texts.size()); ++i) {
-        visible << result.texts[i].name;
-    }
-    for (std::size_t i = 0; i < top_count(result.speakers.size()); ++i) {
-        visible << result.speakers[i].name;
-    }
-    const std::vector<veldran::window::StatisticsTopRow> *text_rows =
-        _statistics_area->page().statistics_top_rows.get(QStringLiteral("texts"));
-    if (text_rows == nullptr || text_rows->empty() || text_rows->front().name.isNull()) {
-        return;
-    }
-    const QFontMetrics metrics = text_rows->front().name->fontMetrics();
-    int widest = 0;
-    for (const QString &name : visible) {
-        widest = std::max(widest, metrics.horizontalAdvance(name));
-    }
-    const int width = text::top_five_name_width(widest);
-    for (const auto &entry : _statistics_area->page().statistics_top_rows) {
-        for (const veldran::window::StatisticsTopRow &row : entry.second) {
-            if (row.name) {
-                row.name->setFixedWidth(width);
-            }
-        }
-    }
-    const auto fill = [](const std::vector<veldran::window::StatisticsTopRow> &rows, const auto &records,
-                         std::size_t count) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const veldran::window::StatisticsTopRow &row = rows[i];
-            if (row.name.isNull()) {
-                continue;
-            }
-            QWidget *frame = row.name->parentWidget();
-            if (i >= count) {
-                frame->hide();
-                continue;
-            }
-            frame->show();
-            const auto &record = records[i];
-            // A name is a file name or a speaker code: shown as it is, never as markup.
-            row.name->setTextFormat(Qt::PlainText);
-            const QString shown = row.name->fontMetrics().elidedText(record.name, Qt::ElideRight, row.name->width());
-            row.name->setText(shown);
-            row.name->setToolTip(shown != record.name ? plain_text_tooltip(record.name) : QString());
-            row.bar->setValue(text::share_bar_value(record.share));
-            row.bar->setToolTip(text::percent(record.share) + QStringLiteral(" of the entire corpus"));
-            row.words->setText(text::grouped(record.words));
-            row.share->setText(text::percent(record.share));
-        }
-    };
-    fill(*text_rows, result.texts, top_count(result.texts.size()));
-    if (const std::vector<veldran::window::StatisticsTopRow> *rows =
-            _statistics_area->page().statistics_top_rows.get(QStringLiteral("speakers"))) {
-        fill(*rows, result.speakers, top_count(result.speakers.size()));
-    }
-}
-
-void Main::_activate_statistics_detail(const QString &kind, const QModelIndex &index)
-{
-    if (!index.isValid()) {
-        return;
-    }
-    const QString target = kind == QLatin1String("texts") ? QStringLiteral("speakers") : QStringLiteral("texts");
-    const QString name = first_cell_display(index);
-    QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(target, nullptr);
-    if (name.isEmpty() || proxy == nullptr) {
-        return;
-    }
-    if (statistics_tabs) {
-        statistics_tabs->setCurrentIndex(target == QLatin1String("speakers") ? 1 : 0);
-    }
-    QTableView *table = _statistics_area->page().statistics_tables.value(target, nullptr);
-    for (int row = 0; row < proxy->rowCount(); ++row) {
-        const QModelIndex candidate = proxy->index(row, 0);
-        if (candidate.data(Qt::DisplayRole).toString() == name) {
-            if (table != nullptr) {
-                table->setCurrentIndex(candidate);
-                table->scrollTo(candidate, QAbstractItemView::PositionAtCenter);
-            }
-            _statistics_area->update_detail(target, candidate);
-            return;
-        }
-    }
 }
 
 // ---- Filter, indicator and state ----------------------------------------------------------------

@@ -384,7 +384,7 @@ void Main::_configure_calm_statistics_workspace()
         _statistics_area->page().statistics_detail_names[kind] = detail_name;
         _statistics_area->page().statistics_detail_summaries[kind] = detail_summary;
         connect(detail_table, &QTableView::doubleClicked, this,
-                [this, kind](const QModelIndex &index) { _activate_statistics_detail(kind, index); });
+                [this, kind](const QModelIndex &index) { _statistics_area->activate_detail(kind, index); });
     }
     card_layout->addWidget(tabs, 1);
     container_layout->addWidget(card, 1);

@@ -76,6 +76,10 @@ public:
     void install_primary_delegate(QTableView *table, const QString &key);
     // The detail pane of `kind` shows the row of the cached result at `proxy_index`.
     void update_detail(const QString &kind, const QModelIndex &proxy_index);
+    // The top five cards show the first rows of `result`, their names in one width.
+    void show_top_five(const veldran::CorpusStatisticsRecord &result);
+    // A double click on a detail row shows that text or speaker in the other table.
+    void activate_detail(const QString &kind, const QModelIndex &index);
     // Both tables show the rows that contain `text`; each keeps a current row and its detail.
     void filter(const QString &text);
 

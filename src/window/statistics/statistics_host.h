@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QTabWidget;
+
 namespace veldran {
 class CorpusStatisticsWorker;
 struct CorpusStatisticsRecord;
@@ -53,6 +55,11 @@ public:
 
     // The share bars' track, fill and ink in the page's theme; none before the first theme.
     virtual std::optional<std::array<QColor, 3>> statistics_percentage_colours() const = 0;
+    // The page's view tabs (text files, speakers), which the window reaches too; null
+    // before the page is built.
+    virtual QTabWidget *statistics_tabs() const = 0;
+    // `text` as a tooltip that shows it as it is, never as markup.
+    virtual QString statistics_plain_tooltip(const QString &text) const = 0;
     // The page shows `result`, and its commands follow the run's state.
     virtual void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) = 0;
     virtual void refresh_statistics_commands() = 0;

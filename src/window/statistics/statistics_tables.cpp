@@ -1,5 +1,6 @@
 // The statistics page's tables: their models and cells, the delegates that draw the shares
-// and names, the detail pane that follows the current row, and the filter over both.
+// and names, the top five cards, the detail pane that follows the current row and leads
+// to the other table, and the filter over both.
 
 #include "window/statistics/statistics_area.h"
 
@@ -13,11 +14,15 @@
 #include "window/statistics/statistics_host.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRegExp>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace text = veldran::statistics_text;
 
@@ -190,6 +195,94 @@ void StatisticsArea::fit_name_columns()
     for (const QPointer<ContentShareColumn> &column : _page.statistics_name_columns) {
         if (column != nullptr) {
             column->fit();
+        }
+    }
+}
+
+void StatisticsArea::show_top_five(const veldran::CorpusStatisticsRecord &result)
+{
+    const auto top_count = [](std::size_t size) { return std::min<std::size_t>(5, size); };
+    QStringList visible;
+    for (std::size_t i = 0; i < top_count(result.texts.size()); ++i) {
+        visible << result.texts[i].name;
+    }
+    for (std::size_t i = 0; i < top_count(result.speakers.size()); ++i) {
+        visible << result.speakers[i].name;
+    }
+    const std::vector<veldran::window::StatisticsTopRow> *text_rows =
+        _page.statistics_top_rows.get(QStringLiteral("texts"));
+    if (text_rows == nullptr || text_rows->empty() || text_rows->front().name.isNull()) {
+        return;
+    }
+    const QFontMetrics metrics = text_rows->front().name->fontMetrics();
+    int widest = 0;
+    for (const QString &name : visible) {
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    }
+    const int width = text::top_five_name_width(widest);
+    for (const auto &entry : _page.statistics_top_rows) {
+        for (const veldran::window::StatisticsTopRow &row : entry.second) {
+            if (row.name) {
+                row.name->setFixedWidth(width);
+            }
+        }
+    }
+    const auto fill = [this](const std::vector<veldran::window::StatisticsTopRow> &rows, const auto &records,
+                             std::size_t count) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const veldran::window::StatisticsTopRow &row = rows[i];
+            if (row.name.isNull()) {
+                continue;
+            }
+            QWidget *frame = row.name->parentWidget();
+            if (i >= count) {
+                frame->hide();
+                continue;
+            }
+            frame->show();
+            const auto &record = records[i];
+            // A name is a file name or a speaker code: shown as it is, never as markup.
+            row.name->setTextFormat(Qt::PlainText);
+            const QString shown = row.name->fontMetrics().elidedText(record.name, Qt::ElideRight, row.name->width());
+            row.name->setText(shown);
+            row.name->setToolTip(shown != record.name ? _host.statistics_plain_tooltip(record.name) : QString());
+            row.bar->setValue(text::share_bar_value(record.share));
+            row.bar->setToolTip(text::percent(record.share) + QStringLiteral(" of the entire corpus"));
+            row.words->setText(text::grouped(record.words));
+            row.share->setText(text::percent(record.share));
+        }
+    };
+    fill(*text_rows, result.texts, top_count(result.texts.size()));
+    if (const std::vector<veldran::window::StatisticsTopRow> *rows =
+            _page.statistics_top_rows.get(QStringLiteral("speakers"))) {
+        fill(*rows, result.speakers, top_count(result.speakers.size()));
+    }
+}
+
+void StatisticsArea::activate_detail(const QString &kind, const QModelIndex &index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    const QString target = kind == QLatin1String("texts") ? QStringLiteral("speakers") : QStringLiteral("texts");
+    const QString name = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
+    QSortFilterProxyModel *proxy = _page._statistics_proxies.value(target, nullptr);
+    if (name.isEmpty() || proxy == nullptr) {
+        return;
+    }
+    if (QTabWidget *tabs = _host.statistics_tabs()) {
+        tabs->setCurrentIndex(target == QLatin1String("speakers") ? 1 : 0);
+    }
+    QTableView *table = _page.statistics_tables.value(target, nullptr);
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex candidate = proxy->index(row, 0);
+        if (candidate.data(Qt::DisplayRole).toString() == name) {
+            if (table != nullptr) {
+                table->setCurrentIndex(candidate);
+                table->scrollTo(candidate, QAbstractItemView::PositionAtCenter);
+            }
+            update_detail(target, candidate);
+            return;
         }
     }
 }

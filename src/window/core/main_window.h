@@ -198,9 +198,6 @@ class QIcon;
 class QStandardItem;
 class QTabWidget;
 class QTableView;
-class StatisticsPercentageDelegate;
-class StatisticsSegmentedTabBar;
-class StatisticsMetricIcon;
 namespace veldran::word_list_analysis {
 struct WordListPayload;
 struct WordComparisonPayload;
@@ -211,7 +208,6 @@ class QListWidgetItem;
 // override its operations as they arrive.
 class VeldranAccentColourPrompt;
 
-class ContentShareColumn;
 class ClipboardArea;
 class AppearanceArea;
 class ConcordanceArea;

@@ -164,7 +164,7 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QTest::mouseClick(speakers->viewport(), Qt::LeftButton, Qt::NoModifier,
                       speakers->visualItemRect(picked.front()).center());
     QTRY_COMPARE(speakers->selectedItems(), picked);
-    QTest::mouseClick(window.sequence_length_buttons[1], Qt::LeftButton);
+    QTest::mouseClick(window.sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
     QTest::keyClicks(window.sequence_filter_edit, QStringLiteral("in"));
     window.sequence_filter_mode_combo->setFocus();
     QTest::keyClick(window.sequence_filter_mode_combo.data(), Qt::Key_Down);
@@ -192,7 +192,7 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QCoreApplication::processEvents();
     const QPixmap sequences_shot = window.grab();
     QVERIFY(sequences_shot.save(veldran::test::screenshot_path(QStringLiteral("sequences-workspace.png"))));
-    QTest::mouseClick(window.sequence_length_buttons[0], Qt::LeftButton);
+    QTest::mouseClick(window.sequences_area().page().sequence_length_buttons[0], Qt::LeftButton);
     QCOMPARE(qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data())->text(),
              QStringLiteral("Update Sequences"));
 
@@ -206,8 +206,9 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     veldran::CorpusStatisticsEngine statistics(corpus, 0, false);
     const veldran::CorpusStatisticsRecord record = statistics.run({});
     QCOMPARE(*window.statistics_area().cached_result(), record);
-    QCOMPARE(window.statistics_status_label->text(), QStringLiteral("Statistics up to date"));
-    QCOMPARE(window.statistics_top_rows[QStringLiteral("texts")][0].name->text(), record.texts.front().name);
+    QCOMPARE(window.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QCOMPARE(window.statistics_area().page().statistics_top_rows[QStringLiteral("texts")][0].name->text(),
+             record.texts.front().name);
     QCoreApplication::processEvents();
     const QPixmap statistics_shot = window.grab();
     QVERIFY(statistics_shot.save(veldran::test::screenshot_path(QStringLiteral("statistics-workspace.png"))));
@@ -216,11 +217,12 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     shown[QStringLiteral("project")] = QStringLiteral("Interviews");
     QJsonObject overview;
     for (const char *key : {"words", "texts", "speakers", "unique"}) {
-        overview[QString::fromLatin1(key)] = window.statistics_overview_values[QString::fromLatin1(key)]->text();
+        overview[QString::fromLatin1(key)] =
+            window.statistics_area().page().statistics_overview_values[QString::fromLatin1(key)]->text();
     }
     shown[QStringLiteral("overview")] = overview;
     for (const QString &kind : {QStringLiteral("texts"), QStringLiteral("speakers")}) {
-        QSortFilterProxyModel *proxy = window._statistics_proxies[kind];
+        QSortFilterProxyModel *proxy = window.statistics_area().page()._statistics_proxies[kind];
         QJsonArray rows;
         for (int row = 0; row < proxy->rowCount(); ++row) {
             rows.append(QJsonArray{proxy->index(row, 0).data().toString(),
@@ -231,14 +233,14 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     }
     // What the tables and the top five show is the engine's record, row for row.
     const auto same_rows = [&window](const QString &kind, const auto &expected) {
-        QSortFilterProxyModel *proxy = window._statistics_proxies[kind];
+        QSortFilterProxyModel *proxy = window.statistics_area().page()._statistics_proxies[kind];
         QCOMPARE(proxy->rowCount(), static_cast<int>(expected.size()));
         for (int row = 0; row < proxy->rowCount(); ++row) {
             const auto &want = expected[static_cast<std::size_t>(row)];
             QCOMPARE(proxy->index(row, 0).data().toString(), want.name);
             QCOMPARE(proxy->index(row, 1).data(Qt::UserRole).toLongLong(), want.words);
         }
-        const auto &top = window.statistics_top_rows[kind];
+        const auto &top = window.statistics_area().page().statistics_top_rows[kind];
         for (std::size_t row = 0; row < std::min<std::size_t>(5, expected.size()) && row < top.size(); ++row) {
             QCOMPARE(top[row].name->text(), expected[row].name);
         }
@@ -247,8 +249,10 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     same_rows(QStringLiteral("speakers"), record.speakers);
     // The detail card shows the first text's breakdown as the engine gives it.
     const QString first_text = record.texts.front().name;
-    QVERIFY(window.statistics_detail_names[QStringLiteral("texts")]->text().contains(first_text));
-    QAbstractItemModel *detail = window.statistics_detail_tables[QStringLiteral("texts")]->model();
+    QVERIFY(
+        window.statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->text().contains(first_text));
+    QAbstractItemModel *detail =
+        window.statistics_area().page().statistics_detail_tables[QStringLiteral("texts")]->model();
     QVERIFY(detail != nullptr);
     const std::vector<veldran::StatisticsBreakdownRow> &breakdown = record.text_details.at(first_text);
     QCOMPARE(detail->rowCount(), static_cast<int>(breakdown.size()));
@@ -262,16 +266,20 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QFile::remove(workbook);
     // The Export button opens its menu; the workbook entry asks for the file.
     QTimer::singleShot(0, [&window] {
-        QTRY_VERIFY(window.statistics_export_menu->isVisible());
-        window.statistics_export_menu->setActiveAction(window.statistics_export_complete_action);
-        QTest::keyClick(window.statistics_export_menu, Qt::Key_Return);
+        QTRY_VERIFY(window.statistics_area().page().statistics_export_menu->isVisible());
+        window.statistics_area().page().statistics_export_menu->setActiveAction(
+            window.statistics_area().page().statistics_export_complete_action);
+        QTest::keyClick(window.statistics_area().page().statistics_export_menu, Qt::Key_Return);
     });
     QVERIFY(answer_file_dialog(workbook, [&window] {
-        QTest::mouseClick(window.statistics_export_button, Qt::LeftButton);
+        QTest::mouseClick(window.statistics_area().page().statistics_export_button, Qt::LeftButton);
         QTest::qWait(200);
     }));
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(workbook) && window.statistics_export_button->isEnabled(); },
-                            30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return QFile::exists(workbook) && window.statistics_area().page().statistics_export_button->isEnabled();
+        },
+        30000));
     QFile json(QDir(folder).filePath(QStringLiteral("corpus-statistics.json")));
     QVERIFY(json.open(QIODevice::WriteOnly));
     json.write(QJsonDocument(shown).toJson());

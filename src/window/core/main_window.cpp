@@ -43,8 +43,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     install_veldran_dialog_button_filter();
     _services_area = make_services_area();
     _housekeeping_area = make_housekeeping_area();
-    _sequences_area = std::make_unique<SequencesArea>(*this);
-    _statistics_area = std::make_unique<StatisticsArea>(*this, *this);
+    _sequences_area = make_sequences_area();
+    _statistics_area = make_statistics_area();
     _diagnostics_area = make_diagnostics_area();
     _menus_area = make_menus_area();
     _project_area = make_project_area();

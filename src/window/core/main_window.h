@@ -46,10 +46,8 @@
 #include "window/housekeeping/local_data_removal.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
-#include "window/sequences/sequences_host.h"
 #include "window/services/heavy_operation_records.h"
 #include "window/settings/settings_prompt_access.h"
-#include "window/statistics/statistics_host.h"
 #include "window/statistics/statistics_records.h"
 #include "window/word_list/word_list_records.h"
 
@@ -194,9 +192,6 @@ class QIcon;
 class QStandardItem;
 class QTabWidget;
 class QTableView;
-class StatisticsPercentageDelegate;
-class StatisticsSegmentedTabBar;
-class StatisticsMetricIcon;
 namespace veldran::word_list_analysis {
 struct WordListPayload;
 struct WordComparisonPayload;
@@ -207,7 +202,6 @@ class QListWidgetItem;
 // override its operations as they arrive.
 class VeldranAccentColourPrompt;
 
-class ContentShareColumn;
 struct QuietGlassControlOptions;
 class ClipboardArea;
 class AppearanceArea;
@@ -239,9 +233,7 @@ class Main : public QMainWindow,
              public WindowConstants,
              public WindowContext,
              public ShellOwner,
-             public SettingsPromptOwner,
-             public SequencesHost,
-             public StatisticsHost {
+             public SettingsPromptOwner {
     Q_OBJECT
 
 public:
@@ -1470,13 +1462,8 @@ public:
     std::optional<double> &sequence_generation_started_at();
     void request_sequence_worker_cancel();
     QThread *sequence_run_thread() const;
-    // What the area asks of the window.
-    double sequence_clock_seconds() const override;
-    QLabel *sequence_time_display() const override;
-    QTimer *sequence_elapsed_ticker() const override;
-    std::optional<double> show_sequence_elapsed_time(const std::optional<double> &started_at,
-                                                     std::optional<double> &last) override;
-    void record_sequence_performance(double elapsed, std::optional<qint64> result_count) override;
+    class SequencesHostAdapter;
+    std::unique_ptr<SequencesArea> make_sequences_area();
 
     void _configure_calm_sequences_workspace();
     int current_sequence_length();
@@ -1498,7 +1485,6 @@ public:
     // Hides the progress, shows `status` and, when no rows were on show, `empty_text`.
     void show_sequence_generation_stopped(const QString &status, const QString &empty_text);
     void handle_sequence_generation_progress(std::uint64_t run, int value);
-    void update_sequence_generation_progress(int value);
     void handle_sequence_generation_result(
         std::uint64_t run, qint64 unique, qint64 total,
         const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
@@ -1514,33 +1500,17 @@ public:
     void apply_sequence_minimum_filter();
     void sort_sequences_by_header(int column);
     bool export_sequences();
-    bool _sequence_table_has_visible_rows() const;
-    void position_sequence_empty_label();
-    void position_sequence_progress();
     void clear_sequences();
     // Builds the run's worker; a test subclass may hand out one it controls.
     virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);
     QTableView *sequence_table_view() const;
 
-    QPointer<QWidget> calm_sequences_card;
-    QPointer<QFrame> calm_sequences_primary;
     QPointer<QLineEdit> sequence_filter_edit;
-    QPointer<QFrame> sequence_filter_mode_control;
     QPointer<CalmMatchComboBox> sequence_filter_mode_combo;
     QPointer<ElegantSpinBox> sequence_min_frequency;
-    QPointer<QPushButton> sequence_export_button;
-    QPointer<QPushButton> sequence_clear_button;
-    QPointer<QLabel> sequence_time_label;
-    QPointer<QTimer> sequence_elapsed_timer;
     QPointer<QButtonGroup> sequence_length_group;
-    QList<QPointer<QPushButton>> sequence_length_buttons;
     QPointer<QPushButton> sequence_apostrophe_rule_button;
-    QPointer<QLabel> sequence_status_label;
-    QPointer<QProgressBar> sequence_progress;
-    QPointer<QLabel> sequence_empty_label;
-    QPointer<StatisticsPrimaryDelegate> calm_sequence_primary_delegate;
     QPointer<QAbstractItemModel> sequence_source_model;
-    QPointer<QAbstractItemModel> _sequence_proxy_model;
     int _sequence_sort_column = 1;
     Qt::SortOrder _sequence_sort_order = Qt::DescendingOrder;
 
@@ -1548,18 +1518,8 @@ public:
 
     void _configure_calm_statistics_workspace();
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
-    // The name column of every statistics table, fitted to its names again after each new
-    // model.
-    std::vector<QPointer<ContentShareColumn>> statistics_name_columns;
-    void fit_statistics_name_columns();
     static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
-    // One (display text, sort value) pair per cell.
-    using StatisticsRow = std::vector<std::pair<QString, QVariant>>;
-    QStandardItemModel *_make_statistics_model(const QStringList &headers, const std::vector<StatisticsRow> &rows);
     void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
-    void _install_statistics_percentage_delegate(QTableView *table, int column, const QString &key);
-    void _install_statistics_primary_delegate(QTableView *table, const QString &key);
-    QSortFilterProxyModel *_active_statistics_proxy() const;
     void _statistics_tab_changed(int index);
     // The area that owns the run and its cached result; the operations below hand over to it.
     StatisticsArea &statistics_area() { return *_statistics_area; }
@@ -1575,10 +1535,6 @@ public:
     void refresh_corpus_statistics();
     void finish_statistics_elapsed_time(bool success = true);
     void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
-    void _populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result);
-    void _update_statistics_detail(const QString &kind, const QModelIndex &proxy_index);
-    void _activate_statistics_detail(const QString &kind, const QModelIndex &index);
-    void _filter_statistics(const QString &text);
     void update_statistics_status_indicator(const QString &state = QString(), const QString &status = QString());
     void position_statistics_progress();
     void _set_statistics_actions(bool has_results);
@@ -1594,63 +1550,17 @@ public:
     // The workbook's metadata record for the cached statistics.
     veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;
     // Builds the run's worker; a test subclass may hand out one it controls.
-    veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows, int revision,
-                                                                  bool keep_apostrophe_forms) override;
-    // What the statistics area asks of the rest of the window.
-    veldran::CorpusTablePtr statistics_corpus_table() const override;
-    int statistics_corpus_revision() const override;
-    bool statistics_keep_apostrophe_forms() const override;
-    bool statistics_analyses_shut_down() const override;
-    bool statistics_heavy_operations_shutting_down() const override;
-    bool statistics_run_queued() const override;
-    void withdraw_queued_statistics_run() override;
-    bool claim_statistics_run(std::function<bool()> starter) override;
-    void release_statistics_run() override;
-    void keep_statistics_word_index(const std::shared_ptr<veldran::analysis_index::CorpusWordIndex> &index) override;
-    QProgressBar *statistics_progress_bar() const override;
-    QLabel *statistics_timing_label() const override;
-    QTimer *statistics_timing_timer() const override;
-    std::optional<double> show_statistics_elapsed_time(const std::optional<double> &started_at,
-                                                       std::optional<double> &last) override;
-    void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override;
-    void refresh_statistics_commands() override;
-    void record_statistics_time(double elapsed_seconds, bool success) override;
-    double statistics_clock_seconds() const override;
+    virtual veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows,
+                                                                          int revision, bool keep_apostrophe_forms);
+    // The page's commands follow the run's state.
+    void refresh_statistics_commands();
+    class StatisticsHostAdapter;
+    std::unique_ptr<StatisticsArea> make_statistics_area();
 
-    QPointer<QLabel> statistics_status_dot;
-    QPointer<QLabel> statistics_status_label;
     QPointer<QPushButton> statistics_generate_button;
     QPointer<QPushButton> statistics_apostrophe_rule_button;
-    QPointer<QLabel> statistics_time_label;
-    QPointer<CalmChevronToolButton> statistics_export_button;
-    QPointer<QMenu> statistics_export_menu;
-    QPointer<QAction> statistics_export_texts_action;
-    QPointer<QAction> statistics_export_speakers_action;
-    QPointer<QAction> statistics_export_complete_action;
-    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_overview_values;
-    veldran::OrderedMap<QString, QPointer<StatisticsMetricIcon>> statistics_overview_icons;
-    using StatisticsTopRow = veldran::window::StatisticsTopRow;
-    veldran::OrderedMap<QString, QPointer<CalmResultsCard>> statistics_top_cards;
-    veldran::OrderedMap<QString, std::vector<StatisticsTopRow>> statistics_top_rows;
-    QPointer<StatisticsSegmentedTabBar> statistics_view_tabs;
     QPointer<QLineEdit> statistics_filter_edit;
-    QPointer<QProgressBar> statistics_progress;
     QPointer<QTabWidget> statistics_tabs;
-    QPointer<QStackedWidget> statistics_detail_stack;
-    veldran::OrderedMap<QString, QPointer<QTableView>> statistics_tables;
-    veldran::OrderedMap<QString, QPointer<QTableView>> statistics_detail_tables;
-    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_detail_names;
-    veldran::OrderedMap<QString, QPointer<QLabel>> statistics_detail_summaries;
-    veldran::OrderedMap<QString, QPointer<StatisticsPercentageDelegate>> statistics_percentage_delegates;
-    veldran::OrderedMap<QString, QPointer<StatisticsPrimaryDelegate>> statistics_primary_delegates;
-    QList<QPointer<QWidget>> _statistics_structural_layers;
-    QPointer<QWidget> calm_statistics_overview;
-    QPointer<QWidget> calm_statistics_detail_card;
-    QPointer<QTimer> statistics_elapsed_timer;
-    veldran::OrderedMap<QString, QPointer<QStandardItemModel>> _statistics_models;
-    veldran::OrderedMap<QString, QPointer<QSortFilterProxyModel>> _statistics_proxies;
-    // The export job reaches the window through this; made with the window.
-    veldran::StatisticsWorkbookExportOwner *_statistics_export_owner = nullptr;
 
     // ---- Shell theme (main_window_themes.cpp) -------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/corpus/corpus_area.h"
+#include "window/sequences/sequences_area.h"
 #include "window/shell/shell_area.h"
 #include "window/word_list/word_list_area.h"
 
@@ -72,13 +73,13 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
     if (type == QEvent::Resize) {
         if (sequence_table != nullptr && watched == viewport_of(sequence_table)) {
-            QTimer::singleShot(0, this, [this] { position_sequence_empty_label(); });
+            QTimer::singleShot(0, this, [this] { _sequences_area->position_empty_label(); });
         }
         if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
             _concordance_area->schedule_concordance_column_fit();
         }
         if (same(watched, calm_sequences_rules)) {
-            position_sequence_progress();
+            _sequences_area->position_progress();
         }
         if (same(watched, calm_statistics_card)) {
             position_statistics_progress();

@@ -1,13 +1,10 @@
 // What the window hands over to the sequences area, and what the area asks of the window:
-// the page's time display and the performance record.
+// the steady clock and the performance record.
 
 #include "window/core/main_window.h"
 
-#include "window/common/results_card_parts.h"
 #include "window/sequences/sequences_area.h"
-
-#include <QLabel>
-#include <QTimer>
+#include "window/sequences/sequences_host.h"
 
 bool Main::sequence_cancel_pending() const { return _sequences_area->cancel_pending(); }
 
@@ -24,20 +21,27 @@ void Main::finish_sequence_elapsed_time(std::optional<qint64> result_count)
     _sequences_area->finish_elapsed_time(result_count);
 }
 
-double Main::sequence_clock_seconds() const { return monotonic_seconds(); }
+// Lends the sequences area the steady clock, the page's time display and the performance
+// record.
+class Main::SequencesHostAdapter final : public SequencesHost {
+public:
+    explicit SequencesHostAdapter(Main &window) : _window(window) {}
 
-QLabel *Main::sequence_time_display() const { return sequence_time_label.data(); }
+    double sequence_clock_seconds() const override { return Main::monotonic_seconds(); }
+    QTableView *sequence_table() const override { return _window.sequence_table_view(); }
+    QWidget *sequence_rules() const override { return _window.calm_sequences_rules.data(); }
+    void record_sequence_performance(double elapsed, std::optional<qint64> result_count) override
+    {
+        _window.record_performance(QStringLiteral("Sequences"), elapsed, {}, true, QString(), true,
+                                   result_count ? std::optional<double>(static_cast<double>(*result_count))
+                                                : std::nullopt);
+    }
 
-QTimer *Main::sequence_elapsed_ticker() const { return sequence_elapsed_timer.data(); }
+private:
+    Main &_window;
+};
 
-std::optional<double> Main::show_sequence_elapsed_time(const std::optional<double> &started_at,
-                                                       std::optional<double> &last)
+std::unique_ptr<SequencesArea> Main::make_sequences_area()
 {
-    return veldran::window::show_elapsed_time(started_at, monotonic_seconds(), last, sequence_time_label);
-}
-
-void Main::record_sequence_performance(double elapsed, std::optional<qint64> result_count)
-{
-    record_performance(QStringLiteral("Sequences"), elapsed, {}, true, QString(), true,
-                       result_count ? std::optional<double>(static_cast<double>(*result_count)) : std::nullopt);
+    return std::make_unique<SequencesArea>(std::make_unique<SequencesHostAdapter>(*this));
 }

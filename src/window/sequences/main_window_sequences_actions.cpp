@@ -44,7 +44,7 @@ void Main::update_sequence_actions()
     }
     generate->setText(text);
     generate->setEnabled(!cancelling);
-    for (const QPointer<QPushButton> &button : sequence_length_buttons) {
+    for (const QPointer<QPushButton> &button : _sequences_area->page().sequence_length_buttons) {
         if (button) {
             button->setEnabled(!running && !cancelling && !queued);
         }
@@ -56,17 +56,17 @@ void Main::update_sequence_actions()
         counted = sequence_source_model->rowCount();
     }
     const bool exportable = counted > 0 && !running;
-    if (sequence_export_button) {
-        sequence_export_button->setEnabled(exportable);
+    if (_sequences_area->page().sequence_export_button) {
+        _sequences_area->page().sequence_export_button->setEnabled(exportable);
     }
-    if (sequence_clear_button) {
-        sequence_clear_button->setEnabled(exportable);
+    if (_sequences_area->page().sequence_clear_button) {
+        _sequences_area->page().sequence_clear_button->setEnabled(exportable);
     }
 }
 
 void Main::apply_sequence_filters()
 {
-    QAbstractItemModel *model = _sequence_proxy_model.data();
+    QAbstractItemModel *model = _sequences_area->page()._sequence_proxy_model.data();
     if (model == nullptr) {
         return;
     }
@@ -87,14 +87,15 @@ void Main::apply_sequence_filters()
         table->horizontalHeader()->setSortIndicator(_sequence_sort_column, _sequence_sort_order);
         table->horizontalHeader()->setSortIndicatorShown(true);
     }
-    if (sequence_empty_label) {
+    if (_sequences_area->page().sequence_empty_label) {
         const bool empty = model->rowCount() == 0;
         if (empty) {
-            sequence_empty_label->setText(QStringLiteral("No results match the current filters."));
+            _sequences_area->page().sequence_empty_label->setText(
+                QStringLiteral("No results match the current filters."));
         }
-        sequence_empty_label->setVisible(empty);
+        _sequences_area->page().sequence_empty_label->setVisible(empty);
     }
-    position_sequence_empty_label();
+    _sequences_area->position_empty_label();
 }
 
 void Main::apply_sequence_minimum_filter()
@@ -133,23 +134,25 @@ void Main::clear_sequences()
         area.set_cancel_pending(true);
     }
     area.reset_timing();
-    dispose_result_models(sequence_table_view(), {_sequence_proxy_model.data(), sequence_source_model.data()});
+    dispose_result_models(sequence_table_view(),
+                          {_sequences_area->page()._sequence_proxy_model.data(), sequence_source_model.data()});
     sequence_source_model = nullptr;
-    _sequence_proxy_model = nullptr;
+    _sequences_area->page()._sequence_proxy_model = nullptr;
     area.set_ignore_click_until(0.0);
     area.set_generated_scope(std::nullopt);
     const QString note = QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
-    if (sequence_empty_label) {
-        sequence_empty_label->setText(QStringLiteral("Choose an Active selection, then generate sequences."));
+    if (_sequences_area->page().sequence_empty_label) {
+        _sequences_area->page().sequence_empty_label->setText(
+            QStringLiteral("Choose an Active selection, then generate sequences."));
     }
-    if (sequence_status_label) {
-        sequence_status_label->setText(note);
+    if (_sequences_area->page().sequence_status_label) {
+        _sequences_area->page().sequence_status_label->setText(note);
     }
     area.set_status_before_generation(note);
     area.set_had_visible_results(false);
-    if (sequence_empty_label) {
-        sequence_empty_label->show();
+    if (_sequences_area->page().sequence_empty_label) {
+        _sequences_area->page().sequence_empty_label->show();
     }
-    position_sequence_empty_label();
+    _sequences_area->position_empty_label();
     update_sequence_actions();
 }

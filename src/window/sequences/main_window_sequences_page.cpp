@@ -57,7 +57,7 @@ void Main::_configure_calm_sequences_workspace()
     primary->setObjectName(QStringLiteral("calmSequencesPrimary"));
     primary->setAutoFillBackground(false);
     primary->setAttribute(Qt::WA_StyledBackground, true);
-    calm_sequences_primary = primary;
+    _sequences_area->page().calm_sequences_primary = primary;
     primary->setFixedHeight(46);
     auto *primary_layout = new QHBoxLayout(primary);
     primary_layout->setContentsMargins(9, 7, 9, 7);
@@ -85,7 +85,7 @@ void Main::_configure_calm_sequences_workspace()
     auto *mode_layout = new QHBoxLayout(mode_control);
     mode_layout->setContentsMargins(0, 0, 0, 0);
     mode_layout->setSpacing(0);
-    sequence_filter_mode_control = mode_control;
+    _sequences_area->page().sequence_filter_mode_control = mode_control;
 
     auto *mode = new CalmMatchComboBox(mode_control);
     mode->setObjectName(QStringLiteral("calmSequenceFilterMode"));
@@ -118,14 +118,14 @@ void Main::_configure_calm_sequences_workspace()
     connect(clear_button, &QPushButton::clicked, this, [this] { clear_sequences(); });
     export_button->setToolTip(QStringLiteral("Export the current sequence results"));
     clear_button->setToolTip(QStringLiteral("Clear the current sequence results"));
-    sequence_export_button = export_button;
-    sequence_clear_button = clear_button;
+    _sequences_area->page().sequence_export_button = export_button;
+    _sequences_area->page().sequence_clear_button = clear_button;
 
     auto *time_label = new ReservedWidthLabel(TIME_DASH, QStringLiteral("Time: 999.99 seconds"), 8, primary);
     time_label->setObjectName(QStringLiteral("calmSequenceTimeLabel"));
     time_label->setToolTip(QStringLiteral("Elapsed sequence generation time"));
     time_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sequence_time_label = time_label;
+    _sequences_area->page().sequence_time_label = time_label;
 
     primary_layout->addWidget(generate);
     primary_layout->addWidget(filter, 1);
@@ -141,7 +141,7 @@ void Main::_configure_calm_sequences_workspace()
     auto *timer = new QTimer(this);
     timer->setInterval(100);
     connect(timer, &QTimer::timeout, this, [this] { _sequences_area->update_elapsed_time(); });
-    sequence_elapsed_timer = timer;
+    _sequences_area->page().sequence_elapsed_timer = timer;
     _sequences_area->reset_timing();
 
     // The rules row: lengths, the apostrophe rule and the status.
@@ -154,7 +154,7 @@ void Main::_configure_calm_sequences_workspace()
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
     sequence_length_group = group;
-    sequence_length_buttons.clear();
+    _sequences_area->page().sequence_length_buttons.clear();
     for (int length : {2, 3, 4}) {
         const QString n = QString::number(length);
         auto *button = new QPushButton(n + QStringLiteral(" words"), rules);
@@ -165,9 +165,9 @@ void Main::_configure_calm_sequences_workspace()
         button->setAccessibleName(n + QStringLiteral("-word sequence length"));
         group->addButton(button, length);
         rules_layout->addWidget(button);
-        sequence_length_buttons.append(button);
+        _sequences_area->page().sequence_length_buttons.append(button);
     }
-    sequence_length_buttons.front()->setChecked(true);
+    _sequences_area->page().sequence_length_buttons.front()->setChecked(true);
 
     auto *rule_button = new QPushButton(QStringLiteral("Join at apostrophes"), rules);
     rule_button->setObjectName(QStringLiteral("calmSequenceRuleButton"));
@@ -192,7 +192,7 @@ void Main::_configure_calm_sequences_workspace()
     status->setObjectName(QStringLiteral("calmSequenceBoundaryNote"));
     status->setToolTip(QStringLiteral("Sequences never continue across a sentence, speaker turn, or text file"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sequence_status_label = status;
+    _sequences_area->page().sequence_status_label = status;
     rules_layout->addWidget(status);
     // A narrow card puts what does not fit of the rules row on a second row.
     WrappingBarLayout::take_over(rules, rules_layout);
@@ -206,9 +206,9 @@ void Main::_configure_calm_sequences_workspace()
     progress->setFixedHeight(3);
     progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     progress->hide();
-    sequence_progress = progress;
+    _sequences_area->page().sequence_progress = progress;
     rules->installEventFilter(this);
-    position_sequence_progress();
+    _sequences_area->position_progress();
 
     auto *table = new QTableView(card);
     table->setObjectName(QStringLiteral("calmSequenceTable"));
@@ -225,7 +225,7 @@ void Main::_configure_calm_sequences_workspace()
     table->horizontalHeader()->setSectionsClickable(true);
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { sort_sequences_by_header(column); });
-    calm_sequence_primary_delegate = _install_calm_selected_row_delegate(table);
+    _sequences_area->page().calm_sequence_primary_delegate = _install_calm_selected_row_delegate(table);
     card_layout->addWidget(table, 1);
     sequence_table = table;
 
@@ -234,16 +234,16 @@ void Main::_configure_calm_sequences_workspace()
     empty->setAlignment(Qt::AlignCenter);
     empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     empty->show();
-    sequence_empty_label = empty;
+    _sequences_area->page().sequence_empty_label = empty;
     table->viewport()->installEventFilter(this);
     connect(table, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { activate_sequence_concordance(index); });
 
     page_layout->addWidget(card, 1);
     calm_sequences_page = page;
-    calm_sequences_card = card;
+    _sequences_area->page().calm_sequences_card = card;
     sequence_source_model = nullptr;
-    _sequence_proxy_model = nullptr;
+    _sequences_area->page()._sequence_proxy_model = nullptr;
     _sequence_sort_column = 1;
     _sequence_sort_order = Qt::DescendingOrder;
     _sequences_area->set_generation_running(false);
@@ -265,34 +265,7 @@ void Main::_configure_calm_sequences_workspace()
     Q_ASSERT(index == 5);
     Q_UNUSED(index);
     update_sequence_actions();
-    QTimer::singleShot(0, this, [this] { position_sequence_empty_label(); });
+    QTimer::singleShot(0, this, [this] { _sequences_area->position_empty_label(); });
 }
 
 QTableView *Main::sequence_table_view() const { return qobject_cast<QTableView *>(sequence_table.data()); }
-
-bool Main::_sequence_table_has_visible_rows() const
-{
-    QTableView *table = sequence_table_view();
-    return table != nullptr && table->model() != nullptr && table->model()->rowCount() > 0;
-}
-
-void Main::position_sequence_empty_label()
-{
-    QTableView *table = sequence_table_view();
-    if (sequence_empty_label.isNull() || table == nullptr) {
-        return;
-    }
-    sequence_empty_label->setGeometry(QRect(QPoint(0, 0), table->viewport()->size()));
-    sequence_empty_label->raise();
-}
-
-void Main::position_sequence_progress()
-{
-    if (sequence_progress.isNull() || calm_sequences_rules.isNull()) {
-        return;
-    }
-    const int height = sequence_progress->height();
-    sequence_progress->setGeometry(0, std::max(0, calm_sequences_rules->height() - height),
-                                   calm_sequences_rules->width(), height);
-    sequence_progress->raise();
-}

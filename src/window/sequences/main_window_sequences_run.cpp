@@ -95,10 +95,11 @@ std::pair<std::optional<QStringList>, std::optional<QStringList>> Main::_sequenc
 void Main::mark_sequence_generation_stale()
 {
     const int length = current_sequence_length();
-    if (sequence_status_label) {
-        sequence_status_label->setText(QString::number(length) + QStringLiteral("-word length selected \u00b7 click ") +
-                                       (_sequences_area->generated_scope() ? QStringLiteral("Update Sequences")
-                                                                           : QStringLiteral("Generate Sequences")));
+    if (_sequences_area->page().sequence_status_label) {
+        _sequences_area->page().sequence_status_label->setText(
+            QString::number(length) + QStringLiteral("-word length selected \u00b7 click ") +
+            (_sequences_area->generated_scope() ? QStringLiteral("Update Sequences")
+                                                : QStringLiteral("Generate Sequences")));
     }
     update_sequence_actions();
 }
@@ -231,22 +232,24 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
             area.thread()->deleteLater();
         }
         area.release_run();
-        if (sequence_elapsed_timer) {
-            sequence_elapsed_timer->stop();
+        if (_sequences_area->page().sequence_elapsed_timer) {
+            _sequences_area->page().sequence_elapsed_timer->stop();
         }
         area.generation_started_at().reset();
-        if (sequence_progress) {
-            sequence_progress->hide();
+        if (_sequences_area->page().sequence_progress) {
+            _sequences_area->page().sequence_progress->hide();
         }
-        if (sequence_status_label) {
-            sequence_status_label->setText(QStringLiteral("Sequence generation was not completed."));
+        if (_sequences_area->page().sequence_status_label) {
+            _sequences_area->page().sequence_status_label->setText(
+                QStringLiteral("Sequence generation was not completed."));
         }
-        if (sequence_empty_label) {
+        if (_sequences_area->page().sequence_empty_label) {
             if (area.had_visible_results()) {
-                sequence_empty_label->hide();
+                _sequences_area->page().sequence_empty_label->hide();
             } else {
-                sequence_empty_label->setText(QStringLiteral("Sequences could not be generated."));
-                sequence_empty_label->show();
+                _sequences_area->page().sequence_empty_label->setText(
+                    QStringLiteral("Sequences could not be generated."));
+                _sequences_area->page().sequence_empty_label->show();
             }
         }
         show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
@@ -255,7 +258,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         if (!heavy_claimed) {
             finish_heavy_operation(SEQUENCES_KEY);
         }
-        position_sequence_empty_label();
+        _sequences_area->position_empty_label();
         update_sequence_actions();
         return false;
     }
@@ -268,22 +271,22 @@ void Main::begin_sequence_generation_feedback()
     area.set_cancel_pending(false);
     area.set_failure_pending(false);
     area.begin_timing();
-    area.set_had_visible_results(_sequence_table_has_visible_rows());
-    if (sequence_status_label) {
-        area.set_status_before_generation(sequence_status_label->text());
+    area.set_had_visible_results(_sequences_area->table_has_visible_rows());
+    if (_sequences_area->page().sequence_status_label) {
+        area.set_status_before_generation(_sequences_area->page().sequence_status_label->text());
     }
-    if (sequence_progress) {
-        sequence_progress->setValue(0);
-        sequence_progress->show();
+    if (_sequences_area->page().sequence_progress) {
+        _sequences_area->page().sequence_progress->setValue(0);
+        _sequences_area->page().sequence_progress->show();
     }
-    update_sequence_generation_progress(0);
-    if (sequence_empty_label) {
+    _sequences_area->show_progress(0);
+    if (_sequences_area->page().sequence_empty_label) {
         if (area.had_visible_results()) {
-            sequence_empty_label->hide();
+            _sequences_area->page().sequence_empty_label->hide();
         } else {
-            sequence_empty_label->setText(QStringLiteral("Generating sequences\u2026"));
-            sequence_empty_label->show();
-            position_sequence_empty_label();
+            _sequences_area->page().sequence_empty_label->setText(QStringLiteral("Generating sequences\u2026"));
+            _sequences_area->page().sequence_empty_label->show();
+            _sequences_area->position_empty_label();
         }
     }
 }
@@ -295,20 +298,7 @@ void Main::handle_sequence_generation_progress(std::uint64_t run, int value)
     if (!_sequences_area->accepts_progress(run)) {
         return;
     }
-    update_sequence_generation_progress(value);
-}
-
-void Main::update_sequence_generation_progress(int value)
-{
-    const int percent = std::clamp(value, 0, 100);
-    if (sequence_progress) {
-        sequence_progress->setValue(percent);
-    }
-    if (sequence_status_label) {
-        sequence_status_label->setText(QStringLiteral("Generating sequences\u2026 ") + QString::number(percent) +
-                                       QStringLiteral("%"));
-        sequence_status_label->updateGeometry();
-    }
+    _sequences_area->show_progress(value);
 }
 
 void Main::handle_sequence_generation_result(std::uint64_t run, qint64 unique, qint64 total,
@@ -340,22 +330,22 @@ void Main::finish_sequence_cancellation(std::optional<std::uint64_t> run)
 
 void Main::show_sequence_generation_stopped(const QString &status, const QString &empty_text)
 {
-    if (sequence_progress) {
-        sequence_progress->hide();
+    if (_sequences_area->page().sequence_progress) {
+        _sequences_area->page().sequence_progress->hide();
     }
-    if (sequence_status_label) {
-        sequence_status_label->setText(status);
+    if (_sequences_area->page().sequence_status_label) {
+        _sequences_area->page().sequence_status_label->setText(status);
     }
     // Rows that were on show before the run stay; an empty table says why it is empty.
-    if (sequence_empty_label) {
+    if (_sequences_area->page().sequence_empty_label) {
         if (_sequences_area->had_visible_results()) {
-            sequence_empty_label->hide();
+            _sequences_area->page().sequence_empty_label->hide();
         } else {
-            sequence_empty_label->setText(empty_text);
-            sequence_empty_label->show();
+            _sequences_area->page().sequence_empty_label->setText(empty_text);
+            _sequences_area->page().sequence_empty_label->show();
         }
     }
-    position_sequence_empty_label();
+    _sequences_area->position_empty_label();
     update_sequence_actions();
 }
 
@@ -374,42 +364,43 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
         }
     }
     finish_sequence_elapsed_time(unique);
-    if (sequence_progress) {
-        sequence_progress->hide();
+    if (_sequences_area->page().sequence_progress) {
+        _sequences_area->page().sequence_progress->hide();
     }
     QTableView *table = sequence_table_view();
-    dispose_result_models(table, {_sequence_proxy_model.data(), sequence_source_model.data()});
+    dispose_result_models(table, {_sequences_area->page()._sequence_proxy_model.data(), sequence_source_model.data()});
     const auto shared_rows = rows ? rows : std::make_shared<const veldran::sequence_analysis::SequenceRows>();
     auto *model = veldran::models::new_sequence_table_model(shared_rows, view, keep_apostrophe_forms, table);
     model->setProperty("word_list_ngram_size", current_sequence_length());
     model->setProperty("word_list_total", total);
     model->setProperty("sequence_keep_apostrophe_forms", keep_apostrophe_forms);
     sequence_source_model = model;
-    _sequence_proxy_model = model;
+    _sequences_area->page()._sequence_proxy_model = model;
     if (table != nullptr) {
         table->setModel(model);
     }
     apply_sequence_filters();
-    if (sequence_empty_label) {
+    if (_sequences_area->page().sequence_empty_label) {
         if (unique != 0) {
-            sequence_empty_label->setText(QString());
-            sequence_empty_label->hide();
+            _sequences_area->page().sequence_empty_label->setText(QString());
+            _sequences_area->page().sequence_empty_label->hide();
         } else {
-            sequence_empty_label->setText(QStringLiteral("No sequences were found for this selection."));
-            sequence_empty_label->show();
+            _sequences_area->page().sequence_empty_label->setText(
+                QStringLiteral("No sequences were found for this selection."));
+            _sequences_area->page().sequence_empty_label->show();
         }
     }
     const QString summary = QString::number(current_sequence_length()) + QStringLiteral("-word sequences \u00b7 ") +
                             grouped(total) + QStringLiteral(" occurrences \u00b7 ") + grouped(unique) +
                             QStringLiteral(" unique sequences");
-    if (sequence_status_label) {
-        sequence_status_label->setText(summary);
+    if (_sequences_area->page().sequence_status_label) {
+        _sequences_area->page().sequence_status_label->setText(summary);
     }
     _sequences_area->set_status_before_generation(summary);
     _sequences_area->set_had_visible_results(false);
     _sequences_area->set_generation_running(false);
     _sequences_area->set_ignore_click_until(monotonic_seconds() + 0.35);
-    position_sequence_empty_label();
+    _sequences_area->position_empty_label();
     update_sequence_actions();
 }
 
@@ -429,11 +420,11 @@ void Main::finish_sequence_thread()
     area.set_failure_pending(false);
     area.set_generation_running(false);
     area.set_cancel_pending(false);
-    if (sequence_elapsed_timer) {
-        sequence_elapsed_timer->stop();
+    if (_sequences_area->page().sequence_elapsed_timer) {
+        _sequences_area->page().sequence_elapsed_timer->stop();
     }
-    if (sequence_progress) {
-        sequence_progress->setValue(0);
+    if (_sequences_area->page().sequence_progress) {
+        _sequences_area->page().sequence_progress->setValue(0);
     }
     show_sequence_generation_stopped(QStringLiteral("Sequence generation was not completed."),
                                      QStringLiteral("Sequences could not be generated."));

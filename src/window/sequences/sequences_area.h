@@ -3,9 +3,11 @@
 // The sequences area's run: one generation at a time, known by its number, so that a late
 // signal of a replaced run changes nothing. The area owns the current run's worker, thread
 // and cancel, the stages a run passes through and its timing, with the texts to put back
-// when a run is stopped; the window builds the request and shows what the run delivers.
+// when a run is stopped, and the page's parts that only it reads; the window builds the
+// page and the request and shows what the run delivers.
 
 #include "window/sequences/sequence_records.h"
+#include "window/sequences/sequences_page.h"
 
 #include <QPointer>
 #include <QString>
@@ -26,10 +28,24 @@ class SequencesArea {
 public:
     using SequenceGenerationScope = veldran::window::SequenceGenerationScope;
 
-    explicit SequencesArea(SequencesHost &host);
+    explicit SequencesArea(std::unique_ptr<SequencesHost> host);
     SequencesArea(const SequencesArea &) = delete;
     SequencesArea &operator=(const SequencesArea &) = delete;
     ~SequencesArea();
+
+    // ---- The page's parts that follow the table and the run -------------------------------
+
+    bool table_has_visible_rows() const;
+    // The empty text covers the table's viewport; the progress strip sits on the card's
+    // bottom rule. Both follow their owner's size.
+    void position_empty_label();
+    void position_progress();
+    // Shows the run's progress, clamped to 0-100, on the strip and in the status.
+    void show_progress(int value);
+
+    // The page's parts that only the sequences area reads.
+    SequencesPage &page() { return _page; }
+    const SequencesPage &page() const { return _page; }
 
     // ---- The stages of a run ----------------------------------------------------------
 
@@ -92,6 +108,7 @@ public:
     std::optional<double> &generation_started_at() { return _sequence_generation_started_at; }
 
 private:
+    std::unique_ptr<SequencesHost> _owned_host;
     SequencesHost &_host;
     bool _sequence_generation_running = false;
     bool _sequence_cancel_pending = false;
@@ -109,4 +126,5 @@ private:
     std::optional<std::uint64_t> _sequence_current_run;
     // The running worker's cancel, reachable after the worker is gone.
     std::shared_ptr<veldran::WorkerCancellation> _sequence_cancellation;
+    SequencesPage _page;
 };

@@ -3,6 +3,7 @@
 
 #include "window/sequences/sequences_area.h"
 
+#include "window/common/results_card_parts.h"
 #include "window/core/window_display_forms.h"
 #include "window/sequences/sequences_host.h"
 #include "worker/worker.h"
@@ -10,7 +11,7 @@
 #include <QLabel>
 #include <QTimer>
 
-SequencesArea::SequencesArea(SequencesHost &host) : _host(host) {}
+SequencesArea::SequencesArea(std::unique_ptr<SequencesHost> host) : _owned_host(std::move(host)), _host(*_owned_host) {}
 
 SequencesArea::~SequencesArea() = default;
 
@@ -47,7 +48,7 @@ void SequencesArea::request_worker_cancel()
 
 void SequencesArea::begin_timing()
 {
-    QLabel *label = _host.sequence_time_display();
+    QLabel *label = _page.sequence_time_label.data();
     if (label != nullptr) {
         _sequence_time_before_generation = label->text();
     }
@@ -56,19 +57,20 @@ void SequencesArea::begin_timing()
     if (label != nullptr) {
         label->setText(QStringLiteral("Time: 0.00 seconds"));
     }
-    if (QTimer *ticker = _host.sequence_elapsed_ticker()) {
+    if (QTimer *ticker = _page.sequence_elapsed_timer.data()) {
         ticker->start();
     }
 }
 
 std::optional<double> SequencesArea::update_elapsed_time()
 {
-    return _host.show_sequence_elapsed_time(_sequence_generation_started_at, _sequence_last_elapsed_seconds);
+    return veldran::window::show_elapsed_time(_sequence_generation_started_at, _host.sequence_clock_seconds(),
+                                              _sequence_last_elapsed_seconds, _page.sequence_time_label);
 }
 
 void SequencesArea::finish_elapsed_time(std::optional<qint64> result_count)
 {
-    if (QTimer *ticker = _host.sequence_elapsed_ticker()) {
+    if (QTimer *ticker = _page.sequence_elapsed_timer.data()) {
         ticker->stop();
     }
     if (!_sequence_generation_started_at) {
@@ -81,12 +83,12 @@ void SequencesArea::finish_elapsed_time(std::optional<qint64> result_count)
 
 void SequencesArea::restore_time_after_cancellation()
 {
-    if (QTimer *ticker = _host.sequence_elapsed_ticker()) {
+    if (QTimer *ticker = _page.sequence_elapsed_timer.data()) {
         ticker->stop();
     }
     _sequence_generation_started_at.reset();
     _sequence_last_elapsed_seconds.reset();
-    if (QLabel *label = _host.sequence_time_display()) {
+    if (QLabel *label = _page.sequence_time_label.data()) {
         label->setText(_sequence_time_before_generation);
     }
 }
@@ -95,7 +97,7 @@ void SequencesArea::reset_timing()
 {
     restore_time_after_cancellation();
     _sequence_time_before_generation = veldran::window_forms::TIME_DASH;
-    if (QLabel *label = _host.sequence_time_display()) {
+    if (QLabel *label = _page.sequence_time_label.data()) {
         label->setText(_sequence_time_before_generation);
     }
 }

@@ -1,5 +1,5 @@
 // The window's statistics run operations hand over to the statistics area; the window lends
-// the area its corpus, its heavy-operation slot and the page's parts that show the run.
+// the area its corpus, its heavy-operation slot and the page that shows the result.
 
 #include "window/core/main_window.h"
 
@@ -8,6 +8,7 @@
 #include "window/common/results_card_parts.h"
 #include "window/core/word_index_caches.h"
 #include "window/statistics/statistics_area.h"
+#include "window/statistics/statistics_host.h"
 #include "worker/corpus_statistics_worker.h"
 
 namespace {
@@ -48,55 +49,64 @@ veldran::CorpusStatisticsWorker *Main::new_corpus_statistics_worker(const veldra
                                                hand_over.word_list_baseline_cache_key);
 }
 
-veldran::CorpusTablePtr Main::statistics_corpus_table() const { return combined_files_lines; }
+// Lends the statistics area the window's corpus, its heavy-operation slot, the word-count
+// caches and the page's parts; the worker comes from the window, where a test may replace it.
+class Main::StatisticsHostAdapter final : public StatisticsHost {
+public:
+    explicit StatisticsHostAdapter(Main &window) : _window(window) {}
 
-int Main::statistics_corpus_revision() const { return _corpus_revision; }
+    veldran::CorpusTablePtr statistics_corpus_table() const override { return _window.combined_files_lines; }
+    int statistics_corpus_revision() const override { return _window._corpus_revision; }
+    bool statistics_keep_apostrophe_forms() const override { return _window.keep_apostrophe_forms; }
+    bool statistics_analyses_shut_down() const override { return _window._analyses_shut_down; }
+    bool statistics_heavy_operations_shutting_down() const override { return _window.heavy_operations_shutting_down(); }
 
-bool Main::statistics_keep_apostrophe_forms() const { return keep_apostrophe_forms; }
+    bool statistics_run_queued() const override { return _window.heavy_operation_is_queued(STATISTICS_KEY); }
+    void withdraw_queued_statistics_run() override
+    {
+        _window.cancel_queued_heavy_operation(STATISTICS_KEY, STATISTICS_LABEL);
+    }
+    bool claim_statistics_run(std::function<bool()> starter) override
+    {
+        return _window.request_heavy_operation(STATISTICS_KEY, STATISTICS_LABEL, std::move(starter));
+    }
+    void release_statistics_run() override { _window.finish_heavy_operation(STATISTICS_KEY); }
 
-bool Main::statistics_analyses_shut_down() const { return _analyses_shut_down; }
+    veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows, int revision,
+                                                                  bool keep_apostrophe_forms) override
+    {
+        return _window.new_corpus_statistics_worker(rows, revision, keep_apostrophe_forms);
+    }
+    void keep_statistics_word_index(const WordIndexPtr &index) override
+    {
+        const veldran::analysis_index::CacheKey key = index->cache_key();
+        _window._word_index_caches->keep_index(key, index);
+    }
 
-bool Main::statistics_heavy_operations_shutting_down() const { return heavy_operations_shutting_down(); }
+    std::optional<std::array<QColor, 3>> statistics_percentage_colours() const override
+    {
+        return _window.statistics_percentage_colours();
+    }
+    QTabWidget *statistics_tabs() const override { return _window.statistics_tabs.data(); }
+    QString statistics_plain_tooltip(const QString &text) const override { return Main::plain_text_tooltip(text); }
+    void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override
+    {
+        _window._populate_statistics(result);
+    }
+    void refresh_statistics_commands() override { _window.refresh_statistics_commands(); }
+    void record_statistics_time(double elapsed_seconds, bool success) override
+    {
+        _window.record_performance(QStringLiteral("Statistics"), elapsed_seconds, {}, success);
+    }
+    double statistics_clock_seconds() const override { return Main::monotonic_seconds(); }
 
-bool Main::statistics_run_queued() const { return heavy_operation_is_queued(STATISTICS_KEY); }
+private:
+    Main &_window;
+};
 
-void Main::withdraw_queued_statistics_run() { cancel_queued_heavy_operation(STATISTICS_KEY, STATISTICS_LABEL); }
-
-bool Main::claim_statistics_run(std::function<bool()> starter)
+std::unique_ptr<StatisticsArea> Main::make_statistics_area()
 {
-    return request_heavy_operation(STATISTICS_KEY, STATISTICS_LABEL, std::move(starter));
-}
-
-void Main::release_statistics_run() { finish_heavy_operation(STATISTICS_KEY); }
-
-void Main::keep_statistics_word_index(const WordIndexPtr &index)
-{
-    const veldran::analysis_index::CacheKey key = index->cache_key();
-    _word_index_caches->keep_index(key, index);
-}
-
-QProgressBar *Main::statistics_progress_bar() const { return statistics_progress.data(); }
-
-QLabel *Main::statistics_timing_label() const { return statistics_time_label.data(); }
-
-QTimer *Main::statistics_timing_timer() const { return statistics_elapsed_timer.data(); }
-
-std::optional<double> Main::show_statistics_elapsed_time(const std::optional<double> &started_at,
-                                                         std::optional<double> &last)
-{
-    return veldran::window::show_elapsed_time(started_at, monotonic_seconds(), last, statistics_time_label);
-}
-
-void Main::show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result)
-{
-    _populate_statistics(result);
+    return std::make_unique<StatisticsArea>(*this, std::make_unique<StatisticsHostAdapter>(*this));
 }
 
 void Main::refresh_statistics_commands() { _set_statistics_actions(cached_corpus_statistics() != nullptr); }
-
-void Main::record_statistics_time(double elapsed_seconds, bool success)
-{
-    record_performance(QStringLiteral("Statistics"), elapsed_seconds, {}, success);
-}
-
-double Main::statistics_clock_seconds() const { return monotonic_seconds(); }

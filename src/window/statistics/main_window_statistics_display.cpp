@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegExp>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -41,47 +40,18 @@ using veldran::window_forms::DASH;
 
 QString kind_of_index(int index) { return index == 1 ? QStringLiteral("speakers") : QStringLiteral("texts"); }
 
-QString first_cell_display(const QModelIndex &index)
-{
-    return index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
-}
-
 }  // namespace
 
 // ---- Models and delegates ---------------------------------------------------------------------
 
 QStandardItem *Main::_statistics_item(const QString &display, const QVariant &value)
 {
-    auto *item = new QStandardItem(display);
-    item->setEditable(false);
-    item->setData(value.isValid() ? value : QVariant(display), Qt::UserRole);
-    return item;
-}
-
-QStandardItemModel *Main::_make_statistics_model(const QStringList &headers, const std::vector<StatisticsRow> &rows)
-{
-    auto *model = new QStandardItemModel(0, headers.size(), this);
-    model->setSortRole(Qt::UserRole);
-    model->setHorizontalHeaderLabels(headers);
-    QFont font = QApplication::font();
-    font.setBold(false);
-    font.setWeight(QFont::Normal);
-    for (int column = 0; column < headers.size(); ++column) {
-        model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
-    }
-    for (const StatisticsRow &row : rows) {
-        QList<QStandardItem *> items;
-        for (const auto &cell : row) {
-            items << _statistics_item(cell.first, cell.second);
-        }
-        model->appendRow(items);
-    }
-    return model;
+    return StatisticsArea::statistics_item(display, value);
 }
 
 void Main::_install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column)
 {
-    QTableView *table = statistics_tables.value(kind, nullptr);
+    QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr);
     if (table == nullptr) {
         return;
     }
@@ -92,10 +62,10 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     proxy->setDynamicSortFilter(true);
     // The replaced pair is no longer shown; it goes once the view has let go of it.
-    QPointer<QSortFilterProxyModel> old_proxy = _statistics_proxies.value(kind, nullptr);
-    QPointer<QStandardItemModel> old_model = _statistics_models.value(kind, nullptr);
+    QPointer<QSortFilterProxyModel> old_proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
+    QPointer<QStandardItemModel> old_model = _statistics_area->page()._statistics_models.value(kind, nullptr);
     table->setModel(proxy);
-    fit_statistics_name_columns();
+    _statistics_area->fit_name_columns();
     if (old_proxy) {
         old_proxy->deleteLater();
     }
@@ -113,45 +83,10 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
         model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
     }
     table->sortByColumn(sort_column, Qt::DescendingOrder);
-    _statistics_models[kind] = model;
-    _statistics_proxies[kind] = proxy;
+    _statistics_area->page()._statistics_models[kind] = model;
+    _statistics_area->page()._statistics_proxies[kind] = proxy;
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, kind](const QModelIndex &current) { _update_statistics_detail(kind, current); });
-}
-
-// A table keeps the delegate it was given: the detail table is filled again on every row
-// change, and a new delegate each time would pile up for as long as the window lives.
-void Main::_install_statistics_percentage_delegate(QTableView *table, int column, const QString &key)
-{
-    auto *delegate = qobject_cast<StatisticsPercentageDelegate *>(table->itemDelegateForColumn(column));
-    if (delegate == nullptr) {
-        delegate = new StatisticsPercentageDelegate(table);
-        table->setItemDelegateForColumn(column, delegate);
-    }
-    if (const auto colours_shown = statistics_percentage_colours()) {
-        const auto &colours = *colours_shown;
-        delegate->set_colours(colours[0], colours[1], colours[2]);
-    }
-    statistics_percentage_delegates[key] = delegate;
-}
-
-void Main::_install_statistics_primary_delegate(QTableView *table, const QString &key)
-{
-    auto *delegate = qobject_cast<StatisticsPrimaryDelegate *>(table->itemDelegateForColumn(0));
-    if (delegate == nullptr) {
-        delegate = new StatisticsPrimaryDelegate(table);
-        table->setItemDelegateForColumn(0, delegate);
-    }
-    if (const auto colours = statistics_percentage_colours()) {
-        delegate->set_colour((*colours)[1]);
-    }
-    statistics_primary_delegates[key] = delegate;
-}
-
-QSortFilterProxyModel *Main::_active_statistics_proxy() const
-{
-    const QString kind = kind_of_index(statistics_tabs ? statistics_tabs->currentIndex() : 0);
-    return _statistics_proxies.value(kind, nullptr);
+            [this, kind](const QModelIndex &current) { _statistics_area->update_detail(kind, current); });
 }
 
 void Main::_statistics_tab_changed(int index)
@@ -162,14 +97,15 @@ void Main::_statistics_tab_changed(int index)
         statistics_filter_edit->setPlaceholderText(speakers ? QStringLiteral("Filter speakers\u2026")
                                                             : QStringLiteral("Filter text files\u2026"));
     }
-    if (statistics_view_tabs && statistics_view_tabs->currentIndex() != (speakers ? 1 : 0)) {
-        const QSignalBlocker blocker(statistics_view_tabs.data());
-        statistics_view_tabs->setCurrentIndex(speakers ? 1 : 0);
+    if (_statistics_area->page().statistics_view_tabs &&
+        _statistics_area->page().statistics_view_tabs->currentIndex() != (speakers ? 1 : 0)) {
+        const QSignalBlocker blocker(_statistics_area->page().statistics_view_tabs.data());
+        _statistics_area->page().statistics_view_tabs->setCurrentIndex(speakers ? 1 : 0);
     }
-    if (statistics_detail_stack) {
-        statistics_detail_stack->setCurrentIndex(speakers ? 1 : 0);
+    if (_statistics_area->page().statistics_detail_stack) {
+        _statistics_area->page().statistics_detail_stack->setCurrentIndex(speakers ? 1 : 0);
     }
-    _filter_statistics(statistics_filter_edit ? statistics_filter_edit->text() : QString());
+    _statistics_area->filter(statistics_filter_edit ? statistics_filter_edit->text() : QString());
 }
 
 // ---- Showing a result -------------------------------------------------------------------------
@@ -187,13 +123,14 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
         {"speakers", text::grouped(overview.speakers)},
         {"lexical_diversity", text::percent(overview.lexical_diversity, 1)}};
     for (const auto &entry : overview_texts) {
-        if (QLabel *value = statistics_overview_values.value(QString::fromLatin1(entry.first), nullptr)) {
+        if (QLabel *value =
+                _statistics_area->page().statistics_overview_values.value(QString::fromLatin1(entry.first), nullptr)) {
             value->setText(entry.second);
         }
     }
-    _populate_statistics_top_five(*result);
+    _statistics_area->show_top_five(*result);
 
-    std::vector<StatisticsRow> text_rows;
+    std::vector<StatisticsArea::StatisticsRow> text_rows;
     text_rows.reserve(result->texts.size());
     for (const veldran::TextFileStatistics &row : result->texts) {
         text_rows.push_back({{row.name, row.name},
@@ -202,7 +139,7 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
                              {text::grouped(row.speakers), row.speakers},
                              {text::grouped(row.unique), row.unique}});
     }
-    std::vector<StatisticsRow> speaker_rows;
+    std::vector<StatisticsArea::StatisticsRow> speaker_rows;
     speaker_rows.reserve(result->speakers.size());
     for (const veldran::SpeakerStatistics &row : result->speakers) {
         speaker_rows.push_back({{row.name, row.name},
@@ -213,25 +150,27 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
     }
     const QString texts = QStringLiteral("texts");
     const QString speakers = QStringLiteral("speakers");
-    _install_statistics_model(texts, _make_statistics_model({QStringLiteral("Text file"), QStringLiteral("Words"),
-                                                             QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
-                                                             QStringLiteral("Unique words")},
-                                                            text_rows));
-    if (QTableView *table = statistics_tables.value(texts, nullptr)) {
-        _install_statistics_percentage_delegate(table, 2, texts);
-        _install_statistics_primary_delegate(table, texts);
+    _install_statistics_model(texts,
+                              _statistics_area->make_model({QStringLiteral("Text file"), QStringLiteral("Words"),
+                                                            QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
+                                                            QStringLiteral("Unique words")},
+                                                           text_rows));
+    if (QTableView *table = _statistics_area->page().statistics_tables.value(texts, nullptr)) {
+        _statistics_area->install_percentage_delegate(table, 2, texts);
+        _statistics_area->install_primary_delegate(table, texts);
     }
-    _install_statistics_model(speakers, _make_statistics_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
-                                                                QStringLiteral("Corpus share"), QStringLiteral("Texts"),
-                                                                QStringLiteral("Unique words")},
-                                                               speaker_rows));
-    if (QTableView *table = statistics_tables.value(speakers, nullptr)) {
-        _install_statistics_percentage_delegate(table, 2, speakers);
-        _install_statistics_primary_delegate(table, speakers);
+    _install_statistics_model(speakers,
+                              _statistics_area->make_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
+                                                            QStringLiteral("Corpus share"), QStringLiteral("Texts"),
+                                                            QStringLiteral("Unique words")},
+                                                           speaker_rows));
+    if (QTableView *table = _statistics_area->page().statistics_tables.value(speakers, nullptr)) {
+        _statistics_area->install_percentage_delegate(table, 2, speakers);
+        _statistics_area->install_primary_delegate(table, speakers);
     }
     for (const QString &kind : {texts, speakers}) {
-        QSortFilterProxyModel *proxy = _statistics_proxies.value(kind, nullptr);
-        QTableView *table = statistics_tables.value(kind, nullptr);
+        QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
+        QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr);
         if (proxy == nullptr || table == nullptr || proxy->rowCount() == 0) {
             continue;
         }
@@ -240,226 +179,35 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
         table->setCurrentIndex(first);
         // A move of the current row has shown its detail already.
         if (!moved) {
-            _update_statistics_detail(kind, first);
+            _statistics_area->update_detail(kind, first);
         }
     }
     _set_statistics_actions(true);
-    _filter_statistics(statistics_filter_edit ? statistics_filter_edit->text() : QString());
-}
-
-void Main::_populate_statistics_top_five(const veldran::CorpusStatisticsRecord &result)
-{
-    const auto top_count = [](std::size_t size) { return std::min<std::size_t>(5, size); };
-    QStringList visible;
-    for (std::size_t i = 0; i < top_count(result.texts.size()); ++i) {
-        visible << result.texts[i].name;
-    }
-    for (std::size_t i = 0; i < top_count(result.speakers.size()); ++i) {
-        visible << result.speakers[i].name;
-    }
-    const std::vector<StatisticsTopRow> *text_rows = statistics_top_rows.get(QStringLiteral("texts"));
-    if (text_rows == nullptr || text_rows->empty() || text_rows->front().name.isNull()) {
-        return;
-    }
-    const QFontMetrics metrics = text_rows->front().name->fontMetrics();
-    int widest = 0;
-    for (const QString &name : visible) {
-        widest = std::max(widest, metrics.horizontalAdvance(name));
-    }
-    const int width = text::top_five_name_width(widest);
-    for (const auto &entry : statistics_top_rows) {
-        for (const StatisticsTopRow &row : entry.second) {
-            if (row.name) {
-                row.name->setFixedWidth(width);
-            }
-        }
-    }
-    const auto fill = [](const std::vector<StatisticsTopRow> &rows, const auto &records, std::size_t count) {
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const StatisticsTopRow &row = rows[i];
-            if (row.name.isNull()) {
-                continue;
-            }
-            QWidget *frame = row.name->parentWidget();
-            if (i >= count) {
-                frame->hide();
-                continue;
-            }
-            frame->show();
-            const auto &record = records[i];
-            // A name is a file name or a speaker code: shown as it is, never as markup.
-            row.name->setTextFormat(Qt::PlainText);
-            const QString shown = row.name->fontMetrics().elidedText(record.name, Qt::ElideRight, row.name->width());
-            row.name->setText(shown);
-            row.name->setToolTip(shown != record.name ? plain_text_tooltip(record.name) : QString());
-            row.bar->setValue(text::share_bar_value(record.share));
-            row.bar->setToolTip(text::percent(record.share) + QStringLiteral(" of the entire corpus"));
-            row.words->setText(text::grouped(record.words));
-            row.share->setText(text::percent(record.share));
-        }
-    };
-    fill(*text_rows, result.texts, top_count(result.texts.size()));
-    if (const std::vector<StatisticsTopRow> *rows = statistics_top_rows.get(QStringLiteral("speakers"))) {
-        fill(*rows, result.speakers, top_count(result.speakers.size()));
-    }
-}
-
-void Main::_update_statistics_detail(const QString &kind, const QModelIndex &proxy_index)
-{
-    const veldran::CorpusStatisticsRecord *cache = cached_corpus_statistics();
-    if (cache == nullptr || !proxy_index.isValid()) {
-        return;
-    }
-    QSortFilterProxyModel *proxy = _statistics_proxies.value(kind, nullptr);
-    if (proxy == nullptr || proxy_index.model() != proxy) {
-        return;
-    }
-    const QModelIndex source = proxy->mapToSource(proxy_index);
-    const QString name = source.sibling(source.row(), 0).data(Qt::DisplayRole).toString();
-    const bool texts = kind == QLatin1String("texts");
-    const veldran::StatisticsDetails &details = texts ? cache->text_details : cache->speaker_details;
-    std::vector<StatisticsRow> rows;
-    if (const auto *breakdown = details.get(name)) {
-        for (const veldran::StatisticsBreakdownRow &entry : *breakdown) {
-            rows.push_back({{entry.name, entry.name},
-                            {text::grouped(entry.words), entry.words},
-                            {text::percent(entry.share), entry.share}});
-        }
-    }
-    QStandardItemModel *model = _make_statistics_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
-                                                        QStringLiteral("Words"), QStringLiteral("Share")},
-                                                       rows);
-    QTableView *table = statistics_detail_tables.value(kind, nullptr);
-    if (table != nullptr) {
-        QAbstractItemModel *previous = table->model();
-        table->setModel(model);
-        if (previous != nullptr) {
-            previous->deleteLater();
-        }
-        table->setSortingEnabled(true);
-        table->sortByColumn(1, Qt::DescendingOrder);
-        fit_statistics_name_columns();
-    }
-    if (QLabel *name_label = statistics_detail_names.value(kind, nullptr)) {
-        name_label->setText(name);
-        name_label->setToolTip(name);
-    }
-    std::optional<text::SummaryFigures> figures;
-    if (texts) {
-        for (const veldran::TextFileStatistics &entry : cache->texts) {
-            if (entry.name == name) {
-                figures = text::SummaryFigures{entry.words, entry.share, entry.speakers, cache->overview.speakers,
-                                               entry.speaker_coverage};
-                break;
-            }
-        }
-    } else {
-        for (const veldran::SpeakerStatistics &entry : cache->speakers) {
-            if (entry.name == name) {
-                figures = text::SummaryFigures{entry.words, entry.share, entry.texts, cache->overview.texts,
-                                               entry.text_coverage};
-                break;
-            }
-        }
-    }
-    if (figures) {
-        if (QLabel *summary = statistics_detail_summaries.value(kind, nullptr)) {
-            summary->setText(text::detail_summary(*figures, texts));
-        }
-    }
-    if (table != nullptr) {
-        const QString key = kind + QStringLiteral("_detail");
-        _install_statistics_percentage_delegate(table, 2, key);
-        _install_statistics_primary_delegate(table, key);
-    }
-}
-
-void Main::_activate_statistics_detail(const QString &kind, const QModelIndex &index)
-{
-    if (!index.isValid()) {
-        return;
-    }
-    const QString target = kind == QLatin1String("texts") ? QStringLiteral("speakers") : QStringLiteral("texts");
-    const QString name = first_cell_display(index);
-    QSortFilterProxyModel *proxy = _statistics_proxies.value(target, nullptr);
-    if (name.isEmpty() || proxy == nullptr) {
-        return;
-    }
-    if (statistics_tabs) {
-        statistics_tabs->setCurrentIndex(target == QLatin1String("speakers") ? 1 : 0);
-    }
-    QTableView *table = statistics_tables.value(target, nullptr);
-    for (int row = 0; row < proxy->rowCount(); ++row) {
-        const QModelIndex candidate = proxy->index(row, 0);
-        if (candidate.data(Qt::DisplayRole).toString() == name) {
-            if (table != nullptr) {
-                table->setCurrentIndex(candidate);
-                table->scrollTo(candidate, QAbstractItemView::PositionAtCenter);
-            }
-            _update_statistics_detail(target, candidate);
-            return;
-        }
-    }
+    _statistics_area->filter(statistics_filter_edit ? statistics_filter_edit->text() : QString());
 }
 
 // ---- Filter, indicator and state ----------------------------------------------------------------
 
-void Main::_filter_statistics(const QString &filter_text)
-{
-    const QRegExp pattern(filter_text, Qt::CaseInsensitive, QRegExp::FixedString);
-    for (const auto &entry : _statistics_proxies) {
-        const QString &kind = entry.first;
-        QSortFilterProxyModel *proxy = entry.second.data();
-        if (proxy == nullptr) {
-            continue;
-        }
-        proxy->setFilterRegExp(pattern);
-        if (proxy->rowCount() == 0) {
-            if (QLabel *name = statistics_detail_names.value(kind, nullptr)) {
-                name->setText(DASH);
-                name->setToolTip(QString());
-            }
-            if (QLabel *summary = statistics_detail_summaries.value(kind, nullptr)) {
-                summary->clear();
-            }
-            if (QTableView *detail = statistics_detail_tables.value(kind, nullptr)) {
-                detail->setModel(nullptr);
-            }
-            continue;
-        }
-        QTableView *table = statistics_tables.value(kind, nullptr);
-        if (table == nullptr) {
-            continue;
-        }
-        QModelIndex current = table->currentIndex();
-        if (!current.isValid()) {
-            current = proxy->index(0, 0);
-            table->setCurrentIndex(current);
-        }
-        _update_statistics_detail(kind, current);
-    }
-}
-
 void Main::update_statistics_status_indicator(const QString &state_argument, const QString &status_argument)
 {
-    if (statistics_status_dot.isNull()) {
+    if (_statistics_area->page().statistics_status_dot.isNull()) {
         return;
     }
     QString state = state_argument;
     if (state.isEmpty()) {
-        state = statistics_status_dot->property("statisticsState").toString();
+        state = _statistics_area->page().statistics_status_dot->property("statisticsState").toString();
     }
     if (state.isEmpty()) {
         state = QStringLiteral("empty");
     }
     QString status = status_argument;
-    if (status.isEmpty() && statistics_status_label) {
-        status = statistics_status_label->text();
+    if (status.isEmpty() && _statistics_area->page().statistics_status_label) {
+        status = _statistics_area->page().statistics_status_label->text();
     }
-    statistics_status_dot->setAccessibleName(status);
+    _statistics_area->page().statistics_status_dot->setAccessibleName(status);
     if (!is_clarity()) {
-        statistics_status_dot->setText(QStringLiteral("\u25cf"));
-        statistics_status_dot->setToolTip(QString());
+        _statistics_area->page().statistics_status_dot->setText(QStringLiteral("\u25cf"));
+        _statistics_area->page().statistics_status_dot->setToolTip(QString());
         return;
     }
     QString icon = QStringLiteral("critical");
@@ -470,8 +218,9 @@ void Main::update_statistics_status_indicator(const QString &state_argument, con
     } else if (state == QLatin1String("stale")) {
         icon = QStringLiteral("warning");
     }
-    statistics_status_dot->setPixmap(VeldranPopupWindow::semantic_icon_pixmap(icon, this, 16.0));
-    statistics_status_dot->setToolTip(status);
+    _statistics_area->page().statistics_status_dot->setPixmap(
+        VeldranPopupWindow::semantic_icon_pixmap(icon, this, 16.0));
+    _statistics_area->page().statistics_status_dot->setToolTip(status);
 }
 
 void Main::_set_statistics_actions(bool has_results)
@@ -491,8 +240,8 @@ void Main::_set_statistics_actions(bool has_results)
     if (statistics_filter_edit) {
         statistics_filter_edit->setEnabled(results && !running);
     }
-    if (statistics_export_button) {
-        statistics_export_button->setEnabled(results && !running && !exporting);
+    if (_statistics_area->page().statistics_export_button) {
+        _statistics_area->page().statistics_export_button->setEnabled(results && !running && !exporting);
     }
     QString state = QStringLiteral("empty");
     QString status = QStringLiteral("Not generated");
@@ -514,17 +263,17 @@ void Main::_set_statistics_actions(bool has_results)
         status = QStringLiteral("Update required");
         button = QStringLiteral("Refresh Statistics");
     }
-    if (statistics_status_label) {
-        statistics_status_label->setText(status);
+    if (_statistics_area->page().statistics_status_label) {
+        _statistics_area->page().statistics_status_label->setText(status);
     }
     statistics_generate_button->setText(button);
     statistics_generate_button->setProperty("statisticsState", state);
-    if (statistics_status_dot) {
-        statistics_status_dot->setProperty("statisticsState", state);
+    if (_statistics_area->page().statistics_status_dot) {
+        _statistics_area->page().statistics_status_dot->setProperty("statisticsState", state);
     }
     update_statistics_status_indicator(state, status);
     for (QWidget *widget : {static_cast<QWidget *>(statistics_generate_button.data()),
-                            static_cast<QWidget *>(statistics_status_dot.data())}) {
+                            static_cast<QWidget *>(_statistics_area->page().statistics_status_dot.data())}) {
         if (widget != nullptr) {
             widget->style()->unpolish(widget);
             widget->style()->polish(widget);
@@ -535,14 +284,14 @@ void Main::_set_statistics_actions(bool has_results)
 
 void Main::_clear_statistics()
 {
-    if (statistics_elapsed_timer) {
-        statistics_elapsed_timer->stop();
+    if (_statistics_area->page().statistics_elapsed_timer) {
+        _statistics_area->page().statistics_elapsed_timer->stop();
     }
     _statistics_area->forget_elapsed_time();
-    if (statistics_time_label) {
-        statistics_time_label->setText(QStringLiteral("Time: ") + DASH);
+    if (_statistics_area->page().statistics_time_label) {
+        _statistics_area->page().statistics_time_label->setText(QStringLiteral("Time: ") + DASH);
     }
-    for (const auto &entry : statistics_tables) {
+    for (const auto &entry : _statistics_area->page().statistics_tables) {
         if (entry.second) {
             entry.second->setModel(nullptr);
         }
@@ -550,7 +299,7 @@ void Main::_clear_statistics()
     if (calm_statistics_card) {
         calm_statistics_card->update();
     }
-    for (const auto &entry : statistics_detail_tables) {
+    for (const auto &entry : _statistics_area->page().statistics_detail_tables) {
         if (entry.second) {
             QAbstractItemModel *previous = entry.second->model();
             entry.second->setModel(nullptr);
@@ -559,37 +308,37 @@ void Main::_clear_statistics()
             }
         }
     }
-    for (const auto &entry : _statistics_proxies) {
+    for (const auto &entry : _statistics_area->page()._statistics_proxies) {
         if (entry.second) {
             entry.second->deleteLater();
         }
     }
-    for (const auto &entry : _statistics_models) {
+    for (const auto &entry : _statistics_area->page()._statistics_models) {
         if (entry.second) {
             entry.second->deleteLater();
         }
     }
-    _statistics_models.clear();
-    _statistics_proxies.clear();
+    _statistics_area->page()._statistics_models.clear();
+    _statistics_area->page()._statistics_proxies.clear();
     _statistics_area->forget_results();
-    for (const auto &entry : statistics_overview_values) {
+    for (const auto &entry : _statistics_area->page().statistics_overview_values) {
         if (entry.second) {
             entry.second->setText(DASH);
         }
     }
-    for (const auto &entry : statistics_detail_names) {
+    for (const auto &entry : _statistics_area->page().statistics_detail_names) {
         if (entry.second) {
             entry.second->setText(DASH);
             entry.second->setToolTip(QString());
         }
     }
-    for (const auto &entry : statistics_detail_summaries) {
+    for (const auto &entry : _statistics_area->page().statistics_detail_summaries) {
         if (entry.second) {
             entry.second->clear();
         }
     }
-    for (const auto &entry : statistics_top_rows) {
-        for (const StatisticsTopRow &row : entry.second) {
+    for (const auto &entry : _statistics_area->page().statistics_top_rows) {
+        for (const veldran::window::StatisticsTopRow &row : entry.second) {
             if (row.name.isNull()) {
                 continue;
             }

@@ -94,7 +94,7 @@ bool Main::_export_statistics(const QString &kind)
     if (kind != QLatin1String("texts") && kind != QLatin1String("speakers")) {
         return false;
     }
-    QSortFilterProxyModel *proxy = _statistics_proxies.value(kind, nullptr);
+    QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
     if (proxy == nullptr) {
         return false;
     }
@@ -170,11 +170,11 @@ bool Main::start_statistics_workbook_export(const QString &destination,
     if (!_statistics_export_job.isNull()) {
         return false;
     }
-    if (_statistics_export_owner == nullptr) {
-        _statistics_export_owner = new StatisticsExportOwner(this);
+    if (_statistics_area->page()._statistics_export_owner == nullptr) {
+        _statistics_area->page()._statistics_export_owner = new StatisticsExportOwner(this);
     }
-    auto *job =
-        new veldran::StatisticsWorkbookExportJob(_statistics_export_owner, this, destination, statistics, metadata);
+    auto *job = new veldran::StatisticsWorkbookExportJob(_statistics_area->page()._statistics_export_owner, this,
+                                                         destination, statistics, metadata);
     _statistics_export_job = job;
     _set_statistics_actions(true);
     job->start();

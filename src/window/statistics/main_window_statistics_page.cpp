@@ -75,10 +75,10 @@ void Main::_configure_calm_statistics_workspace()
 
     auto *dot = new QLabel(QStringLiteral("\u25cf"), global_bar);
     dot->setObjectName(QStringLiteral("calmStatisticsStatusDot"));
-    statistics_status_dot = dot;
+    _statistics_area->page().statistics_status_dot = dot;
     auto *status = new QLabel(QStringLiteral("Not generated"), global_bar);
     status->setObjectName(QStringLiteral("calmStatisticsStatus"));
-    statistics_status_label = status;
+    _statistics_area->page().statistics_status_label = status;
     auto *generate = new QPushButton(QStringLiteral("Generate Statistics"), global_bar);
     generate->setObjectName(QStringLiteral("calmGenerateStatistics"));
     generate->setFixedHeight(30);
@@ -102,20 +102,22 @@ void Main::_configure_calm_statistics_workspace()
     time_label->setObjectName(QStringLiteral("calmStatisticsTime"));
     time_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     time_label->setToolTip(QStringLiteral("Elapsed corpus statistics generation time"));
-    statistics_time_label = time_label;
+    _statistics_area->page().statistics_time_label = time_label;
     auto *export_button = new CalmChevronToolButton(global_bar);
     export_button->setText(QStringLiteral("Export"));
     export_button->setObjectName(QStringLiteral("calmStatisticsExportMenu"));
     export_button->setFixedSize(82, 30);
     export_button->setCursor(Qt::PointingHandCursor);
     export_button->setToolTip(QStringLiteral("Export statistics tables or the Excel workbook"));
-    statistics_export_button = export_button;
+    _statistics_area->page().statistics_export_button = export_button;
     QMenu *menu = create_popup_menu(export_button);
-    statistics_export_texts_action = menu->addAction(QStringLiteral("Export Text Files table as CSV\u2026"));
-    statistics_export_speakers_action = menu->addAction(QStringLiteral("Export Speakers table as CSV\u2026"));
-    statistics_export_complete_action =
+    _statistics_area->page().statistics_export_texts_action =
+        menu->addAction(QStringLiteral("Export Text Files table as CSV\u2026"));
+    _statistics_area->page().statistics_export_speakers_action =
+        menu->addAction(QStringLiteral("Export Speakers table as CSV\u2026"));
+    _statistics_area->page().statistics_export_complete_action =
         menu->addAction(QStringLiteral("Export complete statistics as Excel workbook\u2026"));
-    statistics_export_menu = menu;
+    _statistics_area->page().statistics_export_menu = menu;
     connect(export_button, &QToolButton::clicked, this, [this] { show_statistics_export_menu(); });
     for (QWidget *widget : std::initializer_list<QWidget *>{dot, status, generate, rule}) {
         global_layout->addWidget(widget);
@@ -138,8 +140,8 @@ void Main::_configure_calm_statistics_workspace()
     overview_title->setObjectName(QStringLiteral("calmStatisticsOverviewTitle"));
     overview_title->setMinimumWidth(112);
     metrics->addWidget(overview_title);
-    statistics_overview_values.clear();
-    statistics_overview_icons.clear();
+    _statistics_area->page().statistics_overview_values.clear();
+    _statistics_area->page().statistics_overview_icons.clear();
     const std::pair<const char *, const char *> metric_list[] = {{"words", "Total words"},
                                                                  {"texts", "Text files"},
                                                                  {"speakers", "Speakers"},
@@ -170,8 +172,8 @@ void Main::_configure_calm_statistics_workspace()
         cell_layout->addWidget(icon);
         cell_layout->addLayout(labels);
         metrics->addWidget(cell, 1);
-        statistics_overview_values[key] = value;
-        statistics_overview_icons[key] = icon;
+        _statistics_area->page().statistics_overview_values[key] = value;
+        _statistics_area->page().statistics_overview_icons[key] = icon;
     }
     metrics->addStretch(1);
     overview_layout->addLayout(metrics, 1);
@@ -184,8 +186,8 @@ void Main::_configure_calm_statistics_workspace()
     auto *top_five_layout = new QHBoxLayout(top_five);
     top_five_layout->setContentsMargins(0, 0, 0, 0);
     top_five_layout->setSpacing(10);
-    statistics_top_cards.clear();
-    statistics_top_rows.clear();
+    _statistics_area->page().statistics_top_cards.clear();
+    _statistics_area->page().statistics_top_rows.clear();
     const std::pair<const char *, const char *> top_list[] = {{"texts", "Top text files"},
                                                               {"speakers", "Top speakers"}};
     for (const auto &top : top_list) {
@@ -204,7 +206,7 @@ void Main::_configure_calm_statistics_workspace()
         top_header->addStretch(1);
         top_header->addWidget(note);
         top_layout->addLayout(top_header);
-        std::vector<StatisticsTopRow> rows;
+        std::vector<veldran::window::StatisticsTopRow> rows;
         for (int row_number = 1; row_number <= 5; ++row_number) {
             auto *row = new QFrame(top_card);
             row->setObjectName(QStringLiteral("calmStatisticsTopRow"));
@@ -237,11 +239,11 @@ void Main::_configure_calm_statistics_workspace()
             row_layout->addWidget(share);
             row_layout->addWidget(words);
             top_layout->addWidget(row);
-            rows.push_back(StatisticsTopRow{name, bar, words, share});
+            rows.push_back(veldran::window::StatisticsTopRow{name, bar, words, share});
         }
         top_five_layout->addWidget(top_card, 1);
-        statistics_top_cards[kind] = top_card;
-        statistics_top_rows[kind] = rows;
+        _statistics_area->page().statistics_top_cards[kind] = top_card;
+        _statistics_area->page().statistics_top_rows[kind] = rows;
     }
     page_layout->addWidget(top_five);
 
@@ -277,7 +279,7 @@ void Main::_configure_calm_statistics_workspace()
     view_tabs->setFixedSize(188, 29);
     view_tabs->addTab(QStringLiteral("Texts"));
     view_tabs->addTab(QStringLiteral("Speakers"));
-    statistics_view_tabs = view_tabs;
+    _statistics_area->page().statistics_view_tabs = view_tabs;
     toolbar_layout->addWidget(view_tabs, 0, Qt::AlignVCenter);
     toolbar_layout->addStretch(1);
     auto *filter = new QLineEdit(toolbar);
@@ -302,7 +304,7 @@ void Main::_configure_calm_statistics_workspace()
     progress->setFixedHeight(3);
     progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     progress->hide();
-    statistics_progress = progress;
+    _statistics_area->page().statistics_progress = progress;
     card->installEventFilter(this);
     auto *tabs = new QTabWidget(card);
     tabs->setObjectName(QStringLiteral("calmStatisticsTabs"));
@@ -310,12 +312,12 @@ void Main::_configure_calm_statistics_workspace()
     tabs->setAttribute(Qt::WA_TranslucentBackground, true);
     tabs->tabBar()->hide();
     statistics_tabs = tabs;
-    statistics_tables.clear();
-    statistics_detail_tables.clear();
-    statistics_detail_names.clear();
-    statistics_detail_summaries.clear();
-    statistics_percentage_delegates.clear();
-    statistics_primary_delegates.clear();
+    _statistics_area->page().statistics_tables.clear();
+    _statistics_area->page().statistics_detail_tables.clear();
+    _statistics_area->page().statistics_detail_names.clear();
+    _statistics_area->page().statistics_detail_summaries.clear();
+    _statistics_area->page().statistics_percentage_delegates.clear();
+    _statistics_area->page().statistics_primary_delegates.clear();
 
     auto *detail_card = new CalmResultsCard(workspace);
     detail_card->setObjectName(QStringLiteral("calmStatisticsDetailCard"));
@@ -328,7 +330,7 @@ void Main::_configure_calm_statistics_workspace()
     detail_stack->setObjectName(QStringLiteral("calmStatisticsDetailStack"));
     detail_stack->setAutoFillBackground(false);
     detail_stack->setAttribute(Qt::WA_TranslucentBackground, true);
-    statistics_detail_stack = detail_stack;
+    _statistics_area->page().statistics_detail_stack = detail_stack;
 
     for (const StatisticsView &view : STATISTICS_VIEWS) {
         const QString kind = QString::fromLatin1(view.kind);
@@ -377,12 +379,12 @@ void Main::_configure_calm_statistics_workspace()
         detail_layout->addWidget(detail_summary);
         detail_layout->addWidget(detail_table, 1);
         detail_stack->addWidget(detail_box);
-        statistics_tables[kind] = table;
-        statistics_detail_tables[kind] = detail_table;
-        statistics_detail_names[kind] = detail_name;
-        statistics_detail_summaries[kind] = detail_summary;
+        _statistics_area->page().statistics_tables[kind] = table;
+        _statistics_area->page().statistics_detail_tables[kind] = detail_table;
+        _statistics_area->page().statistics_detail_names[kind] = detail_name;
+        _statistics_area->page().statistics_detail_summaries[kind] = detail_summary;
         connect(detail_table, &QTableView::doubleClicked, this,
-                [this, kind](const QModelIndex &index) { _activate_statistics_detail(kind, index); });
+                [this, kind](const QModelIndex &index) { _statistics_area->activate_detail(kind, index); });
     }
     card_layout->addWidget(tabs, 1);
     container_layout->addWidget(card, 1);
@@ -392,34 +394,36 @@ void Main::_configure_calm_statistics_workspace()
     page_layout->addWidget(workspace, 1);
 
     calm_statistics_page = page;
-    _statistics_structural_layers = {global_section, global_bar, top_five, workspace, card_container, toolbar};
-    calm_statistics_overview = overview;
+    _statistics_area->page()._statistics_structural_layers = {global_section, global_bar,     top_five,
+                                                              workspace,      card_container, toolbar};
+    _statistics_area->page().calm_statistics_overview = overview;
     calm_statistics_card = card;
     QList<QWidget *> fill_sources;
-    for (const auto &entry : statistics_tables) {
+    for (const auto &entry : _statistics_area->page().statistics_tables) {
         fill_sources << entry.second->horizontalHeader();
     }
     card->set_top_fill(QColor(), fill_sources);
     position_statistics_progress();
     card->set_foreground_outline(true);
-    calm_statistics_detail_card = detail_card;
+    _statistics_area->page().calm_statistics_detail_card = detail_card;
     _statistics_area->reset_run();
     auto *timer = new QTimer(this);
     timer->setInterval(100);
     connect(timer, &QTimer::timeout, this, [this] { _statistics_area->update_elapsed_time(); });
-    statistics_elapsed_timer = timer;
-    _statistics_models.clear();
-    _statistics_proxies.clear();
+    _statistics_area->page().statistics_elapsed_timer = timer;
+    _statistics_area->page()._statistics_models.clear();
+    _statistics_area->page()._statistics_proxies.clear();
 
     connect(generate, &QPushButton::clicked, this, [this] { refresh_corpus_statistics(); });
     connect(rule, &QPushButton::clicked, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("statistics")); });
-    connect(filter, &QLineEdit::textChanged, this, [this](const QString &text) { _filter_statistics(text); });
-    connect(statistics_export_texts_action, &QAction::triggered, this,
+    connect(filter, &QLineEdit::textChanged, this, [this](const QString &text) { _statistics_area->filter(text); });
+    connect(_statistics_area->page().statistics_export_texts_action, &QAction::triggered, this,
             [this] { _export_statistics(QStringLiteral("texts")); });
-    connect(statistics_export_speakers_action, &QAction::triggered, this,
+    connect(_statistics_area->page().statistics_export_speakers_action, &QAction::triggered, this,
             [this] { _export_statistics(QStringLiteral("speakers")); });
-    connect(statistics_export_complete_action, &QAction::triggered, this, [this] { _export_complete_statistics(); });
+    connect(_statistics_area->page().statistics_export_complete_action, &QAction::triggered, this,
+            [this] { _export_complete_statistics(); });
     connect(view_tabs, &QTabBar::currentChanged, tabs, &QTabWidget::setCurrentIndex);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { _statistics_tab_changed(index); });
 
@@ -459,46 +463,41 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
     header->setSectionResizeMode(QHeaderView::Stretch);
     if (main) {
         // Names take what they need up to half the table; the figures share the rest.
-        statistics_name_columns.emplace_back(new ContentShareColumn(table, 0, NAME_COLUMN_SHARE));
+        _statistics_area->page().statistics_name_columns.emplace_back(
+            new ContentShareColumn(table, 0, NAME_COLUMN_SHARE));
     } else {
         table->setTextElideMode(Qt::ElideMiddle);
     }
     return table;
 }
 
-void Main::fit_statistics_name_columns()
-{
-    for (const QPointer<ContentShareColumn> &column : statistics_name_columns) {
-        if (column != nullptr) {
-            column->fit();
-        }
-    }
-}
-
 void Main::position_statistics_progress()
 {
     auto *card = qobject_cast<CalmResultsCard *>(calm_statistics_card.data());
-    if (statistics_progress.isNull() || card == nullptr) {
+    if (_statistics_area->page().statistics_progress.isNull() || card == nullptr) {
         return;
     }
     const int inset =
         std::max(2, static_cast<int>(veldran::py::round_half_even(static_cast<double>(card->corner_radius()))));
-    statistics_progress->setGeometry(inset, 2, std::max(0, card->width() - 2 * inset), statistics_progress->height());
-    statistics_progress->raise();
+    _statistics_area->page().statistics_progress->setGeometry(inset, 2, std::max(0, card->width() - 2 * inset),
+                                                              _statistics_area->page().statistics_progress->height());
+    _statistics_area->page().statistics_progress->raise();
 }
 
 bool Main::show_statistics_export_menu()
 {
-    if (statistics_export_button.isNull() || statistics_export_menu.isNull() ||
-        !statistics_export_button->isEnabled()) {
+    if (_statistics_area->page().statistics_export_button.isNull() ||
+        _statistics_area->page().statistics_export_menu.isNull() ||
+        !_statistics_area->page().statistics_export_button->isEnabled()) {
         return false;
     }
-    QMenu *menu = statistics_export_menu.data();
+    QMenu *menu = _statistics_area->page().statistics_export_menu.data();
     style_popup_menu(menu);
     menu->ensurePolished();
     menu->adjustSize();
-    const QPoint requested = statistics_export_button->mapToGlobal(
-        QPoint(statistics_export_button->width() - menu->sizeHint().width(), statistics_export_button->height() + 2));
+    const QPoint requested = _statistics_area->page().statistics_export_button->mapToGlobal(
+        QPoint(_statistics_area->page().statistics_export_button->width() - menu->sizeHint().width(),
+               _statistics_area->page().statistics_export_button->height() + 2));
     menu->popup(popup_menu_position(menu, requested));
     return true;
 }

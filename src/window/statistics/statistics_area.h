@@ -3,18 +3,28 @@
 // The statistics area's run: one corpus statistics computation at a time, queued behind the
 // window's other heavy work, run on its own thread over the corpus table of the request,
 // and installed only for the corpus revision it was computed for. The area owns the run's
-// thread and the cached result; the page that shows them reaches it through the window.
+// thread, the cached result and the page's parts that only it reads; the window still
+// builds the page and fills it with a result.
 
 #include "analysis/corpus/corpus_table.h"
+#include "window/statistics/statistics_page.h"
 
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QThread>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+class QModelIndex;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
 class StatisticsHost;
 class WindowContext;
 
@@ -27,7 +37,7 @@ class StatisticsArea {
 public:
     using RecordPtr = std::shared_ptr<const veldran::CorpusStatisticsRecord>;
 
-    StatisticsArea(WindowContext &context, StatisticsHost &host);
+    StatisticsArea(WindowContext &context, std::unique_ptr<StatisticsHost> host);
     StatisticsArea(const StatisticsArea &) = delete;
     StatisticsArea &operator=(const StatisticsArea &) = delete;
     ~StatisticsArea();
@@ -52,6 +62,31 @@ public:
     // Forgets the run's state, for a page built afresh.
     void reset_run();
 
+    // ---- The page's tables ------------------------------------------------------------------
+
+    // One (display text, sort value) pair per cell.
+    using StatisticsRow = std::vector<std::pair<QString, QVariant>>;
+    // A read-only cell sorted by `value`, or by its text when no value is given.
+    static QStandardItem *statistics_item(const QString &display, const QVariant &value = QVariant());
+    QStandardItemModel *make_model(const QStringList &headers, const std::vector<StatisticsRow> &rows);
+    // Fits the name column of every table to its names again, after each new model.
+    void fit_name_columns();
+    // Gives the table's column the share (or the name) drawing, in the page's colours.
+    void install_percentage_delegate(QTableView *table, int column, const QString &key);
+    void install_primary_delegate(QTableView *table, const QString &key);
+    // The detail pane of `kind` shows the row of the cached result at `proxy_index`.
+    void update_detail(const QString &kind, const QModelIndex &proxy_index);
+    // The top five cards show the first rows of `result`, their names in one width.
+    void show_top_five(const veldran::CorpusStatisticsRecord &result);
+    // A double click on a detail row shows that text or speaker in the other table.
+    void activate_detail(const QString &kind, const QModelIndex &index);
+    // Both tables show the rows that contain `text`; each keeps a current row and its detail.
+    void filter(const QString &text);
+
+    // The page's parts that only the statistics area reads.
+    StatisticsPage &page() { return _page; }
+    const StatisticsPage &page() const { return _page; }
+
     // What the window and its tests may see of the area's state.
     const RecordPtr &cached_result() const { return _statistics_cache; }
     int cached_revision() const { return _statistics_cache_revision; }
@@ -68,6 +103,7 @@ private:
     void thread_finished(QThread *origin);
 
     WindowContext &_context;
+    std::unique_ptr<StatisticsHost> _owned_host;
     StatisticsHost &_host;
     RecordPtr _statistics_cache;
     int _statistics_cache_revision = -1;
@@ -80,4 +116,5 @@ private:
     std::optional<double> _statistics_last_elapsed_seconds;
     QPointer<QThread> _statistics_thread;
     QPointer<veldran::CorpusStatisticsWorker> _statistics_worker;
+    StatisticsPage _page;
 };

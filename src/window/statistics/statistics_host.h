@@ -2,20 +2,20 @@
 
 // What the statistics run needs of the rest of the window beyond the shared context: the
 // corpus it reads, the one heavy-operation slot it waits for, the word-count caches it
-// fills, the test seam that builds its worker, and the page's parts that show its progress
-// and its result (built by the page, which is still the window's).
+// fills, the test seam that builds its worker, and the showing of its result (the page's
+// parts the run updates itself are the area's own).
 
 #include "analysis/corpus/corpus_table.h"
 
+#include <QColor>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QLabel;
-class QProgressBar;
-class QTimer;
+class QTabWidget;
 
 namespace veldran {
 class CorpusStatisticsWorker;
@@ -53,14 +53,13 @@ public:
     // The word index a run built, kept for the word list's later runs.
     virtual void keep_statistics_word_index(const std::shared_ptr<veldran::analysis_index::CorpusWordIndex> &index) = 0;
 
-    // The page's progress bar, timing text and its ticking timer; null before the page is built.
-    virtual QProgressBar *statistics_progress_bar() const = 0;
-    virtual QLabel *statistics_timing_label() const = 0;
-    virtual QTimer *statistics_timing_timer() const = 0;
-    // The seconds since `started_at`, kept in `last` and shown on the timing text; no value
-    // while nothing runs.
-    virtual std::optional<double> show_statistics_elapsed_time(const std::optional<double> &started_at,
-                                                               std::optional<double> &last) = 0;
+    // The share bars' track, fill and ink in the page's theme; none before the first theme.
+    virtual std::optional<std::array<QColor, 3>> statistics_percentage_colours() const = 0;
+    // The page's view tabs (text files, speakers), which the window reaches too; null
+    // before the page is built.
+    virtual QTabWidget *statistics_tabs() const = 0;
+    // `text` as a tooltip that shows it as it is, never as markup.
+    virtual QString statistics_plain_tooltip(const QString &text) const = 0;
     // The page shows `result`, and its commands follow the run's state.
     virtual void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) = 0;
     virtual void refresh_statistics_commands() = 0;

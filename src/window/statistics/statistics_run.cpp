@@ -6,6 +6,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
+#include "window/common/results_card_parts.h"
 #include "window/core/window_context.h"
 #include "window/statistics/statistics_host.h"
 #include "worker/corpus_statistics_worker.h"
@@ -14,7 +15,10 @@
 #include <QProgressBar>
 #include <QTimer>
 
-StatisticsArea::StatisticsArea(WindowContext &context, StatisticsHost &host) : _context(context), _host(host) {}
+StatisticsArea::StatisticsArea(WindowContext &context, std::unique_ptr<StatisticsHost> host)
+    : _context(context), _owned_host(std::move(host)), _host(*_owned_host)
+{
+}
 
 StatisticsArea::~StatisticsArea() = default;
 
@@ -63,7 +67,7 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     _statistics_generation_failed = false;
     _statistics_generation_apostrophe = apostrophe;
     begin_elapsed_time();
-    QProgressBar *progress = _host.statistics_progress_bar();
+    QProgressBar *progress = _page.statistics_progress.data();
     if (progress != nullptr) {
         progress->setValue(0);
         progress->show();
@@ -137,11 +141,11 @@ void StatisticsArea::thread_finished(QThread *origin)
     _statistics_generation_running = false;
     if (!_host.statistics_analyses_shut_down()) {
         finish_elapsed_time(!failed);
-    } else if (QTimer *timer = _host.statistics_timing_timer()) {
+    } else if (QTimer *timer = _page.statistics_elapsed_timer.data()) {
         timer->stop();
     }
     _statistics_generation_failed = false;
-    if (QProgressBar *progress = _host.statistics_progress_bar()) {
+    if (QProgressBar *progress = _page.statistics_progress.data()) {
         progress->hide();
     }
     _host.refresh_statistics_commands();
@@ -165,22 +169,23 @@ bool StatisticsArea::results_current() const
 void StatisticsArea::begin_elapsed_time()
 {
     _statistics_generation_started_at = _host.statistics_clock_seconds();
-    if (QLabel *label = _host.statistics_timing_label()) {
+    if (QLabel *label = _page.statistics_time_label.data()) {
         label->setText(QStringLiteral("Time: 0.00 seconds"));
     }
-    if (QTimer *timer = _host.statistics_timing_timer()) {
+    if (QTimer *timer = _page.statistics_elapsed_timer.data()) {
         timer->start();
     }
 }
 
 std::optional<double> StatisticsArea::update_elapsed_time()
 {
-    return _host.show_statistics_elapsed_time(_statistics_generation_started_at, _statistics_last_elapsed_seconds);
+    return veldran::window::show_elapsed_time(_statistics_generation_started_at, _host.statistics_clock_seconds(),
+                                              _statistics_last_elapsed_seconds, _page.statistics_time_label);
 }
 
 void StatisticsArea::finish_elapsed_time(bool success)
 {
-    if (QTimer *timer = _host.statistics_timing_timer()) {
+    if (QTimer *timer = _page.statistics_elapsed_timer.data()) {
         timer->stop();
     }
     if (!_statistics_generation_started_at) {

@@ -150,7 +150,7 @@ void TestSequencesRunProperty::random_sequences()
     const QStringList expected = run_engine(corpus, 2, 2, QString(), QStringLiteral("contains")).shown;
     QVERIFY(!expected.isEmpty());
     auto *generate = qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data());
-    QPushButton *clear = window.sequence_clear_button;
+    QPushButton *clear = window.sequences_area().page().sequence_clear_button;
 
     PlainModel model;
     int published = 0;

@@ -105,7 +105,7 @@ void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
     QCoreApplication::processEvents();
     // Left to right, each item of the bar ends before the next begins: a bar squeezed below
     // its minimum slides fixed buttons over their neighbours.
-    QLayout *bar = w.calm_sequences_primary->layout();
+    QLayout *bar = w.sequences_area().page().calm_sequences_primary->layout();
     QWidget *previous = nullptr;
     for (int index = 0; index < bar->count(); ++index) {
         QWidget *item = bar->itemAt(index)->widget();
@@ -119,7 +119,7 @@ void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
         previous = item;
     }
     QVERIFY(previous != nullptr);
-    QVERIFY(previous->geometry().right() < w.calm_sequences_primary->width());
+    QVERIFY(previous->geometry().right() < w.sequences_area().page().calm_sequences_primary->width());
     QCOMPARE(generate_button(w)->size(), QSize(190, 32));
 }
 
@@ -139,34 +139,38 @@ void TestSequencesWorkspace::construction()
     QCOMPARE(w.tabWidget_Concordance->indexOf(w.calm_sequences_page), 5);
     QCOMPARE(w.tabWidget_Concordance->tabText(5), QStringLiteral("Sequences"));
     QCOMPARE(w.sequence_length_group->checkedId(), 2);
-    QCOMPARE(w.sequence_length_buttons.size(), 3);
+    QCOMPARE(w.sequences_area().page().sequence_length_buttons.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(w.sequence_length_group->id(w.sequence_length_buttons[i]), i + 2);
-        QCOMPARE(w.sequence_length_buttons[i]->size(), QSize(76, 30));
+        QCOMPARE(w.sequence_length_group->id(w.sequences_area().page().sequence_length_buttons[i]), i + 2);
+        QCOMPARE(w.sequences_area().page().sequence_length_buttons[i]->size(), QSize(76, 30));
     }
     QCOMPARE(generate_button(w)->size(), QSize(190, 32));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
-    QCOMPARE(w.sequence_export_button->size(), QSize(68, 32));
-    QVERIFY(!w.sequence_export_button->isEnabled());
-    QVERIFY(!w.sequence_clear_button->isEnabled());
+    QCOMPARE(w.sequences_area().page().sequence_export_button->size(), QSize(68, 32));
+    QVERIFY(!w.sequences_area().page().sequence_export_button->isEnabled());
+    QVERIFY(!w.sequences_area().page().sequence_clear_button->isEnabled());
     QCOMPARE(w.sequence_min_frequency->value(), 2);
     QCOMPARE(w.sequence_min_frequency->maximum(), 999999999);
     QCOMPARE(w.sequence_min_frequency->prefix(), QStringLiteral("Minimum:  "));
     QCOMPARE(w.sequence_filter_mode_combo->currentData().toString(), QStringLiteral("contains"));
     QCOMPARE(w.sequence_filter_mode_combo->itemData(1).toString(), QStringLiteral("begins"));
-    QCOMPARE(w.sequence_time_label->text(), QStringLiteral("Time: \u2014"));
-    QCOMPARE(w.sequence_status_label->text(), BOUNDARY_NOTE);
-    QCOMPARE(w.sequence_empty_label->text(), QStringLiteral("Choose an Active selection, then generate sequences."));
-    QVERIFY(w.sequence_progress->isHidden());
-    QVERIFY(!w.sequence_elapsed_timer->isActive());
+    QCOMPARE(w.sequences_area().page().sequence_time_label->text(), QStringLiteral("Time: \u2014"));
+    QCOMPARE(w.sequences_area().page().sequence_status_label->text(), BOUNDARY_NOTE);
+    QCOMPARE(w.sequences_area().page().sequence_empty_label->text(),
+             QStringLiteral("Choose an Active selection, then generate sequences."));
+    QVERIFY(w.sequences_area().page().sequence_progress->isHidden());
+    QVERIFY(!w.sequences_area().page().sequence_elapsed_timer->isActive());
     // The progress line lies along the rules row's bottom edge, over everything in it, and
     // follows the row's size.
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_COMPARE(w.sequence_progress->geometry(), QRect(0, 35, w.calm_sequences_rules->width(), 3));
+    QTRY_COMPARE(w.sequences_area().page().sequence_progress->geometry(),
+                 QRect(0, 35, w.calm_sequences_rules->width(), 3));
     w.resize(1000, 800);
-    QTRY_COMPARE(w.sequence_progress->geometry(), QRect(0, 35, w.calm_sequences_rules->width(), 3));
-    QCOMPARE(w.calm_sequences_rules->children().last(), static_cast<QObject *>(w.sequence_progress.data()));
+    QTRY_COMPARE(w.sequences_area().page().sequence_progress->geometry(),
+                 QRect(0, 35, w.calm_sequences_rules->width(), 3));
+    QCOMPARE(w.calm_sequences_rules->children().last(),
+             static_cast<QObject *>(w.sequences_area().page().sequence_progress.data()));
 }
 
 void TestSequencesWorkspace::button_follows_the_state_data()
@@ -203,7 +207,7 @@ void TestSequencesWorkspace::button_follows_the_state()
     w.update_sequence_actions();
     QCOMPARE(generate_button(w)->text(), text);
     QCOMPARE(generate_button(w)->isEnabled(), generate_enabled);
-    for (const QPointer<QPushButton> &button : w.sequence_length_buttons) {
+    for (const QPointer<QPushButton> &button : w.sequences_area().page().sequence_length_buttons) {
         QCOMPARE(button->isEnabled(), lengths_enabled);
     }
     w.sequences_area().set_generation_running(false);
@@ -234,7 +238,7 @@ void TestSequencesWorkspace::progress_is_clamped_and_filtered()
     w.sequences_area().set_cancel_pending(cancel_pending);
     w.sequences_area().set_current_run(7);
     w.handle_sequence_generation_progress(current_run ? 7 : 6, value);
-    QCOMPARE(w.sequence_status_label->text(), status);
+    QCOMPARE(w.sequences_area().page().sequence_status_label->text(), status);
     w.sequences_area().set_current_run(std::nullopt);
     w.sequences_area().set_generation_running(false);
     w.sequences_area().set_cancel_pending(false);
@@ -243,8 +247,9 @@ void TestSequencesWorkspace::progress_is_clamped_and_filtered()
 void TestSequencesWorkspace::generate_publishes_the_engine_rows()
 {
     Main &w = *window_;
-    QTest::mouseClick(w.sequence_length_buttons[1], Qt::LeftButton);
-    QCOMPARE(w.sequence_status_label->text(), QStringLiteral("3-word length selected \u00b7 click Generate Sequences"));
+    QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
+    QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
+             QStringLiteral("3-word length selected \u00b7 click Generate Sequences"));
     w.sequence_filter_mode_combo->setCurrentIndex(1);
     QTest::keyClicks(w.sequence_filter_edit, QStringLiteral("you"));
     // The window's guard reads the steady clock in seconds.
@@ -262,14 +267,14 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
         run_engine(w.combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));
     QVERIFY(!engine.shown.isEmpty());
     QCOMPARE(shown_rows(w.sequence_table_view()->model()), engine.shown);
-    QCOMPARE(w.sequence_status_label->text(),
+    QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
              QStringLiteral("3-word sequences \u00b7 %1 occurrences \u00b7 %2 unique sequences")
                  .arg(engine.total)
                  .arg(engine.unique));
-    QVERIFY(w.sequence_time_label->text().startsWith(QStringLiteral("Time: ")));
-    QVERIFY(w.sequence_time_label->text().endsWith(QStringLiteral(" seconds")));
-    QVERIFY(w.sequence_empty_label->isHidden());
-    QVERIFY(w.sequence_export_button->isEnabled());
+    QVERIFY(w.sequences_area().page().sequence_time_label->text().startsWith(QStringLiteral("Time: ")));
+    QVERIFY(w.sequences_area().page().sequence_time_label->text().endsWith(QStringLiteral(" seconds")));
+    QVERIFY(w.sequences_area().page().sequence_empty_label->isHidden());
+    QVERIFY(w.sequences_area().page().sequence_export_button->isEnabled());
     QCOMPARE(w.sequence_table_view()->horizontalHeader()->sortIndicatorSection(), 1);
 
     // A click right after the rows came is taken for a double click and ignored.
@@ -277,10 +282,11 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     QTest::mouseClick(generate_button(w), Qt::LeftButton);
     QVERIFY(!w.sequences_area().generation_running());
 
-    QTest::mouseClick(w.sequence_length_buttons[0], Qt::LeftButton);
-    QCOMPARE(w.sequence_status_label->text(), QStringLiteral("2-word length selected \u00b7 click Update Sequences"));
+    QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[0], Qt::LeftButton);
+    QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
+             QStringLiteral("2-word length selected \u00b7 click Update Sequences"));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Update Sequences"));
-    QTest::mouseClick(w.sequence_length_buttons[1], Qt::LeftButton);
+    QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
 }
 
@@ -343,11 +349,12 @@ void TestSequencesWorkspace::return_in_minimum_reapplies_the_filters()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(model->minimum_frequency(), 999);
     QCOMPARE(model->rowCount(), 0);
-    QCOMPARE(w.sequence_empty_label->text(), QStringLiteral("No results match the current filters."));
-    QVERIFY(!w.sequence_empty_label->isHidden());
+    QCOMPARE(w.sequences_area().page().sequence_empty_label->text(),
+             QStringLiteral("No results match the current filters."));
+    QVERIFY(!w.sequences_area().page().sequence_empty_label->isHidden());
     // The filters hide every row, but rows were counted: Export and Clear stay.
-    QVERIFY(w.sequence_export_button->isEnabled());
-    QVERIFY(w.sequence_clear_button->isEnabled());
+    QVERIFY(w.sequences_area().page().sequence_export_button->isEnabled());
+    QVERIFY(w.sequences_area().page().sequence_clear_button->isEnabled());
     QVERIFY(!w.sequences_area().generation_running());
 }
 
@@ -358,15 +365,16 @@ void TestSequencesWorkspace::clear_during_a_run_drops_its_result()
     QTest::mouseClick(generate_button(w), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&w] { return w.gate->reached.load(); }));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Cancel"));
-    QVERIFY(!w.sequence_clear_button->isEnabled());
+    QVERIFY(!w.sequences_area().page().sequence_clear_button->isEnabled());
     w.clear_sequences();
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Cancelled"));
     QVERIFY(!generate_button(w)->isEnabled());
     QVERIFY(QTest::qWaitFor([&w] { return w.sequences_area().thread() == nullptr; }));
     QVERIFY(!w.sequences_area().generation_running());
-    QCOMPARE(w.sequence_empty_label->text(), QStringLiteral("Sequence generation was cancelled."));
-    QCOMPARE(w.sequence_status_label->text(), BOUNDARY_NOTE);
-    QCOMPARE(w.sequence_time_label->text(), QStringLiteral("Time: \u2014"));
+    QCOMPARE(w.sequences_area().page().sequence_empty_label->text(),
+             QStringLiteral("Sequence generation was cancelled."));
+    QCOMPARE(w.sequences_area().page().sequence_status_label->text(), BOUNDARY_NOTE);
+    QCOMPARE(w.sequences_area().page().sequence_time_label->text(), QStringLiteral("Time: \u2014"));
     QVERIFY(w.sequence_table_view()->model() == nullptr);
     QVERIFY(!w.heavy_operation_is_active(QStringLiteral("sequences")));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
@@ -379,20 +387,22 @@ void TestSequencesWorkspace::failure_keeps_the_rows_and_reports()
     const QStringList rows = shown_rows(w.sequence_table_view()->model());
     w.gate = std::make_shared<Gate>();
     w.gate->fail = true;
-    QTest::mouseClick(w.sequence_length_buttons[2], Qt::LeftButton);
+    QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[2], Qt::LeftButton);
     QVERIFY(generate_and_wait());
-    QCOMPARE(w.sequence_status_label->text(), QStringLiteral("Sequence generation was not completed."));
-    QVERIFY(w.sequence_empty_label->isHidden());
+    QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
+             QStringLiteral("Sequence generation was not completed."));
+    QVERIFY(w.sequences_area().page().sequence_empty_label->isHidden());
     QCOMPARE(shown_rows(w.sequence_table_view()->model()), rows);
-    QVERIFY(!w.sequence_elapsed_timer->isActive());
+    QVERIFY(!w.sequences_area().page().sequence_elapsed_timer->isActive());
 
     // Without rows on screen the failure says so over the table.
     w.clear_sequences();
     w.gate = std::make_shared<Gate>();
     w.gate->fail = true;
     QVERIFY(generate_and_wait());
-    QCOMPARE(w.sequence_empty_label->text(), QStringLiteral("Sequences could not be generated."));
-    QVERIFY(!w.sequence_empty_label->isHidden());
+    QCOMPARE(w.sequences_area().page().sequence_empty_label->text(),
+             QStringLiteral("Sequences could not be generated."));
+    QVERIFY(!w.sequences_area().page().sequence_empty_label->isHidden());
     // The failed run's scope is the live one: nothing reads as out of date.
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
     QVERIFY(!w.heavy_operation_is_active(QStringLiteral("sequences")));

@@ -241,11 +241,11 @@ void TestWorkspaceSwitching::statistics_actions_follow_the_cache()
                                                      window_->_corpus_revision, window_->keep_apostrophe_forms);
     }
     window_->open_calm_workspace(2);
-    QCOMPARE(window_->statistics_status_label->text(), QStringLiteral("Not generated"));
+    QCOMPARE(window_->statistics_area().page().statistics_status_label->text(), QStringLiteral("Not generated"));
     window_->open_calm_workspace(3);
-    QCOMPARE(window_->statistics_status_label->text(),
+    QCOMPARE(window_->statistics_area().page().statistics_status_label->text(),
              cached ? QStringLiteral("Statistics up to date") : QStringLiteral("Not generated"));
-    QCOMPARE(window_->statistics_export_button->isEnabled(), cached);
+    QCOMPARE(window_->statistics_area().page().statistics_export_button->isEnabled(), cached);
     QCOMPARE(stack_->currentIndex(), 1);
     QCOMPARE(header_->workspace_label->text(), QStringLiteral("Corpus Statistics"));
 }

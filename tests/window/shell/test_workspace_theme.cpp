@@ -19,6 +19,7 @@
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
 #include "window/appearance/appearance_area.h"
+#include "window/statistics/statistics_area.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -220,7 +221,7 @@ void TestWorkspaceTheme::absent_pages_are_skipped()
     window_->appearance_area().statistics_theme_qss().reset();
     window_->appearance_area().statistics_percentage_colours().reset();
     QVERIFY(window_->calm_concordance_page);
-    QVERIFY(!window_->statistics_status_dot);
+    QVERIFY(!window_->statistics_area().page().statistics_status_dot);
     QVERIFY(!window_->calm_sequences_page);
     QVERIFY(!window_->calm_statistics_page);
     for (const VisualStyle style : {VisualStyle::calm, VisualStyle::aurora, VisualStyle::clarity}) {
@@ -328,7 +329,7 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
     QCOMPARE(*window_->appearance_area().statistics_theme_qss(), statistics.page_qss);
     QCOMPARE(window_->calm_statistics_page->styleSheet(), statistics.page_qss);
     // The status dot is redrawn for the style: an icon in clarity, the plain dot otherwise.
-    QLabel *dot = window_->statistics_status_dot.data();
+    QLabel *dot = window_->statistics_area().page().statistics_status_dot.data();
     QVERIFY(dot != nullptr);
     if (style == VisualStyle::clarity) {
         QVERIFY(!dot->pixmap(Qt::ReturnByValue).isNull());

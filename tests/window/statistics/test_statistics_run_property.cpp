@@ -180,7 +180,8 @@ void TestStatisticsRunProperty::random_sequences()
         if (model.cached) {
             QVERIFY2(window.statistics_area().cached_revision() == model.cache_revision, qPrintable(where));
         }
-        const QString state = window.statistics_status_dot->property("statisticsState").toString();
+        const QString state =
+            window.statistics_area().page().statistics_status_dot->property("statisticsState").toString();
         QVERIFY2(state == model.state(), qPrintable(where + QStringLiteral(": ") + state + " vs " + model.state()));
         QVERIFY2(generate->isEnabled() == !model.running, qPrintable(where));
     }

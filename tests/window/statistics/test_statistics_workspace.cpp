@@ -133,13 +133,13 @@ void TestStatisticsWorkspace::construction()
     QCOMPARE(w.tabWidget_Concordance->indexOf(w.calm_statistics_page), 6);
     QCOMPARE(w.tabWidget_Concordance->tabText(6), QStringLiteral("Corpus Statistics"));
     QStringList keys;
-    for (const auto &entry : w.statistics_overview_values) {
+    for (const auto &entry : w.statistics_area().page().statistics_overview_values) {
         keys << entry.first;
         QCOMPARE(entry.second->text(), QStringLiteral("\u2014"));
     }
     QCOMPARE(keys, QStringList({"words", "texts", "speakers", "unique", "lexical_diversity"}));
     for (const QString &kind : {QStringLiteral("texts"), QStringLiteral("speakers")}) {
-        const auto &rows = w.statistics_top_rows[kind];
+        const auto &rows = w.statistics_area().page().statistics_top_rows[kind];
         QCOMPARE(rows.size(), std::size_t(5));
         QCOMPARE(rows[0].name->width(), 90);
         QCOMPARE(rows[0].words->width(), 72);
@@ -149,19 +149,19 @@ void TestStatisticsWorkspace::construction()
     QCOMPARE(w.statistics_tabs->count(), 2);
     QVERIFY(w.statistics_tabs->tabBar()->isHidden());
     QCOMPARE(w.statistics_filter_edit->placeholderText(), QStringLiteral("Filter text files\u2026"));
-    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Not generated"));
+    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Not generated"));
     QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("Generate Statistics"));
-    QVERIFY(!w.statistics_export_button->isEnabled());
+    QVERIFY(!w.statistics_area().page().statistics_export_button->isEnabled());
     QVERIFY(!w.statistics_filter_edit->isEnabled());
     QCOMPARE(w.statistics_area().cached_revision(), -1);
-    QVERIFY(!w.statistics_elapsed_timer->isActive());
-    QCOMPARE(w.statistics_elapsed_timer->interval(), 100);
+    QVERIFY(!w.statistics_area().page().statistics_elapsed_timer->isActive());
+    QCOMPARE(w.statistics_area().page().statistics_elapsed_timer->interval(), 100);
     // The outline lies over the progress line, which lies over the tables.
     const QObjectList children = w.calm_statistics_card->children();
-    QVERIFY(children.indexOf(w.statistics_progress) > children.indexOf(w.statistics_tabs));
+    QVERIFY(children.indexOf(w.statistics_area().page().statistics_progress) > children.indexOf(w.statistics_tabs));
     // Choosing Speakers in the view tabs moves the pages, the detail stack and the filter's words.
     w.statistics_tabs->setCurrentIndex(1);
-    QCOMPARE(w.statistics_detail_stack->currentIndex(), 1);
+    QCOMPARE(w.statistics_area().page().statistics_detail_stack->currentIndex(), 1);
     QCOMPARE(w.statistics_filter_edit->placeholderText(), QStringLiteral("Filter speakers\u2026"));
 }
 
@@ -173,34 +173,37 @@ void TestStatisticsWorkspace::generate_shows_the_engine_record()
     const veldran::CorpusStatisticsRecord record = engine.run({});
     QCOMPARE(*w.statistics_area().cached_result(), record);
     QVERIFY(!w.statistics_area().cached_result()->_word_count_index);
-    QCOMPARE(w.statistics_overview_values[QStringLiteral("words")]->text(), text::grouped(record.overview.words));
-    QCOMPARE(w.statistics_overview_values[QStringLiteral("speakers")]->text(), text::grouped(record.overview.speakers));
-    QCOMPARE(w.statistics_overview_values[QStringLiteral("lexical_diversity")]->text(),
+    QCOMPARE(w.statistics_area().page().statistics_overview_values[QStringLiteral("words")]->text(),
+             text::grouped(record.overview.words));
+    QCOMPARE(w.statistics_area().page().statistics_overview_values[QStringLiteral("speakers")]->text(),
+             text::grouped(record.overview.speakers));
+    QCOMPARE(w.statistics_area().page().statistics_overview_values[QStringLiteral("lexical_diversity")]->text(),
              text::percent(record.overview.lexical_diversity, 1));
-    QSortFilterProxyModel *texts = w._statistics_proxies[QStringLiteral("texts")];
+    QSortFilterProxyModel *texts = w.statistics_area().page()._statistics_proxies[QStringLiteral("texts")];
     QCOMPARE(texts->rowCount(), int(record.texts.size()));
     for (int row = 0; row < texts->rowCount(); ++row) {
         QCOMPARE(texts->index(row, 0).data().toString(), record.texts[std::size_t(row)].name);
         QCOMPARE(texts->index(row, 2).data().toString(), text::percent(record.texts[std::size_t(row)].share));
         QCOMPARE(texts->index(row, 1).data(Qt::UserRole).toLongLong(), record.texts[std::size_t(row)].words);
     }
-    QCOMPARE(w.statistics_detail_names[QStringLiteral("texts")]->text(), record.texts.front().name);
-    QCOMPARE(w.statistics_detail_tables[QStringLiteral("texts")]->model()->rowCount(),
+    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->text(),
+             record.texts.front().name);
+    QCOMPARE(w.statistics_area().page().statistics_detail_tables[QStringLiteral("texts")]->model()->rowCount(),
              int(record.text_details.get(record.texts.front().name)->size()));
-    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
     QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("\u21bb Refresh"));
-    QVERIFY(w.statistics_time_label->text().endsWith(QStringLiteral(" seconds")));
-    QVERIFY(w.statistics_progress->isHidden());
+    QVERIFY(w.statistics_area().page().statistics_time_label->text().endsWith(QStringLiteral(" seconds")));
+    QVERIFY(w.statistics_area().page().statistics_progress->isHidden());
 
     // A toggle of the apostrophe rule makes the result stale; toggling back, current again.
     QTest::mouseClick(w.statistics_apostrophe_rule_button, Qt::LeftButton);
-    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Update required"));
+    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Update required"));
     QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("Refresh Statistics"));
     QTest::mouseClick(w.statistics_apostrophe_rule_button, Qt::LeftButton);
-    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
     // Any corpus edit leaves it stale.
     w.mark_corpus_statistics_stale();
-    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Update required"));
+    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Update required"));
 }
 
 void TestStatisticsWorkspace::actions_follow_the_state_data()
@@ -248,13 +251,13 @@ void TestStatisticsWorkspace::actions_follow_the_state()
                                               w.keep_apostrophe_forms);
     }
     w._set_statistics_actions(has_results);
-    QCOMPARE(w.statistics_status_dot->property("statisticsState").toString(), state);
+    QCOMPARE(w.statistics_area().page().statistics_status_dot->property("statisticsState").toString(), state);
     QCOMPARE(w.statistics_generate_button->property("statisticsState").toString(), state);
-    QCOMPARE(w.statistics_status_label->text(), status);
+    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), status);
     QCOMPARE(w.statistics_generate_button->text(), button);
     QCOMPARE(w.statistics_generate_button->isEnabled(), !running);
     QCOMPARE(w.statistics_apostrophe_rule_button->isEnabled(), !running);
-    QCOMPARE(w.statistics_export_button->isEnabled(), export_enabled);
+    QCOMPARE(w.statistics_area().page().statistics_export_button->isEnabled(), export_enabled);
     w.statistics_area().set_generation_running(false);
 }
 
@@ -266,7 +269,8 @@ void TestStatisticsWorkspace::stale_result_is_dropped()
     // Computed for the revision before an edit: nothing of it is installed.
     w.statistics_area().finish_corpus_statistics(record, corpus_revision(w) - 1);
     QVERIFY(!w.statistics_area().cached_result());
-    QCOMPARE(w.statistics_overview_values[QStringLiteral("words")]->text(), QStringLiteral("\u2014"));
+    QCOMPARE(w.statistics_area().page().statistics_overview_values[QStringLiteral("words")]->text(),
+             QStringLiteral("\u2014"));
     w.statistics_area().finish_corpus_statistics(record, corpus_revision(w));
     QCOMPARE(w.statistics_area().cached_result(), record);
     QCOMPARE(w.statistics_area().cached_revision(), corpus_revision(w));
@@ -279,7 +283,7 @@ void TestStatisticsWorkspace::top_five_widths_and_plain_names()
     load_corpus(w, corpus_of({{QStringLiteral("<b>a</b>.txt"), {QStringLiteral("[X] one two three four")}},
                               {long_name, {QStringLiteral("[Y] one")}}}));
     QVERIFY(generate_and_wait());
-    const auto &rows = w.statistics_top_rows[QStringLiteral("texts")];
+    const auto &rows = w.statistics_area().page().statistics_top_rows[QStringLiteral("texts")];
     QCOMPARE(rows[0].name->text(), QStringLiteral("<b>a</b>.txt"));
     QCOMPARE(rows[0].name->textFormat(), Qt::PlainText);
     QCOMPARE(rows[0].name->width(), 190);
@@ -287,16 +291,17 @@ void TestStatisticsWorkspace::top_five_widths_and_plain_names()
     QVERIFY(rows[1].name->text().endsWith(QStringLiteral("\u2026")));
     QVERIFY(rows[2].name->parentWidget()->isHidden());
     QCOMPARE(rows[0].bar->value(), text::share_bar_value(w.statistics_area().cached_result()->texts[0].share));
-    QCOMPARE(w.statistics_top_rows[QStringLiteral("speakers")][0].name->width(), 190);
-    QCOMPARE(w.statistics_detail_names[QStringLiteral("texts")]->textFormat(), Qt::PlainText);
-    QCOMPARE(w.statistics_detail_names[QStringLiteral("texts")]->text(), QStringLiteral("<b>a</b>.txt"));
+    QCOMPARE(w.statistics_area().page().statistics_top_rows[QStringLiteral("speakers")][0].name->width(), 190);
+    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->textFormat(), Qt::PlainText);
+    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->text(),
+             QStringLiteral("<b>a</b>.txt"));
 
     // Cleared, every row is back as built.
     w._clear_statistics();
     QCOMPARE(rows[0].name->width(), 90);
     QCOMPARE(rows[0].name->text(), QStringLiteral("\u2014"));
     QVERIFY(!rows[2].name->parentWidget()->isHidden());
-    QCOMPARE(w.statistics_status_label->text(), QStringLiteral("Not generated"));
+    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Not generated"));
 }
 
 void TestStatisticsWorkspace::filter_is_literal_and_case_blind()
@@ -305,15 +310,16 @@ void TestStatisticsWorkspace::filter_is_literal_and_case_blind()
     load_corpus(w, corpus_of({{QStringLiteral("a.b.txt"), {QStringLiteral("[anna] one two")}},
                               {QStringLiteral("axb.txt"), {QStringLiteral("[bob] three")}}}));
     QVERIFY(generate_and_wait());
-    QSortFilterProxyModel *texts = w._statistics_proxies[QStringLiteral("texts")];
-    QSortFilterProxyModel *speakers = w._statistics_proxies[QStringLiteral("speakers")];
+    QSortFilterProxyModel *texts = w.statistics_area().page()._statistics_proxies[QStringLiteral("texts")];
+    QSortFilterProxyModel *speakers = w.statistics_area().page()._statistics_proxies[QStringLiteral("speakers")];
     QTest::keyClicks(w.statistics_filter_edit, QStringLiteral("a.b"));
     QCOMPARE(texts->rowCount(), 1);
     QCOMPARE(texts->index(0, 0).data().toString(), QStringLiteral("a.b.txt"));
     // No speaker name holds "a.b": that detail card empties.
     QCOMPARE(speakers->rowCount(), 0);
-    QCOMPARE(w.statistics_detail_names[QStringLiteral("speakers")]->text(), QStringLiteral("\u2014"));
-    QVERIFY(w.statistics_detail_tables[QStringLiteral("speakers")]->model() == nullptr);
+    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("speakers")]->text(),
+             QStringLiteral("\u2014"));
+    QVERIFY(w.statistics_area().page().statistics_detail_tables[QStringLiteral("speakers")]->model() == nullptr);
     w.statistics_filter_edit->clear();
     QTest::keyClicks(w.statistics_filter_edit, QStringLiteral("ANNA"));
     QCOMPARE(speakers->rowCount(), 1);
@@ -324,15 +330,16 @@ void TestStatisticsWorkspace::counterpart_double_click()
 {
     Main &w = *window_;
     QVERIFY(generate_and_wait());
-    QTableView *detail = w.statistics_detail_tables[QStringLiteral("texts")];
+    QTableView *detail = w.statistics_area().page().statistics_detail_tables[QStringLiteral("texts")];
     const QModelIndex first = detail->model()->index(0, 1);
     const QString speaker = detail->model()->index(0, 0).data().toString();
     const QPoint point = detail->visualRect(first).center();
     QTest::mouseClick(detail->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     QTest::mouseDClick(detail->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     QCOMPARE(w.statistics_tabs->currentIndex(), 1);
-    QCOMPARE(w.statistics_detail_names[QStringLiteral("speakers")]->text(), speaker);
-    QCOMPARE(w.statistics_tables[QStringLiteral("speakers")]->currentIndex().data().toString(), speaker);
+    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("speakers")]->text(), speaker);
+    QCOMPARE(w.statistics_area().page().statistics_tables[QStringLiteral("speakers")]->currentIndex().data().toString(),
+             speaker);
 }
 
 void TestStatisticsWorkspace::browsing_rows_keeps_one_delegate_per_column()
@@ -341,8 +348,8 @@ void TestStatisticsWorkspace::browsing_rows_keeps_one_delegate_per_column()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(generate_and_wait());
-    QTableView *table = w.statistics_tables[QStringLiteral("texts")];
-    QTableView *detail = w.statistics_detail_tables[QStringLiteral("texts")];
+    QTableView *table = w.statistics_area().page().statistics_tables[QStringLiteral("texts")];
+    QTableView *detail = w.statistics_area().page().statistics_detail_tables[QStringLiteral("texts")];
     QVERIFY(table->model()->rowCount() > 1);
     table->setFocus();
     table->setCurrentIndex(table->model()->index(0, 0));
@@ -354,8 +361,9 @@ void TestStatisticsWorkspace::browsing_rows_keeps_one_delegate_per_column()
     QCOMPARE(detail->findChildren<StatisticsPercentageDelegate *>().size(), 1);
     QCOMPARE(detail->findChildren<StatisticsPrimaryDelegate *>().size(), 1);
     QCOMPARE(detail->itemDelegateForColumn(2),
-             w.statistics_percentage_delegates[QStringLiteral("texts_detail")].data());
-    QCOMPARE(detail->itemDelegateForColumn(0), w.statistics_primary_delegates[QStringLiteral("texts_detail")].data());
+             w.statistics_area().page().statistics_percentage_delegates[QStringLiteral("texts_detail")].data());
+    QCOMPARE(detail->itemDelegateForColumn(0),
+             w.statistics_area().page().statistics_primary_delegates[QStringLiteral("texts_detail")].data());
 }
 
 void TestStatisticsWorkspace::workbook_export_refusals_and_metadata()

@@ -1,0 +1,288 @@
+// The statistics page's tables: their models and cells, the delegates that draw the shares
+// and names, the top five cards, the detail pane that follows the current row and leads
+// to the other table, and the filter over both.
+
+#include "window/statistics/statistics_area.h"
+
+#include "analysis/statistics/corpus_statistics.h"
+#include "widgets/content_share_column.h"
+#include "widgets/statistics_percentage_delegate.h"
+#include "widgets/statistics_primary_delegate.h"
+#include "window/core/window_context.h"
+#include "window/core/window_display_forms.h"
+#include "window/statistics/statistics_formats.h"
+#include "window/statistics/statistics_host.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QRegExp>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace text = veldran::statistics_text;
+
+QStandardItem *StatisticsArea::statistics_item(const QString &display, const QVariant &value)
+{
+    auto *item = new QStandardItem(display);
+    item->setEditable(false);
+    item->setData(value.isValid() ? value : QVariant(display), Qt::UserRole);
+    return item;
+}
+
+QStandardItemModel *StatisticsArea::make_model(const QStringList &headers, const std::vector<StatisticsRow> &rows)
+{
+    auto *model = new QStandardItemModel(0, headers.size(), _context.context_window());
+    model->setSortRole(Qt::UserRole);
+    model->setHorizontalHeaderLabels(headers);
+    QFont font = QApplication::font();
+    font.setBold(false);
+    font.setWeight(QFont::Normal);
+    for (int column = 0; column < headers.size(); ++column) {
+        model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
+    }
+    for (const StatisticsRow &row : rows) {
+        QList<QStandardItem *> items;
+        for (const auto &cell : row) {
+            items << statistics_item(cell.first, cell.second);
+        }
+        model->appendRow(items);
+    }
+    return model;
+}
+
+// A table keeps the delegate it was given: the detail table is filled again on every row
+// change, and a new delegate each time would pile up for as long as the window lives.
+void StatisticsArea::install_percentage_delegate(QTableView *table, int column, const QString &key)
+{
+    auto *delegate = qobject_cast<StatisticsPercentageDelegate *>(table->itemDelegateForColumn(column));
+    if (delegate == nullptr) {
+        delegate = new StatisticsPercentageDelegate(table);
+        table->setItemDelegateForColumn(column, delegate);
+    }
+    if (const auto colours_shown = _host.statistics_percentage_colours()) {
+        const auto &colours = *colours_shown;
+        delegate->set_colours(colours[0], colours[1], colours[2]);
+    }
+    _page.statistics_percentage_delegates[key] = delegate;
+}
+
+void StatisticsArea::install_primary_delegate(QTableView *table, const QString &key)
+{
+    auto *delegate = qobject_cast<StatisticsPrimaryDelegate *>(table->itemDelegateForColumn(0));
+    if (delegate == nullptr) {
+        delegate = new StatisticsPrimaryDelegate(table);
+        table->setItemDelegateForColumn(0, delegate);
+    }
+    if (const auto colours = _host.statistics_percentage_colours()) {
+        delegate->set_colour((*colours)[1]);
+    }
+    _page.statistics_primary_delegates[key] = delegate;
+}
+
+void StatisticsArea::update_detail(const QString &kind, const QModelIndex &proxy_index)
+{
+    const veldran::CorpusStatisticsRecord *cache = _statistics_cache.get();
+    if (cache == nullptr || !proxy_index.isValid()) {
+        return;
+    }
+    QSortFilterProxyModel *proxy = _page._statistics_proxies.value(kind, nullptr);
+    if (proxy == nullptr || proxy_index.model() != proxy) {
+        return;
+    }
+    const QModelIndex source = proxy->mapToSource(proxy_index);
+    const QString name = source.sibling(source.row(), 0).data(Qt::DisplayRole).toString();
+    const bool texts = kind == QLatin1String("texts");
+    const veldran::StatisticsDetails &details = texts ? cache->text_details : cache->speaker_details;
+    std::vector<StatisticsRow> rows;
+    if (const auto *breakdown = details.get(name)) {
+        for (const veldran::StatisticsBreakdownRow &entry : *breakdown) {
+            rows.push_back({{entry.name, entry.name},
+                            {text::grouped(entry.words), entry.words},
+                            {text::percent(entry.share), entry.share}});
+        }
+    }
+    QStandardItemModel *model = make_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
+                                            QStringLiteral("Words"), QStringLiteral("Share")},
+                                           rows);
+    QTableView *table = _page.statistics_detail_tables.value(kind, nullptr);
+    if (table != nullptr) {
+        QAbstractItemModel *previous = table->model();
+        table->setModel(model);
+        if (previous != nullptr) {
+            previous->deleteLater();
+        }
+        table->setSortingEnabled(true);
+        table->sortByColumn(1, Qt::DescendingOrder);
+        fit_name_columns();
+    }
+    if (QLabel *name_label = _page.statistics_detail_names.value(kind, nullptr)) {
+        name_label->setText(name);
+        name_label->setToolTip(name);
+    }
+    std::optional<text::SummaryFigures> figures;
+    if (texts) {
+        for (const veldran::TextFileStatistics &entry : cache->texts) {
+            if (entry.name == name) {
+                figures = text::SummaryFigures{entry.words, entry.share, entry.speakers, cache->overview.speakers,
+                                               entry.speaker_coverage};
+                break;
+            }
+        }
+    } else {
+        for (const veldran::SpeakerStatistics &entry : cache->speakers) {
+            if (entry.name == name) {
+                figures = text::SummaryFigures{entry.words, entry.share, entry.texts, cache->overview.texts,
+                                               entry.text_coverage};
+                break;
+            }
+        }
+    }
+    if (figures) {
+        if (QLabel *summary = _page.statistics_detail_summaries.value(kind, nullptr)) {
+            summary->setText(text::detail_summary(*figures, texts));
+        }
+    }
+    if (table != nullptr) {
+        const QString key = kind + QStringLiteral("_detail");
+        install_percentage_delegate(table, 2, key);
+        install_primary_delegate(table, key);
+    }
+}
+
+void StatisticsArea::filter(const QString &filter_text)
+{
+    const QRegExp pattern(filter_text, Qt::CaseInsensitive, QRegExp::FixedString);
+    for (const auto &entry : _page._statistics_proxies) {
+        const QString &kind = entry.first;
+        QSortFilterProxyModel *proxy = entry.second.data();
+        if (proxy == nullptr) {
+            continue;
+        }
+        proxy->setFilterRegExp(pattern);
+        if (proxy->rowCount() == 0) {
+            if (QLabel *name = _page.statistics_detail_names.value(kind, nullptr)) {
+                name->setText(veldran::window_forms::DASH);
+                name->setToolTip(QString());
+            }
+            if (QLabel *summary = _page.statistics_detail_summaries.value(kind, nullptr)) {
+                summary->clear();
+            }
+            if (QTableView *detail = _page.statistics_detail_tables.value(kind, nullptr)) {
+                detail->setModel(nullptr);
+            }
+            continue;
+        }
+        QTableView *table = _page.statistics_tables.value(kind, nullptr);
+        if (table == nullptr) {
+            continue;
+        }
+        QModelIndex current = table->currentIndex();
+        if (!current.isValid()) {
+            current = proxy->index(0, 0);
+            table->setCurrentIndex(current);
+        }
+        update_detail(kind, current);
+    }
+}
+
+void StatisticsArea::fit_name_columns()
+{
+    for (const QPointer<ContentShareColumn> &column : _page.statistics_name_columns) {
+        if (column != nullptr) {
+            column->fit();
+        }
+    }
+}
+
+void StatisticsArea::show_top_five(const veldran::CorpusStatisticsRecord &result)
+{
+    const auto top_count = [](std::size_t size) { return std::min<std::size_t>(5, size); };
+    QStringList visible;
+    for (std::size_t i = 0; i < top_count(result.texts.size()); ++i) {
+        visible << result.texts[i].name;
+    }
+    for (std::size_t i = 0; i < top_count(result.speakers.size()); ++i) {
+        visible << result.speakers[i].name;
+    }
+    const std::vector<veldran::window::StatisticsTopRow> *text_rows =
+        _page.statistics_top_rows.get(QStringLiteral("texts"));
+    if (text_rows == nullptr || text_rows->empty() || text_rows->front().name.isNull()) {
+        return;
+    }
+    const QFontMetrics metrics = text_rows->front().name->fontMetrics();
+    int widest = 0;
+    for (const QString &name : visible) {
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    }
+    const int width = text::top_five_name_width(widest);
+    for (const auto &entry : _page.statistics_top_rows) {
+        for (const veldran::window::StatisticsTopRow &row : entry.second) {
+            if (row.name) {
+                row.name->setFixedWidth(width);
+            }
+        }
+    }
+    const auto fill = [this](const std::vector<veldran::window::StatisticsTopRow> &rows, const auto &records,
+                             std::size_t count) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const veldran::window::StatisticsTopRow &row = rows[i];
+            if (row.name.isNull()) {
+                continue;
+            }
+            QWidget *frame = row.name->parentWidget();
+            if (i >= count) {
+                frame->hide();
+                continue;
+            }
+            frame->show();
+            const auto &record = records[i];
+            // A name is a file name or a speaker code: shown as it is, never as markup.
+            row.name->setTextFormat(Qt::PlainText);
+            const QString shown = row.name->fontMetrics().elidedText(record.name, Qt::ElideRight, row.name->width());
+            row.name->setText(shown);
+            row.name->setToolTip(shown != record.name ? _host.statistics_plain_tooltip(record.name) : QString());
+            row.bar->setValue(text::share_bar_value(record.share));
+            row.bar->setToolTip(text::percent(record.share) + QStringLiteral(" of the entire corpus"));
+            row.words->setText(text::grouped(record.words));
+            row.share->setText(text::percent(record.share));
+        }
+    };
+    fill(*text_rows, result.texts, top_count(result.texts.size()));
+    if (const std::vector<veldran::window::StatisticsTopRow> *rows =
+            _page.statistics_top_rows.get(QStringLiteral("speakers"))) {
+        fill(*rows, result.speakers, top_count(result.speakers.size()));
+    }
+}
+
+void StatisticsArea::activate_detail(const QString &kind, const QModelIndex &index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    const QString target = kind == QLatin1String("texts") ? QStringLiteral("speakers") : QStringLiteral("texts");
+    const QString name = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
+    QSortFilterProxyModel *proxy = _page._statistics_proxies.value(target, nullptr);
+    if (name.isEmpty() || proxy == nullptr) {
+        return;
+    }
+    if (QTabWidget *tabs = _host.statistics_tabs()) {
+        tabs->setCurrentIndex(target == QLatin1String("speakers") ? 1 : 0);
+    }
+    QTableView *table = _page.statistics_tables.value(target, nullptr);
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex candidate = proxy->index(row, 0);
+        if (candidate.data(Qt::DisplayRole).toString() == name) {
+            if (table != nullptr) {
+                table->setCurrentIndex(candidate);
+                table->scrollTo(candidate, QAbstractItemView::PositionAtCenter);
+            }
+            update_detail(target, candidate);
+            return;
+        }
+    }
+}

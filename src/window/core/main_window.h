@@ -1662,16 +1662,12 @@ public:
     bool apply_corpus_text_changes(const QString &file_name, const QString &text);
     bool undo_last_transcript_change();
     bool replace_selected_corpus_text();
-    // The fifteen detail lines of the information summary.
-    QStringList text_information_lines(const QString &file_name) const;
     void show_selected_text_information();
     // Problems per checked text, in the order the names were given.
     using FormattingCheckResults = veldran::OrderedMap<QString, FormatDiagnostics>;
     FormattingCheckResults check_selected_corpus_formatting();
     FormattingCheckResults check_entire_corpus_formatting();
     FormattingCheckResults check_corpus_file_names(const QStringList &file_names, bool always_summary = false);
-    void show_corpus_formatting_summary(const QStringList &valid, const QStringList &problematic,
-                                        const FormattingCheckResults &results);
 
     // ---- transcript/: renaming speaker codes (main_window_speaker_rename.cpp) ----------------
 

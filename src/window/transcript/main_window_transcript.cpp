@@ -36,6 +36,13 @@ public:
     }
 
     veldran::CorpusTablePtr corpus_rows() const override { return _window.combined_files_lines; }
+    QString corpus_text(const QString &file_name) const override { return _window.corpus_text(file_name); }
+    std::optional<veldran::ordered_json> import_metadata(const QString &file_name) const override
+    {
+        const veldran::ordered_json *found = _window.import_metadata.get(file_name);
+        return found != nullptr ? std::optional<veldran::ordered_json>(*found) : std::nullopt;
+    }
+    bool keep_apostrophe_forms() const override { return _window.keep_apostrophe_forms; }
     bool importing() const override { return _window.project_importing(); }
     SpeakerTooltipKey current_speaker_figures_key() const override
     {

@@ -8,6 +8,7 @@
 #include "window/transcript/transcript_host.h"
 #include "window/transcript/transcript_page.h"
 
+#include "analysis/text/transcript_validation.h"
 #include "base/ordered_map.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTextEdit>
 #include <QThread>
 #include <QVector>
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTimer;
 class WindowContext;
@@ -115,6 +118,18 @@ public:
     // Opens the header's speakers popover below its button (above it when the screen ends
     // first), or closes it when open.
     void toggle_speakers_popover();
+
+    // ---- The text list's summaries -------------------------------------------------------
+
+    // Problems per checked text, in the order the names were given.
+    using FormattingCheckResults =
+        veldran::OrderedMap<QString, std::vector<veldran::text_processing::FormatDiagnostic>>;
+    // The fifteen detail lines of the information summary.
+    QStringList text_information_lines(const QString &file_name) const;
+    // Which texts passed and which need review; "Review Problems" opens the review popup of
+    // each text that needs it, in turn.
+    void show_formatting_summary(const QStringList &valid, const QStringList &problematic,
+                                 const FormattingCheckResults &results);
 
     // ---- Find and zoom -------------------------------------------------------------------
 

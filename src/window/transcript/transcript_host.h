@@ -2,12 +2,13 @@
 
 // What the transcript area needs of the rest of the window beyond the shared context: the
 // form and the editor the workspace's panels sit on, the look of popups, the review of a
-// text, the corpus its speakers' hover figures are counted from, and the window's signal
+// text, the corpus its summaries and its speakers' hover figures are counted from, and the window's signal
 // that brings a finished count back to the interface thread.
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/cancel_event.h"
+#include "base/python_json.h"
 #include "shell/shell_owner.h"
 
 #include <QString>
@@ -60,6 +61,12 @@ public:
 
     // The corpus on show; replaced as a whole on every change.
     virtual veldran::CorpusTablePtr corpus_rows() const = 0;
+    // The text of a corpus text as the corpus holds it now.
+    virtual QString corpus_text(const QString &file_name) const = 0;
+    // Where and how a text was imported and edited; none for a text with no record.
+    virtual std::optional<veldran::ordered_json> import_metadata(const QString &file_name) const = 0;
+    // Whether words keep their apostrophe forms when counted.
+    virtual bool keep_apostrophe_forms() const = 0;
     // An import is under way; it asks for the figures once it ends.
     virtual bool importing() const = 0;
     // The corpus revision and apostrophe rule of the corpus on show.

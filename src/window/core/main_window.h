@@ -1640,7 +1640,6 @@ public:
                                                            bool case_sensitive, bool whole_word);
     void update_file_view_search_matches();
     void move_file_view_search(int direction);
-    void move_file_view_search_from_shortcut(int direction);
     void apply_file_view_highlights(bool scroll_to_current = false);
     void focus_file_view_search();
     bool prompt_go_to_file_view_line();
@@ -1691,7 +1690,6 @@ public:
     // ---- transcript/: hover figures of texts and speakers (main_window_speaker_statistics.cpp)
 
     void schedule_speaker_tooltip_statistics();
-    void shutdown_speaker_tooltip_statistics();
     QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false) override;
     QString corpus_file_tooltip(const QString &file_name) override;
     // What a build runs on its thread; it must not touch the window, which may be gone.

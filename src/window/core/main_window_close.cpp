@@ -118,7 +118,7 @@ void Main::shutdown_runtime_services()
     run_close_step("shutdown_native_desktop_menus", [this] { _menus_area->shutdown_native_desktop_menus(); });
     run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
-    run_close_step("shutdown_speaker_tooltip_statistics", [this] { shutdown_speaker_tooltip_statistics(); });
+    run_close_step("shutdown_speaker_tooltip_statistics", [this] { _transcript_area->shutdown_speaker_figures(); });
     run_close_step("shutdown_concordance_word_context_preparation",
                    [this] { _concordance_area->shutdown_concordance_word_context_preparation(); });
 }

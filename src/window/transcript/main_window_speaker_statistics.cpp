@@ -18,8 +18,6 @@ constexpr int CORPUS_FILE_TOOLTIP_CACHE_LIMIT = 256;
 
 void Main::schedule_speaker_tooltip_statistics() { _transcript_area->schedule_speaker_figures(); }
 
-void Main::shutdown_speaker_tooltip_statistics() { _transcript_area->shutdown_speaker_figures(); }
-
 Main::SpeakerStatisticsBuilder Main::speaker_statistics_builder() const
 {
     return [](const veldran::CorpusTablePtr &corpus_rows, bool keep_apostrophes,

@@ -340,17 +340,23 @@ void Main::configure_file_view_display()
     connect(zoom_reset, &QToolButton::clicked, this, [this] { _transcript_area->reset_zoom(); });
     connect(zoom_in, &QToolButton::clicked, this, [this] { _transcript_area->adjust_zoom(10); });
 
+    // The shortcuts belong to the whole window; they step only while the transcript is on show.
+    const auto move_search_from_shortcut = [this](int direction) {
+        if (tabWidget_Concordance->currentWidget() == tab_7) {
+            move_file_view_search(direction);
+        }
+    };
     file_view_find_shortcut = new QShortcut(QKeySequence(QKeySequence::Find), this);
     file_view_find_shortcut->setObjectName(QStringLiteral("fileViewFind"));
     connect(file_view_find_shortcut, &QShortcut::activated, this, &Main::focus_file_view_search);
     file_view_find_next_shortcut = new QShortcut(QKeySequence(QKeySequence::FindNext), this);
     file_view_find_next_shortcut->setObjectName(QStringLiteral("fileViewFindNext"));
     connect(file_view_find_next_shortcut, &QShortcut::activated, this,
-            [this] { move_file_view_search_from_shortcut(1); });
+            [move_search_from_shortcut] { move_search_from_shortcut(1); });
     file_view_find_previous_shortcut = new QShortcut(QKeySequence(QKeySequence::FindPrevious), this);
     file_view_find_previous_shortcut->setObjectName(QStringLiteral("fileViewFindPrevious"));
     connect(file_view_find_previous_shortcut, &QShortcut::activated, this,
-            [this] { move_file_view_search_from_shortcut(-1); });
+            [move_search_from_shortcut] { move_search_from_shortcut(-1); });
     next->setToolTip(QStringLiteral("Next match (Enter or ") +
                      file_view_find_next_shortcut->key().toString(QKeySequence::NativeText) + QStringLiteral(")"));
     previous->setToolTip(QStringLiteral("Previous match (Shift+Enter or ") +

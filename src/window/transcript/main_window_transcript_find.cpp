@@ -158,13 +158,6 @@ void Main::move_file_view_search(int direction)
     apply_file_view_highlights(true);
 }
 
-void Main::move_file_view_search_from_shortcut(int direction)
-{
-    if (tabWidget_Concordance->currentWidget() == tab_7) {
-        move_file_view_search(direction);
-    }
-}
-
 void Main::focus_file_view_search()
 {
     if (tabWidget_Concordance->currentWidget() == tab_7) {

@@ -1469,26 +1469,17 @@ public:
     int current_sequence_length();
     QString current_sequence_filter_mode() const;
     SequenceGenerationScope sequence_generation_scope();
-    std::pair<std::optional<QStringList>, std::optional<QStringList>> _sequence_scope_targets() const;
     void mark_sequence_generation_stale();
     // Returns true when a run started or waits in the queue, false for an empty corpus,
     // none when the click was ignored, cancelled a run or withdrew a waiting one.
     std::optional<bool> generate_sequences(bool heavy_claimed = false,
                                            const std::optional<SequenceRequest> &request = std::nullopt);
-    SequenceRequest capture_sequence_request();
-    void begin_sequence_generation_feedback();
     // A run is known by its number: a late signal of a replaced (maybe deleted) worker
     // carries the number of its own run. None closes whatever run is current. A worker's
     // own cancel is only ever set from here, together with the area's cancel flag, so
     // the flag answers for it without touching a worker its thread may be deleting.
     void finish_sequence_cancellation(std::optional<std::uint64_t> run = std::nullopt);
-    // Hides the progress, shows `status` and, when no rows were on show, `empty_text`.
-    void show_sequence_generation_stopped(const QString &status, const QString &empty_text);
     void handle_sequence_generation_progress(std::uint64_t run, int value);
-    void handle_sequence_generation_result(
-        std::uint64_t run, qint64 unique, qint64 total,
-        const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
-        const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
     Q_SLOT void update_sequences(
         qint64 unique, qint64 total,
         const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,

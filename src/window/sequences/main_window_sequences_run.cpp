@@ -39,6 +39,37 @@ const QString SEQUENCES_LABEL = QStringLiteral("Sequence generation");
 
 using veldran::window_forms::grouped;
 
+// The files or the speakers a selected scope names; none searches the whole corpus.
+std::pair<std::optional<QStringList>, std::optional<QStringList>> sequence_scope_targets(const Main &window)
+{
+    const Main::AnalysisScope scope = window.reconcile_active_analysis_scope();
+    const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
+    if (mode == QLatin1String("selected_files") || mode == QLatin1String("selected_text_groups")) {
+        return {scope.details, std::nullopt};
+    }
+    if (mode == QLatin1String("selected_speakers") || mode == QLatin1String("selected_speaker_groups")) {
+        return {std::nullopt, scope.details};
+    }
+    return {std::nullopt, std::nullopt};
+}
+
+// The run's request, frozen at the click: later edits of the controls do not reach it.
+Main::SequenceRequest capture_sequence_request(Main &window)
+{
+    Main::SequenceRequest request;
+    const auto targets = sequence_scope_targets(window);
+    request.file_names = targets.first;
+    request.speaker_names = targets.second;
+    request.generation_scope = window.sequence_generation_scope();
+    request.keep_apostrophe_forms = window.keep_apostrophe_forms;
+    request.ngram_size = window.current_sequence_length();
+    request.minimum_frequency = window.sequence_min_frequency ? window.sequence_min_frequency->value() : 2;
+    request.word_filter = window.sequence_filter_edit ? window.sequence_filter_edit->text() : QString();
+    request.filter_mode = window.current_sequence_filter_mode();
+    request.dataframe = window.combined_files_lines;
+    return request;
+}
+
 }  // namespace
 
 // ---- Length, mode and scope -------------------------------------------------------------------
@@ -79,19 +110,6 @@ Main::SequenceGenerationScope Main::sequence_generation_scope()
     return record;
 }
 
-std::pair<std::optional<QStringList>, std::optional<QStringList>> Main::_sequence_scope_targets() const
-{
-    const AnalysisScope scope = reconcile_active_analysis_scope();
-    const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
-    if (mode == QLatin1String("selected_files") || mode == QLatin1String("selected_text_groups")) {
-        return {scope.details, std::nullopt};
-    }
-    if (mode == QLatin1String("selected_speakers") || mode == QLatin1String("selected_speaker_groups")) {
-        return {std::nullopt, scope.details};
-    }
-    return {std::nullopt, std::nullopt};
-}
-
 void Main::mark_sequence_generation_stale()
 {
     const int length = current_sequence_length();
@@ -102,22 +120,6 @@ void Main::mark_sequence_generation_stale()
                                                 : QStringLiteral("Generate Sequences")));
     }
     update_sequence_actions();
-}
-
-Main::SequenceRequest Main::capture_sequence_request()
-{
-    SequenceRequest request;
-    const auto targets = _sequence_scope_targets();
-    request.file_names = targets.first;
-    request.speaker_names = targets.second;
-    request.generation_scope = sequence_generation_scope();
-    request.keep_apostrophe_forms = keep_apostrophe_forms;
-    request.ngram_size = current_sequence_length();
-    request.minimum_frequency = sequence_min_frequency ? sequence_min_frequency->value() : 2;
-    request.word_filter = sequence_filter_edit ? sequence_filter_edit->text() : QString();
-    request.filter_mode = current_sequence_filter_mode();
-    request.dataframe = combined_files_lines;
-    return request;
 }
 
 veldran::Worker *Main::new_sequence_worker(const veldran::WorkerFields &fields) { return new veldran::Worker(fields); }
@@ -140,8 +142,8 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         }
         area.set_cancel_pending(true);
         area.restore_time_after_cancellation();
-        show_sequence_generation_stopped(area.status_before_generation(),
-                                         QStringLiteral("Sequence generation was cancelled."));
+        area.show_stopped(area.status_before_generation(), QStringLiteral("Sequence generation was cancelled."));
+        update_sequence_actions();
         return std::nullopt;
     }
     if (!heavy_claimed && heavy_operation_is_queued(SEQUENCES_KEY)) {
@@ -151,7 +153,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
     if (no_files_uploaded()) {
         return false;
     }
-    const SequenceRequest request = given ? *given : capture_sequence_request();
+    const SequenceRequest request = given ? *given : capture_sequence_request(*this);
     if (!heavy_claimed) {
         const auto starter = [this, request] { return generate_sequences(true, request).value_or(false); };
         if (!request_heavy_operation(SEQUENCES_KEY, SEQUENCES_LABEL, starter)) {
@@ -169,7 +171,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
 
     area.set_generation_running(true);
     area.set_generated_scope(request.generation_scope);
-    begin_sequence_generation_feedback();
+    area.begin_feedback();
     update_sequence_actions();
     // The running look is painted before the wait below; a click delivered here cancels.
     QApplication::processEvents();
@@ -211,7 +213,14 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         connect(worker, &veldran::Worker::sequence_attributes, this,
                 [this, run](qint64 unique, qint64 total, const veldran::SequencePreparedViewPtr &prepared,
                             const veldran::SequenceRowsPtr &rows) {
-                    handle_sequence_generation_result(run, unique, total, prepared, rows);
+                    if (!_sequences_area->is_current_run(run)) {
+                        return;
+                    }
+                    if (_sequences_area->cancel_pending()) {
+                        finish_sequence_cancellation(run);
+                        return;
+                    }
+                    update_sequences(unique, total, prepared, rows);
                 });
         QThread *thread = veldran::new_analysis_thread(
             worker, &veldran::Worker::run_sequences_safely, this,
@@ -265,32 +274,6 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
     return true;
 }
 
-void Main::begin_sequence_generation_feedback()
-{
-    SequencesArea &area = *_sequences_area;
-    area.set_cancel_pending(false);
-    area.set_failure_pending(false);
-    area.begin_timing();
-    area.set_had_visible_results(_sequences_area->table_has_visible_rows());
-    if (_sequences_area->page().sequence_status_label) {
-        area.set_status_before_generation(_sequences_area->page().sequence_status_label->text());
-    }
-    if (_sequences_area->page().sequence_progress) {
-        _sequences_area->page().sequence_progress->setValue(0);
-        _sequences_area->page().sequence_progress->show();
-    }
-    _sequences_area->show_progress(0);
-    if (_sequences_area->page().sequence_empty_label) {
-        if (area.had_visible_results()) {
-            _sequences_area->page().sequence_empty_label->hide();
-        } else {
-            _sequences_area->page().sequence_empty_label->setText(QStringLiteral("Generating sequences\u2026"));
-            _sequences_area->page().sequence_empty_label->show();
-            _sequences_area->position_empty_label();
-        }
-    }
-}
-
 // ---- What the run reports ---------------------------------------------------------------------
 
 void Main::handle_sequence_generation_progress(std::uint64_t run, int value)
@@ -299,20 +282,6 @@ void Main::handle_sequence_generation_progress(std::uint64_t run, int value)
         return;
     }
     _sequences_area->show_progress(value);
-}
-
-void Main::handle_sequence_generation_result(std::uint64_t run, qint64 unique, qint64 total,
-                                             const veldran::SequencePreparedViewPtr &prepared,
-                                             const veldran::SequenceRowsPtr &rows)
-{
-    if (!_sequences_area->is_current_run(run)) {
-        return;
-    }
-    if (_sequences_area->cancel_pending()) {
-        finish_sequence_cancellation(run);
-        return;
-    }
-    update_sequences(unique, total, prepared, rows);
 }
 
 void Main::finish_sequence_cancellation(std::optional<std::uint64_t> run)
@@ -324,28 +293,7 @@ void Main::finish_sequence_cancellation(std::optional<std::uint64_t> run)
     area.set_generation_running(false);
     area.set_cancel_pending(false);
     area.restore_time_after_cancellation();
-    show_sequence_generation_stopped(area.status_before_generation(),
-                                     QStringLiteral("Sequence generation was cancelled."));
-}
-
-void Main::show_sequence_generation_stopped(const QString &status, const QString &empty_text)
-{
-    if (_sequences_area->page().sequence_progress) {
-        _sequences_area->page().sequence_progress->hide();
-    }
-    if (_sequences_area->page().sequence_status_label) {
-        _sequences_area->page().sequence_status_label->setText(status);
-    }
-    // Rows that were on show before the run stay; an empty table says why it is empty.
-    if (_sequences_area->page().sequence_empty_label) {
-        if (_sequences_area->had_visible_results()) {
-            _sequences_area->page().sequence_empty_label->hide();
-        } else {
-            _sequences_area->page().sequence_empty_label->setText(empty_text);
-            _sequences_area->page().sequence_empty_label->show();
-        }
-    }
-    _sequences_area->position_empty_label();
+    area.show_stopped(area.status_before_generation(), QStringLiteral("Sequence generation was cancelled."));
     update_sequence_actions();
 }
 
@@ -426,6 +374,7 @@ void Main::finish_sequence_thread()
     if (_sequences_area->page().sequence_progress) {
         _sequences_area->page().sequence_progress->setValue(0);
     }
-    show_sequence_generation_stopped(QStringLiteral("Sequence generation was not completed."),
-                                     QStringLiteral("Sequences could not be generated."));
+    area.show_stopped(QStringLiteral("Sequence generation was not completed."),
+                      QStringLiteral("Sequences could not be generated."));
+    update_sequence_actions();
 }

@@ -42,6 +42,11 @@ public:
     void position_progress();
     // Shows the run's progress, clamped to 0-100, on the strip and in the status.
     void show_progress(int value);
+    // A run begins: its stages are reset, its timing starts, and the page shows its
+    // progress over the rows on show or, without any, the text that it is working.
+    void begin_feedback();
+    // Hides the progress, shows `status` and, when no rows were on show, `empty_text`.
+    void show_stopped(const QString &status, const QString &empty_text);
 
     // The page's parts that only the sequences area reads.
     SequencesPage &page() { return _page; }

@@ -1511,13 +1511,13 @@ public:
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
     static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
     void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
-    void _statistics_tab_changed(int index);
     // The area that owns the run and its cached result; the operations below hand over to it.
     StatisticsArea &statistics_area() { return *_statistics_area; }
     const StatisticsArea &statistics_area() const { return *_statistics_area; }
     // What other areas read of the run: the cached result (null while none) and its thread.
     const veldran::CorpusStatisticsRecord *cached_corpus_statistics() const;
     QPointer<QThread> statistics_run_thread() const;
+    QObject *statistics_export_job() const;
     // False: a current result is only shown again; true: every call computes.
     std::optional<bool> generate_corpus_statistics(
         bool force = false, bool heavy_claimed = false,
@@ -1527,7 +1527,6 @@ public:
     void finish_statistics_elapsed_time(bool success = true);
     void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
     void update_statistics_status_indicator(const QString &state = QString(), const QString &status = QString());
-    void position_statistics_progress();
     void _set_statistics_actions(bool has_results);
     void _clear_statistics();
     bool show_statistics_export_menu();
@@ -1536,8 +1535,6 @@ public:
     bool start_statistics_workbook_export(const QString &destination,
                                           const std::shared_ptr<const veldran::CorpusStatisticsRecord> &statistics,
                                           const veldran::StatisticsWorkbookMetadata &metadata);
-    // Forgets the workbook export job when it is the running one.
-    void _forget_statistics_export_job(QObject *job);
     // The workbook's metadata record for the cached statistics.
     veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;
     // Builds the run's worker; a test subclass may hand out one it controls.
@@ -2145,11 +2142,6 @@ private:
 
     friend class TestDiagnosticsCrashSession;
     friend class TestCrashDiagnostics;
-
-    // ---- Jobs --------------------------------------------------------------------------------
-    // The running job of each kind; cleared when the job is released.
-
-    QPointer<QObject> _statistics_export_job;
 
     // ---- Window services ---------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/menus/menus_area.h"
 #include "window/shell/shell_area.h"
+#include "window/statistics/statistics_area.h"
 #include "window/transcript/transcript_area.h"
 #include "worker/statistics_workbook_export_job.h"
 #include "worker/worker.h"
@@ -75,7 +76,7 @@ void Main::closeEvent(QCloseEvent *event)
     });
     run_close_step("statistics_export_job", [this] {
         // Waits for the writer's thread, so nothing is destroyed while it runs.
-        if (auto *job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(_statistics_export_job.data())) {
+        if (auto *job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(_statistics_area->export_job())) {
             job->shutdown();
         }
     });

@@ -12,6 +12,7 @@
 #include "window/corpus/corpus_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/shell/shell_area.h"
+#include "window/statistics/statistics_area.h"
 #include "window/word_list/word_list_area.h"
 
 #include <QAbstractScrollArea>
@@ -82,7 +83,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
             _sequences_area->position_progress();
         }
         if (same(watched, calm_statistics_card)) {
-            position_statistics_progress();
+            _statistics_area->position_progress();
         }
         if (same(watched, calm_active_selection_card)) {
             update_active_selection_block();

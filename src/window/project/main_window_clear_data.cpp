@@ -24,7 +24,7 @@ void Main::clear_all_data()
     if (auto *csv_job = qobject_cast<veldran::models::CsvExportJob *>(csv_export_job())) {
         csv_job->cancel(false);
     }
-    if (auto *statistics_job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(_statistics_export_job.data())) {
+    if (auto *statistics_job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(statistics_export_job())) {
         statistics_job->cancel(false);
     }
 

@@ -25,6 +25,8 @@ const veldran::CorpusStatisticsRecord *Main::cached_corpus_statistics() const
 
 QPointer<QThread> Main::statistics_run_thread() const { return _statistics_area->run_thread(); }
 
+QObject *Main::statistics_export_job() const { return _statistics_area->export_job(); }
+
 void Main::refresh_corpus_statistics() { generate_corpus_statistics(true); }
 
 std::optional<bool> Main::generate_corpus_statistics(bool force, bool heavy_claimed,
@@ -88,6 +90,8 @@ public:
         return _window.statistics_percentage_colours();
     }
     QTabWidget *statistics_tabs() const override { return _window.statistics_tabs.data(); }
+    QLineEdit *statistics_filter_edit() const override { return _window.statistics_filter_edit.data(); }
+    QWidget *statistics_card() const override { return _window.calm_statistics_card.data(); }
     QString statistics_plain_tooltip(const QString &text) const override { return Main::plain_text_tooltip(text); }
     void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override
     {

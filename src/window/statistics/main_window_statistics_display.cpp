@@ -38,8 +38,6 @@ namespace {
 
 using veldran::window_forms::DASH;
 
-QString kind_of_index(int index) { return index == 1 ? QStringLiteral("speakers") : QStringLiteral("texts"); }
-
 }  // namespace
 
 // ---- Models and delegates ---------------------------------------------------------------------
@@ -87,25 +85,6 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     _statistics_area->page()._statistics_proxies[kind] = proxy;
     connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, kind](const QModelIndex &current) { _statistics_area->update_detail(kind, current); });
-}
-
-void Main::_statistics_tab_changed(int index)
-{
-    const QString kind = kind_of_index(index);
-    const bool speakers = kind == QLatin1String("speakers");
-    if (statistics_filter_edit) {
-        statistics_filter_edit->setPlaceholderText(speakers ? QStringLiteral("Filter speakers\u2026")
-                                                            : QStringLiteral("Filter text files\u2026"));
-    }
-    if (_statistics_area->page().statistics_view_tabs &&
-        _statistics_area->page().statistics_view_tabs->currentIndex() != (speakers ? 1 : 0)) {
-        const QSignalBlocker blocker(_statistics_area->page().statistics_view_tabs.data());
-        _statistics_area->page().statistics_view_tabs->setCurrentIndex(speakers ? 1 : 0);
-    }
-    if (_statistics_area->page().statistics_detail_stack) {
-        _statistics_area->page().statistics_detail_stack->setCurrentIndex(speakers ? 1 : 0);
-    }
-    _statistics_area->filter(statistics_filter_edit ? statistics_filter_edit->text() : QString());
 }
 
 // ---- Showing a result -------------------------------------------------------------------------
@@ -230,7 +209,7 @@ void Main::_set_statistics_actions(bool has_results)
     }
     const bool running = _statistics_area->generation_running();
     const bool queued = heavy_operation_is_queued(QStringLiteral("statistics"));
-    const bool exporting = !_statistics_export_job.isNull();
+    const bool exporting = _statistics_area->export_job() != nullptr;
     const bool results = cached_corpus_statistics() != nullptr || has_results;
     const bool current = _statistics_area->results_current();
     statistics_generate_button->setEnabled(!running);

@@ -71,7 +71,7 @@ public:
     void finish_heavy_operation(const QString &key) override { window_->finish_heavy_operation(key); }
     void forget_statistics_export_job(veldran::StatisticsWorkbookExportJob *job) override
     {
-        window_->_forget_statistics_export_job(job);
+        window_->statistics_area().forget_export_job(job);
     }
     void refresh_statistics_actions() override
     {
@@ -87,7 +87,7 @@ private:
 
 bool Main::_export_statistics(const QString &kind)
 {
-    if (!_statistics_export_job.isNull()) {
+    if (_statistics_area->export_job() != nullptr) {
         show_toast(QStringLiteral("A Statistics export is already in progress."));
         return false;
     }
@@ -104,13 +104,6 @@ bool Main::_export_statistics(const QString &kind)
     options.maximum_columns = proxy->columnCount();
     return export_model_to_csv(proxy, suggested_csv_filename(QStringLiteral("Corpus Statistics \u2014 ") + table_name),
                                options);
-}
-
-void Main::_forget_statistics_export_job(QObject *job)
-{
-    if (_statistics_export_job.data() == job) {
-        _statistics_export_job = nullptr;
-    }
 }
 
 veldran::StatisticsWorkbookMetadata Main::statistics_workbook_metadata() const
@@ -133,7 +126,7 @@ std::optional<bool> Main::_export_complete_statistics()
         cancel_queued_heavy_operation(EXPORT_KEY, EXPORT_LABEL);
         return std::nullopt;
     }
-    if (!_statistics_export_job.isNull()) {
+    if (_statistics_area->export_job() != nullptr) {
         show_toast(QStringLiteral("An export is already in progress."));
         return std::nullopt;
     }
@@ -167,7 +160,7 @@ bool Main::start_statistics_workbook_export(const QString &destination,
                                             const std::shared_ptr<const veldran::CorpusStatisticsRecord> &statistics,
                                             const veldran::StatisticsWorkbookMetadata &metadata)
 {
-    if (!_statistics_export_job.isNull()) {
+    if (_statistics_area->export_job() != nullptr) {
         return false;
     }
     if (_statistics_area->page()._statistics_export_owner == nullptr) {
@@ -175,7 +168,7 @@ bool Main::start_statistics_workbook_export(const QString &destination,
     }
     auto *job = new veldran::StatisticsWorkbookExportJob(_statistics_area->page()._statistics_export_owner, this,
                                                          destination, statistics, metadata);
-    _statistics_export_job = job;
+    _statistics_area->set_export_job(job);
     _set_statistics_actions(true);
     job->start();
     return true;

@@ -403,7 +403,7 @@ void Main::_configure_calm_statistics_workspace()
         fill_sources << entry.second->horizontalHeader();
     }
     card->set_top_fill(QColor(), fill_sources);
-    position_statistics_progress();
+    _statistics_area->position_progress();
     card->set_foreground_outline(true);
     _statistics_area->page().calm_statistics_detail_card = detail_card;
     _statistics_area->reset_run();
@@ -425,12 +425,12 @@ void Main::_configure_calm_statistics_workspace()
     connect(_statistics_area->page().statistics_export_complete_action, &QAction::triggered, this,
             [this] { _export_complete_statistics(); });
     connect(view_tabs, &QTabBar::currentChanged, tabs, &QTabWidget::setCurrentIndex);
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { _statistics_tab_changed(index); });
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { _statistics_area->show_tab(index); });
 
     const int index = tabWidget_Concordance->addTab(page, QStringLiteral("Corpus Statistics"));
     Q_ASSERT(index == 6);
     Q_UNUSED(index);
-    _statistics_tab_changed(0);
+    _statistics_area->show_tab(0);
     _set_statistics_actions(false);
 }
 
@@ -469,19 +469,6 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
         table->setTextElideMode(Qt::ElideMiddle);
     }
     return table;
-}
-
-void Main::position_statistics_progress()
-{
-    auto *card = qobject_cast<CalmResultsCard *>(calm_statistics_card.data());
-    if (_statistics_area->page().statistics_progress.isNull() || card == nullptr) {
-        return;
-    }
-    const int inset =
-        std::max(2, static_cast<int>(veldran::py::round_half_even(static_cast<double>(card->corner_radius()))));
-    _statistics_area->page().statistics_progress->setGeometry(inset, 2, std::max(0, card->width() - 2 * inset),
-                                                              _statistics_area->page().statistics_progress->height());
-    _statistics_area->page().statistics_progress->raise();
 }
 
 bool Main::show_statistics_export_menu()

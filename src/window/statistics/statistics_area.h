@@ -82,6 +82,11 @@ public:
     void activate_detail(const QString &kind, const QModelIndex &index);
     // Both tables show the rows that contain `text`; each keeps a current row and its detail.
     void filter(const QString &text);
+    // The page shows the view of tab `index` (text files, speakers): its filter's prompt,
+    // its segment, its detail pane, and the filter applied again.
+    void show_tab(int index);
+    // The progress strip runs along the results card's top, inside its rounded corners.
+    void position_progress();
 
     // The page's parts that only the statistics area reads.
     StatisticsPage &page() { return _page; }
@@ -94,6 +99,16 @@ public:
     const std::optional<QDateTime> &generated_at() const { return _statistics_generated_at; }
     bool generation_running() const { return _statistics_generation_running; }
     QPointer<QThread> run_thread() const { return _statistics_thread; }
+    // The running workbook export; null while none runs.
+    QObject *export_job() const { return _export_job.data(); }
+    void set_export_job(QObject *job) { _export_job = job; }
+    // Forgets `job` when it is the running one; a late word of an older job changes nothing.
+    void forget_export_job(const QObject *job)
+    {
+        if (_export_job.data() == job) {
+            _export_job = nullptr;
+        }
+    }
     // Stands in for a run that installed `result`, or for one that is running.
     void set_cached_result(const RecordPtr &result, int revision, std::optional<bool> apostrophe);
     void set_generation_running(bool running) { _statistics_generation_running = running; }
@@ -117,4 +132,5 @@ private:
     QPointer<QThread> _statistics_thread;
     QPointer<veldran::CorpusStatisticsWorker> _statistics_worker;
     StatisticsPage _page;
+    QPointer<QObject> _export_job;
 };

@@ -15,7 +15,9 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
 class QTabWidget;
+class QWidget;
 
 namespace veldran {
 class CorpusStatisticsWorker;
@@ -58,6 +60,11 @@ public:
     // The page's view tabs (text files, speakers), which the window reaches too; null
     // before the page is built.
     virtual QTabWidget *statistics_tabs() const = 0;
+    // The page's filter field, which the window reaches too; null before the page is built.
+    virtual QLineEdit *statistics_filter_edit() const = 0;
+    // The page's results card, which the window watches for its size; null before the page
+    // is built.
+    virtual QWidget *statistics_card() const = 0;
     // `text` as a tooltip that shows it as it is, never as markup.
     virtual QString statistics_plain_tooltip(const QString &text) const = 0;
     // The page shows `result`, and its commands follow the run's state.

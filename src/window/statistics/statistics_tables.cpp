@@ -1,10 +1,12 @@
 // The statistics page's tables: their models and cells, the delegates that draw the shares
 // and names, the top five cards, the detail pane that follows the current row and leads
-// to the other table, and the filter over both.
+// to the other table, the filter over both, the view tabs and the run's progress strip.
 
 #include "window/statistics/statistics_area.h"
 
 #include "analysis/statistics/corpus_statistics.h"
+#include "base/python_number.h"
+#include "shell/calm_results_card.h"
 #include "widgets/content_share_column.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
@@ -16,8 +18,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QRegExp>
+#include <QSignalBlocker>
 #include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -152,6 +158,37 @@ void StatisticsArea::update_detail(const QString &kind, const QModelIndex &proxy
         install_percentage_delegate(table, 2, key);
         install_primary_delegate(table, key);
     }
+}
+
+void StatisticsArea::show_tab(int index)
+{
+    const bool speakers = index == 1;
+    QLineEdit *filter_edit = _host.statistics_filter_edit();
+    if (filter_edit != nullptr) {
+        filter_edit->setPlaceholderText(speakers ? QStringLiteral("Filter speakers\u2026")
+                                                 : QStringLiteral("Filter text files\u2026"));
+    }
+    if (_page.statistics_view_tabs && _page.statistics_view_tabs->currentIndex() != (speakers ? 1 : 0)) {
+        const QSignalBlocker blocker(_page.statistics_view_tabs.data());
+        _page.statistics_view_tabs->setCurrentIndex(speakers ? 1 : 0);
+    }
+    if (_page.statistics_detail_stack) {
+        _page.statistics_detail_stack->setCurrentIndex(speakers ? 1 : 0);
+    }
+    filter(filter_edit != nullptr ? filter_edit->text() : QString());
+}
+
+void StatisticsArea::position_progress()
+{
+    auto *card = qobject_cast<CalmResultsCard *>(_host.statistics_card());
+    if (_page.statistics_progress.isNull() || card == nullptr) {
+        return;
+    }
+    const int inset =
+        std::max(2, static_cast<int>(veldran::py::round_half_even(static_cast<double>(card->corner_radius()))));
+    _page.statistics_progress->setGeometry(inset, 2, std::max(0, card->width() - 2 * inset),
+                                           _page.statistics_progress->height());
+    _page.statistics_progress->raise();
 }
 
 void StatisticsArea::filter(const QString &filter_text)

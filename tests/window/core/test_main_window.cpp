@@ -13,6 +13,7 @@
 #include "window/core/word_index_caches.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/import/import_area.h"
+#include "window/statistics/statistics_area.h"
 #include "window/word_list/word_list_area.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QCOMPARE(window.word_index_caches().cleanup_report()->removed_bytes, std::int64_t(0));
     QCOMPARE(window.word_index_caches().cleanup_report()->error_count, std::int64_t(0));
     QVERIFY(!window.word_index_caches().cleanup_thread());
-    QVERIFY(window.clipboard_area().csv_export_job() == nullptr && !window._statistics_export_job &&
+    QVERIFY(window.clipboard_area().csv_export_job() == nullptr && window.statistics_area().export_job() == nullptr &&
             !window.import_area().file_import_job());
     QVERIFY(!window.project_area().has_recovery_thread() && !window.project_area().has_save_thread() &&
             !window.concordance_area().has_word_context_thread() &&

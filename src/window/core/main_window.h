@@ -1488,9 +1488,7 @@ public:
     void finish_sequence_elapsed_time(std::optional<qint64> result_count = std::nullopt);
     void update_sequence_actions();
     void apply_sequence_filters();
-    void apply_sequence_minimum_filter();
     void sort_sequences_by_header(int column);
-    bool export_sequences();
     void clear_sequences();
     // Builds the run's worker; a test subclass may hand out one it controls.
     virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);

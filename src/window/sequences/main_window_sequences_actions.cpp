@@ -1,4 +1,4 @@
-// What the user does with sequences already counted: filter, sort, export, clear; and
+// What the user does with sequences already counted: filter, sort, clear; and
 // the controls that follow the generation state. Nothing here counts again.
 
 #include "window/core/main_window.h"
@@ -98,14 +98,6 @@ void Main::apply_sequence_filters()
     _sequences_area->position_empty_label();
 }
 
-void Main::apply_sequence_minimum_filter()
-{
-    if (sequence_min_frequency) {
-        sequence_min_frequency->interpretText();
-    }
-    apply_sequence_filters();
-}
-
 void Main::sort_sequences_by_header(int column)
 {
     if (column == _sequence_sort_column) {
@@ -115,15 +107,6 @@ void Main::sort_sequences_by_header(int column)
         _sequence_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
     }
     apply_sequence_filters();
-}
-
-bool Main::export_sequences()
-{
-    QTableView *table = sequence_table_view();
-    veldran::models::CsvExportOptions options;
-    options.maximum_columns = 3;
-    return export_model_to_csv(table != nullptr ? table->model() : nullptr,
-                               suggested_csv_filename(QStringLiteral("Sequences")), options);
 }
 
 void Main::clear_sequences()

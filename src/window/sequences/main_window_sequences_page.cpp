@@ -114,7 +114,14 @@ void Main::_configure_calm_sequences_workspace()
         button->setFixedSize(68, 32);
         button->setCursor(Qt::PointingHandCursor);
     }
-    connect(export_button, &QPushButton::clicked, this, [this] { export_sequences(); });
+    // The export writes the rows as the table shows them, filtered and sorted.
+    connect(export_button, &QPushButton::clicked, this, [this] {
+        QTableView *table = sequence_table_view();
+        veldran::models::CsvExportOptions options;
+        options.maximum_columns = 3;
+        export_model_to_csv(table != nullptr ? table->model() : nullptr,
+                            suggested_csv_filename(QStringLiteral("Sequences")), options);
+    });
     connect(clear_button, &QPushButton::clicked, this, [this] { clear_sequences(); });
     export_button->setToolTip(QStringLiteral("Export the current sequence results"));
     clear_button->setToolTip(QStringLiteral("Clear the current sequence results"));
@@ -258,8 +265,13 @@ void Main::_configure_calm_sequences_workspace()
     connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { apply_sequence_filters(); });
     connect(group, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
             [this] { mark_sequence_generation_stale(); });
-    connect(minimum->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this,
-            [this] { apply_sequence_minimum_filter(); });
+    // Return takes the typed minimum at once, without waiting for the field to lose focus.
+    connect(minimum->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this, [this] {
+        if (sequence_min_frequency) {
+            sequence_min_frequency->interpretText();
+        }
+        apply_sequence_filters();
+    });
 
     const int index = tabWidget_Concordance->addTab(page, QStringLiteral("Sequences"));
     Q_ASSERT(index == 5);

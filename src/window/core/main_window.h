@@ -1530,9 +1530,6 @@ public:
     bool show_statistics_export_menu();
     bool _export_statistics(const QString &kind);
     std::optional<bool> _export_complete_statistics();
-    bool start_statistics_workbook_export(const QString &destination,
-                                          const std::shared_ptr<const veldran::CorpusStatisticsRecord> &statistics,
-                                          const veldran::StatisticsWorkbookMetadata &metadata);
     // The workbook's metadata record for the cached statistics.
     veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;
     // Builds the run's worker; a test subclass may hand out one it controls.

@@ -83,6 +83,26 @@ private:
     QPointer<VeldranExportProgressPopup> popup_;
 };
 
+// Starts the workbook's writer on its own thread; false while another export runs.
+bool start_statistics_workbook_export(Main &window, const QString &destination,
+                                      const std::shared_ptr<const veldran::CorpusStatisticsRecord> &statistics,
+                                      const veldran::StatisticsWorkbookMetadata &metadata)
+{
+    StatisticsArea &area = window.statistics_area();
+    if (area.export_job() != nullptr) {
+        return false;
+    }
+    if (area.page()._statistics_export_owner == nullptr) {
+        area.page()._statistics_export_owner = new StatisticsExportOwner(&window);
+    }
+    auto *job = new veldran::StatisticsWorkbookExportJob(area.page()._statistics_export_owner, &window, destination,
+                                                         statistics, metadata);
+    area.set_export_job(job);
+    window._set_statistics_actions(true);
+    job->start();
+    return true;
+}
+
 }  // namespace
 
 bool Main::_export_statistics(const QString &kind)
@@ -145,7 +165,7 @@ std::optional<bool> Main::_export_complete_statistics()
     const auto prepared = std::make_shared<const veldran::CorpusStatisticsRecord>(*cache);
     const QString path = *destination;
     const auto starter = [this, path, prepared, metadata] {
-        return start_statistics_workbook_export(path, prepared, metadata);
+        return start_statistics_workbook_export(*this, path, prepared, metadata);
     };
     if (request_heavy_operation(EXPORT_KEY, EXPORT_LABEL, starter)) {
         if (!starter()) {
@@ -153,23 +173,5 @@ std::optional<bool> Main::_export_complete_statistics()
             return false;
         }
     }
-    return true;
-}
-
-bool Main::start_statistics_workbook_export(const QString &destination,
-                                            const std::shared_ptr<const veldran::CorpusStatisticsRecord> &statistics,
-                                            const veldran::StatisticsWorkbookMetadata &metadata)
-{
-    if (_statistics_area->export_job() != nullptr) {
-        return false;
-    }
-    if (_statistics_area->page()._statistics_export_owner == nullptr) {
-        _statistics_area->page()._statistics_export_owner = new StatisticsExportOwner(this);
-    }
-    auto *job = new veldran::StatisticsWorkbookExportJob(_statistics_area->page()._statistics_export_owner, this,
-                                                         destination, statistics, metadata);
-    _statistics_area->set_export_job(job);
-    _set_statistics_actions(true);
-    job->start();
     return true;
 }

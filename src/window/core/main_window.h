@@ -1460,8 +1460,6 @@ public:
     bool sequence_cancel_pending() const;
     void note_sequence_run_failed();
     std::optional<double> &sequence_generation_started_at();
-    void request_sequence_worker_cancel();
-    QThread *sequence_run_thread() const;
     class SequencesHostAdapter;
     std::unique_ptr<SequencesArea> make_sequences_area();
 
@@ -1512,9 +1510,8 @@ public:
     // The area that owns the run and its cached result; the operations below hand over to it.
     StatisticsArea &statistics_area() { return *_statistics_area; }
     const StatisticsArea &statistics_area() const { return *_statistics_area; }
-    // What other areas read of the run: the cached result (null while none) and its thread.
+    // What other areas read of the run: the cached result (null while none) and its export.
     const veldran::CorpusStatisticsRecord *cached_corpus_statistics() const;
-    QPointer<QThread> statistics_run_thread() const;
     QObject *statistics_export_job() const;
     // False: a current result is only shown again; true: every call computes.
     std::optional<bool> generate_corpus_statistics(

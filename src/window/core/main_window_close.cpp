@@ -13,6 +13,7 @@
 #include "window/import/import_area.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/menus/menus_area.h"
+#include "window/sequences/sequences_area.h"
 #include "window/shell/shell_area.h"
 #include "window/statistics/statistics_area.h"
 #include "window/transcript/transcript_area.h"
@@ -130,10 +131,10 @@ void Main::shutdown_running_analyses()
     _transcript_area->shutdown_load_threads();
     shutdown_word_list_run();
     _concordance_area->request_search_cancel();
-    request_sequence_worker_cancel();
+    _sequences_area->request_worker_cancel();
     // The statistics scan looks for the interruption between lines.
-    const std::vector<QPointer<QThread>> threads{_concordance_area->search_thread(), sequence_run_thread(),
-                                                 statistics_run_thread()};
+    const std::vector<QPointer<QThread>> threads{_concordance_area->search_thread(), _sequences_area->thread(),
+                                                 _statistics_area->run_thread()};
     for (const QPointer<QThread> &thread : threads) {
         if (!thread.isNull()) {
             thread->requestInterruption();

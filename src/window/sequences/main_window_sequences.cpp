@@ -12,10 +12,6 @@ void Main::note_sequence_run_failed() { _sequences_area->set_failure_pending(tru
 
 std::optional<double> &Main::sequence_generation_started_at() { return _sequences_area->generation_started_at(); }
 
-void Main::request_sequence_worker_cancel() { _sequences_area->request_worker_cancel(); }
-
-QThread *Main::sequence_run_thread() const { return _sequences_area->thread(); }
-
 void Main::finish_sequence_elapsed_time(std::optional<qint64> result_count)
 {
     _sequences_area->finish_elapsed_time(result_count);

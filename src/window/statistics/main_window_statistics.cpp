@@ -23,8 +23,6 @@ const veldran::CorpusStatisticsRecord *Main::cached_corpus_statistics() const
     return _statistics_area->cached_result().get();
 }
 
-QPointer<QThread> Main::statistics_run_thread() const { return _statistics_area->run_thread(); }
-
 QObject *Main::statistics_export_job() const { return _statistics_area->export_job(); }
 
 void Main::refresh_corpus_statistics() { generate_corpus_statistics(true); }

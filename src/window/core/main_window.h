@@ -1525,7 +1525,6 @@ public:
     void _set_statistics_actions(bool has_results);
     void _clear_statistics();
     bool show_statistics_export_menu();
-    bool _export_statistics(const QString &kind);
     std::optional<bool> _export_complete_statistics();
     // The workbook's metadata record for the cached statistics.
     veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;

@@ -91,6 +91,12 @@ public:
     QLineEdit *statistics_filter_edit() const override { return _window.statistics_filter_edit.data(); }
     QWidget *statistics_card() const override { return _window.calm_statistics_card.data(); }
     QString statistics_plain_tooltip(const QString &text) const override { return Main::plain_text_tooltip(text); }
+    bool export_statistics_table(QAbstractItemModel *table, const QString &title) override
+    {
+        veldran::models::CsvExportOptions options;
+        options.maximum_columns = table->columnCount();
+        return _window.export_model_to_csv(table, _window.suggested_csv_filename(title), options);
+    }
     void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override
     {
         _window._populate_statistics(result);

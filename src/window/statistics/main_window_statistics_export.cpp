@@ -1,5 +1,4 @@
-// The statistics exports: either table as CSV through the common export, and the complete
-// workbook written by its background job under the heavy-operation queue.
+// The statistics workbook, written by its background job under the heavy-operation queue.
 
 #include "window/core/main_window.h"
 
@@ -104,27 +103,6 @@ bool start_statistics_workbook_export(Main &window, const QString &destination,
 }
 
 }  // namespace
-
-bool Main::_export_statistics(const QString &kind)
-{
-    if (_statistics_area->export_job() != nullptr) {
-        show_toast(QStringLiteral("A Statistics export is already in progress."));
-        return false;
-    }
-    if (kind != QLatin1String("texts") && kind != QLatin1String("speakers")) {
-        return false;
-    }
-    QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
-    if (proxy == nullptr) {
-        return false;
-    }
-    const QString table_name =
-        kind == QLatin1String("texts") ? QStringLiteral("Text Files") : QStringLiteral("Speakers");
-    veldran::models::CsvExportOptions options;
-    options.maximum_columns = proxy->columnCount();
-    return export_model_to_csv(proxy, suggested_csv_filename(QStringLiteral("Corpus Statistics \u2014 ") + table_name),
-                               options);
-}
 
 veldran::StatisticsWorkbookMetadata Main::statistics_workbook_metadata() const
 {

@@ -419,9 +419,9 @@ void Main::_configure_calm_statistics_workspace()
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("statistics")); });
     connect(filter, &QLineEdit::textChanged, this, [this](const QString &text) { _statistics_area->filter(text); });
     connect(_statistics_area->page().statistics_export_texts_action, &QAction::triggered, this,
-            [this] { _export_statistics(QStringLiteral("texts")); });
+            [this] { _statistics_area->export_table(QStringLiteral("texts")); });
     connect(_statistics_area->page().statistics_export_speakers_action, &QAction::triggered, this,
-            [this] { _export_statistics(QStringLiteral("speakers")); });
+            [this] { _statistics_area->export_table(QStringLiteral("speakers")); });
     connect(_statistics_area->page().statistics_export_complete_action, &QAction::triggered, this,
             [this] { _export_complete_statistics(); });
     connect(view_tabs, &QTabBar::currentChanged, tabs, &QTabWidget::setCurrentIndex);

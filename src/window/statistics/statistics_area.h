@@ -85,6 +85,9 @@ public:
     // The page shows the view of tab `index` (text files, speakers): its filter's prompt,
     // its segment, its detail pane, and the filter applied again.
     void show_tab(int index);
+    // Writes the `kind` table (texts, speakers) as it is shown, filtered and sorted, to a CSV
+    // file; false when nothing was written.
+    bool export_table(const QString &kind);
     // The progress strip runs along the results card's top, inside its rounded corners.
     void position_progress();
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractItemModel;
 class QLineEdit;
 class QTabWidget;
 class QWidget;
@@ -67,6 +68,8 @@ public:
     virtual QWidget *statistics_card() const = 0;
     // `text` as a tooltip that shows it as it is, never as markup.
     virtual QString statistics_plain_tooltip(const QString &text) const = 0;
+    // Offers to save `table` as a CSV file named after `title`; false when nothing was written.
+    virtual bool export_statistics_table(QAbstractItemModel *table, const QString &title) = 0;
     // The page shows `result`, and its commands follow the run's state.
     virtual void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) = 0;
     virtual void refresh_statistics_commands() = 0;

@@ -1,6 +1,7 @@
 // The statistics page's tables: their models and cells, the delegates that draw the shares
 // and names, the top five cards, the detail pane that follows the current row and leads
-// to the other table, the filter over both, the view tabs and the run's progress strip.
+// to the other table, the filter over both, either table's export, the view tabs and the
+// run's progress strip.
 
 #include "window/statistics/statistics_area.h"
 
@@ -189,6 +190,24 @@ void StatisticsArea::position_progress()
     _page.statistics_progress->setGeometry(inset, 2, std::max(0, card->width() - 2 * inset),
                                            _page.statistics_progress->height());
     _page.statistics_progress->raise();
+}
+
+bool StatisticsArea::export_table(const QString &kind)
+{
+    if (export_job() != nullptr) {
+        _context.show_toast(QStringLiteral("A Statistics export is already in progress."));
+        return false;
+    }
+    if (kind != QLatin1String("texts") && kind != QLatin1String("speakers")) {
+        return false;
+    }
+    QSortFilterProxyModel *proxy = _page._statistics_proxies.value(kind, nullptr);
+    if (proxy == nullptr) {
+        return false;
+    }
+    const QString table_name =
+        kind == QLatin1String("texts") ? QStringLiteral("Text Files") : QStringLiteral("Speakers");
+    return _host.export_statistics_table(proxy, QStringLiteral("Corpus Statistics \u2014 ") + table_name);
 }
 
 void StatisticsArea::filter(const QString &filter_text)

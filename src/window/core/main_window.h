@@ -1217,7 +1217,6 @@ public:
     void show_word_list_scope_hover();
     void style_word_list_scope_hover();
     void style_word_list_sort_order_button();
-    void style_word_list_action_button(QPushButton *button);
     // "<b>Scope:</b><br>" and the summary wrapped at 48, escaped.
     static QString word_list_scope_hover_html(const QString &summary);
 
@@ -1226,11 +1225,8 @@ public:
     // The table's word list model or proxy; null for anything else.
     QAbstractItemModel *word_list_proxy_model() const;
     void update_word_list_empty_state();
-    void position_word_list_empty_label();
 
     void apply_word_list_view_filters(bool refresh_sidebar = true, bool sort_model = true);
-    void schedule_word_list_minimum_filter(int value);
-    void apply_pending_word_list_minimum_filter();
     void sort_word_list_by_header(int column);
     void update_word_list_sort(bool checked);
     void toggle_word_list_sort_order();

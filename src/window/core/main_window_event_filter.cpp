@@ -136,7 +136,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
             _clipboard_area->update_gutter_width();
         }
         if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport()) {
-            position_word_list_empty_label();
+            _word_list_area->position_empty_label();
         }
     }
     if (filter_clipboard_delete(watched, event) || filter_find_field_return(watched, event) ||

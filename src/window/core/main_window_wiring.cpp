@@ -92,7 +92,7 @@ void Main::Handel_Buttons()
     // Changes of the minimum frequency in a burst apply the filters once.
     QTimer *minimum_filter_timer = make_timer(true, WordListArea::WORD_LIST_MINIMUM_FILTER_DELAY_MS);
     word_list_page().word_list_minimum_filter_timer = minimum_filter_timer;
-    connect(minimum_filter_timer, &QTimer::timeout, this, &Main::apply_pending_word_list_minimum_filter);
+    connect(minimum_filter_timer, &QTimer::timeout, this, [this] { _word_list_area->apply_pending_minimum_filter(); });
     _word_list_area->pending_minimum_frequency().reset();
 
     tableWidget_word_list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -10,6 +10,7 @@
 
 #include <QAbstractSpinBox>
 #include <QLabel>
+#include <QTableView>
 #include <QTimer>
 
 bool Main::word_list_cancel_pending() const { return _word_list_area->cancel_pending(); }
@@ -59,6 +60,11 @@ public:
     void apply_word_list_view_filters() override { _window.apply_word_list_view_filters(); }
     void update_word_list_scope_elision() override { _window.update_word_list_scope_elision(); }
     void show_word_list_scope_hover() override { _window.show_word_list_scope_hover(); }
+    QAbstractItemView *word_list_table() const override { return _window.tableWidget_word_list; }
+    bool word_list_light_appearance() const override
+    {
+        return _window.appearance.appearance_mode == QLatin1String("light");
+    }
 
 private:
     Main &_window;

@@ -362,7 +362,7 @@ void Main::arrange_word_list_header()
     btn_word_list_apostrophe_action = new QPushButton(QStringLiteral("One word"), summary);
     btn_word_list_apostrophe_action->setObjectName(QStringLiteral("btn_word_list_apostrophe_action"));
     btn_word_list_apostrophe_action->setFixedSize(132, 24);
-    style_word_list_action_button(btn_word_list_apostrophe_action);
+    _word_list_area->style_action_button(btn_word_list_apostrophe_action);
     word_list_page().word_list_apostrophe_label->hide();
     btn_word_list_apostrophe_action->hide();
     connect(check_keep_apostrophes_word_list, &QCheckBox::toggled, this,
@@ -673,7 +673,7 @@ void Main::_configure_calm_word_list_results()
     empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     word_list_page().word_list_empty_label = empty;
     tableWidget_word_list->viewport()->installEventFilter(this);
-    position_word_list_empty_label();
+    _word_list_area->position_empty_label();
     update_word_list_empty_state();
 
     btn_clear_results_WL->hide();
@@ -711,7 +711,8 @@ void Main::connect_word_list_controls()
     }
     connect(word_list_filter_edit, &QLineEdit::textChanged, this, [this] { apply_word_list_view_filters(); });
     if (auto *minimum = qobject_cast<QSpinBox *>(word_list_min_frequency.data())) {
-        connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), this, &Main::schedule_word_list_minimum_filter);
+        connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), this,
+                [this](int value) { _word_list_area->schedule_minimum_filter(value); });
     }
     for (QCheckBox *box : {word_list_page().check_word_list_numbers, word_list_page().check_word_list_alphanumeric,
                            word_list_page().check_word_list_one_character}) {
@@ -735,28 +736,11 @@ void Main::connect_word_list_controls()
     }
 }
 
-// The two compact buttons carry their own light set: the recorded dark sheets would only
-// be derived, and these colours are fixed per mode.
-void Main::style_word_list_action_button(QPushButton *button)
-{
-    const bool light = appearance.appearance_mode == QLatin1String("light");
-    const QString background = light ? QStringLiteral("#E5E9EF") : QStringLiteral("#272C36");
-    const QString text = light ? QStringLiteral("#1C1C1E") : QStringLiteral("#F7F7F8");
-    const QString border = light ? QStringLiteral("#C8CCD4") : QStringLiteral("#343B48");
-    const QString hover = light ? QStringLiteral("#D9DEE6") : QStringLiteral("#343B48");
-    const QString pressed = light ? QStringLiteral("#CCD2DB") : QStringLiteral("#1E222A");
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
-                                         "border-radius: 2px; padding: 0px 7px; }\n"
-                                         "QPushButton:hover { background-color: %4; }\n"
-                                         "QPushButton:pressed { background-color: %5; }")
-                              .arg(background, text, border, hover, pressed));
-}
-
 void Main::style_word_list_sort_order_button()
 {
     for (QPushButton *button : {word_list_page().btn_word_list_sort_order, btn_word_list_apostrophe_action}) {
         if (button != nullptr) {
-            style_word_list_action_button(button);
+            _word_list_area->style_action_button(button);
         }
     }
 }

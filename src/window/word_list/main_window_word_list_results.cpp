@@ -748,16 +748,7 @@ void Main::update_word_list_empty_state()
     }
     word_list_page().word_list_empty_label->setText(text);
     word_list_page().word_list_empty_label->setVisible(!text.isEmpty());
-    position_word_list_empty_label();
-}
-
-void Main::position_word_list_empty_label()
-{
-    if (!word_list_page().word_list_empty_label) {
-        return;
-    }
-    word_list_page().word_list_empty_label->setGeometry(tableWidget_word_list->viewport()->rect());
-    word_list_page().word_list_empty_label->raise();
+    _word_list_area->position_empty_label();
 }
 
 void Main::hide_word_list_comparison_key()

@@ -89,25 +89,6 @@ void Main::apply_word_list_view_filters(bool refresh_sidebar, bool sort_model)
     update_word_list_generate_action();
 }
 
-void Main::schedule_word_list_minimum_filter(int value)
-{
-    _word_list_area->pending_minimum_frequency() = std::max(1, value);
-    if (word_list_page().word_list_minimum_filter_timer == nullptr) {
-        apply_pending_word_list_minimum_filter();
-        return;
-    }
-    word_list_page().word_list_minimum_filter_timer->start();
-}
-
-void Main::apply_pending_word_list_minimum_filter()
-{
-    if (!_word_list_area->pending_minimum_frequency()) {
-        return;
-    }
-    _word_list_area->pending_minimum_frequency().reset();
-    apply_word_list_view_filters();
-}
-
 void Main::sort_word_list_by_header(int column)
 {
     QAbstractItemModel *model = tableWidget_word_list->model();

@@ -24,6 +24,7 @@ class QObject;
 class QFontMetrics;
 class QFrame;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 class QWidget;
 class WindowContext;
@@ -68,8 +69,18 @@ public:
 
     // The minimum frequency waiting for its timer, or none.
     std::optional<int> &pending_minimum_frequency() { return _pending_word_list_minimum_frequency; }
+    // A burst of minimum frequency changes applies the filters once, when the page's timer
+    // fires; without the timer (before the wiring) at once. Below 1 counts as 1.
+    void schedule_minimum_filter(int value);
+    // The timer fired: the waiting minimum frequency, if any, applies now.
+    void apply_pending_minimum_filter();
     // A minimum frequency waiting for its timer never applies.
     void drop_pending_minimum_filter();
+    // The empty text covers the table's viewport, above the rows.
+    void position_empty_label();
+    // The page's compact buttons carry their own light or dark set: the recorded dark
+    // sheets would only be derived, and these colours are fixed per mode.
+    void style_action_button(QPushButton *button);
     // A fit of the scope label is scheduled and has not started yet.
     bool scope_elision_pending() const { return _word_list_scope_elision_pending; }
     void set_scope_elision_pending(bool pending) { _word_list_scope_elision_pending = pending; }

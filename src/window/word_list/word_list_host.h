@@ -2,11 +2,12 @@
 
 // What the word list area needs of the rest of the window beyond the shared context: the
 // steady clock a run is timed by, the page's time display, the performance record a
-// finished run is entered in, and the page's controls and steps the window's event filter
-// hands the area events of.
+// finished run is entered in, the page's controls and steps the window's event filter
+// hands the area events of, the form's table and the appearance on show.
 
 #include <optional>
 
+class QAbstractItemView;
 class QAbstractSpinBox;
 class QWidget;
 
@@ -35,4 +36,8 @@ public:
     // The scope label elided to its width; the whole scope in its hover card.
     virtual void update_word_list_scope_elision() = 0;
     virtual void show_word_list_scope_hover() = 0;
+    // The form's word list table, whose viewport the empty text covers.
+    virtual QAbstractItemView *word_list_table() const = 0;
+    // Whether the window shows the light appearance now.
+    virtual bool word_list_light_appearance() const = 0;
 };

@@ -12,6 +12,7 @@
 #include "window/word_list/word_list_host.h"
 #include "worker/worker.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -85,6 +87,49 @@ bool WordListArea::filter_scope_label(QObject *watched, QEvent *event)
         _page.word_list_scope_hover->hide();
     }
     return false;
+}
+
+void WordListArea::schedule_minimum_filter(int value)
+{
+    _pending_word_list_minimum_frequency = std::max(1, value);
+    if (_page.word_list_minimum_filter_timer == nullptr) {
+        apply_pending_minimum_filter();
+        return;
+    }
+    _page.word_list_minimum_filter_timer->start();
+}
+
+void WordListArea::apply_pending_minimum_filter()
+{
+    if (!_pending_word_list_minimum_frequency) {
+        return;
+    }
+    _pending_word_list_minimum_frequency.reset();
+    _host->apply_word_list_view_filters();
+}
+
+void WordListArea::position_empty_label()
+{
+    if (!_page.word_list_empty_label) {
+        return;
+    }
+    _page.word_list_empty_label->setGeometry(_host->word_list_table()->viewport()->rect());
+    _page.word_list_empty_label->raise();
+}
+
+void WordListArea::style_action_button(QPushButton *button)
+{
+    const bool light = _host->word_list_light_appearance();
+    const QString background = light ? QStringLiteral("#E5E9EF") : QStringLiteral("#272C36");
+    const QString text = light ? QStringLiteral("#1C1C1E") : QStringLiteral("#F7F7F8");
+    const QString border = light ? QStringLiteral("#C8CCD4") : QStringLiteral("#343B48");
+    const QString hover = light ? QStringLiteral("#D9DEE6") : QStringLiteral("#343B48");
+    const QString pressed = light ? QStringLiteral("#CCD2DB") : QStringLiteral("#1E222A");
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
+                                         "border-radius: 2px; padding: 0px 7px; }\n"
+                                         "QPushButton:hover { background-color: %4; }\n"
+                                         "QPushButton:pressed { background-color: %5; }")
+                              .arg(background, text, border, hover, pressed));
 }
 
 void WordListArea::drop_pending_minimum_filter()

@@ -1190,10 +1190,7 @@ public:
     void mark_word_list_generation_stale();
     void update_word_list_generate_action();
     void word_list_scope_changed(bool checked);
-    void refresh_word_list_for_sidebar_selection();
     void schedule_word_list_option_refresh(bool _checked = false);
-    void run_pending_word_list_refresh();
-    void run_pending_word_list_option_refresh();
 
     QString word_list_scope_mode() const;
     void set_word_list_scope_mode(const QString &mode);

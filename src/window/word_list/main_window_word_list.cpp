@@ -60,6 +60,7 @@ public:
     void apply_word_list_view_filters() override { _window.apply_word_list_view_filters(); }
     void update_word_list_scope_elision() override { _window.update_word_list_scope_elision(); }
     void show_word_list_scope_hover() override { _window.show_word_list_scope_hover(); }
+    void mark_word_list_generation_stale() override { _window.mark_word_list_generation_stale(); }
     QAbstractItemView *word_list_table() const override { return _window.tableWidget_word_list; }
     bool word_list_light_appearance() const override
     {

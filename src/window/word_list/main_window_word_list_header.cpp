@@ -732,7 +732,8 @@ void Main::connect_word_list_controls()
     connect(tableWidget_word_list, &QAbstractItemView::doubleClicked, this, &Main::activate_detailed_word_search);
     for (QListWidget *list :
          {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
-        connect(list, &QListWidget::itemSelectionChanged, this, &Main::refresh_word_list_for_sidebar_selection);
+        connect(list, &QListWidget::itemSelectionChanged, this,
+                [this] { _word_list_area->request_selection_refresh(); });
     }
 }
 

@@ -513,35 +513,7 @@ void Main::set_word_list_scope_mode(const QString &mode)
     }
 }
 
-void Main::refresh_word_list_for_sidebar_selection()
-{
-    if (_word_list_area->refresh_pending()) {
-        return;
-    }
-    _word_list_area->set_refresh_pending(true);
-    QTimer::singleShot(0, this, &Main::run_pending_word_list_refresh);
-}
-
-void Main::schedule_word_list_option_refresh(bool)
-{
-    if (_word_list_area->options_refresh_pending()) {
-        return;
-    }
-    _word_list_area->set_options_refresh_pending(true);
-    QTimer::singleShot(0, this, &Main::run_pending_word_list_option_refresh);
-}
-
-void Main::run_pending_word_list_refresh()
-{
-    _word_list_area->set_refresh_pending(false);
-    mark_word_list_generation_stale();
-}
-
-void Main::run_pending_word_list_option_refresh()
-{
-    _word_list_area->set_options_refresh_pending(false);
-    mark_word_list_generation_stale();
-}
+void Main::schedule_word_list_option_refresh(bool) { _word_list_area->request_options_refresh(); }
 
 // ---- The scope summary and its hover ------------------------------------------------------------------
 

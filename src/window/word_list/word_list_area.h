@@ -133,12 +133,10 @@ public:
     // The overview card shows a generated list's figures.
     bool overview_generated() const { return _word_list_overview_generated; }
     void set_overview_generated(bool generated) { _word_list_overview_generated = generated; }
-    // A refresh for the sidebar's selection, or for changed options, is waiting for the
-    // event loop; a second request before it runs changes nothing.
-    bool refresh_pending() const { return _word_list_refresh_pending; }
-    void set_refresh_pending(bool pending) { _word_list_refresh_pending = pending; }
-    bool options_refresh_pending() const { return _word_list_options_refresh_pending; }
-    void set_options_refresh_pending(bool pending) { _word_list_options_refresh_pending = pending; }
+    // A change of the sidebar's selection, or of the options, marks the list on show stale
+    // once the event loop runs; a second request before then changes nothing.
+    void request_selection_refresh();
+    void request_options_refresh();
 
     // ---- The current run ----------------------------------------------------------------
 

@@ -36,6 +36,8 @@ public:
     // The scope label elided to its width; the whole scope in its hover card.
     virtual void update_word_list_scope_elision() = 0;
     virtual void show_word_list_scope_hover() = 0;
+    // The list on show is checked against the live scope and rules.
+    virtual void mark_word_list_generation_stale() = 0;
     // The form's word list table, whose viewport the empty text covers.
     virtual QAbstractItemView *word_list_table() const = 0;
     // Whether the window shows the light appearance now.

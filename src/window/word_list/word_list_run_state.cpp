@@ -108,6 +108,30 @@ void WordListArea::apply_pending_minimum_filter()
     _host->apply_word_list_view_filters();
 }
 
+void WordListArea::request_selection_refresh()
+{
+    if (_word_list_refresh_pending) {
+        return;
+    }
+    _word_list_refresh_pending = true;
+    QTimer::singleShot(0, _context.context_window(), [this] {
+        _word_list_refresh_pending = false;
+        _host->mark_word_list_generation_stale();
+    });
+}
+
+void WordListArea::request_options_refresh()
+{
+    if (_word_list_options_refresh_pending) {
+        return;
+    }
+    _word_list_options_refresh_pending = true;
+    QTimer::singleShot(0, _context.context_window(), [this] {
+        _word_list_options_refresh_pending = false;
+        _host->mark_word_list_generation_stale();
+    });
+}
+
 void WordListArea::position_empty_label()
 {
     if (!_page.word_list_empty_label) {

@@ -1210,11 +1210,8 @@ public:
     void SET_SELECTED_TO_FALSE_Spks_Merged();
     // A hover text given, even an empty one, marks the summary as having details.
     void set_word_list_scope_summary(const QString &text, const std::optional<QString> &tooltip_value = std::nullopt);
-    void update_word_list_scope_elision();
-    void show_word_list_scope_hover();
     void style_word_list_scope_hover();
     void style_word_list_sort_order_button();
-    // "<b>Scope:</b><br>" and the summary wrapped at 48, escaped.
     static QString word_list_scope_hover_html(const QString &summary);
 
     void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);

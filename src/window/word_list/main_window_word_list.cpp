@@ -56,10 +56,11 @@ public:
         _window.record_performance(QStringLiteral("Word list"), elapsed);
     }
     QAbstractSpinBox *word_list_minimum_frequency_field() const override { return _window.word_list_min_frequency; }
-    QWidget *word_list_scope_label() const override { return _window.label_file_name; }
+    QLabel *word_list_scope_label() const override { return _window.label_file_name; }
+    QString word_list_scope_summary_text() const override { return _window._word_list_scope_summary_text; }
+    QString word_list_scope_summary_tooltip() const override { return _window._word_list_scope_summary_tooltip; }
+    bool word_list_scope_has_details() const override { return _window._word_list_scope_has_details; }
     void apply_word_list_view_filters() override { _window.apply_word_list_view_filters(); }
-    void update_word_list_scope_elision() override { _window.update_word_list_scope_elision(); }
-    void show_word_list_scope_hover() override { _window.show_word_list_scope_hover(); }
     void mark_word_list_generation_stale() override { _window.mark_word_list_generation_stale(); }
     QAbstractItemView *word_list_table() const override { return _window.tableWidget_word_list; }
     bool word_list_light_appearance() const override

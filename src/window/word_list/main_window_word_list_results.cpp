@@ -27,7 +27,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -42,8 +41,6 @@
 namespace {
 
 using veldran::window_forms::DASH;
-const QString DETAILS_MARKER = QStringLiteral("  \u24d8");
-constexpr int HOVER_WRAP_WIDTH = 48;
 
 using veldran::window_forms::grouped;
 QString fixed(double value, int precision)
@@ -53,102 +50,6 @@ QString fixed(double value, int precision)
 
 // Python's round(): an exact half goes to the even neighbour.
 long long round_half_even(double value) { return static_cast<long long>(std::nearbyint(value)); }
-
-QString html_escape(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            escaped += QStringLiteral("&amp;");
-            break;
-        case '<':
-            escaped += QStringLiteral("&lt;");
-            break;
-        case '>':
-            escaped += QStringLiteral("&gt;");
-            break;
-        case '"':
-            escaped += QStringLiteral("&quot;");
-            break;
-        case '\'':
-            escaped += QStringLiteral("&#x27;");
-            break;
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-bool is_ascii_space(char32_t c)
-{
-    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f';
-}
-
-// One line wrapped at `width` code points, breaking only at ASCII white space: the blanks
-// inside a line stay as they are, those at the end of a wrapped line go, and so do those at
-// the start of every wrapped line but the first; longer words are cut. A line of nothing
-// but white space wraps to nothing.
-std::vector<std::u32string> wrap_line(const std::u32string &line, size_t width)
-{
-    std::u32string expanded;
-    for (const char32_t c : line) {
-        if (c == U'\t') {
-            expanded.append(8 - expanded.size() % 8, U' ');
-        } else {
-            expanded.push_back(is_ascii_space(c) ? U' ' : c);
-        }
-    }
-    // Runs of blanks and runs of everything else, in turn.
-    std::vector<std::u32string> chunks;
-    for (const char32_t c : expanded) {
-        if (chunks.empty() || (chunks.back().front() == U' ') != (c == U' ')) {
-            chunks.emplace_back();
-        }
-        chunks.back().push_back(c);
-    }
-    std::vector<std::u32string> lines;
-    std::u32string building;
-    const auto finish = [&lines, &building] {
-        while (!building.empty() && building.back() == U' ') {
-            building.pop_back();
-        }
-        if (!building.empty()) {
-            lines.push_back(building);
-        }
-        building.clear();
-    };
-    for (std::u32string chunk : chunks) {
-        if (chunk.front() == U' ') {
-            if (building.empty() && !lines.empty()) {
-                continue;
-            }
-            if (building.size() + chunk.size() <= width) {
-                building += chunk;
-            } else {
-                finish();
-            }
-            continue;
-        }
-        if (building.size() + chunk.size() <= width) {
-            building += chunk;
-            continue;
-        }
-        finish();
-        while (chunk.size() > width) {
-            // Built in place: moving a temporary substring here trips a false
-            // out-of-bounds warning in GCC 12 at -O3.
-            const auto cut = chunk.begin() + static_cast<std::u32string::difference_type>(width);
-            lines.emplace_back(chunk.begin(), cut);
-            chunk.erase(chunk.begin(), cut);
-        }
-        building = chunk;
-    }
-    finish();
-    return lines;
-}
 
 QVariant model_property(const QObject *model, const char *name) { return model->property(name); }
 double real_property(const QObject *model, const char *name)
@@ -291,7 +192,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
         row.value->setText(fixed(bounded, 1) + QLatin1Char('%'));
     }
     _word_list_area->set_overview_generated(true);
-    update_word_list_scope_elision();
+    _word_list_area->update_scope_elision();
 
     install_word_list_model(model);
     auto *minimum = qobject_cast<QSpinBox *>(word_list_min_frequency.data());
@@ -522,95 +423,10 @@ void Main::set_word_list_scope_summary(const QString &text, const std::optional<
     _word_list_scope_summary_text = text;
     _word_list_scope_summary_tooltip = tooltip_value.value_or(QString());
     _word_list_scope_has_details = tooltip_value.has_value();
-    update_word_list_scope_elision();
+    _word_list_area->update_scope_elision();
 }
 
-QString Main::word_list_scope_hover_html(const QString &summary)
-{
-    QStringList lines = veldran::py::splitlines(summary);
-    if (lines.isEmpty()) {
-        lines << QString();
-    }
-    QStringList wrapped;
-    for (const QString &line : lines) {
-        const std::vector<std::u32string> parts =
-            wrap_line(veldran::code_points_of(line), static_cast<size_t>(HOVER_WRAP_WIDTH));
-        if (parts.empty()) {
-            wrapped << QString();
-        }
-        for (const std::u32string &part : parts) {
-            wrapped << html_escape(veldran::qstring_from_code_points(part));
-        }
-    }
-    return QStringLiteral("<b>Scope:</b><br>") + wrapped.join(QStringLiteral("<br>"));
-}
-
-void Main::update_word_list_scope_elision()
-{
-    QLabel *shown_label = label_file_name;
-    if (shown_label == nullptr) {
-        return;
-    }
-    const QString value = _word_list_scope_summary_text.isEmpty() ? DASH : _word_list_scope_summary_text;
-    const QFontMetrics metrics(shown_label->font());
-    int available = shown_label->contentsRect().width();
-    if (available < 80 && word_list_page().word_list_summary_group) {
-        available = std::max(available, word_list_page().word_list_summary_group->contentsRect().width() - 20);
-    }
-    const int width = std::max(45, available);
-    const bool has_details = _word_list_scope_has_details;
-    const QString suffix = has_details ? DETAILS_MARKER : QString();
-    const bool elided = metrics.horizontalAdvance(value + suffix) > width;
-    const QString shown = elided ? WordListArea::elide_word_list_scope(value, metrics, width) : value + suffix;
-    shown_label->setTextFormat(Qt::RichText);
-    shown_label->setText(html_escape(shown));
-    shown_label->setProperty("scopeHasDetails", has_details || elided);
-    if (has_details || elided) {
-        shown_label->setToolTip(word_list_scope_hover_html(has_details ? _word_list_scope_summary_tooltip : value));
-        shown_label->setToolTipDuration(15000);
-        shown_label->setAccessibleDescription(QStringLiteral("Hover for the complete Detailed Word List scope"));
-    } else {
-        shown_label->setToolTip(QString());
-        shown_label->setAccessibleDescription(value);
-    }
-}
-
-void Main::show_word_list_scope_hover()
-{
-    if (!word_list_page().word_list_scope_hover || word_list_page().word_list_scope_hover_text == nullptr ||
-        label_file_name == nullptr || !label_file_name->property("scopeHasDetails").toBool()) {
-        return;
-    }
-    const QString tooltip =
-        _word_list_scope_has_details ? _word_list_scope_summary_tooltip : _word_list_scope_summary_text;
-    // The card's label wraps within its fixed width, so its lines are only split and escaped.
-    QStringList lines = veldran::py::splitlines(tooltip);
-    if (lines.isEmpty()) {
-        lines << QString();
-    }
-    for (QString &line : lines) {
-        line = html_escape(line);
-    }
-    word_list_page().word_list_scope_hover_text->setText(QStringLiteral("<b>Scope:</b><br>") +
-                                                         lines.join(QStringLiteral("<br>")));
-    word_list_page().word_list_scope_hover_text->adjustSize();
-    word_list_page().word_list_scope_hover->adjustSize();
-    QScreen *screen = label_file_name->screen();
-    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
-    const QSize size = word_list_page().word_list_scope_hover->sizeHint();
-    QPoint origin = label_file_name->mapToGlobal(QPoint(0, label_file_name->height() + 4));
-    if (available.isValid()) {
-        // Above the label when there is no room beneath, and never past the screen's sides.
-        if (origin.y() + size.height() > available.bottom()) {
-            origin.setY(label_file_name->mapToGlobal(QPoint(0, 0)).y() - size.height() - 4);
-        }
-        origin.setX(std::min(std::max(origin.x(), available.left()),
-                             std::max(available.left(), available.right() - size.width() + 1)));
-    }
-    word_list_page().word_list_scope_hover->move(origin);
-    word_list_page().word_list_scope_hover->show();
-    word_list_page().word_list_scope_hover->raise();
-}
+QString Main::word_list_scope_hover_html(const QString &summary) { return WordListArea::scope_hover_html(summary); }
 
 // ---- The sidebar navigator and the empty state ---------------------------------------------------------
 

@@ -318,7 +318,7 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     word_list_page().label_word_list_hapax_percentage->clear();
     word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_comparison);
     _word_list_area->set_overview_generated(true);
-    update_word_list_scope_elision();
+    _word_list_area->update_scope_elision();
 
     const auto stat = [model](const QString &scope, const char *name, double fallback) {
         const QVariant value =

@@ -88,6 +88,12 @@ public:
     QString &typeahead_text() { return _word_list_typeahead_text; }
     const QString &typeahead_text() const { return _word_list_typeahead_text; }
 
+    // The scope label shows the summary, elided to its width with a marker when the
+    // summary has a hover text or does not fit; then its tooltip carries the whole scope.
+    void update_scope_elision();
+    // "<b>Scope:</b><br>" and the summary wrapped at 48, escaped.
+    static QString scope_hover_html(const QString &summary);
+
     // The window's event filter hands these steps its events in its own order; each is
     // true when it consumed the event. Return in the minimum frequency field settles the
     // typed value and applies the filters once, now.
@@ -175,6 +181,9 @@ public:
     std::optional<double> &generation_started_at() { return _word_list_generation_started_at; }
 
 private:
+    // The hover card with the whole scope, beneath the label or above it where there is no
+    // room, inside the screen.
+    void show_scope_hover();
     // The overview card's builders: each names its widgets for the workspace theme and
     // registers the ones that later receive figures under the metric's key.
     void add_overview_hero(QBoxLayout *parent_layout, QWidget *parent, const QString &key, const QString &title);

@@ -3,12 +3,14 @@
 // What the word list area needs of the rest of the window beyond the shared context: the
 // steady clock a run is timed by, the page's time display, the performance record a
 // finished run is entered in, the page's controls and steps the window's event filter
-// hands the area events of, the form's table and the appearance on show.
+// hands the area events of, the scope summary the label shows, the form's table and the appearance on show.
 
 #include <optional>
 
 class QAbstractItemView;
 class QAbstractSpinBox;
+class QLabel;
+class QString;
 class QWidget;
 
 class WordListHost {
@@ -30,12 +32,13 @@ public:
     // The minimum frequency field and the label that shows the scope; null before they
     // are made.
     virtual QAbstractSpinBox *word_list_minimum_frequency_field() const = 0;
-    virtual QWidget *word_list_scope_label() const = 0;
+    virtual QLabel *word_list_scope_label() const = 0;
+    // The scope summary the label shows, its hover text, and whether a hover text was given.
+    virtual QString word_list_scope_summary_text() const = 0;
+    virtual QString word_list_scope_summary_tooltip() const = 0;
+    virtual bool word_list_scope_has_details() const = 0;
     // The list's filters, minimum frequency among them, applied to the table now.
     virtual void apply_word_list_view_filters() = 0;
-    // The scope label elided to its width; the whole scope in its hover card.
-    virtual void update_word_list_scope_elision() = 0;
-    virtual void show_word_list_scope_hover() = 0;
     // The list on show is checked against the live scope and rules.
     virtual void mark_word_list_generation_stale() = 0;
     // The form's word list table, whose viewport the empty text covers.

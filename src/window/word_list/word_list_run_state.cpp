@@ -70,7 +70,7 @@ bool WordListArea::filter_scope_label(QObject *watched, QEvent *event)
             _word_list_scope_elision_pending = true;
             QTimer::singleShot(0, _context.context_window(), [this] {
                 _word_list_scope_elision_pending = false;
-                _host->update_word_list_scope_elision();
+                update_scope_elision();
             });
         }
         return false;
@@ -79,7 +79,7 @@ bool WordListArea::filter_scope_label(QObject *watched, QEvent *event)
         return false;
     }
     if (type == QEvent::ToolTip) {
-        _host->show_word_list_scope_hover();
+        show_scope_hover();
         event->accept();
         return true;
     }

@@ -31,6 +31,20 @@ namespace {
 
 const QString ELISION_MARKER = QStringLiteral("...  \u24d8");
 
+// Marks the list on show stale once the event loop runs; `pending` holds back a second
+// request until then.
+void queue_stale_check(QObject *context, bool &pending, WordListHost &host)
+{
+    if (pending) {
+        return;
+    }
+    pending = true;
+    QTimer::singleShot(0, context, [&pending, &host] {
+        pending = false;
+        host.mark_word_list_generation_stale();
+    });
+}
+
 }  // namespace
 
 WordListArea::WordListArea(WindowContext &context, std::unique_ptr<WordListHost> host)
@@ -110,26 +124,12 @@ void WordListArea::apply_pending_minimum_filter()
 
 void WordListArea::request_selection_refresh()
 {
-    if (_word_list_refresh_pending) {
-        return;
-    }
-    _word_list_refresh_pending = true;
-    QTimer::singleShot(0, _context.context_window(), [this] {
-        _word_list_refresh_pending = false;
-        _host->mark_word_list_generation_stale();
-    });
+    queue_stale_check(_context.context_window(), _word_list_refresh_pending, *_host);
 }
 
 void WordListArea::request_options_refresh()
 {
-    if (_word_list_options_refresh_pending) {
-        return;
-    }
-    _word_list_options_refresh_pending = true;
-    QTimer::singleShot(0, _context.context_window(), [this] {
-        _word_list_options_refresh_pending = false;
-        _host->mark_word_list_generation_stale();
-    });
+    queue_stale_check(_context.context_window(), _word_list_options_refresh_pending, *_host);
 }
 
 void WordListArea::position_empty_label()

@@ -187,7 +187,6 @@ struct SequencePreparedView;
 class SequenceRows;
 }  // namespace sequence_analysis
 }  // namespace veldran
-class QSortFilterProxyModel;
 class QIcon;
 class QStandardItem;
 class QTabWidget;
@@ -810,7 +809,7 @@ public:
     void retain_available_merge_members(QListWidget *list, const QStringList &available);
     void refresh_create_group_action();
 
-    // ---- Clearing corpus data (main_window_clear_data.cpp) --------------------------------
+    // ---- Clearing corpus data (project/main_window_clear_data.cpp) ------------------------
 
     // The workspace back to an empty project, without a question. It never marks the
     // project dirty itself: its changes reach the tracking, which callers suspend when the

@@ -275,4 +275,22 @@ void _set_roving_button_focus(const WidgetList &buttons, int active_index)
     }
 }
 
+int _roving_key_target(int key, int current, int count)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return (current - 1 + count) % count;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return (current + 1) % count;
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return count - 1;
+    default:
+        return -1;
+    }
+}
+
 }  // namespace veldran::shell

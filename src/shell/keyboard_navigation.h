@@ -55,4 +55,8 @@ void _let_tab_leave_views_and_editors(const QWidget *root);
 // count) the group's one Tab stop: StrongFocus for it, NoFocus for the others.
 void _set_roving_button_focus(const WidgetList &buttons, int active_index);
 
+// Where an arrow, Home or End key moves a roving group's selection from `current` among
+// `count` entries: the arrows wrap at both ends. -1 for any other key.
+int _roving_key_target(int key, int current, int count);
+
 }  // namespace veldran::shell

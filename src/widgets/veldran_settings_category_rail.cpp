@@ -1,5 +1,7 @@
 #include "widgets/veldran_settings_category_rail.h"
 
+#include "shell/keyboard_navigation.h"
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QKeyEvent>
@@ -96,25 +98,7 @@ bool VeldranSettingsCategoryRail::eventFilter(QObject *watched, QEvent *event)
         const int row = static_cast<int>(buttons.indexOf(qobject_cast<QPushButton *>(watched)));
         if (row >= 0) {
             const int n = count();
-            int target = -1;
-            switch (static_cast<QKeyEvent *>(event)->key()) {
-            case Qt::Key_Up:
-            case Qt::Key_Left:
-                target = (row - 1 + n) % n;
-                break;
-            case Qt::Key_Down:
-            case Qt::Key_Right:
-                target = (row + 1) % n;
-                break;
-            case Qt::Key_Home:
-                target = 0;
-                break;
-            case Qt::Key_End:
-                target = n - 1;
-                break;
-            default:
-                break;
-            }
+            const int target = veldran::shell::_roving_key_target(static_cast<QKeyEvent *>(event)->key(), row, n);
             if (target >= 0) {
                 setCurrentRow(target);
                 _set_keyboard_row(target, true);

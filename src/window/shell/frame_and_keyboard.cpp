@@ -5,6 +5,7 @@
 
 #include "shell/frameless_resize_controller.h"
 #include "shell/keyboard_focus_regions.h"
+#include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
 #include "shell/veldran_keyboard_focus_filter.h"
 #include "shell/veldran_window_chrome.h"
@@ -138,23 +139,8 @@ bool ShellArea::filter_sidebar_button_keys(QObject *watched, QEvent *event)
     if (current < 0) {
         return false;
     }
-    int target = 0;
-    switch (pressed_key(event)) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        target = (current - 1 + n) % n;
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        target = (current + 1) % n;
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = n - 1;
-        break;
-    default:
+    const int target = veldran::shell::_roving_key_target(pressed_key(event), current, n);
+    if (target < 0) {
         return false;
     }
     set_calm_sidebar_panel(target);

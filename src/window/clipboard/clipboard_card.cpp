@@ -7,6 +7,7 @@
 #include "window/clipboard/clipboard_area.h"
 
 #include "window/clipboard/clipboard_host.h"
+#include "window/common/results_card_parts.h"
 #include "window/core/main_window_form.h"
 #include "window/core/window_context.h"
 
@@ -101,13 +102,9 @@ void ClipboardArea::build_card()
     _card.calm_clipboard_gutter_extension = nullptr;
     card_layout->addWidget(footer, 0);
 
-    auto *pager = new QFrame(card);
-    pager->setObjectName(QStringLiteral("calmConcordancePager"));
-    pager->setAttribute(Qt::WA_StyledBackground, true);
-    pager->setFixedHeight(34);
-    auto *pager_layout = new QHBoxLayout(pager);
-    pager_layout->setContentsMargins(10, 4, 10, 4);
-    pager_layout->setSpacing(8);
+    const auto pager_row = veldran::window::new_results_pager(card);
+    QFrame *const pager = pager_row.first;
+    QHBoxLayout *const pager_layout = pager_row.second;
     const auto page_button = [this, pager](const QString &text, const QString &tooltip, int step) {
         auto *button = new QPushButton(text, pager);
         button->setObjectName(QStringLiteral("calmResultAction"));

@@ -1,7 +1,8 @@
 #pragma once
 
 // Pieces the result cards of the Word List, Sequences and Statistics pages share: the
-// transparent rules row under a card's actions and the running time beside them.
+// transparent rules row under a card's actions and the running time beside them; and the
+// pager row the concordance's results and the clipboard's card share.
 
 #include "base/python_number.h"
 
@@ -32,6 +33,20 @@ inline std::pair<QFrame *, QHBoxLayout *> new_card_rules_row(QWidget *card, cons
     label->setObjectName(caption_name);
     layout->addWidget(label);
     return {row, layout};
+}
+
+// The pager row under a results table, 34 px high, styled as the concordance's pager; the
+// caller adds its buttons and labels.
+inline std::pair<QFrame *, QHBoxLayout *> new_results_pager(QWidget *card)
+{
+    auto *pager = new QFrame(card);
+    pager->setObjectName(QStringLiteral("calmConcordancePager"));
+    pager->setAttribute(Qt::WA_StyledBackground, true);
+    pager->setFixedHeight(34);
+    auto *layout = new QHBoxLayout(pager);
+    layout->setContentsMargins(10, 4, 10, 4);
+    layout->setSpacing(8);
+    return {pager, layout};
 }
 
 // The seconds since `started_at` (never negative), kept in `last` and shown on `label`;

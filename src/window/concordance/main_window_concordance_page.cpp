@@ -20,6 +20,7 @@
 #include "widgets/statistics_primary_delegate.h"
 #include "window/common/calm_adoption.h"
 #include "window/common/results_card_frame.h"
+#include "window/common/results_card_parts.h"
 #include "window/concordance/concordance_page_rules.h"
 
 #include <QApplication>
@@ -561,13 +562,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         _install_calm_selected_row_delegate(table_results_concordance);
     card_layout->addWidget(table_results_concordance, 1);
 
-    auto *pager = new QFrame(card);
-    pager->setObjectName(QStringLiteral("calmConcordancePager"));
-    pager->setAttribute(Qt::WA_StyledBackground, true);
-    pager->setFixedHeight(34);
-    auto *pager_layout = new QHBoxLayout(pager);
-    pager_layout->setContentsMargins(10, 4, 10, 4);
-    pager_layout->setSpacing(8);
+    const auto pager_row = veldran::window::new_results_pager(card);
+    QFrame *const pager = pager_row.first;
+    QHBoxLayout *const pager_layout = pager_row.second;
     auto *previous = new QPushButton(QStringLiteral("Previous"), pager);
     previous->setObjectName(QStringLiteral("calmResultAction"));
     previous->setFixedSize(82, 25);

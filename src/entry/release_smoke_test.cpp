@@ -2,6 +2,7 @@
 
 #include "window/core/main_window.h"
 #include "window/import/import_area.h"
+#include "window/import/import_part.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -57,7 +58,7 @@ void run_release_smoke_test(Main &window)
 {
     namespace smoke = veldran::release_smoke;
     window._project_tracking_suspended = true;
-    window.import_area().summary_handler() = [](const std::vector<Main::ImportOutcome> &, bool) {};
+    window.import_part().import_area().summary_handler() = [](const std::vector<Main::ImportOutcome> &, bool) {};
     window.lineEdit_FileName->setText(smoke::FILE_NAME);
     window.plainTextEdit->setPlainText(smoke::TEXT);
     window._release_smoke_deadline = smoke::steady_seconds() + smoke::IMPORT_SECONDS;

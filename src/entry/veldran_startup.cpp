@@ -5,8 +5,13 @@
 #include "entry/release_smoke_test.h"
 #include "entry/termination_signals.h"
 #include "entry/veldran_application.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/main_window_paths.h"
+#include "window/diagnostics/diagnostics_part.h"
+#include "window/housekeeping/housekeeping_part.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 #include "worker/failure_trail.h"
 
 #include <QFileInfo>
@@ -76,7 +81,7 @@ bool reopen_last_project(Main &window, StartupObserver *observer)
             return window.load_state(entry);
         }
         tell(observer, StartupStep::ForgetRecentProject, window, entry);
-        window.forget_recent_project(entry);
+        window.project_part().forget_recent_project(entry);
     }
     return false;
 }
@@ -99,19 +104,19 @@ void start_window(VeldranApplication &app, Main &window, StartupObserver *observ
 {
     const bool release_smoke_test = qEnvironmentVariable("VELDRAN_RELEASE_SMOKE_TEST") == QLatin1String("1");
     tell(observer, StartupStep::PlaceWindow, window);
-    window.restore_window_placement();
+    window.services_part().restore_window_placement();
     bool opened_project = open_startup_projects(app, window, observer);
     if (!opened_project && !release_smoke_test) {
         tell(observer, StartupStep::OfferRecovery, window);
-        opened_project = window.check_for_recovery_at_startup();
+        opened_project = window.project_part().check_for_recovery_at_startup();
     }
     if (!opened_project && !release_smoke_test && window.reopen_last_project_enabled()) {
         opened_project = reopen_last_project(window, observer);
     }
     tell(observer, StartupStep::ScheduleCacheCleanup, window);
-    window.schedule_analysis_cache_cleanup();
+    window.concordance_part().schedule_analysis_cache_cleanup();
     tell(observer, StartupStep::ShowWindow, window);
-    if (window.restore_window_maximized()) {
+    if (window.services_part().restore_window_maximized()) {
         window.showMaximized();
     } else {
         window.show();
@@ -121,11 +126,11 @@ void start_window(VeldranApplication &app, Main &window, StartupObserver *observ
     // placement from a screen that is gone is brought back.
     QTimer::singleShot(0, &window, [&window, observer] {
         tell(observer, StartupStep::CheckWindowVisibility, window);
-        window.ensure_window_is_visible();
+        window.services_part().ensure_window_is_visible();
     });
     QTimer::singleShot(Main::AUTOMATIC_UPDATE_LAUNCH_DELAY_MS, &window, [&window, observer] {
         tell(observer, StartupStep::StartLaunchUpdateCheck, window);
-        window.start_launch_update_check();
+        window.housekeeping_part().start_launch_update_check();
     });
     QTimer::singleShot(350, &window, [&window, observer] {
         tell(observer, StartupStep::OfferCrashDiagnostic, window);
@@ -167,7 +172,7 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
             terminate();
         }
     });
-    window.prepare_crash_diagnostics_session();
+    window.diagnostics_part().prepare_crash_diagnostics_session();
     try {
         start_window(app, window, observer);
     } catch (...) {
@@ -192,11 +197,11 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
     } catch (...) {
         // The session still ends; the error then ends the program.
         tell(observer, StartupStep::FinishCrashDiagnostics, window);
-        window.finish_crash_diagnostics_session();
+        window.diagnostics_part().finish_crash_diagnostics_session();
         throw;
     }
     tell(observer, StartupStep::FinishCrashDiagnostics, window);
-    window.finish_crash_diagnostics_session();
+    window.diagnostics_part().finish_crash_diagnostics_session();
     return exit_code;
 }
 

@@ -5,6 +5,7 @@
 #include "storage/vdn_storage.h"
 #include "window/core/main_window.h"
 #include "window/import/import_area.h"
+#include "window/import/import_part.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -172,13 +173,12 @@ void TestReleaseSmokeTest::in_process_run_imports_once_and_closes_quietly()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     bool summary_shown = false;
-    window.import_area().summary_handler() = [&summary_shown](const std::vector<Main::ImportOutcome> &, bool) {
-        summary_shown = true;
-    };
+    window.import_part().import_area().summary_handler() = [&summary_shown](const std::vector<Main::ImportOutcome> &,
+                                                                            bool) { summary_shown = true; };
     const double before = veldran::release_smoke::steady_seconds();
     run_release_smoke_test(window);
     // The run replaced the summary by one that shows nothing.
-    window.import_area().summary_handler()({}, true);
+    window.import_part().import_area().summary_handler()({}, true);
     QVERIFY(!summary_shown);
     QVERIFY(window._release_smoke_deadline >= before + 10.0);
     QVERIFY(window._release_smoke_deadline <= veldran::release_smoke::steady_seconds() + 10.0);

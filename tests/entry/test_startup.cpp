@@ -1,6 +1,7 @@
 #include "entry/veldran_application.h"
 #include "entry/veldran_startup.h"
 #include "models/clipboard_table_model.h"
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
@@ -91,7 +92,7 @@ void TestStartup::main_window_shows_and_closing_it_ends_with_zero()
             // Counted only once shown.
             ++windows_seen;
             title = window->windowTitle();
-            startup_appearance = window->appearance_area().startup_appearance();
+            startup_appearance = window->appearance_part().appearance_area().startup_appearance();
             window->close();
         }
     });

@@ -14,6 +14,7 @@
 #include "window/core/main_window.h"
 #include "window/project/recovery_copies.h"
 #include "window/recovery_test_support.h"
+#include "window/services/services_part.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,7 +97,7 @@ public:
         switch (step) {
         case StartupStep::OfferRecovery:
             if (mode_ == QLatin1String("recover")) {
-                window.set_prompt_answerer(PromptScript::click(QStringLiteral("Recover")));
+                window.services_part().set_prompt_answerer(PromptScript::click(QStringLiteral("Recover")));
             }
             break;
         case StartupStep::CheckWindowVisibility:

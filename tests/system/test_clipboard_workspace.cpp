@@ -18,6 +18,7 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -77,7 +78,7 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
     std::unique_ptr<Main> shown = veldran::test::shown_window(script, QSize(1400, 900));
     QVERIFY(shown);
     Main &window = *shown;
-    window._toast_observer = [](const QString &, int) {};
+    window.services_part()._toast_observer = [](const QString &, int) {};
     QVERIFY(window.load_state(path));
 
     ConcordanceTableModel *results = veldran::test::search_through_window(window, QStringLiteral("harbour"));

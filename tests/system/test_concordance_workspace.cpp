@@ -14,8 +14,11 @@
 #include "widgets/calm_context_popover.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/centered_check_box_delegate.h"
+#include "window/concordance/concordance_part.h"
 #include "window/concordance/concordance_table_worker.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
+#include "window/shell/shell_part.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -172,7 +175,7 @@ void TestConcordanceWorkspace::take_pictures(Main &window)
 
     // The popover is a window of its own: the screen's picture of the main window's area
     // holds both.
-    QTest::mouseClick(window.calm_context_width_button, Qt::LeftButton);
+    QTest::mouseClick(window.concordance_part().calm_context_width_button, Qt::LeftButton);
     QVERIFY(window.calm_context_popover->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(window.calm_context_popover));
     QTest::qWait(100);
@@ -183,7 +186,7 @@ void TestConcordanceWorkspace::take_pictures(Main &window)
     QVERIFY(screen.save(popover));
     QCOMPARE(QImage(popover).size(), screen.size());
     QCOMPARE(screen.size(), area.size() * screen.devicePixelRatio());
-    QTest::mouseClick(window.calm_context_width_button, Qt::LeftButton);
+    QTest::mouseClick(window.concordance_part().calm_context_width_button, Qt::LeftButton);
     QTRY_VERIFY(!window.calm_context_popover->isVisible());
 }
 
@@ -222,9 +225,9 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QVERIFY(!path.isEmpty());
     Main window;
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     QStringList toasts;
-    window._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+    window.services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
     window.resize(1400, 900);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -233,9 +236,9 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
 
     // Pick a speaker in the sidebar.
     // The sidebar's "Speakers" tab, clicked.
-    QTest::mouseClick(window.calm_sidebar_buttons.at(1), Qt::LeftButton);
-    QCOMPARE(window.calm_sidebar_buttons.at(1)->text(), QStringLiteral("Speakers"));
-    QVERIFY(window.calm_sidebar_buttons.at(1)->isChecked());
+    QTest::mouseClick(window.shell_part().calm_sidebar_buttons.at(1), Qt::LeftButton);
+    QCOMPARE(window.shell_part().calm_sidebar_buttons.at(1)->text(), QStringLiteral("Speakers"));
+    QVERIFY(window.shell_part().calm_sidebar_buttons.at(1)->isChecked());
     QListWidget *speakers = window.listview_speaker_code;
     QListWidgetItem *ann = nullptr;
     for (int row = 0; row < speakers->count(); ++row) {
@@ -295,7 +298,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
 
     // Search, Cancel, Search without waiting: the cancelled rows never show, one search
     // publishes.
-    const int before = window.concordance_area().request_id();
+    const int before = window.concordance_part().concordance_area().request_id();
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("Cancel"));
     QTest::mouseClick(button, Qt::LeftButton);
@@ -304,7 +307,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QTRY_VERIFY_WITH_TIMEOUT(window.table_results_concordance->model() != nullptr, 30000);
     QTRY_COMPARE(button->text(), QStringLiteral("Search"));
     // The first search, its cancel, and exactly one more search.
-    QCOMPARE(window.concordance_area().request_id() - before, 3);
+    QCOMPARE(window.concordance_part().concordance_area().request_id() - before, 3);
     QCOMPARE(row_lines(window.table_results_concordance->model()), expected);
 
     // No hits: the toast.

@@ -15,7 +15,9 @@
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
+#include "window/diagnostics/diagnostics_part.h"
 #include "window/menus/menus_area.h"
+#include "window/services/services_part.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -118,8 +120,8 @@ void next_start(const QString &home)
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
     Main window;
-    QVERIFY(window.prepare_crash_diagnostics_session());
-    window.finish_crash_diagnostics_session();
+    QVERIFY(window.diagnostics_part().prepare_crash_diagnostics_session());
+    window.diagnostics_part().finish_crash_diagnostics_session();
 }
 
 void use_data_home(const QString &home)
@@ -397,7 +399,7 @@ void TestCrashDiagnostics::offer_after_crashed_runs()
     {
         // The start as run_veldran makes it: the session first, the offer 350 ms after show.
         Main window;
-        QVERIFY(window.prepare_crash_diagnostics_session());
+        QVERIFY(window.diagnostics_part().prepare_crash_diagnostics_session());
         QCOMPARE(crash_files(home).size(), 2);
         PromptScript script;
         script.expect(QStringLiteral("VeldranExpandableSummaryPrompt"), QStringLiteral("Crash Diagnostic"),
@@ -414,7 +416,7 @@ void TestCrashDiagnostics::offer_after_crashed_runs()
                               }
                           },
                           PromptScript::click(QStringLiteral("Copy Report"))));
-        window.set_prompt_answerer(script.answerer());
+        window.services_part().set_prompt_answerer(script.answerer());
         window.show();
         QTimer::singleShot(350, &window, &Main::offer_pending_crash_diagnostic);
         QTRY_COMPARE(script.answered(), 1);
@@ -423,26 +425,26 @@ void TestCrashDiagnostics::offer_after_crashed_runs()
         QCOMPARE(copied["offered"], ordered_json(true));
         QCOMPARE(QGuiApplication::clipboard()->text(), Main::crash_diagnostic_text(copied));
         QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
-        window.finish_crash_diagnostics_session();
+        window.diagnostics_part().finish_crash_diagnostics_session();
     }
     {
         // The next start offers the other report; Send Report delivers and removes it.
         Main window;
-        QVERIFY(window.prepare_crash_diagnostics_session());
+        QVERIFY(window.diagnostics_part().prepare_crash_diagnostics_session());
         const QString other = crash_files(home).first();
         PromptScript script;
         script.expect(QStringLiteral("VeldranExpandableSummaryPrompt"), QStringLiteral("Crash Diagnostic"),
                       PromptScript::click(QStringLiteral("Send Report")));
         script.expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("Report Sent"),
                       PromptScript::click(QStringLiteral("OK")));
-        window.set_prompt_answerer(script.answerer());
+        window.services_part().set_prompt_answerer(script.answerer());
         window.show();
         QVERIFY(window.offer_pending_crash_diagnostic());
         QTRY_COMPARE_WITH_TIMEOUT(script.answered(), 2, 20000);
         QCOMPARE(receiver.requests, 1);
         QVERIFY(!crash_files(home).contains(other));
         QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
-        window.finish_crash_diagnostics_session();
+        window.diagnostics_part().finish_crash_diagnostics_session();
     }
     qunsetenv("VELDRAN_DIAGNOSTIC_SERVICE_URL");
 }

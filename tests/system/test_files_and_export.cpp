@@ -17,10 +17,13 @@
 #include "support/window/concordance_window.h"
 #include "widgets/group_editor_dialog.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/core/main_window.h"
 #include "window/import/import_area.h"
+#include "window/import/import_part.h"
 #include "window/import_test_support.h"
 #include "window/menu_answer.h"
+#include "window/services/services_part.h"
 #include "worker/worker.h"
 
 #include <QApplication>
@@ -184,7 +187,8 @@ void TestFilesAndExport::import_and_wait(Main &window, PromptScript &script, con
     const int before = script.answered();
     script.expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
     start();
-    QTRY_VERIFY2_WITH_TIMEOUT(window.import_area().file_import_job().isNull() && script.answered() == before + 1,
+    QTRY_VERIFY2_WITH_TIMEOUT(window.import_part().import_area().file_import_job().isNull() &&
+                                  script.answered() == before + 1,
                               qPrintable(script.failures().join(QStringLiteral("; "))), 30000);
 }
 
@@ -216,9 +220,9 @@ void TestFilesAndExport::session()
     Main window(nullptr, Main::stored_appearance_preferences());
     QVERIFY(import_test::show_session_window(window));
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     QStringList toasts;
-    window._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+    window.services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
 
     import_and_wait(window, script, [&] {
         window.start_file_import(
@@ -314,7 +318,7 @@ void TestFilesAndExport::session()
         QTest::mouseClick(table->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
                           table->visualRect(cell).center());
     }
-    QCOMPARE(window.concordance_selected_rows(), alpha_rows);
+    QCOMPARE(window.clipboard_part().concordance_selected_rows(), alpha_rows);
     const QJsonArray records = expected_records(results, alpha_rows);
     QVERIFY(records[1].toArray()[3].toString().contains(QStringLiteral("\"dear\"")));
 
@@ -367,7 +371,7 @@ void TestFilesAndExport::session()
     Main reopened(nullptr, Main::stored_appearance_preferences());
     QVERIFY(import_test::show_session_window(reopened));
     PromptScript reopened_script;
-    reopened.set_prompt_answerer(reopened_script.answerer());
+    reopened.services_part().set_prompt_answerer(reopened_script.answerer());
     QVERIFY(reopened.load_state(project));
     QTRY_COMPARE(reopened.table_results_to_export_model->total_row_count(), std::int64_t(2));
     const QStringList restored = session_state(reopened);

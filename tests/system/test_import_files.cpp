@@ -11,7 +11,10 @@
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
 #include "window/import/import_area.h"
+#include "window/import/import_part.h"
 #include "window/import_test_support.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,7 +118,7 @@ void TestImportFiles::import_files_then_paste()
         .expect("VeldranTextInputPrompt", "Assign Speaker Code", PromptScript::type("Eve", Qt::Key_Return))
         .expect("VeldranExpandableSummaryPrompt", "Import Summary", keep(PromptScript::click("OK")))
         .expect("VeldranExpandableSummaryPrompt", "Import Summary", keep(PromptScript::click("OK")));
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
 
     QMap<QString, QByteArray> bytes_before;
     for (const QString &name : FIXTURES) {
@@ -123,7 +126,8 @@ void TestImportFiles::import_files_then_paste()
     }
 
     add_files(window, FIXTURES);
-    QTRY_VERIFY_WITH_TIMEOUT(window.import_area().file_import_job().isNull() && summaries.size() == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.import_part().import_area().file_import_job().isNull() && summaries.size() == 1,
+                             30000);
     QVERIFY2(summaries[0].contains("Imported: 4    Skipped: 0    Problems: 2"), qPrintable(summaries[0]));
     QVERIFY(
         summaries[0].contains("latin1.txt \u2014 This TXT file is not valid UTF-8. Save it as UTF-8 and try again."));
@@ -172,9 +176,10 @@ void TestImportFiles::import_files_then_paste()
     for (const auto &entry : window.import_metadata) {
         records += entry.first.toStdString() + entry.second.dump();
     }
-    window.mark_project_clean();
+    window.project_part().mark_project_clean();
     add_files(window, {"latin1.txt", "truncated.docx"});
-    QTRY_VERIFY_WITH_TIMEOUT(window.import_area().file_import_job().isNull() && summaries.size() == 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.import_part().import_area().file_import_job().isNull() && summaries.size() == 2,
+                             30000);
     QVERIFY(summaries[1].contains("Imported: 0    Skipped: 0    Problems: 2"));
     QCOMPARE(window.combined_files_lines, corpus);
     QCOMPARE(import_test::list_texts(window.listview_files_conc), texts);
@@ -194,14 +199,14 @@ void TestImportFiles::import_files_then_paste()
     window.lineEdit_FileName->setFocus();
     QTest::keyClicks(window.lineEdit_FileName, QStringLiteral("Pasted talk"));
     QTest::keyClick(window.lineEdit_FileName, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(window.import_area().file_import_job().isNull() &&
+    QTRY_VERIFY_WITH_TIMEOUT(window.import_part().import_area().file_import_job().isNull() &&
                                  window.combined_files_lines->contains_text(QStringLiteral("Pasted talk")),
                              30000);
     QCOMPARE(window.corpus_text("Pasted talk"), QStringLiteral("[Hal] Pasted words for the corpus."));
     QCOMPARE(window.lineEdit_FileName->text(), QStringLiteral("Pasted talk"));
     QCOMPARE(window.plainTextEdit->toPlainText(), QStringLiteral("[Hal] Pasted words for the corpus."));
-    QVERIFY(window.import_area().last_elapsed_seconds().has_value());
-    QCOMPARE(window.import_area().last_phase_times().size(), size_t(1));
+    QVERIFY(window.import_part().import_area().last_elapsed_seconds().has_value());
+    QCOMPARE(window.import_part().import_area().last_phase_times().size(), size_t(1));
 
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
 }

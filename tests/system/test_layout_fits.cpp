@@ -23,9 +23,12 @@
 #include "window/common/window_placement.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_part.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
+#include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_area.h"
 
 #include <QAbstractButton>
@@ -423,7 +426,8 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
     QTest::mouseClick(rail->workspace_buttons.at(3), Qt::LeftButton);
     QTest::mouseClick(window.statistics_generate_button, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
-        return window.statistics_area().cached_result() && window.statistics_area().run_thread().isNull();
+        return window.statistics_part().statistics_area().cached_result() &&
+               window.statistics_part().statistics_area().run_thread().isNull();
     }));
 
     // A transcript with a find in it.
@@ -434,8 +438,8 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
                       texts->visualItemRect(texts->item(0)).center());
     QTest::mouseClick(rail->workspace_buttons.at(4), Qt::LeftButton);
     QTRY_VERIFY(!window.file_view_text->toPlainText().isEmpty());
-    QTRY_VERIFY(!window.transcript_area().load_thread());
-    QTest::keyClicks(window.file_view_find_field, QStringLiteral("the"));
+    QTRY_VERIFY(!window.transcript_part().transcript_area().load_thread());
+    QTest::keyClicks(window.transcript_part().file_view_find_field, QStringLiteral("the"));
 }
 
 void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_label)
@@ -489,7 +493,7 @@ void TestLayoutFits::every_workspace_fits_in_every_style_and_size()
     const QFont original = larger;
     larger.setPointSize(12);
     QApplication::setFont(larger);
-    window->apply_system_font();
+    window->corpus_part().apply_system_font();
     look(*window, walk, QStringLiteral("12 pt"));
     QApplication::setFont(original);
 

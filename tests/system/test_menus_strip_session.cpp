@@ -12,8 +12,10 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
+#include "window/services/services_part.h"
 
 #include "models/concordance_table_model.h"
 #include "shell/calm_navigation_rail.h"
@@ -33,8 +35,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -148,7 +150,7 @@ void TestMenusStripSession::session_through_the_strip()
     PromptScript script;
     script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
         .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
-    w.set_prompt_answerer(script.answerer());
+    w.services_part().set_prompt_answerer(script.answerer());
 
     // File: add, save as, save, new, open.
     QVERIFY(answer_file_dialog('"' + FIXTURES.join("\" \"") + '"',
@@ -184,9 +186,10 @@ void TestMenusStripSession::session_through_the_strip()
     auto *search = qobject_cast<QAbstractButton *>(w.btn_execute_search.data());
     QVERIFY(search != nullptr && search->isEnabled());
     search->click();
-    QTRY_VERIFY_WITH_TIMEOUT(w.concordance_results_model() != nullptr && w.concordance_area().search_thread().isNull(),
+    QTRY_VERIFY_WITH_TIMEOUT(w.concordance_part().concordance_results_model() != nullptr &&
+                                 w.concordance_part().concordance_area().search_thread().isNull(),
                              30000);
-    ConcordanceTableModel *results = w.concordance_results_model();
+    ConcordanceTableModel *results = w.concordance_part().concordance_results_model();
     QVERIFY(results->total_row_count() > 0);
     QApplication::setActiveWindow(&w);
     w.table_results_concordance->setFocus(Qt::OtherFocusReason);
@@ -239,10 +242,11 @@ void TestMenusStripSession::session_through_the_strip()
 
     // VELDRAN and Help: each entry opens its card, prompt or form over the window.
     int settings_page = -1;
-    script.expect("VeldranAboutPrompt", "About VELDRAN",
-                  [](VeldranPopupWindow &popup) {
-                      QTest::mouseClick(static_cast<VeldranAboutPrompt &>(popup).close_button, Qt::LeftButton);
-                  })
+    script
+        .expect("VeldranAboutPrompt", "About VELDRAN",
+                [](VeldranPopupWindow &popup) {
+                    QTest::mouseClick(static_cast<VeldranAboutPrompt &>(popup).close_button, Qt::LeftButton);
+                })
         .expect("VeldranAccentColourPrompt", "Settings",
                 PromptScript::inspect(
                     [&settings_page](VeldranPopupWindow &popup) {

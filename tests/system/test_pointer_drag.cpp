@@ -14,6 +14,7 @@
 #include "window/core/main_window.h"
 #include "window/corpus/corpus_area.h"
 #include "window/import_test_support.h"
+#include "window/services/services_part.h"
 
 #include <QApplication>
 #include <QFile>
@@ -159,7 +160,7 @@ void PointerDragTest::file_dragged_onto_window()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     const auto &workspaces = CalmNavigationRail::WORKSPACES;
     for (size_t index = 0; index < workspaces.size(); ++index) {
         if (workspaces[index].first == workspace) {

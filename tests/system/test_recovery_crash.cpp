@@ -8,6 +8,8 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 
 #include "support/window/stand_in_window.h"
 #include "window/recovery_test_support.h"
@@ -90,7 +92,7 @@ int TestRecoveryCrash::run_child(const QString &project, quint32 seed)
         std::fflush(stdout);
     };
     veldran::test::StandInWindow window(nullptr, Main::stored_appearance_preferences());
-    window.restore_window_placement();
+    window.services_part().restore_window_placement();
     // A pasted text joins the corpus and its list as an import would add it, so that a copy
     // holds a consistent project.
     const auto paste = [&window](const veldran::CorpusTable &rows) {
@@ -231,16 +233,16 @@ void TestRecoveryCrash::killed_at_random_moments()
 
         // A fresh window through the start-up steps, with "Recover" as the answer.
         Main window(nullptr, Main::stored_appearance_preferences());
-        window.restore_window_placement();
+        window.services_part().restore_window_placement();
         QVERIFY(window.recovery_candidates().corrupt.empty());
         int prompts = 0;
         const PromptScript::Answer recover = PromptScript::click(QStringLiteral("Recover"));
-        window.set_prompt_answerer([&](VeldranPopupWindow &popup) {
+        window.services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
             ++prompts;
             QCOMPARE(popup.title_label->text(), QStringLiteral("Recover Unsaved Work"));
             recover(popup);
         });
-        const bool restored = window.check_for_recovery_at_startup();
+        const bool restored = window.project_part().check_for_recovery_at_startup();
         QCOMPARE(restored, prompts == 1);
         if (!last_copy.isEmpty()) {
             QVERIFY2(restored, qPrintable(QStringLiteral("run %1: a reported copy was not offered").arg(run)));
@@ -254,12 +256,12 @@ void TestRecoveryCrash::killed_at_random_moments()
             QVERIFY(window.windowTitle().contains(QStringLiteral(" *")));
             QCOMPARE(window.veldran_file_name.has_value(), project != QLatin1String("-"));
             // Saving settles the changes and removes the copy.
-            const QString copy = window.recovery_path_for_current_project();
-            window.mark_project_clean();
+            const QString copy = window.project_part().recovery_path_for_current_project();
+            window.project_part().mark_project_clean();
             window.clear_recovery_snapshot(false);
             QTRY_VERIFY(!QFileInfo::exists(copy));
         }
-        window.shutdown_recovery();
+        window.project_part().shutdown_recovery();
     }
     std::printf("kills during a write: %d\n", kills_during_a_write);
     std::printf("copies offered: %d of %d\n", offered, kills);

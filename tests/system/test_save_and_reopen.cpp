@@ -14,8 +14,10 @@
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
 #include "window/import/import_area.h"
+#include "window/import/import_part.h"
 #include "window/import_test_support.h"
 #include "window/project/project_area.h"
+#include "window/services/services_part.h"
 
 #include <QAction>
 #include <QApplication>
@@ -119,10 +121,11 @@ void TestSaveAndReopen::save_quit_and_reopen()
         PromptScript script;
         script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
             .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
-        window.set_prompt_answerer(script.answerer());
+        window.services_part().set_prompt_answerer(script.answerer());
 
         through_file_dialog('"' + FIXTURES.join("\" \"") + '"', [&] { window.actionAdd_File->trigger(); });
-        QTRY_VERIFY_WITH_TIMEOUT(window.import_area().file_import_job().isNull() && script.answered() == 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window.import_part().import_area().file_import_job().isNull() && script.answered() == 2, 30000);
         QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}));
 
         window.lineEdit->setText(QStringLiteral("Ann"));
@@ -153,7 +156,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
         QVERIFY(window.set_configured_default_directory(folder_.path()));
         PromptScript script;
         script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Save"));
-        window.set_prompt_answerer(script.answerer());
+        window.services_part().set_prompt_answerer(script.answerer());
 
         through_file_dialog(QStringLiteral("Study.veldran"), [&] { window.actionOpen->trigger(); });
         QCOMPARE(window.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));
@@ -177,7 +180,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
     Main window(nullptr, Main::stored_appearance_preferences());
     PromptScript script;
     script.expect("VeldranNoticePrompt", "Project Could Not Be Opened", PromptScript::click("OK"));
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     QVERIFY(window.load_state(study));
     QCOMPARE(window.lineEdit->text(), QStringLiteral("Ben"));
     const QStringList reopened = project_of(window);

@@ -14,8 +14,10 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
+#include "window/concordance/concordance_part.h"
 #include "window/concordance/concordance_table_worker.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/core/word_index_caches.h"
@@ -104,9 +106,9 @@ void TestSearchWiring::drive_the_window()
 {
     veldran::test::StandInWindow window;
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     QStringList toasts;
-    window._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+    window.services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
     veldran::test::load_fixture_corpus(window);
     QVERIFY(window.combined_files_lines != nullptr);
     window.resize(1400, 900);
@@ -205,8 +207,8 @@ void TestSearchWiring::drive_the_window()
     QTest::qWait(80);
     QCOMPARE(browsed.size(), 1);
     QTRY_VERIFY(!window.concordance_search_running());
-    QTRY_VERIFY(window.concordance_results_model() != model);
-    model = window.concordance_results_model();
+    QTRY_VERIFY(window.concordance_part().concordance_results_model() != model);
+    model = window.concordance_part().concordance_results_model();
     QVERIFY(model != nullptr);
 
     // Cancel at the question keeps everything.
@@ -216,24 +218,24 @@ void TestSearchWiring::drive_the_window()
     QVERIFY(window.isVisible());
     QVERIFY(QFileInfo::exists(store));
     QCOMPARE(clipboard->rowCount(), 2);
-    QCOMPARE(window.concordance_results_model(), model);
+    QCOMPARE(window.concordance_part().concordance_results_model(), model);
 
     // Close while a second search runs: it is cancelled and waited for, and nothing it
     // sends is shown after the answer.
     QVERIFY(veldran::test::wait_for_concordance_idle(window));
     QVERIFY(veldran::test::click_search(window, QStringLiteral("a")));
-    QPointer<QThread> thread = window.concordance_area().search_thread();
+    QPointer<QThread> thread = window.concordance_part().concordance_area().search_thread();
     QPointer<ConcordanceTableModel> shown;
     int64_t shown_rows = -1;
     script.expect("VeldranDecisionPrompt", "Unsaved Changes", [&](VeldranPopupWindow &prompt) {
-        shown = window.concordance_results_model();
+        shown = window.concordance_part().concordance_results_model();
         shown_rows = shown != nullptr ? shown->total_row_count() : -1;
         PromptScript::click(QStringLiteral("Don\u2019t Save"))(prompt);
     });
     QVERIFY(window.close());
     QVERIFY(thread.isNull() || thread->isFinished());
     QCoreApplication::processEvents();
-    QCOMPARE(window.concordance_results_model(), shown.data());
+    QCOMPARE(window.concordance_part().concordance_results_model(), shown.data());
     if (!shown.isNull()) {
         QCOMPARE(shown->total_row_count(), shown_rows);
     }
@@ -251,7 +253,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     {
         Main window;
         PromptScript script;
-        window.set_prompt_answerer(script.answerer());
+        window.services_part().set_prompt_answerer(script.answerer());
         import_test::add_text(window, QStringLiteral("a"), {"[Ann] the cat sat", "[Bob] the dog's bone"});
         import_test::add_text(window, QStringLiteral("b"), {"[Ann] a cat again"});
         // The index a search hands back, cached under its key.
@@ -264,8 +266,8 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
         window.actionSave->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
         QVERIFY(QFileInfo::exists(study));
-        QTRY_COMPARE(window.running_word_count_index_writers(), 0);
-        const std::optional<QString> path = window.word_count_index_cache_path(key);
+        QTRY_COMPARE(window.concordance_part().running_word_count_index_writers(), 0);
+        const std::optional<QString> path = window.concordance_part().word_count_index_cache_path(key);
         QVERIFY(path && QFileInfo::exists(*path));
         QVERIFY(CorpusWordIndex::load(*path, key, *window.corpus_word_index_signature()));
         QVERIFY(window.close());
@@ -274,7 +276,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
 
     veldran::test::StandInWindow window;
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     QVERIFY(window.load_state(study));
     QVERIFY(window.word_index_caches().indexes().empty());
     // An imported transcript carries the saved index to the new corpus.
@@ -301,13 +303,13 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     window.actionSave->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
     QVERIFY(writing.tryAcquire(1, 30000));
-    const QString path = *window.word_count_index_cache_path(key);
+    const QString path = *window.concordance_part().word_count_index_cache_path(key);
     const QString signature = *window.corpus_word_index_signature();
 
     // A search that runs until it is cancelled, then sends its rows.
     auto *worker = new veldran::Worker();
     std::atomic<bool> cancelled{false};
-    const qint64 request = window.concordance_area().next_request();
+    const qint64 request = window.concordance_part().concordance_area().next_request();
     QThread *search = QThread::create([worker, &cancelled, &window, request] {
         while (!worker->concordance_cancel_requested()) {
             QThread::msleep(2);
@@ -320,17 +322,17 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     });
     worker->moveToThread(search);
     connect(search, &QThread::finished, worker, &QObject::deleteLater);
-    window.concordance_area().set_search_thread(search);
-    window.concordance_area().set_search_worker(worker);
-    window.concordance_area().set_search_cancellation(worker->cancellation());
-    window.concordance_area().set_request_active(true);
+    window.concordance_part().concordance_area().set_search_thread(search);
+    window.concordance_part().concordance_area().set_search_worker(worker);
+    window.concordance_part().concordance_area().set_search_cancellation(worker->cancellation());
+    window.concordance_part().concordance_area().set_request_active(true);
     search->start();
 
     // A word-context preparation still at work: it holds only its own copies.
     QSemaphore preparation_release;
     std::atomic<bool> preparing{false};
     std::atomic<bool> prepared{false};
-    window.concordance_area().word_context_executor().submit([&] {
+    window.concordance_part().concordance_area().word_context_executor().submit([&] {
         preparing = true;
         preparation_release.acquire();
         prepared = true;

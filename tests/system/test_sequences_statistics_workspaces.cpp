@@ -21,7 +21,10 @@
 #include "widgets/elegant_spin_box.h"
 #include "window/core/main_window.h"
 #include "window/sequences/sequences_area.h"
+#include "window/sequences/sequences_part.h"
+#include "window/shell/shell_part.h"
 #include "window/statistics/statistics_area.h"
+#include "window/statistics/statistics_part.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -154,9 +157,9 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.calm_sequences_page.data());
     // One speaker picked in the sidebar: the run covers only that speaker's turns.
     // The sidebar's "Speakers" tab, clicked.
-    QTest::mouseClick(window.calm_sidebar_buttons.at(1), Qt::LeftButton);
-    QCOMPARE(window.calm_sidebar_buttons.at(1)->text(), QStringLiteral("Speakers"));
-    QVERIFY(window.calm_sidebar_buttons.at(1)->isChecked());
+    QTest::mouseClick(window.shell_part().calm_sidebar_buttons.at(1), Qt::LeftButton);
+    QCOMPARE(window.shell_part().calm_sidebar_buttons.at(1)->text(), QStringLiteral("Speakers"));
+    QVERIFY(window.shell_part().calm_sidebar_buttons.at(1)->isChecked());
     QListWidget *speakers = window.listview_speaker_code;
     const QList<QListWidgetItem *> picked = speakers->findItems(QStringLiteral("BO"), Qt::MatchExactly);
     QCOMPARE(picked.size(), 1);
@@ -188,7 +191,7 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
         veldran::sequence_analysis::normalized_sequence_filter(QStringLiteral("in"), QStringLiteral("begins"), false);
     engine.process_sequences();
     QCOMPARE(engine.shown, QStringList{QStringLiteral("in the spring|2")});
-    QCOMPARE(shown_rows(window.sequence_table_view()->model()), engine.shown);
+    QCOMPARE(shown_rows(window.sequences_part().sequence_table_view()->model()), engine.shown);
     QCoreApplication::processEvents();
     const QPixmap sequences_shot = window.grab();
     QVERIFY(sequences_shot.save(veldran::test::screenshot_path(QStringLiteral("sequences-workspace.png"))));
@@ -201,14 +204,17 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.calm_statistics_page.data());
     QTest::mouseClick(window.statistics_generate_button, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
-        return window.statistics_area().cached_result() && window.statistics_area().run_thread().isNull();
+        return window.statistics_part().statistics_area().cached_result() &&
+               window.statistics_part().statistics_area().run_thread().isNull();
     }));
     veldran::CorpusStatisticsEngine statistics(corpus, 0, false);
     const veldran::CorpusStatisticsRecord record = statistics.run({});
-    QCOMPARE(*window.statistics_area().cached_result(), record);
-    QCOMPARE(window.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
-    QCOMPARE(window.statistics_area().page().statistics_top_rows[QStringLiteral("texts")][0].name->text(),
-             record.texts.front().name);
+    QCOMPARE(*window.statistics_part().statistics_area().cached_result(), record);
+    QCOMPARE(window.statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Statistics up to date"));
+    QCOMPARE(
+        window.statistics_part().statistics_area().page().statistics_top_rows[QStringLiteral("texts")][0].name->text(),
+        record.texts.front().name);
     QCoreApplication::processEvents();
     const QPixmap statistics_shot = window.grab();
     QVERIFY(statistics_shot.save(veldran::test::screenshot_path(QStringLiteral("statistics-workspace.png"))));
@@ -217,12 +223,15 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     shown[QStringLiteral("project")] = QStringLiteral("Interviews");
     QJsonObject overview;
     for (const char *key : {"words", "texts", "speakers", "unique"}) {
-        overview[QString::fromLatin1(key)] =
-            window.statistics_area().page().statistics_overview_values[QString::fromLatin1(key)]->text();
+        overview[QString::fromLatin1(key)] = window.statistics_part()
+                                                 .statistics_area()
+                                                 .page()
+                                                 .statistics_overview_values[QString::fromLatin1(key)]
+                                                 ->text();
     }
     shown[QStringLiteral("overview")] = overview;
     for (const QString &kind : {QStringLiteral("texts"), QStringLiteral("speakers")}) {
-        QSortFilterProxyModel *proxy = window.statistics_area().page()._statistics_proxies[kind];
+        QSortFilterProxyModel *proxy = window.statistics_part().statistics_area().page()._statistics_proxies[kind];
         QJsonArray rows;
         for (int row = 0; row < proxy->rowCount(); ++row) {
             rows.append(QJsonArray{proxy->index(row, 0).data().toString(),
@@ -233,14 +242,14 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     }
     // What the tables and the top five show is the engine's record, row for row.
     const auto same_rows = [&window](const QString &kind, const auto &expected) {
-        QSortFilterProxyModel *proxy = window.statistics_area().page()._statistics_proxies[kind];
+        QSortFilterProxyModel *proxy = window.statistics_part().statistics_area().page()._statistics_proxies[kind];
         QCOMPARE(proxy->rowCount(), static_cast<int>(expected.size()));
         for (int row = 0; row < proxy->rowCount(); ++row) {
             const auto &want = expected[static_cast<std::size_t>(row)];
             QCOMPARE(proxy->index(row, 0).data().toString(), want.name);
             QCOMPARE(proxy->index(row, 1).data(Qt::UserRole).toLongLong(), want.words);
         }
-        const auto &top = window.statistics_area().page().statistics_top_rows[kind];
+        const auto &top = window.statistics_part().statistics_area().page().statistics_top_rows[kind];
         for (std::size_t row = 0; row < std::min<std::size_t>(5, expected.size()) && row < top.size(); ++row) {
             QCOMPARE(top[row].name->text(), expected[row].name);
         }
@@ -249,10 +258,14 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     same_rows(QStringLiteral("speakers"), record.speakers);
     // The detail card shows the first text's breakdown as the engine gives it.
     const QString first_text = record.texts.front().name;
-    QVERIFY(
-        window.statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->text().contains(first_text));
+    QVERIFY(window.statistics_part()
+                .statistics_area()
+                .page()
+                .statistics_detail_names[QStringLiteral("texts")]
+                ->text()
+                .contains(first_text));
     QAbstractItemModel *detail =
-        window.statistics_area().page().statistics_detail_tables[QStringLiteral("texts")]->model();
+        window.statistics_part().statistics_area().page().statistics_detail_tables[QStringLiteral("texts")]->model();
     QVERIFY(detail != nullptr);
     const std::vector<veldran::StatisticsBreakdownRow> &breakdown = record.text_details.at(first_text);
     QCOMPARE(detail->rowCount(), static_cast<int>(breakdown.size()));
@@ -266,18 +279,19 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QFile::remove(workbook);
     // The Export button opens its menu; the workbook entry asks for the file.
     QTimer::singleShot(0, [&window] {
-        QTRY_VERIFY(window.statistics_area().page().statistics_export_menu->isVisible());
-        window.statistics_area().page().statistics_export_menu->setActiveAction(
-            window.statistics_area().page().statistics_export_complete_action);
-        QTest::keyClick(window.statistics_area().page().statistics_export_menu, Qt::Key_Return);
+        QTRY_VERIFY(window.statistics_part().statistics_area().page().statistics_export_menu->isVisible());
+        window.statistics_part().statistics_area().page().statistics_export_menu->setActiveAction(
+            window.statistics_part().statistics_area().page().statistics_export_complete_action);
+        QTest::keyClick(window.statistics_part().statistics_area().page().statistics_export_menu, Qt::Key_Return);
     });
     QVERIFY(answer_file_dialog(workbook, [&window] {
-        QTest::mouseClick(window.statistics_area().page().statistics_export_button, Qt::LeftButton);
+        QTest::mouseClick(window.statistics_part().statistics_area().page().statistics_export_button, Qt::LeftButton);
         QTest::qWait(200);
     }));
     QVERIFY(QTest::qWaitFor(
         [&] {
-            return QFile::exists(workbook) && window.statistics_area().page().statistics_export_button->isEnabled();
+            return QFile::exists(workbook) &&
+                   window.statistics_part().statistics_area().page().statistics_export_button->isEnabled();
         },
         30000));
     QFile json(QDir(folder).filePath(QStringLiteral("corpus-statistics.json")));

@@ -5,15 +5,16 @@
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "window/services/services_part.h"
 #include "window/settings_test_support.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
 #include "widgets/accent_colour_preview.h"
+#include "widgets/veldran_local_research_data_prompt.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "widgets/veldran_settings_category_rail.h"
-#include "widgets/veldran_local_research_data_prompt.h"
 #include "widgets/veldran_settings_check_box.h"
 
 #include <QApplication>
@@ -130,7 +131,7 @@ void TestSettingsSession::cancel_then_ok_from_the_rail()
                              followed << appearance_of(window);
                          },
                          QStringLiteral("Cancel")));
-    window.set_prompt_answerer(cancelled.answerer());
+    window.services_part().set_prompt_answerer(cancelled.answerer());
     click_settings_row(window);
     QVERIFY2(cancelled.failures().isEmpty(), qPrintable(cancelled.failures().join('\n')));
     // Custom starts from the brand colour, which previews as the native accent.
@@ -161,7 +162,7 @@ void TestSettingsSession::cancel_then_ok_from_the_rail()
                             type_hex(prompt, QStringLiteral("1a7f5a"));
                         },
                         QStringLiteral("OK")));
-    window.set_prompt_answerer(accepted.answerer());
+    window.services_part().set_prompt_answerer(accepted.answerer());
     click_settings_row(window);
     QVERIFY2(accepted.failures().isEmpty(), qPrintable(accepted.failures().join('\n')));
     QCOMPARE(appearance_of(window), QStringLiteral("light #1A7F5A aurora"));
@@ -193,7 +194,7 @@ void TestSettingsSession::cancel_then_ok_from_the_rail()
                                   << QString::number(prompt.selected_crash_diagnostics_prompt());
                         },
                         PromptScript::click(QStringLiteral("Cancel"))));
-    fresh.set_prompt_answerer(reopened.answerer());
+    fresh.services_part().set_prompt_answerer(reopened.answerer());
     fresh.show_settings();
     QVERIFY2(reopened.failures().isEmpty(), qPrintable(reopened.failures().join('\n')));
     QCOMPARE(shown, QStringList({"light", "aurora", "custom", "#1A7F5A", QDir::toNativeSeparators(folder.path()), "1",
@@ -227,20 +228,20 @@ void TestSettingsSession::clearing_from_the_privacy_page()
     QString pending_after;
     QString status;
     PromptScript script;
-    script.expect(
-        PROMPT_CLASS, QStringLiteral("Settings"),
-        veldran::test::work_then(
-            [&](VeldranAccentColourPrompt &prompt) {
-                QVERIFY(answer_file_dialog(folder.path(), [&] {
-                    QTest::mouseClick(prompt.choose_default_folder_button, Qt::LeftButton);
-                }));
-                QCOMPARE(prompt.selected_default_directory(), QDir::toNativeSeparators(folder.path()));
-                QTest::mouseClick(prompt.category_list->item(3), Qt::LeftButton);
-                QTest::mouseClick(prompt.clear_local_data_button, Qt::LeftButton);
-                pending_after = prompt.selected_default_directory();
-                status = prompt.privacy_status_label->isVisible() ? prompt.privacy_status_label->text() : QString();
-            },
-            QStringLiteral("OK")));
+    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                  veldran::test::work_then(
+                      [&](VeldranAccentColourPrompt &prompt) {
+                          QVERIFY(answer_file_dialog(folder.path(), [&] {
+                              QTest::mouseClick(prompt.choose_default_folder_button, Qt::LeftButton);
+                          }));
+                          QCOMPARE(prompt.selected_default_directory(), QDir::toNativeSeparators(folder.path()));
+                          QTest::mouseClick(prompt.category_list->item(3), Qt::LeftButton);
+                          QTest::mouseClick(prompt.clear_local_data_button, Qt::LeftButton);
+                          pending_after = prompt.selected_default_directory();
+                          status = prompt.privacy_status_label->isVisible() ? prompt.privacy_status_label->text()
+                                                                            : QString();
+                      },
+                      QStringLiteral("OK")));
     // Only the history and the recovery copies: the other categories reach folders this
     // test does not own.
     script.expect(QStringLiteral("VeldranLocalResearchDataPrompt"), QStringLiteral("Clear Local Research Data"),
@@ -255,7 +256,7 @@ void TestSettingsSession::clearing_from_the_privacy_page()
                       }
                       PromptScript::click(QStringLiteral("Clear Data"))(popup);
                   });
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     click_settings_row(window);
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
 
@@ -293,7 +294,7 @@ void TestSettingsSession::picture_of_the_prompt()
                           swatch = QRect(prompt.preview->mapTo(&prompt, QPoint(0, 0)), prompt.preview->size());
                       },
                       QStringLiteral("Cancel")));
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     window.choose_accent_color();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     picture.save(veldran::test::screenshot_path(QStringLiteral("settings-prompt.png")));

@@ -20,7 +20,11 @@
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
+#include "window/shell/shell_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,9 +73,9 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QVERIFY(!path.isEmpty());
     auto window = std::make_unique<veldran::test::StandInWindow>();
     PromptScript script;
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     QStringList toasts;
-    window->_toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+    window->services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
     window->resize(1400, 900);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -88,7 +92,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QTest::mouseClick(w.calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
     QCOMPARE(w.tabWidget_Concordance->currentWidget(), w.tab_7);
     QTRY_COMPARE(w.file_view_text->toPlainText(), w.corpus_text(QStringLiteral("talk_a.txt")));
-    QTRY_VERIFY(!w.transcript_area().load_thread());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     QCOMPARE(w.label_FileName->toolTip(), QStringLiteral("talk_a.txt"));
     const QString text = w.corpus_text(QStringLiteral("talk_a.txt"));
     const auto [words, unique_words] = veldran::text_processing::word_statistics(text, w.keep_apostrophe_forms);
@@ -105,13 +109,13 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QVERIFY(w.file_view_text->line_number_area_width() > 0);
 
     // Find "the": Return steps on, Shift+Return back.
-    QTest::keyClicks(w.file_view_find_field, QStringLiteral("the"));
-    QVERIFY(w.transcript_area().find_matches().size() >= 3);
-    const int first = w.transcript_area().find_index();
-    QTest::keyClick(w.file_view_find_field, Qt::Key_Return);
-    QCOMPARE(w.transcript_area().find_index(), first + 1);
-    QTest::keyClick(w.file_view_find_field, Qt::Key_Return, Qt::ShiftModifier);
-    QCOMPARE(w.transcript_area().find_index(), first);
+    QTest::keyClicks(w.transcript_part().file_view_find_field, QStringLiteral("the"));
+    QVERIFY(w.transcript_part().transcript_area().find_matches().size() >= 3);
+    const int first = w.transcript_part().transcript_area().find_index();
+    QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Return);
+    QCOMPARE(w.transcript_part().transcript_area().find_index(), first + 1);
+    QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(w.transcript_part().transcript_area().find_index(), first);
 
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         QCoreApplication::processEvents();
@@ -148,16 +152,17 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     editor->setText(QStringLiteral("renamed talk"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(talk->text(), QStringLiteral("renamed talk"));
-    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("renamed talk")));
+    QCOMPARE(w.transcript_part().transcript_area().active_file_name(),
+             std::optional<QString>(QStringLiteral("renamed talk")));
     script.expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — renamed talk"),
                   PromptScript::click(QStringLiteral("Cancel")));
     QTest::mouseClick(qobject_cast<QPushButton *>(w.btn_edit_file_view_transcript.data()), Qt::LeftButton);
 
     // Rename the speaker code "A" by a double-click in the speaker list.
     // The sidebar's "Speakers" tab, clicked.
-    QTest::mouseClick(w.calm_sidebar_buttons.at(1), Qt::LeftButton);
-    QCOMPARE(w.calm_sidebar_buttons.at(1)->text(), QStringLiteral("Speakers"));
-    QVERIFY(w.calm_sidebar_buttons.at(1)->isChecked());
+    QTest::mouseClick(w.shell_part().calm_sidebar_buttons.at(1), Qt::LeftButton);
+    QCOMPARE(w.shell_part().calm_sidebar_buttons.at(1)->text(), QStringLiteral("Speakers"));
+    QVERIFY(w.shell_part().calm_sidebar_buttons.at(1)->isChecked());
     QListWidget *speakers = w.listview_speaker_code;
     QListWidgetItem *code = speakers->findItems(QStringLiteral("A"), Qt::MatchExactly).value(0);
     QVERIFY(code != nullptr);
@@ -180,7 +185,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QVERIFY(!w.corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[A]")));
     QVERIFY(toasts.last().startsWith(QStringLiteral("Renamed speaker “A” to “Ana” in ")));
     QTRY_VERIFY(w.file_view_text->toPlainText().contains(QStringLiteral("[Ana]")));
-    QTRY_VERIFY(!w.transcript_area().load_thread());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     chips.clear();
     for (QLabel *chip : w.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         chips << chip->text();
@@ -189,7 +194,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QCOMPARE(chips, (QStringList{"Ana", "S10"}));
     // Its hover figures once the build has run.
     w.speaker_code_tooltip(QStringLiteral("Ana"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.transcript_area().speaker_figures_key().has_value(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.transcript_part().transcript_area().speaker_figures_key().has_value(), 10000);
     QVERIFY(w.speaker_code_tooltip(QStringLiteral("Ana")).contains(QStringLiteral(" spoken · ")));
 
     // Export: the file holds the transcript's bytes, UTF-8 without a byte order mark.
@@ -222,13 +227,13 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     const QString unclosed_text = w.corpus_text(QStringLiteral("unclosed.txt"));
     script.expect("FormattingErrorDialog", "Possible Formatting Error",
                   PromptScript::click(QStringLiteral("Leave Unchanged")));
-    w.action_check_selected_formatting->trigger();
+    w.shell_part().action_check_selected_formatting->trigger();
     QCOMPARE(w.corpus_text(QStringLiteral("unclosed.txt")), unclosed_text);
     script.expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete",
                   PromptScript::click(QStringLiteral("Close")));
-    w.action_check_all_formatting->trigger();
+    w.shell_part().action_check_all_formatting->trigger();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
-    w.mark_project_clean();
+    w.project_part().mark_project_clean();
     window->close();
 }
 

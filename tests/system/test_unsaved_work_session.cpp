@@ -10,9 +10,12 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
-#include "window/import/import_area.h"
 #include "window/corpus/corpus_area.h"
+#include "window/import/import_area.h"
+#include "window/import/import_part.h"
 #include "window/import_test_support.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -61,14 +64,15 @@ void TestUnsavedWorkSession::make_project(QString &path)
     PromptScript script;
     script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
         .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     QVERIFY(window.start_file_import({folder_.filePath("bom_crlf.txt"), folder_.filePath("long_paragraph.docx")}));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window.import_area().file_import_job().isNull() && window.listview_files_conc->count() == 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.import_part().import_area().file_import_job().isNull() &&
+                                 window.listview_files_conc->count() == 2,
+                             30000);
     const QString target = folder_.filePath("session.veldran");
-    QVERIFY(window.start_manual_save(target));
-    QVERIFY(window.wait_for_manual_save());
-    window.shutdown_recovery();
+    QVERIFY(window.project_part().start_manual_save(target));
+    QVERIFY(window.project_part().wait_for_manual_save());
+    window.project_part().shutdown_recovery();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
     path = target;
 }
@@ -131,10 +135,10 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     window->btn_import_text->click();
     QTRY_VERIFY_WITH_TIMEOUT(window->combined_files_lines->contains_text(QStringLiteral("Unsaved talk")), 30000);
     QVERIFY(window->project_dirty);
-    const QString copy = window->recovery_path_for_current_project();
+    const QString copy = window->project_part().recovery_path_for_current_project();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy), 3 * Main::RECOVERY_IDLE_DELAY_MS);
     // The first window goes as after a crash: its copy stays.
-    window->shutdown_recovery();
+    window->project_part().shutdown_recovery();
     window.reset();
     QVERIFY(QFileInfo::exists(copy));
 
@@ -142,8 +146,8 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     Main second(nullptr, Main::stored_appearance_preferences());
     PromptScript script;
     script.expect("VeldranDecisionPrompt", "Recover Unsaved Work", PromptScript::click("Recover"));
-    second.set_prompt_answerer(script.answerer());
-    QVERIFY(second.check_for_recovery_at_startup());
+    second.services_part().set_prompt_answerer(script.answerer());
+    QVERIFY(second.project_part().check_for_recovery_at_startup());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
     QVERIFY(second.combined_files_lines->contains_text(QStringLiteral("Unsaved talk")));
     QCOMPARE(list_texts(second.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph", "Unsaved talk"}));
@@ -154,7 +158,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     QVERIFY(second.save(false, true));
     QVERIFY(!second.project_dirty);
     QTRY_VERIFY(!QFileInfo::exists(copy));
-    second.shutdown_recovery();
+    second.project_part().shutdown_recovery();
 }
 
 QTEST_MAIN(TestUnsavedWorkSession)

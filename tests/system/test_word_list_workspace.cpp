@@ -17,7 +17,9 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 #include "worker/worker.h"
 
@@ -162,7 +164,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QVERIFY(!path.isEmpty());
     auto window = std::make_unique<HoldingMain>();
     PromptScript script;
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     window->resize(1400, 900);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -284,7 +286,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QTRY_VERIFY_WITH_TIMEOUT(window->table_results_concordance->model() != nullptr &&
                                  window->table_results_concordance->model()->rowCount() > 0,
                              30000);
-    QTRY_VERIFY(window->concordance_area().search_thread().isNull());
+    QTRY_VERIFY(window->concordance_part().concordance_area().search_thread().isNull());
     QVERIFY(
         window->table_results_concordance->model()->index(0, 2).data().toString().contains(word, Qt::CaseInsensitive));
 

@@ -6,6 +6,7 @@
 #include "resources/veldran_resources.h"
 #include "storage/import/import_pipeline.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "support/list_readings.h"
 #include "support/prompts/prompt_script.h"
@@ -108,7 +109,7 @@ protected:
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
         script_ = std::make_unique<PromptScript>();
-        window_->set_prompt_answerer(script_->answerer());
+        window_->services_part().set_prompt_answerer(script_->answerer());
     }
     void close_window()
     {

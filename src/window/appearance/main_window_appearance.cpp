@@ -2,6 +2,7 @@
 // follow from them, the appearance menu, and the pass that applies an appearance to the
 // whole window.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
 
@@ -63,7 +64,7 @@ private:
 QPalette active_appearance_palette(const Main &window, bool light)
 {
     const AccentColors accent = window.accent_colors();
-    if (window.is_aurora()) {
+    if (window.appearance_part().is_aurora()) {
         return veldran::appearance::aurora_palette(light, window.appearance_surface_roles(light), accent,
                                                    window.dark_palette());
     }
@@ -82,9 +83,9 @@ void apply_content_view_surfaces(Main &window, const QPalette &active_palette, b
     const std::vector<QWidget *> rounded_cards = {
         window.table_results_concordance, window.tableWidget_word_list, window.table_results_to_export,
         window.sequence_table.data(),     window.plainTextEdit,         window.file_view_text.data()};
-    const bool styled_surface = window.is_aurora() || window.is_clarity();
+    const bool styled_surface = window.appearance_part().is_aurora() || window.is_clarity();
     const QString reading = styled_surface ? window.appearance_surface_roles(light).reading : QStringLiteral("#FFFFFF");
-    for (const QPointer<QWidget> &entry : window.appearance_area().content_views()) {
+    for (const QPointer<QWidget> &entry : window.appearance_part().appearance_area().content_views()) {
         auto *view = qobject_cast<QAbstractScrollArea *>(entry.data());
         if (view == nullptr) {
             continue;
@@ -116,9 +117,10 @@ void apply_content_view_surfaces(Main &window, const QPalette &active_palette, b
 
 }  // namespace
 
-std::unique_ptr<AppearanceArea> Main::make_appearance_area(std::optional<AppearancePreferences> startup_appearance)
+std::unique_ptr<AppearanceArea> Main::AppearancePart::make_appearance_area(
+    std::optional<AppearancePreferences> startup_appearance)
 {
-    return std::make_unique<AppearanceArea>(*this, std::make_unique<MainAppearanceHost>(*this),
+    return std::make_unique<AppearanceArea>(*&_window, std::make_unique<MainAppearanceHost>(*&_window),
                                             std::move(startup_appearance));
 }
 
@@ -138,7 +140,7 @@ void Main::clear_picker_custom_colours(QWidget *dialog) { _appearance_area->clea
 
 QString Main::effective_appearance_mode() const { return veldran::appearance::effective_appearance_mode(appearance); }
 
-bool Main::is_aurora() const { return veldran::appearance::is_aurora(appearance.visual_style); }
+bool Main::AppearancePart::is_aurora() const { return veldran::appearance::is_aurora(_window.appearance.visual_style); }
 
 bool Main::is_clarity() const { return veldran::appearance::is_clarity(appearance.visual_style); }
 
@@ -165,51 +167,53 @@ std::optional<std::array<QColor, 3>> Main::statistics_percentage_colours() const
 
 // ---- Set-up -----------------------------------------------------------------------------------
 
-void Main::configure_appearance()
+void Main::AppearancePart::configure_appearance()
 {
-    const AppearancePreferences startup = _appearance_area->startup_appearance().value_or(
+    const AppearancePreferences startup = _window._appearance_area->startup_appearance().value_or(
         AppearancePreferences{QStringLiteral("dark"), std::nullopt, QStringLiteral("calm")});
     const QString mode = known_mode(startup.mode.isEmpty() ? QStringLiteral("dark") : startup.mode);
     const std::optional<QString> accent = veldran::appearance::normalize_custom_accent(startup.custom_accent);
     // Until the start-up appearance is applied the window stands in the form's dark look.
-    appearance.appearance_mode = QStringLiteral("dark");
-    appearance.visual_style = veldran::appearance::normalize_visual_style(
+    _window.appearance.appearance_mode = QStringLiteral("dark");
+    _window.appearance.visual_style = veldran::appearance::normalize_visual_style(
         veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(startup.visual_style))));
     // The toolbar is evened out in the dark, native state.
-    appearance.custom_accent_color = std::nullopt;
+    _window.appearance.custom_accent_color = std::nullopt;
 
-    _appearance_area->light_canvas_widgets() = {
-        centralwidget, sidebar_scroll, main_tabs_container,     tab_3, tab_4, tab, tab_5, tab_6, tab_7,
-        tab_2,         tab_8,          scrollAreaWidgetContents};
-    _appearance_area->light_secondary_labels() = {label_n_tkn_found, label_time_taken};
+    _window._appearance_area->light_canvas_widgets() = {
+        _window.centralwidget, _window.sidebar_scroll, _window.main_tabs_container,
+        _window.tab_3,         _window.tab_4,          _window.tab,
+        _window.tab_5,         _window.tab_6,          _window.tab_7,
+        _window.tab_2,         _window.tab_8,          _window.scrollAreaWidgetContents};
+    _window._appearance_area->light_secondary_labels() = {_window.label_n_tkn_found, _window.label_time_taken};
 
-    _appearance_area->build_appearance_menu();
+    _window._appearance_area->build_appearance_menu();
 
-    add_toolbar_popup_entries();
+    _window.add_toolbar_popup_entries();
 
-    _appearance_area->content_views() = {listview_files_conc,
-                                         listview_files_conc_merged,
-                                         listview_speaker_code,
-                                         listview_speaker_code_merged,
-                                         listview_lateral_wordlist,
-                                         listview_WL_active,
-                                         scope_details_list,
-                                         table_results_concordance,
-                                         tableWidget_word_list,
-                                         list_FileView_participants,
-                                         file_view_text.data(),
-                                         table_results_to_export,
-                                         plainTextEdit};
+    _window._appearance_area->content_views() = {_window.listview_files_conc,
+                                                 _window.listview_files_conc_merged,
+                                                 _window.listview_speaker_code,
+                                                 _window.listview_speaker_code_merged,
+                                                 _window.listview_lateral_wordlist,
+                                                 _window.listview_WL_active,
+                                                 _window.scope_details_list,
+                                                 _window.table_results_concordance,
+                                                 _window.tableWidget_word_list,
+                                                 _window.list_FileView_participants,
+                                                 _window.file_view_text.data(),
+                                                 _window.table_results_to_export,
+                                                 _window.plainTextEdit};
 
-    _appearance_area->dark_palette() = QPalette(QApplication::palette());
-    _appearance_area->dark_widget_styles().clear();
-    _appearance_area->dark_widget_styles().emplace_back(this, styleSheet());
-    for (QWidget *child : findChildren<QWidget *>()) {
-        _appearance_area->dark_widget_styles().emplace_back(child, child->styleSheet());
+    _window._appearance_area->dark_palette() = QPalette(QApplication::palette());
+    _window._appearance_area->dark_widget_styles().clear();
+    _window._appearance_area->dark_widget_styles().emplace_back(&_window, _window.styleSheet());
+    for (QWidget *child : _window.findChildren<QWidget *>()) {
+        _window._appearance_area->dark_widget_styles().emplace_back(child, child->styleSheet());
     }
 
-    appearance.custom_accent_color = accent;
-    apply_appearance(mode, false);
+    _window.appearance.custom_accent_color = accent;
+    _window.apply_appearance(mode, false);
 }
 
 void Main::showEvent(QShowEvent *event)
@@ -280,7 +284,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     // Once the shell is on screen, only what shows outside the canvas is refreshed.
     const bool live_calm_switch = isVisible() && calm_workspace_shell != nullptr;
 
-    const StyleDerivation derivation = style_derivation();
+    const StyleDerivation derivation = appearance_part().style_derivation();
     std::vector<std::pair<QPointer<QWidget>, QString>> kept;
     kept.reserve(_appearance_area->dark_widget_styles().size());
     std::vector<QPointer<QWidget>> repainted;
@@ -372,7 +376,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     configure_toolbar_popup_labels();
 
     if (VeldranTitleBar *title_bar = veldran_title_bar()) {
-        apply_veldran_window_surface();
+        appearance_part().apply_veldran_window_surface();
         title_bar->apply_appearance();
         VeldranWindowChrome *chrome = veldran_window_chrome();
         if (auto *strip = qobject_cast<VeldranWindowsMenuBar *>(chrome != nullptr ? chrome->menu_strip() : nullptr)) {
@@ -380,7 +384,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         }
     }
 
-    style_popup_surfaces();
+    appearance_part().style_popup_surfaces();
     refresh_calm_shell_theme();
 
     _appearance_area->last_applied_appearance_signature() = signature;

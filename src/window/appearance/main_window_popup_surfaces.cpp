@@ -3,6 +3,7 @@
 // placed inside one screen. X11 ignores the shadow hint, and without a compositor the
 // translucent corners would be black: the clip alone gives the rounded shape there.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 
 #include "appearance/colour_blending.h"
@@ -94,7 +95,7 @@ std::optional<PopupSurfaceColours> Main::popup_surface_colours() const
 {
     const bool light = effective_appearance_mode() == QLatin1String("light");
     PopupSurfaceColours colours;
-    if (is_aurora() || is_clarity()) {
+    if (appearance_part().is_aurora() || is_clarity()) {
         const veldran::appearance::SurfaceRoles roles = appearance_surface_roles(light);
         colours.card = QColor(roles.card);
         colours.ink = QColor(roles.ink);
@@ -254,19 +255,19 @@ void Main::apply_combo_popup_container_mask(QWidget *container) { apply_rounded_
 
 void Main::renew_combo_popup_container_mask(QWidget *container) { apply_combo_popup_container_mask(container); }
 
-void Main::style_popup_surfaces()
+void Main::AppearancePart::style_popup_surfaces()
 {
     // Only what is open now; closed popups take the new look when they next open.
-    for (QMenu *menu : findChildren<QMenu *>()) {
+    for (QMenu *menu : _window.findChildren<QMenu *>()) {
         if (menu->isVisible()) {
-            style_popup_menu(menu);
+            _window.style_popup_menu(menu);
         }
     }
-    for (QComboBox *combo : findChildren<QComboBox *>()) {
+    for (QComboBox *combo : _window.findChildren<QComboBox *>()) {
         // Asking a combo box for its view would build a list that never opened.
         const auto *list = combo->findChild<QAbstractItemView *>();
         if (list != nullptr && list == combo->view() && list->isVisible()) {
-            style_combo_popup(combo);
+            _window.style_combo_popup(combo);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The live style sheets derived from the widgets' dark sheets, and the colours of the
 // result tables.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 
 #include "models/clipboard_table_model.h"
@@ -15,37 +16,37 @@
 
 // ---- Style sheets --------------------------------------------------------------------------------
 
-ComponentStyleTargets Main::component_style_targets() const
+ComponentStyleTargets Main::AppearancePart::component_style_targets() const
 {
     ComponentStyleTargets targets;
-    targets.light_canvas_widgets = _appearance_area->light_canvas_widgets();
-    targets.light_secondary_labels = _appearance_area->light_secondary_labels();
-    targets.tool_bar = toolBar;
-    targets.btn_execute_search = btn_execute_search;
-    targets.btn_edit_file_view_transcript = btn_edit_file_view_transcript;
-    targets.scope_popover = scope_popover;
-    targets.file_view_speakers_popover = file_view_speakers_popover;
-    targets.scope_details_list = scope_details_list;
-    targets.list_FileView_participants = list_FileView_participants;
-    targets.btn_update_context = btn_update_context;
-    targets.btn_update_context_words = btn_update_context_words;
-    targets.btn_compare_word_lists = btn_compare_word_lists;
+    targets.light_canvas_widgets = _window._appearance_area->light_canvas_widgets();
+    targets.light_secondary_labels = _window._appearance_area->light_secondary_labels();
+    targets.tool_bar = _window.toolBar;
+    targets.btn_execute_search = _window.btn_execute_search;
+    targets.btn_edit_file_view_transcript = _window.btn_edit_file_view_transcript;
+    targets.scope_popover = _window.scope_popover;
+    targets.file_view_speakers_popover = _window.file_view_speakers_popover;
+    targets.scope_details_list = _window.scope_details_list;
+    targets.list_FileView_participants = _window.list_FileView_participants;
+    targets.btn_update_context = _window.btn_update_context;
+    targets.btn_update_context_words = _window.btn_update_context_words;
+    targets.btn_compare_word_lists = _window.btn_compare_word_lists;
     return targets;
 }
 
-StyleDerivation Main::style_derivation() const
+StyleDerivation Main::AppearancePart::style_derivation() const
 {
-    return StyleDerivation{appearance, accent_colors(), component_style_targets()};
+    return StyleDerivation{_window.appearance, _window.accent_colors(), component_style_targets()};
 }
 
 QString Main::themed_stylesheet(const QString &dark_style, const QWidget *widget) const
 {
-    return ::themed_stylesheet(style_derivation(), dark_style, widget);
+    return ::themed_stylesheet(appearance_part().style_derivation(), dark_style, widget);
 }
 
 QString Main::light_component_style(const QWidget *widget, const QString &existing_style) const
 {
-    return ::light_component_style(component_style_targets(), widget, existing_style);
+    return ::light_component_style(appearance_part().component_style_targets(), widget, existing_style);
 }
 
 QString Main::dark_widget_style(const QWidget *widget) const { return _appearance_area->dark_widget_style(widget); }

@@ -2,6 +2,7 @@
 // workspace theme, so their page sheets win until the workspace sheet is next composed
 // for the displayed page, which then takes the cached page sheet along.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 
 #include "appearance/page_themes.h"
@@ -74,15 +75,15 @@ PageThemeInputs page_theme_inputs(const Main &window, bool light, const QColor &
 
 }  // namespace
 
-void Main::apply_concordance_theme(bool light, const QColor &accent)
+void Main::AppearancePart::apply_concordance_theme(bool light, const QColor &accent)
 {
-    QWidget *page = calm_concordance_page.data();
+    QWidget *page = _window.calm_concordance_page.data();
     if (page == nullptr) {
         return;
     }
-    const PageThemeInputs inputs = page_theme_inputs(*this, light, accent);
+    const PageThemeInputs inputs = page_theme_inputs(*&_window, light, accent);
     const ConcordancePageTheme theme = concordance_page_theme(inputs);
-    set_paint_colour(calm_query_clear_button.data(), "calmClearColour", theme.muted);
+    set_paint_colour(_window.calm_query_clear_button.data(), "calmClearColour", theme.muted);
     if (auto *card = named<CalmResultsCard>(page)) {
         card->set_colours(theme.reading_colour, theme.outline_colour);
         card->set_glass(inputs.style == VisualStyle::aurora, light);
@@ -92,28 +93,28 @@ void Main::apply_concordance_theme(bool light, const QColor &accent)
         set_sheet(actions, theme.results_actions_qss);
     }
     // Kept, so that the workspace sheet composed for this page carries it along.
-    _appearance_area->concordance_theme_qss() = theme.page_qss;
+    _window._appearance_area->concordance_theme_qss() = theme.page_qss;
     set_sheet(page, theme.page_qss);
     // The clipboard pager shares the concordance pager's name and look.
     for (QFrame *pager : {named<QFrame>(page, QStringLiteral("calmConcordancePager")),
-                          named<QFrame>(tab_2, QStringLiteral("calmConcordancePager"))}) {
+                          named<QFrame>(_window.tab_2, QStringLiteral("calmConcordancePager"))}) {
         if (pager != nullptr) {
             pager->setAttribute(Qt::WA_StyledBackground, true);
             set_sheet(pager, theme.page_qss);
         }
     }
-    if (!calm_concordance_pager.isNull()) {
-        calm_concordance_pager->setProperty(PAGER_NEEDS_POLISH, true);
+    if (!_window.calm_concordance_pager.isNull()) {
+        _window.calm_concordance_pager->setProperty(PAGER_NEEDS_POLISH, true);
     }
 }
 
-void Main::apply_sequences_theme(bool light, const QColor &accent)
+void Main::AppearancePart::apply_sequences_theme(bool light, const QColor &accent)
 {
-    QWidget *page = calm_sequences_page.data();
+    QWidget *page = _window.calm_sequences_page.data();
     if (page == nullptr) {
         return;
     }
-    const PageThemeInputs inputs = page_theme_inputs(*this, light, accent);
+    const PageThemeInputs inputs = page_theme_inputs(*&_window, light, accent);
     const bool aurora = inputs.style == VisualStyle::aurora;
     const SequencesPageTheme theme = sequences_page_theme(inputs);
     if (auto *card = named<CalmResultsCard>(page)) {
@@ -123,27 +124,27 @@ void Main::apply_sequences_theme(bool light, const QColor &accent)
     }
     set_paint_colour(named<QComboBox>(page, QStringLiteral("calmSequenceFilterMode")), "calmChevronColour",
                      theme.muted);
-    _appearance_area->sequences_theme_qss() = theme.page_qss;
+    _window._appearance_area->sequences_theme_qss() = theme.page_qss;
     set_sheet(page, theme.page_qss);
     if (auto *primary = named<QFrame>(page, QStringLiteral("calmSequencesPrimary"))) {
         set_sheet(primary, theme.primary_qss);
     }
 }
 
-void Main::apply_statistics_theme(bool light, const QColor &accent)
+void Main::AppearancePart::apply_statistics_theme(bool light, const QColor &accent)
 {
-    QWidget *page = calm_statistics_page.data();
+    QWidget *page = _window.calm_statistics_page.data();
     if (page == nullptr) {
         return;
     }
-    const StatisticsPageTheme theme = statistics_page_theme(page_theme_inputs(*this, light, accent));
+    const StatisticsPageTheme theme = statistics_page_theme(page_theme_inputs(*&_window, light, accent));
     configure_statistics_page_canvas(page, theme);
 
     auto *main_card = named<CalmResultsCard>(page, QStringLiteral("calmStatisticsCard"));
     if (main_card != nullptr) {
         main_card->set_top_fill(theme.table_header_colour);
     }
-    _appearance_area->statistics_percentage_colours() =
+    _window._appearance_area->statistics_percentage_colours() =
         std::array<QColor, 3>{theme.percentage_track, QColor(theme.accent_name), QColor(theme.ink)};
     set_paint_colour(named<QToolButton>(page, QStringLiteral("calmStatisticsExportMenu")), "calmChevronColour",
                      theme.ink);
@@ -159,7 +160,7 @@ void Main::apply_statistics_theme(bool light, const QColor &accent)
         for (int column = 0; table->model() != nullptr && column < table->model()->columnCount(); ++column) {
             QAbstractItemDelegate *delegate = table->itemDelegateForColumn(column);
             if (auto *percentage = qobject_cast<StatisticsPercentageDelegate *>(delegate)) {
-                const std::array<QColor, 3> &colours = *_appearance_area->statistics_percentage_colours();
+                const std::array<QColor, 3> &colours = *_window._appearance_area->statistics_percentage_colours();
                 percentage->set_colours(colours[0], colours[1], colours[2]);
             } else if (auto *primary = qobject_cast<StatisticsPrimaryDelegate *>(delegate)) {
                 primary->set_colour(QColor(theme.accent_name));
@@ -219,7 +220,7 @@ void Main::apply_statistics_theme(bool light, const QColor &accent)
         reveal_statistics_owner(layer, true);
     }
 
-    _appearance_area->statistics_theme_qss() = theme.page_qss;
+    _window._appearance_area->statistics_theme_qss() = theme.page_qss;
     set_sheet(page, theme.page_qss);
     configure_statistics_page_canvas(page, theme);
 
@@ -239,5 +240,5 @@ void Main::apply_statistics_theme(bool light, const QColor &accent)
         reveal_statistics_owner(table->horizontalHeader());
         reveal_statistics_owner(table->horizontalHeader()->viewport());
     }
-    update_statistics_status_indicator();
+    _window.update_statistics_status_indicator();
 }

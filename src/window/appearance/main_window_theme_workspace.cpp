@@ -2,6 +2,7 @@
 // before and after the workspace sheet, and the workspace sheet itself. Every run sets
 // everything again, so a widget built after an earlier run takes the current look.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
 
@@ -84,50 +85,51 @@ void set_styled_sheet(QWidget *widget, const QString &sheet)
 
 }  // namespace
 
-void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
+void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &accent)
 {
-    const VisualStyle style = visual_style_of(visual_style());
+    const VisualStyle style = visual_style_of(_window.visual_style());
     const bool aurora = style == VisualStyle::aurora;
-    const AccentColors accent_roles = accent_colors();
+    const AccentColors accent_roles = _window.accent_colors();
     WorkspaceThemeInputs inputs;
     inputs.light = light;
     inputs.style = style;
     inputs.accent = accent;
     inputs.accent_roles = accent_roles;
-    inputs.surface_roles = appearance_surface_roles(light);
+    inputs.surface_roles = _window.appearance_surface_roles(light);
     inputs.aurora_header_gradient = veldran::shell::aurora_header_gradient_css(light);
     const WorkspaceThemeColours c = workspace_theme_colours(inputs);
 
-    QWidget *concordance_page = calm_concordance_page.data();
-    QWidget *word_list_page = tab_6;
-    QWidget *clipboard_page = tab_2;
-    QWidget *transcript_page = tab_7;
+    QWidget *concordance_page = _window.calm_concordance_page.data();
+    QWidget *word_list_page = _window.tab_6;
+    QWidget *clipboard_page = _window.tab_2;
+    QWidget *transcript_page = _window.tab_7;
 
     // ---- Colours and the first direct styling ----
 
     // The result tables' selected-row delegates take the accent itself.
-    for (const QPointer<StatisticsPrimaryDelegate> &delegate : _calm_selected_row_delegates) {
+    for (const QPointer<StatisticsPrimaryDelegate> &delegate : _window._calm_selected_row_delegates) {
         if (delegate != nullptr) {
             delegate->set_colour(accent);
         }
     }
     // The body keeps the canvas colour as its plain surface even in aurora.
-    if (auto *body = qobject_cast<AuroraWorkspaceBody *>(calm_workspace_body.data())) {
+    if (auto *body = qobject_cast<AuroraWorkspaceBody *>(_window.calm_workspace_body.data())) {
         body->set_aurora(aurora, light, QColor(c.surface));
     }
-    if (auto *delegate = findChild<WordListSidebarDelegate *>()) {
+    if (auto *delegate = _window.findChild<WordListSidebarDelegate *>()) {
         delegate->set_colours(QColor(c.ink), QColor(c.muted), QColor(c.selected_ink));
     }
-    _appearance_area->set_transcript_speaker_chip_colours(QColor(c.speaker_chip_fill), QColor(c.speaker_chip_border),
-                                                          QColor(c.speaker_chip_ink));
+    _window._appearance_area->set_transcript_speaker_chip_colours(
+        QColor(c.speaker_chip_fill), QColor(c.speaker_chip_border), QColor(c.speaker_chip_ink));
     if (auto *progress =
-            veldran::window_lookup::named_child<QProgressBar>(this, QStringLiteral("calmWordListProgress"))) {
+            veldran::window_lookup::named_child<QProgressBar>(&_window, QStringLiteral("calmWordListProgress"))) {
         set_sheet(progress, QStringLiteral("QProgressBar#calmWordListProgress { background: transparent; border: "
                                            "none; min-height: 3px; max-height: 3px; }\n"
                                            "QProgressBar#calmWordListProgress::chunk { background-color: ") +
                                 c.accent_name + QStringLiteral("; border: none; }"));
     }
-    const QList<QWidget *> workspace_pages{main_tabs_container.data(), tab_6, tab_2, tab_7, tab_8};
+    const QList<QWidget *> workspace_pages{_window.main_tabs_container.data(), _window.tab_6, _window.tab_2,
+                                           _window.tab_7, _window.tab_8};
     for (QWidget *page : workspace_pages) {
         if (page == nullptr) {
             continue;
@@ -142,7 +144,8 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         }
     }
     if (aurora) {
-        if (auto *stack = named<QStackedWidget>(tabWidget_Concordance, QStringLiteral("qt_tabwidget_stackedwidget"))) {
+        if (auto *stack =
+                named<QStackedWidget>(_window.tabWidget_Concordance, QStringLiteral("qt_tabwidget_stackedwidget"))) {
             make_page_see_through(stack);
             set_sheet(stack, QStringLiteral("background:transparent; border:none;"));
         }
@@ -151,30 +154,31 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     // ---- Direct styling before the workspace sheet ----
 
     // Once shown, the displayed page takes its background from the composed sheet instead.
-    if (!isVisible()) {
-        if (main_tabs_container != nullptr) {
-            set_sheet(main_tabs_container,
+    if (!_window.isVisible()) {
+        if (_window.main_tabs_container != nullptr) {
+            set_sheet(_window.main_tabs_container,
                       hidden_page_qss(QStringLiteral("QWidget#mainTabsContainer"), c.workspace_surface));
         }
-        for (QWidget *page : {tab_6, tab_2, tab_7, tab_8}) {
+        for (QWidget *page : {_window.tab_6, _window.tab_2, _window.tab_7, _window.tab_8}) {
             set_sheet(page, hidden_page_qss(QStringLiteral("QWidget#") + page->objectName(), c.workspace_surface));
         }
-        set_sheet(tabWidget_Concordance, hidden_tab_widget_qss(c.workspace_surface));
+        set_sheet(_window.tabWidget_Concordance, hidden_tab_widget_qss(c.workspace_surface));
     }
-    gridLayout_7->setContentsMargins(0, 0, 0, 0);
+    _window.gridLayout_7->setContentsMargins(0, 0, 0, 0);
 
-    for (QListWidget *list : findChildren<QListWidget *>()) {
+    for (QListWidget *list : _window.findChildren<QListWidget *>()) {
         if (list->property("calmSidebarReadingCard").toBool()) {
             set_sheet(list->viewport(),
                       sidebar_viewport_qss(aurora ? c.sidebar_reading : QStringLiteral("transparent")));
         }
     }
-    for (QFrame *footer : veldran::window_lookup::named_children<QFrame>(this, QStringLiteral("calmSidebarFooter"))) {
+    for (QFrame *footer :
+         veldran::window_lookup::named_children<QFrame>(&_window, QStringLiteral("calmSidebarFooter"))) {
         for (QListWidget *list : footer->findChildren<QListWidget *>()) {
             set_sheet(list->viewport(), sidebar_viewport_qss(QStringLiteral("transparent")));
         }
     }
-    for (ScopeLineEdit *editor : findChildren<ScopeLineEdit *>()) {
+    for (ScopeLineEdit *editor : _window.findChildren<ScopeLineEdit *>()) {
         if (editor->property("calmSidebarFilter").toBool()) {
             set_sheet(editor, sidebar_filter_qss(c));
             if (editor->reset_button != nullptr) {
@@ -184,7 +188,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     }
     // The order controls drop the dark sheets they were built with: the workspace sheet's
     // rules for the sidebar pages reach them.
-    for (QFrame *row : findChildren<QFrame *>()) {
+    for (QFrame *row : _window.findChildren<QFrame *>()) {
         if (row->property("calmSidebarOrderRow").toBool()) {
             set_sheet(row, QString());
             for (QLabel *order_label : row->findChildren<QLabel *>()) {
@@ -192,7 +196,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
             }
         }
     }
-    for (const QPointer<QAbstractButton> &button : sidebar_sort_buttons()) {
+    for (const QPointer<QAbstractButton> &button : _window.sidebar_sort_buttons()) {
         if (button != nullptr) {
             set_sheet(button, QString());
         }
@@ -202,7 +206,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     if (match_combo != nullptr) {
         match_combo->setProperty("calmChevronColour", c.header_ink);
     }
-    set_sheet(lineEdit, query_field_qss(c));
+    set_sheet(_window.lineEdit, query_field_qss(c));
     if (match_combo != nullptr) {
         set_sheet(match_combo, match_combo_qss(c));
         match_combo->update();
@@ -210,7 +214,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
     set_paint_colour(named<QWidget>(concordance_page, QStringLiteral("calmScopeArrow")), "calmChevronColour",
                      c.selected_ink);
 
-    if (auto *header = qobject_cast<CalmWordListHeader *>(tableWidget_word_list->horizontalHeader())) {
+    if (auto *header = qobject_cast<CalmWordListHeader *>(_window.tableWidget_word_list->horizontalHeader())) {
         const QColor group_a_background = blend_colors(QColor(c.header), QColor(c.accent_name), light ? 0.28 : 0.24);
         const QColor group_b_background = blend_colors(QColor(c.header), QColor(c.comparison_b), light ? 0.28 : 0.22);
         const QColor group_a_ink = light ? accent_roles.deep_text : accent_roles.token_dark;
@@ -218,7 +222,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
                                   group_b_background, group_a_ink, QColor(c.comparison_b));
     }
     // The select and export menus share an object name: only the export button is meant.
-    set_paint_colour(calm_export_results_button.data(), "calmChevronColour", c.header_ink);
+    set_paint_colour(_window.calm_export_results_button.data(), "calmChevronColour", c.header_ink);
     for (QWidget *page : {concordance_page, word_list_page, clipboard_page}) {
         if (auto *card = named<CalmResultsCard>(page)) {
             card->set_colours(QColor(c.card), c.sidebar_glass_border_colour);
@@ -227,12 +231,12 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
             card->set_foreground_outline(true);
         }
     }
-    if (ClipboardGutterExtension *gutter = clipboard_gutter_extension()) {
+    if (ClipboardGutterExtension *gutter = _window.clipboard_gutter_extension()) {
         gutter->set_colours(QColor(c.header), QColor(c.border));
     }
     const QColor import_divider_colour =
         aurora ? (light ? QColor(111, 139, 194, 190) : QColor(147, 174, 242, 160)) : QColor(c.border);
-    for (QFrame *frame : {calm_import_toolbar_divider.data(), calm_import_footer_divider.data()}) {
+    for (QFrame *frame : {_window.calm_import_toolbar_divider.data(), _window.calm_import_footer_divider.data()}) {
         if (auto *divider = qobject_cast<CalmHairlineFrame *>(frame)) {
             divider->set_colour(import_divider_colour);
         }
@@ -250,8 +254,9 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
             rule_buttons << button;
         }
     }
-    rule_buttons << all_named<QAbstractButton>(calm_sequences_page.data(), QStringLiteral("calmSequenceRuleButton"))
-                 << all_named<QAbstractButton>(calm_statistics_page.data(),
+    rule_buttons << all_named<QAbstractButton>(_window.calm_sequences_page.data(),
+                                               QStringLiteral("calmSequenceRuleButton"))
+                 << all_named<QAbstractButton>(_window.calm_statistics_page.data(),
                                                QStringLiteral("calmStatisticsApostropheRule"));
     for (QAbstractButton *button : rule_buttons) {
         QString kind = button->property("calmWordRuleIconKind").toString();
@@ -260,10 +265,11 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         }
         button->setIcon(calm_search_option_icon(kind, QColor(c.muted), QColor(c.accent_name)));
     }
-    btn_import_clear->setIcon(calm_import_action_icon(QStringLiteral("eraser"), QColor(c.muted)));
-    btn_import_clear->setIconSize(QSize(16, 16));
-    btn_import_text->setIcon(calm_import_action_icon(QStringLiteral("plus"), QColor(QStringLiteral("#FFFFFF"))));
-    btn_import_text->setIconSize(QSize(16, 16));
+    _window.btn_import_clear->setIcon(calm_import_action_icon(QStringLiteral("eraser"), QColor(c.muted)));
+    _window.btn_import_clear->setIconSize(QSize(16, 16));
+    _window.btn_import_text->setIcon(
+        calm_import_action_icon(QStringLiteral("plus"), QColor(QStringLiteral("#FFFFFF"))));
+    _window.btn_import_text->setIconSize(QSize(16, 16));
     if (auto *transcript =
             named<CalmTranscriptWorkspaceFrame>(transcript_page, QStringLiteral("calmTranscriptWorkspace"))) {
         const QColor outline =
@@ -273,7 +279,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         transcript->set_colours(c.card, outline, inspector, c.header, c.structural_glass);
         transcript->set_glass(aurora, light);
     }
-    for (QWidget *arrow : {file_view_find_previous.data(), file_view_find_next.data()}) {
+    for (QWidget *arrow : {_window.file_view_find_previous.data(), _window.file_view_find_next.data()}) {
         if (arrow != nullptr) {
             arrow->setProperty("calmChevronColour", c.muted);
             arrow->setProperty("calmDisabledChevronColour", c.border);
@@ -283,15 +289,15 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
 
     // ---- The workspace sheet ----
 
-    if (btn_edit_file_view_transcript != nullptr) {
-        set_sheet(btn_edit_file_view_transcript, transcript_edit_button_qss(c));
+    if (_window.btn_edit_file_view_transcript != nullptr) {
+        set_sheet(_window.btn_edit_file_view_transcript, transcript_edit_button_qss(c));
     }
-    _appearance_area->calm_workspace_theme_qss() = workspace_style_sheet(c);
-    _appearance_area->calm_workspace_surface() = c.workspace_surface;
-    if (isVisible()) {
-        _apply_current_calm_workspace_theme_qss(true, true);
-    } else if (calm_workspace_shell != nullptr) {
-        set_sheet(calm_workspace_shell, *_appearance_area->calm_workspace_theme_qss());
+    _window._appearance_area->calm_workspace_theme_qss() = workspace_style_sheet(c);
+    _window._appearance_area->calm_workspace_surface() = c.workspace_surface;
+    if (_window.isVisible()) {
+        _window._apply_current_calm_workspace_theme_qss(true, true);
+    } else if (_window.calm_workspace_shell != nullptr) {
+        set_sheet(_window.calm_workspace_shell, *_window._appearance_area->calm_workspace_theme_qss());
     }
 
     // ---- Direct styling after the workspace sheet ----
@@ -315,16 +321,17 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         }
     }
     for (QPushButton *button :
-         all_named<QPushButton>(calm_sequences_page.data(), QStringLiteral("calmSequenceAction"))) {
+         all_named<QPushButton>(_window.calm_sequences_page.data(), QStringLiteral("calmSequenceAction"))) {
         action_buttons << button;
     }
-    action_buttons << btn_clear_results_FVIEW;
+    action_buttons << _window.btn_clear_results_FVIEW;
     for (QWidget *button : action_buttons) {
         set_styled_sheet(button, action_style);
     }
-    set_styled_sheet(btn_import_text, import_submit_qss(c));
+    set_styled_sheet(_window.btn_import_text, import_submit_qss(c));
     const QString generate_style = generate_button_qss(c);
-    for (QWidget *widget : {calm_generate_word_list_button.data(), calm_generate_sequences_button.data()}) {
+    for (QWidget *widget :
+         {_window.calm_generate_word_list_button.data(), _window.calm_generate_sequences_button.data()}) {
         if (auto *button = qobject_cast<QPushButton *>(widget)) {
             button->setAutoDefault(false);
             button->setDefault(false);
@@ -333,7 +340,7 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
             set_styled_sheet(button, generate_style);
         }
     }
-    set_styled_sheet(btn_import_clear, import_clear_qss(c, aurora, light));
+    set_styled_sheet(_window.btn_import_clear, import_clear_qss(c, aurora, light));
     if (overview != nullptr) {
         if (auto *card = qobject_cast<WordListOverviewCard *>(overview)) {
             card->set_overview_style(c.overview_card, c.overview_border, c.overview_divider, aurora ? 16.0 : 11.0);
@@ -362,27 +369,28 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         }
     }
 
-    if (calm_context_popover != nullptr) {
+    if (_window.calm_context_popover != nullptr) {
         set_paint_colour(named<QToolButton>(concordance_page, QStringLiteral("calmContextControl")),
                          "calmChevronColour", c.header_ink);
-        if (auto *popover = qobject_cast<CalmContextPopover *>(calm_context_popover.data())) {
+        if (auto *popover = qobject_cast<CalmContextPopover *>(_window.calm_context_popover.data())) {
             popover->set_colours(c.card, c.border);
         }
-        if (auto *spin = qobject_cast<ElegantSpinBox *>(calm_context_value_spin.data())) {
+        if (auto *spin = qobject_cast<ElegantSpinBox *>(_window.calm_context_value_spin.data())) {
             spin->set_appearance_mode(light ? QStringLiteral("light") : QStringLiteral("dark"));
         }
-        set_sheet(calm_context_popover, context_popover_qss(c));
+        set_sheet(_window.calm_context_popover, context_popover_qss(c));
     }
-    if (scope_popover != nullptr) {
-        if (auto *popover = qobject_cast<CalmContextPopover *>(scope_popover.data())) {
+    if (_window.scope_popover != nullptr) {
+        if (auto *popover = qobject_cast<CalmContextPopover *>(_window.scope_popover.data())) {
             popover->set_colours(c.card, c.sidebar_glass_border_colour);
         }
-        set_sheet(scope_popover, QStringLiteral("QFrame#scopePopover { background:transparent; border:none; }"));
-        if (scope_details_list != nullptr) {
-            set_sheet(scope_details_list, scope_details_list_qss(c));
+        set_sheet(_window.scope_popover,
+                  QStringLiteral("QFrame#scopePopover { background:transparent; border:none; }"));
+        if (_window.scope_details_list != nullptr) {
+            set_sheet(_window.scope_details_list, scope_details_list_qss(c));
         }
     }
-    if (auto *transcript_view = qobject_cast<QAbstractScrollArea *>(file_view_text.data())) {
+    if (auto *transcript_view = qobject_cast<QAbstractScrollArea *>(_window.file_view_text.data())) {
         transcript_view->setFrameStyle(QFrame::NoFrame);
         transcript_view->setLineWidth(0);
         set_sheet(transcript_view, transcript_view_qss(c));
@@ -396,15 +404,16 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         set_sheet(filter, filter_field_qss(c, QStringLiteral("QLineEdit#word_list_filter_edit"), QStringLiteral("8px"),
                                            QStringLiteral("0 27px 0 10px"), QStringLiteral("13px")));
     }
-    if (auto *filter = named<QLineEdit>(calm_sequences_page.data(), QStringLiteral("calmSequenceFilter"))) {
+    if (auto *filter = named<QLineEdit>(_window.calm_sequences_page.data(), QStringLiteral("calmSequenceFilter"))) {
         filter->setFrame(true);
         set_sheet(filter, filter_field_qss(c, QStringLiteral("QLineEdit#calmSequenceFilter"), QStringLiteral("8px"),
                                            QStringLiteral("0 10px"), QStringLiteral("12px")));
         if (auto *control =
-                named<QFrame>(calm_sequences_page.data(), QStringLiteral("calmSequenceFilterModeControl"))) {
+                named<QFrame>(_window.calm_sequences_page.data(), QStringLiteral("calmSequenceFilterModeControl"))) {
             set_sheet(control, sequence_filter_mode_control_qss(c));
         }
-        if (auto *combo = named<QComboBox>(calm_sequences_page.data(), QStringLiteral("calmSequenceFilterMode"))) {
+        if (auto *combo =
+                named<QComboBox>(_window.calm_sequences_page.data(), QStringLiteral("calmSequenceFilterMode"))) {
             combo->setProperty("calmChevronColour", c.muted);
             set_sheet(combo, sequence_filter_mode_combo_qss(c));
             combo->update();
@@ -415,48 +424,49 @@ void Main::apply_calm_workspace_theme(bool light, const QColor &accent)
         set_sheet(find_field, filter_field_qss(c, QStringLiteral("QLineEdit#fileViewFindField"), QStringLiteral("9px"),
                                                QStringLiteral("4px 10px"), QStringLiteral("12px")));
     }
-    if (calm_import_editor_card != nullptr) {
-        lineEdit_FileName->setFrame(true);
-        set_sheet(lineEdit_FileName, filter_field_qss(c, QStringLiteral("QLineEdit"), QStringLiteral("9px"),
-                                                      QStringLiteral("4px 10px"), QStringLiteral("13px")));
+    if (_window.calm_import_editor_card != nullptr) {
+        _window.lineEdit_FileName->setFrame(true);
+        set_sheet(_window.lineEdit_FileName, filter_field_qss(c, QStringLiteral("QLineEdit"), QStringLiteral("9px"),
+                                                              QStringLiteral("4px 10px"), QStringLiteral("13px")));
         const QColor import_outline = aurora ? c.sidebar_glass_border_colour : QColor(c.border);
-        if (auto *card = qobject_cast<RoundedClipFrame *>(calm_import_editor_card.data())) {
+        if (auto *card = qobject_cast<RoundedClipFrame *>(_window.calm_import_editor_card.data())) {
             card->set_colours(QColor(c.card), import_outline);
             card->set_glass(aurora, light);
             card->set_foreground_outline(true);
         }
-        plainTextEdit->setFrameStyle(QFrame::NoFrame);
-        plainTextEdit->setLineWidth(0);
-        set_sheet(plainTextEdit, import_editor_qss(c));
-        plainTextEdit->setAutoFillBackground(false);
-        plainTextEdit->setAttribute(Qt::WA_TranslucentBackground, true);
-        plainTextEdit->viewport()->setAutoFillBackground(false);
-        plainTextEdit->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
-        set_sheet(plainTextEdit->viewport(), QStringLiteral("background:transparent; border:0px;"));
-        if (auto *editor = qobject_cast<LineNumberedPlainTextEdit *>(plainTextEdit)) {
+        _window.plainTextEdit->setFrameStyle(QFrame::NoFrame);
+        _window.plainTextEdit->setLineWidth(0);
+        set_sheet(_window.plainTextEdit, import_editor_qss(c));
+        _window.plainTextEdit->setAutoFillBackground(false);
+        _window.plainTextEdit->setAttribute(Qt::WA_TranslucentBackground, true);
+        _window.plainTextEdit->viewport()->setAutoFillBackground(false);
+        _window.plainTextEdit->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
+        set_sheet(_window.plainTextEdit->viewport(), QStringLiteral("background:transparent; border:0px;"));
+        if (auto *editor = qobject_cast<LineNumberedPlainTextEdit *>(_window.plainTextEdit)) {
             editor->set_line_number_colours(QColor(c.header), QColor(c.border), QColor(c.muted));
         }
     }
     const std::tuple<QFrame *, int, bool> top_bars[] = {
         {named<QFrame>(word_list_page, QStringLiteral("calmWordListPrimaryActions")), 12, true},
         {named<QFrame>(clipboard_page, QStringLiteral("calmResultsActions")), 12, true},
-        {calm_import_toolbar.data(), 11, false},
+        {_window.calm_import_toolbar.data(), 11, false},
     };
     for (const auto &[bar, radius, bottom_rule] : top_bars) {
         if (bar != nullptr) {
             set_styled_sheet(bar, top_bar_qss(c, bar->objectName(), radius, bottom_rule));
         }
     }
-    set_styled_sheet(calm_import_footer.data(), import_footer_qss(c));
+    set_styled_sheet(_window.calm_import_footer.data(), import_footer_qss(c));
     for (QWidget *widget :
-         {static_cast<QWidget *>(table_results_concordance), static_cast<QWidget *>(tableWidget_word_list),
-          static_cast<QWidget *>(table_results_to_export), sequence_table.data(),
-          static_cast<QWidget *>(file_view_text.data()), static_cast<QWidget *>(plainTextEdit)}) {
+         {static_cast<QWidget *>(_window.table_results_concordance),
+          static_cast<QWidget *>(_window.tableWidget_word_list),
+          static_cast<QWidget *>(_window.table_results_to_export), _window.sequence_table.data(),
+          static_cast<QWidget *>(_window.file_view_text.data()), static_cast<QWidget *>(_window.plainTextEdit)}) {
         if (auto *view = qobject_cast<QAbstractScrollArea *>(widget)) {
             make_view_transparent(view);
         }
     }
-    refresh_transcript_speaker_chip_styles();
+    _window.refresh_transcript_speaker_chip_styles();
     if (auto *find_match_group = named<QFrame>(transcript_page, QStringLiteral("fileViewMatchGroup"))) {
         find_match_group->setAttribute(Qt::WA_StyledBackground, false);
         set_sheet(find_match_group,

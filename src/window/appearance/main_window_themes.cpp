@@ -1,6 +1,7 @@
 // The shell's theme follows the window's appearance: the rail, the header, the workspace
 // and its pages are re-themed together after every appearance change.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 
 #include "shell/calm_navigation_rail.h"
@@ -20,10 +21,10 @@ void Main::refresh_calm_shell_theme()
         calm_project_header->apply_theme(light, accent, style);
     }
     // The page themes run after the workspace theme, so their own sheets win on their pages.
-    apply_calm_workspace_theme(light, accent);
-    apply_concordance_theme(light, accent);
-    apply_sequences_theme(light, accent);
-    apply_statistics_theme(light, accent);
+    appearance_part().apply_calm_workspace_theme(light, accent);
+    appearance_part().apply_concordance_theme(light, accent);
+    appearance_part().apply_sequences_theme(light, accent);
+    appearance_part().apply_statistics_theme(light, accent);
 }
 
 void Main::toggle_calm_appearance_mode()

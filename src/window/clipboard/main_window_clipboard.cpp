@@ -2,6 +2,7 @@
 // through its host: the form, the one clipboard model, the heavy-operation queue, the
 // prompts and records, and the results table's shared look.
 
+#include "window/clipboard/clipboard_part.h"
 #include "window/core/main_window.h"
 
 #include "models/clipboard_table_model.h"
@@ -119,9 +120,9 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<ClipboardArea> Main::make_clipboard_area()
+std::unique_ptr<ClipboardArea> Main::ClipboardPart::make_clipboard_area()
 {
-    return std::make_unique<ClipboardArea>(*this, std::make_unique<ClipboardHostAdapter>(*this));
+    return std::make_unique<ClipboardArea>(*&_window, std::make_unique<ClipboardHostAdapter>(*&_window));
 }
 
 void Main::update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance)
@@ -189,7 +190,10 @@ bool Main::start_clipboard_add_job(QAbstractItemModel *source_model, const veldr
 
 void Main::_configure_calm_clipboard_results() { _clipboard_area->build_card(); }
 
-std::vector<int> Main::concordance_selected_rows() const { return _clipboard_area->concordance_selected_rows(); }
+std::vector<int> Main::ClipboardPart::concordance_selected_rows() const
+{
+    return _window._clipboard_area->concordance_selected_rows();
+}
 
 QVariant Main::export_all_concordance() { return _clipboard_area->export_all_concordance(); }
 

@@ -1,6 +1,7 @@
 // Where the word-index cache files live, the anonymous name of the open project's files,
 // the files a cleanup must keep, and the start of the one quiet cleanup of each run.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "analysis/index/corpus_word_index.h"
@@ -18,9 +19,9 @@
 
 QString Main::analysis_cache_directory() { return WordIndexCaches::directory(); }
 
-std::optional<QString> Main::analysis_cache_project_digest() const
+std::optional<QString> Main::ConcordancePart::analysis_cache_project_digest() const
 {
-    const QString project = veldran_file_name.value_or(QString());
+    const QString project = _window.veldran_file_name.value_or(QString());
     if (project.isEmpty()) {
         return std::nullopt;
     }
@@ -38,10 +39,10 @@ std::optional<QString> Main::analysis_cache_project_digest() const
     return QString::fromLatin1(digest.left(20));
 }
 
-QSet<QString> Main::protected_analysis_cache_paths() const
+QSet<QString> Main::ConcordancePart::protected_analysis_cache_paths() const
 {
     QSet<QString> paths;
-    for (const auto &entry : _word_index_caches->indexes()) {
+    for (const auto &entry : _window._word_index_caches->indexes()) {
         if (!entry.second) {
             continue;
         }
@@ -68,9 +69,9 @@ QSet<QString> Main::protected_analysis_cache_paths() const
     return paths;
 }
 
-void Main::schedule_analysis_cache_cleanup()
+void Main::ConcordancePart::schedule_analysis_cache_cleanup()
 {
-    _word_index_caches->schedule_cleanup(ANALYSIS_CACHE_CLEANUP_LAUNCH_DELAY_MS);
+    _window._word_index_caches->schedule_cleanup(ANALYSIS_CACHE_CLEANUP_LAUNCH_DELAY_MS);
 }
 
 bool Main::start_analysis_cache_cleanup()
@@ -79,10 +80,10 @@ bool Main::start_analysis_cache_cleanup()
         return false;
     }
     // Everything the thread needs is taken here, so it never reads the window's caches.
-    const QSet<QString> protected_set = protected_analysis_cache_paths();
+    const QSet<QString> protected_set = concordance_part().protected_analysis_cache_paths();
     QStringList protected_paths(protected_set.begin(), protected_set.end());
     std::sort(protected_paths.begin(), protected_paths.end());
     return _word_index_caches->start_cleanup(protected_paths);
 }
 
-void Main::shutdown_analysis_cache_cleanup() { _word_index_caches->shutdown_cleanup(); }
+void Main::ConcordancePart::shutdown_analysis_cache_cleanup() { _window._word_index_caches->shutdown_cleanup(); }

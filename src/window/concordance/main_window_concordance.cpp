@@ -2,6 +2,7 @@
 // the area the results table of its form, the search controls, the jobs that name result
 // rows and the word list on show, through an adapter rather than overrides on the window.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
@@ -19,7 +20,10 @@ public:
     explicit ConcordanceHostAdapter(Main &window) : _window(window) {}
 
     QTableView *concordance_results_table() const override { return _window.table_results_concordance; }
-    ConcordanceTableModel *concordance_results_model() const override { return _window.concordance_results_model(); }
+    ConcordanceTableModel *concordance_results_model() const override
+    {
+        return _window.concordance_part().concordance_results_model();
+    }
     QString concordance_context_mode() const override { return _window.context_mode; }
     int concordance_context_characters() const override { return _window.spin_context_chars->value(); }
     bool concordance_keep_apostrophe_forms() const override { return _window.keep_apostrophe_forms; }
@@ -65,19 +69,19 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<ConcordanceArea> Main::make_concordance_area()
+std::unique_ptr<ConcordanceArea> Main::ConcordancePart::make_concordance_area()
 {
-    return std::make_unique<ConcordanceArea>(*this, std::make_unique<ConcordanceHostAdapter>(*this));
+    return std::make_unique<ConcordanceArea>(*&_window, std::make_unique<ConcordanceHostAdapter>(*&_window));
 }
 
-void Main::configure_concordance_results()
+void Main::ConcordancePart::configure_concordance_results()
 {
-    _concordance_area->configure_column_widths();
-    table_results_concordance->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_results_concordance->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_results_concordance->installEventFilter(this);
-    table_results_concordance->viewport()->installEventFilter(this);
-    table_results_concordance->setContextMenuPolicy(Qt::CustomContextMenu);
+    _window._concordance_area->configure_column_widths();
+    _window.table_results_concordance->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _window.table_results_concordance->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    _window.table_results_concordance->installEventFilter(&_window);
+    _window.table_results_concordance->viewport()->installEventFilter(&_window);
+    _window.table_results_concordance->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
 ConcordancePage &Main::concordance_page() const { return _concordance_area->page(); }

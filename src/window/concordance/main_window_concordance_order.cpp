@@ -1,6 +1,7 @@
 // The window's hand-overs to the concordance results' order and checks, and the export of
 // the checked rows.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "models/concordance_table_model.h"
@@ -8,9 +9,9 @@
 
 #include <QThread>
 
-ConcordanceTableModel *Main::concordance_results_model() const
+ConcordanceTableModel *Main::ConcordancePart::concordance_results_model() const
 {
-    return qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
+    return qobject_cast<ConcordanceTableModel *>(_window.table_results_concordance->model());
 }
 
 bool Main::concordance_search_running() { return _concordance_area->search_running(); }
@@ -26,7 +27,7 @@ void Main::reset_concordance_sort_state() { _concordance_area->reset_sort_state(
 
 QVariant Main::export_conc_results()
 {
-    ConcordanceTableModel *model = concordance_results_model();
+    ConcordanceTableModel *model = concordance_part().concordance_results_model();
     if (model == nullptr || model->rowCount() == 0) {
         display_file_status(QStringLiteral("There are no concordance results to export."));
         return false;

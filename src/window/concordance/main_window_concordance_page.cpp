@@ -2,6 +2,7 @@
 // card with its actions bar, table and pager. Controls that other features made are moved
 // in and keep their connections; hidden check boxes stay the state, mirrored by buttons.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
@@ -71,8 +72,8 @@ void calm_match_mode_changed(Main &window, int index)
                              ? QString()
                              : window.concordance_page().calm_match_combo->itemText(index);
     const bool between = text == veldran::window::BETWEEN_MARKERS_LABEL;
-    if (between != window.concordance_area().between_markers_active()) {
-        window.concordance_area().set_between_markers_active(between);
+    if (between != window.concordance_part().concordance_area().between_markers_active()) {
+        window.concordance_part().concordance_area().set_between_markers_active(between);
         window.lineEdit->setPlaceholderText(between ? QStringLiteral("Start marker \u2026 End marker")
                                                     : QStringLiteral("Search the corpus\u2026"));
         window.update_search_mode(window.lineEdit->text());
@@ -112,7 +113,7 @@ bool show_calm_concordance_selection_menu(Main &window)
 void position_calm_context_popover(Main &window)
 {
     QWidget *popover = window.calm_context_popover;
-    QWidget *button = window.calm_context_width_button;
+    QWidget *button = window.concordance_part().calm_context_width_button;
     popover->adjustSize();
     const QPoint anchor = button->mapToGlobal(QPoint(0, button->height() + 4));
     QRect area;
@@ -188,7 +189,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     connect(lineEdit, &QLineEdit::textChanged, clear,
             [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
     lineEdit->installEventFilter(this);
-    position_calm_query_clear_button();
+    concordance_part().position_calm_query_clear_button();
     clear->setVisible(!lineEdit->text().isEmpty());
     query_control_layout->addWidget(lineEdit);
     concordance_page().calm_query_row->addWidget(query_control, 1, Qt::AlignVCenter);
@@ -346,13 +347,13 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     status_row->removeWidget(scope_button);
     // The header's plain arrow gives way to the painted chevron under the same member, so
     // whatever turns or enables the arrow reaches the new one.
-    if (QToolButton *classic_arrow = btn_scope_arrow) {
+    if (QToolButton *classic_arrow = concordance_part().btn_scope_arrow) {
         status_row->removeWidget(classic_arrow);
         classic_arrow->hide();
         classic_arrow->deleteLater();
     }
     auto *arrow = new CalmScopeArrowButton(pill);
-    btn_scope_arrow = arrow;
+    concordance_part().btn_scope_arrow = arrow;
     arrow->setArrowType(Qt::RightArrow);
     arrow->setFixedSize(14, 18);
     // Like the plain arrow: nothing to show until a search completes with details.
@@ -392,7 +393,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     context_button->setToolTip(QStringLiteral("Change how much context is displayed on each side"));
     connect(context_button, &QToolButton::clicked, this, &Main::toggle_calm_context_popover);
     bar_layout->addWidget(context_button, 0, Qt::AlignVCenter);
-    calm_context_width_button = context_button;
+    concordance_part().calm_context_width_button = context_button;
 
     auto *popover = new CalmContextPopover(this);
     popover->setFixedWidth(320);
@@ -606,13 +607,13 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     return page;
 }
 
-void Main::position_calm_query_clear_button()
+void Main::ConcordancePart::position_calm_query_clear_button()
 {
-    if (calm_query_clear_button.isNull() || lineEdit == nullptr) {
+    if (_window.calm_query_clear_button.isNull() || _window.lineEdit == nullptr) {
         return;
     }
-    calm_query_clear_button->move(
-        veldran::window::query_clear_button_position(lineEdit->size(), calm_query_clear_button->size()));
+    _window.calm_query_clear_button->move(veldran::window::query_clear_button_position(
+        _window.lineEdit->size(), _window.calm_query_clear_button->size()));
 }
 
 // ---- Match modes ----------------------------------------------------------------------------
@@ -848,12 +849,12 @@ bool Main::handle_calm_select_results_button()
 
 void Main::refresh_calm_context_width_button()
 {
-    if (calm_context_width_button.isNull()) {
+    if (concordance_part().calm_context_width_button.isNull()) {
         return;
     }
     const bool words = context_mode == QLatin1String("words");
     const int value = words ? spin_context_words->value() : spin_context_chars->value();
-    calm_context_width_button->setText(veldran::window::context_width_button_text(words, value));
+    concordance_part().calm_context_width_button->setText(veldran::window::context_width_button_text(words, value));
 }
 
 void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)

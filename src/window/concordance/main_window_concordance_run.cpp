@@ -6,6 +6,7 @@
 // result and thread end carries enough to tell whether it still belongs to the newest
 // request, and one that does not is dropped.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "analysis/sequences/speaker_statistics.h"
@@ -94,7 +95,7 @@ Main::ConcordanceSearchOptions concordance_page_search_options(const Main &windo
 {
     Main::ConcordanceSearchOptions options;
     options.query = veldran::py::strip(window.lineEdit->text());
-    if (window.concordance_area().between_markers_active()) {
+    if (window.concordance_part().concordance_area().between_markers_active()) {
         options.match_mode = QStringLiteral("between_markers");
     } else if (window.radio_starts_with->isChecked()) {
         options.match_mode = QStringLiteral("starts_with");
@@ -109,11 +110,12 @@ Main::ConcordanceSearchOptions concordance_page_search_options(const Main &windo
     options.case_sensitive = window.check_case_sensitive->isChecked();
     options.exclude_exact = window.check_exclude_exact != nullptr && window.check_exclude_exact->isChecked();
     options.partial_final_word = window.check_partial_final_word->isChecked();
-    options.max_between_words = window.concordance_area().between_markers_active() && window.calm_marker_limit_spin
-                                    ? window.calm_marker_limit_spin->value()
-                                    : 0;
+    options.max_between_words =
+        window.concordance_part().concordance_area().between_markers_active() && window.calm_marker_limit_spin
+            ? window.calm_marker_limit_spin->value()
+            : 0;
     // The hint maps are copied in place: they hold shared spans, so a copy is cheap.
-    const ConcordanceArea &hints = window.concordance_area();
+    const ConcordanceArea &hints = window.concordance_part().concordance_area();
     options.candidate_file_names = hints.next_candidate_files();
     if (hints.next_match_spans()) {
         options.candidate_match_spans.emplace(*hints.next_match_spans());
@@ -145,22 +147,22 @@ void release_shown_concordance_rows(Main &window)
 
 void defer_concordance_publication_completion(Main &window, qint64 request_id)
 {
-    window.concordance_area().set_completion_request_id(static_cast<int>(request_id));
-    window.concordance_area().completion_timer()->start();
+    window.concordance_part().concordance_area().set_completion_request_id(static_cast<int>(request_id));
+    window.concordance_part().concordance_area().completion_timer()->start();
 }
 
 bool cancel_active_concordance_search(Main &window)
 {
     const bool running = window.concordance_search_running();
-    if (!window.concordance_request_active()) {
+    if (!window.concordance_part().concordance_request_active()) {
         return false;
     }
-    window.concordance_area().set_cancel_pending(true);
-    window.concordance_area().set_queued_search(false);
-    window.concordance_area().started_at().reset();
+    window.concordance_part().concordance_area().set_cancel_pending(true);
+    window.concordance_part().concordance_area().set_queued_search(false);
+    window.concordance_part().concordance_area().started_at().reset();
     window.clear_results_conc();
     if (!running) {
-        window.concordance_area().set_cancel_pending(false);
+        window.concordance_part().concordance_area().set_cancel_pending(false);
     }
     window.update_concordance_search_action();
     return true;
@@ -211,7 +213,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         _concordance_area->release_search();
 
         if (speakers && !speakers->isEmpty() && !speakers->contains(QString())) {
-            const QStringList speaker_files = speaker_scope_file_names(*speakers);
+            const QStringList speaker_files = concordance_part().speaker_scope_file_names(*speakers);
             if (!options.candidate_file_names) {
                 options.candidate_file_names = speaker_files;
             } else {
@@ -410,7 +412,7 @@ void Main::finish_concordance_thread()
     if (word && !word->isEmpty()) {
         _concordance_area->set_completion_request_id(std::nullopt);
         _concordance_area->set_request_active(false);
-        run_word_concordance(word);
+        concordance_part().run_word_concordance(word);
         return;
     }
     const std::optional<QString> context = _concordance_area->take_pending_context();
@@ -452,7 +454,7 @@ void Main::receive_concordance_results(qint64 request_id, qint64 token_count, do
                     learned.emplace_back(QString::fromStdU32String(*values.learned_concordance_index_token));
                 }
                 if (!learned.empty()) {
-                    persist_word_count_postings(index, learned);
+                    concordance_part().persist_word_count_postings(index, learned);
                 }
             }
         }
@@ -517,7 +519,10 @@ void Main::finish_concordance_publication()
     update_concordance_search_action();
 }
 
-bool Main::concordance_request_active() { return _concordance_area->request_active() || concordance_search_running(); }
+bool Main::ConcordancePart::concordance_request_active()
+{
+    return _window._concordance_area->request_active() || _window.concordance_search_running();
+}
 
 // ---- Releasing and clearing ------------------------------------------------------------------------
 
@@ -604,9 +609,9 @@ bool Main::clear_results_conc()
     concordance_page().btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
     concordance_page().btn_scope_details->setToolTip(QString());
     concordance_page().btn_scope_details->setEnabled(false);
-    btn_scope_arrow->setArrowType(Qt::RightArrow);
-    btn_scope_arrow->setToolTip(QString());
-    btn_scope_arrow->setEnabled(false);
+    concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
+    concordance_part().btn_scope_arrow->setToolTip(QString());
+    concordance_part().btn_scope_arrow->setEnabled(false);
     label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + DASH);
     label_time_taken->setText(QStringLiteral("Time: ") + DASH);
     last_concordance_request.reset();
@@ -620,23 +625,23 @@ bool Main::clear_results_conc()
     return true;
 }
 
-void Main::reset_conc_screen()
+void Main::ConcordancePart::reset_conc_screen()
 {
-    sync_calm_results_actions();
-    reset_concordance_sort_state();
-    if (scope_popover) {
-        scope_popover->hide();
+    _window.sync_calm_results_actions();
+    _window.reset_concordance_sort_state();
+    if (_window.scope_popover) {
+        _window.scope_popover->hide();
     }
     btn_scope_arrow->setArrowType(Qt::RightArrow);
-    label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2026"));
-    label_time_taken->setText(QStringLiteral("Time: searching\u2026"));
+    _window.label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2026"));
+    _window.label_time_taken->setText(QStringLiteral("Time: searching\u2026"));
 }
 
 // ---- The Search button -------------------------------------------------------------------------------
 
 void Main::execute_concordance_search()
 {
-    if (concordance_request_active()) {
+    if (concordance_part().concordance_request_active()) {
         if (_concordance_area->cancel_pending()) {
             _concordance_area->set_queued_search(true);
             update_concordance_search_action();
@@ -653,9 +658,9 @@ void Main::execute_concordance_search()
         return;
     }
     if (live_search_scope_mode == QLatin1String("all")) {
-        conc_results_all();
+        concordance_part().conc_results_all();
     } else {
-        conc_results_active_selection();
+        concordance_part().conc_results_active_selection();
     }
 }
 
@@ -671,7 +676,7 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
     if (button == nullptr) {
         return;
     }
-    const bool running = concordance_request_active();
+    const bool running = concordance_part().concordance_request_active();
     const bool cancelling = _concordance_area->cancel_pending();
     const bool queued = _concordance_area->queued_search();
     QString text = QStringLiteral("Search");
@@ -713,23 +718,26 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
     button->setToolTip(tooltip);
 }
 
-void Main::configure_concordance_run()
+void Main::ConcordancePart::configure_concordance_run()
 {
-    if (auto *button = qobject_cast<QAbstractButton *>(btn_execute_search.data())) {
-        connect(button, &QAbstractButton::clicked, this, &Main::execute_concordance_search);
+    if (auto *button = qobject_cast<QAbstractButton *>(_window.btn_execute_search.data())) {
+        connect(button, &QAbstractButton::clicked, &_window, &Main::execute_concordance_search);
         // Return clicks the button, so it does nothing while the button is disabled.
-        connect(lineEdit, &QLineEdit::returnPressed, button, &QAbstractButton::click, Qt::UniqueConnection);
+        connect(_window.lineEdit, &QLineEdit::returnPressed, button, &QAbstractButton::click, Qt::UniqueConnection);
     }
-    connect(lineEdit, &QLineEdit::textChanged, this, [this] { update_concordance_search_action(); });
-    connect(btn_clear_results, &QPushButton::clicked, this, [this] { clear_results_conc(); });
-    connect(btn_add_to_list, &QPushButton::clicked, this, [this] { transfer_checked_rows(); });
-    connect(btn_export_full_concordance, &QPushButton::clicked, this, [this] { export_all_concordance(); });
-    connect(_concordance_area->completion_timer(), &QTimer::timeout, this, &Main::finish_concordance_publication);
+    connect(_window.lineEdit, &QLineEdit::textChanged, &_window,
+            [this] { _window.update_concordance_search_action(); });
+    connect(_window.btn_clear_results, &QPushButton::clicked, &_window, [this] { _window.clear_results_conc(); });
+    connect(_window.btn_add_to_list, &QPushButton::clicked, &_window, [this] { transfer_checked_rows(); });
+    connect(_window.btn_export_full_concordance, &QPushButton::clicked, &_window,
+            [this] { _window.export_all_concordance(); });
+    connect(_window._concordance_area->completion_timer(), &QTimer::timeout, &_window,
+            &Main::finish_concordance_publication);
     // The page's own arrow is wired where the page builds it.
-    connect(concordance_page().btn_scope_details, &QToolButton::clicked, this, &Main::toggle_scope_details);
-    if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
-        connect(list, &QListWidget::itemDoubleClicked, this,
+    connect(_window.concordance_page().btn_scope_details, &QToolButton::clicked, &_window, &Main::toggle_scope_details);
+    if (auto *list = qobject_cast<QListWidget *>(_window.scope_details_list.data())) {
+        connect(list, &QListWidget::itemDoubleClicked, &_window,
                 [this](QListWidgetItem *item) { locate_scope_detail(item); });
     }
-    update_concordance_search_action();
+    _window.update_concordance_search_action();
 }

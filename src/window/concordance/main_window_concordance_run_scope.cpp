@@ -4,6 +4,7 @@
 // The completed scope is set when a search starts and stays until the results are cleared;
 // changing the sidebar selection afterwards never touches it.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
@@ -92,9 +93,9 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
     concordance_page().btn_scope_details->setText(_concordance_area->scope_button_text(summary));
     concordance_page().btn_scope_details->setToolTip(tooltip);
     concordance_page().btn_scope_details->setEnabled(!details.isEmpty());
-    btn_scope_arrow->setToolTip(tooltip);
-    btn_scope_arrow->setEnabled(!details.isEmpty());
-    btn_scope_arrow->setArrowType(Qt::RightArrow);
+    concordance_part().btn_scope_arrow->setToolTip(tooltip);
+    concordance_part().btn_scope_arrow->setEnabled(!details.isEmpty());
+    concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
 }
 
 void Main::toggle_scope_details()
@@ -105,7 +106,7 @@ void Main::toggle_scope_details()
     }
     if (scope_popover->isVisible()) {
         scope_popover->hide();
-        btn_scope_arrow->setArrowType(Qt::RightArrow);
+        concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
         return;
     }
     const int rows = list->count();
@@ -131,27 +132,27 @@ void Main::toggle_scope_details()
     scope_popover->move(veldran::window::scope_popover_position(size.popover, button, available));
     scope_popover->show();
     scope_popover->raise();
-    btn_scope_arrow->setArrowType(Qt::DownArrow);
+    concordance_part().btn_scope_arrow->setArrowType(Qt::DownArrow);
 }
 
-void Main::locate_scope_detail(const QListWidgetItem *detail_item)
+void Main::ConcordancePart::locate_scope_detail(const QListWidgetItem *detail_item)
 {
-    if (!last_completed_scope || detail_item == nullptr) {
+    if (!_window.last_completed_scope || detail_item == nullptr) {
         return;
     }
-    const QString kind = last_completed_scope->detail_kind;
+    const QString kind = _window.last_completed_scope->detail_kind;
     QListWidget *target = nullptr;
     int panel = 0;
     if (kind == QLatin1String("files")) {
-        target = listview_files_conc;
+        target = _window.listview_files_conc;
     } else if (kind == QLatin1String("speakers")) {
-        target = listview_speaker_code;
+        target = _window.listview_speaker_code;
         panel = 1;
     } else {
         return;
     }
-    tabWidget->setCurrentIndex(panel);
-    set_calm_sidebar_panel(panel);
+    _window.tabWidget->setCurrentIndex(panel);
+    _window.set_calm_sidebar_panel(panel);
     const QString text = detail_item->text();
     QListWidgetItem *found = nullptr;
     for (int row = 0; row < target->count(); ++row) {
@@ -163,12 +164,12 @@ void Main::locate_scope_detail(const QListWidgetItem *detail_item)
     if (found == nullptr) {
         return;
     }
-    if (found->isHidden() && panel < _calm_sidebar_filters.size() && _calm_sidebar_filters.at(panel)) {
-        _calm_sidebar_filters.at(panel)->clear();
+    if (found->isHidden() && panel < _window._calm_sidebar_filters.size() && _window._calm_sidebar_filters.at(panel)) {
+        _window._calm_sidebar_filters.at(panel)->clear();
     }
     target->scrollToItem(found, QAbstractItemView::PositionAtTop);
-    if (scope_popover) {
-        scope_popover->hide();
+    if (_window.scope_popover) {
+        _window.scope_popover->hide();
     }
     btn_scope_arrow->setArrowType(Qt::RightArrow);
 }

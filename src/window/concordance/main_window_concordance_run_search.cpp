@@ -4,6 +4,7 @@
 // The pattern is matched with case-insensitivity on; the case-sensitive option switches it
 // off inside a scoped group, so the engine's one compile path serves both.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "analysis/sequences/speaker_statistics.h"
@@ -67,27 +68,28 @@ QString Main::active_selection_search_summary(const AnalysisScope &scope)
                               : QString::number(labels.size()) + QStringLiteral(" speaker groups");
 }
 
-void Main::conc_results_all()
+void Main::ConcordancePart::conc_results_all()
 {
-    if (no_files_uploaded()) {
+    if (_window.no_files_uploaded()) {
         return;
     }
     reset_conc_screen();
     // The search starts first: the scope's labels and list are filled while it runs.
-    populate_table(word_in(*this), combined_files_lines, std::nullopt, std::nullopt);
+    _window.populate_table(word_in(*&_window), _window.combined_files_lines, std::nullopt, std::nullopt);
     QStringList names;
-    for (int row = 0; row < listview_files_conc->count(); ++row) {
-        names << listview_files_conc->item(row)->text();
+    for (int row = 0; row < _window.listview_files_conc->count(); ++row) {
+        names << _window.listview_files_conc->item(row)->text();
     }
-    set_completed_search_scope(QStringLiteral("All text files"), names, QStringLiteral("files"), QStringLiteral("all"));
+    _window.set_completed_search_scope(QStringLiteral("All text files"), names, QStringLiteral("files"),
+                                       QStringLiteral("all"));
 }
 
-void Main::conc_results_active_selection()
+void Main::ConcordancePart::conc_results_active_selection()
 {
-    if (no_files_uploaded()) {
+    if (_window.no_files_uploaded()) {
         return;
     }
-    AnalysisScope scope = active_analysis_scope;
+    AnalysisScope scope = _window.active_analysis_scope;
     if (scope.mode.isEmpty()) {
         scope.mode = QStringLiteral("all");
     }
@@ -99,8 +101,8 @@ void Main::conc_results_active_selection()
         return;
     }
     if (scope.details.isEmpty()) {
-        clear_active_analysis_selection();
-        display_info_box(QStringLiteral("The active selection is no longer available."));
+        _window.clear_active_analysis_selection();
+        _window.display_info_box(QStringLiteral("The active selection is no longer available."));
         return;
     }
     const std::optional<QStringList> file_names =
@@ -109,24 +111,25 @@ void Main::conc_results_active_selection()
         scope.detail_kind == QLatin1String("speakers") ? std::optional<QStringList>(scope.details) : std::nullopt;
     const QString summary = active_selection_search_summary(scope);
     reset_conc_screen();
-    conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
-    conc_selected_speakers = speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;
-    populate_table(word_in(*this), combined_files_lines, file_names, speaker_names);
-    set_completed_search_scope(summary, scope.details, scope.detail_kind, scope.mode);
+    _window.conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
+    _window.conc_selected_speakers = speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;
+    _window.populate_table(word_in(*&_window), _window.combined_files_lines, file_names, speaker_names);
+    _window.set_completed_search_scope(summary, scope.details, scope.detail_kind, scope.mode);
 }
 
-int Main::transfer_checked_rows()
+int Main::ConcordancePart::transfer_checked_rows()
 {
-    auto *model = qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
+    auto *model = qobject_cast<ConcordanceTableModel *>(_window.table_results_concordance->model());
     if (model == nullptr || model->rowCount() == 0) {
-        display_file_status(QStringLiteral("There are no concordance results to add."));
+        _window.display_file_status(QStringLiteral("There are no concordance results to add."));
         return 0;
     }
     const veldran::models::ConcordanceResultRows rows = model->checked_rows();
     if (rows.empty()) {
-        display_file_status(QStringLiteral("Select one or more concordance results using the checkboxes first."));
+        _window.display_file_status(
+            QStringLiteral("Select one or more concordance results using the checkboxes first."));
         return 0;
     }
-    add_concordance_rows_to_clipboard(rows, true, true);
+    _window.add_concordance_rows_to_clipboard(rows, true, true);
     return 1;
 }

@@ -2,6 +2,7 @@
 // scope field, the status row with the order indicator, the scope details popover, and
 // changing the context of the results on screen without searching again.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
@@ -134,9 +135,9 @@ void build_search_and_match_groups(Main &window)
     window.concordance_page().phrase_search_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     window.concordance_page().phrase_search_label->show();
 
-    window.concordance_area().set_phrase_search_active(false);
-    window.concordance_area().set_between_markers_active(false);
-    window.concordance_area().set_single_token_match_option(window.radio_equals);
+    window.concordance_part().concordance_area().set_phrase_search_active(false);
+    window.concordance_part().concordance_area().set_between_markers_active(false);
+    window.concordance_part().concordance_area().set_single_token_match_option(window.radio_equals);
 
     window.check_partial_final_word = new QCheckBox(QStringLiteral("Allow a partially typed final word"), window.tab_5);
     window.check_partial_final_word->setChecked(false);
@@ -237,7 +238,7 @@ void build_search_scope_row(Main &window)
     window.field_search_scope->set_appearance_mode(QStringLiteral("dark"));
 
     window.live_search_scope_mode = QStringLiteral("all");
-    window.concordance_area().set_live_scope({}, QStringLiteral("files"));
+    window.concordance_part().concordance_area().set_live_scope({}, QStringLiteral("files"));
 
     auto *search_button = new QPushButton(QStringLiteral("Search"), window.tab_5);
     search_button->setMinimumWidth(100);
@@ -279,11 +280,11 @@ void build_search_scope_row(Main &window)
         "QToolButton { color: white; background: transparent; border: none; padding: 2px 0px; text-align: left; } "
         "QToolButton:hover { text-decoration: underline; }"));
 
-    window.btn_scope_arrow = new QToolButton(window.concordance_page().search_status_container);
-    window.btn_scope_arrow->setArrowType(Qt::RightArrow);
-    window.btn_scope_arrow->setFixedSize(12, 16);
-    window.btn_scope_arrow->setEnabled(false);
-    window.btn_scope_arrow->setStyleSheet(
+    window.concordance_part().btn_scope_arrow = new QToolButton(window.concordance_page().search_status_container);
+    window.concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
+    window.concordance_part().btn_scope_arrow->setFixedSize(12, 16);
+    window.concordance_part().btn_scope_arrow->setEnabled(false);
+    window.concordance_part().btn_scope_arrow->setStyleSheet(
         QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: 0px; } "
                        "QToolButton:hover { background-color: rgb(52, 59, 72); border-radius: 2px; }"));
 
@@ -291,7 +292,8 @@ void build_search_scope_row(Main &window)
     window.label_time_taken->setText(QStringLiteral("Time: \u2014"));
 
     window.concordance_page().search_status_row->addWidget(window.concordance_page().btn_scope_details);
-    window.concordance_page().search_status_row->addWidget(window.btn_scope_arrow, 0, Qt::AlignVCenter);
+    window.concordance_page().search_status_row->addWidget(window.concordance_part().btn_scope_arrow, 0,
+                                                           Qt::AlignVCenter);
     window.concordance_page().search_status_row->addSpacing(28);
     window.concordance_page().search_status_row->addWidget(window.label_n_tkn_found);
     window.concordance_page().search_status_row->addSpacing(28);
@@ -342,7 +344,7 @@ void build_order_indicator_and_scope_popover(Main &window)
         veldran::window::restore_order_width(window.concordance_page().btn_restore_concordance_order->fontMetrics());
     window.concordance_page().btn_restore_concordance_order->setFixedWidth(restore_width);
     QObject::connect(window.concordance_page().btn_restore_concordance_order, &QPushButton::clicked, &window,
-                     [&window] { window.concordance_area().restore_original_order(); });
+                     [&window] { window.concordance_part().concordance_area().restore_original_order(); });
 
     const int label_width =
         veldran::window::order_label_width(window.concordance_page().label_concordance_order->fontMetrics());
@@ -471,13 +473,13 @@ void assemble_context_header(Main &window)
 
 // ---- Header construction -------------------------------------------------------------------
 
-void Main::configure_context_controls()
+void Main::ConcordancePart::configure_context_controls()
 {
-    build_search_and_match_groups(*this);
-    build_search_scope_row(*this);
-    build_order_indicator_and_scope_popover(*this);
-    build_context_group(*this);
-    assemble_context_header(*this);
+    build_search_and_match_groups(*&_window);
+    build_search_scope_row(*&_window);
+    build_order_indicator_and_scope_popover(*&_window);
+    build_context_group(*&_window);
+    assemble_context_header(*&_window);
 }
 
 // ---- Changing the context of current results ---------------------------------------------
@@ -499,7 +501,7 @@ bool Main::update_context_results(const std::optional<QString> &mode)
         _concordance_area->set_pending_context(unit);
         return true;
     }
-    ConcordanceTableModel *model = concordance_results_model();
+    ConcordanceTableModel *model = concordance_part().concordance_results_model();
     if (model == nullptr) {
         return false;
     }

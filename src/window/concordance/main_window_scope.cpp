@@ -2,6 +2,7 @@
 // corpus. Names in the card are shown as typed: a text called "<b>a</b>.txt" keeps its
 // brackets in the labels and in the tooltips.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include <QFrame>
@@ -100,8 +101,8 @@ void Main::update_corpus_empty_state()
         return;
     }
     const bool empty = listview_files_conc->count() == 0;
-    const bool was_empty = _corpus_was_empty.value_or(true);
-    _corpus_was_empty = empty;
+    const bool was_empty = concordance_part()._corpus_was_empty.value_or(true);
+    concordance_part()._corpus_was_empty = empty;
     if (empty && !was_empty) {
         active_analysis_scope = default_active_analysis_scope();
     }

@@ -2,6 +2,7 @@
 // tooltip and reset control, and whether the Search button may start. Names show as typed:
 // the field is plain text, and its tooltip is escaped wherever it could be read as markup.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
@@ -51,13 +52,13 @@ QString Main::search_scope_field_text(const QString &mode, const QStringList &de
     return QStringLiteral("All text files");
 }
 
-QString Main::shortened_scope_name(const QString &prefix, const QString &name) const
+QString Main::ConcordancePart::shortened_scope_name(const QString &prefix, const QString &name) const
 {
-    if (field_search_scope == nullptr) {
+    if (_window.field_search_scope == nullptr) {
         return prefix + name;
     }
-    const int room = std::max(120, field_search_scope->width() - 95);
-    return prefix + QFontMetrics(field_search_scope->font()).elidedText(name, Qt::ElideRight, room);
+    const int room = std::max(120, _window.field_search_scope->width() - 95);
+    return prefix + QFontMetrics(_window.field_search_scope->font()).elidedText(name, Qt::ElideRight, room);
 }
 
 void Main::update_search_scope_options(bool reconcile)
@@ -92,7 +93,7 @@ void Main::update_search_scope_options(bool reconcile)
     if (field_search_scope != nullptr) {
         field_search_scope->setText(
             search_scope_field_text(mode, details, labels, [this](const QString &prefix, const QString &name) {
-                return shortened_scope_name(prefix, name);
+                return concordance_part().shortened_scope_name(prefix, name);
             }));
         field_search_scope->setResetVisible(mode != QLatin1String("all"));
         const QStringList members = detail_kind == QLatin1String("speakers") && !labels.isEmpty() ? labels : details;

@@ -2,6 +2,7 @@
 // they are now, and a saved scope shown again as that list's selection. Only the list the
 // scope came from keeps a selection; the program's own changes to the lists reach no slot.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "base/item_roles_and_limits.h"
@@ -116,7 +117,7 @@ QListWidget *Main::active_scope_source_list(const QString &mode) const
     return nullptr;
 }
 
-std::optional<Main::AnalysisScope> Main::active_scope_from_list(QListWidget *list_widget) const
+std::optional<Main::AnalysisScope> Main::ConcordancePart::active_scope_from_list(QListWidget *list_widget) const
 {
     if (list_widget == nullptr) {
         return std::nullopt;
@@ -126,8 +127,8 @@ std::optional<Main::AnalysisScope> Main::active_scope_from_list(QListWidget *lis
         return std::nullopt;
     }
     AnalysisScope scope;
-    if (list_widget == listview_files_conc || list_widget == listview_speaker_code) {
-        const bool files = list_widget == listview_files_conc;
+    if (list_widget == _window.listview_files_conc || list_widget == _window.listview_speaker_code) {
+        const bool files = list_widget == _window.listview_files_conc;
         scope.mode = files ? MODE_FILES : MODE_SPEAKERS;
         scope.detail_kind = files ? QStringLiteral("files") : QStringLiteral("speakers");
         for (const QListWidgetItem *item : items) {
@@ -136,8 +137,8 @@ std::optional<Main::AnalysisScope> Main::active_scope_from_list(QListWidget *lis
         scope.details = files ? scope.source_labels : selected_scope_names(list_widget);
         return scope;
     }
-    if (list_widget == listview_files_conc_merged || list_widget == listview_speaker_code_merged) {
-        const bool files = list_widget == listview_files_conc_merged;
+    if (list_widget == _window.listview_files_conc_merged || list_widget == _window.listview_speaker_code_merged) {
+        const bool files = list_widget == _window.listview_files_conc_merged;
         scope.mode = files ? MODE_TEXT_GROUPS : MODE_SPEAKER_GROUPS;
         scope.detail_kind = files ? QStringLiteral("files") : QStringLiteral("speakers");
         fill_from_groups(scope, items);
@@ -185,7 +186,7 @@ void Main::set_active_selection_from_list(QListWidget *list_widget)
     if (_syncing_active_selection || _window_destroying) {
         return;
     }
-    const std::optional<AnalysisScope> scope = active_scope_from_list(list_widget);
+    const std::optional<AnalysisScope> scope = concordance_part().active_scope_from_list(list_widget);
     if (!scope) {
         if (list_widget != nullptr && list_widget == active_scope_source_list()) {
             clear_active_analysis_selection();

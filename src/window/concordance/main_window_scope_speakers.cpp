@@ -1,6 +1,7 @@
 // Which texts the selected speakers speak in, which texts a transcript command acts on, and
 // how a text's recorded source format reads.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "base/code_point_text.h"
@@ -10,26 +11,26 @@
 #include <QListWidget>
 #include <QSet>
 
-QStringList Main::speaker_scope_file_names(const std::optional<QStringList> &speaker_names)
+QStringList Main::ConcordancePart::speaker_scope_file_names(const std::optional<QStringList> &speaker_names)
 {
     const QStringList requested = unique_scope_members(speaker_names.value_or(QStringList()));
     if (requested.isEmpty()) {
         return {};
     }
-    if (_speaker_scope_file_cache_revision != _corpus_revision) {
-        _speaker_scope_file_cache.clear();
-        _speaker_scope_file_cache_revision = _corpus_revision;
+    if (_window._speaker_scope_file_cache_revision != _window._corpus_revision) {
+        _window._speaker_scope_file_cache.clear();
+        _window._speaker_scope_file_cache_revision = _window._corpus_revision;
     }
     QHash<QString, QStringList> found;
     for (const QString &name : requested) {
-        if (!_speaker_scope_file_cache.contains(name)) {
+        if (!_window._speaker_scope_file_cache.contains(name)) {
             found.insert(name, QStringList());
         }
     }
     if (!found.isEmpty()) {
         // One pass serves every name asked for the first time in this revision.
         QHash<QString, QSet<QString>> seen;
-        const veldran::CorpusTable &table = *combined_files_lines;
+        const veldran::CorpusTable &table = *_window.combined_files_lines;
         for (size_t row = 0; row < table.row_count(); ++row) {
             const QString &file_name = table.file_name(row);
             for (const QString &code : table.speaker_name(row)) {
@@ -49,13 +50,13 @@ QStringList Main::speaker_scope_file_names(const std::optional<QStringList> &spe
             }
         }
         for (auto entry = found.cbegin(); entry != found.cend(); ++entry) {
-            _speaker_scope_file_cache.insert(entry.key(), entry.value());
+            _window._speaker_scope_file_cache.insert(entry.key(), entry.value());
         }
     }
     QStringList texts;
     QSet<QString> taken;
     for (const QString &name : requested) {
-        for (const QString &text : _speaker_scope_file_cache.value(name)) {
+        for (const QString &text : _window._speaker_scope_file_cache.value(name)) {
             if (!taken.contains(text)) {
                 taken.insert(text);
                 texts.append(text);

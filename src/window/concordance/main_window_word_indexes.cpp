@@ -1,6 +1,7 @@
 // The word list request and its baseline, the on-disk names of word indexes, their
 // background writers, and carrying cached indexes across corpus changes.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "analysis/index/corpus_word_index.h"
@@ -125,7 +126,7 @@ Main::BaselineHandOver Main::word_list_baseline_worker_options(const std::option
     // The whole-corpus hash only when the worker may have to load an index from disk.
     if (!hand_over.word_count_index && key.back().value == 1) {
         hand_over.word_count_index_signature = corpus_word_index_signature();
-        const std::optional<QString> path = word_count_index_cache_path(key);
+        const std::optional<QString> path = concordance_part().word_count_index_cache_path(key);
         if (hand_over.word_count_index_signature && path) {
             hand_over.word_count_index_path = path;
         }
@@ -147,7 +148,7 @@ void Main::cache_word_list_baseline_payload(const std::optional<ai::CacheKey> &b
     _word_index_caches->corpus_baselines()[key] = *corpus_baseline;
     if (word_count_index && word_count_index->cache_key() == key) {
         _word_index_caches->indexes()[key] = word_count_index;
-        persist_word_count_index(word_count_index);
+        concordance_part().persist_word_count_index(word_count_index);
     }
 }
 
@@ -186,7 +187,7 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
         });
 }
 
-std::optional<QString> Main::word_count_index_cache_path(const ai::CacheKey &key) const
+std::optional<QString> Main::ConcordancePart::word_count_index_cache_path(const ai::CacheKey &key) const
 {
     const std::optional<QString> digest = analysis_cache_project_digest();
     if (!digest) {
@@ -217,36 +218,36 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<WordIndexCaches> Main::make_word_index_caches()
+std::unique_ptr<WordIndexCaches> Main::ConcordancePart::make_word_index_caches()
 {
-    return std::make_unique<WordIndexCaches>(*this, std::make_unique<WordIndexCachesHostAdapter>(*this));
+    return std::make_unique<WordIndexCaches>(*&_window, std::make_unique<WordIndexCachesHostAdapter>(*&_window));
 }
 
-bool Main::persist_word_count_index(const ai::CorpusWordIndexPtr &index)
+bool Main::ConcordancePart::persist_word_count_index(const ai::CorpusWordIndexPtr &index)
 {
     if (!index) {
         return false;
     }
-    if (!_last_saved_corpus_revision || *_last_saved_corpus_revision != _corpus_revision) {
+    if (!_window._last_saved_corpus_revision || *_window._last_saved_corpus_revision != _window._corpus_revision) {
         return false;
     }
-    const std::optional<QString> signature = corpus_word_index_signature();
+    const std::optional<QString> signature = _window.corpus_word_index_signature();
     const std::optional<QString> path = word_count_index_cache_path(index->cache_key());
     if (!signature || !path) {
         return false;
     }
-    return _word_index_caches->persist_index(index, *path, *signature);
+    return _window._word_index_caches->persist_index(index, *path, *signature);
 }
 
-bool Main::persist_word_count_postings(const ai::CorpusWordIndexPtr &index, const QString &token)
+bool Main::ConcordancePart::persist_word_count_postings(const ai::CorpusWordIndexPtr &index, const QString &token)
 {
     return persist_word_count_postings(index, std::vector<std::optional<QString>>{token});
 }
 
-bool Main::persist_word_count_postings(const ai::CorpusWordIndexPtr &index,
-                                       const std::vector<std::optional<QString>> &tokens)
+bool Main::ConcordancePart::persist_word_count_postings(const ai::CorpusWordIndexPtr &index,
+                                                        const std::vector<std::optional<QString>> &tokens)
 {
-    return _word_index_caches->persist_postings(index, tokens);
+    return _window._word_index_caches->persist_postings(index, tokens);
 }
 
 bool Main::run_index_write(ai::CorpusWordIndex &index, const ai::CacheKey &requested_key, const QString &path,
@@ -267,14 +268,14 @@ void Main::persist_current_word_count_indexes()
                                                                                _word_index_caches->indexes().end());
     for (const auto &[key, index] : entries) {
         if (!key.empty() && key_revision(key) == _corpus_revision) {
-            persist_word_count_index(index);
+            concordance_part().persist_word_count_index(index);
         }
     }
 }
 
 void Main::shutdown_word_count_index_cache() { _word_index_caches->shutdown_writers(); }
 
-int Main::running_word_count_index_writers() { return _word_index_caches->running_writers(); }
+int Main::ConcordancePart::running_word_count_index_writers() { return _window._word_index_caches->running_writers(); }
 
 // ---- Indexes across corpus changes -----------------------------------------------------
 
@@ -288,7 +289,7 @@ bool Main::prepare_word_indexes_for_corpus_change(const std::optional<QHash<QStr
     // The signature names every text, so it is only made when there is a saved index to
     // check it against: an import commits text after text into a corpus without one.
     const ai::CacheKey key = word_list_baseline_cache_key();
-    const std::optional<QString> path = word_count_index_cache_path(key);
+    const std::optional<QString> path = concordance_part().word_count_index_cache_path(key);
     if (!path || !QFileInfo::exists(*path)) {
         return false;
     }

@@ -1,6 +1,7 @@
 // Words and sequences of the word list opened in the concordance: browsing them, and the
 // one-shot hints that spare the search work the word list has already done.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
@@ -57,32 +58,32 @@ void Main::run_word_list_browse_search()
     if (!concordance_page_visible() || !listview_lateral_wordlist || !listview_lateral_wordlist->currentItem()) {
         return;
     }
+    concordance_part().search_word_list();
+}
+
+void Main::ConcordancePart::activate_word_list_search()
+{
+    if (_window.word_list_browse_timer) {
+        _window.word_list_browse_timer->stop();
+    }
+    if (!_window.listview_lateral_wordlist || !_window.listview_lateral_wordlist->currentItem()) {
+        return;
+    }
+    if (!_window.concordance_page_visible()) {
+        _window.tabWidget_Concordance->setCurrentWidget(_window.tab_5);
+    }
     search_word_list();
 }
 
-void Main::activate_word_list_search()
+void Main::ConcordancePart::search_word_list()
 {
-    if (word_list_browse_timer) {
-        word_list_browse_timer->stop();
-    }
-    if (!listview_lateral_wordlist || !listview_lateral_wordlist->currentItem()) {
+    if (_window.no_files_uploaded()) {
         return;
     }
-    if (!concordance_page_visible()) {
-        tabWidget_Concordance->setCurrentWidget(tab_5);
-    }
-    search_word_list();
-}
-
-void Main::search_word_list()
-{
-    if (no_files_uploaded()) {
+    if (!_window.listview_lateral_wordlist || !_window.listview_lateral_wordlist->currentItem()) {
         return;
     }
-    if (!listview_lateral_wordlist || !listview_lateral_wordlist->currentItem()) {
-        return;
-    }
-    run_word_concordance(listview_lateral_wordlist->currentItem()->text());
+    run_word_concordance(_window.listview_lateral_wordlist->currentItem()->text());
 }
 
 void Main::activate_detailed_word_search(const QModelIndex &index)
@@ -92,25 +93,25 @@ void Main::activate_detailed_word_search(const QModelIndex &index)
         return;
     }
     tabWidget_Concordance->setCurrentWidget(tab_5);
-    run_word_concordance(word);
+    concordance_part().run_word_concordance(word);
 }
 
 // ---- Word concordance ----------------------------------------------------------------------
 
-void Main::run_word_concordance(const std::optional<QString> &token)
+void Main::ConcordancePart::run_word_concordance(const std::optional<QString> &token)
 {
-    if (no_files_uploaded()) {
+    if (_window.no_files_uploaded()) {
         return;
     }
     const QString query = veldran::py::strip(token.value_or(QString()));
     if (query.isEmpty()) {
         return;
     }
-    if (concordance_search_running()) {
-        _concordance_area->set_pending_word_token(query);
-        _concordance_area->next_request();
+    if (_window.concordance_search_running()) {
+        _window._concordance_area->set_pending_word_token(query);
+        _window._concordance_area->next_request();
         // A worker already gone has nothing to cancel; the word still waits.
-        if (auto *worker = qobject_cast<veldran::Worker *>(_concordance_area->search_worker().data())) {
+        if (auto *worker = qobject_cast<veldran::Worker *>(_window._concordance_area->search_worker().data())) {
             worker->cancellation()->request_concordance_cancel();
         }
         return;
@@ -118,31 +119,32 @@ void Main::run_word_concordance(const std::optional<QString> &token)
     // The last search has ended and only the completion of its publication waits: complete
     // it now, as the end of a thread does for a waiting word, or the search command would
     // take this word for a cancel and clear the results without asking anything.
-    if (_concordance_area->completion_request_id() && !_concordance_area->cancel_pending()) {
-        _concordance_area->set_completion_request_id(std::nullopt);
-        _concordance_area->set_request_active(false);
+    if (_window._concordance_area->completion_request_id() && !_window._concordance_area->cancel_pending()) {
+        _window._concordance_area->set_completion_request_id(std::nullopt);
+        _window._concordance_area->set_request_active(false);
     }
-    _concordance_area->set_pending_word_token(std::nullopt);
-    tabWidget_Concordance->setCurrentWidget(tab_5);
-    _concordance_area->set_between_markers_active(false);
-    if (const std::optional<bool> list_case_sensitive = _concordance_area->word_list_case_sensitive()) {
-        if (check_case_sensitive) {
-            check_case_sensitive->setChecked(*list_case_sensitive);
+    _window._concordance_area->set_pending_word_token(std::nullopt);
+    _window.tabWidget_Concordance->setCurrentWidget(_window.tab_5);
+    _window._concordance_area->set_between_markers_active(false);
+    if (const std::optional<bool> list_case_sensitive = _window._concordance_area->word_list_case_sensitive()) {
+        if (_window.check_case_sensitive) {
+            _window.check_case_sensitive->setChecked(*list_case_sensitive);
         }
     }
-    if (check_search_comments) {
-        check_search_comments->setChecked(false);
+    if (_window.check_search_comments) {
+        _window.check_search_comments->setChecked(false);
     }
-    lineEdit->setText(query);
-    update_search_mode(query);
-    radio_equals->setChecked(true);
+    _window.lineEdit->setText(query);
+    _window.update_search_mode(query);
+    _window.radio_equals->setChecked(true);
 
-    std::optional<QStringList> files = _concordance_area->word_candidate_files(query);
-    std::optional<ConcordanceArea::SpanHint> match_spans = _concordance_area->word_match_spans(query);
-    std::optional<ConcordanceArea::SourceCacheHint> source_cache = _concordance_area->word_source_cache(match_spans);
-    _concordance_area->set_word_hints(std::move(files), std::move(match_spans), std::move(source_cache));
-    const HintFieldsReset reset{[this] { _concordance_area->clear_next_concordance_hints(); }};
-    execute_concordance_search();
+    std::optional<QStringList> files = _window._concordance_area->word_candidate_files(query);
+    std::optional<ConcordanceArea::SpanHint> match_spans = _window._concordance_area->word_match_spans(query);
+    std::optional<ConcordanceArea::SourceCacheHint> source_cache =
+        _window._concordance_area->word_source_cache(match_spans);
+    _window._concordance_area->set_word_hints(std::move(files), std::move(match_spans), std::move(source_cache));
+    const HintFieldsReset reset{[this] { _window._concordance_area->clear_next_concordance_hints(); }};
+    _window.execute_concordance_search();
 }
 
 // ---- Sequence concordance ------------------------------------------------------------------

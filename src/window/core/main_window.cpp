@@ -1,11 +1,27 @@
 #include "window/core/main_window.h"
+#include "window/appearance/appearance_part.h"
+#include "window/clipboard/clipboard_part.h"
+#include "window/concordance/concordance_part.h"
+#include "window/corpus/corpus_part.h"
+#include "window/diagnostics/diagnostics_part.h"
+#include "window/housekeeping/housekeeping_part.h"
+#include "window/import/import_part.h"
+#include "window/menus/menus_part.h"
+#include "window/project/project_part.h"
+#include "window/sequences/sequences_part.h"
+#include "window/services/services_part.h"
+#include "window/settings/settings_part.h"
+#include "window/shell/shell_part.h"
+#include "window/statistics/statistics_part.h"
+#include "window/transcript/transcript_part.h"
+#include "window/word_list/word_list_part.h"
 
 #include "base/python_text.h"
 #include "models/clipboard_table_model.h"
 #include "shell/veldran_colour_management.h"
 #include "widgets/veldran_dialog_button_filter.h"
-#include "window/clipboard/clipboard_area.h"
 #include "window/appearance/appearance_area.h"
+#include "window/clipboard/clipboard_area.h"
 #include "window/common/single_worker_queue.h"
 #include "window/concordance/concordance_area.h"
 #include "window/core/main_window_paths.h"
@@ -37,27 +53,37 @@
 #include <algorithm>
 
 Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance)
-    : QMainWindow(parent), _word_index_caches(make_word_index_caches())
+    : QMainWindow(parent), _appearance_part(std::make_unique<AppearancePart>(*this)),
+      _clipboard_part(std::make_unique<ClipboardPart>(*this)),
+      _concordance_part(std::make_unique<ConcordancePart>(*this)), _corpus_part(std::make_unique<CorpusPart>(*this)),
+      _diagnostics_part(std::make_unique<DiagnosticsPart>(*this)),
+      _housekeeping_part(std::make_unique<HousekeepingPart>(*this)), _import_part(std::make_unique<ImportPart>(*this)),
+      _menus_part(std::make_unique<MenusPart>(*this)), _project_part(std::make_unique<ProjectPart>(*this)),
+      _sequences_part(std::make_unique<SequencesPart>(*this)), _services_part(std::make_unique<ServicesPart>(*this)),
+      _settings_part(std::make_unique<SettingsPart>(*this)), _shell_part(std::make_unique<ShellPart>(*this)),
+      _statistics_part(std::make_unique<StatisticsPart>(*this)),
+      _transcript_part(std::make_unique<TranscriptPart>(*this)), _word_list_part(std::make_unique<WordListPart>(*this)),
+      _word_index_caches(concordance_part().make_word_index_caches())
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
-    _services_area = make_services_area();
-    _housekeeping_area = make_housekeeping_area();
-    _sequences_area = make_sequences_area();
-    _statistics_area = make_statistics_area();
-    _diagnostics_area = make_diagnostics_area();
-    _menus_area = make_menus_area();
-    _project_area = make_project_area();
-    _word_list_area = make_word_list_area();
-    _concordance_area = make_concordance_area();
-    _transcript_area = make_transcript_area();
-    _clipboard_area = make_clipboard_area();
+    _services_area = services_part().make_services_area();
+    _housekeeping_area = housekeeping_part().make_housekeeping_area();
+    _sequences_area = sequences_part().make_sequences_area();
+    _statistics_area = statistics_part().make_statistics_area();
+    _diagnostics_area = diagnostics_part().make_diagnostics_area();
+    _menus_area = menus_part().make_menus_area();
+    _project_area = project_part().make_project_area();
+    _word_list_area = word_list_part().make_word_list_area();
+    _concordance_area = concordance_part().make_concordance_area();
+    _transcript_area = transcript_part().make_transcript_area();
+    _clipboard_area = clipboard_part().make_clipboard_area();
     _import_host = std::make_unique<ImportHostAdapter>(*this);
     _import_area = std::make_unique<ImportArea>(*_import_host);
-    make_corpus_area();
-    _appearance_area = make_appearance_area(std::move(startup_appearance));
-    _settings_area = make_settings_area();
-    _shell_area = make_shell_area();
+    corpus_part().make_corpus_area();
+    _appearance_area = appearance_part().make_appearance_area(std::move(startup_appearance));
+    _settings_area = settings_part().make_settings_area();
+    _shell_area = shell_part().make_shell_area();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -70,7 +96,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     setWindowIcon(veldran_application_icon());
 
     // Before any button is wired, so the wiring reaches the tiles.
-    configure_flip_button_prototype();
+    services_part().configure_flip_button_prototype();
     // The sidebar before the stable layout: the layout moves the tab widget the filters
     // and order rows were added to.
     _shell_area->configure_equal_sidebar_tabs();
@@ -82,8 +108,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _import_area->configure_text_editor();
     _import_area->configure_workspace();
     // Before the appearance and the concordance controls, which style and wire its widgets.
-    configure_context_controls();
-    configure_file_view_display();
+    concordance_part().configure_context_controls();
+    transcript_part().configure_file_view_display();
     _transcript_area->connect_speaker_figures();
     connect(_word_index_caches->cleanup_timer(), &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
@@ -92,29 +118,29 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 
     // The group wording is in place before the toolbar's labels copy the actions' texts.
     _corpus_area->configure_group_controls();
-    configure_transient_notifications();
-    apply_system_font();
+    services_part().configure_transient_notifications();
+    corpus_part().apply_system_font();
     _shell_area->align_sidebar_list_widths();
-    configure_appearance();
+    appearance_part().configure_appearance();
     Handel_Buttons();
     _shell_area->capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();
 
     configure_calm_shell();
-    configure_concordance_results();
-    configure_concordance_run();
-    connect_project_actions();
+    concordance_part().configure_concordance_results();
+    concordance_part().configure_concordance_run();
+    project_part().connect_project_actions();
     update_clipboard_empty_state();
 
-    configure_project_tracking();
-    configure_contextual_tooltips();
+    project_part().configure_project_tracking();
+    services_part().configure_contextual_tooltips();
     // From here on changes mark the project dirty.
     _project_tracking_suspended = false;
-    mark_project_clean();
+    project_part().mark_project_clean();
     _project_area->configure_recovery();
 
     _shell_area->install_window_frame();
-    apply_veldran_window_surface();
+    appearance_part().apply_veldran_window_surface();
     _clipboard_area->configure();
     _clipboard_area->configure_concordance_context_menu();
     _corpus_area->configure_file_renaming();
@@ -141,10 +167,10 @@ Main::~Main()
     _window_destroying = true;
     // Focus leaves each child as it is destroyed; the edit actions are gone by then.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-    for (const QMetaObject::Connection &connection : _project_tracking_connections) {
+    for (const QMetaObject::Connection &connection : project_part()._project_tracking_connections) {
         disconnect(connection);
     }
-    shutdown_analysis_cache_cleanup();
+    concordance_part().shutdown_analysis_cache_cleanup();
     // The writers use the window's lock and marker sets until they end, and the recovery
     // write calls back into the window.
     shutdown_word_count_index_cache();
@@ -181,4 +207,4 @@ std::optional<QString> Main::performance_log_path_from_environment()
     return expand_user_path(raw);
 }
 
-void Main::apply_veldran_window_surface() { setAttribute(Qt::WA_NoSystemBackground, true); }
+void Main::AppearancePart::apply_veldran_window_surface() { _window.setAttribute(Qt::WA_NoSystemBackground, true); }

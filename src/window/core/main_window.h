@@ -160,7 +160,7 @@ class CorpusWordIndex;
 namespace veldran::window {
 class SingleWorkerQueue;
 struct PendingFileViewHighlight;
-}
+}  // namespace veldran::window
 namespace veldran::services {
 struct UpdateManifest;
 }  // namespace veldran::services
@@ -327,16 +327,46 @@ public:
     explicit Main(QWidget *parent = nullptr, std::optional<AppearancePreferences> startup_appearance = std::nullopt);
     ~Main() override;
 
-    // No background is painted behind the window's contents, so translucent parts of the
-    // window's own chrome show through.
-    void apply_veldran_window_surface();
+    // The window's own code of each area (<area>/<area>_part.h): the controls it builds,
+    // the state only that area keeps and the helpers only it calls.
+    class AppearancePart;
+    class ClipboardPart;
+    class ConcordancePart;
+    class CorpusPart;
+    class DiagnosticsPart;
+    class HousekeepingPart;
+    class ImportPart;
+    class MenusPart;
+    class ProjectPart;
+    class SequencesPart;
+    class ServicesPart;
+    class SettingsPart;
+    class ShellPart;
+    class StatisticsPart;
+    class TranscriptPart;
+    class WordListPart;
+    AppearancePart &appearance_part() const { return *_appearance_part; }
+    ClipboardPart &clipboard_part() const { return *_clipboard_part; }
+    ConcordancePart &concordance_part() const { return *_concordance_part; }
+    CorpusPart &corpus_part() const { return *_corpus_part; }
+    DiagnosticsPart &diagnostics_part() const { return *_diagnostics_part; }
+    HousekeepingPart &housekeeping_part() const { return *_housekeeping_part; }
+    ImportPart &import_part() const { return *_import_part; }
+    MenusPart &menus_part() const { return *_menus_part; }
+    ProjectPart &project_part() const { return *_project_part; }
+    SequencesPart &sequences_part() const { return *_sequences_part; }
+    ServicesPart &services_part() const { return *_services_part; }
+    SettingsPart &settings_part() const { return *_settings_part; }
+    ShellPart &shell_part() const { return *_shell_part; }
+    StatisticsPart &statistics_part() const { return *_statistics_part; }
+    TranscriptPart &transcript_part() const { return *_transcript_part; }
+    WordListPart &word_list_part() const { return *_word_list_part; }
 
     // ---- Shared state read across features -------------------------------------------
 
     // Project.
     std::optional<QString> veldran_file_name;  // none for a project never saved
     bool project_dirty = false;
-    std::optional<int> project_upgraded_from;
     // The corpus-wide apostrophe rule: keep a word with an apostrophe as one token.
     bool keep_apostrophe_forms = false;
 
@@ -392,8 +422,6 @@ public:
     void update_import_clipboard_monitor();
     void schedule_import_clipboard_prefetch();
     void finish_import_clipboard_prefetch();
-    ImportArea &import_area() { return *_import_area; }
-    const ImportArea &import_area() const { return *_import_area; }
 
     // The Import workspace's parts the themes and drops reach; each absent until built.
     QPointer<QFrame> calm_import_editor_card;
@@ -457,7 +485,6 @@ public:
     bool heavy_operation_is_active(const QString &key) const;
     bool heavy_operation_is_queued(const QString &key) const;
     void refresh_heavy_operation_actions();
-    void shut_down_heavy_operation_queue();
     bool heavy_operations_shutting_down() const;
     const std::optional<veldran::window::HeavyOperationActive> &active_heavy_operation() const;
     std::size_t queued_heavy_operation_count() const;
@@ -498,8 +525,6 @@ public:
     static QString crash_diagnostics_session_marker();
     static QString _safe_crash_report_time();
     static void _write_json_atomically(const QString &destination, const veldran::ordered_json &payload);
-    bool prepare_crash_diagnostics_session();
-    void finish_crash_diagnostics_session();
     // The content-free state of the window: counts, flags and labels from fixed lists.
     veldran::ordered_json build_crash_diagnostic_snapshot();
     // The readable text of a crash report; throws veldran::Error when the report is off
@@ -520,15 +545,9 @@ public:
     // The word indexes and corpus totals the analyses share, their writers and the cleanup.
     WordIndexCaches &word_index_caches() { return *_word_index_caches; }
     static QString analysis_cache_directory();
-    // 20 lower-case hexadecimal digits naming the open project's cache files without
-    // revealing its path; none while no project file is open.
-    std::optional<QString> analysis_cache_project_digest() const;
     // The cache files a cleanup must keep: those the cached word indexes were saved to or
     // loaded from, and every cache file of the open project.
-    QSet<QString> protected_analysis_cache_paths() const;
-    void schedule_analysis_cache_cleanup();
     bool start_analysis_cache_cleanup();
-    void shutdown_analysis_cache_cleanup();
 
     // ---- Word indexes: request, baseline, cache files (main_window_word_indexes.cpp) ------
 
@@ -580,19 +599,10 @@ public:
     // the corpus is empty. `file_name_aliases` maps a listed name to the name to use.
     std::optional<QString> corpus_word_index_signature(
         const std::optional<QHash<QString, QString>> &file_name_aliases = std::nullopt) const;
-    // The open project's cache file for the key's policy; none without a project file.
-    std::optional<QString> word_count_index_cache_path(const veldran::analysis_index::CacheKey &key) const;
 
-    // Starts a background write of a whole index when the project file holds the current
-    // corpus: true when started, already scheduled or not needed.
-    bool persist_word_count_index(const WordIndexPtr &index);
-    // Adds learned postings to the file the index was loaded from or saved to.
-    bool persist_word_count_postings(const WordIndexPtr &index, const QString &token);
-    bool persist_word_count_postings(const WordIndexPtr &index, const std::vector<std::optional<QString>> &tokens);
     // After a successful save: every cached index of the current revision.
     void persist_current_word_count_indexes();
     void shutdown_word_count_index_cache();
-    int running_word_count_index_writers();
 
     // Before a corpus change: loads the project's saved index when none of the current
     // revision is cached, so there is one to carry. True when one is cached afterwards.
@@ -615,8 +625,6 @@ public:
 
     // "Documents" in the home folder when it is a folder, else the home folder.
     static QString default_documents_directory();
-    // The folder of the last accepted file dialog while it exists, else the documents folder.
-    QString last_output_directory() const;
     // The user's default folder for file dialogs while it exists.
     std::optional<QString> configured_default_directory() const;
     // Where file dialogs start: the default folder, else the last output folder.
@@ -633,10 +641,8 @@ public:
 
     // Reopen the most recent project at start-up (off unless stored).
     bool reopen_last_project_enabled() const;
-    void set_reopen_last_project_enabled(bool enabled);
     // Offer a crash report after a crashed session (on unless stored).
     bool crash_diagnostics_prompt_enabled() const override;
-    void set_crash_diagnostics_prompt_enabled(bool enabled);
     // Check for new releases on their own (on unless stored).
     bool automatic_update_checks_enabled() const override;
     void set_automatic_update_checks_enabled(bool enabled);
@@ -660,9 +666,6 @@ public:
     virtual int remove_local_data_item(const QString &path, bool folder);
 
     using LocalDataClearingReport = veldran::housekeeping::LocalDataClearingReport;
-    // Runs the removal of every selected category in the prompt's order; unknown keys and
-    // none mean nothing. Shows nothing.
-    LocalDataClearingReport clear_local_research_data(const std::optional<QStringList> &selected_categories);
     // Asks which data to clear, clears it and tells the outcome; none when nothing was chosen.
     std::optional<LocalDataClearingReport> show_clear_local_research_data_prompt(
         SettingsPromptAccess *settings_dialog = nullptr);
@@ -673,7 +676,6 @@ public:
     // to it and are described there.
     HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
     const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
-    bool start_launch_update_check();
     bool automatic_update_check_is_due(std::optional<double> now = std::nullopt) const;
     void remember_update_check_time(std::optional<double> checked_at = std::nullopt);
     bool check_for_updates(bool checked = false);
@@ -731,18 +733,10 @@ public:
 
     // ---- Window placement (services/: ServicesArea) ---------------------------------------
 
-    void save_window_placement();
-    void restore_window_placement();
-    bool restore_window_maximized() const;
-    void ensure_window_is_visible();
-
     // ---- Project tracking, revisions (main_window_project_tracking.cpp) ----------------
 
-    // Connects every persistent user-facing change to mark_project_dirty.
-    void configure_project_tracking();
     // Unless tracking is suspended: the project is dirty and its revision one higher.
     void mark_project_dirty() override;
-    void mark_project_clean();
     int project_revision() const override { return _project_revision; }
     // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
     // the window shows them.
@@ -767,15 +761,12 @@ public:
                                      const QString &reuse_source);
     static QString recovery_directory();
     static QString normalized_project_path(const std::optional<QString> &path);
-    QString recovery_path_for_current_project() const;
     bool create_recovery_snapshot();
     void _consume_recovery_future(bool wait = false);
     bool clear_recovery_snapshot(bool wait = true);
     // Also ends the manual save.
-    void shutdown_recovery();
     RecoveryCandidates recovery_candidates(const std::optional<QString> &source_path = std::nullopt);
     RecoveryDecision choose_recovery(const std::optional<QString> &source_path = std::nullopt);
-    bool check_for_recovery_at_startup();
     // The recovery copy is pending while this session has one.
     bool recovery_copy_pending() const;
     // Before the user's removal of every copy: no idle copy starts, a running one ends.
@@ -823,25 +814,12 @@ public:
     // workspace state, each a copy the window never touches again. The corpus travels
     // beside it, so `corpus_rows` is what the caller passes.
     veldran::storage::ProjectPayload collect_project_payload(const veldran::CorpusTable &corpus_rows = {});
-    // Up to CLIPBOARD_PROGRESS_ADD_THRESHOLD rows as a list; more as a source the save
-    // reads on its own thread.
-    std::shared_ptr<veldran::storage::ClipboardRows> clipboard_payload();
-    // The workspace state's entries in their order.
-    veldran::ordered_json collect_project_state();
     // Replaces the window's project by the payload's; a failure stops part way and passes
     // the error on. Callers suspend project tracking around it. Virtual: tests of a restore
     // that fails override it.
     virtual void restore_project_payload(const veldran::storage::ProjectPayload &payload);
 
-    // The save thread is the project area's (ProjectArea); these hand over to it.
-    bool start_manual_save(const QString &filepath);
-    // The open project's file when a save to `filepath` replaces it after an upgrade.
-    std::optional<QString> upgraded_save_source(const QString &filepath) const;
-    std::optional<QString> reusable_save_source() const;
-    bool wait_for_manual_save();
-
     // False when the caller must leave the open project alone.
-    bool maybe_save_changes();
     bool save(bool checked = false, bool wait = false);
     bool save_as(bool checked = false, bool wait = false);
     // The chosen path with the project extension; none when cancelled or when the user
@@ -851,8 +829,6 @@ public:
     // window's project. A failed restore puts the previous project back. Virtual: tests of
     // what reaches an open override it.
     virtual bool load_state(const std::optional<QString> &filepath = std::nullopt);
-    // Connects the New, Save, Save As and Open actions.
-    void connect_project_actions();
 
     // ---- project/: recent projects (project/main_window_recent_projects.cpp) ----------------
 
@@ -862,10 +838,7 @@ public:
     // What two paths are compared on: absolute and lexically normalised. Paths on this
     // platform are case-sensitive, so letter case is kept.
     static QString comparable_project_path(const QString &path);
-    // Moves `path` to the front of the history; an empty path changes nothing.
-    void remember_recent_project(const QString &path);
     // Rewrites the history without every entry naming `path`'s project.
-    void forget_recent_project(const QString &path);
     void clear_recent_projects(bool checked = false);
     // Refills Open Recent's slots from the store; nothing before the menus exist.
     void rebuild_recent_projects_menu();
@@ -879,16 +852,12 @@ public:
 
     // ---- Toasts (services/: ServicesArea) -------------------------------------------------
 
-    void configure_transient_notifications();
     void show_toast(const QString &message, double duration_ms = 3000) override;
     void style_transient_notification();
-    void position_transient_notification();
-    void hide_transient_notification();
     QWidget *notification_lane() const;
 
     // ---- Contextual tooltips (main_window_tooltips.cpp) ----------------------------------
 
-    void configure_contextual_tooltips();
     // Standard tooltips take the field, ink and border surface roles of the current mode
     // and visual style.
     void apply_tooltip_appearance() override;
@@ -925,8 +894,6 @@ public:
     void style_combo_popup(QComboBox *combo) override;
     static void apply_combo_popup_container_mask(QWidget *container);
     void renew_combo_popup_container_mask(QWidget *container) override;
-    // Restyles the menus and combo lists open now, after the appearance changed.
-    void style_popup_surfaces();
 
     // ---- Performance record (main_window_performance.cpp, services/: ServicesArea) ------
 
@@ -955,7 +922,6 @@ public:
     // The mode painting code uses; every result but "light" paints dark.
     QString effective_appearance_mode() const override;
     // Whether the window's visual style is exactly "aurora" or "clarity".
-    bool is_aurora() const;
     bool is_clarity() const;
     // The window's visual style as stored.
     QString visual_style() const override;
@@ -986,9 +952,6 @@ public:
     static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
 
     QMenu *appearance_menu() const;
-    // The formatting menu's two entries, made with the legacy toolbar's popup entries.
-    QAction *action_check_selected_formatting = nullptr;
-    QAction *action_check_all_formatting = nullptr;
 
     // Widgets of other features that the appearance styles, set where their features build
     // them; the first pass runs before the shell is built and skips those still null.
@@ -1004,9 +967,6 @@ public:
     QPointer<QWidget> sequence_table;
     QPointer<QAbstractButton> check_highlight_matched_tokens;
 
-    // Records the widget groups, the dark palette and the dark style sheets, builds the
-    // appearance menu and the toolbar's popup entries, and applies the start-up appearance.
-    void configure_appearance();
     // Applies an appearance to the whole window in one pass; a pass whose mode, accent and
     // style equal the last one's only sets the check marks (and stores the preferences
     // when `persist`), unless `force`. A mode other than "dark" and "light" is "dark".
@@ -1042,7 +1002,6 @@ public:
     void apply_model_appearance(QAbstractItemModel *model, std::optional<int> token_column = std::nullopt);
     void update_matched_token_highlighting();
     // What the appearance area keeps and other features read (AppearanceArea).
-    AppearanceArea &appearance_area() { return *_appearance_area; }
     SettingsArea &settings_area() { return *_settings_area; }
     void forget_dark_widget_style(QWidget *widget);
     QString dark_widget_style(const QWidget *widget) const;
@@ -1062,7 +1021,6 @@ public:
 
     // ---- Wiring, event filter and close (main_window_wiring.cpp, main_window_event_filter.cpp,
     //      main_window_close.cpp) -------------------------------------------------------------
-
 
     // Connects the actions, buttons, lists, tables and timers to their operations, in an
     // order that decides which operation runs first on a shared signal; once, while the
@@ -1089,12 +1047,8 @@ public:
     // Widgets the event filter compares with, set where their features build them during
     // construction.
     QPointer<QAbstractSpinBox> word_list_min_frequency;
-    QPointer<QLineEdit> file_view_find_field;
     // The match count's width from its font: five digits each side of the slash.
     void fit_transcript_find_count();
-    QPointer<QWidget> calm_sequences_rules;
-    QPointer<QWidget> calm_statistics_card;
-    QPointer<QToolButton> btn_file_view_speakers_arrow;
     // Made by the wiring.
     WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
 
@@ -1146,13 +1100,9 @@ public:
     void show_default_word_list_for_sidebar_tab(int _index);
     // The result card of the Word List workspace, after the header.
     void _configure_calm_word_list_results();
-    void connect_word_list_controls();
 
-    void generate_word_list();
     // True when started or queued; false when the corpus is empty.
     bool word_list(std::optional<WordListRequest> request = std::nullopt, bool _heavy_claimed = false);
-    std::optional<double> update_word_list_elapsed_time();
-    void handle_word_list_generation_progress(QObject *worker, int value);
     // The same three for a connection from the worker's own signals: the sender is the worker.
     Q_SLOT void handle_word_list_generation_progress_signal(int value);
     Q_SLOT void handle_word_list_result_signal(
@@ -1161,30 +1111,13 @@ public:
     Q_SLOT void handle_word_list_comparison_result_signal(
         const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
         const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
-    void handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words, const QStringList &word_list,
-                                 const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
-    void handle_word_list_comparison_result(
-        QObject *worker, const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
-        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
-    bool cancel_word_list_generation();
     Q_SLOT void finish_word_list_thread();
-    void finish_word_list_generation();
-    void finish_word_list_cancellation();
-    void finish_word_list_failure();
-    void shutdown_word_list_run();
-    // Starts the worker of a claimed run; an error here gives the lane back.
-    void start_word_list_worker(const veldran::WorkerFields &fields, bool comparison, bool heavy_claimed);
     // The run's worker; tests put a scripted one in its place.
     virtual veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields);
 
     Q_SLOT void update_word_list(qint64 unique_words, qint64 total_words, const QStringList &word_list,
                                  const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
-    veldran::models::WordListTableModel *_word_list_model_from_payload(
-        const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
-    void reset_word_list_statistics();
     void clear_wordlist();
-    void install_word_list_model(QAbstractItemModel *model);
-    void release_word_list_models();
 
     void mark_word_list_generation_stale();
     void update_word_list_generate_action();
@@ -1197,16 +1130,6 @@ public:
     // An empty mode means the current one.
     QListWidget *word_list_scope_target(const QString &mode = QString()) const;
     void guide_word_list_scope_selection(const QString &mode = QString());
-    // Prepares the whole corpus without generating.
-    void show_all_text_files_word_list();
-    // Replaces the list by an empty state whose scope label reads `message`.
-    void show_word_list_selection_prompt(const QString &message);
-    // Deselect the sidebar's scope lists item by item; items and current item stay.
-    void SET_SELECTED_TO_FALSE();
-    void SET_SELECTED_TO_FALSE_TextFiles();
-    void SET_SELECTED_TO_FALSE_Merged();
-    void SET_SELECTED_TO_FALSE_Spks();
-    void SET_SELECTED_TO_FALSE_Spks_Merged();
     // A hover text given, even an empty one, marks the summary as having details.
     void set_word_list_scope_summary(const QString &text, const std::optional<QString> &tooltip_value = std::nullopt);
     void style_word_list_scope_hover();
@@ -1214,7 +1137,6 @@ public:
     static QString word_list_scope_hover_html(const QString &summary);
 
     void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);
-    void refresh_word_list_sidebar_from_proxy();
     // The table's word list model or proxy; null for anything else.
     QAbstractItemModel *word_list_proxy_model() const;
     void update_word_list_empty_state();
@@ -1222,25 +1144,17 @@ public:
     void apply_word_list_view_filters(bool refresh_sidebar = true, bool sort_model = true);
     void sort_word_list_by_header(int column);
     void update_word_list_sort(bool checked);
-    void toggle_word_list_sort_order();
     void refresh_word_list_sort_order_button();
-    void hide_word_list_comparison_key();
-    void show_word_list_comparison_key(const QString &label_a, const QString &label_b);
 
     using WordListComparisonEntry = veldran::window::WordListComparisonEntry;
-    std::vector<WordListComparisonEntry> word_list_comparison_scope_entries() const;
-    void show_word_list_comparison();
     // Asks which two entries to compare; none when the chooser was cancelled.
     virtual std::optional<std::pair<int, int>> choose_word_list_comparison(
         const std::vector<WordListComparisonEntry> &entries);
-    bool start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
-                                    bool _heavy_claimed = false);
     bool run_word_list_comparison(const WordListComparisonEntry &scope_a, const WordListComparisonEntry &scope_b,
                                   bool _heavy_claimed = false);
     Q_SLOT void update_word_list_comparison(
         const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
         const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
-    QVariant download_word_list();
 
     // ---- corpus/: sidebar lists, their filters and order (CorpusArea) -----------------
 
@@ -1259,7 +1173,6 @@ public:
     bool sidebar_list_sorting(QListWidget *view) const;
     bool sidebar_list_filling(QListWidget *view) const;
     // The application's default font on the window and every widget it holds now.
-    void apply_system_font();
     static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
                                                                          bool descending = false);
     // The first WORD_LIST_SIDEBAR_LIMIT words the word list table shows, in the mode's
@@ -1288,7 +1201,6 @@ public:
     QPointer<QWidget> file_view_zoom_out;
     QPointer<QWidget> file_view_zoom_reset;
     QPointer<QWidget> file_view_zoom_in;
-    QList<QPointer<QAbstractButton>> calm_sidebar_buttons;
     QPointer<QAbstractButton> calm_context_words_button;
     QPointer<QAbstractButton> calm_context_characters_button;
     QPointer<QWidget> calm_context_value_spin;
@@ -1317,14 +1229,11 @@ public:
     StatisticsPrimaryDelegate *_install_calm_selected_row_delegate(QAbstractItemView *table);
     // The project and product commands the rail's menus list.
     RailActionSections calm_application_action_sections() const;
-    QWidget *_build_calm_corpus_card(QWidget *parent);
     void set_calm_sidebar_panel(int index, bool sync_legacy = true);
     void _prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height = 0);
 
     // ---- Analysis scope and Active selection card (main_window_scope.cpp) ----------------
 
-    // Whether the text list was empty at the last check; none before the first.
-    std::optional<bool> _corpus_was_empty;
     // Shows the texts page's empty state, raised, while the text list has no item; a
     // corpus that has just become empty returns the scope to the entire corpus.
     void update_corpus_empty_state();
@@ -1345,9 +1254,6 @@ public:
     // The list a mode's scope comes from; an empty mode reads the current record's. Null
     // for "all" and anything unknown.
     QListWidget *active_scope_source_list(const QString &mode = QString()) const;
-    // The record the list's selection makes; none when nothing is selected or the list is
-    // not one of the four scope lists.
-    std::optional<AnalysisScope> active_scope_from_list(QListWidget *list_widget) const;
     // Normalises the record and makes it current; every list but `source_list` loses its
     // selection without a signal.
     void set_active_analysis_scope(const AnalysisScope &scope, QListWidget *source_list = nullptr);
@@ -1360,7 +1266,6 @@ public:
     void restore_active_analysis_scope(const std::optional<AnalysisScope> &scope);
     // The scope field, the next-search mode, the card and the Search button's permission.
     void update_search_scope_options(bool reconcile = true);
-    QString shortened_scope_name(const QString &prefix, const QString &name) const;
     // The scope field's text for a record's mode, details and labels; `shorten` fits one
     // name. An unknown mode reads as the entire corpus.
     static QString search_scope_field_text(const QString &mode, const QStringList &details,
@@ -1381,8 +1286,6 @@ public:
 
     // ---- Speakers, texts and their scope (main_window_scope_speakers.cpp) -----------------
 
-    // The texts in which any of the named speakers has a line, cached per corpus revision.
-    QStringList speaker_scope_file_names(const std::optional<QStringList> &speaker_names);
     // The selected texts, else the current one, else none.
     QStringList selected_corpus_file_names() const;
     static QString corpus_source_format_label(const std::optional<QString> &source_type);
@@ -1450,12 +1353,10 @@ public:
     void note_sequence_run_failed();
     std::optional<double> &sequence_generation_started_at();
     class SequencesHostAdapter;
-    std::unique_ptr<SequencesArea> make_sequences_area();
 
     void _configure_calm_sequences_workspace();
     int current_sequence_length();
     QString current_sequence_filter_mode() const;
-    SequenceGenerationScope sequence_generation_scope();
     void mark_sequence_generation_stale();
     // Returns true when a run started or waits in the queue, false for an empty corpus,
     // none when the click was ignored, cancelled a run or withdrew a waiting one.
@@ -1466,7 +1367,6 @@ public:
     // own cancel is only ever set from here, together with the area's cancel flag, so
     // the flag answers for it without touching a worker its thread may be deleting.
     void finish_sequence_cancellation(std::optional<std::uint64_t> run = std::nullopt);
-    void handle_sequence_generation_progress(std::uint64_t run, int value);
     Q_SLOT void update_sequences(
         qint64 unique, qint64 total,
         const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
@@ -1475,11 +1375,9 @@ public:
     void finish_sequence_elapsed_time(std::optional<qint64> result_count = std::nullopt);
     void update_sequence_actions();
     void apply_sequence_filters();
-    void sort_sequences_by_header(int column);
     void clear_sequences();
     // Builds the run's worker; a test subclass may hand out one it controls.
     virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);
-    QTableView *sequence_table_view() const;
 
     QPointer<QLineEdit> sequence_filter_edit;
     QPointer<CalmMatchComboBox> sequence_filter_mode_combo;
@@ -1496,9 +1394,6 @@ public:
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
     static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
     void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
-    // The area that owns the run and its cached result; the operations below hand over to it.
-    StatisticsArea &statistics_area() { return *_statistics_area; }
-    const StatisticsArea &statistics_area() const { return *_statistics_area; }
     // What other areas read of the run: the cached result (null while none) and its export.
     const veldran::CorpusStatisticsRecord *cached_corpus_statistics() const;
     QObject *statistics_export_job() const;
@@ -1509,21 +1404,15 @@ public:
         bool request_apostrophe = false);
     void refresh_corpus_statistics();
     void finish_statistics_elapsed_time(bool success = true);
-    void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
     void update_statistics_status_indicator(const QString &state = QString(), const QString &status = QString());
-    void _set_statistics_actions(bool has_results);
     void _clear_statistics();
     bool show_statistics_export_menu();
-    std::optional<bool> _export_complete_statistics();
-    // The workbook's metadata record for the cached statistics.
-    veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;
     // Builds the run's worker; a test subclass may hand out one it controls.
     virtual veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows,
                                                                           int revision, bool keep_apostrophe_forms);
     // The page's commands follow the run's state.
     void refresh_statistics_commands();
     class StatisticsHostAdapter;
-    std::unique_ptr<StatisticsArea> make_statistics_area();
 
     QPointer<QPushButton> statistics_generate_button;
     QPointer<QPushButton> statistics_apostrophe_rule_button;
@@ -1540,34 +1429,16 @@ public:
 
     // ---- Workspace and page themes (main_window_theme_workspace.cpp, main_window_theme_pages.cpp)
 
-    // The main workspace's colours, the widgets' own sheets and the workspace sheet: while
-    // the window is hidden the sheet goes on the workspace shell, while it is shown on the
-    // corpus card and the displayed page. Widgets not built yet (during construction) are
-    // skipped.
-    void apply_calm_workspace_theme(bool light, const QColor &accent);
-    // The concordance page's forty rules on the page and on both pagers.
-    void apply_concordance_theme(bool light, const QColor &accent);
-    // The sequences page's sheet, kept for the workspace sheet's composition.
-    void apply_sequences_theme(bool light, const QColor &accent);
-    // The statistics page: its canvas, the colours of its self-painting parts, see-through
-    // view layers and its sheet, kept for the workspace sheet's composition.
-    void apply_statistics_theme(bool light, const QColor &accent);
-
     // ---- transcript/: the Transcript workspace (main_window_transcript_*.cpp) -----------
 
     // Where a result's hit lies (TranscriptArea).
     using PendingFileViewHighlight = veldran::window::PendingFileViewHighlight;
-    // The area that owns the transcript's loading and reading state.
-    TranscriptArea &transcript_area() { return *_transcript_area; }
-    const TranscriptArea &transcript_area() const { return *_transcript_area; }
     // The workspace's controls that only the transcript reads (transcript_page()).
     TranscriptPage &transcript_page() const;
     // The text the workspace shows or is loading; none while it is empty.
     std::optional<QString> shown_transcript_name() const;
     // The running load's result and hit are dropped unseen; the view stays as it is.
     void drop_file_view_load();
-    void configure_file_view_display();
-    void configure_calm_transcript_workspace();
     void file_view();
     void load_selected_file_when_file_view_opens();
     void load_file_view(const QString &file_name);
@@ -1575,7 +1446,6 @@ public:
                                  const QStringList &speaker_names, const QString &file_data);
     Q_SLOT void finish_file_view_thread();
     // The text of the current load into the view, and the token a result asked to show.
-    void show_file_view_text(const QString &file_data);
     void clear_file_view();
     // The worker of one load; tests stand in slow or failing ones.
     virtual veldran::Worker *new_file_view_worker(veldran::WorkerFields fields);
@@ -1586,9 +1456,7 @@ public:
     // A new list with every element equal to `old_name` (exactly) replaced.
     static QStringList renamed_file_selection(const QStringList &selection, const QString &old_name,
                                               const QString &new_name);
-    void rebuild_file_view_speaker_chips(const QStringList &speaker_names);
     void refresh_transcript_speaker_chip_styles();
-    QString transcript_speaker_chip_stylesheet() const;
     void open_concordance_result_in_file_view(const QModelIndex &index);
     // The one selected text in the Transcript workspace; false when not exactly one.
     bool show_selected_transcription();
@@ -1598,7 +1466,6 @@ public:
     static QString transcript_export_path(const QString &chosen);
     // Writes the text as UTF-8 in one atomic step: a failed write leaves no partial file.
     static void write_transcript_export(const QString &destination, const QString &text);
-    void highlight_file_view_token(const PendingFileViewHighlight &target);
     // The UTF-16 offset within `line_text` of the occurrence of `token` whose preceding
     // text best matches `left_context`; none when the token does not occur.
     static std::optional<int> matching_token_offset(const QString &line_text, const QString &token,
@@ -1607,11 +1474,8 @@ public:
     static QVector<QPair<int, int>> file_view_find_matches(const QString &text, const QString &query,
                                                            bool case_sensitive, bool whole_word);
     void update_file_view_search_matches();
-    void move_file_view_search(int direction);
     void apply_file_view_highlights(bool scroll_to_current = false);
     void focus_file_view_search();
-    bool prompt_go_to_file_view_line();
-    bool go_to_file_view_line(qint64 line_number);
 
     // ---- transcript/: the right-click panel (TranscriptArea) ---------------------------------
 
@@ -1626,14 +1490,12 @@ public:
     bool review_and_apply_corpus_file(const QString &file_name, int error_index = 0);
     // One undoable change; false for a text not in the corpus. Throws std::invalid_argument
     // for text with formatting problems, before anything changes.
-    bool apply_corpus_text_changes(const QString &file_name, const QString &text);
     bool undo_last_transcript_change();
     bool replace_selected_corpus_text();
     void show_selected_text_information();
     // Problems per checked text, in the order the names were given.
     using FormattingCheckResults = veldran::OrderedMap<QString, FormatDiagnostics>;
     FormattingCheckResults check_selected_corpus_formatting();
-    FormattingCheckResults check_entire_corpus_formatting();
     FormattingCheckResults check_corpus_file_names(const QStringList &file_names, bool always_summary = false);
 
     // ---- transcript/: renaming speaker codes (main_window_speaker_rename.cpp) ----------------
@@ -1650,7 +1512,6 @@ public:
     };
     bool prompt_rename_speaker_code(QListWidgetItem *item);
     // The texts holding "[code]" outside comments and how often; one cached answer.
-    SpeakerCodeReport speaker_code_corpus_report(const QString &code);
     bool rename_speaker_code_everywhere(const QString &old_code, const QString &new_code,
                                         const std::optional<QStringList> &affected_files = std::nullopt,
                                         const std::optional<std::int64_t> &occurrences = std::nullopt);
@@ -1688,10 +1549,6 @@ public:
     static const std::vector<FlipButtonDefinition> &flip_button_definitions();
     // Where the tiles' icon files are read from: icons/prototypes beside the program.
     static QString flip_icon_folder();
-    // Replaces each button of the flip table by a tile in its place in the layout, under
-    // its object name and form member, with its enabled state; runs before any button is
-    // wired, so the wiring reaches the tiles.
-    void configure_flip_button_prototype();
 
     QListWidget *corpus_file_list() const override;
     QListWidget *speaker_code_list() const override;
@@ -1725,7 +1582,6 @@ public:
     static QString notice_icon_name(int icon);
     QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr, bool keep_popup = false);
     using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
-    void set_prompt_answerer(PromptAnswerer answerer);
     void show_csv_export_progress(VeldranExportProgressPopup *popup);
     void hide_csv_export_progress(VeldranExportProgressPopup *popup);
     void begin_import_prompt_timing();
@@ -1737,7 +1593,6 @@ public:
     // ---- About, keyboard shortcuts and problem reports (menus/) -------------------------
 
     // The about card over the window; always QMessageBox::Ok.
-    QVariant about_box();
     QVariant show_keyboard_shortcuts(bool _checked = false);
 
     bool show_problem_report(bool _checked = false);
@@ -1766,26 +1621,20 @@ public:
                                             QObject *result_model);
     Q_SLOT void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
     void finish_concordance_publication();
-    // True while a request is in flight or the thread of an ended one still runs.
-    bool concordance_request_active();
     // Empties and deletes each model once, proxies with their sources.
     static void release_result_models(const std::vector<QAbstractItemModel *> &models = {});
     // Takes the view's model off it first, then releases it and `models`.
     static void dispose_result_models(QAbstractItemView *view, const std::vector<QAbstractItemModel *> &models = {});
     bool clear_results_conc();
     void cancel_concordance_browse(bool clear_pending = true);
-    void reset_conc_screen();
 
     void set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
                                     const QString &mode, const QVariant &merge_tab = QVariant());
     static QString scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
                                          const QString &detail_kind, bool click_for_more = false);
     void toggle_scope_details();
-    void locate_scope_detail(const QListWidgetItem *detail_item);
     static void select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts);
 
-    void conc_results_all();
-    void conc_results_active_selection();
     // The "Results from" line of a search over the scope.
     static QString active_selection_search_summary(const AnalysisScope &scope);
 
@@ -1793,10 +1642,6 @@ public:
     void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
                                           std::optional<bool> has_query = std::nullopt,
                                           std::optional<bool> valid_markers = std::nullopt);
-    // 0 when there is nothing to add, else 1 once the rows are handed to the clipboard.
-    int transfer_checked_rows();
-    // Buttons and signals of this flow; once, after the page is built.
-    void configure_concordance_run();
 
     // ---- Word search from the word list (main_window_word_search.cpp) -----------------------
 
@@ -1805,16 +1650,11 @@ public:
 
     // Single-shot; created with the window, so every use tolerates their absence in tests
     // that clear them.
-    QPointer<QTimer> word_list_typeahead_timer;
     QPointer<QTimer> word_list_browse_timer;
 
     // The sidebar's type-ahead (word_list/main_window_word_list_typeahead.cpp). True when
     // the key was used; the caller then consumes the event.
-    bool handle_word_list_typeahead_key(QKeyEvent *event);
-    void cancel_word_list_typeahead();
     void finish_word_list_typeahead();
-    bool select_word_list_typeahead_match();
-    int word_list_typeahead_match_row(const QString &typed) const;
     // word_list/ type-ahead keys as window operations (main_window_word_list_typeahead_rules.cpp)
     static QString normalized_word_list_typeahead_text(const QString &value);
     // Over code points: a character beyond the BMP is one edit.
@@ -1822,12 +1662,9 @@ public:
 
     void schedule_word_list_browse_search(QListWidgetItem *current, QListWidgetItem *_previous = nullptr);
     void run_word_list_browse_search();
-    void activate_word_list_search();
-    void search_word_list();
     void activate_detailed_word_search(const QModelIndex &index);
 
     // An exact-word search of `token` with the hints the shown word list holds for it.
-    void run_word_concordance(const std::optional<QString> &token);
     void activate_sequence_concordance(const QModelIndex &index);
     // ---- Concordance page (main_window_concordance_page.cpp) ------------------------------
 
@@ -1836,10 +1673,8 @@ public:
     QPointer<QFrame> calm_concordance_pager;
     QPointer<QPushButton> calm_add_to_clipboard_button;
     QPointer<CalmChevronToolButton> calm_export_results_button;
-    QPointer<CalmChevronToolButton> calm_context_width_button;
 
     QWidget *_build_calm_concordance_page(QWidget *parent);
-    void position_calm_query_clear_button();
     // The match combo offers the choices of the query (word or phrase) and shows the state.
     void _configure_calm_match_modes();
     void _sync_calm_match_combo();
@@ -1857,12 +1692,9 @@ public:
     // ---- concordance/: the area, its result columns and its request's stages (ConcordanceArea)
 
     // The area that owns the concordance state; the operations below hand over to it.
-    ConcordanceArea &concordance_area() { return *_concordance_area; }
-    const ConcordanceArea &concordance_area() const { return *_concordance_area; }
     ConcordancePage &concordance_page() const;
     // Wires the results table's header, selection, context menu and filter; once, after
     // the page is built.
-    void configure_concordance_results();
     void concordance_column_resized();
     static veldran::window::ColumnWidths scaled_concordance_column_widths(
         const veldran::window::ColumnProportions &proportions, int available_width);
@@ -1910,15 +1742,11 @@ public:
     bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
                                  bool reset_checks = false, bool result_rows = false);
     void _configure_calm_clipboard_results();
-    std::vector<int> concordance_selected_rows() const;
     QVariant export_all_concordance();
 
     // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
 
     using CompletedSearchScope = veldran::window::CompletedSearchScope;
-
-    // The classic header of the concordance page, built once.
-    void configure_context_controls();
 
     // The single entry point of every change of the shown context; `mode` "words",
     // "characters" or none (apply the current unit again).
@@ -1933,14 +1761,12 @@ public:
     QCheckBox *check_case_sensitive = nullptr;
     QCheckBox *check_search_comments = nullptr;
     ScopeLineEdit *field_search_scope = nullptr;
-    QToolButton *btn_scope_arrow = nullptr;
     ElegantSpinBox *spin_context_words = nullptr;
     ElegantSpinBox *spin_context_chars = nullptr;
 
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
     // The concordance model shown in the results table, or null.
-    ConcordanceTableModel *concordance_results_model() const;
     bool concordance_search_running();
     // Checks every result, on every page; true when a check changed.
     bool select_all_concordance_results();
@@ -1956,14 +1782,9 @@ public:
     static QStringList dropped_local_files(const QMimeData *mime_data);
     void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
 
-    // The selected texts go, after one question, from the corpus, their groups, the
-    // speaker list and every selection and result that names them. Refused while a
-    // clipboard addition runs or waits.
-    void delete_selected_items();
     // Forgets the scopes and the last search request that may name texts no longer in
     // the corpus, and disables the context buttons that would rerun that search.
     void forget_corpus_selections();
-
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -1983,45 +1804,52 @@ signals:
 private:
     // ---- The window's areas, each owning its state --------------------------------------
 
+    // The window's own code of each area, made before everything else and gone last.
+    std::unique_ptr<AppearancePart> _appearance_part;
+    std::unique_ptr<ClipboardPart> _clipboard_part;
+    std::unique_ptr<ConcordancePart> _concordance_part;
+    std::unique_ptr<CorpusPart> _corpus_part;
+    std::unique_ptr<DiagnosticsPart> _diagnostics_part;
+    std::unique_ptr<HousekeepingPart> _housekeeping_part;
+    std::unique_ptr<ImportPart> _import_part;
+    std::unique_ptr<MenusPart> _menus_part;
+    std::unique_ptr<ProjectPart> _project_part;
+    std::unique_ptr<SequencesPart> _sequences_part;
+    std::unique_ptr<ServicesPart> _services_part;
+    std::unique_ptr<SettingsPart> _settings_part;
+    std::unique_ptr<ShellPart> _shell_part;
+    std::unique_ptr<StatisticsPart> _statistics_part;
+    std::unique_ptr<TranscriptPart> _transcript_part;
+    std::unique_ptr<WordListPart> _word_list_part;
+
     // First made and last gone: every other area reaches the services.
     std::unique_ptr<ServicesArea> _services_area;
     class HousekeepingHostAdapter;
-    std::unique_ptr<HousekeepingArea> make_housekeeping_area();
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
     class DiagnosticsHostAdapter;
-    std::unique_ptr<DiagnosticsArea> make_diagnostics_area();
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
     class MenusHostAdapter;
-    std::unique_ptr<MenusArea> make_menus_area();
     class ProjectHostAdapter;
-    std::unique_ptr<ProjectArea> make_project_area();
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
     class WordListHostAdapter;
-    std::unique_ptr<WordListArea> make_word_list_area();
     std::unique_ptr<ConcordanceArea> _concordance_area;
     class ConcordanceHostAdapter;
-    std::unique_ptr<ConcordanceArea> make_concordance_area();
     std::unique_ptr<TranscriptArea> _transcript_area;
     class TranscriptHostAdapter;
-    std::unique_ptr<TranscriptArea> make_transcript_area();
     std::unique_ptr<ClipboardArea> _clipboard_area;
     class ImportHostAdapter;
     std::unique_ptr<ImportHostAdapter> _import_host;
     std::unique_ptr<ImportArea> _import_area;
     // Before the area, which it outlives.
-    std::unique_ptr<CorpusHost> _corpus_host;
     std::unique_ptr<CorpusArea> _corpus_area;
     std::unique_ptr<AppearanceArea> _appearance_area;
     class ShellHostAdapter;
-    std::unique_ptr<ShellArea> make_shell_area();
     std::unique_ptr<ShellArea> _shell_area;
-    std::unique_ptr<AppearanceArea> make_appearance_area(std::optional<AppearancePreferences> startup_appearance);
     std::unique_ptr<SettingsArea> _settings_area;
-    std::unique_ptr<SettingsArea> make_settings_area();
 
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
@@ -2066,7 +1894,6 @@ private:
     friend class TestClipboardCardProperty;
     friend class TestClipboardWorkspace;
     class ClipboardHostAdapter;
-    std::unique_ptr<ClipboardArea> make_clipboard_area();
 
     friend class TestMergeGroupItems;
     friend class TestProjectSaveRestore;
@@ -2116,10 +1943,6 @@ private:
     // The project commands' own steps (project/main_window_project.cpp).
     struct ProjectCommands;
 
-    // The schema range and migration steps an open goes by: the storage's own, unless a
-    // test reaches schemas the program has no steps for yet.
-    veldran::storage::SchemaRules _project_schema_rules;
-
     friend class TestDiagnosticsCrashSession;
     friend class TestCrashDiagnostics;
 
@@ -2127,7 +1950,6 @@ private:
 
     // Implements the services' host by forwarding to the window's members.
     class ServicesHostAdapter;
-    std::unique_ptr<ServicesArea> make_services_area();
 
     // ---- Revisions -----------------------------------------------------------------------
 
@@ -2138,7 +1960,6 @@ private:
     // ---- Word-index caches ---------------------------------------------------------------
 
     class WordIndexCachesHostAdapter;
-    std::unique_ptr<WordIndexCaches> make_word_index_caches();
     std::unique_ptr<WordIndexCaches> _word_index_caches;
 
     // ---- Speaker caches -------------------------------------------------------------------
@@ -2206,9 +2027,6 @@ private:
 
     // ---- Appearance ----------------------------------------------------------------------------
 
-    ComponentStyleTargets component_style_targets() const;
-    StyleDerivation style_derivation() const;
-
     // ---- Wiring, event filter and close ---------------------------------------------------
 
     friend class TestWindowWiring;
@@ -2240,7 +2058,6 @@ private:
     friend class TestSidebarLists;
     friend class TestSidebarLayout;
     class CorpusHostAdapter;
-    void make_corpus_area();
 
     // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
 
@@ -2250,9 +2067,7 @@ private:
 
     // Set while the window is destroyed: no tracked signal reaches its half-gone state.
     bool _window_destroying = false;
-    QList<QMetaObject::Connection> _project_tracking_connections;
     // The local date and time; tests fix it.
     std::function<QDateTime()> _local_now = [] { return QDateTime::currentDateTime(); };
     // Test hook: sees every toast shown; the program leaves it unset.
-    std::function<void(const QString &message, int duration_ms)> _toast_observer;
 };

@@ -3,15 +3,19 @@
 // recorded and the later ones still run, because they stop threads that would otherwise
 // outlive the window and delete the clipboard store, which holds research data.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
+#include "window/word_list/word_list_part.h"
 
 #include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
-#include "window/import/import_area.h"
 #include "window/diagnostics/diagnostics_area.h"
+#include "window/import/import_area.h"
 #include "window/menus/menus_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/shell/shell_area.h"
@@ -57,7 +61,7 @@ void Main::closeEvent(QCloseEvent *event)
 {
     bool may_close = true;
     try {
-        may_close = _closing_without_question || maybe_save_changes();
+        may_close = _closing_without_question || project_part().maybe_save_changes();
     } catch (const std::exception &error) {
         // Without an answer, unsaved changes are not given up.
         _close_step_failures.append(QStringLiteral("maybe_save_changes: %1").arg(QString::fromUtf8(error.what())));
@@ -69,7 +73,7 @@ void Main::closeEvent(QCloseEvent *event)
     }
     // Nothing new starts: a cancelled job frees its slot, and a freed slot would start the
     // next waiting operation.
-    run_close_step("shut_down_heavy_operation_queue", [this] { shut_down_heavy_operation_queue(); });
+    run_close_step("shut_down_heavy_operation_queue", [this] { services_part().shut_down_heavy_operation_queue(); });
     run_close_step("csv_export_job", [this] {
         if (auto *job = qobject_cast<veldran::models::CsvExportJob *>(_clipboard_area->csv_export_job())) {
             job->cancel(false);
@@ -99,7 +103,7 @@ void Main::closeEvent(QCloseEvent *event)
         _concordance_area->flush_concordance_column_save();
     });
     run_close_step("shutdown_runtime_services", [this] { shutdown_runtime_services(); });
-    run_close_step("save_window_placement", [this] { save_window_placement(); });
+    run_close_step("save_window_placement", [this] { services_part().save_window_placement(); });
     // Only now: the save and the recovery copy read the clipboard rows while they write.
     run_close_step("release_clipboard_storage", [this] {
         if (table_results_to_export_model != nullptr) {
@@ -113,12 +117,12 @@ void Main::shutdown_runtime_services()
 {
     run_close_step("shutdown_file_import_job", [this] { _import_area->shutdown_file_import_job(); });
     run_close_step("remove_shell_event_filters", [this] { _shell_area->remove_shell_event_filters(); });
-    run_close_step("hide_transient_notification", [this] { hide_transient_notification(); });
-    run_close_step("shutdown_recovery", [this] { shutdown_recovery(); });
+    run_close_step("hide_transient_notification", [this] { services_part().hide_transient_notification(); });
+    run_close_step("shutdown_recovery", [this] { project_part().shutdown_recovery(); });
     run_close_step("shutdown_update_checker", [this] { shutdown_update_checker(); });
     run_close_step("shutdown_crash_report_sender", [this] { _diagnostics_area->shutdown_crash_report_sender(); });
     run_close_step("shutdown_native_desktop_menus", [this] { _menus_area->shutdown_native_desktop_menus(); });
-    run_close_step("shutdown_analysis_cache_cleanup", [this] { shutdown_analysis_cache_cleanup(); });
+    run_close_step("shutdown_analysis_cache_cleanup", [this] { concordance_part().shutdown_analysis_cache_cleanup(); });
     run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
     run_close_step("shutdown_speaker_tooltip_statistics", [this] { _transcript_area->shutdown_speaker_figures(); });
     run_close_step("shutdown_concordance_word_context_preparation",
@@ -129,7 +133,7 @@ void Main::shutdown_running_analyses()
 {
     _analyses_shut_down = true;
     _transcript_area->shutdown_load_threads();
-    shutdown_word_list_run();
+    word_list_part().shutdown_word_list_run();
     _concordance_area->request_search_cancel();
     _sequences_area->request_worker_cancel();
     // The statistics scan looks for the interruption between lines.

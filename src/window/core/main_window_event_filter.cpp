@@ -3,7 +3,13 @@
 // identity (or the event's type) before doing any work, and the order of the steps decides
 // which of two interested steps sees an event first.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/sequences/sequences_part.h"
+#include "window/services/services_part.h"
+#include "window/statistics/statistics_part.h"
+#include "window/transcript/transcript_part.h"
+#include "window/word_list/word_list_part.h"
 
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/veldran_modal_scrim.h"
@@ -79,10 +85,10 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
             _concordance_area->schedule_concordance_column_fit();
         }
-        if (same(watched, calm_sequences_rules)) {
+        if (same(watched, sequences_part().calm_sequences_rules)) {
             _sequences_area->position_progress();
         }
-        if (same(watched, calm_statistics_card)) {
+        if (same(watched, statistics_part().calm_statistics_card)) {
             _statistics_area->position_progress();
         }
         if (same(watched, calm_active_selection_card)) {
@@ -104,7 +110,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
     if (type == QEvent::Resize) {
         if (watched == lineEdit) {
-            position_calm_query_clear_button();
+            concordance_part().position_calm_query_clear_button();
         }
         if (same(watched, concordance_page().calm_results_actions)) {
             _concordance_area->position_progress();
@@ -163,8 +169,8 @@ bool Main::filter_popover_escape(QObject *watched, QEvent *event)
         return false;
     }
     calm_context_popover->hide();
-    if (calm_context_width_button != nullptr) {
-        calm_context_width_button->setFocus(Qt::OtherFocusReason);
+    if (concordance_part().calm_context_width_button != nullptr) {
+        concordance_part().calm_context_width_button->setFocus(Qt::OtherFocusReason);
     }
     return consume(event);
 }
@@ -188,7 +194,7 @@ void Main::filter_central_resize(QObject *watched, QEvent *event)
     if (event->type() != QEvent::Resize || (watched != centralwidget && !same(watched, calm_workspace_shell))) {
         return;
     }
-    position_transient_notification();
+    services_part().position_transient_notification();
     if (veldran_modal_scrim != nullptr && veldran_modal_scrim->isVisible()) {
         veldran_modal_scrim->setGeometry(rect());
     }
@@ -238,11 +244,11 @@ bool Main::filter_clipboard_delete(QObject *watched, QEvent *event)
 
 bool Main::filter_find_field_return(QObject *watched, QEvent *event)
 {
-    if (!is_key_press(event) || !same(watched, file_view_find_field) || !is_return(key_of(event))) {
+    if (!is_key_press(event) || !same(watched, transcript_part().file_view_find_field) || !is_return(key_of(event))) {
         return false;
     }
     const bool backwards = static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ShiftModifier);
-    move_file_view_search(backwards ? -1 : 1);
+    transcript_part().move_file_view_search(backwards ? -1 : 1);
     return consume(event);
 }
 
@@ -259,13 +265,13 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
         return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
                key == Qt::Key_Home || key == Qt::Key_End;
     };
-    const auto cancel_typeahead = [this] { cancel_word_list_typeahead(); };
+    const auto cancel_typeahead = [this] { word_list_part().cancel_word_list_typeahead(); };
     if (type == QEvent::MouseButtonPress) {
         cancel_typeahead();
     }
     if (type == QEvent::KeyPress) {
         auto *key_event = static_cast<QKeyEvent *>(event);
-        if (handle_word_list_typeahead_key(key_event)) {
+        if (word_list_part().handle_word_list_typeahead_key(key_event)) {
             return consume(event);
         }
         if (navigation_key(key_event->key())) {
@@ -292,7 +298,7 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
     }
     if (type == QEvent::KeyPress && is_return(key_of(event))) {
         cancel_typeahead();
-        activate_word_list_search();
+        concordance_part().activate_word_list_search();
         return consume(event);
     }
     return false;
@@ -313,8 +319,8 @@ void Main::filter_popover_states(QObject *watched, QEvent *event)
         if (type == QEvent::Hide) {
             // Read when the timer fires: the arrow may have been rebuilt meanwhile.
             QTimer::singleShot(0, this, [this] {
-                if (btn_scope_arrow != nullptr) {
-                    btn_scope_arrow->setArrowType(Qt::RightArrow);
+                if (concordance_part().btn_scope_arrow != nullptr) {
+                    concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
                 }
             });
         }
@@ -322,8 +328,8 @@ void Main::filter_popover_states(QObject *watched, QEvent *event)
     }
     if (same(watched, file_view_speakers_popover) && type == QEvent::Hide) {
         QTimer::singleShot(0, this, [this] {
-            if (btn_file_view_speakers_arrow != nullptr) {
-                btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
+            if (transcript_part().btn_file_view_speakers_arrow != nullptr) {
+                transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
             }
         });
     }

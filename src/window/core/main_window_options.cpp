@@ -2,6 +2,7 @@
 // Each write is synced at once: the next start-up reads them before any window exists.
 
 #include "window/core/main_window.h"
+#include "window/settings/settings_part.h"
 
 #include "window/housekeeping/housekeeping_area.h"
 
@@ -27,11 +28,17 @@ void store_option(const QString &key, bool enabled)
 
 bool Main::reopen_last_project_enabled() const { return stored_option(REOPEN_LAST_PROJECT_KEY); }
 
-void Main::set_reopen_last_project_enabled(bool enabled) { store_option(REOPEN_LAST_PROJECT_KEY, enabled); }
+void Main::SettingsPart::set_reopen_last_project_enabled(bool enabled)
+{
+    store_option(REOPEN_LAST_PROJECT_KEY, enabled);
+}
 
 bool Main::crash_diagnostics_prompt_enabled() const { return stored_option(CRASH_DIAGNOSTICS_PROMPT_KEY); }
 
-void Main::set_crash_diagnostics_prompt_enabled(bool enabled) { store_option(CRASH_DIAGNOSTICS_PROMPT_KEY, enabled); }
+void Main::SettingsPart::set_crash_diagnostics_prompt_enabled(bool enabled)
+{
+    store_option(CRASH_DIAGNOSTICS_PROMPT_KEY, enabled);
+}
 
 bool Main::automatic_update_checks_enabled() const { return stored_option(AUTOMATIC_UPDATE_CHECK_KEY); }
 

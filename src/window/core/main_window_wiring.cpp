@@ -3,7 +3,13 @@
 // runs, so the order of the connections below is behaviour: reorder nothing without
 // checking who else listens.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_part.h"
+#include "window/menus/menus_part.h"
+#include "window/shell/shell_part.h"
+#include "window/transcript/transcript_part.h"
+#include "window/word_list/word_list_part.h"
 
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_sidebar_delegate.h"
@@ -23,7 +29,7 @@
 
 void Main::Handel_Buttons()
 {
-    connect(actionAbout_Veldran, &QAction::triggered, this, [this] { about_box(); });
+    connect(actionAbout_Veldran, &QAction::triggered, this, [this] { menus_part().about_box(); });
     // The query's own receivers come before any other: the search mode first, then the
     // scope field, which reads the mode's marker flag.
     connect(lineEdit, &QLineEdit::textChanged, this, [this](const QString &text) { update_search_mode(text); });
@@ -52,12 +58,13 @@ void Main::Handel_Buttons()
     // would delete text files from any page.
     actionDelete->setShortcut(QKeySequence());
     actionDelete_Merge->setShortcut(QKeySequence());
-    connect(actionDelete, &QAction::triggered, this, [this] { delete_selected_items(); });
+    connect(actionDelete, &QAction::triggered, this, [this] { corpus_part().delete_selected_items(); });
     connect(actionDelete_All, &QAction::triggered, this, [this] { _corpus_area->delete_all_texts(); });
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
-    connect(action_check_selected_formatting, &QAction::triggered, this,
+    connect(shell_part().action_check_selected_formatting, &QAction::triggered, this,
             [this] { check_selected_corpus_formatting(); });
-    connect(action_check_all_formatting, &QAction::triggered, this, [this] { check_entire_corpus_formatting(); });
+    connect(shell_part().action_check_all_formatting, &QAction::triggered, this,
+            [this] { transcript_part().check_entire_corpus_formatting(); });
     connect(table_results_concordance, &QAbstractItemView::doubleClicked, this,
             &Main::open_concordance_result_in_file_view);
     connect(btn_File_View_Show, &QPushButton::clicked, this, &Main::file_view);
@@ -98,7 +105,7 @@ void Main::Handel_Buttons()
     tableWidget_word_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableWidget_word_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableWidget_word_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect_word_list_controls();
+    word_list_part().connect_word_list_controls();
 
     // The export button is not checkable: its click always exports every clipboard row.
     connect(btn_download_results_list, &QPushButton::clicked, this,
@@ -111,14 +118,15 @@ void Main::Handel_Buttons()
             [this](QListWidgetItem *current, QListWidgetItem *previous) {
                 schedule_word_list_browse_search(current, previous);
             });
-    connect(listview_lateral_wordlist, &QListWidget::itemDoubleClicked, this, [this] { activate_word_list_search(); });
+    connect(listview_lateral_wordlist, &QListWidget::itemDoubleClicked, this,
+            [this] { concordance_part().activate_word_list_search(); });
     listview_lateral_wordlist->setUniformItemSizes(true);
     word_list_sidebar_delegate = new WordListSidebarDelegate(listview_lateral_wordlist);
     listview_lateral_wordlist->setItemDelegate(word_list_sidebar_delegate);
     word_list_browse_timer = make_timer(true, WORD_LIST_BROWSE_DELAY_MS);
     connect(word_list_browse_timer, &QTimer::timeout, this, &Main::run_word_list_browse_search);
-    word_list_typeahead_timer = make_timer(true, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
-    connect(word_list_typeahead_timer, &QTimer::timeout, this, &Main::finish_word_list_typeahead);
+    word_list_part().word_list_typeahead_timer = make_timer(true, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
+    connect(word_list_part().word_list_typeahead_timer, &QTimer::timeout, this, &Main::finish_word_list_typeahead);
     listview_lateral_wordlist->installEventFilter(this);
     listview_lateral_wordlist->viewport()->installEventFilter(this);
 

@@ -4,6 +4,7 @@
 // and menus, and the text commands the lists' menus run.
 
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/word_list_filter_proxy_model.h"
@@ -94,17 +95,17 @@ public:
     }
     void rename_corpus_file(QListWidgetItem *item) override { _window.rename_corpus_file(item); }
     void prompt_rename_speaker_code(QListWidgetItem *item) override { _window.prompt_rename_speaker_code(item); }
-    void delete_selected_texts() override { _window.delete_selected_items(); }
+    void delete_selected_texts() override { _window.corpus_part().delete_selected_items(); }
     void clear_all_corpus_data() override { _window.clear_all_data(); }
 
 private:
     Main &_window;
 };
 
-void Main::make_corpus_area()
+void Main::CorpusPart::make_corpus_area()
 {
-    _corpus_host = std::make_unique<CorpusHostAdapter>(*this);
-    _corpus_area = std::make_unique<CorpusArea>(*this, *_corpus_host);
+    _corpus_host = std::make_unique<CorpusHostAdapter>(*&_window);
+    _window._corpus_area = std::make_unique<CorpusArea>(*&_window, *_corpus_host);
 }
 
 void Main::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
@@ -186,11 +187,11 @@ bool Main::sidebar_list_sorting(QListWidget *view) const { return _corpus_area->
 
 bool Main::sidebar_list_filling(QListWidget *view) const { return _corpus_area->filling(view); }
 
-void Main::apply_system_font()
+void Main::CorpusPart::apply_system_font()
 {
     const QFont font = QApplication::font();
-    setFont(font);
-    for (QWidget *widget : findChildren<QWidget *>()) {
+    _window.setFont(font);
+    for (QWidget *widget : _window.findChildren<QWidget *>()) {
         widget->setFont(font);
     }
 }

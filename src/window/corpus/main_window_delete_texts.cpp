@@ -1,31 +1,33 @@
 // Deleting the selected texts and carrying the deletion into everything that names them.
 
 #include "window/core/main_window.h"
+#include "window/corpus/corpus_part.h"
 
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSet>
 
-void Main::delete_selected_items()
+void Main::CorpusPart::delete_selected_items()
 {
-    const QList<QListWidgetItem *> selected = listview_files_conc->selectedItems();
+    const QList<QListWidgetItem *> selected = _window.listview_files_conc->selectedItems();
     if (selected.isEmpty()) {
-        display_file_status(QStringLiteral("Please select an item to delete."));
+        _window.display_file_status(QStringLiteral("Please select an item to delete."));
         return;
     }
     // An addition copies rows of the corpus's texts while it runs or waits; deleting texts
     // under it would leave it feeding rows of texts that no longer exist.
-    if (heavy_operation_is_active(QStringLiteral("clipboard_add")) ||
-        heavy_operation_is_queued(QStringLiteral("clipboard_add"))) {
-        show_toast(QStringLiteral("Texts cannot be deleted while a VELDRAN Clipboard addition is queued or running."),
-                   5000);
+    if (_window.heavy_operation_is_active(QStringLiteral("clipboard_add")) ||
+        _window.heavy_operation_is_queued(QStringLiteral("clipboard_add"))) {
+        _window.show_toast(
+            QStringLiteral("Texts cannot be deleted while a VELDRAN Clipboard addition is queued or running."), 5000);
         return;
     }
-    if (ask_yes_no(QStringLiteral("Confirm Text File Deletion"),
-                   QStringLiteral("Are you sure you want to delete the selected text file(s) from your VELDRAN "
-                                  "concordance?\n\nThe selected text files will also be removed from every merged "
-                                  "text-file group."),
-                   QMessageBox::No) != QMessageBox::Yes) {
+    if (_window.ask_yes_no(
+            QStringLiteral("Confirm Text File Deletion"),
+            QStringLiteral("Are you sure you want to delete the selected text file(s) from your VELDRAN "
+                           "concordance?\n\nThe selected text files will also be removed from every merged "
+                           "text-file group."),
+            QMessageBox::No) != QMessageBox::Yes) {
         return;
     }
 
@@ -37,39 +39,39 @@ void Main::delete_selected_items()
     }
     // Before anything changes: a saved index is found by the signature of the corpus it
     // was written for, and only then can the deletion carry it to the next revision.
-    prepare_word_indexes_for_corpus_change();
+    _window.prepare_word_indexes_for_corpus_change();
 
     for (QListWidgetItem *item : selected) {
-        delete listview_files_conc->takeItem(listview_files_conc->row(item));
+        delete _window.listview_files_conc->takeItem(_window.listview_files_conc->row(item));
     }
     const QSet<QString> deleted_set(deleted.begin(), deleted.end());
-    combined_files_lines =
-        std::make_shared<const veldran::CorpusTable>(combined_files_lines->without_texts(deleted_set));
+    _window.combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(_window.combined_files_lines->without_texts(deleted_set));
     for (const QString &name : deleted) {
-        import_metadata.erase(name);
-        _transcript_undo_history.erase(name);
+        _window.import_metadata.erase(name);
+        _window._transcript_undo_history.erase(name);
     }
 
     QStringList remaining;
-    for (int row = 0; row < listview_files_conc->count(); ++row) {
-        const QString name = listview_files_conc->item(row)->text();
+    for (int row = 0; row < _window.listview_files_conc->count(); ++row) {
+        const QString name = _window.listview_files_conc->item(row)->text();
         if (!remaining.contains(name)) {
             remaining << name;
         }
     }
-    retain_available_merge_members(listview_files_conc_merged, remaining);
+    _window.retain_available_merge_members(_window.listview_files_conc_merged, remaining);
 
-    const QStringList speakers = get_speaker_names();
-    listview_speaker_code->clear();
-    add_speaker_code_items(speakers);
-    actual_speaker_code_names = speakers;
-    retain_available_merge_members(listview_speaker_code_merged, speakers);
+    const QStringList speakers = _window.get_speaker_names();
+    _window.listview_speaker_code->clear();
+    _window.add_speaker_code_items(speakers);
+    _window.actual_speaker_code_names = speakers;
+    _window.retain_available_merge_members(_window.listview_speaker_code_merged, speakers);
 
-    forget_corpus_selections();
+    _window.forget_corpus_selections();
 
-    clear_results_conc();
-    clear_wordlist();
-    clear_file_view();
+    _window.clear_results_conc();
+    _window.clear_wordlist();
+    _window.clear_file_view();
 
     veldran::ordered_json change = veldran::ordered_json::object();
     change["kind"] = "delete_files";
@@ -77,8 +79,8 @@ void Main::delete_selected_items()
     for (const QString &name : deleted) {
         change["file_names"].push_back(name.toStdString());
     }
-    mark_corpus_statistics_stale(false, change);
-    mark_project_dirty();
+    _window.mark_corpus_statistics_stale(false, change);
+    _window.mark_project_dirty();
 }
 
 void Main::forget_corpus_selections()

@@ -3,6 +3,7 @@
 // and report operations hand over to the diagnostics area.
 
 #include "window/core/main_window.h"
+#include "window/diagnostics/diagnostics_part.h"
 
 #include "window/diagnostics/crash_diagnostic_text.h"
 #include "window/diagnostics/diagnostics_area.h"
@@ -171,9 +172,15 @@ void Main::_write_json_atomically(const QString &destination, const veldran::ord
 
 bool Main::refresh_crash_diagnostics_marker() { return _diagnostics_area->refresh_crash_diagnostics_marker(); }
 
-bool Main::prepare_crash_diagnostics_session() { return _diagnostics_area->prepare_crash_diagnostics_session(); }
+bool Main::DiagnosticsPart::prepare_crash_diagnostics_session()
+{
+    return _window._diagnostics_area->prepare_crash_diagnostics_session();
+}
 
-void Main::finish_crash_diagnostics_session() { _diagnostics_area->finish_crash_diagnostics_session(); }
+void Main::DiagnosticsPart::finish_crash_diagnostics_session()
+{
+    _window._diagnostics_area->finish_crash_diagnostics_session();
+}
 
 QString Main::crash_diagnostic_text(const veldran::ordered_json &report)
 {
@@ -207,7 +214,7 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<DiagnosticsArea> Main::make_diagnostics_area()
+std::unique_ptr<DiagnosticsArea> Main::DiagnosticsPart::make_diagnostics_area()
 {
-    return std::make_unique<DiagnosticsArea>(*this, std::make_unique<DiagnosticsHostAdapter>(*this));
+    return std::make_unique<DiagnosticsArea>(*&_window, std::make_unique<DiagnosticsHostAdapter>(*&_window));
 }

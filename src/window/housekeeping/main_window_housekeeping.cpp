@@ -2,6 +2,7 @@
 // the area offers in its menu entry and on the rail.
 
 #include "window/core/main_window.h"
+#include "window/housekeeping/housekeeping_part.h"
 
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/housekeeping/housekeeping_host.h"
@@ -59,14 +60,17 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<HousekeepingArea> Main::make_housekeeping_area()
+std::unique_ptr<HousekeepingArea> Main::HousekeepingPart::make_housekeeping_area()
 {
-    return std::make_unique<HousekeepingArea>(*this, std::make_unique<HousekeepingHostAdapter>(*this));
+    return std::make_unique<HousekeepingArea>(*&_window, std::make_unique<HousekeepingHostAdapter>(*&_window));
 }
 
 double Main::update_clock_seconds() const { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
-bool Main::start_launch_update_check() { return _housekeeping_area->start_launch_update_check(); }
+bool Main::HousekeepingPart::start_launch_update_check()
+{
+    return _window._housekeeping_area->start_launch_update_check();
+}
 
 bool Main::automatic_update_check_is_due(std::optional<double> now) const
 {

@@ -2,6 +2,7 @@
 // from the Settings prompt. Saved projects and imported transcripts are never touched.
 
 #include "window/core/main_window.h"
+#include "window/housekeeping/housekeeping_part.h"
 
 #include "models/clipboard_store_folder.h"
 #include "models/clipboard_store_lock.h"
@@ -124,7 +125,8 @@ RemovalResult Main::clear_crash_diagnostic_reports()
         [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
 }
 
-Main::LocalDataClearingReport Main::clear_local_research_data(const std::optional<QStringList> &selected_categories)
+Main::LocalDataClearingReport Main::HousekeepingPart::clear_local_research_data(
+    const std::optional<QStringList> &selected_categories)
 {
     using Prompt = VeldranLocalResearchDataPrompt;
     const QStringList selected = selected_categories.value_or(QStringList());
@@ -134,7 +136,7 @@ Main::LocalDataClearingReport Main::clear_local_research_data(const std::optiona
             return false;
         }
         try {
-            results[key] = (this->*operation)();
+            results[key] = (&_window->*operation)();
             return true;
         } catch (...) {
             results[key] = RemovalResult{0, {key + QStringLiteral(": ") + failure_message(std::current_exception())}};
@@ -179,7 +181,7 @@ std::optional<Main::LocalDataClearingReport> Main::show_clear_local_research_dat
     if (selection.isEmpty()) {
         return std::nullopt;
     }
-    LocalDataClearingReport report = clear_local_research_data(selection);
+    LocalDataClearingReport report = housekeeping_part().clear_local_research_data(selection);
     if (settings_dialog != nullptr && selection.contains(VeldranLocalResearchDataPrompt::RECENT_HISTORY)) {
         settings_dialog->reset_default_folder_selection();
     }

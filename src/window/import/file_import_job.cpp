@@ -4,6 +4,7 @@
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/core/main_window.h"
 #include "window/import/import_area.h"
+#include "window/import/import_part.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -71,7 +72,7 @@ void FileImportJob::set_status(const QString &text)
 
 void FileImportJob::start()
 {
-    owner->import_area().set_controls_busy(true);
+    owner->import_part().import_area().set_controls_busy(true);
     owner->begin_diagnostic_operation(QStringLiteral("import"), QStringLiteral("reading"));
     if (!progress_dialog.isNull()) {
         progress_dialog->setProgress(0, total);
@@ -149,7 +150,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
 
     // Each step may run a prompt, inside which a cancel can finish the job: nothing of a
     // finished job moves on.
-    auto conflict = owner->import_area().resolve_external_import_conflict(candidate);
+    auto conflict = owner->import_part().import_area().resolve_external_import_conflict(candidate);
     if (_finished) {
         return;
     }
@@ -170,7 +171,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
         skip(QStringLiteral("review cancelled"));
         return;
     }
-    owner->import_area().apply_reviewed_text(candidate);
+    owner->import_part().import_area().apply_reviewed_text(candidate);
 
     auto attributed = owner->resolve_missing_speaker_attribution(candidate);
     if (_finished) {
@@ -333,9 +334,9 @@ void FileImportJob::_finish(bool cancelled)
         }
     }
     owner->hide_csv_export_progress(progress_dialog);
-    owner->import_area().set_controls_busy(false);
-    if (owner->import_area().file_import_job().data() == this) {
-        owner->import_area().file_import_job() = nullptr;
+    owner->import_part().import_area().set_controls_busy(false);
+    if (owner->import_part().import_area().file_import_job().data() == this) {
+        owner->import_part().import_area().file_import_job() = nullptr;
     }
     // The recovery copies and the speakers' hover figures waited for the import's end.
     owner->recovery_after_import();
@@ -395,8 +396,8 @@ void PastedImportJob::_finish(bool cancelled)
 {
     if (!is_finished()) {
         const double waited = owner->finish_import_prompt_timing();
-        owner->import_area().finish_pasted_timing(cancelled ? std::nullopt : std::optional<double>(elapsed_seconds()),
-                                                  waited);
+        owner->import_part().import_area().finish_pasted_timing(
+            cancelled ? std::nullopt : std::optional<double>(elapsed_seconds()), waited);
     }
     FileImportJob::_finish(cancelled);
 }

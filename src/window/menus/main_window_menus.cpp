@@ -3,6 +3,7 @@
 // state on.
 
 #include "window/core/main_window.h"
+#include "window/menus/menus_part.h"
 
 #include "window/menus/menus_area.h"
 #include "window/menus/menus_host.h"
@@ -85,9 +86,9 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<MenusArea> Main::make_menus_area()
+std::unique_ptr<MenusArea> Main::MenusPart::make_menus_area()
 {
-    return std::make_unique<MenusArea>(*this, std::make_unique<MenusHostAdapter>(*this));
+    return std::make_unique<MenusArea>(*&_window, std::make_unique<MenusHostAdapter>(*&_window));
 }
 
 void Main::configure_windows_menu_strip(const WindowsMenuStripOptions &options)

@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/project/project_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "base/python_text.h"
@@ -101,7 +102,7 @@ struct Main::ProjectCommands {
 storage::ProjectPayload Main::collect_project_payload(const veldran::CorpusTable &corpus_rows)
 {
     storage::ProjectPayload payload;
-    payload.project_state = collect_project_state();
+    payload.project_state = project_part().collect_project_state();
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         payload.file_names.append(listview_files_conc->item(row)->text());
     }
@@ -109,7 +110,7 @@ storage::ProjectPayload Main::collect_project_payload(const veldran::CorpusTable
     payload.corpus_rows = corpus_rows;
     payload.file_merges = ProjectCommands::merge_payload(*this, listview_files_conc_merged);
     payload.speaker_merges = ProjectCommands::merge_payload(*this, listview_speaker_code_merged);
-    payload.clipboard_rows = clipboard_payload();
+    payload.clipboard_rows = project_part().clipboard_payload();
     return payload;
 }
 
@@ -131,9 +132,9 @@ std::vector<ordered_json> Main::ProjectCommands::merge_payload(const Main &windo
     return records;
 }
 
-std::shared_ptr<storage::ClipboardRows> Main::clipboard_payload()
+std::shared_ptr<storage::ClipboardRows> Main::ProjectPart::clipboard_payload()
 {
-    veldran::models::ClipboardTableModel *model = table_results_to_export_model;
+    veldran::models::ClipboardTableModel *model = _window.table_results_to_export_model;
     const std::int64_t total = model->total_row_count();
     if (total > CLIPBOARD_PROGRESS_ADD_THRESHOLD) {
         return model->iter_project_rows();
@@ -267,33 +268,34 @@ void Main::ProjectCommands::restore_clipboard_rows(Main &window, const std::shar
 
 // ---- Commands --------------------------------------------------------------------------------
 
-void Main::connect_project_actions()
+void Main::ProjectPart::connect_project_actions()
 {
-    for (QAction *action : {actionNew, actionNew_2}) {
-        connect(action, &QAction::triggered, this, [this] { ProjectCommands::new_project(*this); });
+    for (QAction *action : {_window.actionNew, _window.actionNew_2}) {
+        connect(action, &QAction::triggered, &_window, [this] { ProjectCommands::new_project(*&_window); });
     }
-    for (QAction *action : {actionSave, actionSave_2}) {
-        connect(action, &QAction::triggered, this, [this](bool checked) { save(checked); });
+    for (QAction *action : {_window.actionSave, _window.actionSave_2}) {
+        connect(action, &QAction::triggered, &_window, [this](bool checked) { _window.save(checked); });
     }
-    for (QAction *action : {actionSaveAs, actionSave_As}) {
-        connect(action, &QAction::triggered, this, [this](bool checked) { save_as(checked); });
+    for (QAction *action : {_window.actionSaveAs, _window.actionSave_As}) {
+        connect(action, &QAction::triggered, &_window, [this](bool checked) { _window.save_as(checked); });
     }
-    for (QAction *action : {actionOpen, actionOpen_File}) {
-        connect(action, &QAction::triggered, this, [this] { load_state(); });
+    for (QAction *action : {_window.actionOpen, _window.actionOpen_File}) {
+        connect(action, &QAction::triggered, &_window, [this] { _window.load_state(); });
     }
 }
 
-bool Main::maybe_save_changes()
+bool Main::ProjectPart::maybe_save_changes()
 {
-    if (_project_area->manual_save_running()) {
+    if (_window._project_area->manual_save_running()) {
         wait_for_manual_save();
     }
-    if (!project_dirty) {
+    if (!_window.project_dirty) {
         return true;
     }
-    const QString name =
-        veldran_file_name && !veldran_file_name->isEmpty() ? path_name(*veldran_file_name) : QStringLiteral("Untitled");
-    const QVariant answer = request_decision(
+    const QString name = _window.veldran_file_name && !_window.veldran_file_name->isEmpty()
+                             ? path_name(*_window.veldran_file_name)
+                             : QStringLiteral("Untitled");
+    const QVariant answer = _window.request_decision(
         QStringLiteral("Unsaved Changes"),
         QStringLiteral("Do you want to save the changes made to \u201c") + name + QStringLiteral("\u201d?"),
         QStringLiteral("Your changes will be lost if you choose Don\u2019t Save."),
@@ -302,10 +304,10 @@ bool Main::maybe_save_changes()
          {QStringLiteral("Save"), int(QMessageBox::Save)}},
         int(QMessageBox::Save), int(QMessageBox::Cancel), QStringLiteral("warning"));
     if (answer == QVariant(int(QMessageBox::Save))) {
-        return save(false, true);
+        return _window.save(false, true);
     }
     if (answer == QVariant(int(QMessageBox::Discard))) {
-        clear_recovery_snapshot();
+        _window.clear_recovery_snapshot();
         return true;
     }
     return false;
@@ -313,37 +315,37 @@ bool Main::maybe_save_changes()
 
 void Main::ProjectCommands::new_project(Main &window)
 {
-    if (!window.maybe_save_changes()) {
+    if (!window.project_part().maybe_save_changes()) {
         return;
     }
     window._project_tracking_suspended = true;
     window.clear_all_data();
     window.veldran_file_name.reset();
-    window.project_upgraded_from.reset();
+    window.project_part().project_upgraded_from.reset();
     window._last_saved_corpus_revision.reset();
     window._project_area->start_recovery_session();
     window.restore_appearance_preferences();
     window._project_tracking_suspended = false;
-    window.mark_project_clean();
+    window.project_part().mark_project_clean();
 }
 
 bool Main::save(bool, bool wait)
 {
     std::optional<QString> target =
         veldran_file_name && !veldran_file_name->isEmpty() ? veldran_file_name : choose_vdn_save_path(false);
-    if (!target || !start_manual_save(*target)) {
+    if (!target || !project_part().start_manual_save(*target)) {
         return false;
     }
-    return wait ? wait_for_manual_save() : true;
+    return wait ? project_part().wait_for_manual_save() : true;
 }
 
 bool Main::save_as(bool, bool wait)
 {
     const std::optional<QString> target = choose_vdn_save_path(true);
-    if (!target || !start_manual_save(*target)) {
+    if (!target || !project_part().start_manual_save(*target)) {
         return false;
     }
-    return wait ? wait_for_manual_save() : true;
+    return wait ? project_part().wait_for_manual_save() : true;
 }
 
 std::optional<QString> Main::choose_vdn_save_path(bool save_as)
@@ -386,11 +388,11 @@ void Main::ProjectCommands::start_empty_project_after_failed_open(Main &window, 
     } catch (const std::exception &) {
     }
     window.veldran_file_name.reset();
-    window.project_upgraded_from.reset();
+    window.project_part().project_upgraded_from.reset();
     window._last_saved_corpus_revision.reset();
     window._project_area->start_recovery_session();
     window._project_tracking_suspended = false;
-    window.mark_project_clean();
+    window.project_part().mark_project_clean();
     window.show_standard_message(QMessageBox::Critical, title,
                                  what_failed +
                                      QStringLiteral(", and the previously open project could not be put back. VELDRAN "
@@ -428,7 +430,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
     try {
         storage::LoadOptions options;
         options.stream_clipboard = true;
-        payload = storage::load_project(path, options, _project_schema_rules);
+        payload = storage::load_project(path, options, project_part()._project_schema_rules);
     } catch (const std::exception &error) {
         const QString reason = QString::fromUtf8(error.what());
         QString title = QStringLiteral("Project Could Not Be Opened");
@@ -456,7 +458,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
     QApplication::restoreOverrideCursor();
     const double read_seconds = static_cast<double>(open_clock.nsecsElapsed()) / 1e9;
 
-    if (!maybe_save_changes()) {
+    if (!project_part().maybe_save_changes()) {
         return false;
     }
     const RecoveryDecision recovery = choose_recovery(path);
@@ -477,7 +479,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
     if (recovery.action == QLatin1String("recover")) {
         try {
             _project_area->restore_recovery_payload(*recovery.path, *recovery.payload);
-            remember_recent_project(path);
+            project_part().remember_recent_project(path);
             return true;
         } catch (const std::exception &error) {
             _project_tracking_suspended = true;
@@ -512,8 +514,9 @@ bool Main::load_state(const std::optional<QString> &filepath)
     try {
         restore_project_payload(payload);
         veldran_file_name = path;
-        project_upgraded_from = payload.upgraded_from;
-        _last_saved_corpus_revision = project_upgraded_from ? std::nullopt : std::optional<int>(_corpus_revision);
+        project_part().project_upgraded_from = payload.upgraded_from;
+        _last_saved_corpus_revision =
+            project_part().project_upgraded_from ? std::nullopt : std::optional<int>(_corpus_revision);
         _project_area->start_recovery_session();
     } catch (const std::exception &error) {
         bool put_back = true;
@@ -544,14 +547,14 @@ bool Main::load_state(const std::optional<QString> &filepath)
         return false;
     }
     _project_tracking_suspended = false;
-    remember_recent_project(path);
+    project_part().remember_recent_project(path);
 
-    if (project_upgraded_from) {
+    if (project_part().project_upgraded_from) {
         mark_project_dirty();
         show_toast(QStringLiteral("Project safely upgraded in memory \u2014 choose Save to update the file"), 8000);
         return true;
     }
-    mark_project_clean();
+    project_part().mark_project_clean();
     QCoreApplication::processEvents();
     const double open_seconds = static_cast<double>(open_clock.nsecsElapsed()) / 1e9;
     const double restore_seconds = static_cast<double>(restore_clock.nsecsElapsed()) / 1e9;

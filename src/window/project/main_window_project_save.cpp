@@ -2,6 +2,7 @@
 // keeps what a save reads of the open project and what a finished save changes elsewhere.
 
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 
 #include "window/core/main_window_paths.h"
 #include "window/project/project_area.h"
@@ -34,30 +35,33 @@ QString Main::write_project_save(const QString &filepath, storage::ProjectPayloa
     return ProjectArea::run_manual_save_task(filepath, std::move(payload), corpus, upgrade_source, reuse_source);
 }
 
-std::optional<QString> Main::upgraded_save_source(const QString &filepath) const
+std::optional<QString> Main::ProjectPart::upgraded_save_source(const QString &filepath) const
 {
-    if (!project_upgraded_from || !veldran_file_name || veldran_file_name->isEmpty()) {
+    if (!project_upgraded_from || !_window.veldran_file_name || _window.veldran_file_name->isEmpty()) {
         return std::nullopt;
     }
-    if (QFileInfo::exists(*veldran_file_name) && same_file(*veldran_file_name, filepath)) {
-        return *veldran_file_name;
+    if (QFileInfo::exists(*_window.veldran_file_name) && same_file(*_window.veldran_file_name, filepath)) {
+        return *_window.veldran_file_name;
     }
     return std::nullopt;
 }
 
-std::optional<QString> Main::reusable_save_source() const
+std::optional<QString> Main::ProjectPart::reusable_save_source() const
 {
-    if (project_upgraded_from || !veldran_file_name || veldran_file_name->isEmpty() || !_last_saved_corpus_revision ||
-        *_last_saved_corpus_revision != _corpus_revision) {
+    if (project_upgraded_from || !_window.veldran_file_name || _window.veldran_file_name->isEmpty() ||
+        !_window._last_saved_corpus_revision || *_window._last_saved_corpus_revision != _window._corpus_revision) {
         return std::nullopt;
     }
-    const QFileInfo file(*veldran_file_name);
+    const QFileInfo file(*_window.veldran_file_name);
     if (file.exists() && file.isFile()) {
-        return *veldran_file_name;
+        return *_window.veldran_file_name;
     }
     return std::nullopt;
 }
 
-bool Main::start_manual_save(const QString &filepath) { return _project_area->start_manual_save(filepath); }
+bool Main::ProjectPart::start_manual_save(const QString &filepath)
+{
+    return _window._project_area->start_manual_save(filepath);
+}
 
-bool Main::wait_for_manual_save() { return _project_area->wait_for_manual_save(); }
+bool Main::ProjectPart::wait_for_manual_save() { return _window._project_area->wait_for_manual_save(); }

@@ -3,6 +3,7 @@
 // feature has not built yet keep the value they were given (their initial value in a new
 // window), so opening and saving a project loses none of them.
 
+#include "window/project/project_part.h"
 #include "window/project/project_state.h"
 
 #include "analysis/sequences/speaker_statistics.h"
@@ -799,4 +800,4 @@ Main::AnalysisScope Main::ProjectState::scope_of_list_selection(Main &window, QL
     return scope;
 }
 
-ordered_json Main::collect_project_state() { return ProjectState::collect(*this); }
+ordered_json Main::ProjectPart::collect_project_state() { return ProjectState::collect(*&_window); }

@@ -2,6 +2,7 @@
 // from the corpus belong to.
 
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 
 #include "models/clipboard_table_model.h"
 #include "shell/calm_navigation_rail.h"
@@ -20,40 +21,43 @@
 #include <QTabWidget>
 #include <QTimer>
 
-void Main::configure_project_tracking()
+void Main::ProjectPart::configure_project_tracking()
 {
     const auto track = [this](const auto *sender, auto signal) {
         if (sender != nullptr) {
-            _project_tracking_connections.append(connect(sender, signal, this, &Main::mark_project_dirty));
+            _project_tracking_connections.append(connect(sender, signal, &_window, &Main::mark_project_dirty));
         }
     };
 
     // The speaker list's own model is left out: filling it is no change of the project,
     // only choosing in it is.
-    for (QListWidget *list : {listview_files_conc, listview_files_conc_merged, listview_speaker_code_merged}) {
+    for (QListWidget *list :
+         {_window.listview_files_conc, _window.listview_files_conc_merged, _window.listview_speaker_code_merged}) {
         const QAbstractItemModel *model = list != nullptr ? list->model() : nullptr;
         track(model, &QAbstractItemModel::rowsInserted);
         track(model, &QAbstractItemModel::rowsRemoved);
         track(model, &QAbstractItemModel::dataChanged);
         track(model, &QAbstractItemModel::modelReset);
     }
-    track(lineEdit, &QLineEdit::textChanged);
-    track(table_results_to_export_model, &veldran::models::ClipboardTableModel::contentChanged);
+    track(_window.lineEdit, &QLineEdit::textChanged);
+    track(_window.table_results_to_export_model, &veldran::models::ClipboardTableModel::contentChanged);
     // The search and word list options, in the order the project stores them.
     for (QAbstractButton *option : std::initializer_list<QAbstractButton *>{
-             radio_equals, radio_starts_with, radio_ends_with, radio_anywhere, radio_search_all, radio_search_merged,
-             radio_search_selection, radio_search_one_speaker, radio_search_speaker_group, radio_sort_alpha,
-             radio_sort_frequency}) {
+             _window.radio_equals, _window.radio_starts_with, _window.radio_ends_with, _window.radio_anywhere,
+             _window.radio_search_all, _window.radio_search_merged, _window.radio_search_selection,
+             _window.radio_search_one_speaker, _window.radio_search_speaker_group, _window.radio_sort_alpha,
+             _window.radio_sort_frequency}) {
         track(option, &QAbstractButton::toggled);
     }
     // word_list/ the shown list's filters and its case rule.
-    track(word_list_filter_edit, &QLineEdit::textChanged);
-    track(qobject_cast<QSpinBox *>(word_list_min_frequency.data()), QOverload<int>::of(&QSpinBox::valueChanged));
-    track(check_word_list_case_sensitive, &QCheckBox::toggled);
-    track(tabWidget, &QTabWidget::currentChanged);
-    track(tabWidget_Concordance, &QTabWidget::currentChanged);
-    for (QListWidget *list :
-         {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
+    track(_window.word_list_filter_edit, &QLineEdit::textChanged);
+    track(qobject_cast<QSpinBox *>(_window.word_list_min_frequency.data()),
+          QOverload<int>::of(&QSpinBox::valueChanged));
+    track(_window.check_word_list_case_sensitive, &QCheckBox::toggled);
+    track(_window.tabWidget, &QTabWidget::currentChanged);
+    track(_window.tabWidget_Concordance, &QTabWidget::currentChanged);
+    for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
+                              _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
         track(list, &QListWidget::itemSelectionChanged);
     }
 }
@@ -72,11 +76,11 @@ void Main::mark_project_dirty()
     _project_area->restart_recovery_idle_timer();
 }
 
-void Main::mark_project_clean()
+void Main::ProjectPart::mark_project_clean()
 {
-    project_dirty = false;
-    _project_area->stop_recovery_idle_timer();
-    update_project_title();
+    _window.project_dirty = false;
+    _window._project_area->stop_recovery_idle_timer();
+    _window.update_project_title();
 }
 
 void Main::update_project_title()

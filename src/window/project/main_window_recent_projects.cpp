@@ -3,6 +3,7 @@
 // shows the next time the menu opens.
 
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 
 #include "window/core/main_window_paths.h"
 
@@ -45,7 +46,7 @@ QStringList Main::recent_projects() const
 
 QString Main::comparable_project_path(const QString &path) { return python_abspath(expand_user_path(path)); }
 
-void Main::remember_recent_project(const QString &path)
+void Main::ProjectPart::remember_recent_project(const QString &path)
 {
     if (path.isEmpty()) {
         return;
@@ -53,27 +54,27 @@ void Main::remember_recent_project(const QString &path)
     const QString entry = absolute_as_written(path);
     const QString key = comparable_project_path(entry);
     QStringList paths{entry};
-    for (const QString &other : recent_projects()) {
+    for (const QString &other : _window.recent_projects()) {
         if (comparable_project_path(other) != key) {
             paths.append(other);
         }
     }
     store_history(paths.mid(0, RECENT_PROJECT_LIMIT));
-    rebuild_recent_projects_menu();
+    _window.rebuild_recent_projects_menu();
 }
 
-void Main::forget_recent_project(const QString &path)
+void Main::ProjectPart::forget_recent_project(const QString &path)
 {
     const QString key = comparable_project_path(path);
     QStringList paths;
-    for (const QString &other : recent_projects()) {
+    for (const QString &other : _window.recent_projects()) {
         if (comparable_project_path(other) != key) {
             paths.append(other);
         }
     }
     // Written even when nothing matched: entries the reading skips leave the store too.
     store_history(paths);
-    rebuild_recent_projects_menu();
+    _window.rebuild_recent_projects_menu();
 }
 
 void Main::clear_recent_projects(bool)
@@ -127,7 +128,7 @@ bool Main::open_recent_project(const QString &path)
 {
     const QFileInfo file(path);
     if (path.isEmpty() || !file.exists() || !file.isFile()) {
-        forget_recent_project(path);
+        project_part().forget_recent_project(path);
         show_notice(QStringLiteral("Recent Project Not Found"),
                     QStringLiteral("That project is no longer available at its saved location."), QMessageBox::Warning);
         return false;

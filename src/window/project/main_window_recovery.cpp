@@ -3,6 +3,7 @@
 // copy and the prompt that offers it.
 
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 
 #include "models/clipboard_table_model.h"
 #include "window/project/project_area.h"
@@ -22,7 +23,10 @@ QString Main::normalized_project_path(const std::optional<QString> &path)
     return ProjectArea::normalized_project_path(path);
 }
 
-QString Main::recovery_path_for_current_project() const { return _project_area->recovery_path_for_current_project(); }
+QString Main::ProjectPart::recovery_path_for_current_project() const
+{
+    return _window._project_area->recovery_path_for_current_project();
+}
 
 bool Main::create_recovery_snapshot() { return _project_area->create_recovery_snapshot(); }
 
@@ -30,10 +34,10 @@ void Main::_consume_recovery_future(bool wait) { _project_area->consume_recovery
 
 bool Main::clear_recovery_snapshot(bool wait) { return _project_area->clear_recovery_snapshot(wait); }
 
-void Main::shutdown_recovery()
+void Main::ProjectPart::shutdown_recovery()
 {
-    _project_area->shutdown_recovery();
-    _project_area->shutdown_manual_save();
+    _window._project_area->shutdown_recovery();
+    _window._project_area->shutdown_manual_save();
 }
 
 Main::RecoveryCandidates Main::recovery_candidates(const std::optional<QString> &source_path)
@@ -46,7 +50,10 @@ Main::RecoveryDecision Main::choose_recovery(const std::optional<QString> &sourc
     return _project_area->choose_recovery(source_path);
 }
 
-bool Main::check_for_recovery_at_startup() { return _project_area->check_for_recovery_at_startup(); }
+bool Main::ProjectPart::check_for_recovery_at_startup()
+{
+    return _window._project_area->check_for_recovery_at_startup();
+}
 
 bool Main::recovery_copy_pending() const
 {
@@ -77,15 +84,21 @@ public:
 
     std::optional<QString> project_file_path() const override { return _window.veldran_file_name; }
     bool project_has_unsaved_changes() const override { return _window.project_dirty; }
-    std::optional<int> project_upgraded_from_schema() const override { return _window.project_upgraded_from; }
+    std::optional<int> project_upgraded_from_schema() const override
+    {
+        return _window.project_part().project_upgraded_from;
+    }
     veldran::CorpusTablePtr project_corpus_table() const override { return _window.combined_files_lines; }
     int project_corpus_revision() const override { return _window._corpus_revision; }
     bool project_importing() const override { return _window.project_importing(); }
     ProjectPayload project_save_payload() override { return _window.collect_project_payload(); }
-    std::optional<QString> project_reuse_source() const override { return _window.reusable_save_source(); }
+    std::optional<QString> project_reuse_source() const override
+    {
+        return _window.project_part().reusable_save_source();
+    }
     std::optional<QString> upgraded_save_source(const QString &filepath) const override
     {
-        return _window.upgraded_save_source(filepath);
+        return _window.project_part().upgraded_save_source(filepath);
     }
     std::vector<std::pair<const char *, QAction *>> manual_save_actions() const override
     {
@@ -97,8 +110,8 @@ public:
     void adopt_saved_project(const QString &saved, int corpus_revision) override
     {
         _window.veldran_file_name = saved;
-        _window.remember_recent_project(saved);
-        _window.project_upgraded_from.reset();
+        _window.project_part().remember_recent_project(saved);
+        _window.project_part().project_upgraded_from.reset();
         _window._last_saved_corpus_revision = corpus_revision;
         _window.persist_current_word_count_indexes();
     }
@@ -117,12 +130,12 @@ public:
     }
     double save_clock_seconds() const override { return Main::monotonic_seconds(); }
     void set_project_tracking_suspended(bool suspended) override { _window.set_project_tracking_suspended(suspended); }
-    void mark_project_clean() override { _window.mark_project_clean(); }
+    void mark_project_clean() override { _window.project_part().mark_project_clean(); }
     void restore_recovered_payload(const ProjectPayload &payload) override { _window.restore_project_payload(payload); }
     void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override
     {
         _window.veldran_file_name = file;
-        _window.project_upgraded_from = upgraded_from;
+        _window.project_part().project_upgraded_from = upgraded_from;
         _window._last_saved_corpus_revision.reset();
         _window.project_dirty = false;
     }
@@ -134,7 +147,7 @@ public:
             _window.combined_files_lines = veldran::empty_corpus_table();
         }
         _window.veldran_file_name.reset();
-        _window.project_upgraded_from.reset();
+        _window.project_part().project_upgraded_from.reset();
     }
     QVariant ask_recovery_decision(const QString &title, const QString &statement, const QString &information,
                                    const PromptActions &actions, const QVariant &default_result,
@@ -156,7 +169,7 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<ProjectArea> Main::make_project_area()
+std::unique_ptr<ProjectArea> Main::ProjectPart::make_project_area()
 {
-    return std::make_unique<ProjectArea>(*this, std::make_unique<ProjectHostAdapter>(*this));
+    return std::make_unique<ProjectArea>(*&_window, std::make_unique<ProjectHostAdapter>(*&_window));
 }

@@ -2,6 +2,7 @@
 // the steady clock and the performance record.
 
 #include "window/core/main_window.h"
+#include "window/sequences/sequences_part.h"
 
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_host.h"
@@ -24,8 +25,8 @@ public:
     explicit SequencesHostAdapter(Main &window) : _window(window) {}
 
     double sequence_clock_seconds() const override { return Main::monotonic_seconds(); }
-    QTableView *sequence_table() const override { return _window.sequence_table_view(); }
-    QWidget *sequence_rules() const override { return _window.calm_sequences_rules.data(); }
+    QTableView *sequence_table() const override { return _window.sequences_part().sequence_table_view(); }
+    QWidget *sequence_rules() const override { return _window.sequences_part().calm_sequences_rules.data(); }
     void record_sequence_performance(double elapsed, std::optional<qint64> result_count) override
     {
         _window.record_performance(QStringLiteral("Sequences"), elapsed, {}, true, QString(), true,
@@ -37,7 +38,7 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<SequencesArea> Main::make_sequences_area()
+std::unique_ptr<SequencesArea> Main::SequencesPart::make_sequences_area()
 {
-    return std::make_unique<SequencesArea>(std::make_unique<SequencesHostAdapter>(*this));
+    return std::make_unique<SequencesArea>(std::make_unique<SequencesHostAdapter>(*&_window));
 }

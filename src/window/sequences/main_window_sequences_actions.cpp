@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
 #include "window/sequences/sequences_area.h"
+#include "window/sequences/sequences_part.h"
 
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
@@ -31,7 +32,8 @@ void Main::update_sequence_actions()
     const bool running = area.generation_running();
     const bool cancelling = area.cancel_pending();
     const bool queued = heavy_operation_is_queued(QStringLiteral("sequences"));
-    const bool stale = area.generated_scope() && *area.generated_scope() != sequence_generation_scope();
+    const bool stale =
+        area.generated_scope() && *area.generated_scope() != sequences_part().sequence_generation_scope();
     QString text = QStringLiteral("Generate Sequences");
     if (cancelling) {
         text = QStringLiteral("Cancelled");
@@ -83,7 +85,7 @@ void Main::apply_sequence_filters()
         words->set_minimum_frequency(minimum);
         words->sort(_sequence_sort_column, _sequence_sort_order);
     }
-    if (QTableView *table = sequence_table_view()) {
+    if (QTableView *table = sequences_part().sequence_table_view()) {
         table->horizontalHeader()->setSortIndicator(_sequence_sort_column, _sequence_sort_order);
         table->horizontalHeader()->setSortIndicatorShown(true);
     }
@@ -98,15 +100,16 @@ void Main::apply_sequence_filters()
     _sequences_area->position_empty_label();
 }
 
-void Main::sort_sequences_by_header(int column)
+void Main::SequencesPart::sort_sequences_by_header(int column)
 {
-    if (column == _sequence_sort_column) {
-        _sequence_sort_order = _sequence_sort_order == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (column == _window._sequence_sort_column) {
+        _window._sequence_sort_order =
+            _window._sequence_sort_order == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
     } else {
-        _sequence_sort_column = column;
-        _sequence_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+        _window._sequence_sort_column = column;
+        _window._sequence_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
     }
-    apply_sequence_filters();
+    _window.apply_sequence_filters();
 }
 
 void Main::clear_sequences()
@@ -117,7 +120,7 @@ void Main::clear_sequences()
         area.set_cancel_pending(true);
     }
     area.reset_timing();
-    dispose_result_models(sequence_table_view(),
+    dispose_result_models(sequences_part().sequence_table_view(),
                           {_sequences_area->page()._sequence_proxy_model.data(), sequence_source_model.data()});
     sequence_source_model = nullptr;
     _sequences_area->page()._sequence_proxy_model = nullptr;

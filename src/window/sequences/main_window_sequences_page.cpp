@@ -6,6 +6,7 @@
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
 #include "window/sequences/sequences_area.h"
+#include "window/sequences/sequences_part.h"
 
 #include "shell/calm_results_card.h"
 #include "widgets/calm_match_combo_box.h"
@@ -116,7 +117,7 @@ void Main::_configure_calm_sequences_workspace()
     }
     // The export writes the rows as the table shows them, filtered and sorted.
     connect(export_button, &QPushButton::clicked, this, [this] {
-        QTableView *table = sequence_table_view();
+        QTableView *table = sequences_part().sequence_table_view();
         veldran::models::CsvExportOptions options;
         options.maximum_columns = 3;
         export_model_to_csv(table != nullptr ? table->model() : nullptr,
@@ -204,7 +205,7 @@ void Main::_configure_calm_sequences_workspace()
     // A narrow card puts what does not fit of the rules row on a second row.
     WrappingBarLayout::take_over(rules, rules_layout);
     card_layout->addWidget(rules);
-    calm_sequences_rules = rules;
+    sequences_part().calm_sequences_rules = rules;
 
     auto *progress = new QProgressBar(rules);
     progress->setObjectName(QStringLiteral("calmSequenceProgress"));
@@ -231,7 +232,7 @@ void Main::_configure_calm_sequences_workspace()
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->horizontalHeader()->setSectionsClickable(true);
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { sort_sequences_by_header(column); });
+            [this](int column) { sequences_part().sort_sequences_by_header(column); });
     _sequences_area->page().calm_sequence_primary_delegate = _install_calm_selected_row_delegate(table);
     card_layout->addWidget(table, 1);
     sequence_table = table;
@@ -280,4 +281,7 @@ void Main::_configure_calm_sequences_workspace()
     QTimer::singleShot(0, this, [this] { _sequences_area->position_empty_label(); });
 }
 
-QTableView *Main::sequence_table_view() const { return qobject_cast<QTableView *>(sequence_table.data()); }
+QTableView *Main::SequencesPart::sequence_table_view() const
+{
+    return qobject_cast<QTableView *>(_window.sequence_table.data());
+}

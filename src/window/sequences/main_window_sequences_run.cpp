@@ -4,6 +4,7 @@
 // progress value or result of a replaced run must change nothing.
 
 #include "window/core/main_window.h"
+#include "window/sequences/sequences_part.h"
 
 #include "window/core/window_display_forms.h"
 #include "window/core/word_index_caches.h"
@@ -60,7 +61,7 @@ Main::SequenceRequest capture_sequence_request(Main &window)
     const auto targets = sequence_scope_targets(window);
     request.file_names = targets.first;
     request.speaker_names = targets.second;
-    request.generation_scope = window.sequence_generation_scope();
+    request.generation_scope = window.sequences_part().sequence_generation_scope();
     request.keep_apostrophe_forms = window.keep_apostrophe_forms;
     request.ngram_size = window.current_sequence_length();
     request.minimum_frequency = window.sequence_min_frequency ? window.sequence_min_frequency->value() : 2;
@@ -97,16 +98,16 @@ QString Main::current_sequence_filter_mode() const
     return mode.isEmpty() ? QStringLiteral("contains") : mode;
 }
 
-Main::SequenceGenerationScope Main::sequence_generation_scope()
+Main::SequenceGenerationScope Main::SequencesPart::sequence_generation_scope()
 {
-    const AnalysisScope scope = reconcile_active_analysis_scope();
+    const AnalysisScope scope = _window.reconcile_active_analysis_scope();
     SequenceGenerationScope record;
     record.mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
     record.details = scope.details;
     record.source_labels = scope.source_labels;
-    record.ngram_size = current_sequence_length();
-    record.keep_apostrophe_forms = keep_apostrophe_forms;
-    record.corpus_revision = _corpus_revision;
+    record.ngram_size = _window.current_sequence_length();
+    record.keep_apostrophe_forms = _window.keep_apostrophe_forms;
+    record.corpus_revision = _window._corpus_revision;
     return record;
 }
 
@@ -208,7 +209,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         veldran::Worker *worker = new_sequence_worker(fields);
         const std::uint64_t run = area.next_run();
         connect(worker, &veldran::Worker::sequence_progress, this,
-                [this, run](int value) { handle_sequence_generation_progress(run, value); });
+                [this, run](int value) { sequences_part().handle_sequence_generation_progress(run, value); });
         connect(worker, &veldran::Worker::sequence_cancelled, this, [this, run] { finish_sequence_cancellation(run); });
         connect(worker, &veldran::Worker::sequence_attributes, this,
                 [this, run](qint64 unique, qint64 total, const veldran::SequencePreparedViewPtr &prepared,
@@ -276,12 +277,12 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
 
 // ---- What the run reports ---------------------------------------------------------------------
 
-void Main::handle_sequence_generation_progress(std::uint64_t run, int value)
+void Main::SequencesPart::handle_sequence_generation_progress(std::uint64_t run, int value)
 {
-    if (!_sequences_area->accepts_progress(run)) {
+    if (!_window._sequences_area->accepts_progress(run)) {
         return;
     }
-    _sequences_area->show_progress(value);
+    _window._sequences_area->show_progress(value);
 }
 
 void Main::finish_sequence_cancellation(std::optional<std::uint64_t> run)
@@ -315,7 +316,7 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
     if (_sequences_area->page().sequence_progress) {
         _sequences_area->page().sequence_progress->hide();
     }
-    QTableView *table = sequence_table_view();
+    QTableView *table = sequences_part().sequence_table_view();
     dispose_result_models(table, {_sequences_area->page()._sequence_proxy_model.data(), sequence_source_model.data()});
     const auto shared_rows = rows ? rows : std::make_shared<const veldran::sequence_analysis::SequenceRows>();
     auto *model = veldran::models::new_sequence_table_model(shared_rows, view, keep_apostrophe_forms, table);

@@ -1,6 +1,7 @@
 // The folders file dialogs open in and the file names exports suggest.
 
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "base/code_point_text.h"
 #include "base/python_text.h"
@@ -39,7 +40,7 @@ QString Main::default_documents_directory()
     return QFileInfo(documents).isDir() ? documents : home;
 }
 
-QString Main::last_output_directory() const
+QString Main::ServicesPart::last_output_directory() const
 {
     const QString folder = stored_folder(LAST_OUTPUT_DIRECTORY_KEY);
     return folder.isEmpty() ? default_documents_directory() : folder;
@@ -51,7 +52,10 @@ std::optional<QString> Main::configured_default_directory() const
     return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
 }
 
-QString Main::file_dialog_directory() const { return configured_default_directory().value_or(last_output_directory()); }
+QString Main::file_dialog_directory() const
+{
+    return configured_default_directory().value_or(services_part().last_output_directory());
+}
 
 bool Main::set_configured_default_directory(const QString &directory)
 {

@@ -1,6 +1,7 @@
 // The window's flip action tiles and its own tooltip window.
 
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "widgets/flip_action_button.h"
 #include "widgets/veldran_tooltip_filter.h"
@@ -52,12 +53,12 @@ QString Main::flip_icon_folder()
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("icons/prototypes"));
 }
 
-void Main::configure_flip_button_prototype()
+void Main::ServicesPart::configure_flip_button_prototype()
 {
     const QDir folder(flip_icon_folder());
-    _flip_action_buttons.clear();
+    _window._flip_action_buttons.clear();
     for (const FlipButtonDefinition &definition : flip_button_definitions()) {
-        QPushButton *&member = this->*definition.button;
+        QPushButton *&member = &_window->*definition.button;
         QPushButton *old_button = member;
         if (old_button == nullptr) {
             continue;
@@ -74,7 +75,7 @@ void Main::configure_flip_button_prototype()
         old_button->hide();
         old_button->deleteLater();
         member = tile;
-        _flip_action_buttons.append(tile);
+        _window._flip_action_buttons.append(tile);
     }
 }
 

@@ -3,6 +3,7 @@
 // scrim of its prompts.
 
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "window/services/services_area.h"
 #include "window/services/services_host.h"
@@ -15,18 +16,15 @@ class Main::ServicesHostAdapter : public ServicesHost {
 public:
     explicit ServicesHostAdapter(Main &window) : _window(window) {}
 
-    QString diagnostic_operation_name(const QString &value) const override
-    {
-        return _diagnostic_operation_name(value);
-    }
+    QString diagnostic_operation_name(const QString &value) const override { return _diagnostic_operation_name(value); }
     void refresh_crash_diagnostics_marker() override { _window.refresh_crash_diagnostics_marker(); }
     void refresh_heavy_operation_actions() override { _window.refresh_heavy_operation_actions(); }
     ShellOwner &appearance_owner() override { return _window; }
     QPointer<VeldranModalScrim> &modal_scrim() override { return _window.veldran_modal_scrim; }
     void observe_toast(const QString &message, int duration_ms) override
     {
-        if (_window._toast_observer) {
-            _window._toast_observer(message, duration_ms);
+        if (_window.services_part()._toast_observer) {
+            _window.services_part()._toast_observer(message, duration_ms);
         }
     }
     bool light_appearance_chosen() const override
@@ -42,9 +40,9 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<ServicesArea> Main::make_services_area()
+std::unique_ptr<ServicesArea> Main::ServicesPart::make_services_area()
 {
-    auto area = std::make_unique<ServicesArea>(*this, std::make_unique<ServicesHostAdapter>(*this));
+    auto area = std::make_unique<ServicesArea>(*&_window, std::make_unique<ServicesHostAdapter>(*&_window));
     area->set_performance_log_path(performance_log_path_from_environment());
     return area;
 }
@@ -109,7 +107,10 @@ bool Main::heavy_operation_is_queued(const QString &key) const
     return _services_area->heavy_operation_is_queued(key);
 }
 
-void Main::shut_down_heavy_operation_queue() { _services_area->shut_down_heavy_operation_queue(); }
+void Main::ServicesPart::shut_down_heavy_operation_queue()
+{
+    _window._services_area->shut_down_heavy_operation_queue();
+}
 
 bool Main::heavy_operations_shutting_down() const { return _services_area->heavy_operations_shutting_down(); }
 
@@ -204,7 +205,10 @@ QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_w
     return _services_area->execute_popup(popup, focus_widget, keep_popup);
 }
 
-void Main::set_prompt_answerer(PromptAnswerer answerer) { _services_area->set_prompt_answerer(std::move(answerer)); }
+void Main::ServicesPart::set_prompt_answerer(PromptAnswerer answerer)
+{
+    _window._services_area->set_prompt_answerer(std::move(answerer));
+}
 
 void Main::show_csv_export_progress(VeldranExportProgressPopup *popup) { _services_area->show_progress_popup(popup); }
 
@@ -216,27 +220,33 @@ double Main::finish_import_prompt_timing() { return _services_area->finish_impor
 
 // ---- Toasts ---------------------------------------------------------------------------------
 
-void Main::configure_transient_notifications() { _services_area->configure_transient_notifications(centralwidget); }
+void Main::ServicesPart::configure_transient_notifications()
+{
+    _window._services_area->configure_transient_notifications(_window.centralwidget);
+}
 
 void Main::show_toast(const QString &message, double duration_ms) { _services_area->show_toast(message, duration_ms); }
 
 void Main::style_transient_notification() { _services_area->style_transient_notification(); }
 
-void Main::position_transient_notification() { _services_area->position_transient_notification(); }
+void Main::ServicesPart::position_transient_notification()
+{
+    _window._services_area->position_transient_notification();
+}
 
-void Main::hide_transient_notification() { _services_area->hide_transient_notification(); }
+void Main::ServicesPart::hide_transient_notification() { _window._services_area->hide_transient_notification(); }
 
 QWidget *Main::notification_lane() const { return _services_area->toast().notification_lane; }
 
 // ---- Window placement -----------------------------------------------------------------------
 
-void Main::save_window_placement() { _services_area->save_window_placement(); }
+void Main::ServicesPart::save_window_placement() { _window._services_area->save_window_placement(); }
 
-void Main::restore_window_placement() { _services_area->restore_window_placement(); }
+void Main::ServicesPart::restore_window_placement() { _window._services_area->restore_window_placement(); }
 
-bool Main::restore_window_maximized() const { return _services_area->restore_window_maximized(); }
+bool Main::ServicesPart::restore_window_maximized() const { return _window._services_area->restore_window_maximized(); }
 
-void Main::ensure_window_is_visible() { _services_area->ensure_window_is_visible(); }
+void Main::ServicesPart::ensure_window_is_visible() { _window._services_area->ensure_window_is_visible(); }
 
 // ---- Performance records --------------------------------------------------------------------
 

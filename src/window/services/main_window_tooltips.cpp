@@ -1,6 +1,7 @@
 // Information previews that follow the window's theme.
 
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "window/services/services_area.h"
 
@@ -8,19 +9,19 @@
 #include <QPalette>
 #include <QToolTip>
 
-void Main::configure_contextual_tooltips()
+void Main::ServicesPart::configure_contextual_tooltips()
 {
     // The window's own filter sees the header widgets' tooltip events: the word list
     // scope hover opens from the first two, the others take the tooltip palette first. A
     // widget the window does not have is skipped.
-    for (QWidget *widget : std::initializer_list<QWidget *>{label_file_name}) {
+    for (QWidget *widget : std::initializer_list<QWidget *>{_window.label_file_name}) {
         if (widget != nullptr) {
-            widget->installEventFilter(this);
+            widget->installEventFilter(&_window);
         }
     }
     // The application's filters see events before a widget's, so the program's tooltip
     // window and the popup styling come first.
-    _services_area->install_veldran_tooltip_filter();
+    _window._services_area->install_veldran_tooltip_filter();
 }
 
 void Main::apply_tooltip_appearance()

@@ -1,6 +1,7 @@
 // What the window hands over to the settings area, and what the area asks of the window.
 
 #include "window/core/main_window.h"
+#include "window/settings/settings_part.h"
 
 #include "widgets/veldran_accent_colour_prompt.h"
 #include "widgets/veldran_dialog_button_filter.h"
@@ -36,10 +37,13 @@ public:
     {
         _window.set_configured_default_directory(directory);
     }
-    void set_reopen_last_project_enabled(bool enabled) override { _window.set_reopen_last_project_enabled(enabled); }
+    void set_reopen_last_project_enabled(bool enabled) override
+    {
+        _window.settings_part().set_reopen_last_project_enabled(enabled);
+    }
     void set_crash_diagnostics_prompt_enabled(bool enabled) override
     {
-        _window.set_crash_diagnostics_prompt_enabled(enabled);
+        _window.settings_part().set_crash_diagnostics_prompt_enabled(enabled);
     }
     bool automatic_update_checks_enabled() const override { return _window.automatic_update_checks_enabled(); }
     void set_automatic_update_checks_enabled(bool enabled) override
@@ -53,9 +57,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SettingsArea> Main::make_settings_area()
+std::unique_ptr<SettingsArea> Main::SettingsPart::make_settings_area()
 {
-    return std::make_unique<SettingsArea>(std::make_unique<MainSettingsHost>(*this));
+    return std::make_unique<SettingsArea>(std::make_unique<MainSettingsHost>(*&_window));
 }
 
 VeldranAccentColourPrompt *Main::create_settings_prompt(const QColor &initial, const QString &base_mode,

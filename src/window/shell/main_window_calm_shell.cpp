@@ -4,6 +4,7 @@
 // hidden and stays the one path to its feature.
 
 #include "window/core/main_window.h"
+#include "window/shell/shell_part.h"
 
 #include "shell/aurora_workspace_body.h"
 #include "shell/calm_navigation_rail.h"
@@ -141,7 +142,7 @@ void Main::configure_calm_shell()
     body_layout->setSpacing(12);
     calm_workspace_body = body;
 
-    calm_corpus_card = _build_calm_corpus_card(body);
+    calm_corpus_card = shell_part()._build_calm_corpus_card(body);
 
     auto *stack = new QStackedWidget(body);
     stack->setObjectName(QStringLiteral("calmContentStack"));
@@ -186,8 +187,8 @@ void Main::configure_calm_shell()
     connect(header, &CalmProjectHeader::localRequested, this,
             [this](int index) { _shell_area->open_calm_local_workspace(index); });
     connect(header, &CalmProjectHeader::checkFormattingRequested, this, [this] {
-        if (action_check_selected_formatting != nullptr) {
-            action_check_selected_formatting->trigger();
+        if (shell_part().action_check_selected_formatting != nullptr) {
+            shell_part().action_check_selected_formatting->trigger();
         }
     });
     connect(header, &CalmProjectHeader::shareRequested, this, [this] { open_calm_workspace(4); });
@@ -244,7 +245,7 @@ RailActionSections Main::calm_application_action_sections() const
 
 // ---- Corpus card ------------------------------------------------------------------------------
 
-QWidget *Main::_build_calm_corpus_card(QWidget *parent)
+QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
 {
     auto *column = new QWidget(parent);
     column->setObjectName(QStringLiteral("calmSidebarColumn"));
@@ -284,13 +285,13 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
     value_row->addWidget(preview, 1);
     value_row->addWidget(reset, 0, Qt::AlignVCenter);
     block_layout->addLayout(value_row);
-    connect(reset, &QToolButton::clicked, this, [this] { clear_active_analysis_selection(); });
-    calm_active_selection_card = block;
+    connect(reset, &QToolButton::clicked, &_window, [this] { _window.clear_active_analysis_selection(); });
+    _window.calm_active_selection_card = block;
     // The preview is shortened to the card's width, which the layout gives only later.
-    block->installEventFilter(this);
-    calm_active_selection_count = count;
-    calm_active_selection_preview = preview;
-    calm_active_selection_reset = reset;
+    block->installEventFilter(&_window);
+    _window.calm_active_selection_count = count;
+    _window.calm_active_selection_preview = preview;
+    _window.calm_active_selection_reset = reset;
     column_layout->addWidget(block, 0);
 
     auto *navigator = new QFrame(column);
@@ -298,7 +299,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
     navigator->setFrameShape(QFrame::NoFrame);
     navigator->setLineWidth(0);
     navigator->setFixedWidth(280);
-    calm_navigator_card = navigator;
+    _window.calm_navigator_card = navigator;
     column_layout->addWidget(navigator, 1);
     auto *navigator_layout = new QVBoxLayout(navigator);
     navigator_layout->setContentsMargins(11, 12, 11, 11);
@@ -320,7 +321,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedHeight(27);
-        connect(button, &QPushButton::clicked, this, [this, index] { set_calm_sidebar_panel(index); });
+        connect(button, &QPushButton::clicked, &_window, [this, index] { _window.set_calm_sidebar_panel(index); });
         group->addButton(button, index);
         calm_sidebar_buttons.append(button);
         selector_layout->addWidget(button, 1);
@@ -328,15 +329,15 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
     navigator_layout->addWidget(selector, 0);
     auto *stack = new QStackedWidget(navigator);
     stack->setObjectName(QStringLiteral("calmSidebarStack"));
-    _shell_area->adopt_sidebar_stack(stack);
+    _window._shell_area->adopt_sidebar_stack(stack);
     navigator_layout->addWidget(stack, 1);
 
-    _calm_sidebar_filters.clear();
+    _window._calm_sidebar_filters.clear();
     QList<QPointer<QAbstractItemView>> main_lists;
     QList<QPointer<QAbstractItemView>> footer_lists;
     for (const SidebarPageRow &row : sidebar_page_rows()) {
-        QListWidget *main_list = this->*row.main_list;
-        QListWidget *footer_list = this->*row.footer_list;
+        QListWidget *main_list = &_window->*row.main_list;
+        QListWidget *footer_list = &_window->*row.footer_list;
         auto *page = new QWidget(stack);
         page->setObjectName(QStringLiteral("calmSidebarPage"));
         auto *page_layout = new QVBoxLayout(page);
@@ -344,7 +345,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
         page_layout->setSpacing(0);
 
         // The live fields the sidebar set-up registered; a list it left out gets none.
-        QLineEdit *filter = sidebar_filter_for(main_list);
+        QLineEdit *filter = _window.sidebar_filter_for(main_list);
         if (_calm_reparent(filter, page) != nullptr) {
             filter->setObjectName(calm_name(row.key, QStringLiteral("Filter")));
             filter->setMinimumWidth(0);
@@ -352,15 +353,15 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
             filter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             filter->setFixedHeight(35);
             filter->setPlaceholderText(row.placeholder);
-            forget_dark_widget_style(filter);
+            _window.forget_dark_widget_style(filter);
             if (auto *scope_filter = qobject_cast<ScopeLineEdit *>(filter)) {
-                forget_dark_widget_style(scope_filter->reset_button);
+                _window.forget_dark_widget_style(scope_filter->reset_button);
             }
             page_layout->addWidget(filter);
             page_layout->addSpacing(7);
-            _calm_sidebar_filters.append(filter);
+            _window._calm_sidebar_filters.append(filter);
         }
-        QAbstractButton *sort_button = sidebar_sort_button_for(main_list);
+        QAbstractButton *sort_button = _window.sidebar_sort_button_for(main_list);
         if (sort_button != nullptr && sort_button->parentWidget() != nullptr) {
             QWidget *order_row = _calm_reparent(sort_button->parentWidget(), page);
             order_row->setMinimumWidth(0);
@@ -368,7 +369,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
             order_row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             page_layout->addWidget(order_row);
             page_layout->addSpacing(10);
-            QLabel *status = sidebar_sort_label_for(main_list);
+            QLabel *status = _window.sidebar_sort_label_for(main_list);
             for (QWidget *widget : {order_row, static_cast<QWidget *>(sort_button), static_cast<QWidget *>(status)}) {
                 if (widget != nullptr) {
                     widget->setStyleSheet(QString());
@@ -389,7 +390,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
         _calm_reparent(main_list, list_parent);
         main_list->setObjectName(calm_name(row.key, QStringLiteral("List")));
         main_list->setProperty("calmSidebarReadingCard", true);
-        _prepare_calm_sidebar_list(main_list, 150);
+        _window._prepare_calm_sidebar_list(main_list, 150);
         if (list_stack != nullptr) {
             list_stack->addWidget(main_list);
             auto *empty = new QLabel(list_parent);
@@ -405,7 +406,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
                 QStringLiteral("No files imported. Add TXT or Word files, or paste a transcript in Import."));
             list_stack->addWidget(empty);
             list_stack->setCurrentWidget(empty);
-            calm_corpus_empty_state = empty;
+            _window.calm_corpus_empty_state = empty;
             page_layout->addWidget(list_parent, 1);
         } else {
             page_layout->addWidget(main_list, 1);
@@ -431,7 +432,7 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
         footer_layout->addWidget(footer_title, 0);
         _calm_reparent(footer_list, footer);
         footer_list->setObjectName(calm_name(row.key, QStringLiteral("FooterList")));
-        _prepare_calm_sidebar_list(footer_list, 0);
+        _window._prepare_calm_sidebar_list(footer_list, 0);
         footer_layout->addWidget(footer_list, 1);
         page_layout->addSpacing(7);
         page_layout->addWidget(footer, 0);
@@ -441,26 +442,26 @@ QWidget *Main::_build_calm_corpus_card(QWidget *parent)
 
     // Directly, not through set_calm_sidebar_panel: the legacy tab already shows its first
     // page, and no layer button takes focus until the keyboard set-up hands it out.
-    _shell_area->adopt_sidebar_lists(std::move(main_lists), std::move(footer_lists));
+    _window._shell_area->adopt_sidebar_lists(std::move(main_lists), std::move(footer_lists));
     calm_sidebar_buttons.first()->setChecked(true);
     stack->setCurrentIndex(0);
-    for (QListWidget *list :
-         {listview_files_conc, listview_speaker_code, listview_files_conc_merged, listview_speaker_code_merged}) {
+    for (QListWidget *list : {_window.listview_files_conc, _window.listview_speaker_code,
+                              _window.listview_files_conc_merged, _window.listview_speaker_code_merged}) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setDragDropMode(QAbstractItemView::NoDragDrop);
         list->setDragEnabled(false);
         list->setAcceptDrops(false);
     }
-    if (tabWidget != nullptr) {
-        connect(tabWidget, &QTabWidget::currentChanged, this,
-                [this](int index) { _shell_area->sync_calm_sidebar_from_legacy(index); });
+    if (_window.tabWidget != nullptr) {
+        connect(_window.tabWidget, &QTabWidget::currentChanged, &_window,
+                [this](int index) { _window._shell_area->sync_calm_sidebar_from_legacy(index); });
     }
-    QAbstractItemModel *files_model = listview_files_conc->model();
-    connect(files_model, &QAbstractItemModel::rowsInserted, this, &Main::update_corpus_empty_state);
-    connect(files_model, &QAbstractItemModel::rowsRemoved, this, &Main::update_corpus_empty_state);
-    connect(files_model, &QAbstractItemModel::modelReset, this, &Main::update_corpus_empty_state);
-    update_corpus_empty_state();
-    update_active_selection_block();
+    QAbstractItemModel *files_model = _window.listview_files_conc->model();
+    connect(files_model, &QAbstractItemModel::rowsInserted, &_window, &Main::update_corpus_empty_state);
+    connect(files_model, &QAbstractItemModel::rowsRemoved, &_window, &Main::update_corpus_empty_state);
+    connect(files_model, &QAbstractItemModel::modelReset, &_window, &Main::update_corpus_empty_state);
+    _window.update_corpus_empty_state();
+    _window.update_active_selection_block();
     return column;
 }
 

@@ -2,6 +2,7 @@
 // other areas build and reach.
 
 #include "window/core/main_window.h"
+#include "window/shell/shell_part.h"
 
 #include "appearance/appearance_state.h"
 #include "appearance/window_palettes.h"
@@ -96,7 +97,10 @@ public:
         }
         return stops;
     }
-    const QList<QPointer<QAbstractButton>> &sidebar_buttons() const override { return _window.calm_sidebar_buttons; }
+    const QList<QPointer<QAbstractButton>> &sidebar_buttons() const override
+    {
+        return _window.shell_part().calm_sidebar_buttons;
+    }
     QList<QPointer<QAbstractButton>> context_unit_buttons() const override
     {
         return {_window.calm_context_words_button, _window.calm_context_characters_button};
@@ -118,9 +122,9 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<ShellArea> Main::make_shell_area()
+std::unique_ptr<ShellArea> Main::ShellPart::make_shell_area()
 {
-    return std::make_unique<ShellArea>(*this, *this, std::make_unique<ShellHostAdapter>(*this));
+    return std::make_unique<ShellArea>(*&_window, *&_window, std::make_unique<ShellHostAdapter>(*&_window));
 }
 
 // ---- Hand-overs to the shell area --------------------------------------------------------------
@@ -128,8 +132,8 @@ std::unique_ptr<ShellArea> Main::make_shell_area()
 void Main::add_toolbar_popup_entries()
 {
     _shell_area->add_toolbar_popup_entries();
-    action_check_selected_formatting = _shell_area->action_check_selected_formatting();
-    action_check_all_formatting = _shell_area->action_check_all_formatting();
+    shell_part().action_check_selected_formatting = _shell_area->action_check_selected_formatting();
+    shell_part().action_check_all_formatting = _shell_area->action_check_all_formatting();
 }
 
 void Main::normalize_toolbar_items() { _shell_area->normalize_toolbar_items(); }

@@ -2,6 +2,7 @@
 // the area its corpus, its heavy-operation slot and the page that shows the result.
 
 #include "window/core/main_window.h"
+#include "window/statistics/statistics_part.h"
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
@@ -89,7 +90,7 @@ public:
     }
     QTabWidget *statistics_tabs() const override { return _window.statistics_tabs.data(); }
     QLineEdit *statistics_filter_edit() const override { return _window.statistics_filter_edit.data(); }
-    QWidget *statistics_card() const override { return _window.calm_statistics_card.data(); }
+    QWidget *statistics_card() const override { return _window.statistics_part().calm_statistics_card.data(); }
     QString statistics_plain_tooltip(const QString &text) const override { return Main::plain_text_tooltip(text); }
     bool export_statistics_table(QAbstractItemModel *table, const QString &title) override
     {
@@ -99,7 +100,7 @@ public:
     }
     void show_statistics_result(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result) override
     {
-        _window._populate_statistics(result);
+        _window.statistics_part()._populate_statistics(result);
     }
     void refresh_statistics_commands() override { _window.refresh_statistics_commands(); }
     void record_statistics_time(double elapsed_seconds, bool success) override
@@ -112,9 +113,12 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<StatisticsArea> Main::make_statistics_area()
+std::unique_ptr<StatisticsArea> Main::StatisticsPart::make_statistics_area()
 {
-    return std::make_unique<StatisticsArea>(*this, std::make_unique<StatisticsHostAdapter>(*this));
+    return std::make_unique<StatisticsArea>(*&_window, std::make_unique<StatisticsHostAdapter>(*&_window));
 }
 
-void Main::refresh_statistics_commands() { _set_statistics_actions(cached_corpus_statistics() != nullptr); }
+void Main::refresh_statistics_commands()
+{
+    statistics_part()._set_statistics_actions(cached_corpus_statistics() != nullptr);
+}

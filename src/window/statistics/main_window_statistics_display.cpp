@@ -3,6 +3,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/statistics/statistics_part.h"
 
 #include "analysis/statistics/corpus_statistics.h"
 #include "shell/calm_results_card.h"
@@ -70,8 +71,8 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     if (old_model) {
         old_model->deleteLater();
     }
-    if (calm_statistics_card) {
-        calm_statistics_card->update();
+    if (statistics_part().calm_statistics_card) {
+        statistics_part().calm_statistics_card->update();
     }
     QFont font = QApplication::font();
     font.setBold(false);
@@ -89,7 +90,7 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
 
 // ---- Showing a result -------------------------------------------------------------------------
 
-void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result)
+void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result)
 {
     if (!result) {
         return;
@@ -102,12 +103,12 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
         {"speakers", text::grouped(overview.speakers)},
         {"lexical_diversity", text::percent(overview.lexical_diversity, 1)}};
     for (const auto &entry : overview_texts) {
-        if (QLabel *value =
-                _statistics_area->page().statistics_overview_values.value(QString::fromLatin1(entry.first), nullptr)) {
+        if (QLabel *value = _window._statistics_area->page().statistics_overview_values.value(
+                QString::fromLatin1(entry.first), nullptr)) {
             value->setText(entry.second);
         }
     }
-    _statistics_area->show_top_five(*result);
+    _window._statistics_area->show_top_five(*result);
 
     std::vector<StatisticsArea::StatisticsRow> text_rows;
     text_rows.reserve(result->texts.size());
@@ -129,27 +130,27 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
     }
     const QString texts = QStringLiteral("texts");
     const QString speakers = QStringLiteral("speakers");
-    _install_statistics_model(texts,
-                              _statistics_area->make_model({QStringLiteral("Text file"), QStringLiteral("Words"),
-                                                            QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
-                                                            QStringLiteral("Unique words")},
-                                                           text_rows));
-    if (QTableView *table = _statistics_area->page().statistics_tables.value(texts, nullptr)) {
-        _statistics_area->install_percentage_delegate(table, 2, texts);
-        _statistics_area->install_primary_delegate(table, texts);
+    _window._install_statistics_model(
+        texts, _window._statistics_area->make_model({QStringLiteral("Text file"), QStringLiteral("Words"),
+                                                     QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
+                                                     QStringLiteral("Unique words")},
+                                                    text_rows));
+    if (QTableView *table = _window._statistics_area->page().statistics_tables.value(texts, nullptr)) {
+        _window._statistics_area->install_percentage_delegate(table, 2, texts);
+        _window._statistics_area->install_primary_delegate(table, texts);
     }
-    _install_statistics_model(speakers,
-                              _statistics_area->make_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
-                                                            QStringLiteral("Corpus share"), QStringLiteral("Texts"),
-                                                            QStringLiteral("Unique words")},
-                                                           speaker_rows));
-    if (QTableView *table = _statistics_area->page().statistics_tables.value(speakers, nullptr)) {
-        _statistics_area->install_percentage_delegate(table, 2, speakers);
-        _statistics_area->install_primary_delegate(table, speakers);
+    _window._install_statistics_model(
+        speakers, _window._statistics_area->make_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
+                                                        QStringLiteral("Corpus share"), QStringLiteral("Texts"),
+                                                        QStringLiteral("Unique words")},
+                                                       speaker_rows));
+    if (QTableView *table = _window._statistics_area->page().statistics_tables.value(speakers, nullptr)) {
+        _window._statistics_area->install_percentage_delegate(table, 2, speakers);
+        _window._statistics_area->install_primary_delegate(table, speakers);
     }
     for (const QString &kind : {texts, speakers}) {
-        QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
-        QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr);
+        QSortFilterProxyModel *proxy = _window._statistics_area->page()._statistics_proxies.value(kind, nullptr);
+        QTableView *table = _window._statistics_area->page().statistics_tables.value(kind, nullptr);
         if (proxy == nullptr || table == nullptr || proxy->rowCount() == 0) {
             continue;
         }
@@ -158,11 +159,12 @@ void Main::_populate_statistics(const std::shared_ptr<const veldran::CorpusStati
         table->setCurrentIndex(first);
         // A move of the current row has shown its detail already.
         if (!moved) {
-            _statistics_area->update_detail(kind, first);
+            _window._statistics_area->update_detail(kind, first);
         }
     }
     _set_statistics_actions(true);
-    _statistics_area->filter(statistics_filter_edit ? statistics_filter_edit->text() : QString());
+    _window._statistics_area->filter(_window.statistics_filter_edit ? _window.statistics_filter_edit->text()
+                                                                    : QString());
 }
 
 // ---- Filter, indicator and state ----------------------------------------------------------------
@@ -202,25 +204,25 @@ void Main::update_statistics_status_indicator(const QString &state_argument, con
     _statistics_area->page().statistics_status_dot->setToolTip(status);
 }
 
-void Main::_set_statistics_actions(bool has_results)
+void Main::StatisticsPart::_set_statistics_actions(bool has_results)
 {
-    if (statistics_generate_button.isNull()) {
+    if (_window.statistics_generate_button.isNull()) {
         return;
     }
-    const bool running = _statistics_area->generation_running();
-    const bool queued = heavy_operation_is_queued(QStringLiteral("statistics"));
-    const bool exporting = _statistics_area->export_job() != nullptr;
-    const bool results = cached_corpus_statistics() != nullptr || has_results;
-    const bool current = _statistics_area->results_current();
-    statistics_generate_button->setEnabled(!running);
-    if (statistics_apostrophe_rule_button) {
-        statistics_apostrophe_rule_button->setEnabled(!running);
+    const bool running = _window._statistics_area->generation_running();
+    const bool queued = _window.heavy_operation_is_queued(QStringLiteral("statistics"));
+    const bool exporting = _window._statistics_area->export_job() != nullptr;
+    const bool results = _window.cached_corpus_statistics() != nullptr || has_results;
+    const bool current = _window._statistics_area->results_current();
+    _window.statistics_generate_button->setEnabled(!running);
+    if (_window.statistics_apostrophe_rule_button) {
+        _window.statistics_apostrophe_rule_button->setEnabled(!running);
     }
-    if (statistics_filter_edit) {
-        statistics_filter_edit->setEnabled(results && !running);
+    if (_window.statistics_filter_edit) {
+        _window.statistics_filter_edit->setEnabled(results && !running);
     }
-    if (_statistics_area->page().statistics_export_button) {
-        _statistics_area->page().statistics_export_button->setEnabled(results && !running && !exporting);
+    if (_window._statistics_area->page().statistics_export_button) {
+        _window._statistics_area->page().statistics_export_button->setEnabled(results && !running && !exporting);
     }
     QString state = QStringLiteral("empty");
     QString status = QStringLiteral("Not generated");
@@ -242,17 +244,17 @@ void Main::_set_statistics_actions(bool has_results)
         status = QStringLiteral("Update required");
         button = QStringLiteral("Refresh Statistics");
     }
-    if (_statistics_area->page().statistics_status_label) {
-        _statistics_area->page().statistics_status_label->setText(status);
+    if (_window._statistics_area->page().statistics_status_label) {
+        _window._statistics_area->page().statistics_status_label->setText(status);
     }
-    statistics_generate_button->setText(button);
-    statistics_generate_button->setProperty("statisticsState", state);
-    if (_statistics_area->page().statistics_status_dot) {
-        _statistics_area->page().statistics_status_dot->setProperty("statisticsState", state);
+    _window.statistics_generate_button->setText(button);
+    _window.statistics_generate_button->setProperty("statisticsState", state);
+    if (_window._statistics_area->page().statistics_status_dot) {
+        _window._statistics_area->page().statistics_status_dot->setProperty("statisticsState", state);
     }
-    update_statistics_status_indicator(state, status);
-    for (QWidget *widget : {static_cast<QWidget *>(statistics_generate_button.data()),
-                            static_cast<QWidget *>(_statistics_area->page().statistics_status_dot.data())}) {
+    _window.update_statistics_status_indicator(state, status);
+    for (QWidget *widget : {static_cast<QWidget *>(_window.statistics_generate_button.data()),
+                            static_cast<QWidget *>(_window._statistics_area->page().statistics_status_dot.data())}) {
         if (widget != nullptr) {
             widget->style()->unpolish(widget);
             widget->style()->polish(widget);
@@ -275,8 +277,8 @@ void Main::_clear_statistics()
             entry.second->setModel(nullptr);
         }
     }
-    if (calm_statistics_card) {
-        calm_statistics_card->update();
+    if (statistics_part().calm_statistics_card) {
+        statistics_part().calm_statistics_card->update();
     }
     for (const auto &entry : _statistics_area->page().statistics_detail_tables) {
         if (entry.second) {
@@ -334,5 +336,5 @@ void Main::_clear_statistics()
     if (statistics_filter_edit) {
         statistics_filter_edit->clear();
     }
-    _set_statistics_actions(false);
+    statistics_part()._set_statistics_actions(false);
 }

@@ -1,6 +1,7 @@
 // The statistics workbook, written by its background job under the heavy-operation queue.
 
 #include "window/core/main_window.h"
+#include "window/statistics/statistics_part.h"
 
 #include "analysis/statistics/corpus_statistics.h"
 #include "base/veldran_version.h"
@@ -70,11 +71,11 @@ public:
     void finish_heavy_operation(const QString &key) override { window_->finish_heavy_operation(key); }
     void forget_statistics_export_job(veldran::StatisticsWorkbookExportJob *job) override
     {
-        window_->statistics_area().forget_export_job(job);
+        window_->statistics_part().statistics_area().forget_export_job(job);
     }
     void refresh_statistics_actions() override
     {
-        window_->_set_statistics_actions(window_->cached_corpus_statistics() != nullptr);
+        window_->statistics_part()._set_statistics_actions(window_->cached_corpus_statistics() != nullptr);
     }
 
 private:
@@ -87,7 +88,7 @@ bool start_statistics_workbook_export(Main &window, const QString &destination,
                                       const std::shared_ptr<const veldran::CorpusStatisticsRecord> &statistics,
                                       const veldran::StatisticsWorkbookMetadata &metadata)
 {
-    StatisticsArea &area = window.statistics_area();
+    StatisticsArea &area = window.statistics_part().statistics_area();
     if (area.export_job() != nullptr) {
         return false;
     }
@@ -97,44 +98,45 @@ bool start_statistics_workbook_export(Main &window, const QString &destination,
     auto *job = new veldran::StatisticsWorkbookExportJob(area.page()._statistics_export_owner, &window, destination,
                                                          statistics, metadata);
     area.set_export_job(job);
-    window._set_statistics_actions(true);
+    window.statistics_part()._set_statistics_actions(true);
     job->start();
     return true;
 }
 
 }  // namespace
 
-veldran::StatisticsWorkbookMetadata Main::statistics_workbook_metadata() const
+veldran::StatisticsWorkbookMetadata Main::StatisticsPart::statistics_workbook_metadata() const
 {
     veldran::StatisticsWorkbookMetadata metadata;
-    metadata.project =
-        veldran_file_name ? QFileInfo(*veldran_file_name).completeBaseName() : QStringLiteral("Untitled");
-    metadata.generated_at = _statistics_area->generated_at().value_or(QDateTime::currentDateTime());
+    metadata.project = _window.veldran_file_name ? QFileInfo(*_window.veldran_file_name).completeBaseName()
+                                                 : QStringLiteral("Untitled");
+    metadata.generated_at = _window._statistics_area->generated_at().value_or(QDateTime::currentDateTime());
     metadata.scope = QStringLiteral("Entire corpus");
-    metadata.apostrophe_rule =
-        _statistics_area->cached_apostrophe().value_or(false) ? QStringLiteral("Joined") : QStringLiteral("Separated");
+    metadata.apostrophe_rule = _window._statistics_area->cached_apostrophe().value_or(false)
+                                   ? QStringLiteral("Joined")
+                                   : QStringLiteral("Separated");
     metadata.version = QString::fromLatin1(VELDRAN_VERSION);
-    metadata.accent = accent_colors().base.name();
+    metadata.accent = _window.accent_colors().base.name();
     return metadata;
 }
 
-std::optional<bool> Main::_export_complete_statistics()
+std::optional<bool> Main::StatisticsPart::_export_complete_statistics()
 {
-    if (heavy_operation_is_queued(EXPORT_KEY)) {
-        cancel_queued_heavy_operation(EXPORT_KEY, EXPORT_LABEL);
+    if (_window.heavy_operation_is_queued(EXPORT_KEY)) {
+        _window.cancel_queued_heavy_operation(EXPORT_KEY, EXPORT_LABEL);
         return std::nullopt;
     }
-    if (_statistics_area->export_job() != nullptr) {
-        show_toast(QStringLiteral("An export is already in progress."));
+    if (_window._statistics_area->export_job() != nullptr) {
+        _window.show_toast(QStringLiteral("An export is already in progress."));
         return std::nullopt;
     }
-    const veldran::CorpusStatisticsRecord *cache = cached_corpus_statistics();
+    const veldran::CorpusStatisticsRecord *cache = _window.cached_corpus_statistics();
     if (cache == nullptr || (cache->texts.empty() && cache->speakers.empty())) {
-        display_file_status(QStringLiteral("Generate Corpus Statistics before exporting the workbook."));
+        _window.display_file_status(QStringLiteral("Generate Corpus Statistics before exporting the workbook."));
         return std::nullopt;
     }
     const std::optional<QString> destination =
-        choose_xlsx_export_path(suggested_xlsx_filename(QStringLiteral("Corpus Statistics")));
+        _window.choose_xlsx_export_path(_window.suggested_xlsx_filename(QStringLiteral("Corpus Statistics")));
     if (!destination) {
         return false;
     }
@@ -143,11 +145,11 @@ std::optional<bool> Main::_export_complete_statistics()
     const auto prepared = std::make_shared<const veldran::CorpusStatisticsRecord>(*cache);
     const QString path = *destination;
     const auto starter = [this, path, prepared, metadata] {
-        return start_statistics_workbook_export(*this, path, prepared, metadata);
+        return start_statistics_workbook_export(*&_window, path, prepared, metadata);
     };
-    if (request_heavy_operation(EXPORT_KEY, EXPORT_LABEL, starter)) {
+    if (_window.request_heavy_operation(EXPORT_KEY, EXPORT_LABEL, starter)) {
         if (!starter()) {
-            finish_heavy_operation(EXPORT_KEY);
+            _window.finish_heavy_operation(EXPORT_KEY);
             return false;
         }
     }

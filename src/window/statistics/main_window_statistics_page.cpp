@@ -4,6 +4,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
+#include "window/statistics/statistics_part.h"
 
 #include "base/python_number.h"
 #include "shell/calm_results_card.h"
@@ -397,7 +398,7 @@ void Main::_configure_calm_statistics_workspace()
     _statistics_area->page()._statistics_structural_layers = {global_section, global_bar,     top_five,
                                                               workspace,      card_container, toolbar};
     _statistics_area->page().calm_statistics_overview = overview;
-    calm_statistics_card = card;
+    statistics_part().calm_statistics_card = card;
     QList<QWidget *> fill_sources;
     for (const auto &entry : _statistics_area->page().statistics_tables) {
         fill_sources << entry.second->horizontalHeader();
@@ -423,7 +424,7 @@ void Main::_configure_calm_statistics_workspace()
     connect(_statistics_area->page().statistics_export_speakers_action, &QAction::triggered, this,
             [this] { _statistics_area->export_table(QStringLiteral("speakers")); });
     connect(_statistics_area->page().statistics_export_complete_action, &QAction::triggered, this,
-            [this] { _export_complete_statistics(); });
+            [this] { statistics_part()._export_complete_statistics(); });
     connect(view_tabs, &QTabBar::currentChanged, tabs, &QTabWidget::setCurrentIndex);
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { _statistics_area->show_tab(index); });
 
@@ -431,7 +432,7 @@ void Main::_configure_calm_statistics_workspace()
     Q_ASSERT(index == 6);
     Q_UNUSED(index);
     _statistics_area->show_tab(0);
-    _set_statistics_actions(false);
+    statistics_part()._set_statistics_actions(false);
 }
 
 QTableView *Main::_new_statistics_table(QWidget *parent, bool main)

@@ -2,6 +2,7 @@
 // is a speaker marker, and the rename of transcripts, groups, selections and clipboard rows.
 
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "base/unicode.h"
@@ -77,11 +78,11 @@ bool Main::prompt_rename_speaker_code(QListWidgetItem *item)
     return rename_speaker_code_everywhere(old_code, new_code);
 }
 
-Main::SpeakerCodeReport Main::speaker_code_corpus_report(const QString &code)
+Main::SpeakerCodeReport Main::TranscriptPart::speaker_code_corpus_report(const QString &code)
 {
-    const QString key = QString::number(_corpus_revision) + QChar(0x1f) + ci::casefold_text(code);
-    const auto cached = _speaker_code_report_cache.constFind(key);
-    if (cached != _speaker_code_report_cache.constEnd()) {
+    const QString key = QString::number(_window._corpus_revision) + QChar(0x1f) + ci::casefold_text(code);
+    const auto cached = _window._speaker_code_report_cache.constFind(key);
+    if (cached != _window._speaker_code_report_cache.constEnd()) {
         return *cached;
     }
     // The marker comes first, so parentheses inside the code's own marker open no comment.
@@ -92,7 +93,7 @@ Main::SpeakerCodeReport Main::speaker_code_corpus_report(const QString &code)
     SpeakerCodeReport report;
     QSet<QString> listed;
     QHash<QString, int> depths;
-    for (const veldran::CorpusTable::SegmentPtr &segment : combined_files_lines->segments()) {
+    for (const veldran::CorpusTable::SegmentPtr &segment : _window.combined_files_lines->segments()) {
         int &depth = depths[segment->file_name];
         for (const QString &line : segment->current_lines()) {
             if (line.isNull()) {
@@ -115,8 +116,8 @@ Main::SpeakerCodeReport Main::speaker_code_corpus_report(const QString &code)
             }
         }
     }
-    _speaker_code_report_cache.clear();
-    _speaker_code_report_cache.insert(key, report);
+    _window._speaker_code_report_cache.clear();
+    _window._speaker_code_report_cache.insert(key, report);
     return report;
 }
 
@@ -147,7 +148,7 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
     if (affected_files && occurrences) {
         report = SpeakerCodeReport{*affected_files, *occurrences};
     } else {
-        report = speaker_code_corpus_report(old_code);
+        report = transcript_part().speaker_code_corpus_report(old_code);
     }
     if (report.files.isEmpty() || report.count == 0) {
         display_info_box(QStringLiteral("The speaker code “%1” was not found in the corpus.").arg(old_code));

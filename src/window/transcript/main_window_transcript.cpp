@@ -3,6 +3,7 @@
 // corpus and signal of the speakers' hover figures.
 
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_part.h"
 
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_host.h"
@@ -16,7 +17,7 @@ public:
     Ui_MainWindow &transcript_form() override { return _window; }
     TranscriptTextEdit *transcript_editor() const override { return _window.file_view_text; }
     QWidget *speakers_popover() const override { return _window.file_view_speakers_popover; }
-    QToolButton *speakers_arrow() const override { return _window.btn_file_view_speakers_arrow; }
+    QToolButton *speakers_arrow() const override { return _window.transcript_part().btn_file_view_speakers_arrow; }
     QWidget *zoom_out_button() const override { return _window.file_view_zoom_out; }
     QToolButton *zoom_reset_button() const override
     {
@@ -65,9 +66,9 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<TranscriptArea> Main::make_transcript_area()
+std::unique_ptr<TranscriptArea> Main::TranscriptPart::make_transcript_area()
 {
-    return std::make_unique<TranscriptArea>(*this, std::make_unique<TranscriptHostAdapter>(*this));
+    return std::make_unique<TranscriptArea>(*&_window, std::make_unique<TranscriptHostAdapter>(*&_window));
 }
 
 void Main::show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position)

@@ -2,6 +2,7 @@
 // replacing it from a new file, its information summary and the formatting checks.
 
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_part.h"
 
 #include "analysis/text/transcript_validation.h"
 #include "base/error.h"
@@ -51,7 +52,7 @@ bool Main::review_and_apply_corpus_file(const QString &file_name, int error_inde
     }
     // The user pressed Apply: an apply that did nothing must say so, not pass for success.
     try {
-        if (apply_corpus_text_changes(file_name, *corrected)) {
+        if (transcript_part().apply_corpus_text_changes(file_name, *corrected)) {
             return true;
         }
         display_info_box(
@@ -62,29 +63,29 @@ bool Main::review_and_apply_corpus_file(const QString &file_name, int error_inde
     return false;
 }
 
-bool Main::apply_corpus_text_changes(const QString &file_name, const QString &text)
+bool Main::TranscriptPart::apply_corpus_text_changes(const QString &file_name, const QString &text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
     if (!veldran::text_processing::validate_transcript_format(lines).empty()) {
         throw std::invalid_argument(APPLY_REFUSED_MESSAGE.toStdString());
     }
-    if (!combined_files_lines->contains_text(file_name)) {
+    if (!_window.combined_files_lines->contains_text(file_name)) {
         return false;
     }
-    prepare_word_indexes_for_corpus_change();
-    record_transcript_undo(file_name, QStringLiteral("transcript edit"));
-    replace_corpus_rows(file_name, lines);
+    _window.prepare_word_indexes_for_corpus_change();
+    _window.record_transcript_undo(file_name, QStringLiteral("transcript edit"));
+    _window.replace_corpus_rows(file_name, lines);
     // The rows are swapped: from here on the project holds the user's edit.
-    mark_project_dirty();
-    const veldran::ordered_json *existing = import_metadata.get(file_name);
+    _window.mark_project_dirty();
+    const veldran::ordered_json *existing = _window.import_metadata.get(file_name);
     veldran::ordered_json metadata =
         existing != nullptr && existing->is_object() ? *existing : veldran::ordered_json::object();
     metadata["corrected_in_veldran"] = true;
-    metadata["last_edited_at"] = _local_now().toString(Qt::ISODate).toStdString();
+    metadata["last_edited_at"] = _window._local_now().toString(Qt::ISODate).toStdString();
     metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
-    import_metadata.insert_or_assign(file_name, std::move(metadata));
-    refresh_after_corpus_change(file_name);
-    mark_project_dirty();
+    _window.import_metadata.insert_or_assign(file_name, std::move(metadata));
+    _window.refresh_after_corpus_change(file_name);
+    _window.mark_project_dirty();
     return true;
 }
 
@@ -233,17 +234,17 @@ Main::FormattingCheckResults Main::check_selected_corpus_formatting()
     return check_corpus_file_names(names);
 }
 
-Main::FormattingCheckResults Main::check_entire_corpus_formatting()
+Main::FormattingCheckResults Main::TranscriptPart::check_entire_corpus_formatting()
 {
     QStringList names;
-    for (int row = 0; row < listview_files_conc->count(); ++row) {
-        names << listview_files_conc->item(row)->text();
+    for (int row = 0; row < _window.listview_files_conc->count(); ++row) {
+        names << _window.listview_files_conc->item(row)->text();
     }
     if (names.isEmpty()) {
-        display_info_box(QStringLiteral("There are no text files in the corpus to check."));
+        _window.display_info_box(QStringLiteral("There are no text files in the corpus to check."));
         return {};
     }
-    return check_corpus_file_names(names, true);
+    return _window.check_corpus_file_names(names, true);
 }
 
 Main::FormattingCheckResults Main::check_corpus_file_names(const QStringList &file_names, bool always_summary)

@@ -4,6 +4,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
+#include "window/transcript/transcript_part.h"
 
 #include "widgets/calm_flow_layout.h"
 #include "widgets/calm_transcript_workspace_frame.h"
@@ -120,7 +121,8 @@ void arrange_file_view_header(Main &w)
     edit->setEnabled(false);
     edit->setFixedSize(132, 28);
     edit->setToolTip(QStringLiteral("Edit the displayed transcript"));
-    QObject::connect(edit, &QPushButton::clicked, &w, [&w] { w.transcript_area().edit_shown_transcript(); });
+    QObject::connect(edit, &QPushButton::clicked, &w,
+                     [&w] { w.transcript_part().transcript_area().edit_shown_transcript(); });
     w.btn_edit_file_view_transcript = edit;
     file_layout->addWidget(edit, 0, Qt::AlignLeft);
     file_layout->addStretch(1);
@@ -172,7 +174,7 @@ void arrange_file_view_header(Main &w)
     arrow->setCursor(Qt::PointingHandCursor);
     arrow->setEnabled(false);
     arrow->hide();
-    w.btn_file_view_speakers_arrow = arrow;
+    w.transcript_part().btn_file_view_speakers_arrow = arrow;
     speakers_action_layout->addWidget(speakers);
     speakers_action_layout->addWidget(arrow);
     speakers_action_layout->addStretch(1);
@@ -201,8 +203,10 @@ void arrange_file_view_header(Main &w)
     popover->installEventFilter(&w);
     popover->hide();
     w.file_view_speakers_popover = popover;
-    QObject::connect(speakers, &ClickableLabel::clicked, &w, [&w] { w.transcript_area().toggle_speakers_popover(); });
-    QObject::connect(arrow, &QToolButton::clicked, &w, [&w] { w.transcript_area().toggle_speakers_popover(); });
+    QObject::connect(speakers, &ClickableLabel::clicked, &w,
+                     [&w] { w.transcript_part().transcript_area().toggle_speakers_popover(); });
+    QObject::connect(arrow, &QToolButton::clicked, &w,
+                     [&w] { w.transcript_part().transcript_area().toggle_speakers_popover(); });
 
     w.horizontalLayout_11->setContentsMargins(0, 0, 0, 0);
     w.horizontalLayout_11->setSpacing(24);
@@ -219,22 +223,22 @@ void arrange_file_view_header(Main &w)
 
 }  // namespace
 
-void Main::configure_file_view_display()
+void Main::TranscriptPart::configure_file_view_display()
 {
-    arrange_file_view_header(*this);
+    arrange_file_view_header(*&_window);
     // The old header row and the form's view are dismantled; the pieces kept are moved
     // into the workspace by the composition.
-    QTextEdit *old_view = label_text_FileView;
-    gridLayout_24->removeWidget(old_view);
+    QTextEdit *old_view = _window.label_text_FileView;
+    _window.gridLayout_24->removeWidget(old_view);
     old_view->hide();
     old_view->deleteLater();
-    label_text_FileView = nullptr;
+    _window.label_text_FileView = nullptr;
 
-    auto *bar = new QFrame(scrollAreaWidgetContents);
+    auto *bar = new QFrame(_window.scrollAreaWidgetContents);
     bar->setObjectName(QStringLiteral("fileViewFindBar"));
     auto *find_layout = new WrappingBarLayout(bar);
     find_layout->setSpacing(6);
-    transcript_page().file_view_find_bar = bar;
+    _window.transcript_page().file_view_find_bar = bar;
 
     auto *field = new QLineEdit(bar);
     field->setObjectName(QStringLiteral("fileViewFindField"));
@@ -255,8 +259,8 @@ void Main::configure_file_view_display()
         box->setCursor(Qt::PointingHandCursor);
         find_layout->add_widget(box);
     }
-    transcript_page().file_view_find_case_sensitive = case_box;
-    transcript_page().file_view_find_whole_word = word_box;
+    _window.transcript_page().file_view_find_case_sensitive = case_box;
+    _window.transcript_page().file_view_find_whole_word = word_box;
 
     auto *matches_frame = new QFrame(bar);
     matches_frame->setObjectName(QStringLiteral("fileViewMatchGroup"));
@@ -278,10 +282,10 @@ void Main::configure_file_view_display()
         match_layout->addWidget(arrow);
     }
     find_layout->add_widget(matches_frame);
-    transcript_page().file_view_match_group = matches_frame;
-    transcript_page().file_view_find_count = count;
-    file_view_find_previous = previous;
-    file_view_find_next = next;
+    _window.transcript_page().file_view_match_group = matches_frame;
+    _window.transcript_page().file_view_find_count = count;
+    _window.file_view_find_previous = previous;
+    _window.file_view_find_next = next;
 
     auto *go_to_line = new QPushButton(QStringLiteral("Go to line\u2026"), bar);
     go_to_line->setObjectName(QStringLiteral("calmTranscriptGoToLine"));
@@ -290,7 +294,7 @@ void Main::configure_file_view_display()
     go_to_line->setToolTip(QStringLiteral("Go to a numbered line in this transcript"));
     go_to_line->setEnabled(false);
     find_layout->add_widget(go_to_line);
-    file_view_go_to_line = go_to_line;
+    _window.file_view_go_to_line = go_to_line;
 
     auto *zoom_group = new QFrame(bar);
     zoom_group->setObjectName(QStringLiteral("fileViewZoomGroup"));
@@ -308,91 +312,94 @@ void Main::configure_file_view_display()
         zoom_layout->addWidget(button);
     }
     find_layout->add_widget(zoom_group);
-    transcript_page().file_view_zoom_group = zoom_group;
-    file_view_zoom_out = zoom_out;
-    file_view_zoom_reset = zoom_reset;
-    file_view_zoom_in = zoom_in;
+    _window.transcript_page().file_view_zoom_group = zoom_group;
+    _window.file_view_zoom_out = zoom_out;
+    _window.file_view_zoom_reset = zoom_reset;
+    _window.file_view_zoom_in = zoom_in;
 
-    auto *editor = new TranscriptTextEdit(scrollAreaWidgetContents);
+    auto *editor = new TranscriptTextEdit(_window.scrollAreaWidgetContents);
     editor->setObjectName(QStringLiteral("label_text_FileView"));
     editor->setContextMenuPolicy(Qt::DefaultContextMenu);
-    file_view_text = editor;
+    _window.file_view_text = editor;
 
-    gridLayout_24->addWidget(bar, 0, 0, 1, 1);
-    gridLayout_24->addWidget(editor, 1, 0, 1, 1);
+    _window.gridLayout_24->addWidget(bar, 0, 0, 1, 1);
+    _window.gridLayout_24->addWidget(editor, 1, 0, 1, 1);
 
-    _transcript_area->find_matches().clear();
-    _transcript_area->find_index() = -1;
-    _transcript_area->navigation_selection().reset();
-    _transcript_area->zoom_base_size().reset();
-    _transcript_area->zoom_percent() = 100;
-    field->installEventFilter(this);
+    _window._transcript_area->find_matches().clear();
+    _window._transcript_area->find_index() = -1;
+    _window._transcript_area->navigation_selection().reset();
+    _window._transcript_area->zoom_base_size().reset();
+    _window._transcript_area->zoom_percent() = 100;
+    field->installEventFilter(&_window);
 
-    connect(field, &QLineEdit::textChanged, this, &Main::update_file_view_search_matches);
-    connect(case_box, &QCheckBox::toggled, this, &Main::update_file_view_search_matches);
-    connect(word_box, &QCheckBox::toggled, this, &Main::update_file_view_search_matches);
-    connect(editor, &QPlainTextEdit::textChanged, this, &Main::update_file_view_search_matches);
-    connect(editor, &QPlainTextEdit::textChanged, this, [this] { _transcript_area->sync_go_to_line(); });
-    connect(previous, &QToolButton::clicked, this, [this] { move_file_view_search(-1); });
-    connect(next, &QToolButton::clicked, this, [this] { move_file_view_search(1); });
-    connect(go_to_line, &QPushButton::clicked, this, [this] { prompt_go_to_file_view_line(); });
-    connect(zoom_out, &QToolButton::clicked, this, [this] { _transcript_area->adjust_zoom(-10); });
-    connect(zoom_reset, &QToolButton::clicked, this, [this] { _transcript_area->reset_zoom(); });
-    connect(zoom_in, &QToolButton::clicked, this, [this] { _transcript_area->adjust_zoom(10); });
+    connect(field, &QLineEdit::textChanged, &_window, &Main::update_file_view_search_matches);
+    connect(case_box, &QCheckBox::toggled, &_window, &Main::update_file_view_search_matches);
+    connect(word_box, &QCheckBox::toggled, &_window, &Main::update_file_view_search_matches);
+    connect(editor, &QPlainTextEdit::textChanged, &_window, &Main::update_file_view_search_matches);
+    connect(editor, &QPlainTextEdit::textChanged, &_window, [this] { _window._transcript_area->sync_go_to_line(); });
+    connect(previous, &QToolButton::clicked, &_window, [this] { move_file_view_search(-1); });
+    connect(next, &QToolButton::clicked, &_window, [this] { move_file_view_search(1); });
+    connect(go_to_line, &QPushButton::clicked, &_window, [this] { prompt_go_to_file_view_line(); });
+    connect(zoom_out, &QToolButton::clicked, &_window, [this] { _window._transcript_area->adjust_zoom(-10); });
+    connect(zoom_reset, &QToolButton::clicked, &_window, [this] { _window._transcript_area->reset_zoom(); });
+    connect(zoom_in, &QToolButton::clicked, &_window, [this] { _window._transcript_area->adjust_zoom(10); });
 
     // The shortcuts belong to the whole window; they step only while the transcript is on show.
     const auto move_search_from_shortcut = [this](int direction) {
-        if (tabWidget_Concordance->currentWidget() == tab_7) {
+        if (_window.tabWidget_Concordance->currentWidget() == _window.tab_7) {
             move_file_view_search(direction);
         }
     };
-    file_view_find_shortcut = new QShortcut(QKeySequence(QKeySequence::Find), this);
-    file_view_find_shortcut->setObjectName(QStringLiteral("fileViewFind"));
-    connect(file_view_find_shortcut, &QShortcut::activated, this, &Main::focus_file_view_search);
-    file_view_find_next_shortcut = new QShortcut(QKeySequence(QKeySequence::FindNext), this);
-    file_view_find_next_shortcut->setObjectName(QStringLiteral("fileViewFindNext"));
-    connect(file_view_find_next_shortcut, &QShortcut::activated, this,
+    _window.file_view_find_shortcut = new QShortcut(QKeySequence(QKeySequence::Find), &_window);
+    _window.file_view_find_shortcut->setObjectName(QStringLiteral("fileViewFind"));
+    connect(_window.file_view_find_shortcut, &QShortcut::activated, &_window, &Main::focus_file_view_search);
+    _window.file_view_find_next_shortcut = new QShortcut(QKeySequence(QKeySequence::FindNext), &_window);
+    _window.file_view_find_next_shortcut->setObjectName(QStringLiteral("fileViewFindNext"));
+    connect(_window.file_view_find_next_shortcut, &QShortcut::activated, &_window,
             [move_search_from_shortcut] { move_search_from_shortcut(1); });
-    file_view_find_previous_shortcut = new QShortcut(QKeySequence(QKeySequence::FindPrevious), this);
-    file_view_find_previous_shortcut->setObjectName(QStringLiteral("fileViewFindPrevious"));
-    connect(file_view_find_previous_shortcut, &QShortcut::activated, this,
+    _window.file_view_find_previous_shortcut = new QShortcut(QKeySequence(QKeySequence::FindPrevious), &_window);
+    _window.file_view_find_previous_shortcut->setObjectName(QStringLiteral("fileViewFindPrevious"));
+    connect(_window.file_view_find_previous_shortcut, &QShortcut::activated, &_window,
             [move_search_from_shortcut] { move_search_from_shortcut(-1); });
     next->setToolTip(QStringLiteral("Next match (Enter or ") +
-                     file_view_find_next_shortcut->key().toString(QKeySequence::NativeText) + QStringLiteral(")"));
+                     _window.file_view_find_next_shortcut->key().toString(QKeySequence::NativeText) +
+                     QStringLiteral(")"));
     previous->setToolTip(QStringLiteral("Previous match (Shift+Enter or ") +
-                         file_view_find_previous_shortcut->key().toString(QKeySequence::NativeText) +
+                         _window.file_view_find_previous_shortcut->key().toString(QKeySequence::NativeText) +
                          QStringLiteral(")"));
     // Where the platform's Find is not Ctrl+F, Ctrl+F still reaches the field; where it is,
     // a second shortcut on the same keys would make both ambiguous.
     if (QKeySequence(QKeySequence::Find) != QKeySequence(QStringLiteral("Ctrl+F"))) {
-        transcript_page().file_view_ctrl_find_shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
-        connect(transcript_page().file_view_ctrl_find_shortcut, &QShortcut::activated, this,
+        _window.transcript_page().file_view_ctrl_find_shortcut =
+            new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), &_window);
+        connect(_window.transcript_page().file_view_ctrl_find_shortcut, &QShortcut::activated, &_window,
                 &Main::focus_file_view_search);
     }
 
     configure_calm_transcript_workspace();
-    _transcript_area->configure_context_panel();
+    _window._transcript_area->configure_context_panel();
 }
 
-void Main::configure_calm_transcript_workspace()
+void Main::TranscriptPart::configure_calm_transcript_workspace()
 {
     // The header and the form's scroll area leave the page; the pieces that live on are
     // re-parented below.
-    auto *header = veldran::window_lookup::named_child<QWidget>(tab_7, HEADER_CONTAINER, Qt::FindDirectChildrenOnly);
-    auto *file_group = veldran::window_lookup::named_child<QGroupBox>(tab_7, FILE_GROUP);
-    auto *statistics_group = veldran::window_lookup::named_child<QGroupBox>(tab_7, STATISTICS_GROUP);
-    auto *speakers_group = veldran::window_lookup::named_child<QGroupBox>(tab_7, SPEAKERS_GROUP);
-    verticalLayout_16->removeWidget(header);
+    auto *header =
+        veldran::window_lookup::named_child<QWidget>(_window.tab_7, HEADER_CONTAINER, Qt::FindDirectChildrenOnly);
+    auto *file_group = veldran::window_lookup::named_child<QGroupBox>(_window.tab_7, FILE_GROUP);
+    auto *statistics_group = veldran::window_lookup::named_child<QGroupBox>(_window.tab_7, STATISTICS_GROUP);
+    auto *speakers_group = veldran::window_lookup::named_child<QGroupBox>(_window.tab_7, SPEAKERS_GROUP);
+    _window.verticalLayout_16->removeWidget(header);
     header->hide();
-    verticalLayout_16->removeItem(verticalLayout_2);
-    verticalLayout_2->removeWidget(scrollArea);
-    scrollArea->hide();
-    gridLayout_24->removeWidget(transcript_page().file_view_find_bar);
-    gridLayout_24->removeWidget(file_view_text);
-    verticalLayout_16->setContentsMargins(0, 0, 0, 0);
-    verticalLayout_16->setSpacing(0);
+    _window.verticalLayout_16->removeItem(_window.verticalLayout_2);
+    _window.verticalLayout_2->removeWidget(_window.scrollArea);
+    _window.scrollArea->hide();
+    _window.gridLayout_24->removeWidget(_window.transcript_page().file_view_find_bar);
+    _window.gridLayout_24->removeWidget(_window.file_view_text);
+    _window.verticalLayout_16->setContentsMargins(0, 0, 0, 0);
+    _window.verticalLayout_16->setSpacing(0);
 
-    auto *frame = new CalmTranscriptWorkspaceFrame(12, 260, tab_7);
+    auto *frame = new CalmTranscriptWorkspaceFrame(12, 260, _window.tab_7);
     frame->setObjectName(QStringLiteral("calmTranscriptWorkspace"));
     frame->setAutoFillBackground(false);
     frame->setAttribute(Qt::WA_TranslucentBackground, true);
@@ -406,64 +413,65 @@ void Main::configure_calm_transcript_workspace()
     document_layout->setContentsMargins(0, 0, 0, 0);
     document_layout->setSpacing(0);
 
-    transcript_page().file_view_find_bar->setParent(card);
-    transcript_page().file_view_find_bar->setStyleSheet(QString());
+    _window.transcript_page().file_view_find_bar->setParent(card);
+    _window.transcript_page().file_view_find_bar->setStyleSheet(QString());
     // One row of 48 px when the card is wide enough, and a row more for each break: the
     // bar's height follows its width.
-    auto *find_layout = qobject_cast<WrappingBarLayout *>(transcript_page().file_view_find_bar->layout());
+    auto *find_layout = qobject_cast<WrappingBarLayout *>(_window.transcript_page().file_view_find_bar->layout());
     find_layout->setContentsMargins(10, 7, 8, 7);
     find_layout->setSpacing(6);
     file_view_find_field->setFixedHeight(34);
     file_view_find_field->setStyleSheet(QString());
-    transcript_page().file_view_find_count->setStyleSheet(QString());
-    transcript_page().file_view_match_group->setFixedHeight(34);
-    fit_transcript_find_count();
-    for (QWidget *arrow : {file_view_find_previous.data(), file_view_find_next.data()}) {
+    _window.transcript_page().file_view_find_count->setStyleSheet(QString());
+    _window.transcript_page().file_view_match_group->setFixedHeight(34);
+    _window.fit_transcript_find_count();
+    for (QWidget *arrow : {_window.file_view_find_previous.data(), _window.file_view_find_next.data()}) {
         arrow->setFixedSize(26, 26);
         arrow->setStyleSheet(QString());
     }
-    transcript_page().file_view_zoom_group->setFixedHeight(34);
-    transcript_page().file_view_zoom_group->setStyleSheet(QString());
-    for (QWidget *button : {file_view_zoom_out.data(), file_view_zoom_reset.data(), file_view_zoom_in.data()}) {
+    _window.transcript_page().file_view_zoom_group->setFixedHeight(34);
+    _window.transcript_page().file_view_zoom_group->setStyleSheet(QString());
+    for (QWidget *button :
+         {_window.file_view_zoom_out.data(), _window.file_view_zoom_reset.data(), _window.file_view_zoom_in.data()}) {
         button->setFixedHeight(32);
         button->setStyleSheet(QString());
     }
 
     // The flip tile of the action row gives way to a plain button at the end of the find bar.
-    QPushButton *old_clear = btn_clear_results_FVIEW;
-    for (int i = _flip_action_buttons.size() - 1; i >= 0; --i) {
-        if (_flip_action_buttons.at(i).data() == old_clear) {
-            _flip_action_buttons.removeAt(i);
+    QPushButton *old_clear = _window.btn_clear_results_FVIEW;
+    for (int i = _window._flip_action_buttons.size() - 1; i >= 0; --i) {
+        if (_window._flip_action_buttons.at(i).data() == old_clear) {
+            _window._flip_action_buttons.removeAt(i);
         }
     }
     if (old_clear != nullptr) {
-        take_out_of_layouts(tab_7->layout(), old_clear);
-        horizontalLayout_5->removeWidget(old_clear);
+        take_out_of_layouts(_window.tab_7->layout(), old_clear);
+        _window.horizontalLayout_5->removeWidget(old_clear);
         old_clear->hide();
         old_clear->setParent(nullptr);
         old_clear->deleteLater();
     }
-    auto *clear = new QPushButton(QStringLiteral("Clear"), transcript_page().file_view_find_bar);
+    auto *clear = new QPushButton(QStringLiteral("Clear"), _window.transcript_page().file_view_find_bar);
     clear->setObjectName(QStringLiteral("calmTranscriptClear"));
     clear->setFixedSize(54, 34);
     clear->setCursor(Qt::PointingHandCursor);
     clear->setToolTip(QStringLiteral("Clear the transcript view"));
     find_layout->add_widget(clear);
-    btn_clear_results_FVIEW = clear;
+    _window.btn_clear_results_FVIEW = clear;
 
-    file_view_text->setParent(card);
-    file_view_text->setStyleSheet(QString());
-    file_view_text->setFrameShape(QFrame::NoFrame);
-    file_view_text->setLineWidth(0);
-    file_view_text->set_calm_bottom_left_radius(11);
-    file_view_text->set_calm_parent_paints_gutter(true);
-    file_view_text->setAutoFillBackground(false);
-    file_view_text->viewport()->setAutoFillBackground(false);
-    file_view_text->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
-    file_view_text->setReadOnly(true);
-    file_view_text->update_line_number_area_width();
-    document_layout->addWidget(transcript_page().file_view_find_bar);
-    document_layout->addWidget(file_view_text, 1);
+    _window.file_view_text->setParent(card);
+    _window.file_view_text->setStyleSheet(QString());
+    _window.file_view_text->setFrameShape(QFrame::NoFrame);
+    _window.file_view_text->setLineWidth(0);
+    _window.file_view_text->set_calm_bottom_left_radius(11);
+    _window.file_view_text->set_calm_parent_paints_gutter(true);
+    _window.file_view_text->setAutoFillBackground(false);
+    _window.file_view_text->viewport()->setAutoFillBackground(false);
+    _window.file_view_text->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
+    _window.file_view_text->setReadOnly(true);
+    _window.file_view_text->update_line_number_area_width();
+    document_layout->addWidget(_window.transcript_page().file_view_find_bar);
+    document_layout->addWidget(_window.file_view_text, 1);
 
     auto *inspector = new QFrame(frame);
     inspector->setObjectName(QStringLiteral("calmTranscriptInspector"));
@@ -475,21 +483,22 @@ void Main::configure_calm_transcript_workspace()
     inspector_layout->setContentsMargins(16, 16, 16, 16);
     inspector_layout->setSpacing(0);
 
-    const std::pair<QLabel *, QGroupBox *> pieces[] = {{label_FileName, file_group},
-                                                       {label_number_of_lines, statistics_group},
-                                                       {label_tot_number_of_words, statistics_group},
-                                                       {label_tot_number_of_unique_words, statistics_group},
-                                                       {transcript_page().file_view_speaker_count, speakers_group}};
+    const std::pair<QLabel *, QGroupBox *> pieces[] = {
+        {_window.label_FileName, file_group},
+        {_window.label_number_of_lines, statistics_group},
+        {_window.label_tot_number_of_words, statistics_group},
+        {_window.label_tot_number_of_unique_words, statistics_group},
+        {_window.transcript_page().file_view_speaker_count, speakers_group}};
     for (const auto &[piece, group] : pieces) {
         group->layout()->removeWidget(piece);
         piece->setParent(inspector);
     }
-    label_FileName->setObjectName(QStringLiteral("calmTranscriptInspectorTitle"));
-    label_FileName->setStyleSheet(QString());
-    label_FileName->setTextFormat(Qt::RichText);
-    label_FileName->setText(QStringLiteral("\u2014"));
-    label_FileName->setWordWrap(true);
-    inspector_layout->addWidget(label_FileName);
+    _window.label_FileName->setObjectName(QStringLiteral("calmTranscriptInspectorTitle"));
+    _window.label_FileName->setStyleSheet(QString());
+    _window.label_FileName->setTextFormat(Qt::RichText);
+    _window.label_FileName->setText(QStringLiteral("\u2014"));
+    _window.label_FileName->setWordWrap(true);
+    inspector_layout->addWidget(_window.label_FileName);
     inspector_layout->addSpacing(2);
     auto *subtitle = new QLabel(QStringLiteral("Text information"), inspector);
     subtitle->setObjectName(QStringLiteral("calmTranscriptInspectorSubtitle"));
@@ -499,8 +508,8 @@ void Main::configure_calm_transcript_workspace()
     inspector_layout->addSpacing(20);
     inspector_layout->addWidget(heading);
     inspector_layout->addSpacing(6);
-    transcript_page().calm_transcript_information_label = subtitle;
-    transcript_page().calm_transcript_statistics_heading = heading;
+    _window.transcript_page().calm_transcript_information_label = subtitle;
+    _window.transcript_page().calm_transcript_statistics_heading = heading;
 
     QList<QLabel *> values;
     for (int i = 0; i < 3; ++i) {
@@ -510,9 +519,9 @@ void Main::configure_calm_transcript_workspace()
         value->setTextFormat(Qt::PlainText);
         values << value;
     }
-    transcript_page().calm_transcript_lines_value = values[0];
-    transcript_page().calm_transcript_words_value = values[1];
-    transcript_page().calm_transcript_unique_value = values[2];
+    _window.transcript_page().calm_transcript_lines_value = values[0];
+    _window.transcript_page().calm_transcript_words_value = values[1];
+    _window.transcript_page().calm_transcript_unique_value = values[2];
     const QStringList titles{QStringLiteral("Lines"), QStringLiteral("Total words"), QStringLiteral("Unique words")};
     for (int i = 0; i < 3; ++i) {
         auto *row = new QFrame(inspector);
@@ -529,15 +538,16 @@ void Main::configure_calm_transcript_workspace()
         inspector_layout->addWidget(row);
     }
     // The form's count labels keep their texts for the project state but are never shown.
-    for (QLabel *piece : {label_number_of_lines, label_tot_number_of_words, label_tot_number_of_unique_words}) {
+    for (QLabel *piece :
+         {_window.label_number_of_lines, _window.label_tot_number_of_words, _window.label_tot_number_of_unique_words}) {
         piece->hide();
     }
 
-    transcript_page().file_view_speaker_count->setObjectName(QStringLiteral("calmTranscriptSpeakersHeading"));
-    transcript_page().file_view_speaker_count->setStyleSheet(QString());
-    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    _window.transcript_page().file_view_speaker_count->setObjectName(QStringLiteral("calmTranscriptSpeakersHeading"));
+    _window.transcript_page().file_view_speaker_count->setStyleSheet(QString());
+    _window.transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
     inspector_layout->addSpacing(20);
-    inspector_layout->addWidget(transcript_page().file_view_speaker_count);
+    inspector_layout->addWidget(_window.transcript_page().file_view_speaker_count);
 
     auto *scroll = new QScrollArea(inspector);
     scroll->setObjectName(QStringLiteral("calmTranscriptSpeakerScroll"));
@@ -557,26 +567,26 @@ void Main::configure_calm_transcript_workspace()
     host->setAutoFillBackground(false);
     host->setAttribute(Qt::WA_TranslucentBackground, true);
     host->setAttribute(Qt::WA_NoSystemBackground, true);
-    transcript_page().calm_transcript_speaker_flow = new CalmFlowLayout(host, 0, 6, 6);
+    _window.transcript_page().calm_transcript_speaker_flow = new CalmFlowLayout(host, 0, 6, 6);
     scroll->setWidget(host);
     scroll->hide();
-    transcript_page().calm_transcript_speaker_scroll = scroll;
-    transcript_page().calm_transcript_speaker_chip_host = host;
+    _window.transcript_page().calm_transcript_speaker_scroll = scroll;
+    _window.transcript_page().calm_transcript_speaker_chip_host = host;
     inspector_layout->addSpacing(8);
     inspector_layout->addWidget(scroll);
 
-    btn_edit_file_view_transcript->setParent(inspector);
-    btn_edit_file_view_transcript->setStyleSheet(QString());
-    btn_edit_file_view_transcript->setFixedSize(228, 34);
+    _window.btn_edit_file_view_transcript->setParent(inspector);
+    _window.btn_edit_file_view_transcript->setStyleSheet(QString());
+    _window.btn_edit_file_view_transcript->setFixedSize(228, 34);
     inspector_layout->addStretch(1);
     inspector_layout->addSpacing(18);
-    inspector_layout->addWidget(btn_edit_file_view_transcript);
+    inspector_layout->addWidget(_window.btn_edit_file_view_transcript);
 
     // The emptied header pieces stay, hidden: the speakers list keeps being filled for the
     // project state and the keyboard route.
     for (QWidget *piece : {static_cast<QWidget *>(file_group), static_cast<QWidget *>(statistics_group),
-                           static_cast<QWidget *>(speakers_group), file_view_speakers_popover.data(),
-                           static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
+                           static_cast<QWidget *>(speakers_group), _window.file_view_speakers_popover.data(),
+                           static_cast<QWidget *>(_window.transcript_page().btn_file_view_speakers.data()),
                            static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
         piece->hide();
     }
@@ -587,12 +597,12 @@ void Main::configure_calm_transcript_workspace()
     workspace_layout->addWidget(card, 1);
     workspace_layout->addWidget(divider);
     workspace_layout->addWidget(inspector);
-    verticalLayout_16->addWidget(frame, 1);
+    _window.verticalLayout_16->addWidget(frame, 1);
 
-    transcript_page().calm_transcript_workspace = frame;
-    transcript_page().calm_transcript_document_card = card;
-    transcript_page().calm_transcript_divider = divider;
-    transcript_page().calm_transcript_inspector = inspector;
+    _window.transcript_page().calm_transcript_workspace = frame;
+    _window.transcript_page().calm_transcript_document_card = card;
+    _window.transcript_page().calm_transcript_divider = divider;
+    _window.transcript_page().calm_transcript_inspector = inspector;
 }
 
 namespace {

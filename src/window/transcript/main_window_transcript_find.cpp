@@ -5,6 +5,7 @@
 // rows of results count code points, so their offsets are converted within their line.
 
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_part.h"
 
 #include "base/code_point_text.h"
 #include "base/item_roles_and_limits.h"
@@ -119,11 +120,11 @@ QVector<QPair<int, int>> Main::file_view_find_matches(const QString &text, const
 
 void Main::update_file_view_search_matches()
 {
-    const QString query = file_view_find_field->text();
+    const QString query = transcript_part().file_view_find_field->text();
     // Without a query the text is not read: copying a long transcript out of its document
     // would cost as much as a search.
     const QString text = query.isEmpty() ? QString() : file_view_text->toPlainText();
-    if (sender() == file_view_find_field.data()) {
+    if (sender() == transcript_part().file_view_find_field.data()) {
         _transcript_area->navigation_selection().reset();
     }
     if (query.isEmpty() || text.isEmpty()) {
@@ -147,22 +148,23 @@ void Main::update_file_view_search_matches()
     apply_file_view_highlights(any);
 }
 
-void Main::move_file_view_search(int direction)
+void Main::TranscriptPart::move_file_view_search(int direction)
 {
-    const int total = _transcript_area->find_matches().size();
+    const int total = _window._transcript_area->find_matches().size();
     if (total == 0) {
         return;
     }
-    _transcript_area->find_index() = ((_transcript_area->find_index() + direction) % total + total) % total;
-    _transcript_area->update_find_count();
-    apply_file_view_highlights(true);
+    _window._transcript_area->find_index() =
+        ((_window._transcript_area->find_index() + direction) % total + total) % total;
+    _window._transcript_area->update_find_count();
+    _window.apply_file_view_highlights(true);
 }
 
 void Main::focus_file_view_search()
 {
     if (tabWidget_Concordance->currentWidget() == tab_7) {
-        file_view_find_field->setFocus(Qt::ShortcutFocusReason);
-        file_view_find_field->selectAll();
+        transcript_part().file_view_find_field->setFocus(Qt::ShortcutFocusReason);
+        transcript_part().file_view_find_field->selectAll();
     }
 }
 
@@ -201,18 +203,18 @@ void Main::apply_file_view_highlights(bool scroll_to_current)
     }
 }
 
-bool Main::prompt_go_to_file_view_line()
+bool Main::TranscriptPart::prompt_go_to_file_view_line()
 {
-    if (file_view_text->document()->isEmpty()) {
+    if (_window.file_view_text->document()->isEmpty()) {
         return false;
     }
-    const int maximum = file_view_text->blockCount();
-    const int proposed = std::clamp(file_view_text->textCursor().blockNumber() + 1, 1, maximum);
+    const int maximum = _window.file_view_text->blockCount();
+    const int proposed = std::clamp(_window.file_view_text->textCursor().blockNumber() + 1, 1, maximum);
     auto *prompt = new VeldranTextInputPrompt(QStringLiteral("Go to Line"),
                                               QStringLiteral("Enter a transcript line number from 1 to ") +
                                                   QString::fromStdString(veldran::py::group_thousands(maximum)) +
                                                   QStringLiteral("."),
-                                              QString::number(proposed), QLineEdit::Normal, this);
+                                              QString::number(proposed), QLineEdit::Normal, &_window);
     // The C locale with group separators rejected: "1,234" must not pass where OK is off.
     auto *validator = new QIntValidator(1, maximum, prompt->text_field);
     QLocale c_locale = QLocale::c();
@@ -233,7 +235,7 @@ bool Main::prompt_go_to_file_view_line()
     connect(prompt->text_field, &QLineEdit::textChanged, prompt, sync_ok_button);
     sync_ok_button(prompt->text_field->text());
     prompt->text_field->selectAll();
-    const QVariant result = execute_veldran_popup(prompt, prompt->text_field);
+    const QVariant result = _window.execute_veldran_popup(prompt, prompt->text_field);
     if (result.type() != QVariant::Bool || !result.toBool()) {
         return false;
     }
@@ -242,27 +244,27 @@ bool Main::prompt_go_to_file_view_line()
     return converted && go_to_file_view_line(line);
 }
 
-bool Main::go_to_file_view_line(qint64 line_number)
+bool Main::TranscriptPart::go_to_file_view_line(qint64 line_number)
 {
-    if (line_number < 1 || line_number > file_view_text->blockCount()) {
+    if (line_number < 1 || line_number > _window.file_view_text->blockCount()) {
         return false;
     }
-    const QTextBlock block = file_view_text->document()->findBlockByNumber(static_cast<int>(line_number - 1));
+    const QTextBlock block = _window.file_view_text->document()->findBlockByNumber(static_cast<int>(line_number - 1));
     if (!block.isValid()) {
         return false;
     }
     const QTextCursor cursor(block);
-    file_view_text->setTextCursor(cursor);
+    _window.file_view_text->setTextCursor(cursor);
     QTextEdit::ExtraSelection selection;
     selection.cursor = cursor;
     selection.format.setProperty(QTextFormat::FullWidthSelection, true);
-    const veldran::appearance::AccentColors accent = accent_colors();
-    selection.format.setBackground(effective_appearance_mode() == QLatin1String("light") ? accent.soft
-                                                                                         : accent.deep_pressed);
-    _transcript_area->navigation_selection() = selection;
-    apply_file_view_highlights(false);
-    file_view_text->centerCursor();
-    file_view_text->setFocus(Qt::ShortcutFocusReason);
+    const veldran::appearance::AccentColors accent = _window.accent_colors();
+    selection.format.setBackground(_window.effective_appearance_mode() == QLatin1String("light") ? accent.soft
+                                                                                                 : accent.deep_pressed);
+    _window._transcript_area->navigation_selection() = selection;
+    _window.apply_file_view_highlights(false);
+    _window.file_view_text->centerCursor();
+    _window.file_view_text->setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 
@@ -297,11 +299,11 @@ std::optional<int> Main::matching_token_offset(const QString &line_text, const Q
     return best;
 }
 
-void Main::highlight_file_view_token(const PendingFileViewHighlight &target)
+void Main::TranscriptPart::highlight_file_view_token(const PendingFileViewHighlight &target)
 {
     QStringList lines;
     int index = -1;
-    for (const veldran::CorpusTable::SegmentPtr &segment : combined_files_lines->segments()) {
+    for (const veldran::CorpusTable::SegmentPtr &segment : _window.combined_files_lines->segments()) {
         if (segment->file_name != target.source) {
             continue;
         }
@@ -339,19 +341,19 @@ void Main::highlight_file_view_token(const PendingFileViewHighlight &target)
     }
     start = std::clamp<qint64>(start, 0, line.size());
     end = std::clamp<qint64>(end, start, std::max<qint64>(start, total - first));
-    const qint64 document_end = file_view_text->document()->characterCount() - 1;
-    QTextCursor cursor = file_view_text->textCursor();
+    const qint64 document_end = _window.file_view_text->document()->characterCount() - 1;
+    QTextCursor cursor = _window.file_view_text->textCursor();
     cursor.setPosition(static_cast<int>(std::min(first + start, document_end)));
     cursor.setPosition(static_cast<int>(std::min(first + end, document_end)), QTextCursor::KeepAnchor);
-    file_view_text->setTextCursor(cursor);
+    _window.file_view_text->setTextCursor(cursor);
     QTextEdit::ExtraSelection selection;
     selection.cursor = cursor;
-    const veldran::appearance::AccentColors accent = accent_colors();
+    const veldran::appearance::AccentColors accent = _window.accent_colors();
     selection.format.setBackground(accent.base);
     selection.format.setForeground(accent.on_base);
-    _transcript_area->navigation_selection() = selection;
-    apply_file_view_highlights(false);
-    file_view_text->centerCursor();
+    _window._transcript_area->navigation_selection() = selection;
+    _window.apply_file_view_highlights(false);
+    _window.file_view_text->centerCursor();
 }
 
 void Main::open_concordance_result_in_file_view(const QModelIndex &index)
@@ -401,25 +403,25 @@ void Main::open_concordance_result_in_file_view(const QModelIndex &index)
     load_file_view(record.source);
 }
 
-void Main::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
+void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
 {
-    if (!transcript_page().calm_transcript_speaker_flow) {
+    if (!_window.transcript_page().calm_transcript_speaker_flow) {
         return;
     }
-    transcript_page().calm_transcript_speaker_flow->clear_widgets();
+    _window.transcript_page().calm_transcript_speaker_flow->clear_widgets();
     if (speaker_names.isEmpty()) {
-        transcript_page().calm_transcript_speaker_scroll->hide();
-        transcript_page().calm_transcript_speaker_scroll->setFixedHeight(0);
+        _window.transcript_page().calm_transcript_speaker_scroll->hide();
+        _window.transcript_page().calm_transcript_speaker_scroll->setFixedHeight(0);
         return;
     }
     int rows = 1;
     int used_width = 0;
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(_window.font());
     const QString sheet = transcript_speaker_chip_stylesheet();
     for (const QString &name : speaker_names) {
         const int chip_width = std::min(216, std::max(42, metrics.horizontalAdvance(name) + 20));
         const QString shown = metrics.elidedText(name, Qt::ElideRight, chip_width - 18);
-        auto *chip = new QLabel(transcript_page().calm_transcript_speaker_chip_host);
+        auto *chip = new QLabel(_window.transcript_page().calm_transcript_speaker_chip_host);
         // Codes come from imported files: never markup.
         chip->setTextFormat(Qt::PlainText);
         chip->setText(shown);
@@ -441,27 +443,27 @@ void Main::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
         } else {
             used_width += chip_width + (used_width != 0 ? 6 : 0);
         }
-        transcript_page().calm_transcript_speaker_flow->addWidget(chip);
+        _window.transcript_page().calm_transcript_speaker_flow->addWidget(chip);
     }
     const int full_height = rows * 26 + (rows - 1) * 6;
     const int visible_rows = std::min(15, rows);
     const int visible_height = visible_rows * 26 + (visible_rows - 1) * 6;
-    transcript_page().calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
-    transcript_page().calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
-    transcript_page().calm_transcript_speaker_scroll->setFixedHeight(visible_height);
-    transcript_page().calm_transcript_speaker_scroll->setVerticalScrollBarPolicy(rows > 15 ? Qt::ScrollBarAsNeeded
-                                                                                           : Qt::ScrollBarAlwaysOff);
-    transcript_page().calm_transcript_speaker_scroll->show();
-    transcript_page().calm_transcript_speaker_chip_host->updateGeometry();
-    transcript_page().calm_transcript_speaker_flow->invalidate();
+    _window.transcript_page().calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
+    _window.transcript_page().calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
+    _window.transcript_page().calm_transcript_speaker_scroll->setFixedHeight(visible_height);
+    _window.transcript_page().calm_transcript_speaker_scroll->setVerticalScrollBarPolicy(
+        rows > 15 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    _window.transcript_page().calm_transcript_speaker_scroll->show();
+    _window.transcript_page().calm_transcript_speaker_chip_host->updateGeometry();
+    _window.transcript_page().calm_transcript_speaker_flow->invalidate();
 }
 
-QString Main::transcript_speaker_chip_stylesheet() const
+QString Main::TranscriptPart::transcript_speaker_chip_stylesheet() const
 {
     const auto colour = [](const QColor &value, const char *fallback) {
         return (value.isValid() ? value : QColor(QLatin1String(fallback))).name();
     };
-    const auto [fill, border, ink] = transcript_speaker_chip_colours();
+    const auto [fill, border, ink] = _window.transcript_speaker_chip_colours();
     return QStringLiteral("QLabel#calmTranscriptSpeakerChip { background-color: %1; color: %2; border: 1px solid %3; "
                           "border-radius: 8px; font-size: 10px; font-weight: 400; padding: 0 7px; }")
         .arg(colour(fill, "#DCEEF8"), colour(ink, "#24536A"), colour(border, "#B8D9EA"));
@@ -472,7 +474,7 @@ void Main::refresh_transcript_speaker_chip_styles()
     if (!transcript_page().calm_transcript_speaker_chip_host) {
         return;
     }
-    const QString sheet = transcript_speaker_chip_stylesheet();
+    const QString sheet = transcript_part().transcript_speaker_chip_stylesheet();
     for (QLabel *chip : transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         if (chip->objectName() != QLatin1String("calmTranscriptSpeakerChip")) {
             continue;

@@ -7,6 +7,7 @@
 // and dropped unseen.
 
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_part.h"
 
 #include "base/python_number.h"
 #include "widgets/clickable_label.h"
@@ -83,9 +84,9 @@ void Main::load_file_view(const QString &file_name)
     list_FileView_participants->clear();
     file_view_speakers_popover->hide();
     transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
-    rebuild_file_view_speaker_chips({});
+    transcript_part().rebuild_file_view_speaker_chips({});
     for (QWidget *button : {static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
-                            static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
+                            static_cast<QWidget *>(transcript_part().btn_file_view_speakers_arrow.data())}) {
         button->setEnabled(false);
         button->hide();
     }
@@ -103,7 +104,7 @@ void Main::load_file_view(const QString &file_name)
     _transcript_area->early_text().reset();
     connect(worker, &veldran::Worker::file_view_text_ready, this, [this, load](const QString &text) {
         if (load == _transcript_area->load_id()) {
-            show_file_view_text(text);
+            transcript_part().show_file_view_text(text);
             _transcript_area->early_text() = text;
         }
     });
@@ -165,7 +166,7 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
     list_FileView_participants->addItems(speaker_names);
     transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 ") +
                                                        QString::number(speaker_names.size()));
-    rebuild_file_view_speaker_chips(speaker_names);
+    transcript_part().rebuild_file_view_speaker_chips(speaker_names);
     transcript_page().btn_file_view_speakers->setText(QStringLiteral("List of speakers"));
     const bool any = !speaker_names.isEmpty();
     QStringList preview{QStringLiteral("Speakers:")};
@@ -174,7 +175,7 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
         preview << QString() << QStringLiteral("+%1 more").arg(speaker_names.size() - 5);
     }
     for (QWidget *button : {static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
-                            static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
+                            static_cast<QWidget *>(transcript_part().btn_file_view_speakers_arrow.data())}) {
         button->setEnabled(any);
         button->setVisible(any);
         button->setToolTip(preview.join(QLatin1Char('\n')));
@@ -185,7 +186,7 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
                        _transcript_area->early_text()->size() == file_data.size();
     _transcript_area->early_text().reset();
     if (!shown) {
-        show_file_view_text(file_data);
+        transcript_part().show_file_view_text(file_data);
     }
     QApplication::processEvents();
     if (_transcript_area->load_started_at_ns()) {
@@ -196,14 +197,14 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
     }
 }
 
-void Main::show_file_view_text(const QString &file_data)
+void Main::TranscriptPart::show_file_view_text(const QString &file_data)
 {
-    file_view_text->setPlainText(file_data);
-    if (_transcript_area->pending_highlight() &&
-        _transcript_area->pending_highlight()->source == _transcript_area->active_file_name()) {
-        const PendingFileViewHighlight target = *_transcript_area->pending_highlight();
+    _window.file_view_text->setPlainText(file_data);
+    if (_window._transcript_area->pending_highlight() &&
+        _window._transcript_area->pending_highlight()->source == _window._transcript_area->active_file_name()) {
+        const PendingFileViewHighlight target = *_window._transcript_area->pending_highlight();
         highlight_file_view_token(target);
-        _transcript_area->pending_highlight().reset();
+        _window._transcript_area->pending_highlight().reset();
     }
 }
 
@@ -223,7 +224,7 @@ void Main::clear_file_view()
     _transcript_area->active_file_name().reset();
     _transcript_area->early_text().reset();
     btn_edit_file_view_transcript->setEnabled(false);
-    file_view_find_field->clear();
+    transcript_part().file_view_find_field->clear();
     _transcript_area->navigation_selection().reset();
     file_view_text->clear();
     list_FileView_participants->clear();
@@ -238,12 +239,12 @@ void Main::clear_file_view()
         value->setText(DASH);
     }
     transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
-    rebuild_file_view_speaker_chips({});
+    transcript_part().rebuild_file_view_speaker_chips({});
     transcript_page().btn_file_view_speakers->setEnabled(false);
     transcript_page().btn_file_view_speakers->hide();
-    btn_file_view_speakers_arrow->setEnabled(false);
-    btn_file_view_speakers_arrow->hide();
-    btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
+    transcript_part().btn_file_view_speakers_arrow->setEnabled(false);
+    transcript_part().btn_file_view_speakers_arrow->hide();
+    transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
     apply_file_view_highlights(false);
 }
 

@@ -3,6 +3,7 @@
 // lists none of the host's overrides.
 
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_part.h"
 
 #include "window/common/results_card_parts.h"
 #include "window/word_list/word_list_area.h"
@@ -36,9 +37,12 @@ void Main::forget_word_list_generation()
 
 WordListPage &Main::word_list_page() const { return _word_list_area->page(); }
 
-std::optional<double> Main::update_word_list_elapsed_time() { return _word_list_area->update_elapsed_time(); }
+std::optional<double> Main::WordListPart::update_word_list_elapsed_time()
+{
+    return _window._word_list_area->update_elapsed_time();
+}
 
-void Main::shutdown_word_list_run() { _word_list_area->shutdown_run(); }
+void Main::WordListPart::shutdown_word_list_run() { _window._word_list_area->shutdown_run(); }
 
 class Main::WordListHostAdapter final : public WordListHost {
 public:
@@ -72,7 +76,7 @@ private:
     Main &_window;
 };
 
-std::unique_ptr<WordListArea> Main::make_word_list_area()
+std::unique_ptr<WordListArea> Main::WordListPart::make_word_list_area()
 {
-    return std::make_unique<WordListArea>(*this, std::make_unique<WordListHostAdapter>(*this));
+    return std::make_unique<WordListArea>(*&_window, std::make_unique<WordListHostAdapter>(*&_window));
 }

@@ -7,6 +7,7 @@
 #include "window/core/named_lookup.h"
 #include "window/core/window_display_forms.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "shell/calm_results_card.h"
@@ -159,7 +160,7 @@ void Main::arrange_word_list_header()
     connect(radio_sort_alpha, &QRadioButton::toggled, this, &Main::update_word_list_sort);
     connect(radio_sort_frequency, &QRadioButton::toggled, this, &Main::update_word_list_sort);
     connect(word_list_page().btn_word_list_sort_order, &QPushButton::clicked, this,
-            [this] { toggle_word_list_sort_order(); });
+            [this] { word_list_part().toggle_word_list_sort_order(); });
 
     // Stage 7 and 8.
     verticalLayout_9->setContentsMargins(10, 8, 10, 8);
@@ -434,7 +435,7 @@ void Main::arrange_word_list_header()
     gridLayout_7->setRowStretch(1, 1);
     gridLayout_7->setRowStretch(2, 0);
 
-    reset_word_list_statistics();
+    word_list_part().reset_word_list_statistics();
 }
 
 void Main::_configure_calm_word_list_results()
@@ -468,7 +469,7 @@ void Main::_configure_calm_word_list_results()
     generate->setDefault(false);
     generate->setCursor(Qt::PointingHandCursor);
     generate->setToolTip(QStringLiteral("Generate a word list for the current Active selection"));
-    connect(generate, &QPushButton::clicked, this, [this] { generate_word_list(); });
+    connect(generate, &QPushButton::clicked, this, [this] { word_list_part().generate_word_list(); });
     calm_generate_word_list_button = generate;
     if (QLineEdit *minimum_line = word_list_min_frequency->findChild<QLineEdit *>()) {
         minimum_line->installEventFilter(this);
@@ -610,7 +611,7 @@ void Main::_configure_calm_word_list_results()
     word_list_page().word_list_elapsed_timer = new QTimer(this);
     word_list_page().word_list_elapsed_timer->setInterval(100);
     connect(word_list_page().word_list_elapsed_timer, &QTimer::timeout, this,
-            [this] { update_word_list_elapsed_time(); });
+            [this] { word_list_part().update_word_list_elapsed_time(); });
     _word_list_area->reset_timing();
 
     actions_layout->addStretch(1);
@@ -692,48 +693,53 @@ void Main::_configure_calm_word_list_results()
     gridLayout_7->setRowStretch(1, 0);
     gridLayout_7->setRowStretch(2, 0);
 
-    hide_word_list_comparison_key();
+    word_list_part().hide_word_list_comparison_key();
     _word_list_area->forget_generated_scope();
     update_word_list_generate_action();
 }
 
-void Main::connect_word_list_controls()
+void Main::WordListPart::connect_word_list_controls()
 {
-    connect(btn_word_list, &QPushButton::clicked, this, [this] { word_list(); });
-    connect(btn_clear_results_WL, &QPushButton::clicked, this, [this] { clear_wordlist(); });
-    connect(btn_download_WL, &QPushButton::clicked, this, [this] { download_word_list(); });
-    for (QRadioButton *radio : {radio_search_all, radio_search_selection, radio_search_one_speaker, radio_search_merged,
-                                radio_search_speaker_group}) {
-        connect(radio, &QRadioButton::toggled, this, &Main::word_list_scope_changed);
+    connect(_window.btn_word_list, &QPushButton::clicked, &_window, [this] { _window.word_list(); });
+    connect(_window.btn_clear_results_WL, &QPushButton::clicked, &_window, [this] { _window.clear_wordlist(); });
+    connect(_window.btn_download_WL, &QPushButton::clicked, &_window, [this] { download_word_list(); });
+    for (QRadioButton *radio :
+         {_window.radio_search_all, _window.radio_search_selection, _window.radio_search_one_speaker,
+          _window.radio_search_merged, _window.radio_search_speaker_group}) {
+        connect(radio, &QRadioButton::toggled, &_window, &Main::word_list_scope_changed);
     }
-    if (auto *compare = qobject_cast<QPushButton *>(btn_compare_word_lists.data())) {
-        connect(compare, &QPushButton::clicked, this, [this] { show_word_list_comparison(); });
+    if (auto *compare = qobject_cast<QPushButton *>(_window.btn_compare_word_lists.data())) {
+        connect(compare, &QPushButton::clicked, &_window, [this] { show_word_list_comparison(); });
     }
-    connect(word_list_filter_edit, &QLineEdit::textChanged, this, [this] { apply_word_list_view_filters(); });
-    if (auto *minimum = qobject_cast<QSpinBox *>(word_list_min_frequency.data())) {
-        connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), this,
-                [this](int value) { _word_list_area->schedule_minimum_filter(value); });
+    connect(_window.word_list_filter_edit, &QLineEdit::textChanged, &_window,
+            [this] { _window.apply_word_list_view_filters(); });
+    if (auto *minimum = qobject_cast<QSpinBox *>(_window.word_list_min_frequency.data())) {
+        connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), &_window,
+                [this](int value) { _window._word_list_area->schedule_minimum_filter(value); });
     }
-    for (QCheckBox *box : {word_list_page().check_word_list_numbers, word_list_page().check_word_list_alphanumeric,
-                           word_list_page().check_word_list_one_character}) {
-        connect(box, &QCheckBox::toggled, this, &Main::schedule_word_list_option_refresh);
+    for (QCheckBox *box :
+         {_window.word_list_page().check_word_list_numbers, _window.word_list_page().check_word_list_alphanumeric,
+          _window.word_list_page().check_word_list_one_character}) {
+        connect(box, &QCheckBox::toggled, &_window, &Main::schedule_word_list_option_refresh);
     }
-    connect(word_list_page().action_word_list_numbers, &QAction::toggled, word_list_page().check_word_list_numbers,
-            &QCheckBox::setChecked);
-    connect(word_list_page().action_word_list_alphanumeric, &QAction::toggled,
-            word_list_page().check_word_list_alphanumeric, &QCheckBox::setChecked);
-    connect(word_list_page().action_word_list_one_character, &QAction::toggled,
-            word_list_page().check_word_list_one_character, &QCheckBox::setChecked);
-    connect(action_word_list_apostrophes, &QAction::toggled, this,
-            [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("word_list")); });
-    connect(word_list_page().word_list_unit_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this] { schedule_word_list_option_refresh(); });
-    connect(check_word_list_case_sensitive, &QCheckBox::toggled, this, &Main::schedule_word_list_option_refresh);
-    connect(tableWidget_word_list, &QAbstractItemView::doubleClicked, this, &Main::activate_detailed_word_search);
-    for (QListWidget *list :
-         {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
-        connect(list, &QListWidget::itemSelectionChanged, this,
-                [this] { _word_list_area->request_selection_refresh(); });
+    connect(_window.word_list_page().action_word_list_numbers, &QAction::toggled,
+            _window.word_list_page().check_word_list_numbers, &QCheckBox::setChecked);
+    connect(_window.word_list_page().action_word_list_alphanumeric, &QAction::toggled,
+            _window.word_list_page().check_word_list_alphanumeric, &QCheckBox::setChecked);
+    connect(_window.word_list_page().action_word_list_one_character, &QAction::toggled,
+            _window.word_list_page().check_word_list_one_character, &QCheckBox::setChecked);
+    connect(_window.action_word_list_apostrophes, &QAction::toggled, &_window,
+            [this](bool checked) { _window.update_apostrophe_setting(checked, QStringLiteral("word_list")); });
+    connect(_window.word_list_page().word_list_unit_combo, QOverload<int>::of(&QComboBox::currentIndexChanged),
+            &_window, [this] { _window.schedule_word_list_option_refresh(); });
+    connect(_window.check_word_list_case_sensitive, &QCheckBox::toggled, &_window,
+            &Main::schedule_word_list_option_refresh);
+    connect(_window.tableWidget_word_list, &QAbstractItemView::doubleClicked, &_window,
+            &Main::activate_detailed_word_search);
+    for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
+                              _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
+        connect(list, &QListWidget::itemSelectionChanged, &_window,
+                [this] { _window._word_list_area->request_selection_refresh(); });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "analysis/word_list/word_list_payload.h"
 #include "base/code_point_text.h"
@@ -68,7 +69,8 @@ long long integer_property(const QObject *model, const char *name)
 
 // ---- The model ---------------------------------------------------------------------------------------
 
-veldran::models::WordListTableModel *Main::_word_list_model_from_payload(const veldran::WordListPayloadPtr &payload)
+veldran::models::WordListTableModel *Main::WordListPart::_word_list_model_from_payload(
+    const veldran::WordListPayloadPtr &payload)
 {
     if (!payload) {
         throw std::invalid_argument("Invalid Word List result payload");
@@ -76,16 +78,16 @@ veldran::models::WordListTableModel *Main::_word_list_model_from_payload(const v
     auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
     // Prepared for these rows on the run's thread, or else here.
     const std::shared_ptr<veldran::models::WordListTablePreparation> prepared =
-        _word_list_area->take_table_preparation();
+        _window._word_list_area->take_table_preparation();
     auto *model = new veldran::models::WordListTableModel(
         rows, payload->headers, payload->header_tooltips, payload->properties,
-        prepared ? std::move(*prepared) : veldran::models::WordListTablePreparation(), this);
+        prepared ? std::move(*prepared) : veldran::models::WordListTablePreparation(), &_window);
     // The hints are read only: they share the payload's maps rather than copy them here.
     model->word_file_candidates = payload->candidate_files;
     model->word_match_spans = payload->match_spans;
     model->word_source_cache =
         std::shared_ptr<const veldran::word_list_analysis::SourceCache>(payload, &payload->source_cache);
-    model->setProperty("word_list_corpus_revision", _corpus_revision);
+    model->setProperty("word_list_corpus_revision", _window._corpus_revision);
     return model;
 }
 
@@ -100,25 +102,26 @@ QAbstractItemModel *Main::word_list_proxy_model() const
     return nullptr;
 }
 
-void Main::release_word_list_models()
+void Main::WordListPart::release_word_list_models()
 {
-    dispose_result_models(tableWidget_word_list, {_word_list_proxy_model.data(), word_list_source_model.data()});
-    _word_list_proxy_model = nullptr;
-    word_list_source_model = nullptr;
+    dispose_result_models(_window.tableWidget_word_list,
+                          {_window._word_list_proxy_model.data(), _window.word_list_source_model.data()});
+    _window._word_list_proxy_model = nullptr;
+    _window.word_list_source_model = nullptr;
 }
 
-void Main::install_word_list_model(QAbstractItemModel *model)
+void Main::WordListPart::install_word_list_model(QAbstractItemModel *model)
 {
-    word_list_source_model = model;
-    _word_list_proxy_model = model;
-    tableWidget_word_list->setModel(model);
+    _window.word_list_source_model = model;
+    _window._word_list_proxy_model = model;
+    _window.tableWidget_word_list->setModel(model);
     // A new list comes in the order the run was asked for; the arrow shows that order,
     // not the last heading click on the list before it.
-    const bool by_frequency = radio_sort_frequency != nullptr && radio_sort_frequency->isChecked();
-    _word_list_sort_column = by_frequency ? 1 : 0;
-    _word_list_sort_order = by_frequency ? Qt::DescendingOrder : Qt::AscendingOrder;
-    QHeaderView *header = tableWidget_word_list->horizontalHeader();
-    header->setSortIndicator(_word_list_sort_column, _word_list_sort_order);
+    const bool by_frequency = _window.radio_sort_frequency != nullptr && _window.radio_sort_frequency->isChecked();
+    _window._word_list_sort_column = by_frequency ? 1 : 0;
+    _window._word_list_sort_order = by_frequency ? Qt::DescendingOrder : Qt::AscendingOrder;
+    QHeaderView *header = _window.tableWidget_word_list->horizontalHeader();
+    header->setSortIndicator(_window._word_list_sort_column, _window._word_list_sort_order);
     header->setSortIndicatorShown(true);
 }
 
@@ -132,12 +135,12 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
                                          CorpusTotals{payload->corpus_baseline.total, payload->corpus_baseline.unique},
                                          payload->word_count_index);
     }
-    veldran::models::WordListTableModel *model = _word_list_model_from_payload(payload);
+    veldran::models::WordListTableModel *model = word_list_part()._word_list_model_from_payload(payload);
     if (word_list_page().calm_word_list_progress) {
         word_list_page().calm_word_list_progress->setValue(100);
         word_list_page().calm_word_list_progress->hide();
     }
-    hide_word_list_comparison_key();
+    word_list_part().hide_word_list_comparison_key();
     word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_single);
     word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
     word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
@@ -194,7 +197,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     _word_list_area->set_overview_generated(true);
     _word_list_area->update_scope_elision();
 
-    install_word_list_model(model);
+    word_list_part().install_word_list_model(model);
     auto *minimum = qobject_cast<QSpinBox *>(word_list_min_frequency.data());
     if (!word_list_filter_edit->text().isEmpty() || (minimum != nullptr && minimum->value() > 1)) {
         apply_word_list_view_filters(false, false);
@@ -210,28 +213,29 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     refresh_word_list_sidebar(entries);
     set_sidebar_sort_mode(listview_lateral_wordlist,
                           sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az")));
-    finish_word_list_generation();
+    word_list_part().finish_word_list_generation();
 }
 
-void Main::reset_word_list_statistics()
+void Main::WordListPart::reset_word_list_statistics()
 {
-    _word_list_area->set_overview_generated(false);
-    word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
-    word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
-    word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_single);
-    for (QLabel *shown_label : std::as_const(word_list_page().word_list_overview_values)) {
+    _window._word_list_area->set_overview_generated(false);
+    _window.word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
+    _window.word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
+    _window.word_list_page().word_list_overview_stack->setCurrentWidget(
+        _window.word_list_page().word_list_overview_single);
+    for (QLabel *shown_label : std::as_const(_window.word_list_page().word_list_overview_values)) {
         shown_label->setText(DASH);
     }
-    for (auto &[key, row] : word_list_page().word_list_share_rows) {
+    for (auto &[key, row] : _window.word_list_page().word_list_share_rows) {
         row.bar->setValue(0);
         row.value->setText(DASH);
     }
-    label_tot_n->setText(QStringLiteral("Total words: ") + DASH);
-    label_tot_unique_n->setText(QStringLiteral("Unique words: ") + DASH);
-    word_list_page().label_word_list_ttr->setText(QStringLiteral("Lexical diversity (TTR): ") + DASH);
-    word_list_page().label_word_list_average_length->setText(QStringLiteral("Average word length: ") + DASH);
-    word_list_page().label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + DASH);
-    word_list_page().label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + DASH);
+    _window.label_tot_n->setText(QStringLiteral("Total words: ") + DASH);
+    _window.label_tot_unique_n->setText(QStringLiteral("Unique words: ") + DASH);
+    _window.word_list_page().label_word_list_ttr->setText(QStringLiteral("Lexical diversity (TTR): ") + DASH);
+    _window.word_list_page().label_word_list_average_length->setText(QStringLiteral("Average word length: ") + DASH);
+    _window.word_list_page().label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + DASH);
+    _window.word_list_page().label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + DASH);
 }
 
 void Main::clear_wordlist()
@@ -240,13 +244,13 @@ void Main::clear_wordlist()
         _word_list_area->request_worker_cancel();
         _word_list_area->set_cancel_pending(true);
     }
-    hide_word_list_comparison_key();
+    word_list_part().hide_word_list_comparison_key();
     _word_list_area->reset_timing();
-    release_word_list_models();
+    word_list_part().release_word_list_models();
     listview_lateral_wordlist->clear();
     listview_WL_active->clear();
     set_word_list_scope_summary(QStringLiteral("Not generated yet"));
-    reset_word_list_statistics();
+    word_list_part().reset_word_list_statistics();
     _word_list_area->forget_generated_scope();
     _word_list_area->set_generation_running(false);
     update_word_list_generate_action();
@@ -353,23 +357,24 @@ void Main::guide_word_list_scope_selection(const QString &mode)
     list->setFocus(Qt::OtherFocusReason);
 }
 
-void Main::show_all_text_files_word_list()
+void Main::WordListPart::show_all_text_files_word_list()
 {
-    clear_active_analysis_selection();
-    radio_sort_alpha->setChecked(true);
-    mark_word_list_generation_stale();
+    _window.clear_active_analysis_selection();
+    _window.radio_sort_alpha->setChecked(true);
+    _window.mark_word_list_generation_stale();
 }
 
-void Main::show_word_list_selection_prompt(const QString &message)
+void Main::WordListPart::show_word_list_selection_prompt(const QString &message)
 {
-    dispose_result_models(tableWidget_word_list, {_word_list_proxy_model.data(), word_list_source_model.data()});
-    word_list_source_model = nullptr;
-    _word_list_proxy_model = nullptr;
-    listview_lateral_wordlist->clear();
-    listview_WL_active->clear();
-    set_word_list_scope_summary(message);
+    dispose_result_models(_window.tableWidget_word_list,
+                          {_window._word_list_proxy_model.data(), _window.word_list_source_model.data()});
+    _window.word_list_source_model = nullptr;
+    _window._word_list_proxy_model = nullptr;
+    _window.listview_lateral_wordlist->clear();
+    _window.listview_WL_active->clear();
+    _window.set_word_list_scope_summary(message);
     reset_word_list_statistics();
-    active_selection = {std::nullopt, std::nullopt};
+    _window.active_selection = {std::nullopt, std::nullopt};
 }
 
 QString Main::word_list_scope_mode() const
@@ -459,20 +464,20 @@ void Main::refresh_word_list_sidebar(const std::vector<std::pair<QString, std::o
     list->viewport()->update();
 }
 
-void Main::refresh_word_list_sidebar_from_proxy()
+void Main::WordListPart::refresh_word_list_sidebar_from_proxy()
 {
-    QAbstractItemModel *model = word_list_proxy_model();
+    QAbstractItemModel *model = _window.word_list_proxy_model();
     if (model == nullptr) {
         return;
     }
-    const QString mode = sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az"));
-    if (const std::optional<std::vector<SidebarWordEntry>> slice = word_list_sidebar_entries_for_mode(mode)) {
+    const QString mode = _window.sidebar_sort_mode(_window.listview_lateral_wordlist, QStringLiteral("az"));
+    if (const std::optional<std::vector<SidebarWordEntry>> slice = _window.word_list_sidebar_entries_for_mode(mode)) {
         std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
         entries.reserve(slice->size());
         for (const auto &[word, frequency] : *slice) {
             entries.emplace_back(word, frequency);
         }
-        refresh_word_list_sidebar(entries);
+        _window.refresh_word_list_sidebar(entries);
         return;
     }
     const int rows = std::min(model->rowCount(), WORD_LIST_SIDEBAR_LIMIT);
@@ -504,7 +509,7 @@ void Main::refresh_word_list_sidebar_from_proxy()
         const std::u32string fb = veldran::unicode::casefold(veldran::code_points_of(b.first));
         return fa != fb ? fa < fb : veldran::code_points_of(a.first) < veldran::code_points_of(b.first);
     });
-    refresh_word_list_sidebar(entries);
+    _window.refresh_word_list_sidebar(entries);
 }
 
 void Main::update_word_list_empty_state()
@@ -539,23 +544,23 @@ void Main::update_word_list_empty_state()
     _word_list_area->position_empty_label();
 }
 
-void Main::hide_word_list_comparison_key()
+void Main::WordListPart::hide_word_list_comparison_key()
 {
-    if (word_list_page().calm_word_list_comparison_key) {
-        word_list_page().calm_word_list_comparison_key->hide();
+    if (_window.word_list_page().calm_word_list_comparison_key) {
+        _window.word_list_page().calm_word_list_comparison_key->hide();
     }
-    if (btn_compare_word_lists) {
-        btn_compare_word_lists->show();
+    if (_window.btn_compare_word_lists) {
+        _window.btn_compare_word_lists->show();
     }
 }
 
-void Main::show_word_list_comparison_key(const QString &label_a, const QString &label_b)
+void Main::WordListPart::show_word_list_comparison_key(const QString &label_a, const QString &label_b)
 {
     for (const auto &[prefix, shown_label, widget] :
          {std::tuple<QString, QString, QLabel *>{QStringLiteral("A"), label_a,
-                                                 word_list_page().calm_word_list_scope_a.data()},
+                                                 _window.word_list_page().calm_word_list_scope_a.data()},
           std::tuple<QString, QString, QLabel *>{QStringLiteral("B"), label_b,
-                                                 word_list_page().calm_word_list_scope_b.data()}}) {
+                                                 _window.word_list_page().calm_word_list_scope_b.data()}}) {
         if (widget == nullptr) {
             continue;
         }
@@ -566,10 +571,10 @@ void Main::show_word_list_comparison_key(const QString &label_a, const QString &
                         widget->fontMetrics().elidedText(complete, Qt::ElideRight, 190));
         widget->setToolTip(complete);
     }
-    if (word_list_page().calm_word_list_comparison_key) {
-        word_list_page().calm_word_list_comparison_key->show();
+    if (_window.word_list_page().calm_word_list_comparison_key) {
+        _window.word_list_page().calm_word_list_comparison_key->show();
     }
-    if (btn_compare_word_lists) {
-        btn_compare_word_lists->hide();
+    if (_window.btn_compare_word_lists) {
+        _window.btn_compare_word_lists->hide();
     }
 }

@@ -6,6 +6,7 @@
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_payload.h"
@@ -59,33 +60,33 @@ std::pair<QString, QString> word_list_scope_summary(const QString &mode, const Q
 
 }  // namespace
 
-void Main::generate_word_list()
+void Main::WordListPart::generate_word_list()
 {
-    if (no_files_uploaded()) {
+    if (_window.no_files_uploaded()) {
         return;
     }
-    if (_word_list_area->cancel_pending()) {
-        _word_list_area->set_restart_requested(true);
-        update_word_list_generate_action();
+    if (_window._word_list_area->cancel_pending()) {
+        _window._word_list_area->set_restart_requested(true);
+        _window.update_word_list_generate_action();
         return;
     }
-    if (_word_list_area->generation_running()) {
+    if (_window._word_list_area->generation_running()) {
         cancel_word_list_generation();
         return;
     }
-    if (heavy_operation_is_queued(WORD_LIST_KEY)) {
-        cancel_queued_heavy_operation(WORD_LIST_KEY, WORD_LIST_LABEL);
+    if (_window.heavy_operation_is_queued(WORD_LIST_KEY)) {
+        _window.cancel_queued_heavy_operation(WORD_LIST_KEY, WORD_LIST_LABEL);
         // The withdrawn run leaves the action reading "Cancel queued" otherwise.
-        update_word_list_generate_action();
+        _window.update_word_list_generate_action();
         return;
     }
-    word_list(capture_word_list_request());
+    _window.word_list(_window.capture_word_list_request());
 }
 
 bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed)
 {
     _word_list_area->set_comparison_scopes(std::nullopt);
-    hide_word_list_comparison_key();
+    word_list_part().hide_word_list_comparison_key();
     _word_list_area->drop_pending_minimum_filter();
     if (no_files_uploaded()) {
         return false;
@@ -107,10 +108,10 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
     _word_list_area->begin_feedback();
     update_word_list_generate_action();
     update_word_list_empty_state();
-    release_word_list_models();
+    word_list_part().release_word_list_models();
     update_word_list_empty_state();
     set_word_list_scope_summary(QStringLiteral("Not generated yet"));
-    reset_word_list_statistics();
+    word_list_part().reset_word_list_statistics();
     listview_lateral_wordlist->clear();
     listview_WL_active->clear();
     // Paint only: a click that lands now must not start something else mid-way.
@@ -154,40 +155,41 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
     fields.ngram_size = options.ngram_size;
     const BaselineHandOver &hand_over = request->baseline_worker_options;
     hand_over.apply_to(fields);
-    start_word_list_worker(fields, false, _heavy_claimed);
+    word_list_part().start_word_list_worker(fields, false, _heavy_claimed);
     return true;
 }
 
 veldran::Worker *Main::new_word_list_worker(const veldran::WorkerFields &fields) { return new veldran::Worker(fields); }
 
-void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comparison, bool heavy_claimed)
+void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fields, bool comparison,
+                                                bool heavy_claimed)
 {
     try {
         try {
-            stop_thread(_word_list_area->run_thread());
+            _window.stop_thread(_window._word_list_area->run_thread());
         } catch (...) {
         }
-        if (word_list_page().calm_word_list_progress) {
+        if (_window.word_list_page().calm_word_list_progress) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        veldran::Worker *worker = new_word_list_worker(fields);
+        veldran::Worker *worker = _window.new_word_list_worker(fields);
         // The worker deletes itself right after delivering, before its delivery is handled
         // here: its cancellation handle, which this window keeps, names the run instead.
         const veldran::WorkerCancellation *run = worker->cancellation().get();
-        const auto current = [this, run] { return _word_list_area->is_current_run(run); };
-        if (word_list_page().calm_word_list_progress) {
-            connect(worker, &veldran::Worker::word_list_progress, this, [this, current](int value) {
+        const auto current = [this, run] { return _window._word_list_area->is_current_run(run); };
+        if (_window.word_list_page().calm_word_list_progress) {
+            connect(worker, &veldran::Worker::word_list_progress, &_window, [this, current](int value) {
                 if (current()) {
-                    _word_list_area->show_generation_progress(value);
+                    _window._word_list_area->show_generation_progress(value);
                 }
             });
         }
         if (comparison) {
-            connect(worker, &veldran::Worker::word_comparison_attributes, this,
+            connect(worker, &veldran::Worker::word_comparison_attributes, &_window,
                     [this, current](const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
                                     const veldran::WordComparisonPayloadPtr &payload) {
                         if (current()) {
-                            update_word_list_comparison(label_a, label_b, total_a, total_b, payload);
+                            _window.update_word_list_comparison(label_a, label_b, total_a, total_b, payload);
                         }
                     });
         } else {
@@ -195,7 +197,7 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
             // thousand words that takes long enough to be felt on the interface thread, which
             // is left only the handing over.
             connect(
-                worker, &veldran::Worker::word_list_attributes, this,
+                worker, &veldran::Worker::word_list_attributes, &_window,
                 [this, current](qint64 unique_words, qint64 total_words, const QStringList &words,
                                 const veldran::WordListPayloadPtr &payload) {
                     std::shared_ptr<veldran::models::WordListTablePreparation> prepared;
@@ -207,12 +209,13 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
                                                         payload->rows_in_word_order));
                     }
                     QMetaObject::invokeMethod(
-                        this,
+                        &_window,
                         [this, current, unique_words, total_words, words, payload, prepared] {
                             if (current()) {
-                                _word_list_area->set_table_preparation(prepared);
-                                const auto forget = qScopeGuard([this] { _word_list_area->take_table_preparation(); });
-                                update_word_list(unique_words, total_words, words, payload);
+                                _window._word_list_area->set_table_preparation(prepared);
+                                const auto forget =
+                                    qScopeGuard([this] { _window._word_list_area->take_table_preparation(); });
+                                _window.update_word_list(unique_words, total_words, words, payload);
                             }
                         },
                         Qt::QueuedConnection);
@@ -222,84 +225,85 @@ void Main::start_word_list_worker(const veldran::WorkerFields &fields, bool comp
         const std::shared_ptr<veldran::WorkerCancellation> cancellation = worker->cancellation();
         QThread *thread = veldran::new_analysis_thread(
             worker, comparison ? &veldran::Worker::run_word_comparison_safely : &veldran::Worker::run_word_list_safely,
-            this, [this](const QString &operation, const QString &error_type, const QVariantList &stack) {
-                handle_analysis_worker_failure(operation, error_type, stack);
+            &_window, [this](const QString &operation, const QString &error_type, const QVariantList &stack) {
+                _window.handle_analysis_worker_failure(operation, error_type, stack);
             });
-        connect(thread, &QThread::finished, this, &Main::finish_word_list_thread);
-        _word_list_area->track_run(worker, thread, cancellation);
+        connect(thread, &QThread::finished, &_window, &Main::finish_word_list_thread);
+        _window._word_list_area->track_run(worker, thread, cancellation);
         thread->start();
     } catch (const std::exception &error) {
         // The lane was claimed: keeping it would make every later heavy operation wait.
-        _word_list_area->release_run();
-        _word_list_area->set_generation_running(false);
-        _word_list_area->clear_pending_stages();
-        if (word_list_page().word_list_elapsed_timer != nullptr) {
-            word_list_page().word_list_elapsed_timer->stop();
+        _window._word_list_area->release_run();
+        _window._word_list_area->set_generation_running(false);
+        _window._word_list_area->clear_pending_stages();
+        if (_window.word_list_page().word_list_elapsed_timer != nullptr) {
+            _window.word_list_page().word_list_elapsed_timer->stop();
         }
-        _word_list_area->generation_started_at().reset();
-        if (word_list_page().calm_word_list_progress) {
-            word_list_page().calm_word_list_progress->setValue(0);
-            word_list_page().calm_word_list_progress->hide();
+        _window._word_list_area->generation_started_at().reset();
+        if (_window.word_list_page().calm_word_list_progress) {
+            _window.word_list_page().calm_word_list_progress->setValue(0);
+            _window.word_list_page().calm_word_list_progress->hide();
         }
-        update_word_list_empty_state();
-        if (word_list_page().calm_word_list_status_label) {
-            word_list_page().calm_word_list_status_label->setText(
+        _window.update_word_list_empty_state();
+        if (_window.word_list_page().calm_word_list_status_label) {
+            _window.word_list_page().calm_word_list_status_label->setText(
                 QStringLiteral("Word List generation was not completed."));
         }
         if (heavy_claimed) {
             // The queue frees the slot and tells the user itself.
-            update_word_list_generate_action();
+            _window.update_word_list_generate_action();
             throw;
         }
-        finish_heavy_operation(WORD_LIST_KEY);
-        update_word_list_generate_action();
-        display_info_box(QStringLiteral("VELDRAN could not start ") + WORD_LIST_LABEL + QStringLiteral(".\n\n") +
-                         QString::fromUtf8(error.what()));
+        _window.finish_heavy_operation(WORD_LIST_KEY);
+        _window.update_word_list_generate_action();
+        _window.display_info_box(QStringLiteral("VELDRAN could not start ") + WORD_LIST_LABEL +
+                                 QStringLiteral(".\n\n") + QString::fromUtf8(error.what()));
     }
 }
 
-void Main::handle_word_list_generation_progress(QObject *worker, int value)
+void Main::WordListPart::handle_word_list_generation_progress(QObject *worker, int value)
 {
-    if (!_word_list_area->accepts_delivery(worker)) {
+    if (!_window._word_list_area->accepts_delivery(worker)) {
         return;
     }
-    _word_list_area->show_generation_progress(value);
+    _window._word_list_area->show_generation_progress(value);
 }
 
-void Main::handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words, const QStringList &words,
-                                   const veldran::WordListPayloadPtr &payload)
+void Main::WordListPart::handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words,
+                                                 const QStringList &words, const veldran::WordListPayloadPtr &payload)
 {
-    if (!_word_list_area->accepts_delivery(worker)) {
+    if (!_window._word_list_area->accepts_delivery(worker)) {
         return;
     }
-    update_word_list(unique_words, total_words, words, payload);
+    _window.update_word_list(unique_words, total_words, words, payload);
 }
 
-void Main::handle_word_list_comparison_result(QObject *worker, const QString &label_a, const QString &label_b,
-                                              qint64 total_a, qint64 total_b,
-                                              const veldran::WordComparisonPayloadPtr &payload)
+void Main::WordListPart::handle_word_list_comparison_result(QObject *worker, const QString &label_a,
+                                                            const QString &label_b, qint64 total_a, qint64 total_b,
+                                                            const veldran::WordComparisonPayloadPtr &payload)
 {
-    if (!_word_list_area->accepts_delivery(worker)) {
+    if (!_window._word_list_area->accepts_delivery(worker)) {
         return;
     }
-    update_word_list_comparison(label_a, label_b, total_a, total_b, payload);
+    _window.update_word_list_comparison(label_a, label_b, total_a, total_b, payload);
 }
 
-bool Main::cancel_word_list_generation()
+bool Main::WordListPart::cancel_word_list_generation()
 {
-    if (!_word_list_area->run_can_cancel()) {
+    if (!_window._word_list_area->run_can_cancel()) {
         return false;
     }
-    _word_list_area->request_worker_cancel();
-    _word_list_area->set_cancel_pending(true);
-    _word_list_area->restore_time_after_cancellation();
-    if (word_list_page().calm_word_list_progress) {
-        word_list_page().calm_word_list_progress->hide();
+    _window._word_list_area->request_worker_cancel();
+    _window._word_list_area->set_cancel_pending(true);
+    _window._word_list_area->restore_time_after_cancellation();
+    if (_window.word_list_page().calm_word_list_progress) {
+        _window.word_list_page().calm_word_list_progress->hide();
     }
-    if (word_list_page().calm_word_list_status_label) {
-        word_list_page().calm_word_list_status_label->setText(QStringLiteral("Word List generation cancelled."));
+    if (_window.word_list_page().calm_word_list_status_label) {
+        _window.word_list_page().calm_word_list_status_label->setText(
+            QStringLiteral("Word List generation cancelled."));
     }
-    update_word_list_generate_action();
+    _window.update_word_list_generate_action();
     return true;
 }
 
@@ -314,56 +318,56 @@ void Main::finish_word_list_thread()
     _word_list_area->release_run();
     finish_heavy_operation(WORD_LIST_KEY);
     if (failed) {
-        finish_word_list_failure();
+        word_list_part().finish_word_list_failure();
     } else if (cancelled) {
-        finish_word_list_cancellation();
+        word_list_part().finish_word_list_cancellation();
     } else {
-        finish_word_list_generation();
+        word_list_part().finish_word_list_generation();
     }
 }
 
-void Main::finish_word_list_generation()
+void Main::WordListPart::finish_word_list_generation()
 {
-    _word_list_area->set_generation_running(false);
-    _word_list_area->set_cancel_pending(false);
-    _word_list_area->finish_feedback();
-    _word_list_area->mark_stale_against(word_list_generation_scope());
-    update_word_list_generate_action();
-    update_word_list_empty_state();
+    _window._word_list_area->set_generation_running(false);
+    _window._word_list_area->set_cancel_pending(false);
+    _window._word_list_area->finish_feedback();
+    _window._word_list_area->mark_stale_against(_window.word_list_generation_scope());
+    _window.update_word_list_generate_action();
+    _window.update_word_list_empty_state();
 }
 
-void Main::finish_word_list_cancellation()
+void Main::WordListPart::finish_word_list_cancellation()
 {
-    const bool restart = _word_list_area->restart_requested();
-    _word_list_area->set_generation_running(false);
-    _word_list_area->set_cancel_pending(false);
-    _word_list_area->set_restart_requested(false);
-    if (word_list_page().calm_word_list_progress) {
-        word_list_page().calm_word_list_progress->setValue(0);
-        word_list_page().calm_word_list_progress->hide();
+    const bool restart = _window._word_list_area->restart_requested();
+    _window._word_list_area->set_generation_running(false);
+    _window._word_list_area->set_cancel_pending(false);
+    _window._word_list_area->set_restart_requested(false);
+    if (_window.word_list_page().calm_word_list_progress) {
+        _window.word_list_page().calm_word_list_progress->setValue(0);
+        _window.word_list_page().calm_word_list_progress->hide();
     }
-    update_word_list_generate_action();
-    update_word_list_empty_state();
+    _window.update_word_list_generate_action();
+    _window.update_word_list_empty_state();
     if (restart) {
-        QTimer::singleShot(0, this, [this] { generate_word_list(); });
+        QTimer::singleShot(0, &_window, [this] { generate_word_list(); });
     }
 }
 
-void Main::finish_word_list_failure()
+void Main::WordListPart::finish_word_list_failure()
 {
-    _word_list_area->clear_pending_stages();
-    _word_list_area->set_generation_running(false);
-    if (word_list_page().word_list_elapsed_timer != nullptr) {
-        word_list_page().word_list_elapsed_timer->stop();
+    _window._word_list_area->clear_pending_stages();
+    _window._word_list_area->set_generation_running(false);
+    if (_window.word_list_page().word_list_elapsed_timer != nullptr) {
+        _window.word_list_page().word_list_elapsed_timer->stop();
     }
-    if (word_list_page().calm_word_list_progress) {
-        word_list_page().calm_word_list_progress->setValue(0);
-        word_list_page().calm_word_list_progress->hide();
+    if (_window.word_list_page().calm_word_list_progress) {
+        _window.word_list_page().calm_word_list_progress->setValue(0);
+        _window.word_list_page().calm_word_list_progress->hide();
     }
-    update_word_list_generate_action();
-    update_word_list_empty_state();
-    if (word_list_page().calm_word_list_status_label) {
-        word_list_page().calm_word_list_status_label->setText(
+    _window.update_word_list_generate_action();
+    _window.update_word_list_empty_state();
+    if (_window.word_list_page().calm_word_list_status_label) {
+        _window.word_list_page().calm_word_list_status_label->setText(
             QStringLiteral("Word List generation was not completed."));
     }
 }

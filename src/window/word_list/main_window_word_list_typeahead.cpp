@@ -2,6 +2,7 @@
 // closest row, and a pause or a key it cannot take ends it.
 
 #include "window/core/main_window.h"
+#include "window/word_list/word_list_part.h"
 
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_typeahead.h"
@@ -10,31 +11,31 @@
 #include <QListWidget>
 #include <QTimer>
 
-bool Main::handle_word_list_typeahead_key(QKeyEvent *event)
+bool Main::WordListPart::handle_word_list_typeahead_key(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (_word_list_area->typeahead_text().isEmpty()) {
+        if (_window._word_list_area->typeahead_text().isEmpty()) {
             return false;
         }
         cancel_word_list_typeahead();
         return true;
     }
     if (event->key() == Qt::Key_Backspace) {
-        if (_word_list_area->typeahead_text().isEmpty()) {
+        if (_window._word_list_area->typeahead_text().isEmpty()) {
             return false;
         }
         // The last character, a surrogate pair counting as one.
-        int cut = _word_list_area->typeahead_text().size() - 1;
-        if (cut > 0 && _word_list_area->typeahead_text().at(cut).isLowSurrogate() &&
-            _word_list_area->typeahead_text().at(cut - 1).isHighSurrogate()) {
+        int cut = _window._word_list_area->typeahead_text().size() - 1;
+        if (cut > 0 && _window._word_list_area->typeahead_text().at(cut).isLowSurrogate() &&
+            _window._word_list_area->typeahead_text().at(cut - 1).isHighSurrogate()) {
             --cut;
         }
-        _word_list_area->typeahead_text().truncate(cut);
-        if (_word_list_area->typeahead_text().isEmpty()) {
+        _window._word_list_area->typeahead_text().truncate(cut);
+        if (_window._word_list_area->typeahead_text().isEmpty()) {
             cancel_word_list_typeahead();
             return true;
         }
-        _word_list_keyboard_navigating = true;
+        _window._word_list_keyboard_navigating = true;
         select_word_list_typeahead_match();
         if (word_list_typeahead_timer) {
             word_list_typeahead_timer->start();
@@ -48,14 +49,14 @@ bool Main::handle_word_list_typeahead_key(QKeyEvent *event)
     if (!veldran::window::is_typeahead_printable(text)) {
         return false;
     }
-    if (_word_list_area->typeahead_text().isEmpty() && text.trimmed().isEmpty() &&
+    if (_window._word_list_area->typeahead_text().isEmpty() && text.trimmed().isEmpty() &&
         std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); })) {
         return false;
     }
-    _word_list_area->typeahead_text() += text;
-    _word_list_keyboard_navigating = true;
-    if (word_list_browse_timer) {
-        word_list_browse_timer->stop();
+    _window._word_list_area->typeahead_text() += text;
+    _window._word_list_keyboard_navigating = true;
+    if (_window.word_list_browse_timer) {
+        _window.word_list_browse_timer->stop();
     }
     select_word_list_typeahead_match();
     if (word_list_typeahead_timer) {
@@ -64,19 +65,19 @@ bool Main::handle_word_list_typeahead_key(QKeyEvent *event)
     return true;
 }
 
-void Main::cancel_word_list_typeahead()
+void Main::WordListPart::cancel_word_list_typeahead()
 {
     if (word_list_typeahead_timer) {
         word_list_typeahead_timer->stop();
     }
-    _word_list_area->typeahead_text().clear();
-    _word_list_keyboard_navigating = false;
+    _window._word_list_area->typeahead_text().clear();
+    _window._word_list_keyboard_navigating = false;
 }
 
 void Main::finish_word_list_typeahead()
 {
-    if (word_list_typeahead_timer) {
-        word_list_typeahead_timer->stop();
+    if (word_list_part().word_list_typeahead_timer) {
+        word_list_part().word_list_typeahead_timer->stop();
     }
     const bool had_text = !_word_list_area->typeahead_text().isEmpty();
     _word_list_area->typeahead_text().clear();
@@ -87,26 +88,27 @@ void Main::finish_word_list_typeahead()
     }
 }
 
-bool Main::select_word_list_typeahead_match()
+bool Main::WordListPart::select_word_list_typeahead_match()
 {
-    const int row = word_list_typeahead_match_row(_word_list_area->typeahead_text());
-    if (!listview_lateral_wordlist || row < 0) {
+    const int row = word_list_typeahead_match_row(_window._word_list_area->typeahead_text());
+    if (!_window.listview_lateral_wordlist || row < 0) {
         return false;
     }
-    listview_lateral_wordlist->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    listview_lateral_wordlist->scrollToItem(listview_lateral_wordlist->item(row), QAbstractItemView::PositionAtCenter);
+    _window.listview_lateral_wordlist->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    _window.listview_lateral_wordlist->scrollToItem(_window.listview_lateral_wordlist->item(row),
+                                                    QAbstractItemView::PositionAtCenter);
     return true;
 }
 
-int Main::word_list_typeahead_match_row(const QString &typed) const
+int Main::WordListPart::word_list_typeahead_match_row(const QString &typed) const
 {
-    if (!listview_lateral_wordlist) {
+    if (!_window.listview_lateral_wordlist) {
         return -1;
     }
     std::vector<std::optional<QString>> rows;
-    rows.reserve(static_cast<size_t>(listview_lateral_wordlist->count()));
-    for (int row = 0; row < listview_lateral_wordlist->count(); ++row) {
-        const QListWidgetItem *item = listview_lateral_wordlist->item(row);
+    rows.reserve(static_cast<size_t>(_window.listview_lateral_wordlist->count()));
+    for (int row = 0; row < _window.listview_lateral_wordlist->count(); ++row) {
+        const QListWidgetItem *item = _window.listview_lateral_wordlist->item(row);
         if (item == nullptr || item->isHidden()) {
             rows.emplace_back();
         } else {

@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/word_list/word_list_payload.h"
@@ -82,7 +83,7 @@ void Main::apply_word_list_view_filters(bool refresh_sidebar, bool sort_model)
     header->setSortIndicator(_word_list_sort_column, _word_list_sort_order);
     header->setSortIndicatorShown(true);
     if (refresh_sidebar) {
-        refresh_word_list_sidebar_from_proxy();
+        word_list_part().refresh_word_list_sidebar_from_proxy();
     }
     tableWidget_word_list->scrollToTop();
     update_word_list_empty_state();
@@ -133,15 +134,15 @@ void Main::update_word_list_sort(bool checked)
     model->sort(column, order);
 }
 
-void Main::toggle_word_list_sort_order()
+void Main::WordListPart::toggle_word_list_sort_order()
 {
-    if (radio_sort_frequency->isChecked()) {
-        _word_list_frequency_descending = !_word_list_frequency_descending;
+    if (_window.radio_sort_frequency->isChecked()) {
+        _window._word_list_frequency_descending = !_window._word_list_frequency_descending;
     } else {
-        _word_list_alpha_ascending = !_word_list_alpha_ascending;
+        _window._word_list_alpha_ascending = !_window._word_list_alpha_ascending;
     }
-    refresh_word_list_sort_order_button();
-    update_word_list_sort(true);
+    _window.refresh_word_list_sort_order_button();
+    _window.update_word_list_sort(true);
 }
 
 void Main::refresh_word_list_sort_order_button()
@@ -167,19 +168,19 @@ void Main::refresh_word_list_sort_order_button()
 
 // ---- Comparison ------------------------------------------------------------------------------------------
 
-std::vector<Main::WordListComparisonEntry> Main::word_list_comparison_scope_entries() const
+std::vector<Main::WordListComparisonEntry> Main::WordListPart::word_list_comparison_scope_entries() const
 {
     using veldran::word_list_analysis::WordListScope;
     std::vector<WordListComparisonEntry> entries;
     entries.push_back({QStringLiteral("All text files"),
                        WordListScope{std::nullopt, std::nullopt, QStringLiteral("All text files")}});
-    for (int row = 0; row < listview_files_conc->count(); ++row) {
-        const QString name = listview_files_conc->item(row)->text();
+    for (int row = 0; row < _window.listview_files_conc->count(); ++row) {
+        const QString name = _window.listview_files_conc->item(row)->text();
         const QString shown_label = QStringLiteral("Text: ") + name;
         entries.push_back({shown_label, WordListScope{QStringList{name}, std::nullopt, shown_label}});
     }
-    for (int row = 0; row < listview_speaker_code->count(); ++row) {
-        const QListWidgetItem *item = listview_speaker_code->item(row);
+    for (int row = 0; row < _window.listview_speaker_code->count(); ++row) {
+        const QListWidgetItem *item = _window.listview_speaker_code->item(row);
         const QString text = item->text();
         const QString value = item->data(SPEAKER_SCOPE_VALUE_ROLE).isValid()
                                   ? veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE
@@ -191,13 +192,13 @@ std::vector<Main::WordListComparisonEntry> Main::word_list_comparison_scope_entr
              WordListScope{std::nullopt, veldran::speaker_statistics::normalize_speaker_scope_names(QStringList{value}),
                            shown_label}});
     }
-    for (int row = 0; row < listview_files_conc_merged->count(); ++row) {
-        const QListWidgetItem *item = listview_files_conc_merged->item(row);
+    for (int row = 0; row < _window.listview_files_conc_merged->count(); ++row) {
+        const QListWidgetItem *item = _window.listview_files_conc_merged->item(row);
         const QString shown_label = QStringLiteral("Text group: ") + item->text();
         entries.push_back({shown_label, WordListScope{merge_item_members(item), std::nullopt, shown_label}});
     }
-    for (int row = 0; row < listview_speaker_code_merged->count(); ++row) {
-        const QListWidgetItem *item = listview_speaker_code_merged->item(row);
+    for (int row = 0; row < _window.listview_speaker_code_merged->count(); ++row) {
+        const QListWidgetItem *item = _window.listview_speaker_code_merged->item(row);
         const QString shown_label = QStringLiteral("Speaker group: ") + item->text();
         entries.push_back({shown_label, WordListScope{std::nullopt, merge_item_members(item), shown_label}});
     }
@@ -221,18 +222,18 @@ std::optional<std::pair<int, int>> Main::choose_word_list_comparison(
     return chosen;
 }
 
-void Main::show_word_list_comparison()
+void Main::WordListPart::show_word_list_comparison()
 {
-    if (no_files_uploaded()) {
+    if (_window.no_files_uploaded()) {
         return;
     }
     const std::vector<WordListComparisonEntry> entries = word_list_comparison_scope_entries();
     if (entries.size() < 2) {
-        show_notice(QStringLiteral("Compare Word Lists"),
-                    QStringLiteral("Add another text or speaker scope before comparing."));
+        _window.show_notice(QStringLiteral("Compare Word Lists"),
+                            QStringLiteral("Add another text or speaker scope before comparing."));
         return;
     }
-    const std::optional<std::pair<int, int>> chosen = choose_word_list_comparison(entries);
+    const std::optional<std::pair<int, int>> chosen = _window.choose_word_list_comparison(entries);
     if (!chosen || chosen->first < 0 || chosen->second < 0 ||
         static_cast<size_t>(std::max(chosen->first, chosen->second)) >= entries.size()) {
         return;
@@ -241,17 +242,17 @@ void Main::show_word_list_comparison()
                                entries[static_cast<size_t>(chosen->second)]);
 }
 
-bool Main::start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
-                                      bool _heavy_claimed)
+bool Main::WordListPart::start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
+                                                    bool _heavy_claimed)
 {
-    if (_word_list_area->generation_running()) {
+    if (_window._word_list_area->generation_running()) {
         // Compare while a list runs only stops the list; the user asks again once it ended.
-        cancel_word_list_generation();
+        _window.word_list_part().cancel_word_list_generation();
         return false;
     }
-    const WordListAnalysisOptions options = current_word_list_analysis_options();
+    const WordListAnalysisOptions options = _window.current_word_list_analysis_options();
     veldran::WorkerFields fields;
-    fields.org_df = combined_files_lines;
+    fields.org_df = _window.combined_files_lines;
     fields.comparison_scope_a = a.scope;
     fields.comparison_scope_b = b.scope;
     fields.keep_apostrophe_forms = options.keep_apostrophe_forms;
@@ -260,27 +261,27 @@ bool Main::start_word_list_comparison(const WordListComparisonEntry &a, const Wo
     fields.include_one_character = options.include_one_character;
     fields.word_list_case_sensitive = options.word_list_case_sensitive;
     fields.ngram_size = options.ngram_size;
-    const BaselineHandOver hand_over = word_list_baseline_worker_options(options);
+    const BaselineHandOver hand_over = _window.word_list_baseline_worker_options(options);
     hand_over.apply_to(fields);
 
     if (!_heavy_claimed) {
         const auto starter = [this, a, b]() -> bool { return start_word_list_comparison(a, b, true); };
-        if (!request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List comparison"), starter,
-                                     true)) {
-            update_word_list_generate_action();
+        if (!_window.request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List comparison"),
+                                             starter, true)) {
+            _window.update_word_list_generate_action();
             return true;
         }
     }
-    _word_list_area->set_comparison_scopes(std::make_pair(a.label, b.label));
-    _word_list_area->set_generation_running(true);
-    _word_list_area->set_generation_stale(false);
-    _word_list_area->begin_feedback();
-    update_word_list_generate_action();
+    _window._word_list_area->set_comparison_scopes(std::make_pair(a.label, b.label));
+    _window._word_list_area->set_generation_running(true);
+    _window._word_list_area->set_generation_stale(false);
+    _window._word_list_area->begin_feedback();
+    _window.update_word_list_generate_action();
     release_word_list_models();
-    update_word_list_empty_state();
-    listview_lateral_wordlist->clear();
-    if (word_list_page().calm_word_list_progress) {
-        word_list_page().calm_word_list_progress->setValue(1);
+    _window.update_word_list_empty_state();
+    _window.listview_lateral_wordlist->clear();
+    if (_window.word_list_page().calm_word_list_progress) {
+        _window.word_list_page().calm_word_list_progress->setValue(1);
     }
     start_word_list_worker(fields, true, _heavy_claimed);
     return true;
@@ -301,7 +302,7 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     model->setProperty("word_list_corpus_revision", _corpus_revision);
     model->setProperty("comparison_label_a", label_a);
     model->setProperty("comparison_label_b", label_b);
-    show_word_list_comparison_key(label_a, label_b);
+    word_list_part().show_word_list_comparison_key(label_a, label_b);
     word_list_page().word_list_corpus_heading->setText(QStringLiteral("Scope A"));
     word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Scope B"));
     word_list_page().word_list_hapax_heading->hide();
@@ -393,7 +394,7 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
         QString::fromStdString(veldran::py::format_fixed(length_a - length_b, 2, true)) +
         QStringLiteral(" avg. length in A"));
 
-    install_word_list_model(model);
+    word_list_part().install_word_list_model(model);
     apply_word_list_view_filters();
     if (word_list_page().calm_word_list_progress) {
         word_list_page().calm_word_list_progress->setValue(100);
@@ -406,9 +407,9 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
 
 // ---- Export ----------------------------------------------------------------------------------------------
 
-QVariant Main::download_word_list()
+QVariant Main::WordListPart::download_word_list()
 {
-    QAbstractItemModel *model = tableWidget_word_list->model();
+    QAbstractItemModel *model = _window.tableWidget_word_list->model();
     QAbstractItemModel *source = model;
     if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
         source = proxy->sourceModel();
@@ -437,6 +438,6 @@ QVariant Main::download_word_list()
         options.maximum_columns = 6;
         export_type = QStringLiteral("Word List Comparison");
     }
-    return export_model_to_csv(model, suggested_csv_filename(export_type), options,
-                               QStringLiteral("There is no detailed word list to export."));
+    return _window.export_model_to_csv(model, _window.suggested_csv_filename(export_type), options,
+                                       QStringLiteral("There is no detailed word list to export."));
 }

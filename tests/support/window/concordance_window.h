@@ -7,7 +7,9 @@
 // Header only: the tests that include it link the window library, the support library
 // does not.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -53,7 +55,7 @@ template <typename Window = Main>
 std::unique_ptr<Window> shown_window(PromptScript &script, QSize size = QSize(1200, 800))
 {
     auto window = std::make_unique<Window>();
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     window->resize(size);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) {
@@ -77,7 +79,8 @@ inline bool wait_for_concordance_idle(Main &window, int timeout = 30000)
 {
     return QTest::qWaitFor(
         [&window] {
-            return window.concordance_area().search_thread().isNull() && !window.concordance_request_active() &&
+            return window.concordance_part().concordance_area().search_thread().isNull() &&
+                   !window.concordance_part().concordance_request_active() &&
                    !window.heavy_operation_is_active(QStringLiteral("concordance"));
         },
         timeout);
@@ -93,7 +96,7 @@ inline bool click_search(Main &window, const QString &query)
         return false;
     }
     button->click();
-    return !window.concordance_area().search_thread().isNull();
+    return !window.concordance_part().concordance_area().search_thread().isNull();
 }
 
 // A search of `query` with the page's settings, from the click until its rows are shown
@@ -103,7 +106,7 @@ inline ConcordanceTableModel *search_through_window(Main &window, const QString 
     if (!wait_for_concordance_idle(window) || !click_search(window, query) || !wait_for_concordance_idle(window)) {
         return nullptr;
     }
-    return window.concordance_results_model();
+    return window.concordance_part().concordance_results_model();
 }
 
 }  // namespace veldran::test

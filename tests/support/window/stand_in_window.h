@@ -7,6 +7,7 @@
 
 #include "storage/vdn_storage.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 
 #include <functional>
 
@@ -20,7 +21,7 @@ public:
         // The writers call the stand-ins from their own threads.
         shutdown_word_count_index_cache();
         // Also waits for a running save.
-        shutdown_recovery();
+        project_part().shutdown_recovery();
     }
 
     using IndexWriter = std::function<bool(veldran::analysis_index::CorpusWordIndex &index,

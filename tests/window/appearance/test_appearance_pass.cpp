@@ -1,4 +1,6 @@
 #include "appearance_test_support.h"
+#include "window/appearance/appearance_part.h"
+#include "window/transcript/transcript_part.h"
 
 #include "appearance/window_palettes.h"
 #include "shell/calm_results_card.h"
@@ -8,8 +10,8 @@
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/transcript_text_edit.h"
-#include "window/corpus/corpus_area.h"
 #include "window/appearance/appearance_area.h"
+#include "window/corpus/corpus_area.h"
 #include "window/transcript/transcript_area.h"
 
 #include <QAbstractScrollArea>
@@ -71,7 +73,7 @@ QStringList sheets_of(Main &window)
 QString checked_preset(Main &window)
 {
     QStringList checked;
-    for (QAction *action : window.appearance_area().appearance_action_group()->actions()) {
+    for (QAction *action : window.appearance_part().appearance_area().appearance_action_group()->actions()) {
         if (action->isChecked()) {
             checked << action->text();
         }
@@ -174,17 +176,17 @@ void TestAppearancePass::window_palette()
                          : veldran::appearance::apply_accent_to_palette(application, roles);
     }
     QCOMPARE(palette_text(window->palette()), palette_text(expected));
-    QCOMPARE(window->appearance_area().dark_palette(), application);
+    QCOMPARE(window->appearance_part().appearance_area().dark_palette(), application);
 }
 
 void TestAppearancePass::same_appearance_is_skipped_unless_forced()
 {
     const auto window = window_with(QStringLiteral("light"));
     window->tabWidget->setStyleSheet(QStringLiteral("QTabWidget { }"));
-    window->appearance_area().action_light_mode()->setChecked(false);
+    window->appearance_part().appearance_area().action_light_mode()->setChecked(false);
     window->apply_appearance(QStringLiteral("light"), false);
     // Skipped: the check marks are set again, nothing is re-derived.
-    QVERIFY(window->appearance_area().action_light_mode()->isChecked());
+    QVERIFY(window->appearance_part().appearance_area().action_light_mode()->isChecked());
     QCOMPARE(window->tabWidget->styleSheet(), QStringLiteral("QTabWidget { }"));
     window->apply_appearance(QStringLiteral("light"), false, true);
     QVERIFY(window->tabWidget->styleSheet().contains(QStringLiteral("#b53464")));
@@ -205,8 +207,8 @@ void TestAppearancePass::custom_accent_checks_neither_native_preset()
     const auto window = window_with(QStringLiteral("light"));
     window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
     window->apply_appearance(QStringLiteral("light"), false);
-    QVERIFY(!window->appearance_area().action_dark_mode()->isChecked());
-    QVERIFY(!window->appearance_area().action_light_mode()->isChecked());
+    QVERIFY(!window->appearance_part().appearance_area().action_dark_mode()->isChecked());
+    QVERIFY(!window->appearance_part().appearance_area().action_light_mode()->isChecked());
     QCOMPARE(checked_preset(*window), QStringLiteral("Custom Light"));
     // A custom accent equal to the native one is no custom accent.
     window->appearance.custom_accent_color = QStringLiteral("#b53464");
@@ -255,12 +257,12 @@ void TestAppearancePass::clarity_is_always_a_full_pass()
 void TestAppearancePass::destroyed_widgets_leave_the_records()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    const size_t before = window->appearance_area().dark_widget_styles().size();
+    const size_t before = window->appearance_part().appearance_area().dark_widget_styles().size();
     const QString dark_tab_sheet = window->dark_widget_style(window->tabWidget);
     delete window->label_time_taken;
     window->label_time_taken = nullptr;
     window->apply_appearance(QStringLiteral("light"), false);
-    QCOMPARE(window->appearance_area().dark_widget_styles().size(), before - 1);
+    QCOMPARE(window->appearance_part().appearance_area().dark_widget_styles().size(), before - 1);
     QCOMPARE(window->dark_widget_style(window->tabWidget), dark_tab_sheet);
     window->apply_appearance(QStringLiteral("dark"), false);
     QCOMPARE(window->tabWidget->styleSheet(), window->themed_stylesheet(dark_tab_sheet, window->tabWidget));
@@ -418,8 +420,8 @@ void TestAppearancePass::random_passes_end_like_a_fresh_window()
         for (int step = 0; step < 8; ++step) {
             switch (random.bounded(4)) {
             case 0:
-                (random.bounded(2) == 0 ? window->appearance_area().action_dark_mode()
-                                        : window->appearance_area().action_light_mode())
+                (random.bounded(2) == 0 ? window->appearance_part().appearance_area().action_dark_mode()
+                                        : window->appearance_part().appearance_area().action_light_mode())
                     ->trigger();
                 break;
             case 1:
@@ -475,7 +477,7 @@ void TestAppearancePass::flip_tiles_follow_the_accent()
     window->apply_appearance(QStringLiteral("light"), false);
     QVERIFY(tiles_of(*window) != native);
     QCOMPARE(tiles_of(*window), tiles_of(*window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"))));
-    window->appearance_area().action_dark_mode()->trigger();
+    window->appearance_part().appearance_area().action_dark_mode()->trigger();
     QCOMPARE(tiles_of(*window), native);
 }
 
@@ -496,8 +498,8 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
     }
     QCOMPARE(fields.size(), 5);
     window->file_view_text->setPlainText(QStringLiteral("[A] one two one"));
-    window->transcript_area().find_matches() = {{4, 7}, {12, 15}};
-    window->transcript_area().find_index() = 0;
+    window->transcript_part().transcript_area().find_matches() = {{4, 7}, {12, 15}};
+    window->transcript_part().transcript_area().find_index() = 0;
     window->apply_file_view_highlights(false);
     const auto highlights = [&window] {
         QStringList colours;
@@ -536,7 +538,7 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0],
                  window->accent_colors().base.name() + QLatin1Char('/') + window->accent_colors().on_base.name());
-        window->appearance_area().action_dark_mode()->trigger();
+        window->appearance_part().appearance_area().action_dark_mode()->trigger();
     }
     QCOMPARE(highlights(), dark_highlights);
 }

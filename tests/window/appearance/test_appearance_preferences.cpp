@@ -1,6 +1,7 @@
 // Stored appearance: the mode, style and accent read before any window exists, written
 // when an appearance is kept, and taken back without writing.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
@@ -247,7 +248,7 @@ void TestAppearancePreferences::saving()
     window.appearance.appearance_mode = mode;
     window.appearance.visual_style = style;
     window.appearance.custom_accent_color = accent.isEmpty() ? std::nullopt : std::optional<QString>(accent);
-    window.appearance_area().save_appearance_preferences();
+    window.appearance_part().appearance_area().save_appearance_preferences();
 
     const auto store = Main::window_preferences();
     QCOMPARE(store->value(Main::APPEARANCE_MODE_KEY).toString(), stored_mode);
@@ -265,7 +266,7 @@ void TestAppearancePreferences::saving_then_reading_gives_the_window_appearance_
         window.appearance.appearance_mode = QStringLiteral("light");
         window.appearance.visual_style = QStringLiteral("clarity");
         window.appearance.custom_accent_color = std::nullopt;
-        window.appearance_area().save_appearance_preferences();
+        window.appearance_part().appearance_area().save_appearance_preferences();
     }
     // The read is independent of the system once a mode has been written.
     QGuiApplication::setPalette(palette_with_window_lightness(0));

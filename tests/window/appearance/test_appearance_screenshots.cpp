@@ -1,4 +1,5 @@
 #include "settings_test_support.h"
+#include "window/services/services_part.h"
 
 #include "widgets/veldran_modal_scrim.h"
 
@@ -262,7 +263,7 @@ void TestAppearanceScreenshots::a_preview_equals_applying_and_cancel_gives_back_
                           window->veldran_modal_scrim->show();
                       },
                       QStringLiteral("Cancel")));
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     window->accent_color_dialog_choice();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
 

@@ -1,4 +1,5 @@
 #include "appearance_test_support.h"
+#include "window/appearance/appearance_part.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -96,7 +97,7 @@ void TestAppearanceSetup::startup_appearance()
 
     std::unique_ptr<Main> window = given ? window_with(mode, accent, style) : std::make_unique<Main>();
     QStringList checked;
-    for (QAction *action : window->appearance_area().appearance_action_group()->actions()) {
+    for (QAction *action : window->appearance_part().appearance_area().appearance_action_group()->actions()) {
         if (action->isChecked()) {
             checked << action->text();
         }
@@ -105,32 +106,32 @@ void TestAppearanceSetup::startup_appearance()
     const QString actual =
         QStringList{window->appearance.appearance_mode, window->appearance.custom_accent_color.value_or(QString()),
                     window->appearance.visual_style, checked.first(),
-                    window->appearance_area().action_accent_color()->text()}
+                    window->appearance_part().appearance_area().action_accent_color()->text()}
             .join(QLatin1Char('|'));
     QCOMPARE(actual, expected);
-    QCOMPARE(window->appearance_area().action_accent_color()->icon().isNull(),
+    QCOMPARE(window->appearance_part().appearance_area().action_accent_color()->icon().isNull(),
              !window->appearance.custom_accent_color.has_value());
-    QVERIFY(window->appearance_area().last_applied_appearance_signature().has_value());
+    QVERIFY(window->appearance_part().appearance_area().last_applied_appearance_signature().has_value());
 }
 
 void TestAppearanceSetup::menu_and_toolbar_entries()
 {
     const auto window = window_with(QStringLiteral("dark"));
     QStringList entries;
-    for (QAction *action : window->appearance_area().appearance_menu()->actions()) {
+    for (QAction *action : window->appearance_part().appearance_area().appearance_menu()->actions()) {
         entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
     }
     QCOMPARE(entries, QStringList({"VELDRAN Dark", "VELDRAN Light", "---", "Custom Appearance…"}));
-    QVERIFY(window->appearance_area().appearance_action_group()->isExclusive());
-    QCOMPARE(
-        window->appearance_area().appearance_action_group()->actions(),
-        QList<QAction *>({window->appearance_area().action_dark_mode(), window->appearance_area().action_light_mode(),
-                          window->appearance_area().action_accent_color()}));
-    QVERIFY(window->appearance_area().action_dark_mode()->isCheckable() &&
-            window->appearance_area().action_light_mode()->isCheckable() &&
-            window->appearance_area().action_accent_color()->isCheckable());
-    QVERIFY(window->appearance_area().action_accent_color()->isIconVisibleInMenu());
-    QCOMPARE(window->appearance_area().appearance_menu()->parent(), window.get());
+    QVERIFY(window->appearance_part().appearance_area().appearance_action_group()->isExclusive());
+    QCOMPARE(window->appearance_part().appearance_area().appearance_action_group()->actions(),
+             QList<QAction *>({window->appearance_part().appearance_area().action_dark_mode(),
+                               window->appearance_part().appearance_area().action_light_mode(),
+                               window->appearance_part().appearance_area().action_accent_color()}));
+    QVERIFY(window->appearance_part().appearance_area().action_dark_mode()->isCheckable() &&
+            window->appearance_part().appearance_area().action_light_mode()->isCheckable() &&
+            window->appearance_part().appearance_area().action_accent_color()->isCheckable());
+    QVERIFY(window->appearance_part().appearance_area().action_accent_color()->isIconVisibleInMenu());
+    QCOMPARE(window->appearance_part().appearance_area().appearance_menu()->parent(), window.get());
 
     QStringList formatting;
     for (QAction *action : window->shell_area().check_formatting_menu()->actions()) {
@@ -157,26 +158,27 @@ void TestAppearanceSetup::menu_and_toolbar_entries()
 void TestAppearanceSetup::records_of_the_set_up()
 {
     const auto window = window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"));
-    QCOMPARE(window->appearance_area().light_canvas_widgets().size(), size_t(12));
-    QCOMPARE(window->appearance_area().light_canvas_widgets().front().data(), window->centralwidget);
-    QCOMPARE(window->appearance_area().light_canvas_widgets().back().data(), window->scrollAreaWidgetContents);
-    QCOMPARE(window->appearance_area().light_secondary_labels().size(), size_t(2));
-    QCOMPARE(window->appearance_area().content_views().size(), size_t(13));
-    QCOMPARE(window->appearance_area().content_views().front().data(), window->listview_files_conc);
-    QCOMPARE(window->appearance_area().content_views().back().data(), window->plainTextEdit);
+    QCOMPARE(window->appearance_part().appearance_area().light_canvas_widgets().size(), size_t(12));
+    QCOMPARE(window->appearance_part().appearance_area().light_canvas_widgets().front().data(), window->centralwidget);
+    QCOMPARE(window->appearance_part().appearance_area().light_canvas_widgets().back().data(),
+             window->scrollAreaWidgetContents);
+    QCOMPARE(window->appearance_part().appearance_area().light_secondary_labels().size(), size_t(2));
+    QCOMPARE(window->appearance_part().appearance_area().content_views().size(), size_t(13));
+    QCOMPARE(window->appearance_part().appearance_area().content_views().front().data(), window->listview_files_conc);
+    QCOMPARE(window->appearance_part().appearance_area().content_views().back().data(), window->plainTextEdit);
 
     // The dark designs as the form wrote them: the window first, then its descendants
     // in order; the light start-up changed the sheets shown, not the ones recorded.
-    QCOMPARE(window->appearance_area().dark_widget_styles().front().first.data(), window.get());
+    QCOMPARE(window->appearance_part().appearance_area().dark_widget_styles().front().first.data(), window.get());
     const QList<QWidget *> children = window->findChildren<QWidget *>();
-    QVERIFY(window->appearance_area().dark_widget_styles().size() <= size_t(children.size()) + 1);
-    QCOMPARE(window->appearance_area().dark_widget_styles().at(1).first.data(), children.first());
+    QVERIFY(window->appearance_part().appearance_area().dark_widget_styles().size() <= size_t(children.size()) + 1);
+    QCOMPARE(window->appearance_part().appearance_area().dark_widget_styles().at(1).first.data(), children.first());
     // The sidebar tab bar's dark sheet is kept while the light one is shown.
     QVERIFY(window->dark_widget_style(window->tabWidget).contains(QStringLiteral("#B53464")));
     QVERIFY(!window->tabWidget->styleSheet().contains(QStringLiteral("#B53464")));
 
     // The dark palette is the application's when the appearance was set up.
-    QCOMPARE(window->appearance_area().dark_palette(), QApplication::palette());
+    QCOMPARE(window->appearance_part().appearance_area().dark_palette(), QApplication::palette());
 }
 
 void TestAppearanceSetup::presets_data()
@@ -205,45 +207,48 @@ void TestAppearanceSetup::presets()
 
     const auto window =
         window_with(pick == QLatin1String("light") ? QStringLiteral("dark") : QStringLiteral("light"), accent, style);
-    (pick == QLatin1String("light") ? window->appearance_area().action_light_mode()
-                                    : window->appearance_area().action_dark_mode())
+    (pick == QLatin1String("light") ? window->appearance_part().appearance_area().action_light_mode()
+                                    : window->appearance_part().appearance_area().action_dark_mode())
         ->trigger();
     QStringList checked;
-    for (QAction *action : window->appearance_area().appearance_action_group()->actions()) {
+    for (QAction *action : window->appearance_part().appearance_area().appearance_action_group()->actions()) {
         if (action->isChecked()) {
             checked << action->text();
         }
     }
     QCOMPARE(checked.size(), 1);
-    QCOMPARE(QStringList({window->appearance.appearance_mode,
-                          window->appearance.custom_accent_color.value_or(QString()), window->appearance.visual_style,
-                          checked.first(), window->appearance_area().action_accent_color()->text(),
-                          window->appearance_area().action_accent_color()->icon().isNull() ? "none" : "swatch"})
-                 .join(QLatin1Char('|')),
-             expected);
+    QCOMPARE(
+        QStringList(
+            {window->appearance.appearance_mode, window->appearance.custom_accent_color.value_or(QString()),
+             window->appearance.visual_style, checked.first(),
+             window->appearance_part().appearance_area().action_accent_color()->text(),
+             window->appearance_part().appearance_area().action_accent_color()->icon().isNull() ? "none" : "swatch"})
+            .join(QLatin1Char('|')),
+        expected);
 }
 
 void TestAppearanceSetup::a_preset_already_checked_is_selected_again()
 {
     const auto window = window_with(QStringLiteral("light"));
-    const auto signature = window->appearance_area().last_applied_appearance_signature();
+    const auto signature = window->appearance_part().appearance_area().last_applied_appearance_signature();
     window->tabWidget_Concordance->setStyleSheet(QStringLiteral("QTabWidget { }"));
-    window->appearance_area().action_light_mode()->trigger();
-    QVERIFY(window->appearance_area().action_light_mode()->isChecked());
+    window->appearance_part().appearance_area().action_light_mode()->trigger();
+    QVERIFY(window->appearance_part().appearance_area().action_light_mode()->isChecked());
     // Unchanged: no pass re-derived the sheet.
     QCOMPARE(window->tabWidget_Concordance->styleSheet(), QStringLiteral("QTabWidget { }"));
-    QCOMPARE(window->appearance_area().last_applied_appearance_signature(), signature);
+    QCOMPARE(window->appearance_part().appearance_area().last_applied_appearance_signature(), signature);
 }
 
 void TestAppearanceSetup::custom_entry_is_enabled_with_its_swatch()
 {
     const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
     // The Settings prompt always exists, so the entry that opens it is never off.
-    QVERIFY(window->appearance_area().action_accent_color()->isEnabled());
+    QVERIFY(window->appearance_part().appearance_area().action_accent_color()->isEnabled());
     // The swatch of a white accent has a black mark, that of a black accent a white one.
     window->appearance.custom_accent_color = QStringLiteral("#FFFFFF");
-    window->appearance_area().update_accent_menu_action();
-    const QImage white = window->appearance_area().action_accent_color()->icon().pixmap(16, 16).toImage();
+    window->appearance_part().appearance_area().update_accent_menu_action();
+    const QImage white =
+        window->appearance_part().appearance_area().action_accent_color()->icon().pixmap(16, 16).toImage();
     QCOMPARE(QColor(white.pixel(7, 10)).name(), QStringLiteral("#000000"));
     QCOMPARE(QColor(white.pixel(3, 12)).name(), QStringLiteral("#ffffff"));
 }

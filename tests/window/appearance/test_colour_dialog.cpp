@@ -1,4 +1,5 @@
 #include "appearance_test_support.h"
+#include "window/appearance/appearance_part.h"
 
 #include "widgets/round_colour_well_grid.h"
 #include "window/appearance/appearance_area.h"
@@ -165,7 +166,7 @@ void TestColourDialog::arranged_dialog()
     const auto window = window_with(mode);
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->appearance_area().configure_accent_colour_dialog(&dialog);
+    window->appearance_part().appearance_area().configure_accent_colour_dialog(&dialog);
 
     QStringList labels;
     for (QLabel *label : dialog.findChildren<QLabel *>()) {
@@ -228,7 +229,7 @@ void TestColourDialog::grids_show_the_tables_in_slot_order()
     }
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->appearance_area().configure_accent_colour_dialog(&dialog);
+    window->appearance_part().appearance_area().configure_accent_colour_dialog(&dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -247,7 +248,7 @@ void TestColourDialog::add_and_clear_buttons()
     const auto window = window_with(QStringLiteral("dark"));
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->appearance_area().configure_accent_colour_dialog(&dialog);
+    window->appearance_part().appearance_area().configure_accent_colour_dialog(&dialog);
 
     QPushButton *add = button_named(&dialog, QStringLiteral("Add to Custom Colours"));
     QPushButton *clear = button_named(&dialog, QStringLiteral("Clear Custom Colours"));
@@ -291,7 +292,7 @@ void TestColourDialog::deferred_alignment_holds()
     const auto window = window_with(QStringLiteral("light"));
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->appearance_area().configure_accent_colour_dialog(&dialog);
+    window->appearance_part().appearance_area().configure_accent_colour_dialog(&dialog);
     QPushButton *add = button_named(&dialog, QStringLiteral("Add to Custom Colours"));
     // Record the add button's top the moment the deferred step has moved it.
     std::optional<int> add_top;
@@ -351,7 +352,7 @@ void TestColourDialog::a_dialog_deleted_before_the_timer_is_harmless()
     const auto window = window_with(QStringLiteral("dark"));
     QPointer<QColorDialog> dialog = new QColorDialog;
     dialog->setOption(QColorDialog::DontUseNativeDialog);
-    window->appearance_area().configure_accent_colour_dialog(dialog);
+    window->appearance_part().appearance_area().configure_accent_colour_dialog(dialog);
     delete dialog;
     QCoreApplication::processEvents();
     QTest::qWait(10);

@@ -1,6 +1,7 @@
 // Popup menus, combo lists and standard tooltips in the window's look: colours, the style
 // signature, the rounded clips, placement inside a screen and the refresh of open popups.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
 
@@ -572,7 +573,7 @@ void TestPopupSurfaces::open_popups_follow_a_change_of_mode()
     QTRY_VERIFY(open_combo->view()->isVisible());
 
     set_appearance(window, QStringLiteral("dark"), QStringLiteral("calm"));
-    window.style_popup_surfaces();
+    window.appearance_part().style_popup_surfaces();
 
     QVERIFY(open_menu->property(SIGNATURE).toString().startsWith(QStringLiteral("dark|")));
     QVERIFY(closed_menu->property(SIGNATURE).toString().startsWith(QStringLiteral("light|")));

@@ -1,4 +1,6 @@
 #include "settings_test_support.h"
+#include "window/appearance/appearance_part.h"
+#include "window/services/services_part.h"
 
 #include "appearance/curated_accent_palette.h"
 #include "widgets/round_colour_well_grid.h"
@@ -200,7 +202,7 @@ void TestSettingsRun::opening()
     QFETCH(QString, expected);
 
     const auto window = window_with(mode, accent);
-    QVERIFY(window->appearance_area().action_accent_color()->isEnabled());
+    QVERIFY(window->appearance_part().appearance_area().action_accent_color()->isEnabled());
     QString seen;
     QColor standard_47;
     PromptScript script;
@@ -223,7 +225,7 @@ void TestSettingsRun::opening()
                           standard_47 = QColorDialog::standardColor(47);
                       },
                       PromptScript::click(QStringLiteral("Cancel"))));
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     QVERIFY(!window->accent_color_dialog_choice(page));
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(seen, expected);
@@ -247,7 +249,7 @@ void TestSettingsRun::cancel_restores_the_opening_appearance()
                                  << window->appearance.visual_style;
                       },
                       QStringLiteral("Cancel")));
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     QVERIFY(!window->accent_color_dialog_choice());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(during, QStringList({"light", "#005EA8", "clarity"}));
@@ -255,7 +257,7 @@ void TestSettingsRun::cancel_restores_the_opening_appearance()
     QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
     QCOMPARE(window->appearance.visual_style, QStringLiteral("aurora"));
     QCOMPARE(look_of(*window), opening);
-    QVERIFY(window->appearance_area().action_accent_color()->isChecked());
+    QVERIFY(window->appearance_part().appearance_area().action_accent_color()->isChecked());
     // A preview writes nothing.
     const auto store = Main::window_preferences();
     QVERIFY(!store->contains(Main::APPEARANCE_MODE_KEY));
@@ -297,7 +299,7 @@ void TestSettingsRun::ok_returns_the_choice()
                           }
                       },
                       QStringLiteral("OK")));
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     const auto choice = window->accent_color_dialog_choice();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QVERIFY(choice);
@@ -321,7 +323,7 @@ void TestSettingsRun::ok_without_a_valid_colour_restores_like_cancel()
                           static_cast<WatchedPrompt &>(prompt).invalid_colour = true;
                       },
                       QStringLiteral("OK")));
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     QVERIFY(!window->accent_color_dialog_choice());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(window->appearance.appearance_mode, QStringLiteral("dark"));
@@ -341,24 +343,24 @@ void TestSettingsRun::choose_accent_color_applies_the_choice()
                           choose(prompt.clarity_style_radio);
                       },
                       QStringLiteral("OK")));
-    window->set_prompt_answerer(script.answerer());
-    window->appearance_area().action_accent_color()->trigger();
+    window->services_part().set_prompt_answerer(script.answerer());
+    window->appearance_part().appearance_area().action_accent_color()->trigger();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(window->appearance.appearance_mode, QStringLiteral("light"));
     QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
     QCOMPARE(window->appearance.visual_style, QStringLiteral("clarity"));
-    QVERIFY(window->appearance_area().action_accent_color()->isChecked());
-    QCOMPARE(window->appearance_area().action_accent_color()->text(), QStringLiteral("Custom Light"));
+    QVERIFY(window->appearance_part().appearance_area().action_accent_color()->isChecked());
+    QCOMPARE(window->appearance_part().appearance_area().action_accent_color()->text(), QStringLiteral("Custom Light"));
 
     // Cancelled from the menu: the custom entry's check goes back to the preset on screen.
     const auto native = window_with(QStringLiteral("light"));
     PromptScript cancelled;
     cancelled.expect(PROMPT_CLASS, QStringLiteral("Settings"), PromptScript::click(QStringLiteral("Cancel")));
-    native->set_prompt_answerer(cancelled.answerer());
-    native->appearance_area().action_accent_color()->trigger();
+    native->services_part().set_prompt_answerer(cancelled.answerer());
+    native->appearance_part().appearance_area().action_accent_color()->trigger();
     QVERIFY2(cancelled.failures().isEmpty(), qPrintable(cancelled.failures().join('\n')));
-    QVERIFY(native->appearance_area().action_light_mode()->isChecked());
-    QVERIFY(!native->appearance_area().action_accent_color()->isChecked());
+    QVERIFY(native->appearance_part().appearance_area().action_light_mode()->isChecked());
+    QVERIFY(!native->appearance_part().appearance_area().action_accent_color()->isChecked());
 }
 
 void TestSettingsRun::previews_data()
@@ -459,7 +461,7 @@ void TestSettingsRun::previews()
                           painting_back = prompt.updatesEnabled();
                       },
                       QStringLiteral("Cancel")));
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     window->accent_color_dialog_choice();
     styler->setObjectName(styler_name);
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
@@ -532,7 +534,7 @@ void TestSettingsRun::saved_colours_load()
         Main::window_preferences()->setValue(Main::APPEARANCE_CUSTOM_COLOURS_KEY, stored);
     }
     const auto window = window_with(QStringLiteral("dark"));
-    window->appearance_area().load_picker_custom_colours();
+    window->appearance_part().appearance_area().load_picker_custom_colours();
     QCOMPARE(custom_slots().mid(0, 4), expected);
     if (stored.type() == QVariant::StringList && stored.toStringList().size() == 20) {
         QCOMPARE(custom_slots(), stored.toStringList().mid(0, QColorDialog::customCount()));
@@ -571,7 +573,7 @@ void TestSettingsRun::saved_colours_save_and_clear()
     QCOMPARE(custom_slots(), QStringList(QVector<QString>(QColorDialog::customCount(), "#FFFFFF").toList()));
     QVERIFY(!Main::window_preferences()->contains(Main::APPEARANCE_CUSTOM_COLOURS_KEY));
     QColorDialog::setCustomColor(0, QColor(QStringLiteral("#222222")));
-    window->appearance_area().load_picker_custom_colours();
+    window->appearance_part().appearance_area().load_picker_custom_colours();
     QCOMPARE(custom_slots().first(), QStringLiteral("#222222"));
 
     // A widget with no grids at all still empties both.
@@ -590,17 +592,17 @@ void TestSettingsRun::custom_colour_added_repaints_the_grid_it_names()
 
     // Without the grid reference it only saves.
     QColorDialog plain;
-    window->appearance_area().custom_colour_added(&plain);
+    window->appearance_part().appearance_area().custom_colour_added(&plain);
     QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList().first(),
              QStringLiteral("#0A0B0C"));
 
     QColorDialog dialog;
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    window->appearance_area().configure_accent_colour_dialog(&dialog);
+    window->appearance_part().appearance_area().configure_accent_colour_dialog(&dialog);
     auto *grid = dialog.property("_veldran_custom_colour_grid").value<QObject *>();
     QVERIFY(qobject_cast<RoundColourWellGrid *>(grid) != nullptr);
     QColorDialog::setCustomColor(1, QColor(QStringLiteral("#0d0e0f")));
-    window->appearance_area().custom_colour_added(&dialog);
+    window->appearance_part().appearance_area().custom_colour_added(&dialog);
     QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList().mid(0, 2),
              QStringList({"#0A0B0C", "#0D0E0F"}));
 }

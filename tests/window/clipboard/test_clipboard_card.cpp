@@ -4,8 +4,10 @@
 // bookkeeping, the capacity warning answered through the prompt runner, and a light and a
 // dark appearance pass.
 
+#include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "appearance/page_themes.h"
 #include "appearance/workspace_style_sheet.h"
@@ -127,9 +129,9 @@ void TestClipboardCard::init()
 {
     window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
 }
 
 void TestClipboardCard::cleanup()
@@ -235,7 +237,7 @@ void TestClipboardCard::card_takes_the_place_of_the_form_layout()
     QVERIFY(w.clipboard_area().card().calm_clipboard_primary_delegate);
     QCOMPARE(table->itemDelegateForColumn(0), w.clipboard_area().card().calm_clipboard_primary_delegate.data());
     QVERIFY(w._calm_selected_row_delegates.contains(w.clipboard_area().card().calm_clipboard_primary_delegate));
-    for (const auto &entry : w.appearance_area().dark_widget_styles()) {
+    for (const auto &entry : w.appearance_part().appearance_area().dark_widget_styles()) {
         QVERIFY(entry.first.data() != table);
     }
     // An appearance pass does not bring the form's dark sheet back.

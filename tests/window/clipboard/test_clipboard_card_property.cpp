@@ -8,6 +8,7 @@
 
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_card_rules.h"
@@ -126,12 +127,12 @@ void TestClipboardCardProperty::window_sessions()
     Main w;
     int prompts = 0;
     QStringList titles;
-    w.set_prompt_answerer([&](VeldranPopupWindow &popup) {
+    w.services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
         ++prompts;
         titles << popup.title_label->text();
         PromptScript::click(QStringLiteral("Keep for Now"))(popup);
     });
-    w._toast_observer = [](const QString &, int) {};
+    w.services_part()._toast_observer = [](const QString &, int) {};
     ClipboardTableModel *model = w.table_results_to_export_model;
 
     std::int64_t rows = 0;

@@ -5,6 +5,7 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_record.h"
@@ -108,9 +109,9 @@ void TestClipboardPlainModel::init()
 {
     window_ = std::make_unique<Main>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int duration) {
+    window_->services_part()._toast_observer = [this](const QString &message, int duration) {
         toasts_ << QString::number(duration) + " " + message;
     };
 }

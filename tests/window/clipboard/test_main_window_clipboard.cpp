@@ -4,7 +4,9 @@
 
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"
@@ -80,9 +82,9 @@ void TestMainWindowClipboard::init()
 {
     window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
     new QAbstractItemModelTester(clipboard(), QAbstractItemModelTester::FailureReportingMode::QtTest, clipboard());
 }
 
@@ -123,7 +125,7 @@ void TestMainWindowClipboard::the_window_keeps_one_clipboard_model()
     show_results(3);
     window_->add_concordance_rows_to_clipboard({0});
     QVERIFY(window_->project_dirty);
-    window_->mark_project_clean();
+    window_->project_part().mark_project_clean();
     window_->reset_clipboard_model();
     QVERIFY(window_->project_dirty);
     QCOMPARE(window_->table_results_to_export_model, model);
@@ -266,7 +268,7 @@ void TestMainWindowClipboard::addition_at_once()
     QVERIFY(window_->clipboard_area().card().calm_clipboard_export_button->isEnabled());
 
     // All known already: nothing stored, the project not marked.
-    window_->mark_project_clean();
+    window_->project_part().mark_project_clean();
     window_->add_concordance_rows_to_clipboard({3, 5});
     QCOMPARE(clipboard()->total_row_count(), 3);
     QVERIFY(!window_->project_dirty);
@@ -300,7 +302,7 @@ void TestMainWindowClipboard::addition_as_a_job()
     QCOMPARE(clipboard()->total_row_count(), 4999);
     window_->reset_clipboard_model();
 
-    window_->mark_project_clean();
+    window_->project_part().mark_project_clean();
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 5000));
     QVERIFY(window_->clipboard_area().add_job() != nullptr);
     QVERIFY(window_->heavy_operation_is_active("clipboard_add"));
@@ -336,7 +338,7 @@ void TestMainWindowClipboard::cancelled_job_adds_nothing()
 {
     show_results(6000);
     window_->add_concordance_rows_to_clipboard({1, 2});
-    window_->mark_project_clean();
+    window_->project_part().mark_project_clean();
     const std::int64_t bytes = window_->clipboard_area().estimated_bytes();
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 6000));
     QVERIFY(window_->clipboard_area().add_popup() != nullptr);
@@ -428,7 +430,7 @@ void TestMainWindowClipboard::deleting_selected_rows()
     window_->cancel_queued_heavy_operation("clipboard_add");
     window_->finish_heavy_operation("word_list");
 
-    window_->mark_project_clean();
+    window_->project_part().mark_project_clean();
     QCOMPARE(window_->clipboard_area().delete_selected_rows(), 3);
     QCOMPARE(toasts_.takeLast(), QStringLiteral("Deleted 3 clipboard row(s)."));
     QStringList tokens;

@@ -3,8 +3,11 @@
 
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include "clipboard_test_support.h"
 #include "menu_answer.h"
@@ -138,10 +141,10 @@ void TestResultMenus::init()
 {
     window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
     calls_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
     exports_ = std::make_unique<QTemporaryDir>();
     QVERIFY(exports_->isValid());
     QVERIFY(window_->set_configured_default_directory(exports_->path()));
@@ -163,10 +166,10 @@ void TestResultMenus::init()
 void TestResultMenus::cleanup()
 {
     QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
-    if (window_->concordance_area().search_thread()) {
-        window_->concordance_area().search_thread()->quit();
-        window_->concordance_area().search_thread()->wait();
-        delete window_->concordance_area().search_thread().data();
+    if (window_->concordance_part().concordance_area().search_thread()) {
+        window_->concordance_part().concordance_area().search_thread()->quit();
+        window_->concordance_part().concordance_area().search_thread()->wait();
+        delete window_->concordance_part().concordance_area().search_thread().data();
     }
     window_.reset();
 }
@@ -292,9 +295,9 @@ void TestResultMenus::toggling_checks()
 
 void TestResultMenus::note_opened()
 {
-    if (const auto &opened = window_->transcript_area().pending_highlight()) {
+    if (const auto &opened = window_->transcript_part().transcript_area().pending_highlight()) {
         calls_ << QStringLiteral("open %1 line %2").arg(opened->source).arg(opened->line);
-        window_->transcript_area().pending_highlight().reset();
+        window_->transcript_part().transcript_area().pending_highlight().reset();
     }
 }
 
@@ -421,13 +424,14 @@ void TestResultMenus::concordance_menu()
     window_->table_results_concordance->setModel(paged_model(window_.get()));
     select_rows(before);
     if (proportions) {
-        window_->concordance_area().set_column_proportions(std::array<double, 7>{0.1, 0.2, 0.1, 0.2, 0.2, 0.1, 0.1});
+        window_->concordance_part().concordance_area().set_column_proportions(
+            std::array<double, 7>{0.1, 0.2, 0.1, 0.2, 0.2, 0.1, 0.1});
     } else {
-        window_->concordance_area().set_column_proportions(std::nullopt);
+        window_->concordance_part().concordance_area().set_column_proportions(std::nullopt);
     }
     if (searching) {
-        window_->concordance_area().set_search_thread(new QThread());
-        window_->concordance_area().search_thread()->start();
+        window_->concordance_part().concordance_area().set_search_thread(new QThread());
+        window_->concordance_part().concordance_area().search_thread()->start();
     }
     const std::shared_ptr<MenuReading> menu = answer_next_menu(choice);
     request_context_menu(window_->table_results_concordance,
@@ -466,7 +470,7 @@ void TestResultMenus::resetting_column_widths()
 {
     QTableView *table = window_->table_results_concordance;
     table->setModel(paged_model(window_.get()));
-    QTRY_VERIFY(window_->concordance_area().fit_concordance_columns_to_viewport());
+    QTRY_VERIFY(window_->concordance_part().concordance_area().fit_concordance_columns_to_viewport());
     QHeaderView *header = table->horizontalHeader();
     const auto shown_widths = [header]() {
         QList<int> widths;

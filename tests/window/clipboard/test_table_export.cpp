@@ -4,8 +4,10 @@
 
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"
@@ -95,10 +97,10 @@ void TestTableExport::init()
     QVERIFY(folder_->isValid());
     window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
     dialog_starts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
     window_->_local_now = [] { return QDateTime(QDate(2026, 3, 1), QTime(9, 5, 41)); };
     QVERIFY(window_->set_configured_default_directory(folder_->path()));
 }
@@ -186,7 +188,7 @@ void TestTableExport::forced_extension()
     answer_dialog(QDir(chosen_folder).filePath(typed));
     QCOMPARE(window_->clipboard_area().choose_csv_export_path(QStringLiteral("X.csv")),
              std::optional<QString>(QDir(chosen_folder).filePath(destination)));
-    QCOMPARE(window_->last_output_directory(), chosen_folder);
+    QCOMPARE(window_->services_part().last_output_directory(), chosen_folder);
 }
 
 void TestTableExport::replace_question_data()
@@ -217,7 +219,7 @@ void TestTableExport::replace_question()
     QCOMPARE(chosen, kept ? std::optional<QString>(existing) : std::nullopt);
     QCOMPARE(file_bytes(existing), QByteArray("old"));
     // The folder is remembered even when replacing was declined.
-    QCOMPARE(window_->last_output_directory(), folder_->path());
+    QCOMPARE(window_->services_part().last_output_directory(), folder_->path());
 }
 
 void TestTableExport::cancelled_dialog_remembers_nothing()
@@ -437,7 +439,7 @@ void TestTableExport::concordance_rows_keep_their_meaning_over_page_turns()
     QVERIFY(window_->export_conc_results().toBool());
     QVERIFY(window_->clipboard_area().csv_export_job() != nullptr);
     model->set_page(3);
-    window_->concordance_area().sort_by_header(2);
+    window_->concordance_part().concordance_area().sort_by_header(2);
     QCOMPARE(toasts_.last(), QStringLiteral("Sorting will be available when the current job is complete."));
     QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
     QCOMPARE(toasts_.last(), QStringLiteral("Exported 6000 row(s) to checked.csv."));

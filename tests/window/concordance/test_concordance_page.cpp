@@ -1,5 +1,7 @@
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
@@ -89,7 +91,7 @@ void TestConcordancePage::init()
     Main::window_preferences()->remove(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY);
     window_ = std::make_unique<Main>();
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_.append(message); };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_.append(message); };
 }
 
 void TestConcordancePage::cleanup() { window_.reset(); }
@@ -236,8 +238,8 @@ void TestConcordancePage::match_modes()
         const int revision = w._project_revision;
         w.concordance_page().calm_match_combo->setCurrentIndex(index);
         // Entering or leaving the marker search marks the project dirty itself.
-        if (w.concordance_area().between_markers_active() != last_marker) {
-            last_marker = w.concordance_area().between_markers_active();
+        if (w.concordance_part().concordance_area().between_markers_active() != last_marker) {
+            last_marker = w.concordance_part().concordance_area().between_markers_active();
             QVERIFY(w._project_revision > revision);
         }
     }
@@ -247,7 +249,7 @@ void TestConcordancePage::match_modes()
         QCOMPARE(radio->isChecked(), radio->objectName() == checked_radio);
     }
     QCOMPARE(w.check_partial_final_word->isChecked(), partial);
-    QCOMPARE(w.concordance_area().between_markers_active(), markers);
+    QCOMPARE(w.concordance_part().concordance_area().between_markers_active(), markers);
     QCOMPARE(w.lineEdit->placeholderText(),
              markers ? QStringLiteral("Start marker \u2026 End marker") : QStringLiteral("Search the corpus\u2026"));
 }
@@ -268,7 +270,7 @@ void TestConcordancePage::typing_within_a_word_leaves_the_list_alone()
     w.lineEdit->setText(QStringLiteral("red house"));
     QCOMPARE(w.concordance_page().calm_match_combo->count(), 3);
     QCOMPARE(chosen.count(), 0);
-    QVERIFY(!w.concordance_area().between_markers_active());
+    QVERIFY(!w.concordance_part().concordance_area().between_markers_active());
 }
 
 void TestConcordancePage::option_buttons_mirror_their_check_boxes()
@@ -385,8 +387,8 @@ void TestConcordancePage::pager_turns_pages()
     QVERIFY(w.concordance_page().calm_concordance_previous_page->isEnabled() &&
             !w.concordance_page().calm_concordance_next_page->isEnabled());
     QVERIFY(w.table_results_concordance->selectionModel()->selectedRows().isEmpty());
-    QVERIFY(!w.concordance_area().change_page(5));
-    QVERIFY(w.concordance_area().change_page(-3));
+    QVERIFY(!w.concordance_part().concordance_area().change_page(5));
+    QVERIFY(w.concordance_part().concordance_area().change_page(-3));
     QCOMPARE(model->page_index(), 0);
 
     // Exactly one page hides the pager; so does a table without a concordance model.
@@ -396,7 +398,7 @@ void TestConcordancePage::pager_turns_pages()
     w.table_results_concordance->setModel(nullptr);
     w.sync_calm_results_actions();
     QVERIFY(w.calm_concordance_pager->isHidden());
-    QVERIFY(!w.concordance_area().change_page(1));
+    QVERIFY(!w.concordance_part().concordance_area().change_page(1));
 }
 
 void TestConcordancePage::select_button_toggles_one_page()
@@ -415,11 +417,11 @@ void TestConcordancePage::select_button_toggles_one_page()
     QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QString());
     // A request that changes nothing sends no model signal but still refreshes.
     QSignalSpy changed(model, &ConcordanceTableModel::itemChanged);
-    QVERIFY(!w.concordance_area().set_all_checked(false));
+    QVERIFY(!w.concordance_part().concordance_area().set_all_checked(false));
     QCOMPARE(changed.count(), 0);
     w.table_results_concordance->setModel(nullptr);
-    QVERIFY(!w.concordance_area().set_all_checked(true));
-    QVERIFY(!w.concordance_area().set_page_checked(true));
+    QVERIFY(!w.concordance_part().concordance_area().set_all_checked(true));
+    QVERIFY(!w.concordance_part().concordance_area().set_page_checked(true));
 }
 
 void TestConcordancePage::selection_menu_over_several_pages()
@@ -436,12 +438,12 @@ void TestConcordancePage::selection_menu_over_several_pages()
     w.concordance_page().calm_results_selection_menu->hide();
 
     w.concordance_page().calm_select_all_results_action->trigger();
-    QVERIFY(w.concordance_area().change_page(1));
+    QVERIFY(w.concordance_part().concordance_area().change_page(1));
     w.concordance_page().calm_deselect_current_page_action->trigger();
     QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QStringLiteral("1,500 selected"));
     QVERIFY(w.concordance_page().calm_select_current_page_action->isEnabled());
     QVERIFY(!w.concordance_page().calm_deselect_current_page_action->isEnabled());
-    QVERIFY(w.concordance_area().change_page(1));
+    QVERIFY(w.concordance_part().concordance_area().change_page(1));
     QCOMPARE(w.concordance_page().calm_select_current_page_action->text(),
              QStringLiteral("Select current page (500 rows)"));
     QCOMPARE(w.concordance_page().calm_select_all_results_action->text(),
@@ -469,49 +471,49 @@ void TestConcordancePage::column_widths_are_fitted_remembered_and_reset()
     Main &w = *window_;
     show_window();
     w.table_results_concordance->setModel(results(20, w.table_results_concordance));
-    QVERIFY(w.concordance_area().fit_concordance_columns_to_viewport());
+    QVERIFY(w.concordance_part().concordance_area().fit_concordance_columns_to_viewport());
     QHeaderView *header = w.table_results_concordance->horizontalHeader();
     const int available = w.table_results_concordance->viewport()->width();
     QCOMPARE(header->sectionSize(0), 110);
     QCOMPARE(header->sectionSize(1) + header->sectionSize(3), std::max(280, available - 570));
-    QVERIFY(!w.concordance_area().column_proportions());
+    QVERIFY(!w.concordance_part().concordance_area().column_proportions());
     QCOMPARE(header->sectionResizeMode(6), QHeaderView::Interactive);
 
     // A drag: the layout in memory follows each step; the store waits for the pause.
     header->resizeSection(2, 200);
     header->resizeSection(2, 220);
-    QVERIFY(w.concordance_area().column_proportions().has_value());
-    QVERIFY(w.concordance_area().column_save_timer()->isActive());
+    QVERIFY(w.concordance_part().concordance_area().column_proportions().has_value());
+    QVERIFY(w.concordance_part().concordance_area().column_save_timer()->isActive());
     QVERIFY(!Main::window_preferences()->contains(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY));
-    const auto remembered = *w.concordance_area().column_proportions();
-    QSignalSpy saved(w.concordance_area().column_save_timer(), &QTimer::timeout);
+    const auto remembered = *w.concordance_part().concordance_area().column_proportions();
+    QSignalSpy saved(w.concordance_part().concordance_area().column_save_timer(), &QTimer::timeout);
     QVERIFY(saved.wait(2000));
     const QString stored = Main::window_preferences()->value(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY).toString();
     QVERIFY(stored.startsWith(QLatin1Char('[')) && !stored.contains(QLatin1Char(' ')));
     QCOMPARE(stored, veldran::window::format_concordance_column_proportions(remembered));
-    const auto read_back = *w.concordance_area().stored_concordance_column_proportions();
+    const auto read_back = *w.concordance_part().concordance_area().stored_concordance_column_proportions();
     for (std::size_t column = 0; column < read_back.size(); ++column) {
         QVERIFY(qFuzzyCompare(read_back[column], remembered[column]));
     }
     // A fit never changes what is remembered.
-    QVERIFY(w.concordance_area().fit_concordance_columns_to_viewport());
-    QCOMPARE(*w.concordance_area().column_proportions(), remembered);
+    QVERIFY(w.concordance_part().concordance_area().fit_concordance_columns_to_viewport());
+    QCOMPARE(*w.concordance_part().concordance_area().column_proportions(), remembered);
 
     header->resizeSection(0, 150);
-    QVERIFY(w.concordance_area().column_save_timer()->isActive());
+    QVERIFY(w.concordance_part().concordance_area().column_save_timer()->isActive());
     w.reset_concordance_column_widths();
-    QVERIFY(!w.concordance_area().column_save_timer()->isActive());
-    QVERIFY(!w.concordance_area().column_proportions());
+    QVERIFY(!w.concordance_part().concordance_area().column_save_timer()->isActive());
+    QVERIFY(!w.concordance_part().concordance_area().column_proportions());
     QVERIFY(!Main::window_preferences()->contains(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY));
     QCOMPARE(header->sectionSize(0), 110);
     QCOMPARE(toasts_, QStringList{QStringLiteral("Dududividur column widths reset.")});
 
     // Without seven sections nothing is fitted, and the pending flag still clears.
     w.table_results_concordance->setModel(nullptr);
-    w.concordance_area().schedule_concordance_column_fit();
-    QVERIFY(w.concordance_area().column_fit_pending());
-    QVERIFY(!w.concordance_area().fit_concordance_columns_to_viewport());
-    QVERIFY(!w.concordance_area().column_fit_pending());
+    w.concordance_part().concordance_area().schedule_concordance_column_fit();
+    QVERIFY(w.concordance_part().concordance_area().column_fit_pending());
+    QVERIFY(!w.concordance_part().concordance_area().fit_concordance_columns_to_viewport());
+    QVERIFY(!w.concordance_part().concordance_area().column_fit_pending());
 }
 
 void TestConcordancePage::stored_column_widths_are_read_at_start_data()
@@ -530,7 +532,7 @@ void TestConcordancePage::stored_column_widths_are_read_at_start()
     window_.reset();
     Main::window_preferences()->setValue(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY, stored);
     window_ = std::make_unique<Main>();
-    QCOMPARE(window_->concordance_area().column_proportions().has_value(), kept);
+    QCOMPARE(window_->concordance_part().concordance_area().column_proportions().has_value(), kept);
     // Reading never rewrites the stored value.
     QCOMPARE(Main::window_preferences()->value(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY).toString(), stored);
 }
@@ -540,8 +542,9 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     Main &w = *window_;
     show_window();
     auto *value = qobject_cast<QSpinBox *>(w.calm_context_value_spin.data());
-    QCOMPARE(w.calm_context_width_button->text(), QStringLiteral("Context \u00b7 80 characters/side"));
-    QTest::mouseClick(w.calm_context_width_button, Qt::LeftButton);
+    QCOMPARE(w.concordance_part().calm_context_width_button->text(),
+             QStringLiteral("Context \u00b7 80 characters/side"));
+    QTest::mouseClick(w.concordance_part().calm_context_width_button, Qt::LeftButton);
     QVERIFY(w.calm_context_popover->isVisible());
     QVERIFY(w.calm_context_characters_button->isChecked());
     QCOMPARE(value->value(), 80);
@@ -563,13 +566,13 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     const int revision = w._project_revision;
     QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_apply_button.data()), Qt::LeftButton);
     QCOMPARE(w.context_mode, QStringLiteral("words"));
-    QCOMPARE(w.calm_context_width_button->text(), QStringLiteral("Context \u00b7 10 words/side"));
+    QCOMPARE(w.concordance_part().calm_context_width_button->text(), QStringLiteral("Context \u00b7 10 words/side"));
     QVERIFY(w._project_revision > revision);
     QCOMPARE(w.spin_context_chars->value(), 80);
     QVERIFY(!w.calm_context_popover->isVisible());
 
     w.spin_context_words->setValue(1);
-    QCOMPARE(w.calm_context_width_button->text(), QStringLiteral("Context \u00b7 1 word/side"));
+    QCOMPARE(w.concordance_part().calm_context_width_button->text(), QStringLiteral("Context \u00b7 1 word/side"));
 
     // Reset loads the default draft; only Apply makes it the setting, words kept.
     w.toggle_calm_context_popover();
@@ -585,15 +588,15 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     // waits for them.
     QThread search;
     search.start();
-    w.concordance_area().set_search_thread(&search);
+    w.concordance_part().concordance_area().set_search_thread(&search);
     w.last_concordance_request = Main::ConcordanceRequest();
     w.toggle_calm_context_popover();
     QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_words_button.data()), Qt::LeftButton);
     w.apply_calm_context_width();
     search.quit();
     search.wait();
-    w.concordance_area().set_search_thread(nullptr);
-    QCOMPARE(w.concordance_area().pending_context().value_or(QString()), QStringLiteral("words"));
+    w.concordance_part().concordance_area().set_search_thread(nullptr);
+    QCOMPARE(w.concordance_part().concordance_area().pending_context().value_or(QString()), QStringLiteral("words"));
 }
 
 void TestConcordancePage::progress_line_spans_the_bar()

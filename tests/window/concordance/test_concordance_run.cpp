@@ -3,8 +3,10 @@
 // the release of models, the end of a thread, and the two mended faults (a failure drops a
 // waiting word; a request that fails after claiming the slot gives it back).
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -116,7 +118,7 @@ void TestConcordanceRun::init()
     toasts_.clear();
     window_ = veldran::test::shown_window<veldran::test::StandInWindow>(*script_);
     QVERIFY(window_ != nullptr);
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
     gated_ = veldran::test::GatedWorkers();
 }
 
@@ -135,7 +137,7 @@ bool TestConcordanceRun::wait_idle()
 {
     return QTest::qWaitFor(
         [this] {
-            return window_->concordance_area().search_thread().isNull() &&
+            return window_->concordance_part().concordance_area().search_thread().isNull() &&
                    !window_->heavy_operation_is_active(QStringLiteral("concordance"));
         },
         30000);
@@ -379,18 +381,18 @@ void TestConcordanceRun::search_button_states()
         window_->listview_files_conc->addItem(QStringLiteral("a.txt"));
     }
     window_->lineEdit->setText(query);
-    window_->concordance_area().set_between_markers_active(between);
-    window_->concordance_area().set_request_active(active);
-    window_->concordance_area().set_cancel_pending(cancel_pending);
-    window_->concordance_area().set_queued_search(queued_rerun);
+    window_->concordance_part().concordance_area().set_between_markers_active(between);
+    window_->concordance_part().concordance_area().set_request_active(active);
+    window_->concordance_part().concordance_area().set_cancel_pending(cancel_pending);
+    window_->concordance_part().concordance_area().set_queued_search(queued_rerun);
     window_->update_concordance_search_action();
     auto *button = qobject_cast<QAbstractButton *>(window_->btn_execute_search.data());
     QCOMPARE(button->text(), text);
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->toolTip(), tooltip);
-    window_->concordance_area().set_request_active(false);
-    window_->concordance_area().set_cancel_pending(false);
-    window_->concordance_area().set_queued_search(false);
+    window_->concordance_part().concordance_area().set_request_active(false);
+    window_->concordance_part().concordance_area().set_cancel_pending(false);
+    window_->concordance_part().concordance_area().set_queued_search(false);
 }
 
 void TestConcordanceRun::stale_results_are_released_data()
@@ -405,11 +407,11 @@ void TestConcordanceRun::stale_results_are_released_data()
 void TestConcordanceRun::stale_results_are_released()
 {
     QFETCH(QString, why);
-    window_->concordance_area().set_request_id(5);
-    window_->concordance_area().set_request_active(why != QLatin1String("ended"));
-    window_->concordance_area().set_cancel_pending(why == QLatin1String("cancel"));
+    window_->concordance_part().concordance_area().set_request_id(5);
+    window_->concordance_part().concordance_area().set_request_active(why != QLatin1String("ended"));
+    window_->concordance_part().concordance_area().set_cancel_pending(why == QLatin1String("cancel"));
     if (why == QLatin1String("word")) {
-        window_->concordance_area().set_pending_word_token(QStringLiteral("the"));
+        window_->concordance_part().concordance_area().set_pending_word_token(QStringLiteral("the"));
     }
     window_->label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2026"));
     const qint64 id = why == QLatin1String("older") ? 4 : 5;
@@ -420,54 +422,54 @@ void TestConcordanceRun::stale_results_are_released()
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2026"));
     QVERIFY(toasts_.isEmpty());
-    QVERIFY(!window_->concordance_area().completion_request_id().has_value());
-    window_->concordance_area().set_pending_word_token(std::nullopt);
-    window_->concordance_area().set_request_active(false);
-    window_->concordance_area().set_cancel_pending(false);
+    QVERIFY(!window_->concordance_part().concordance_area().completion_request_id().has_value());
+    window_->concordance_part().concordance_area().set_pending_word_token(std::nullopt);
+    window_->concordance_part().concordance_area().set_request_active(false);
+    window_->concordance_part().concordance_area().set_cancel_pending(false);
 }
 
 void TestConcordanceRun::publication_and_hold()
 {
-    window_->concordance_area().set_request_id(3);
-    window_->concordance_area().set_request_active(true);
+    window_->concordance_part().concordance_area().set_request_id(3);
+    window_->concordance_part().concordance_area().set_request_active(true);
     ConcordanceTableModel *model = rows_model();
     window_->receive_concordance_results(3, 1000, 2.0, model);
     QCOMPARE(window_->table_results_concordance->model(), model);
     QCOMPARE(model->parent(), window_->table_results_concordance);
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: 1,000"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: 2.00 seconds"));
-    QCOMPARE(window_->concordance_area().completion_request_id(), std::optional<int>(3));
-    QVERIFY(window_->concordance_area().completion_timer()->isActive());
+    QCOMPARE(window_->concordance_part().concordance_area().completion_request_id(), std::optional<int>(3));
+    QVERIFY(window_->concordance_part().concordance_area().completion_timer()->isActive());
     auto *button = qobject_cast<QAbstractButton *>(window_->btn_execute_search.data());
     QCOMPARE(button->text(), QStringLiteral("Cancel"));
 
     // The hold does not end while a cancel is pending, nor for an older request.
-    window_->concordance_area().set_cancel_pending(true);
+    window_->concordance_part().concordance_area().set_cancel_pending(true);
     window_->finish_concordance_publication();
-    QVERIFY(window_->concordance_area().request_active());
-    window_->concordance_area().set_cancel_pending(false);
-    window_->concordance_area().set_request_id(4);
+    QVERIFY(window_->concordance_part().concordance_area().request_active());
+    window_->concordance_part().concordance_area().set_cancel_pending(false);
+    window_->concordance_part().concordance_area().set_request_id(4);
     window_->finish_concordance_publication();
-    QVERIFY(window_->concordance_area().request_active());
-    window_->concordance_area().set_request_id(3);
-    QTRY_VERIFY(!window_->concordance_area().request_active());
-    QVERIFY(!window_->concordance_area().completion_request_id().has_value());
+    QVERIFY(window_->concordance_part().concordance_area().request_active());
+    window_->concordance_part().concordance_area().set_request_id(3);
+    QTRY_VERIFY(!window_->concordance_part().concordance_area().request_active());
+    QVERIFY(!window_->concordance_part().concordance_area().completion_request_id().has_value());
     QCOMPARE(button->text(), QStringLiteral("Search"));
 
     // No hits: the count 0, the toast, and still the hold.
-    window_->concordance_area().set_request_id(4);
-    window_->concordance_area().set_request_active(true);
+    window_->concordance_part().concordance_area().set_request_id(4);
+    window_->concordance_part().concordance_area().set_request_active(true);
     window_->receive_concordance_results(4, 0, 0.25, rows_model());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: 0"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: 0.25 seconds"));
     QCOMPARE(toasts_, QStringList{QStringLiteral("No matches were found for this search.")});
-    QCOMPARE(window_->concordance_area().completion_request_id(), std::optional<int>(4));
+    QCOMPARE(window_->concordance_part().concordance_area().completion_request_id(), std::optional<int>(4));
 }
 
 void TestConcordanceRun::clearing()
 {
-    window_->concordance_area().set_request_id(7);
-    window_->concordance_area().set_request_active(true);
+    window_->concordance_part().concordance_area().set_request_id(7);
+    window_->concordance_part().concordance_area().set_request_active(true);
     window_->receive_concordance_results(7, 2, 0.1, rows_model());
     window_->set_completed_search_scope(QStringLiteral("All text files"), {QStringLiteral("a.txt")},
                                         QStringLiteral("files"), QStringLiteral("all"));
@@ -480,26 +482,26 @@ void TestConcordanceRun::clearing()
     QCOMPARE(toasts_.last(),
              QStringLiteral("Dududividur results cannot be cleared while they are being added to the Clipboard."));
     QVERIFY(window_->table_results_concordance->model() != nullptr);
-    QVERIFY(window_->concordance_area().request_active());
-    QCOMPARE(window_->concordance_area().request_id(), 7);
+    QVERIFY(window_->concordance_part().concordance_area().request_active());
+    QCOMPARE(window_->concordance_part().concordance_area().request_id(), 7);
     window_->services_area().active_heavy_operation().reset();
 
     QVERIFY(window_->clear_results_conc());
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
-    QVERIFY(!window_->concordance_area().request_active());
-    QCOMPARE(window_->concordance_area().request_id(), 8);
+    QVERIFY(!window_->concordance_part().concordance_area().request_active());
+    QCOMPARE(window_->concordance_part().concordance_area().request_id(), 8);
     QVERIFY(!window_->last_completed_scope.has_value());
     QVERIFY(!window_->last_concordance_request.has_value());
-    QVERIFY(!window_->concordance_area().completion_timer()->isActive());
+    QVERIFY(!window_->concordance_part().concordance_area().completion_timer()->isActive());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
     QCOMPARE(window_->concordance_page().btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
     QVERIFY(!window_->concordance_page().btn_scope_details->isEnabled());
     QVERIFY(window_->concordance_page().btn_scope_details->toolTip().isEmpty());
-    QVERIFY(!window_->btn_scope_arrow->isEnabled());
+    QVERIFY(!window_->concordance_part().btn_scope_arrow->isEnabled());
     // Twice is harmless: the id moves on again.
     QVERIFY(window_->clear_results_conc());
-    QCOMPARE(window_->concordance_area().request_id(), 9);
+    QCOMPARE(window_->concordance_part().concordance_area().request_id(), 9);
 }
 
 void TestConcordanceRun::completed_scope_and_popover()
@@ -523,12 +525,13 @@ void TestConcordanceRun::completed_scope_and_popover()
     QVERIFY(window_->concordance_page().btn_scope_details->isEnabled());
     // Names that look like markup keep their brackets in the tooltip.
     QVERIFY(window_->concordance_page().btn_scope_details->toolTip().contains(QStringLiteral("&lt;b&gt;S0&lt;/b&gt;")));
-    QCOMPARE(window_->btn_scope_arrow->toolTip(), window_->concordance_page().btn_scope_details->toolTip());
+    QCOMPARE(window_->concordance_part().btn_scope_arrow->toolTip(),
+             window_->concordance_page().btn_scope_details->toolTip());
     window_->toggle_scope_details();
     QVERIFY(window_->scope_popover->isVisible());
     const int row_height = std::max(22, QFontMetrics(list->font()).height() + 6);
     QCOMPARE(list->height(), 8 * row_height + 2);
-    QCOMPARE(window_->btn_scope_arrow->arrowType(), Qt::DownArrow);
+    QCOMPARE(window_->concordance_part().btn_scope_arrow->arrowType(), Qt::DownArrow);
     // A new completed scope closes the popover and refills the list; an empty one
     // disables both buttons.
     window_->set_completed_search_scope(QString(1000, QLatin1Char('x')), {}, QStringLiteral("files"),
@@ -539,7 +542,7 @@ void TestConcordanceRun::completed_scope_and_popover()
     QVERIFY(window_->concordance_page().btn_scope_details->text().startsWith(QStringLiteral("Results from: xxx")));
     QVERIFY(window_->concordance_page().btn_scope_details->text().endsWith(QChar(0x2026)));
     QCOMPARE(window_->concordance_page().btn_scope_details->toolTip(), QStringLiteral("Searched text files:\nNone"));
-    QCOMPARE(window_->btn_scope_arrow->arrowType(), Qt::RightArrow);
+    QCOMPARE(window_->concordance_part().btn_scope_arrow->arrowType(), Qt::RightArrow);
     window_->toggle_scope_details();
     QVERIFY(!window_->scope_popover->isVisible());
 }
@@ -601,7 +604,8 @@ void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()
     gated_.gates[1]->open(WorkerGate::Outcome::publish);
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
     auto *model = qobject_cast<ConcordanceTableModel *>(window_->table_results_concordance->model());
-    QCOMPARE(model->property("request_id").toLongLong(), qint64(window_->concordance_area().request_id()));
+    QCOMPARE(model->property("request_id").toLongLong(),
+             qint64(window_->concordance_part().concordance_area().request_id()));
     QVERIFY(model->total_row_count() >= 8);
     QCOMPARE(window_->label_n_tkn_found->text(),
              QStringLiteral("Tokens found: ") + QString::number(model->total_row_count()));
@@ -615,13 +619,14 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
     // The page's option buttons and context popover, by clicks only.
     QTest::mouseClick(window_->concordance_page().calm_case_option_button, Qt::LeftButton);
     QTest::mouseClick(window_->concordance_page().calm_comments_option_button, Qt::LeftButton);
-    QTest::mouseClick(window_->calm_context_width_button, Qt::LeftButton);
+    QTest::mouseClick(window_->concordance_part().calm_context_width_button, Qt::LeftButton);
     QVERIFY(window_->calm_context_popover->isVisible());
     QTest::mouseClick(window_->calm_context_words_button, Qt::LeftButton);
     auto *value = qobject_cast<QSpinBox *>(window_->calm_context_value_spin.data());
     value->setValue(3);
     QTest::mouseClick(window_->calm_context_apply_button, Qt::LeftButton);
-    QCOMPARE(window_->calm_context_width_button->text(), QStringLiteral("Context \u00b7 3 words/side"));
+    QCOMPARE(window_->concordance_part().calm_context_width_button->text(),
+             QStringLiteral("Context \u00b7 3 words/side"));
 
     QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
     QTest::keyClick(window_->lineEdit, Qt::Key_Return);
@@ -640,14 +645,14 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
     // Switched back from the page, the next search is case-blind and reads characters.
     QTest::mouseClick(window_->concordance_page().calm_case_option_button, Qt::LeftButton);
     QVERIFY(!window_->check_case_sensitive->isChecked());
-    QTest::mouseClick(window_->calm_context_width_button, Qt::LeftButton);
+    QTest::mouseClick(window_->concordance_part().calm_context_width_button, Qt::LeftButton);
     QTest::mouseClick(window_->calm_context_characters_button, Qt::LeftButton);
     QTest::mouseClick(window_->calm_context_apply_button, Qt::LeftButton);
     auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
     QTRY_COMPARE(button->text(), QStringLiteral("Search"));
-    const int first_request = window_->concordance_area().request_id();
+    const int first_request = window_->concordance_part().concordance_area().request_id();
     QTest::keyClick(window_->lineEdit, Qt::Key_Return);
-    QCOMPARE(window_->concordance_area().request_id(), first_request + 1);
+    QCOMPARE(window_->concordance_part().concordance_area().request_id(), first_request + 1);
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
     QVERIFY(wait_idle());
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
@@ -670,15 +675,15 @@ void TestConcordanceRun::queued_behind_another_heavy_operation()
     auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
     QCOMPARE(button->text(), QStringLiteral("Search queued"));
     QVERIFY(button->isEnabled());
-    const int id = window_->concordance_area().request_id();
+    const int id = window_->concordance_part().concordance_area().request_id();
     // A second click with another query replaces the waiting search.
     window_->lineEdit->setText(QStringLiteral("cat"));
     window_->execute_concordance_search();
-    QCOMPARE(window_->concordance_area().request_id(), id);
+    QCOMPARE(window_->concordance_part().concordance_area().request_id(), id);
     QVERIFY(gated_.gates.empty());
     window_->finish_heavy_operation(QStringLiteral("word_list"));
     QTRY_COMPARE(gated_.gates.size(), std::size_t(1));
-    QCOMPARE(window_->concordance_area().request_id(), id + 1);
+    QCOMPARE(window_->concordance_part().concordance_area().request_id(), id + 1);
     QCOMPARE(window_->last_concordance_request->query_pattern, QStringLiteral("\\bcat\\b"));
 }
 
@@ -689,13 +694,13 @@ void TestConcordanceRun::failure_drops_a_waiting_word()
     window_->lineEdit->setText(QStringLiteral("the"));
     window_->execute_concordance_search();
     QCOMPARE(gated_.gates.size(), std::size_t(1));
-    window_->concordance_area().set_pending_word_token(QStringLiteral("cat"));
-    window_->concordance_area().set_queued_search(true);
+    window_->concordance_part().concordance_area().set_pending_word_token(QStringLiteral("cat"));
+    window_->concordance_part().concordance_area().set_queued_search(true);
     gated_.gates[0]->open(WorkerGate::Outcome::fail);
     QVERIFY(wait_idle());
     QCoreApplication::processEvents();
-    QVERIFY(!window_->concordance_area().pending_word_token().has_value());
-    QVERIFY(!window_->concordance_area().request_active());
+    QVERIFY(!window_->concordance_part().concordance_area().pending_word_token().has_value());
+    QVERIFY(!window_->concordance_part().concordance_area().request_active());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
     QVERIFY(!window_->concordance_page().calm_concordance_progress->isVisible());
@@ -719,7 +724,7 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
     window_->execute_concordance_search();
     gated_.gates[0]->open(WorkerGate::Outcome::publish);
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
-    QTRY_VERIFY(!window_->concordance_request_active());
+    QTRY_VERIFY(!window_->concordance_part().concordance_request_active());
     window_->concordance_worker = [](const veldran::WorkerFields &) -> veldran::Worker * {
         throw std::runtime_error("no worker today");
     };
@@ -739,8 +744,8 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
     QVERIFY(!window_->concordance_page().calm_concordance_progress->isVisible());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QVERIFY(!window_->heavy_operation_is_active(QStringLiteral("concordance")));
-    QVERIFY(!window_->concordance_area().request_active());
-    QVERIFY(!window_->concordance_request_active());
+    QVERIFY(!window_->concordance_part().concordance_area().request_active());
+    QVERIFY(!window_->concordance_part().concordance_request_active());
     auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
     QCOMPARE(button->text(), QStringLiteral("Search"));
     QVERIFY(button->isEnabled());
@@ -766,17 +771,17 @@ void TestConcordanceRun::checked_rows_to_clipboard()
                                 QStringLiteral("Select one or more concordance results using the checkboxes first.")));
                         },
                         PromptScript::click(QStringLiteral("OK"))));
-    QCOMPARE(window_->transfer_checked_rows(), 0);
+    QCOMPARE(window_->concordance_part().transfer_checked_rows(), 0);
     load_corpus();
     window_->lineEdit->setText(QStringLiteral("the"));
     window_->execute_concordance_search();
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
     QVERIFY(wait_idle());
-    QCOMPARE(window_->transfer_checked_rows(), 0);
+    QCOMPARE(window_->concordance_part().transfer_checked_rows(), 0);
     auto *model = qobject_cast<ConcordanceTableModel *>(window_->table_results_concordance->model());
     model->set_result_check_state(0, Qt::Checked);
     model->set_result_check_state(2, Qt::Checked);
-    QCOMPARE(window_->transfer_checked_rows(), 1);
+    QCOMPARE(window_->concordance_part().transfer_checked_rows(), 1);
     QTRY_COMPARE(window_->table_results_to_export_model->rowCount(), 2);
     QCOMPARE(model->checked_count(), 0);
 }

@@ -4,7 +4,9 @@
 // thread exists, the Search button reads what a plain model of the command predicts, and
 // at the end every model a worker made has been deleted.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -85,8 +87,8 @@ void TestConcordanceRunProperty::random_sequences()
     QRandomGenerator random(seed);
     veldran::test::StandInWindow window;
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
-    window._toast_observer = [](const QString &, int) {};
+    window.services_part().set_prompt_answerer(script.answerer());
+    window.services_part()._toast_observer = [](const QString &, int) {};
     window.resize(1200, 800);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -108,7 +110,7 @@ void TestConcordanceRunProperty::random_sequences()
     window.concordance_worker = gated.factory();
     auto *button = qobject_cast<QPushButton *>(window.btn_execute_search.data());
     // The hold ends only when the sequence says so, however slow the machine.
-    window.concordance_area().completion_timer()->setInterval(600000);
+    window.concordance_part().concordance_area().completion_timer()->setInterval(600000);
 
     PlainModel model;
     QObject *shown = nullptr;
@@ -120,8 +122,8 @@ void TestConcordanceRunProperty::random_sequences()
         for (int turn = 0; turn < 3000 && quiet < 3; ++turn) {
             QTest::qWait(2);
             const bool parked = !gated.gates.empty() && !gated.gates.back()->opened() &&
-                                !window.concordance_area().search_thread().isNull();
-            quiet = (window.concordance_area().search_thread().isNull() || parked) ? quiet + 1 : 0;
+                                !window.concordance_part().concordance_area().search_thread().isNull();
+            quiet = (window.concordance_part().concordance_area().search_thread().isNull() || parked) ? quiet + 1 : 0;
         }
         return quiet >= 3;
     };
@@ -157,8 +159,8 @@ void TestConcordanceRunProperty::random_sequences()
             }
         } else {
             step_name = QStringLiteral("hold ends");
-            if (window.concordance_area().completion_timer()->isActive()) {
-                window.concordance_area().completion_timer()->stop();
+            if (window.concordance_part().concordance_area().completion_timer()->isActive()) {
+                window.concordance_part().concordance_area().completion_timer()->stop();
                 window.finish_concordance_publication();
                 model.hold = false;
             }
@@ -168,7 +170,7 @@ void TestConcordanceRunProperty::random_sequences()
 
         // What the window did by itself meanwhile: a thread ended (its re-run may have
         // started a new one), a worker started, results arrived.
-        const bool alive = !window.concordance_area().search_thread().isNull();
+        const bool alive = !window.concordance_part().concordance_area().search_thread().isNull();
         const bool started = gated.gates.size() > workers_before;
         if (model.thread_alive && (!alive || started)) {
             model.cancel_pending = false;
@@ -188,7 +190,8 @@ void TestConcordanceRunProperty::random_sequences()
         shown = table_model;
 
         if (table_model != nullptr) {
-            QVERIFY2(table_model->property("request_id").toLongLong() == window.concordance_area().request_id(),
+            QVERIFY2(table_model->property("request_id").toLongLong() ==
+                         window.concordance_part().concordance_area().request_id(),
                      qPrintable(where));
         }
         QVERIFY2(window.heavy_operation_is_active(QStringLiteral("concordance")) == alive, qPrintable(where));
@@ -203,7 +206,7 @@ void TestConcordanceRunProperty::random_sequences()
         gated.open_all(WorkerGate::Outcome::publish);
         QVERIFY(settle());
     }
-    QVERIFY(window.concordance_area().search_thread().isNull());
+    QVERIFY(window.concordance_part().concordance_area().search_thread().isNull());
     QVERIFY(window.clear_results_conc());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const QPointer<QObject> &made : *gated.models) {

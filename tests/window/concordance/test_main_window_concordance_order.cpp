@@ -3,8 +3,10 @@
 // notices answered and the toasts seen as the user gets them.
 
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "analysis/concordance/concordance_analysis.h"
 #include "analysis/corpus/corpus_table.h"
@@ -135,11 +137,11 @@ void TestMainWindowConcordanceOrder::init()
 {
     window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
     toast_durations_.clear();
     notices_.clear();
-    window_->_toast_observer = [this](const QString &text, int ms) {
+    window_->services_part()._toast_observer = [this](const QString &text, int ms) {
         toasts_ << text;
         toast_durations_ << ms;
     };
@@ -269,25 +271,25 @@ void TestMainWindowConcordanceOrder::refusals()
     // A search still running.
     QThread running;
     running.start();
-    window_->concordance_area().set_search_thread(&running);
+    window_->concordance_part().concordance_area().set_search_thread(&running);
     click_heading(2);
     QCOMPARE(toasts_, QStringList{"Sorting will be available when the search is complete."});
     QCOMPARE(indicator(), QStringLiteral("-1 0"));
     running.quit();
     running.wait();
-    window_->concordance_area().set_search_thread(nullptr);
-    window_->concordance_area().set_search_worker(&running);
+    window_->concordance_part().concordance_area().set_search_thread(nullptr);
+    window_->concordance_part().concordance_area().set_search_worker(&running);
     QVERIFY(!window_->concordance_search_running());
-    QVERIFY(window_->concordance_area().search_worker().isNull());
+    QVERIFY(window_->concordance_part().concordance_area().search_worker().isNull());
 
     // An export or clipboard addition running or queued names rows by position.
     toasts_.clear();
-    window_->concordance_area().sort_by_header(2);
+    window_->concordance_part().concordance_area().sort_by_header(2);
     QCOMPARE(resets.count(), 1);
     for (const QString &key : {QStringLiteral("csv_export"), QStringLiteral("clipboard_add")}) {
         window_->services_area().heavy_operation_queue().push_back({key, QStringLiteral("job"), [] { return true; }});
         click_heading(2);
-        window_->concordance_area().restore_original_order();
+        window_->concordance_part().concordance_area().restore_original_order();
         window_->services_area().heavy_operation_queue().clear();
         window_->services_area().active_heavy_operation() =
             ServicesArea::HeavyOperationActive{key, QStringLiteral("job"), QString(), 0.0};
@@ -303,7 +305,7 @@ void TestMainWindowConcordanceOrder::refusals()
     // Another job does not hold the order.
     window_->services_area().active_heavy_operation() =
         ServicesArea::HeavyOperationActive{QStringLiteral("word_list"), "", "", 0.0};
-    window_->concordance_area().restore_original_order();
+    window_->concordance_part().concordance_area().restore_original_order();
     QCOMPARE(resets.count(), 2);
     QCOMPARE(indicator(), QStringLiteral("-1 0"));
 }
@@ -319,10 +321,10 @@ void TestMainWindowConcordanceOrder::one_result_is_not_sorted()
     click_heading(4);
     QCOMPARE(indicator(), QStringLiteral("4 0"));
     QCOMPARE(resets.count(), 0);
-    QCOMPARE(window_->concordance_area().sort_column(), std::optional<int>(4));
+    QCOMPARE(window_->concordance_part().concordance_area().sort_column(), std::optional<int>(4));
     window_->reset_concordance_sort_state();
     QCOMPARE(indicator(), QStringLiteral("-1 0"));
-    QVERIFY(!window_->concordance_area().sort_column());
+    QVERIFY(!window_->concordance_part().concordance_area().sort_column());
 }
 
 void TestMainWindowConcordanceOrder::select_all_over_every_page()
@@ -346,9 +348,9 @@ void TestMainWindowConcordanceOrder::select_all_over_every_page()
     window_->table_results_concordance->setModel(new ConcordanceTableModel(nullptr, nullptr, 80, std::nullopt, false,
                                                                            veldran::text_processing::MatchMode::equals,
                                                                            std::nullopt, 1000, window_.get()));
-    window_->concordance_area().toggle_all_checks();
+    window_->concordance_part().concordance_area().toggle_all_checks();
     window_->table_results_concordance->setModel(nullptr);
-    window_->concordance_area().toggle_all_checks();
+    window_->concordance_part().concordance_area().toggle_all_checks();
     QVERIFY(notices_.isEmpty() && toasts_.isEmpty());
 }
 
@@ -410,8 +412,8 @@ void TestMainWindowConcordanceOrder::export_of_checked_rows()
 void TestMainWindowConcordanceOrder::message_filter_is_installed_once()
 {
     received_messages.clear();
-    window_->concordance_area().toggle_all_checks();
-    window_->concordance_area().toggle_all_checks();
+    window_->concordance_part().concordance_area().toggle_all_checks();
+    window_->concordance_part().concordance_area().toggle_all_checks();
     const QtMessageHandler current = qInstallMessageHandler(nullptr);
     qInstallMessageHandler(current);
     QVERIFY(current == &ConcordanceArea::suppress_qt_warnings);

@@ -2,7 +2,9 @@
 // from a click on Search, shows the results model it builds, replaces it with the next
 // search's, and takes clicks on its headings and export button as a user gives them.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -67,7 +69,7 @@ void TestMainWindowConcordanceSearch::init()
     toasts_.clear();
     window_ = veldran::test::shown_window<veldran::test::StandInWindow>(*script_);
     QVERIFY(window_ != nullptr);
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
     veldran::test::load_fixture_corpus(*window_);
 }
 
@@ -97,7 +99,7 @@ void TestMainWindowConcordanceSearch::search_results_are_shown()
     QVERIFY(model != nullptr);
     QCOMPARE(model->thread(), qApp->thread());
     QCOMPARE(model->parent(), window_->table_results_concordance);
-    QVERIFY(window_->concordance_area().search_worker().isNull());
+    QVERIFY(window_->concordance_part().concordance_area().search_worker().isNull());
     QVERIFY(!window_->concordance_search_running());
     const int64_t first_count = model->total_row_count();
     QVERIFY(first_count >= 8);
@@ -145,10 +147,10 @@ void TestMainWindowConcordanceSearch::headings_that_do_not_sort_swallow_clicks()
     for (const QEvent::Type type :
          {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
         QMouseEvent event(type, QPointF(x, header->height() / 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QTEST(window_->concordance_area().filter_header_event(&event), "swallowed");
+        QTEST(window_->concordance_part().concordance_area().filter_header_event(&event), "swallowed");
     }
     QMouseEvent move(QEvent::MouseMove, QPointF(x, header->height() / 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QVERIFY(!window_->concordance_area().filter_header_event(&move));
+    QVERIFY(!window_->concordance_part().concordance_area().filter_header_event(&move));
 }
 
 void TestMainWindowConcordanceSearch::clicks_on_headings()

@@ -1,7 +1,10 @@
 // The classic concordance header and changing the context of the results on screen,
 // with word boundaries prepared in the background.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -107,7 +110,7 @@ void TestMainWindowContextControls::init()
     toasts_.clear();
     window_ = veldran::test::shown_window(*script_, QSize(1400, 900));
     QVERIFY(window_ != nullptr);
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
 }
 
 void TestMainWindowContextControls::cleanup()
@@ -120,7 +123,7 @@ void TestMainWindowContextControls::cleanup()
 
 void TestMainWindowContextControls::hold_preparation_worker()
 {
-    window_->concordance_area().word_context_executor().submit([this] { gate_.acquire(); });
+    window_->concordance_part().concordance_area().word_context_executor().submit([this] { gate_.acquire(); });
 }
 
 ConcordanceTableModel *TestMainWindowContextControls::search(const QString &query)
@@ -149,7 +152,7 @@ void TestMainWindowContextControls::header_after_construction()
                                                    {w.field_search_scope, "scope field"},
                                                    {w.btn_execute_search, "Search button"},
                                                    {w.concordance_page().btn_scope_details, "details"},
-                                                   {w.btn_scope_arrow, "arrow"},
+                                                   {w.concordance_part().btn_scope_arrow, "arrow"},
                                                    {w.label_n_tkn_found, "tokens"},
                                                    {w.label_time_taken, "time"},
                                                    {w.concordance_page().concordance_order_stack, "order"},
@@ -172,7 +175,7 @@ void TestMainWindowContextControls::header_after_construction()
     QCOMPARE(items_of(w.concordance_page().search_status_row, names),
              QStringList({"scope pill", "spacing 28", "tokens", "spacing 28", "time", "stretch 1", "order"}));
     QCOMPARE(w.concordance_page().btn_scope_details->parentWidget(), w.concordance_page().calm_scope_pill.data());
-    QCOMPARE(w.btn_scope_arrow->parentWidget(), w.concordance_page().calm_scope_pill.data());
+    QCOMPARE(w.concordance_part().btn_scope_arrow->parentWidget(), w.concordance_page().calm_scope_pill.data());
     // The query field above them went to the page's query row.
     QCOMPARE(w.lineEdit->parentWidget(), w.concordance_page().calm_query_control.data());
     QCOMPARE(w.verticalLayout_8->itemAt(0)->layout(), w.concordance_page().phrase_status_layout);
@@ -219,8 +222,8 @@ void TestMainWindowContextControls::header_after_construction()
     QCOMPARE(w.field_search_scope->focusPolicy(), Qt::NoFocus);
     QCOMPARE(w.concordance_page().btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
     // The page's chevron starts as its button does: nothing to show before a search.
-    QVERIFY(!w.concordance_page().btn_scope_details->isEnabled() && !w.btn_scope_arrow->isEnabled());
-    QCOMPARE(w.btn_scope_arrow->arrowType(), Qt::RightArrow);
+    QVERIFY(!w.concordance_page().btn_scope_details->isEnabled() && !w.concordance_part().btn_scope_arrow->isEnabled());
+    QCOMPARE(w.concordance_part().btn_scope_arrow->arrowType(), Qt::RightArrow);
     QCOMPARE(w.label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(w.label_time_taken->text(), QStringLiteral("Time: \u2014"));
     QCOMPARE(w.live_search_scope_mode, QStringLiteral("all"));
@@ -309,26 +312,26 @@ void TestMainWindowContextControls::context_without_results()
     QFETCH(bool, running);
     QFETCH(QString, mode);
 
-    window_->mark_project_clean();
+    window_->project_part().mark_project_clean();
     if (request) {
         window_->last_concordance_request = Main::ConcordanceRequest{};
     }
     QThread thread;
     if (running) {
         thread.start();
-        window_->concordance_area().set_search_thread(&thread);
+        window_->concordance_part().concordance_area().set_search_thread(&thread);
     }
     const bool result =
         window_->update_context_results(mode == QLatin1String("-") ? std::nullopt : std::optional<QString>(mode));
     if (running) {
         thread.quit();
         thread.wait();
-        window_->concordance_area().set_search_thread(nullptr);
+        window_->concordance_part().concordance_area().set_search_thread(nullptr);
     }
     QTEST(result, "result");
     QTEST(window_->context_mode, "context_mode");
     QTEST(window_->project_dirty, "dirty");
-    QTEST(window_->concordance_area().pending_context().value_or(QString()), "pending");
+    QTEST(window_->concordance_part().concordance_area().pending_context().value_or(QString()), "pending");
 }
 
 void TestMainWindowContextControls::characters_apply_at_once()
@@ -391,11 +394,11 @@ void TestMainWindowContextControls::stale_preparations_are_dropped()
     if (meanwhile == QLatin1String("characters")) {
         QVERIFY(window_->update_context_results(QStringLiteral("characters")));
     } else if (meanwhile == QLatin1String("search")) {
-        window_->concordance_area().next_request();
+        window_->concordance_part().concordance_area().next_request();
     } else if (meanwhile == QLatin1String("rule")) {
         window_->keep_apostrophe_forms = true;
     } else {
-        window_->concordance_area().cancel_concordance_word_context_preparation();
+        window_->concordance_part().concordance_area().cancel_concordance_word_context_preparation();
     }
     gate_.release();
     // The worker finishes; whatever it made is never installed.
@@ -413,7 +416,7 @@ void TestMainWindowContextControls::a_failed_preparation_is_reported()
     hold_preparation_worker();
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     // The worker reports that the preparation threw, as it does for any exception.
-    window_->concordance_area().word_context_outcome()->finish({}, true);
+    window_->concordance_part().concordance_area().word_context_outcome()->finish({}, true);
     QTRY_COMPARE(script_->answered(), 1);
     QVERIFY(!model->context_words());
     QCOMPARE(window_->context_mode, QStringLiteral("words"));
@@ -427,17 +430,17 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
 {
     std::mt19937 random(3817);
     // A failure notice is answered whenever it comes.
-    window_->set_prompt_answerer([](VeldranPopupWindow &popup) { PromptScript::click("OK")(popup); });
+    window_->services_part().set_prompt_answerer([](VeldranPopupWindow &popup) { PromptScript::click("OK")(popup); });
     ConcordanceTableModel *model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
     int installs = 0;
-    window_->_toast_observer = [&](const QString &message, int) {
+    window_->services_part()._toast_observer = [&](const QString &message, int) {
         if (message != QLatin1String("Word context updated.")) {
             return;
         }
         ++installs;
         // Installed only for the shown model, in words, at the count now asked for.
-        QCOMPARE(window_->concordance_results_model(), model);
+        QCOMPARE(window_->concordance_part().concordance_results_model(), model);
         QCOMPARE(window_->context_mode, QStringLiteral("words"));
         QCOMPARE(model->context_words(), std::optional<int64_t>(window_->spin_context_words->value()));
     };
@@ -457,7 +460,7 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
             window_->update_context_results();
             break;
         case 4:  // a new search, in the unit now chosen
-            window_->concordance_area().cancel_concordance_word_context_preparation();
+            window_->concordance_part().concordance_area().cancel_concordance_word_context_preparation();
             model = search(QStringLiteral("the"));
             QVERIFY(model != nullptr);
             break;
@@ -467,8 +470,8 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
                                [this] { gate_.release(); });
             break;
         case 6:  // the running preparation throws
-            if (window_->concordance_area().word_context_outcome()) {
-                window_->concordance_area().word_context_outcome()->finish({}, true);
+            if (window_->concordance_part().concordance_area().word_context_outcome()) {
+                window_->concordance_part().concordance_area().word_context_outcome()->finish({}, true);
             }
             break;
         default:
@@ -478,7 +481,7 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
     }
     // A last preparation left to finish is installed, with the checks above. The search
     // runs in characters, so its rows come without word boundaries.
-    window_->concordance_area().cancel_concordance_word_context_preparation();
+    window_->concordance_part().concordance_area().cancel_concordance_word_context_preparation();
     window_->update_context_results(QStringLiteral("characters"));
     model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
@@ -496,7 +499,7 @@ void TestMainWindowContextControls::header_screenshot()
     // Sorted by "Token": the order indicator shows its sorted page.
     const int token = Main::model_column(model, QStringLiteral("Token"));
     QVERIFY(token >= 0);
-    window_->concordance_area().sort_by_header(token);
+    window_->concordance_part().concordance_area().sort_by_header(token);
     QCOMPARE(window_->concordance_page().label_concordance_order->text(), QStringLiteral("Order: Token A–Z"));
     QVERIFY(window_->concordance_page().label_concordance_order->isVisibleTo(page));
     QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 // The word list baseline and its hand-over, the index cache files written in the
 // background, and cached indexes carried across corpus changes.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "support/window/stand_in_window.h"
@@ -230,7 +231,7 @@ void TestMainWindowWordIndexes::hand_over()
     QTEST(hand_over.word_count_index_path.has_value(), "path");
     QTEST(hand_over.word_count_index_signature.has_value(), "signature");
     if (hand_over.word_count_index_path) {
-        QCOMPARE(*hand_over.word_count_index_path, *window.word_count_index_cache_path(key));
+        QCOMPARE(*hand_over.word_count_index_path, *window.concordance_part().word_count_index_cache_path(key));
     }
 }
 
@@ -354,14 +355,14 @@ void TestMainWindowWordIndexes::signature_follows_the_window()
 
     // The cache path: none without a project file, one file for every revision, and the
     // path's letter case does not matter.
-    QVERIFY(!window.word_count_index_cache_path(key_at(0)));
+    QVERIFY(!window.concordance_part().word_count_index_cache_path(key_at(0)));
     window.veldran_file_name = home_.filePath("Study.veldran");
-    const std::optional<QString> path = window.word_count_index_cache_path(key_at(0));
+    const std::optional<QString> path = window.concordance_part().word_count_index_cache_path(key_at(0));
     QVERIFY(path);
-    QCOMPARE(window.word_count_index_cache_path(key_at(7)), path);
-    QVERIFY(window.word_count_index_cache_path(key_at(0, true)) != path);
+    QCOMPARE(window.concordance_part().word_count_index_cache_path(key_at(7)), path);
+    QVERIFY(window.concordance_part().word_count_index_cache_path(key_at(0, true)) != path);
     window.veldran_file_name = home_.filePath("study.VELDRAN");
-    QCOMPARE(window.word_count_index_cache_path(key_at(0)), path);
+    QCOMPARE(window.concordance_part().word_count_index_cache_path(key_at(0)), path);
     QCOMPARE(QFileInfo(*path).fileName().size(), 50);
 }
 
@@ -375,12 +376,12 @@ void TestMainWindowWordIndexes::whole_index_writes()
     const CacheKey key = key_at(0);
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
 
-    QVERIFY(window.persist_word_count_index(index));
-    QVERIFY(window.persist_word_count_index(index));  // already scheduled: no second writer
+    QVERIFY(window.concordance_part().persist_word_count_index(index));
+    QVERIFY(window.concordance_part().persist_word_count_index(index));  // already scheduled: no second writer
     window.shutdown_word_count_index_cache();
-    QCOMPARE(window.running_word_count_index_writers(), 0);
+    QCOMPARE(window.concordance_part().running_word_count_index_writers(), 0);
     QCOMPARE(counter.writes->load(), 1);
-    const QString path = *window.word_count_index_cache_path(key);
+    const QString path = *window.concordance_part().word_count_index_cache_path(key);
     const QString signature = *window.corpus_word_index_signature();
     const auto loaded = CorpusWordIndex::load(path, key, signature);
     QVERIFY(loaded);
@@ -389,7 +390,7 @@ void TestMainWindowWordIndexes::whole_index_writes()
     // An index loaded from its current file is not written again, even once the marker
     // set has forgotten it.
     window.word_index_caches().scheduled_index_writes().clear();
-    QVERIFY(window.persist_word_count_index(loaded));
+    QVERIFY(window.concordance_part().persist_word_count_index(loaded));
     window.shutdown_word_count_index_cache();
     QCOMPARE(counter.writes->load(), 1);
     QCOMPARE(window.word_index_caches().scheduled_index_writes().count({path, signature}), size_t(1));
@@ -397,7 +398,7 @@ void TestMainWindowWordIndexes::whole_index_writes()
     // It says it is persisted, but its file is gone: written whole.
     window.word_index_caches().scheduled_index_writes().clear();
     QVERIFY(QFile::remove(path));
-    QVERIFY(window.persist_word_count_index(loaded));
+    QVERIFY(window.concordance_part().persist_word_count_index(loaded));
     window.shutdown_word_count_index_cache();
     QCOMPARE(counter.writes->load(), 2);
     QVERIFY(QFileInfo::exists(path));
@@ -413,11 +414,11 @@ void TestMainWindowWordIndexes::writes_follow_the_save_state()
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
 
     // Never saved.
-    QVERIFY(!window.persist_word_count_index(index));
+    QVERIFY(!window.concordance_part().persist_word_count_index(index));
     // Saved, then the corpus changed.
     save_project(window);
     window.mark_corpus_statistics_stale();
-    QVERIFY(!window.persist_word_count_index(index));
+    QVERIFY(!window.concordance_part().persist_word_count_index(index));
     QCOMPARE(counter.writes->load(), 0);
     QVERIFY(!QDir(Main::analysis_cache_directory()).exists());
 
@@ -430,7 +431,7 @@ void TestMainWindowWordIndexes::writes_follow_the_save_state()
     window.persist_current_word_count_indexes();
     window.shutdown_word_count_index_cache();
     QCOMPARE(counter.writes->load(), 1);
-    QVERIFY(CorpusWordIndex::load(*window.word_count_index_cache_path(key_at(1)), key_at(1),
+    QVERIFY(CorpusWordIndex::load(*window.concordance_part().word_count_index_cache_path(key_at(1)), key_at(1),
                                   *window.corpus_word_index_signature()));
 }
 
@@ -449,7 +450,7 @@ void TestMainWindowWordIndexes::failed_and_compact_writes()
     };
     // Each failure takes its marker away, so the next request tries again.
     for (int round = 1; round <= 3; ++round) {
-        QVERIFY(window.persist_word_count_index(index));
+        QVERIFY(window.concordance_part().persist_word_count_index(index));
         window.shutdown_word_count_index_cache();
         QCOMPARE(attempts.load(), round);
         QVERIFY(window.word_index_caches().scheduled_index_writes().empty());
@@ -470,8 +471,8 @@ void TestMainWindowWordIndexes::write_refused_after_a_corpus_change()
         gate.acquire();
         return WordIndexCaches::write_index(target, requested, path, signature);
     };
-    QVERIFY(window.persist_word_count_index(index));
-    const QString path = *window.word_count_index_cache_path(key);
+    QVERIFY(window.concordance_part().persist_word_count_index(index));
+    const QString path = *window.concordance_part().word_count_index_cache_path(key);
 
     // The corpus changes while the writer waits: the index is carried to the new revision.
     const Texts changed{FIXTURE[0], {"b.txt", {"[Ann] a dog at last"}}};
@@ -515,7 +516,7 @@ void TestMainWindowWordIndexes::postings_markers()
         return true;
     };
     const auto unsaved = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
-    QVERIFY(!window.persist_word_count_postings(unsaved, QStringLiteral("cat")));  // no cache file
+    QVERIFY(!window.concordance_part().persist_word_count_postings(unsaved, QStringLiteral("cat")));  // no cache file
 
     const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
     index->save(home_.filePath("cache/word-index.sqlite3"), *window.corpus_word_index_signature());
@@ -526,9 +527,9 @@ void TestMainWindowWordIndexes::postings_markers()
         }
         return list;
     };
-    QVERIFY(first.size() == 1 ? window.persist_word_count_postings(index, first.front())
-                              : window.persist_word_count_postings(index, entries(first)));
-    QTEST(window.persist_word_count_postings(index, entries(second)), "second_result");
+    QVERIFY(first.size() == 1 ? window.concordance_part().persist_word_count_postings(index, first.front())
+                              : window.concordance_part().persist_word_count_postings(index, entries(first)));
+    QTEST(window.concordance_part().persist_word_count_postings(index, entries(second)), "second_result");
     window.shutdown_word_count_index_cache();
     QCOMPARE(started.load(), writers);
 }
@@ -551,7 +552,7 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
                                         change_of(R"({"kind":"rename_file","old_name":"b.txt","new_name":"c.txt"})"));
     QCOMPARE(window.word_index_caches().indexes().count(key_at(1)), size_t(1));
     // Postings of the renamed corpus never reach the file of the old one.
-    QVERIFY(!window.persist_word_count_postings(index, QStringLiteral("cat")));
+    QVERIFY(!window.concordance_part().persist_word_count_postings(index, QStringLiteral("cat")));
 }
 
 void TestMainWindowWordIndexes::random_requests_one_writer_per_marker()
@@ -601,7 +602,7 @@ void TestMainWindowWordIndexes::random_requests_one_writer_per_marker()
         switch (std::uniform_int_distribution<int>(0, 4)(random)) {
         case 0:
         case 1:
-            window.persist_word_count_index(index);
+            window.concordance_part().persist_word_count_index(index);
             break;
         case 2:
         case 3: {
@@ -609,16 +610,16 @@ void TestMainWindowWordIndexes::random_requests_one_writer_per_marker()
             for (int i = std::uniform_int_distribution<int>(1, 3)(random); i > 0; --i) {
                 tokens.emplace_back(words[std::uniform_int_distribution<int>(0, 3)(random)]);
             }
-            window.persist_word_count_postings(index, tokens);
+            window.concordance_part().persist_word_count_postings(index, tokens);
             break;
         }
         default:
             window.shutdown_word_count_index_cache();
-            QCOMPARE(window.running_word_count_index_writers(), 0);
+            QCOMPARE(window.concordance_part().running_word_count_index_writers(), 0);
         }
     }
     window.shutdown_word_count_index_cache();
-    QCOMPARE(window.running_word_count_index_writers(), 0);
+    QCOMPARE(window.concordance_part().running_word_count_index_writers(), 0);
     QVERIFY(!overlap);
 }
 
@@ -796,7 +797,7 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
 
     const CacheKey key = key_at(0);
     const auto saved = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
-    QVERIFY(window.persist_word_count_index(saved));
+    QVERIFY(window.concordance_part().persist_word_count_index(saved));
     window.shutdown_word_count_index_cache();
     window.word_index_caches().scheduled_index_writes().clear();
 
@@ -815,7 +816,7 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
     QCOMPARE(window.word_index_caches().scheduled_index_writes().size(), size_t(1));
 
     // With an index of this revision cached, nothing is read: even a missing file is fine.
-    QVERIFY(QFile::remove(*window.word_count_index_cache_path(key)));
+    QVERIFY(QFile::remove(*window.concordance_part().word_count_index_cache_path(key)));
     QVERIFY(window.prepare_word_indexes_for_corpus_change());
 }
 
@@ -842,10 +843,10 @@ void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
     save_project(window);
     const CacheKey key = key_at(0);
     const auto saved = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 0);
-    QVERIFY(window.persist_word_count_index(saved));
+    QVERIFY(window.concordance_part().persist_word_count_index(saved));
     window.shutdown_word_count_index_cache();
     window.word_index_caches().scheduled_index_writes().clear();
-    const QString path = *window.word_count_index_cache_path(key);
+    const QString path = *window.concordance_part().word_count_index_cache_path(key);
     QByteArray bundle;
     {
         veldran::Database database(path, veldran::Database::OpenMode::read_only);

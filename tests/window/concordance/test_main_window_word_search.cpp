@@ -1,8 +1,11 @@
 // Words of the word list opened in the concordance: type-ahead, browsing, and the one-shot
 // hints a word or a sequence search receives from the shown list.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -118,7 +121,7 @@ void TestMainWindowWordSearch::init()
 {
     window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     window_->add_corpus_file_item(QStringLiteral("a.txt"));
 
     // A single-word list counted without letter case over the whole corpus, now.
@@ -161,7 +164,7 @@ void TestMainWindowWordSearch::init()
 void TestMainWindowWordSearch::cleanup()
 {
     QCOMPARE(script_->failures(), QStringList());
-    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
+    QTRY_VERIFY(window_->concordance_part().concordance_area().search_thread().isNull());
     window_.reset();
     model_.reset();
 }
@@ -279,7 +282,7 @@ void TestMainWindowWordSearch::word_hints()
         window_->tableWidget_word_list->setModel(nullptr);
     }
 
-    window_->run_word_concordance(token);
+    window_->concordance_part().run_word_concordance(token);
 
     QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_[0].query, veldran::py::strip(token));
@@ -291,10 +294,11 @@ void TestMainWindowWordSearch::word_hints()
     QVERIFY(window_->radio_equals->isChecked());
     QVERIFY(!window_->check_search_comments->isChecked());
     QCOMPARE(window_->check_case_sensitive->isChecked(), case_box);
-    QVERIFY(!window_->concordance_area().between_markers_active());
+    QVERIFY(!window_->concordance_part().concordance_area().between_markers_active());
     // One-shot: gone once the command has run.
-    QVERIFY(!window_->concordance_area().next_candidate_files() && !window_->concordance_area().next_match_spans() &&
-            !window_->concordance_area().next_source_cache());
+    QVERIFY(!window_->concordance_part().concordance_area().next_candidate_files() &&
+            !window_->concordance_part().concordance_area().next_match_spans() &&
+            !window_->concordance_part().concordance_area().next_source_cache());
 }
 
 void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start()
@@ -306,10 +310,11 @@ void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start(
         script_->expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("Information"),
                         PromptScript::click(QStringLiteral("OK")));
     }
-    window_->run_word_concordance(QStringLiteral("cat"));
+    window_->concordance_part().run_word_concordance(QStringLiteral("cat"));
     QCOMPARE(script_->answered(), 1);
-    QVERIFY(!window_->concordance_area().next_candidate_files() && !window_->concordance_area().next_match_spans() &&
-            !window_->concordance_area().next_source_cache());
+    QVERIFY(!window_->concordance_part().concordance_area().next_candidate_files() &&
+            !window_->concordance_part().concordance_area().next_match_spans() &&
+            !window_->concordance_part().concordance_area().next_source_cache());
     const QModelIndex row = [] {
         static QStandardItemModel sequences(1, 2);
         sequences.setData(sequences.index(0, 0), QStringLiteral("you know"));
@@ -317,38 +322,40 @@ void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start(
     }();
     window_->activate_sequence_concordance(row);
     QCOMPARE(script_->answered(), 2);
-    QVERIFY(!window_->concordance_area().next_phrase_anchor_spans() &&
-            !window_->concordance_area().next_source_cache());
+    QVERIFY(!window_->concordance_part().concordance_area().next_phrase_anchor_spans() &&
+            !window_->concordance_part().concordance_area().next_source_cache());
 
     // An empty token, or one of whitespace only, does nothing at all.
-    window_->run_word_concordance(QStringLiteral(" \t"));
-    window_->run_word_concordance(std::nullopt);
+    window_->concordance_part().run_word_concordance(QStringLiteral(" \t"));
+    window_->concordance_part().run_word_concordance(std::nullopt);
 }
 
 void TestMainWindowWordSearch::a_running_search_keeps_the_last_word()
 {
     QThread running;
     running.start();
-    window_->concordance_area().set_search_thread(&running);
+    window_->concordance_part().concordance_area().set_search_thread(&running);
     const int page = window_->tabWidget_Concordance->currentIndex();
-    const int request = window_->concordance_area().request_id();
+    const int request = window_->concordance_part().concordance_area().request_id();
 
-    window_->run_word_concordance(QStringLiteral("cat"));
-    window_->run_word_concordance(QStringLiteral(" dog "));
+    window_->concordance_part().run_word_concordance(QStringLiteral("cat"));
+    window_->concordance_part().run_word_concordance(QStringLiteral(" dog "));
 
-    QCOMPARE(window_->concordance_area().pending_word_token(), std::optional<QString>(QStringLiteral("dog")));
-    QCOMPARE(window_->concordance_area().request_id(), request + 2);
+    QCOMPARE(window_->concordance_part().concordance_area().pending_word_token(),
+             std::optional<QString>(QStringLiteral("dog")));
+    QCOMPARE(window_->concordance_part().concordance_area().request_id(), request + 2);
     QVERIFY(calls_.isEmpty());
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), page);
     running.quit();
     running.wait();
-    window_->concordance_area().set_search_thread(nullptr);
+    window_->concordance_part().concordance_area().set_search_thread(nullptr);
 
     // Once the thread is gone the word runs and no longer waits.
-    window_->run_word_concordance(*window_->concordance_area().pending_word_token());
+    window_->concordance_part().run_word_concordance(
+        *window_->concordance_part().concordance_area().pending_word_token());
     QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_[0].query, QStringLiteral("dog"));
-    QVERIFY(!window_->concordance_area().pending_word_token());
+    QVERIFY(!window_->concordance_part().concordance_area().pending_word_token());
 }
 
 void TestMainWindowWordSearch::sequence_hints_data()
@@ -437,8 +444,8 @@ void TestMainWindowWordSearch::sequence_hints()
     QCOMPARE(calls_[0].spans, QStringLiteral("absent"));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(window_->check_search_comments->isChecked(), situation == QLatin1String("comments"));
-    QVERIFY(!window_->concordance_area().next_phrase_anchor_spans() &&
-            !window_->concordance_area().next_source_cache());
+    QVERIFY(!window_->concordance_part().concordance_area().next_phrase_anchor_spans() &&
+            !window_->concordance_part().concordance_area().next_source_cache());
 }
 
 QWidget *TestMainWindowWordSearch::other_page() const
@@ -456,7 +463,7 @@ void TestMainWindowWordSearch::fill_sidebar(const QStringList &words)
 void TestMainWindowWordSearch::press(int key, const QString &text, Qt::KeyboardModifiers modifiers, bool *taken)
 {
     QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-    const bool used = window_->handle_word_list_typeahead_key(&event);
+    const bool used = window_->word_list_part().handle_word_list_typeahead_key(&event);
     if (taken != nullptr) {
         *taken = used;
     }
@@ -528,7 +535,8 @@ void TestMainWindowWordSearch::typeahead_keys()
     QListWidgetItem *current = window_->listview_lateral_wordlist->currentItem();
     QTEST(current != nullptr ? current->text() : QString(), "current");
     QTEST(window_->_word_list_keyboard_navigating, "navigating");
-    QCOMPARE(window_->word_list_typeahead_timer->isActive(), !window_->word_list_area().typeahead_text().isEmpty());
+    QCOMPARE(window_->word_list_part().word_list_typeahead_timer->isActive(),
+             !window_->word_list_area().typeahead_text().isEmpty());
     // No key of a sequence starts a browse by itself.
     QVERIFY(!window_->word_list_browse_timer->isActive());
 }
@@ -604,15 +612,15 @@ void TestMainWindowWordSearch::activation()
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
     window_->listview_lateral_wordlist->setCurrentRow(1);
     window_->word_list_browse_timer->start();
-    window_->activate_word_list_search();
+    window_->concordance_part().activate_word_list_search();
     QVERIFY(!window_->word_list_browse_timer->isActive());
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_[0].query, QStringLiteral("bark"));
     // A word asked while a search runs waits for it; here each is asked after the last ended.
-    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
+    QTRY_VERIFY(window_->concordance_part().concordance_area().search_thread().isNull());
     // The list's deferred reorder after the fill puts "bark" back as current: no word to browse.
-    QTRY_VERIFY(!window_->concordance_request_active());
+    QTRY_VERIFY(!window_->concordance_part().concordance_request_active());
     QTest::qWait(5 * Main::WORD_LIST_BROWSE_DELAY_MS);
     QCOMPARE(calls_.size(), 1);
 
@@ -628,14 +636,14 @@ void TestMainWindowWordSearch::activation()
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(calls_.size(), 2);
     QCOMPARE(calls_[1].query, QStringLiteral("apple"));
-    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
-    QTRY_VERIFY(!window_->concordance_request_active());
+    QTRY_VERIFY(window_->concordance_part().concordance_area().search_thread().isNull());
+    QTRY_VERIFY(!window_->concordance_part().concordance_request_active());
 
     // Without a text file the workspace still switches, and only the notice follows.
     window_->listview_files_conc->clear();
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click("OK"));
-    window_->activate_word_list_search();
+    window_->concordance_part().activate_word_list_search();
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(calls_.size(), 2);
     QCOMPARE(script_->answered(), 1);

@@ -1,3 +1,4 @@
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "window/concordance/concordance_area.h"
@@ -204,7 +205,7 @@ void TestScopeField::search_permission()
     for (int index = 0; index < texts; ++index) {
         w.add_corpus_file_item(QStringLiteral("t%1").arg(index));
     }
-    w.concordance_area().set_between_markers_active(markers);
+    w.concordance_part().concordance_area().set_between_markers_active(markers);
     // Typing refreshes the field, reconciling, and the search button with it.
     w.lineEdit->setText(query);
     auto *button = qobject_cast<QAbstractButton *>(w.btn_execute_search.data());
@@ -221,7 +222,7 @@ void TestScopeField::names_are_cut_to_the_field()
     for (const auto &[width, room] : {std::pair<int, int>{300, 205}, {215, 120}, {150, 120}}) {
         w.field_search_scope->setMinimumWidth(0);
         w.field_search_scope->setFixedWidth(width);
-        const QString cut = w.shortened_scope_name(QStringLiteral("Text file: "), name);
+        const QString cut = w.concordance_part().shortened_scope_name(QStringLiteral("Text file: "), name);
         QCOMPARE(cut, QStringLiteral("Text file: ") + metrics.elidedText(name, Qt::ElideRight, room));
         QVERIFY(cut.endsWith(QChar(0x2026)));
     }

@@ -1,5 +1,7 @@
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include "scope_test_support.h"
 
@@ -96,23 +98,24 @@ void TestScopeSpeakers::texts_of_speakers()
     QFETCH(QStringList, request);
     QFETCH(QStringList, texts);
     Main &w = *window_;
-    QCOMPARE(w.speaker_scope_file_names(absent ? std::nullopt : std::optional<QStringList>(request)), texts);
+    QCOMPARE(w.concordance_part().speaker_scope_file_names(absent ? std::nullopt : std::optional<QStringList>(request)),
+             texts);
 }
 
 void TestScopeSpeakers::speaker_texts_are_cached_per_revision()
 {
     Main &w = *window_;
-    QCOMPARE(w.speaker_scope_file_names(QStringList{"A", "Z"}), (QStringList{"T2", "T1"}));
+    QCOMPARE(w.concordance_part().speaker_scope_file_names(QStringList{"A", "Z"}), (QStringList{"T2", "T1"}));
     // An empty request leaves the cache alone.
-    w.speaker_scope_file_names(QStringList{});
+    w.concordance_part().speaker_scope_file_names(QStringList{});
     QCOMPARE(w._speaker_scope_file_cache_revision, w._corpus_revision);
     // Within one revision the table is not read again, even for a speaker found nowhere.
     w.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         veldran::build_corpus_rows(QStringLiteral("T9"), {"[A] new", "[Z] new"}));
-    QCOMPARE(w.speaker_scope_file_names(QStringList{"Z", "A"}), (QStringList{"T2", "T1"}));
+    QCOMPARE(w.concordance_part().speaker_scope_file_names(QStringList{"Z", "A"}), (QStringList{"T2", "T1"}));
     // A corpus change moves the revision on, and the next request reads the new table.
     w.mark_corpus_statistics_stale();
-    QCOMPARE(w.speaker_scope_file_names(QStringList{"Z", "A"}), (QStringList{"T9"}));
+    QCOMPARE(w.concordance_part().speaker_scope_file_names(QStringList{"Z", "A"}), (QStringList{"T9"}));
 }
 
 void TestScopeSpeakers::selected_texts_data()
@@ -194,8 +197,8 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QStringList calls;
     w.listview_WL_active->addItem(QStringLiteral("All Text Files"));
     // The shown text is reloaded: a new load starts under its name.
-    w.transcript_area().active_file_name() = QStringLiteral("T1");
-    const quint64 loads = w.transcript_area().load_id();
+    w.transcript_part().transcript_area().active_file_name() = QStringLiteral("T1");
+    const quint64 loads = w.transcript_part().transcript_area().load_id();
     const int revision = w._corpus_revision;
 
     w.refresh_after_corpus_change(QStringLiteral("T1"), QStringList{"A"});
@@ -210,8 +213,8 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QVERIFY(!w.last_concordance_request);
     QVERIFY(calls.isEmpty());
     QCOMPARE(w.listview_WL_active->count(), 0);
-    QCOMPARE(w.transcript_area().load_id(), loads + 1);
-    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("T1")));
+    QCOMPARE(w.transcript_part().transcript_area().load_id(), loads + 1);
+    QCOMPARE(w.transcript_part().transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("T1")));
     QCOMPARE(w._corpus_revision, revision + 1);
 
     // Another text's change leaves the transcript view alone; without a list the corpus's
@@ -220,7 +223,7 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     w.refresh_after_corpus_change(QStringLiteral("T3"));
     QCOMPARE(list_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A", "B", "b"}));
     QVERIFY(calls.isEmpty());
-    QCOMPARE(w.transcript_area().load_id(), loads + 1);
+    QCOMPARE(w.transcript_part().transcript_area().load_id(), loads + 1);
 }
 
 QTEST_MAIN(TestScopeSpeakers)

@@ -1,4 +1,7 @@
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
+#include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_area.h"
 
 #include "window/concordance/concordance_area.h"
@@ -149,7 +152,7 @@ void TestSearchMode::mode_follows_the_query()
                 each->setAutoExclusive(true);
             }
         } else if (step.startsWith(QLatin1String("markers:"))) {
-            w.concordance_area().set_between_markers_active(value == QLatin1String("on"));
+            w.concordance_part().concordance_area().set_between_markers_active(value == QLatin1String("on"));
             w.update_search_mode();
         } else if (step == QLatin1String("partial")) {
             w.check_partial_final_word->click();
@@ -162,9 +165,9 @@ void TestSearchMode::mode_follows_the_query()
     QCOMPARE(w.check_partial_final_word->isEnabled(), partial_enabled);
     QCOMPARE(w.check_partial_final_word->isChecked(), partial_checked);
     QCOMPARE(w.concordance_page().phrase_search_label->text(), label);
-    QVERIFY(!w.concordance_area().single_token_match_option().isNull());
-    QCOMPARE(w.concordance_area().single_token_match_option()->objectName(), remembered);
-    const bool markers = w.concordance_area().between_markers_active();
+    QVERIFY(!w.concordance_part().concordance_area().single_token_match_option().isNull());
+    QCOMPARE(w.concordance_part().concordance_area().single_token_match_option()->objectName(), remembered);
+    const bool markers = w.concordance_part().concordance_area().between_markers_active();
     QCOMPARE(w.concordance_page().check_keep_apostrophes->isEnabled(), !markers);
     QVERIFY(w.concordance_page().check_keep_apostrophes->isHidden());
     QCOMPARE(w.concordance_page().calm_apostrophe_option_button->isHidden(), markers);
@@ -220,8 +223,8 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QAction *action = w.action_word_list_apostrophes;
     w.update_apostrophe_setting(before, QStringLiteral("clear"));
     // A schedule empties the accepted figures; a fake accepted key shows whether one ran.
-    w.transcript_area().speaker_figures_key() = TranscriptArea::SpeakerTooltipKey{-7, false};
-    w.mark_project_clean();
+    w.transcript_part().transcript_area().speaker_figures_key() = TranscriptArea::SpeakerTooltipKey{-7, false};
+    w.project_part().mark_project_clean();
 
     QSignalSpy box_signals(w.concordance_page().check_keep_apostrophes, &QCheckBox::toggled);
     QSignalSpy word_list_signals(word_list_box, &QCheckBox::toggled);
@@ -244,7 +247,7 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QCOMPARE(box_signals.count(), how == QLatin1String("click") ? 1 : 0);
     QCOMPARE(word_list_signals.count() + sequence_signals.count() + statistics_signals.count() + action_signals.count(),
              0);
-    QCOMPARE(!w.transcript_area().speaker_figures_key(), rescheduled > 0);
+    QCOMPARE(!w.transcript_part().transcript_area().speaker_figures_key(), rescheduled > 0);
     QCOMPARE(w.project_dirty, dirty);
 }
 

@@ -1,6 +1,12 @@
+#include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_area.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/import/import_part.h"
+#include "window/project/project_part.h"
 #include "window/services/services_area.h"
+#include "window/statistics/statistics_part.h"
+#include "window/transcript/transcript_part.h"
 
 #include "window/appearance/appearance_area.h"
 #include "window/concordance/concordance_area.h"
@@ -96,7 +102,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window.project_dirty);
     QVERIFY(!window._project_tracking_suspended);
     QVERIFY(!window.veldran_file_name.has_value());
-    QVERIFY(!window.project_upgraded_from.has_value());
+    QVERIFY(!window.project_part().project_upgraded_from.has_value());
     QVERIFY(!window.keep_apostrophe_forms);
 
     QVERIFY(window.combined_files_lines != nullptr);
@@ -117,22 +123,23 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     // The construction shows the first workspace, which is a navigation.
     QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("navigate"));
 
-    QCOMPARE(window.concordance_area().request_id(), 0);
-    QVERIFY(!window.concordance_area().request_active());
+    QCOMPARE(window.concordance_part().concordance_area().request_id(), 0);
+    QVERIFY(!window.concordance_part().concordance_area().request_active());
     QVERIFY(!window.conc_selected_files.has_value());
     QVERIFY(!window.wordlist_selected_speakers.has_value());
     QVERIFY(window.word_list_area().typeahead_text().isEmpty());
 
     // The rest of the shared state, at its initial value.
-    QVERIFY(!window.appearance_area().first_show_appearance_finalized());
+    QVERIFY(!window.appearance_part().appearance_area().first_show_appearance_finalized());
     QVERIFY(window.services_area().performance_history().empty());
     QVERIFY(window.import_metadata.empty());
     QVERIFY(window._transcript_undo_history.empty());
     QVERIFY(window._speaker_code_report_cache.isEmpty());
-    QVERIFY(window.transcript_area().speaker_figures().empty());
-    QVERIFY(!window.transcript_area().speaker_figures_key() && !window.transcript_area().speaker_figures_build_key());
-    QVERIFY(!window.transcript_area().speaker_figures_cancel_event() &&
-            !window.transcript_area().speaker_figures_thread());
+    QVERIFY(window.transcript_part().transcript_area().speaker_figures().empty());
+    QVERIFY(!window.transcript_part().transcript_area().speaker_figures_key() &&
+            !window.transcript_part().transcript_area().speaker_figures_build_key());
+    QVERIFY(!window.transcript_part().transcript_area().speaker_figures_cancel_event() &&
+            !window.transcript_part().transcript_area().speaker_figures_thread());
     QCOMPARE(window.active_analysis_scope, Main::default_active_analysis_scope());
     QCOMPARE(window.active_analysis_scope.mode, QStringLiteral("all"));
     QCOMPARE(window.active_analysis_scope.detail_kind, QStringLiteral("files"));
@@ -151,29 +158,30 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QCOMPARE(window.word_index_caches().cleanup_report()->removed_bytes, std::int64_t(0));
     QCOMPARE(window.word_index_caches().cleanup_report()->error_count, std::int64_t(0));
     QVERIFY(!window.word_index_caches().cleanup_thread());
-    QVERIFY(window.clipboard_area().csv_export_job() == nullptr && window.statistics_area().export_job() == nullptr &&
-            !window.import_area().file_import_job());
+    QVERIFY(window.clipboard_area().csv_export_job() == nullptr &&
+            window.statistics_part().statistics_area().export_job() == nullptr &&
+            !window.import_part().import_area().file_import_job());
     QVERIFY(!window.project_area().has_recovery_thread() && !window.project_area().has_save_thread() &&
-            !window.concordance_area().has_word_context_thread() &&
+            !window.concordance_part().concordance_area().has_word_context_thread() &&
             !window.diagnostics_area().has_report_send_thread());
     QVERIFY(!window.project_area().recovery_future() && !window.project_area().save_future() &&
-            !window.concordance_area().word_context_outcome() && !window.diagnostics_area().crash_report_sending() &&
-            !window.diagnostics_area().problem_report_sending());
+            !window.concordance_part().concordance_area().word_context_outcome() &&
+            !window.diagnostics_area().crash_report_sending() && !window.diagnostics_area().problem_report_sending());
 }
 
 void TestMainWindow::keeps_the_startup_appearance()
 {
     Main plain;
-    QVERIFY(!plain.appearance_area().startup_appearance().has_value());
+    QVERIFY(!plain.appearance_part().appearance_area().startup_appearance().has_value());
 
     Main window(nullptr, Main::AppearancePreferences{QStringLiteral("light"), QStringLiteral("#1E90FF"),
                                                      QStringLiteral("aurora")});
-    QVERIFY(window.appearance_area().startup_appearance().has_value());
-    QCOMPARE(window.appearance_area().startup_appearance()->mode, QStringLiteral("light"));
-    QCOMPARE(window.appearance_area().startup_appearance()->custom_accent.value_or(QString()),
+    QVERIFY(window.appearance_part().appearance_area().startup_appearance().has_value());
+    QCOMPARE(window.appearance_part().appearance_area().startup_appearance()->mode, QStringLiteral("light"));
+    QCOMPARE(window.appearance_part().appearance_area().startup_appearance()->custom_accent.value_or(QString()),
              QStringLiteral("#1E90FF"));
-    QCOMPARE(window.appearance_area().startup_appearance()->visual_style, QStringLiteral("aurora"));
-    QVERIFY(!window.appearance_area().first_show_appearance_finalized());
+    QCOMPARE(window.appearance_part().appearance_area().startup_appearance()->visual_style, QStringLiteral("aurora"));
+    QVERIFY(!window.appearance_part().appearance_area().first_show_appearance_finalized());
 }
 
 void TestMainWindow::word_index_caches_key_by_value()
@@ -219,14 +227,14 @@ void TestMainWindow::timers_are_parented_and_idle()
 
     Main window;
     const QHash<QString, QTimer *> timers{
-        {"_context_token_timer", window.concordance_area().word_context_timer()},
+        {"_context_token_timer", window.concordance_part().concordance_area().word_context_timer()},
         {"_crash_report_send_timer", window.diagnostics_area().crash_report_send_timer()},
         {"_problem_report_send_timer", window.diagnostics_area().problem_report_send_timer()},
         {"_crash_diagnostics_heartbeat_timer", window.diagnostics_area().heartbeat_timer()},
         {"_manual_save_poll_timer", window.project_area().save_poll_timer()},
         {"_analysis_cache_cleanup_timer", window.word_index_caches().cleanup_timer()},
-        {"_speaker_tooltip_timer", window.transcript_area().speaker_figures_timer()},
-        {"_concordance_completion_timer", window.concordance_area().completion_timer()},
+        {"_speaker_tooltip_timer", window.transcript_part().transcript_area().speaker_figures_timer()},
+        {"_concordance_completion_timer", window.concordance_part().concordance_area().completion_timer()},
     };
     QTimer *timer = timers.value(name);
     QVERIFY(timer != nullptr);

@@ -3,10 +3,15 @@
 
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 #include "window/shell/shell_area.h"
+#include "window/shell/shell_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "analysis/word_list/word_list_payload.h"
 #include "models/word_list_table_model.h"
@@ -94,7 +99,9 @@ void TestWindowEventFilter::initTestCase()
 void TestWindowEventFilter::init()
 {
     window_ = std::make_unique<veldran::test::StandInWindow>();
-    window_->_toast_observer = [this](const QString &message, int) { calls_ << QStringLiteral("toast ") + message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) {
+        calls_ << QStringLiteral("toast ") + message;
+    };
     calls_.clear();
     window_->resize(1200, 800);
     window_->show();
@@ -137,17 +144,17 @@ void TestWindowEventFilter::header_clicks()
     }
     window_->table_results_concordance->horizontalScrollBar()->setValue(0);
     if (!sortable_set) {
-        window_->concordance_area().set_sortable_columns({});
+        window_->concordance_part().concordance_area().set_sortable_columns({});
     }
     QSignalSpy sorted(header, &QHeaderView::sectionClicked);
     for (const QEvent::Type type :
          {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick}) {
         QMouseEvent event(type, QPointF(x, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCOMPARE(filter(window_->concordance_area().header_viewport(), event), consumed);
+        QCOMPARE(filter(window_->concordance_part().concordance_area().header_viewport(), event), consumed);
     }
     // Any other object or event type is never gated.
     QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QVERIFY(!filter(window_->concordance_area().header_viewport(), move));
+    QVERIFY(!filter(window_->concordance_part().concordance_area().header_viewport(), move));
     QMouseEvent elsewhere(QEvent::MouseButtonPress, QPointF(x, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!filter(window_->table_results_concordance, elsewhere));
 }
@@ -174,7 +181,7 @@ void TestWindowEventFilter::sidebar_buttons()
     QFETCH(int, key);
     QFETCH(int, target);
     // The window's own layer buttons: Corpus, Speakers, Word List.
-    const QList<QPointer<QAbstractButton>> buttons = window_->calm_sidebar_buttons;
+    const QList<QPointer<QAbstractButton>> buttons = window_->shell_part().calm_sidebar_buttons;
     QCOMPARE(buttons.size(), 3);
     window_->set_calm_sidebar_panel(from);
     window_->activateWindow();
@@ -223,7 +230,7 @@ void TestWindowEventFilter::context_unit_buttons()
     QCOMPARE(filter(from_words ? words : characters, event), !mode.isEmpty());
     // The draft unit, its button and the value box's range and value follow the key.
     const QString shown = mode.isEmpty() ? before : mode;
-    QCOMPARE(window_->concordance_area().context_draft_mode().value_or(QString()), shown);
+    QCOMPARE(window_->concordance_part().concordance_area().context_draft_mode().value_or(QString()), shown);
     QCOMPARE(words->isChecked(), shown == QLatin1String("words"));
     QCOMPARE(characters->isChecked(), shown == QLatin1String("characters"));
     auto *value_box = qobject_cast<QSpinBox *>(window_->calm_context_value_spin.data());
@@ -239,7 +246,7 @@ void TestWindowEventFilter::escape_in_context_popover()
     auto *outside = new QPushButton(QStringLiteral("Outside"), window_->centralwidget);
     width_button->show();
     window_->calm_context_popover = popover;
-    window_->calm_context_width_button = width_button;
+    window_->concordance_part().calm_context_width_button = width_button;
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 
@@ -318,7 +325,7 @@ void TestWindowEventFilter::concordance_table_keys()
 
     QKeyEvent event = key_press(key, Qt::KeyboardModifiers(modifiers));
     QTEST(filter(window_->table_results_concordance->viewport(), event), "consumed");
-    if (const auto &opened = window_->transcript_area().pending_highlight()) {
+    if (const auto &opened = window_->transcript_part().transcript_area().pending_highlight()) {
         effects << QStringLiteral("open %1 line %2").arg(opened->source).arg(opened->line);
     }
     if (model->item(1, 6)->checkState() == Qt::Checked) {
@@ -382,7 +389,7 @@ void TestWindowEventFilter::delete_keys_act_on_their_page_only()
     QFETCH(bool, on_its_page);
     // With no text selected, deleting answers with its notice: one notice is one call.
     int deleted_files = 0;
-    window_->set_prompt_answerer([&deleted_files](VeldranPopupWindow &popup) {
+    window_->services_part().set_prompt_answerer([&deleted_files](VeldranPopupWindow &popup) {
         ++deleted_files;
         PromptScript::close()(popup);
     });
@@ -401,7 +408,7 @@ void TestWindowEventFilter::delete_keys_act_on_their_page_only()
 
 void TestWindowEventFilter::find_field_return()
 {
-    QLineEdit *field = window_->file_view_find_field;
+    QLineEdit *field = window_->transcript_part().file_view_find_field;
     window_->file_view_text->setPlainText(QStringLiteral("aa aa aa"));
     field->setText(QStringLiteral("aa"));
     QList<int> moves;
@@ -409,10 +416,10 @@ void TestWindowEventFilter::find_field_return()
     QKeyEvent backward = key_press(Qt::Key_Enter, Qt::ShiftModifier);
     QKeyEvent other = key_press(Qt::Key_A);
     QVERIFY(filter(field, forward));
-    moves << window_->transcript_area().find_index();
+    moves << window_->transcript_part().transcript_area().find_index();
     QVERIFY(filter(field, backward));
     QVERIFY(filter(field, backward));
-    moves << window_->transcript_area().find_index();
+    moves << window_->transcript_part().transcript_area().find_index();
     QVERIFY(!filter(field, other));
     QCOMPARE(moves, (QList<int>{1, 2}));
 }
@@ -428,7 +435,7 @@ void TestWindowEventFilter::minimum_frequency_return_applies_once()
     }
     auto *model =
         new veldran::models::WordListTableModel(rows, {"Word", "Frequency", "Per 1,000"}, {}, {}, window_.get());
-    window_->install_word_list_model(model);
+    window_->word_list_part().install_word_list_model(model);
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
     auto *spin = qobject_cast<QSpinBox *>(window_->word_list_min_frequency.data());
     QVERIFY(spin != nullptr);
@@ -490,7 +497,7 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
         }
         QTest::qWait(60);
         QCOMPARE(requests.fields.size(), std::size_t(results_page ? 1 : 0));
-        QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
+        QTRY_VERIFY(window_->concordance_part().concordance_area().search_thread().isNull());
     }
 
     // Losing the focus while a key is held ends the navigation.
@@ -522,7 +529,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!filter(list->viewport(), press));
     QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
-    QVERIFY(!window_->word_list_typeahead_timer->isActive());
+    QVERIFY(!window_->word_list_part().word_list_typeahead_timer->isActive());
     QVERIFY(!window_->_word_list_keyboard_navigating);
 
     // Enter searches the current word at once, on the concordance page.
@@ -533,7 +540,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
     QCOMPARE(requests.queries(), QStringList{QStringLiteral("bark")});
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
-    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
+    QTRY_VERIFY(window_->concordance_part().concordance_area().search_thread().isNull());
 }
 
 void TestWindowEventFilter::scope_label_resizes_fit_once()
@@ -579,7 +586,7 @@ void TestWindowEventFilter::scope_popover_mask_and_arrow()
     auto *arrow = new QToolButton(window_.get());
     arrow->setArrowType(Qt::DownArrow);
     window_->scope_popover = popover;
-    window_->btn_scope_arrow = arrow;
+    window_->concordance_part().btn_scope_arrow = arrow;
 
     popover->resize(2, 200);
     QShowEvent thin;

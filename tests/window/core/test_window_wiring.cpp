@@ -6,13 +6,19 @@
 // back in the widgets, and New Project looks like a fresh start.
 
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
+#include "window/project/project_part.h"
 #include "window/sequences/sequences_area.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 #include "window/statistics/statistics_area.h"
+#include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "support/window/stand_in_window.h"
 
@@ -180,9 +186,11 @@ bool window_idle(Main &window)
             return false;
         }
     }
-    return window.concordance_area().search_thread().isNull() && window.word_list_area().run_thread().isNull() &&
-           window.sequences_area().thread() == nullptr && window.statistics_area().run_thread().isNull() &&
-           window.transcript_area().load_thread().isNull() && !window.statistics_area().generation_running() &&
+    return window.concordance_part().concordance_area().search_thread().isNull() &&
+           window.word_list_area().run_thread().isNull() && window.sequences_area().thread() == nullptr &&
+           window.statistics_part().statistics_area().run_thread().isNull() &&
+           window.transcript_part().transcript_area().load_thread().isNull() &&
+           !window.statistics_part().statistics_area().generation_running() &&
            !window.word_list_area().generation_running();
 }
 
@@ -325,7 +333,7 @@ const std::map<QString, SavedField> &saved_fields()
           [](Main &w) { return ordered_json(w.spin_context_words->value()); }}},
         {"context_mode",
          {[](Main &w) {
-              QTest::mouseClick(w.calm_context_width_button, Qt::LeftButton);
+              QTest::mouseClick(w.concordance_part().calm_context_width_button, Qt::LeftButton);
               QTest::mouseClick(w.calm_context_words_button, Qt::LeftButton);
               QTest::mouseClick(qobject_cast<QAbstractButton *>(w.calm_context_apply_button.data()), Qt::LeftButton);
           },
@@ -419,7 +427,7 @@ void TestWindowWiring::init()
 {
     window_ = std::make_unique<WiringWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     steps_.clear();
 }
 
@@ -438,14 +446,14 @@ void TestWindowWiring::set_up_of_tables_and_timers()
     QVERIFY(w.actionDelete_Merge->shortcut().isEmpty());
 
     const QHeaderView *header = w.table_results_concordance->horizontalHeader();
-    QCOMPARE(w.concordance_area().sortable_columns(), (QSet<int>{0, 2, 4, 5}));
+    QCOMPARE(w.concordance_part().concordance_area().sortable_columns(), (QSet<int>{0, 2, 4, 5}));
     QVERIFY(header->sectionsClickable());
     QVERIFY(header->isSortIndicatorShown());
     QCOMPARE(header->sortIndicatorSection(), -1);
     QVERIFY(header->minimumHeight() >= header->fontMetrics().height() + 8);
     QCOMPARE(w.table_results_concordance->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     QVERIFY(!w.table_results_concordance->isSortingEnabled());
-    QCOMPARE(w.concordance_area().header_viewport().data(), header->viewport());
+    QCOMPARE(w.concordance_part().concordance_area().header_viewport().data(), header->viewport());
 
     const QHeaderView *word_list_header = w.tableWidget_word_list->horizontalHeader();
     QCOMPARE(word_list_header->sortIndicatorSection(), 0);
@@ -459,7 +467,7 @@ void TestWindowWiring::set_up_of_tables_and_timers()
     QCOMPARE(w.word_list_sidebar_delegate->parent(), w.listview_lateral_wordlist);
     const std::vector<std::pair<QTimer *, int>> timers = {{w.word_list_page().word_list_minimum_filter_timer, 50},
                                                           {w.word_list_browse_timer, 40},
-                                                          {w.word_list_typeahead_timer, 1200}};
+                                                          {w.word_list_part().word_list_typeahead_timer, 1200}};
     for (const auto &[timer, interval] : timers) {
         QVERIFY(timer != nullptr);
         QCOMPARE(timer->parent(), &w);
@@ -489,14 +497,14 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
     QTRY_COMPARE(searches.queries(), QStringList{QStringLiteral("w4")});
     QTest::qWait(80);
     QCOMPARE(searches.queries(), QStringList{QStringLiteral("w4")});
-    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
+    QTRY_VERIFY(window_->concordance_part().concordance_area().search_thread().isNull());
 
     // A double click searches the word it made current, at once.
     list->setCurrentRow(2);
     emit list->itemDoubleClicked(list->item(2));
     QCOMPARE(searches.queries(), QStringList({QStringLiteral("w4"), QStringLiteral("w2")}));
     QVERIFY(!window_->word_list_browse_timer->isActive());
-    QTRY_VERIFY(window_->concordance_area().search_thread().isNull());
+    QTRY_VERIFY(window_->concordance_part().concordance_area().search_thread().isNull());
 }
 
 void TestWindowWiring::quit_actions_close_through_the_question_data()
@@ -624,7 +632,8 @@ void TestWindowWiring::delete_all_and_result_double_click()
     const QRect cell = table->visualRect(model->index(1, 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    QCOMPARE(window_->transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("T1.txt")));
+    QCOMPARE(window_->transcript_part().transcript_area().active_file_name(),
+             std::optional<QString>(QStringLiteral("T1.txt")));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_7);
 }
 
@@ -636,9 +645,9 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QVERIFY(QFileInfo::exists(store));
     // A column resized just before closing: its deferred save is still waiting.
     const std::array<double, 7> proportions{0.125, 0.25, 0.125, 0.25, 0.125, 0.0625, 0.0625};
-    window_->concordance_area().set_column_proportions(proportions);
-    window_->concordance_area().column_save_timer()->start(60000);
-    window_->transcript_area().speaker_figures_timer()->start(60000);
+    window_->concordance_part().concordance_area().set_column_proportions(proportions);
+    window_->concordance_part().concordance_area().column_save_timer()->start(60000);
+    window_->transcript_part().transcript_area().speaker_figures_timer()->start(60000);
     window_->window_preferences()->remove(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY);
 
     // A clean project closes without the question: the script fails on any prompt.
@@ -649,13 +658,13 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QCOMPARE(script_->answered(), 0);
     QCOMPARE(steps_, QStringList{"update checker"});
     // A speaker statistics build waiting to start never starts.
-    QVERIFY(!window_->transcript_area().speaker_figures_timer()->isActive());
+    QVERIFY(!window_->transcript_part().transcript_area().speaker_figures_timer()->isActive());
     QVERIFY(window_->menus_area().widgets().native_menubar->isHidden());
     QVERIFY(window_->_close_step_failures.isEmpty());
-    QVERIFY(!window_->concordance_area().column_save_timer()->isActive());
-    QVERIFY(window_->concordance_area().stored_concordance_column_proportions() == proportions);
-    QVERIFY(!window_->concordance_area().has_word_context_thread());
-    QCOMPARE(window_->running_word_count_index_writers(), 0);
+    QVERIFY(!window_->concordance_part().concordance_area().column_save_timer()->isActive());
+    QVERIFY(window_->concordance_part().concordance_area().stored_concordance_column_proportions() == proportions);
+    QVERIFY(!window_->concordance_part().concordance_area().has_word_context_thread());
+    QCOMPARE(window_->concordance_part().running_word_count_index_writers(), 0);
     QVERIFY(!QFileInfo::exists(store));
     QVERIFY(
         !window_->request_heavy_operation(QStringLiteral("csv_export"), QStringLiteral("Export"), [] { return true; }));
@@ -666,13 +675,13 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
     script_close_seams();
     window_->fail_update_checker = true;
     const QString store = window_->table_results_to_export_model->database_path();
-    window_->transcript_area().speaker_figures_timer()->start(60000);
+    window_->transcript_part().transcript_area().speaker_figures_timer()->start(60000);
 
     QCloseEvent event;
     QCoreApplication::sendEvent(window_.get(), &event);
     QVERIFY(event.isAccepted());
     QCOMPARE(steps_, QStringList{QStringLiteral("update checker")});
-    QVERIFY(!window_->transcript_area().speaker_figures_timer()->isActive());
+    QVERIFY(!window_->transcript_part().transcript_area().speaker_figures_timer()->isActive());
     QCOMPARE(window_->_close_step_failures, QStringList{"shutdown_update_checker: checker stuck"});
     // The clipboard store holds research data: it goes even after a failure.
     QVERIFY(!QFileInfo::exists(store));
@@ -694,9 +703,9 @@ void TestWindowWiring::close_waits_for_a_running_search_without_deadlock()
     });
     worker->moveToThread(thread);
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
-    window_->concordance_area().set_search_thread(thread);
-    window_->concordance_area().set_search_worker(worker);
-    window_->concordance_area().set_search_cancellation(worker->cancellation());
+    window_->concordance_part().concordance_area().set_search_thread(thread);
+    window_->concordance_part().concordance_area().set_search_worker(worker);
+    window_->concordance_part().concordance_area().set_search_cancellation(worker->cancellation());
     thread->start();
 
     QCloseEvent event;
@@ -720,8 +729,8 @@ void TestWindowWiring::named_lookups_find_their_widgets()
     QVERIFY(window != nullptr);
     QVERIFY(use_every_workspace(*window));
     QTemporaryDir folder;
-    QVERIFY(window->start_manual_save(folder.filePath(QStringLiteral("Used.veldran"))) &&
-            window->wait_for_manual_save());
+    QVERIFY(window->project_part().start_manual_save(folder.filePath(QStringLiteral("Used.veldran"))) &&
+            window->project_part().wait_for_manual_save());
     QVERIFY(window->load_state(folder.filePath(QStringLiteral("Used.veldran"))));
     window->actionNew->trigger();
     window->apply_appearance(window->effective_appearance_mode(), false, true);
@@ -826,8 +835,8 @@ void TestWindowWiring::saved_fields_come_back_in_the_widgets()
     visit_every_workspace(*source);
     field.set(*source);
     QCOMPARE(QString::fromStdString(field.read(*source).dump()), QString::fromStdString(saved.dump()));
-    QVERIFY(source->start_manual_save(file) && source->wait_for_manual_save());
-    const ordered_json stored = source->collect_project_state()[key.toStdString()];
+    QVERIFY(source->project_part().start_manual_save(file) && source->project_part().wait_for_manual_save());
+    const ordered_json stored = source->project_part().collect_project_state()[key.toStdString()];
     QCOMPARE(QString::fromStdString(stored.dump()), QString::fromStdString(saved.dump()));
     source.reset();
 
@@ -855,7 +864,7 @@ void TestWindowWiring::new_project_looks_like_a_fresh_start()
     std::unique_ptr<Main> fresh = veldran::test::shown_window(script);
     QVERIFY(fresh != nullptr);
     if (open) {
-        QVERIFY(fresh->start_manual_save(empty_project) && fresh->wait_for_manual_save());
+        QVERIFY(fresh->project_part().start_manual_save(empty_project) && fresh->project_part().wait_for_manual_save());
         fresh.reset();
         fresh = veldran::test::shown_window(script);
         QVERIFY(fresh->load_state(empty_project));

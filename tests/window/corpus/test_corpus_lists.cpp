@@ -2,7 +2,9 @@
 // speaker list's rename prompt, and both context menus read as they open.
 
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"
@@ -77,7 +79,7 @@ void TestCorpusLists::init()
 {
     window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     calls_.clear();
     window_->save_file_chooser = [this](QWidget *, const QString &, const QString &path, const QString &) {
         calls_ << QStringLiteral("export ") + QFileInfo(path).fileName();
@@ -165,8 +167,8 @@ void TestCorpusLists::file_menu()
     const std::shared_ptr<MenuReading> menu = answer_next_menu(choice);
     request_context_menu(list, clicked < 0 ? QPoint(5, list->viewport()->height() - 3) : point_of(list, clicked));
     QTest::qWait(150);
-    if (window_->transcript_area().active_file_name()) {
-        calls_ << QStringLiteral("transcript ") + *window_->transcript_area().active_file_name();
+    if (window_->transcript_part().transcript_area().active_file_name()) {
+        calls_ << QStringLiteral("transcript ") + *window_->transcript_part().transcript_area().active_file_name();
     }
     QCOMPARE(menu->entries, entries);
     QList<int> rows;

@@ -1,10 +1,14 @@
 // Deleting selected texts on a three-text corpus: what goes, what stays and in which
 // order, the questions and refusals, and the calls into the other workspaces.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/word_index_caches.h"
+#include "window/corpus/corpus_part.h"
 #include "window/project/project_area.h"
+#include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
@@ -77,12 +81,12 @@ void TestDeleteTexts::init()
 {
     window_ = std::make_unique<Main>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     calls_.clear();
     notices_.clear();
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    window_->transcript_area().active_file_name() = QStringLiteral("shown.txt");
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->transcript_part().transcript_area().active_file_name() = QStringLiteral("shown.txt");
     window_->label_FileName->setText(QStringLiteral("<b>shown.txt</b>"));
     auto table = std::make_shared<const veldran::CorpusTable>();
     for (const auto &[name, lines] : TEXTS) {
@@ -176,7 +180,7 @@ void TestDeleteTexts::deleting()
                                                     "also be removed from every merged text-file group."));
                         },
                         PromptScript::click(QStringLiteral("Yes"))));
-    window_->delete_selected_items();
+    window_->corpus_part().delete_selected_items();
 
     QCOMPARE(list_texts(window_->listview_files_conc), files);
     QCOMPARE(list_texts(window_->listview_speaker_code), speakers);
@@ -200,7 +204,7 @@ void TestDeleteTexts::deleting()
     QCOMPARE(window_->_corpus_revision, revision + 1);
     QVERIFY(window_->project_dirty);
     // The transcript view is cleared with them.
-    QVERIFY(!window_->transcript_area().active_file_name());
+    QVERIFY(!window_->transcript_part().transcript_area().active_file_name());
     QCOMPARE(window_->label_FileName->text(), QStringLiteral("\u2014"));
 }
 
@@ -252,7 +256,7 @@ void TestDeleteTexts::refusals()
     }
     const int revision = window_->_corpus_revision;
     window_->project_dirty = false;
-    window_->delete_selected_items();
+    window_->corpus_part().delete_selected_items();
     QCOMPARE(notices_ + toasts_, said);
     QCOMPARE(list_texts(window_->listview_files_conc), (QStringList{"a.txt", "b.txt", "c.txt"}));
     QCOMPARE(window_->combined_files_lines->row_count(), std::size_t(7));
@@ -272,7 +276,7 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
     {
         Main first;
         PromptScript script;
-        first.set_prompt_answerer(script.answerer());
+        first.services_part().set_prompt_answerer(script.answerer());
         import_test::add_text(first, QStringLiteral("a.txt"), {"[Ann] the cat sat", "[Bob] the dog's bone"});
         import_test::add_text(first, QStringLiteral("b.txt"), {"[Ann] a cat again"});
         import_test::add_text(first, QStringLiteral("c.txt"), {"[Cy] the cat and the dog"});
@@ -283,8 +287,8 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
         first.veldran_file_name = study;
         first.actionSave->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!first.project_area().save_future().has_value(), 30000);
-        QTRY_COMPARE(first.running_word_count_index_writers(), 0);
-        const std::optional<QString> path = first.word_count_index_cache_path(key);
+        QTRY_COMPARE(first.concordance_part().running_word_count_index_writers(), 0);
+        const std::optional<QString> path = first.concordance_part().word_count_index_cache_path(key);
         QVERIFY(path && QFileInfo::exists(*path));
         QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QLatin1Char('\n'))));
     }
@@ -292,7 +296,7 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
     // A new window opens the project: its index is on disk only, never read yet.
     window_.reset();
     window_ = std::make_unique<Main>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -300,7 +304,7 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
     QVERIFY(window_->word_index_caches().indexes().empty());
     select({"b.txt"});
     script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion", PromptScript::click(QStringLiteral("Yes")));
-    window_->delete_selected_items();
+    window_->corpus_part().delete_selected_items();
     QCOMPARE(list_texts(window_->listview_files_conc), (QStringList{"a.txt", "c.txt"}));
 
     // The saved index was read before the deletion and carried to the new revision.

@@ -4,6 +4,7 @@
 
 #include "window/core/main_window.h"
 #include "window/corpus/corpus_area.h"
+#include "window/services/services_part.h"
 
 #include "base/zip_archive.h"
 #include "menu_answer.h"
@@ -154,10 +155,10 @@ void TestFileDrops::init()
     window_ = std::make_unique<RecordingDrops>();
     window_->calls = &calls_;
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     calls_.clear();
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
     window_->resize(1100, 760);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -565,7 +566,7 @@ void TestFileDrops::dropped_project_opens_in_the_window_as_built()
 
     Main window;
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     QVERIFY(window.corpus_area().open_dropped_project_files({path}));
     QCOMPARE(window.listview_files_conc->count(), 1);
     QCOMPARE(window.listview_files_conc->item(0)->text(), QStringLiteral("Stored"));

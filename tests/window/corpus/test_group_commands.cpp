@@ -5,6 +5,8 @@
 
 #include "window/core/main_window.h"
 #include "window/corpus/corpus_area.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "menu_answer.h"
@@ -137,7 +139,7 @@ void TestGroupCommands::init()
 {
     window_ = std::make_unique<Main>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     notices_.clear();
     for (const QString &file : FILES) {
         window_->add_corpus_file_item(file);
@@ -449,7 +451,7 @@ void TestGroupCommands::renaming()
     const QString id = group->data(GROUP_ID_ROLE).toString();
     // Selected first: a change of the group list's selection alone marks the project dirty.
     window_->listview_files_conc_merged->setCurrentItem(group);
-    window_->mark_project_clean();
+    window_->project_part().mark_project_clean();
     script_->expect("VeldranTextInputPrompt", "Rename Group",
                     PromptScript::inspect(
                         [](VeldranPopupWindow &popup) {

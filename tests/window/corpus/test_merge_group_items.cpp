@@ -2,6 +2,7 @@
 // for items made without roles, and the reset of the whole workspace.
 
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
@@ -313,7 +314,7 @@ void TestMergeGroupItems::clear_all_data_while_tracking_marks_dirty()
 {
     Main window;
     fill_workspace(window);
-    window.mark_project_clean();
+    window.project_part().mark_project_clean();
     window.clear_all_data();
     QVERIFY(window.project_dirty);
 }

@@ -2,6 +2,7 @@
 // the inline rename editor covering the name it edits.
 
 #include "window/core/main_window.h"
+#include "window/shell/shell_part.h"
 
 #include "resources/veldran_resources.h"
 #include "widgets/fitted_label.h"
@@ -82,10 +83,10 @@ void TestSidebarCardLook::labels_are_whole_at_the_desktop_font()
             clipped << QStringLiteral("%1 (%2 < %3)").arg(text).arg(widget->width()).arg(widget->sizeHint().width());
         }
     };
-    for (int page = 0; page < window.calm_sidebar_buttons.size(); ++page) {
+    for (int page = 0; page < window.shell_part().calm_sidebar_buttons.size(); ++page) {
         window.set_calm_sidebar_panel(page);
         QCoreApplication::processEvents();
-        for (const QPointer<QAbstractButton> &tab : window.calm_sidebar_buttons) {
+        for (const QPointer<QAbstractButton> &tab : window.shell_part().calm_sidebar_buttons) {
             check(tab, tab->text());
         }
         for (const QString &name :

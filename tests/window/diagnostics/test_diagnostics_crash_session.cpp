@@ -9,8 +9,12 @@
 #include "services/outbound_report.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/diagnostics/diagnostics_part.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
+#include "window/settings/settings_part.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/diagnostics/diagnostics_area.h"
@@ -157,7 +161,7 @@ void TestDiagnosticsCrashSession::marker_and_crash_file_bytes()
 
     // The marker of a prepared session: its fields, and gone after a normal end.
     Main window;
-    QVERIFY(window.prepare_crash_diagnostics_session());
+    QVERIFY(window.diagnostics_part().prepare_crash_diagnostics_session());
     const QString marker = Main::crash_diagnostics_session_marker();
     QVERIFY(marker.startsWith(data_ + QLatin1Char('/')));
     QVERIFY(marker.endsWith(QStringLiteral("/Diagnostics/active-session.json")));
@@ -168,7 +172,7 @@ void TestDiagnosticsCrashSession::marker_and_crash_file_bytes()
     QVERIFY(record["diagnostics"].is_object());
     QVERIFY(window.diagnostics_area().heartbeat_timer()->isActive());
     QCOMPARE(QDir(QFileInfo(marker).path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).size(), 0);
-    window.finish_crash_diagnostics_session();
+    window.diagnostics_part().finish_crash_diagnostics_session();
     QVERIFY(!QFileInfo::exists(marker));
     QVERIFY(!window.diagnostics_area().heartbeat_timer()->isActive());
 }
@@ -186,9 +190,9 @@ void TestDiagnosticsCrashSession::crash_files_and_marker_are_owner_only()
     QCOMPARE(mode(Main::crash_diagnostics_directory()), 0700u);
     QCOMPARE(mode(QFileInfo(Main::crash_diagnostics_directory()).path()), 0700u);
     Main window;
-    QVERIFY(window.prepare_crash_diagnostics_session());
+    QVERIFY(window.diagnostics_part().prepare_crash_diagnostics_session());
     QCOMPARE(mode(Main::crash_diagnostics_session_marker()), 0600u);
-    window.finish_crash_diagnostics_session();
+    window.diagnostics_part().finish_crash_diagnostics_session();
 }
 
 void TestDiagnosticsCrashSession::left_behind_marker_data()
@@ -232,7 +236,7 @@ void TestDiagnosticsCrashSession::left_behind_marker()
     }
     const QStringList before = crash_files();
     Main window;
-    QVERIFY(window.prepare_crash_diagnostics_session());
+    QVERIFY(window.diagnostics_part().prepare_crash_diagnostics_session());
     QStringList added = crash_files();
     for (const QString &name : before) {
         added.removeAll(name);
@@ -262,23 +266,23 @@ void TestDiagnosticsCrashSession::left_behind_marker()
     QVERIFY(QDir(QFileInfo(Main::crash_diagnostics_session_marker()).path())
                 .entryList({QStringLiteral("*.writing")}, QDir::Files | QDir::Hidden)
                 .isEmpty());
-    window.finish_crash_diagnostics_session();
+    window.diagnostics_part().finish_crash_diagnostics_session();
 }
 
 void TestDiagnosticsCrashSession::second_instance_keeps_the_first_marker()
 {
     Main first;
-    QVERIFY(first.prepare_crash_diagnostics_session());
+    QVERIFY(first.diagnostics_part().prepare_crash_diagnostics_session());
     const QString marker = Main::crash_diagnostics_session_marker();
     {
         Main second;
-        QVERIFY(second.prepare_crash_diagnostics_session());
+        QVERIFY(second.diagnostics_part().prepare_crash_diagnostics_session());
         // The first run is alive: its marker is no left-behind one and stays its own.
         QVERIFY(crash_files().isEmpty());
         QCOMPARE(QString::fromStdString(read_json(marker)["session_id"].get<std::string>()),
                  first.diagnostics_area().session_id());
         QVERIFY(!second.refresh_crash_diagnostics_marker());
-        second.finish_crash_diagnostics_session();
+        second.diagnostics_part().finish_crash_diagnostics_session();
         QVERIFY(QFileInfo::exists(marker));
     }
     QVERIFY(first.refresh_crash_diagnostics_marker());
@@ -286,14 +290,14 @@ void TestDiagnosticsCrashSession::second_instance_keeps_the_first_marker()
     ordered_json other = read_json(marker);
     other["session_id"] = "ffffffffffffffffffffffffffffffff";
     Main::_write_json_atomically(marker, other);
-    first.finish_crash_diagnostics_session();
+    first.diagnostics_part().finish_crash_diagnostics_session();
     QVERIFY(QFileInfo::exists(marker));
     // Once nobody runs, the next start takes it for what it is.
     Main third;
-    QVERIFY(third.prepare_crash_diagnostics_session());
+    QVERIFY(third.diagnostics_part().prepare_crash_diagnostics_session());
     QCOMPARE(crash_files().size(), 1);
     QVERIFY(crash_files().first().startsWith(QStringLiteral("crash-ffffffffffffffffffffffffffffffff-")));
-    third.finish_crash_diagnostics_session();
+    third.diagnostics_part().finish_crash_diagnostics_session();
 }
 
 void TestDiagnosticsCrashSession::crash_files_fit_the_receiver_data()
@@ -416,7 +420,7 @@ void TestDiagnosticsCrashSession::background_failures()
 void TestDiagnosticsCrashSession::analysis_failure_slot()
 {
     Main window;
-    window._toast_observer = [](const QString &, int) {};
+    window.services_part()._toast_observer = [](const QString &, int) {};
     // Outside the analyses: nothing at all.
     window.handle_analysis_worker_failure(QStringLiteral("statistics"), QStringLiteral("E"), {});
     QVERIFY(!window.services_area().last_background_failure());
@@ -428,7 +432,8 @@ void TestDiagnosticsCrashSession::analysis_failure_slot()
     QVERIFY(!window.services_area().direct_operation());
     QVERIFY(!window.word_list_area().generation_started_at());
     QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("word_list"));
-    QCOMPARE((*window.services_area().last_background_failure())["error_type"].get<std::string>(), std::string("ValueError"));
+    QCOMPARE((*window.services_area().last_background_failure())["error_type"].get<std::string>(),
+             std::string("ValueError"));
     QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
     QCOMPARE(window.services_area().performance_history().back()["success"], ordered_json(false));
     QVERIFY(window.services_area().performance_history().back()["elapsed_seconds"].get<double>() >= 2.0);
@@ -443,7 +448,7 @@ void TestDiagnosticsCrashSession::uncaught_error_of_a_slot_is_recorded()
     // program's own dispatch is run in the crash tests of whole runs).
     veldran::mark_interface_thread();
     Main window;
-    QVERIFY(window.prepare_crash_diagnostics_session());
+    QVERIFY(window.diagnostics_part().prepare_crash_diagnostics_session());
     try {
         throw std::bad_alloc();
     } catch (const std::exception &error) {
@@ -472,7 +477,7 @@ void TestDiagnosticsCrashSession::uncaught_error_of_a_slot_is_recorded()
         QVERIFY(!bytes.contains("secret"));
         QVERIFY(bytes.contains("\"diagnostics\""));
     }
-    window.finish_crash_diagnostics_session();
+    window.diagnostics_part().finish_crash_diagnostics_session();
 }
 
 void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
@@ -480,7 +485,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
     QRandomGenerator random(20261218);
     for (int round = 0; round < 25; ++round) {
         Main window;
-        QVERIFY(window.prepare_crash_diagnostics_session());
+        QVERIFY(window.diagnostics_part().prepare_crash_diagnostics_session());
         // A project whose texts, names, query, filters and path hold markers.
         QStringList markers;
         for (int i = 0; i < 6; ++i) {
@@ -494,7 +499,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
         window.veldran_file_name = data_ + QLatin1Char('/') + markers[4] + QStringLiteral(".veldran");
         window.project_dirty = random.bounded(2) == 0;
         window.keep_apostrophe_forms = random.bounded(2) == 0;
-        window.concordance_area().set_between_markers_active(random.bounded(2) == 0);
+        window.concordance_part().concordance_area().set_between_markers_active(random.bounded(2) == 0);
         window.check_case_sensitive->setChecked(random.bounded(2) == 0);
         window.begin_diagnostic_operation(random.bounded(2) == 0 ? QStringLiteral("Save") : markers[5],
                                           random.bounded(2) == 0 ? QStringLiteral("writing") : markers[5]);
@@ -538,7 +543,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
                 QVERIFY2(!bytes.contains(marker.toUtf8()), qPrintable(marker));
             }
         }
-        window.finish_crash_diagnostics_session();
+        window.diagnostics_part().finish_crash_diagnostics_session();
         for (const QString &name : crash_files()) {
             QFile::remove(Main::crash_diagnostics_directory() + QLatin1Char('/') + name);
         }
@@ -549,7 +554,7 @@ void TestDiagnosticsCrashSession::offer_copies_and_marks_the_file()
 {
     Main window;
     std::vector<QString> toasts;
-    window._toast_observer = [&toasts](const QString &message, int) { toasts.push_back(message); };
+    window.services_part()._toast_observer = [&toasts](const QString &message, int) { toasts.push_back(message); };
     // Option off: nothing is read or changed.
     const QString older = DiagnosticsArea::write_crash_diagnostic(ordered_json{{"reason", "Unexpected shutdown"},
                                                                                {"error_type", "Unavailable"},
@@ -560,10 +565,10 @@ void TestDiagnosticsCrashSession::offer_copies_and_marks_the_file()
                                                                                {"stack", ordered_json::array()}},
                                                                   QStringLiteral("f0000000000000000000000000000001"));
     const QByteArray untouched = read_bytes(newer);
-    window.set_crash_diagnostics_prompt_enabled(false);
+    window.settings_part().set_crash_diagnostics_prompt_enabled(false);
     QVERIFY(!window.offer_pending_crash_diagnostic());
     QCOMPARE(read_bytes(newer), untouched);
-    window.set_crash_diagnostics_prompt_enabled(true);
+    window.settings_part().set_crash_diagnostics_prompt_enabled(true);
 
     PromptScript script;
     QString shown;
@@ -577,7 +582,7 @@ void TestDiagnosticsCrashSession::offer_copies_and_marks_the_file()
                       PromptScript::click(QStringLiteral("Copy Report"))));
     script.expect(QStringLiteral("VeldranExpandableSummaryPrompt"), QStringLiteral("Crash Diagnostic"),
                   PromptScript::key(Qt::Key_Escape));
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     qunsetenv("VELDRAN_DIAGNOSTIC_SERVICE_URL");
     QVERIFY(window.offer_pending_crash_diagnostic());
     QCOMPARE(shown, Main::crash_diagnostic_text(read_json(newer)));

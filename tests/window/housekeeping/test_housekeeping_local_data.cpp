@@ -1,5 +1,7 @@
 #include "window/core/main_window.h"
+#include "window/housekeeping/housekeeping_part.h"
 #include "window/project/project_area.h"
+#include "window/services/services_part.h"
 
 #include "models/clipboard_store_lock.h"
 #include "models/clipboard_table_model.h"
@@ -160,9 +162,9 @@ void TestHousekeepingLocalData::init()
     qunsetenv("VELDRAN_RECOVERY_DIR");
     window_ = std::make_unique<HousekeepingWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int duration) {
+    window_->services_part()._toast_observer = [this](const QString &message, int duration) {
         toasts_ << message + QStringLiteral(" @") + QString::number(duration);
     };
 }
@@ -438,7 +440,7 @@ void TestHousekeepingLocalData::clearing_runs_selected_categories_in_order()
     QFETCH(QStringList, keys);
     const QString cache_file = Main::analysis_cache_directory() + QStringLiteral("/x.idx");
     write_file(cache_file);
-    const Main::LocalDataClearingReport report = window_->clear_local_research_data(selection);
+    const Main::LocalDataClearingReport report = window_->housekeeping_part().clear_local_research_data(selection);
     QStringList reported;
     for (const auto &entry : report.removed) {
         reported << entry.first;
@@ -459,7 +461,7 @@ void TestHousekeepingLocalData::a_failing_category_is_one_error()
         return veldran::housekeeping::remove_item(path, folder);
     };
     const Main::LocalDataClearingReport report =
-        window_->clear_local_research_data(QStringList{"analysis_cache", "crash_diagnostics"});
+        window_->housekeeping_part().clear_local_research_data(QStringList{"analysis_cache", "crash_diagnostics"});
     QCOMPARE(report.removed.size(), std::size_t{2});
     QCOMPARE(report.removed[0], std::make_pair(QStringLiteral("analysis_cache"), std::int64_t{0}));
     QCOMPARE(report.removed[1], std::make_pair(QStringLiteral("crash_diagnostics"), std::int64_t{1}));
@@ -681,7 +683,7 @@ void TestHousekeepingLocalData::prompt_passes_fifos_and_keeps_copies_when_the_sw
         return veldran::housekeeping::remove_item(path, folder);
     };
     const Main::LocalDataClearingReport failed =
-        window_->clear_local_research_data(QStringList{"recovery_copies", "temporary_files"});
+        window_->housekeeping_part().clear_local_research_data(QStringList{"recovery_copies", "temporary_files"});
     window_->remover = {};
     QCOMPARE(failed.removed.size(), std::size_t{2});
     QCOMPARE(failed.removed[0], std::make_pair(QStringLiteral("recovery_copies"), std::int64_t{0}));

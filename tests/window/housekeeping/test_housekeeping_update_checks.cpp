@@ -1,5 +1,7 @@
 #include "window/core/main_window.h"
 #include "window/housekeeping/housekeeping_area.h"
+#include "window/housekeeping/housekeeping_part.h"
+#include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
 #include "services/update_manifest.h"
@@ -141,15 +143,13 @@ void TestHousekeepingUpdateChecks::init()
         new QAction(QStringLiteral("Automatically Check for Updates"), window_.get());
     window_->action_automatic_update_checks->setCheckable(true);
     window_->action_automatic_update_checks->setChecked(true);
-    window_->action_check_for_updates =
-        new QAction(QStringLiteral("Check for Updates\u2026"), window_.get());
+    window_->action_check_for_updates = new QAction(QStringLiteral("Check for Updates\u2026"), window_.get());
     connect(window_->action_update_available, &QAction::triggered, window_.get(), &Main::open_available_update_page);
-    connect(window_->action_check_for_updates, &QAction::triggered, window_.get(),
-            &Main::check_for_updates);
+    connect(window_->action_check_for_updates, &QAction::triggered, window_.get(), &Main::check_for_updates);
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int duration) {
+    window_->services_part()._toast_observer = [this](const QString &message, int duration) {
         toasts_ << message + QStringLiteral(" @") + QString::number(duration);
     };
     store_ = Main::window_preferences();
@@ -210,7 +210,7 @@ void TestHousekeepingUpdateChecks::launch_check_is_due()
     QCOMPARE(window_->automatic_update_check_is_due(launch_time), due);
     // With the option off, nothing is started however due the check is.
     window_->set_automatic_update_checks_enabled(false);
-    QVERIFY(!window_->start_launch_update_check());
+    QVERIFY(!window_->housekeeping_part().start_launch_update_check());
     QVERIFY(!window_->housekeeping_area().update_check_running());
 }
 
@@ -225,7 +225,7 @@ void TestHousekeepingUpdateChecks::development_launcher_makes_every_launch_due()
     qputenv("VELDRAN_DEV_LAUNCHER", "1");
     QVERIFY(window_->automatic_update_check_is_due());
     write_manifest(R"({"version": "1.0"})");
-    QVERIFY(window_->start_launch_update_check());
+    QVERIFY(window_->housekeeping_part().start_launch_update_check());
     QCOMPARE(store().value(Main::LAST_UPDATE_CHECK_KEY).toDouble(), launch_time);
     QTRY_VERIFY(!window_->housekeeping_area().update_check_running());
     QVERIFY(toasts_.isEmpty());
@@ -508,7 +508,7 @@ void TestHousekeepingUpdateChecks::cached_offer_at_launch()
     store().setValue(Main::UPDATE_REMIND_AFTER_KEY, launch_time + 10);
     store().sync();
     window_->set_automatic_update_checks_enabled(false);
-    QCOMPARE(window_->start_launch_update_check(), false);
+    QCOMPARE(window_->housekeeping_part().start_launch_update_check(), false);
     QCOMPARE(window_->housekeeping_area().offered_update() != nullptr, taken);
     store().sync();
     QCOMPARE(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY), key_left);
@@ -551,7 +551,7 @@ void TestHousekeepingUpdateChecks::development_manifest_shows_the_update_row()
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     // What the start-up runs once the window is shown.
-    QVERIFY(window_->start_launch_update_check());
+    QVERIFY(window_->housekeeping_part().start_launch_update_check());
     QTRY_COMPARE(window_->action_update_available->text(), QStringLiteral("Update available \u00b7 9.0"));
     QVERIFY(window_->action_update_available->isVisible());
     QVERIFY(toasts_.isEmpty());

@@ -4,6 +4,8 @@
 // percentage moving while one large file is read.
 
 #include "import_test_support.h"
+#include "window/import/import_part.h"
+#include "window/transcript/transcript_part.h"
 
 #include "analysis/text/docx_extraction.h"
 #include "base/zip_archive.h"
@@ -15,8 +17,8 @@
 #include "window/import/file_import_job.h"
 #include "window/import/import_area.h"
 #include "window/project/project_area.h"
-#include "window/transcript/transcript_area.h"
 #include "window/services/services_area.h"
+#include "window/transcript/transcript_area.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -108,7 +110,7 @@ void TestImportJobs::init()
     folder_ = std::make_unique<QTemporaryDir>();
     open_window();
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int duration) {
+    window_->services_part()._toast_observer = [this](const QString &message, int duration) {
         toasts_ << QStringLiteral("%1 %2").arg(duration).arg(message);
     };
     finished_outcomes_.clear();
@@ -133,7 +135,7 @@ FileImportJob *TestImportJobs::start(const QStringList &names)
     if (!window().start_file_import(paths)) {
         return nullptr;
     }
-    auto *job = qobject_cast<FileImportJob *>(window().import_area().file_import_job().data());
+    auto *job = qobject_cast<FileImportJob *>(window().import_part().import_area().file_import_job().data());
     if (job != nullptr) {
         connect(job, &FileImportJob::finished, this,
                 [this](bool completed, const std::vector<ci::ImportOutcome> &outcomes) {
@@ -146,8 +148,8 @@ FileImportJob *TestImportJobs::start(const QStringList &names)
 
 void TestImportJobs::wait_until_done()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(finished_completed_.has_value() && window().import_area().file_import_job().isNull(),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        finished_completed_.has_value() && window().import_part().import_area().file_import_job().isNull(), 20000);
     // The job goes once its threads have ended.
     QTRY_VERIFY_WITH_TIMEOUT(window().findChildren<FileImportJob *>().isEmpty(), 20000);
 }
@@ -269,9 +271,11 @@ void TestImportJobs::speaker_figures_wait_for_the_import_to_end()
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &) {
                             QCOMPARE(list_texts(window().listview_files_conc), QStringList{"a"});
-                            due_while_importing = window().transcript_area().speaker_figures_timer()->isActive() ||
-                                                  window().transcript_area().speaker_figures_build_key();
-                            figures_while_importing = window().transcript_area().speaker_figures_key().has_value();
+                            due_while_importing =
+                                window().transcript_part().transcript_area().speaker_figures_timer()->isActive() ||
+                                window().transcript_part().transcript_area().speaker_figures_build_key();
+                            figures_while_importing =
+                                window().transcript_part().transcript_area().speaker_figures_key().has_value();
                         },
                         PromptScript::click("Same Person")));
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
@@ -280,8 +284,8 @@ void TestImportJobs::speaker_figures_wait_for_the_import_to_end()
     QVERIFY(!due_while_importing);
     QVERIFY(!figures_while_importing);
     // One build follows the import, for the corpus it left.
-    QTRY_VERIFY(window().transcript_area().speaker_figures_key().has_value());
-    QCOMPARE(window().transcript_area().speaker_figures_key()->first, window()._corpus_revision);
+    QTRY_VERIFY(window().transcript_part().transcript_area().speaker_figures_key().has_value());
+    QCOMPARE(window().transcript_part().transcript_area().speaker_figures_key()->first, window()._corpus_revision);
     QVERIFY2(window().speaker_code_tooltip(QStringLiteral("A")).contains(QStringLiteral("3")),
              qPrintable(window().speaker_code_tooltip(QStringLiteral("A"))));
 }
@@ -475,7 +479,7 @@ void TestImportJobs::shutdown_is_silent_and_waits()
     QVERIFY(job);
     QTRY_VERIFY(job->running_thread_count() > 0);
     job->shutdown();
-    QVERIFY(window().import_area().file_import_job().isNull());
+    QVERIFY(window().import_part().import_area().file_import_job().isNull());
     for (const QThread *thread : job->findChildren<QThread *>()) {
         QVERIFY(!thread->isRunning());
     }
@@ -497,11 +501,11 @@ void TestImportJobs::starting_respects_the_slot()
     // Another heavy operation holds the slot: the import waits with its files.
     QVERIFY(window().request_heavy_operation("concordance", "Dududividur search", [] { return true; }));
     QVERIFY(window().start_file_import({folder_->filePath("a.txt")}));
-    QVERIFY(window().import_area().file_import_job().isNull());
+    QVERIFY(window().import_part().import_area().file_import_job().isNull());
     QVERIFY(window().heavy_operation_is_queued("import"));
     window().finish_heavy_operation("concordance");
-    QTRY_VERIFY(!window().import_area().file_import_job().isNull());
-    auto *job = qobject_cast<FileImportJob *>(window().import_area().file_import_job().data());
+    QTRY_VERIFY(!window().import_part().import_area().file_import_job().isNull());
+    auto *job = qobject_cast<FileImportJob *>(window().import_part().import_area().file_import_job().data());
     connect(job, &FileImportJob::finished, this,
             [this](bool completed, const std::vector<ci::ImportOutcome> &outcomes) {
                 finished_completed_ = completed;
@@ -523,11 +527,11 @@ void TestImportJobs::a_starter_that_fails_frees_the_slot()
     QStringList notices;
     script_->expect(NOTICE, "Information", seen(notices, PromptScript::click("OK")));
     QVERIFY(window().request_heavy_operation("import", "File import", [] { return true; }));
-    const bool started = window().import_area().run_claimed_starter(
+    const bool started = window().import_part().import_area().run_claimed_starter(
         "File import", []() -> bool { throw std::runtime_error("no memory for the popup"); });
     QVERIFY(!started);
     QVERIFY(!window().heavy_operation_is_active("import"));
-    QVERIFY(window().import_area().file_import_job().isNull());
+    QVERIFY(window().import_part().import_area().file_import_job().isNull());
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices[0].contains("VELDRAN could not start File import.\n\nno memory for the popup"),
              qPrintable(notices[0]));
@@ -606,8 +610,8 @@ void TestImportJobs::pasted_import_checks()
         QCOMPARE(window().focusWidget(), expected_focus);
         return;
     }
-    QVERIFY(!window().import_area().file_import_job().isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(window().import_area().file_import_job().isNull(), 20000);
+    QVERIFY(!window().import_part().import_area().file_import_job().isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(window().import_part().import_area().file_import_job().isNull(), 20000);
     QVERIFY(window().combined_files_lines->contains_text(field_after));
     // The inputs keep their text after the import.
     QCOMPARE(window().plainTextEdit->toPlainText(), text);
@@ -616,15 +620,15 @@ void TestImportJobs::pasted_import_checks()
 void TestImportJobs::pasted_import_times_the_footer()
 {
     auto *label = new QLabel(window_.get());
-    window().import_area().page().calm_import_time_label = label;
+    window().import_part().import_area().page().calm_import_time_label = label;
     window().lineEdit_FileName->setText("Talk");
     window().plainTextEdit->setPlainText("[A] words");
     QVERIFY(window().start_pasted_import());
-    QTRY_VERIFY_WITH_TIMEOUT(window().import_area().file_import_job().isNull(), 20000);
-    QVERIFY(window().import_area().last_elapsed_seconds().has_value());
-    QCOMPARE(window().import_area().last_phase_times().size(), size_t(1));
-    QCOMPARE(*window().import_area().last_phase_times().get("Background import"),
-             *window().import_area().last_elapsed_seconds());
+    QTRY_VERIFY_WITH_TIMEOUT(window().import_part().import_area().file_import_job().isNull(), 20000);
+    QVERIFY(window().import_part().import_area().last_elapsed_seconds().has_value());
+    QCOMPARE(window().import_part().import_area().last_phase_times().size(), size_t(1));
+    QCOMPARE(*window().import_part().import_area().last_phase_times().get("Background import"),
+             *window().import_part().import_area().last_elapsed_seconds());
     QVERIFY(label->text().startsWith("Time: Paste \u2014 \u00B7 Import "));
     QVERIFY(label->text().contains(" \u00B7 Slowest: Background import "));
     QVERIFY(label->toolTip().startsWith("Import processing breakdown (dialog time excluded):\nBackground import: "));
@@ -633,16 +637,16 @@ void TestImportJobs::pasted_import_times_the_footer()
     const QString before = label->text();
     window().lineEdit_FileName->setText("Other");
     QVERIFY(window().start_pasted_import());
-    qobject_cast<FileImportJob *>(window().import_area().file_import_job().data())->cancel();
-    QTRY_VERIFY_WITH_TIMEOUT(window().import_area().file_import_job().isNull(), 20000);
+    qobject_cast<FileImportJob *>(window().import_part().import_area().file_import_job().data())->cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(window().import_part().import_area().file_import_job().isNull(), 20000);
     QCOMPARE(label->text(), before);
     QVERIFY(!window().services_area().import_timing_active());
 
     // Clearing forgets the timings.
-    window().import_area().record_paste_time(-1.0);
+    window().import_part().import_area().record_paste_time(-1.0);
     QCOMPARE(label->text(), QStringLiteral("Time: Paste 0.00 s \u00B7 Import \u2014"));
     QCOMPARE(label->toolTip(), QString());
-    window().import_area().clear_imported_text();
+    window().import_part().import_area().clear_imported_text();
     QCOMPARE(label->text(), QStringLiteral("Time: Paste \u2014 \u00B7 Import \u2014"));
     QCOMPARE(window().plainTextEdit->toPlainText(), QString());
 }

@@ -3,6 +3,8 @@
 // speakers, speaker code conflicts, the commit into the corpus and the summary.
 
 #include "import_test_support.h"
+#include "window/import/import_part.h"
+#include "window/project/project_part.h"
 
 #include "resources/veldran_resources.h"
 #include "widgets/formatting_error_dialog.h"
@@ -209,7 +211,7 @@ void TestImportSteps::duplicate_step()
     add_text(window(), "Other", {"[B] two"});
     QStringList shown;
     script_from(*script_, steps, &shown);
-    const auto result = window().import_area().resolve_external_import_conflict(pasted(name, {text}));
+    const auto result = window().import_part().import_area().resolve_external_import_conflict(pasted(name, {text}));
     const QString got = result ? result->first.file_name + QLatin1Char('|') + result->second.value_or(QString())
                                : QStringLiteral("none");
     QCOMPARE(got, expected);
@@ -227,7 +229,7 @@ void TestImportSteps::content_test_stores_missing_hashes()
     for (const QString name : {"First", "Second", "Third"}) {
         window().import_metadata.insert_or_assign(name, veldran::ordered_json::object());
     }
-    window().mark_project_clean();
+    window().project_part().mark_project_clean();
 
     QCOMPARE(window().existing_content_name({"[B] two"}), std::optional<QString>("Second"));
     // Only the texts looked at gain a hash, and storing it changes nothing of the project.
@@ -391,7 +393,7 @@ void TestImportSteps::review_in_the_import_workspace()
     const Main::FormatDiagnostics errors = index < 0    ? Main::FormatDiagnostics{focused, other}
                                            : index == 0 ? Main::FormatDiagnostics{focused}
                                                         : Main::FormatDiagnostics{other, focused};
-    window().import_area().prepare_text_review("Talk", text, errors, index);
+    window().import_part().import_area().prepare_text_review("Talk", text, errors, index);
     QCOMPARE(window().lineEdit_FileName->text(), QStringLiteral("Talk"));
     QCOMPARE(window().tabWidget_Concordance->currentWidget(), window().tab_8);
     const QTextCursor cursor = window().plainTextEdit->textCursor();
@@ -690,7 +692,7 @@ void TestImportSteps::commit_replaces_in_place()
 
     // A replace name without rows fails before anything changes.
     const veldran::CorpusTablePtr unchanged = window().combined_files_lines;
-    window().mark_project_clean();
+    window().project_part().mark_project_clean();
     QVERIFY_EXCEPTION_THROWN(window().commit_import_candidate(pasted("V", {"v"}), QString("Missing")),
                              veldran::CorpusTextNotFoundError);
     QCOMPARE(window().combined_files_lines, unchanged);
@@ -709,7 +711,7 @@ void TestImportSteps::commit_marks_dirty_once_the_table_is_swapped()
     model->appendRow(QList<QStandardItem *>{new QStandardItem("S"), new QStandardItem, new QStandardItem,
                                             new QStandardItem, new QStandardItem("Talk"), new QStandardItem});
     window().table_results_to_export->setModel(model);
-    window().mark_project_clean();
+    window().project_part().mark_project_clean();
     QVERIFY_EXCEPTION_THROWN(window().commit_import_candidate(pasted("Talk", {"[A] x"})), std::runtime_error);
     QVERIFY(window().combined_files_lines->contains_text("Talk"));
     QVERIFY(window().project_dirty);
@@ -771,7 +773,7 @@ void TestImportSteps::synchronous_import()
     write_file(folder.filePath("bad.txt"), "caf\xe9\n");
     QStringList shown;
     script_->expect(SUMMARY, "Import Summary", seen(shown, PromptScript::click(QStringLiteral("OK"))));
-    const auto outcomes = window().import_area().import_text_files(
+    const auto outcomes = window().import_part().import_area().import_text_files(
         {folder.filePath("first.TXT"), folder.filePath("notes.pdf"), folder.filePath("bad.txt")});
     QVERIFY(outcomes);
     QCOMPARE(outcomes->size(), size_t(3));
@@ -780,7 +782,7 @@ void TestImportSteps::synchronous_import()
     QCOMPARE((*outcomes)[2].detail, ci::TXT_NOT_UTF8_MESSAGE);
     QVERIFY(shown[0].contains("Imported: 1    Skipped: 1    Problems: 1"));
     QCOMPARE(list_texts(window().listview_files_conc), QStringList{"first"});
-    QCOMPARE(window().import_area().import_text_files({}), std::nullopt);
+    QCOMPARE(window().import_part().import_area().import_text_files({}), std::nullopt);
 }
 
 QTEST_MAIN(TestImportSteps)

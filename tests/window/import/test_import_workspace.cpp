@@ -3,6 +3,7 @@
 // watch that never runs here, and a screenshot of a pasted transcript.
 
 #include "import_test_support.h"
+#include "window/import/import_part.h"
 
 #include "widgets/flip_action_button.h"
 #include "widgets/line_numbered_plain_text_edit.h"
@@ -67,11 +68,12 @@ void TestImportWorkspace::the_card_after_building()
     QCOMPARE(window().btn_import_clear->accessibleName(), QStringLiteral("Clear imported text"));
     QCOMPARE(window().lineEdit_FileName->placeholderText(), QStringLiteral("Enter a text name\u2026"));
     QCOMPARE(window().plainTextEdit->placeholderText(), QStringLiteral("Paste or type your text here\u2026"));
-    QCOMPARE(window().import_area().page().calm_import_transcript_label->text(), QStringLiteral("Transcript"));
-    QCOMPARE(window().import_area().page().calm_import_time_label->text(),
+    QCOMPARE(window().import_part().import_area().page().calm_import_transcript_label->text(),
+             QStringLiteral("Transcript"));
+    QCOMPARE(window().import_part().import_area().page().calm_import_time_label->text(),
              QStringLiteral("Time: Paste \u2014 \u00B7 Import \u2014"));
-    QCOMPARE(window().import_area().page().calm_import_time_label->toolTip(), QString());
-    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+    QCOMPARE(window().import_part().import_area().page().calm_import_time_label->toolTip(), QString());
+    QCOMPARE(window().import_part().import_area().page().calm_import_word_count->text(),
              QStringLiteral("0 words \u00B7 0 characters"));
     QVERIFY(window().btn_import_text->isEnabled() && window().btn_import_clear->isEnabled());
     QVERIFY(!window().label_FileName_2->isVisible() && !window().label_FileName_3->isVisible());
@@ -117,29 +119,29 @@ void TestImportWorkspace::word_count()
     QFETCH(QString, text);
     QFETCH(QString, label);
     window().plainTextEdit->setPlainText(text);
-    QCOMPARE(window().import_area().page().calm_import_word_count->text(), label);
-    QVERIFY(!window().import_area().word_count_timer()->isActive());
+    QCOMPARE(window().import_part().import_area().page().calm_import_word_count->text(), label);
+    QVERIFY(!window().import_part().import_area().word_count_timer()->isActive());
 }
 
 void TestImportWorkspace::large_texts_are_counted_when_typing_pauses()
 {
     window().plainTextEdit->setPlainText(QString(99999, QLatin1Char('x')));
-    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+    QCOMPARE(window().import_part().import_area().page().calm_import_word_count->text(),
              QStringLiteral("1 word \u00B7 99,999 characters"));
     window().plainTextEdit->setPlainText(QString(100000, QLatin1Char('x')));
-    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+    QCOMPARE(window().import_part().import_area().page().calm_import_word_count->text(),
              QStringLiteral("Counting words\u2026 \u00B7 100,000 characters"));
-    QVERIFY(window().import_area().word_count_timer()->isActive());
-    QCOMPARE(window().import_area().word_count_timer()->interval(), 150);
-    QTRY_COMPARE(window().import_area().page().calm_import_word_count->text(),
+    QVERIFY(window().import_part().import_area().word_count_timer()->isActive());
+    QCOMPARE(window().import_part().import_area().word_count_timer()->interval(), 150);
+    QTRY_COMPARE(window().import_part().import_area().page().calm_import_word_count->text(),
                  QStringLiteral("1 word \u00B7 100,000 characters"));
 
     // Clearing settles at once; no deferred count follows.
     window().plainTextEdit->setPlainText(QString(100000, QLatin1Char('y')));
-    window().import_area().clear_imported_text();
-    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+    window().import_part().import_area().clear_imported_text();
+    QCOMPARE(window().import_part().import_area().page().calm_import_word_count->text(),
              QStringLiteral("0 words \u00B7 0 characters"));
-    QVERIFY(!window().import_area().word_count_timer()->isActive());
+    QVERIFY(!window().import_part().import_area().word_count_timer()->isActive());
 }
 
 void TestImportWorkspace::timing_line_data()
@@ -173,26 +175,26 @@ void TestImportWorkspace::timing_line()
     QFETCH(QStringList, phases);
     QFETCH(QString, text);
     QFETCH(QString, tooltip);
-    window().import_area().last_paste_seconds() = paste;
-    window().import_area().last_elapsed_seconds() = import;
+    window().import_part().import_area().last_paste_seconds() = paste;
+    window().import_part().import_area().last_elapsed_seconds() = import;
     for (const QString &phase : phases) {
-        window().import_area().last_phase_times().insert_or_assign(phase.section('=', 0, 0),
-                                                                   phase.section('=', 1).toDouble());
+        window().import_part().import_area().last_phase_times().insert_or_assign(phase.section('=', 0, 0),
+                                                                                 phase.section('=', 1).toDouble());
     }
-    window().import_area().update_time_label();
-    QCOMPARE(window().import_area().page().calm_import_time_label->text(), text);
-    QCOMPARE(window().import_area().page().calm_import_time_label->toolTip(), tooltip);
+    window().import_part().import_area().update_time_label();
+    QCOMPARE(window().import_part().import_area().page().calm_import_time_label->text(), text);
+    QCOMPARE(window().import_part().import_area().page().calm_import_time_label->toolTip(), tooltip);
 }
 
 void TestImportWorkspace::busy_lock_does_not_nest()
 {
-    window().import_area().set_controls_busy(true);
-    window().import_area().set_controls_busy(true);
+    window().import_part().import_area().set_controls_busy(true);
+    window().import_part().import_area().set_controls_busy(true);
     QVERIFY(!window().btn_import_text->isEnabled());
     QVERIFY(!window().btn_import_clear->isEnabled());
     QVERIFY(window().lineEdit_FileName->isReadOnly());
     QVERIFY(window().plainTextEdit->isReadOnly());
-    window().import_area().set_controls_busy(false);
+    window().import_part().import_area().set_controls_busy(false);
     QVERIFY(window().btn_import_text->isEnabled());
     QVERIFY(window().btn_import_clear->isEnabled());
     QVERIFY(!window().lineEdit_FileName->isReadOnly());
@@ -201,17 +203,17 @@ void TestImportWorkspace::busy_lock_does_not_nest()
 
 void TestImportWorkspace::the_clipboard_watch_never_runs()
 {
-    QCOMPARE(window().import_area().clipboard_watch_timer()->interval(), 200);
+    QCOMPARE(window().import_part().import_area().clipboard_watch_timer()->interval(), 200);
     window().tabWidget_Concordance->setCurrentWidget(window().tab_8);
     window().tabWidget_Concordance->setCurrentIndex(0);
-    QVERIFY(!window().import_area().clipboard_watch_timer()->isActive());
+    QVERIFY(!window().import_part().import_area().clipboard_watch_timer()->isActive());
     window().lineEdit_FileName->setText("Name");
     QApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
-    QTRY_COMPARE(window().import_area().clipboard_mime_identity(), QApplication::clipboard()->mimeData());
+    QTRY_COMPARE(window().import_part().import_area().clipboard_mime_identity(), QApplication::clipboard()->mimeData());
     QCOMPARE(window().plainTextEdit->toPlainText(), QString());
     QCOMPARE(window().lineEdit_FileName->text(), QStringLiteral("Name"));
-    QCOMPARE(window().import_area().clipboard_prefetch_process()->state(), QProcess::NotRunning);
-    QVERIFY(!window().import_area().clipboard_prefetch_pending());
+    QCOMPARE(window().import_part().import_area().clipboard_prefetch_process()->state(), QProcess::NotRunning);
+    QVERIFY(!window().import_part().import_area().clipboard_prefetch_pending());
 }
 
 void TestImportWorkspace::screenshot_of_a_pasted_transcript()
@@ -223,14 +225,14 @@ void TestImportWorkspace::screenshot_of_a_pasted_transcript()
         QStringLiteral("[Ann] So where did you grow up?\n[Ben] In a small town by the river (laughs).\n"
                        "[Ann] And you moved here when?\n[Ben] Twenty years ago, more or less.\n\n"
                        "[Ann] What do you remember of the first winter?"));
-    window().import_area().record_paste_time(0.083);
-    window().import_area().last_elapsed_seconds() = 2.41;
-    window().import_area().last_phase_times().insert_or_assign(QStringLiteral("Background import"), 2.41);
-    window().import_area().update_time_label();
+    window().import_part().import_area().record_paste_time(0.083);
+    window().import_part().import_area().last_elapsed_seconds() = 2.41;
+    window().import_part().import_area().last_phase_times().insert_or_assign(QStringLiteral("Background import"), 2.41);
+    window().import_part().import_area().update_time_label();
     QCoreApplication::processEvents();
     const QImage image = window().grab().toImage();
     QVERIFY(!image.isNull());
-    QCOMPARE(window().import_area().page().calm_import_word_count->text(),
+    QCOMPARE(window().import_part().import_area().page().calm_import_word_count->text(),
              QStringLiteral("32 words \u00B7 194 characters"));
     const QString folder = qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "window/core/main_window.h"
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/menus/menus_area.h"
+#include "window/services/services_part.h"
 
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
@@ -188,7 +189,7 @@ void TestMenusDesktopMenus::open_window()
 {
     window_ = std::make_unique<Main>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -530,14 +531,12 @@ void TestMenusDesktopMenus::menu_hooks_run_in_order_data()
     // The strip's menus are styled by their own hook and once more, like every menu of
     // the window, when they show; the bar's menus only when they show.
     QTest::newRow("strip View") << "windowsMenuView"
-                                << QStringList{"window", "workspace", "style windowsMenuView",
-                                               "style windowsMenuView"};
+                                << QStringList{"window", "workspace", "style windowsMenuView", "style windowsMenuView"};
     QTest::newRow("strip Window") << "windowsMenuWindow"
                                   << QStringList{"window", "style windowsMenuWindow", "style windowsMenuWindow"};
     QTest::newRow("strip Edit") << "windowsMenuEdit"
                                 << QStringList{"edit", "style windowsMenuEdit", "style windowsMenuEdit"};
-    QTest::newRow("strip Help") << "windowsMenuHelp"
-                                << QStringList{"style windowsMenuHelp", "style windowsMenuHelp"};
+    QTest::newRow("strip Help") << "windowsMenuHelp" << QStringList{"style windowsMenuHelp", "style windowsMenuHelp"};
     QTest::newRow("bar View") << "View" << QStringList{"window", "style "};
     QTest::newRow("bar Window") << "Window" << QStringList{"window", "style "};
     QTest::newRow("bar Edit") << "Edit" << QStringList{"edit", "style "};

@@ -4,6 +4,8 @@
 
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_part.h"
+#include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_fixed_action_popup.h"
@@ -92,7 +94,7 @@ void TestMenusHelpPrompts::init()
 {
     script_ = PromptScript();
     window_ = std::make_unique<Main>();
-    window_->set_prompt_answerer(script_.answerer());
+    window_->services_part().set_prompt_answerer(script_.answerer());
     window_->resize(1100, 760);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -179,7 +181,7 @@ void TestMenusHelpPrompts::about_action_opens_the_card()
     script_.expect(QStringLiteral("VeldranAboutPrompt"), QStringLiteral("About VELDRAN"), answer);
     w.actionAbout_Veldran->trigger();
     QCOMPARE(script_.answered(), 1);
-    QCOMPARE(w.about_box(), QVariant(int(QMessageBox::Ok)));
+    QCOMPARE(w.menus_part().about_box(), QVariant(int(QMessageBox::Ok)));
     QCOMPARE(script_.answered(), 2);
 }
 

@@ -4,6 +4,7 @@
 
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
+#include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -166,7 +167,7 @@ void TestMenusProblemReport::init()
             QStringLiteral("http://127.0.0.1:%1/report").arg(server_->serverPort()).toUtf8());
     script_ = PromptScript();
     window_ = std::make_unique<Main>();
-    window_->set_prompt_answerer(script_.answerer());
+    window_->services_part().set_prompt_answerer(script_.answerer());
     window_->resize(1100, 760);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

@@ -5,6 +5,9 @@
 
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
+#include "window/settings/settings_part.h"
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/file_dialog_answer.h"
@@ -64,7 +67,7 @@ void TestMenusRecentProjects::init()
     Main::window_preferences()->clear();
     window_ = std::make_unique<Main>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
 }
 
 void TestMenusRecentProjects::cleanup()
@@ -153,8 +156,8 @@ void TestMenusRecentProjects::options_as_stored()
     QCOMPARE(window_->reopen_last_project_enabled(), reopen);
     QCOMPARE(window_->crash_diagnostics_prompt_enabled(), ask_after_crash);
     // Written back as booleans, they read the same from the INI text.
-    window_->set_reopen_last_project_enabled(!reopen);
-    window_->set_crash_diagnostics_prompt_enabled(!ask_after_crash);
+    window_->settings_part().set_reopen_last_project_enabled(!reopen);
+    window_->settings_part().set_crash_diagnostics_prompt_enabled(!ask_after_crash);
     QCOMPARE(window_->reopen_last_project_enabled(), !reopen);
     QCOMPARE(window_->crash_diagnostics_prompt_enabled(), !ask_after_crash);
 }
@@ -163,32 +166,32 @@ void TestMenusRecentProjects::remember_forget_and_clear()
 {
     Main &w = *window_;
     const QString here = QDir::currentPath();
-    w.remember_recent_project(QStringLiteral("/work/Study.veldran"));
+    w.project_part().remember_recent_project(QStringLiteral("/work/Study.veldran"));
     // On this platform letter case names another file.
-    w.remember_recent_project(QStringLiteral("/work/STUDY.veldran"));
+    w.project_part().remember_recent_project(QStringLiteral("/work/STUDY.veldran"));
     // The same file spelled another way moves to the front as given.
-    w.remember_recent_project(QStringLiteral("/work//./Study.veldran"));
+    w.project_part().remember_recent_project(QStringLiteral("/work//./Study.veldran"));
     QCOMPARE(stored_history(), (QStringList{"/work/Study.veldran", "/work/STUDY.veldran"}));
     // Relative paths are joined to the current folder; ".." stays as written.
-    w.remember_recent_project(QStringLiteral("sub/../Rel.veldran"));
+    w.project_part().remember_recent_project(QStringLiteral("sub/../Rel.veldran"));
     QCOMPARE(stored_history().first(), here + QStringLiteral("/sub/../Rel.veldran"));
     QCOMPARE(Main::comparable_project_path(QStringLiteral("sub/../Rel.veldran")),
              here + QStringLiteral("/Rel.veldran"));
 
     // An empty path changes nothing.
     const QStringList before = stored_history();
-    w.remember_recent_project(QString());
+    w.project_part().remember_recent_project(QString());
     QCOMPARE(stored_history(), before);
 
     // Beyond ten the oldest goes; the front again changes no order.
     for (int index = 0; index < 10; ++index) {
-        w.remember_recent_project(QStringLiteral("/p/%1.veldran").arg(index));
+        w.project_part().remember_recent_project(QStringLiteral("/p/%1.veldran").arg(index));
     }
     QCOMPARE(stored_history().size(), 10);
     QCOMPARE(stored_history().first(), QStringLiteral("/p/9.veldran"));
     QCOMPARE(stored_history().last(), QStringLiteral("/p/0.veldran"));
     const QStringList ten = stored_history();
-    w.remember_recent_project(QStringLiteral("/p/9.veldran"));
+    w.project_part().remember_recent_project(QStringLiteral("/p/9.veldran"));
     QCOMPARE(stored_history(), ten);
 
     // Forgetting something not there still rewrites the list without unreadable entries.
@@ -196,13 +199,13 @@ void TestMenusRecentProjects::remember_forget_and_clear()
         const auto store = Main::window_preferences();
         store->setValue(Main::RECENT_PROJECTS_KEY, QStringList{"/p/9.veldran", "/p/notes.txt", " "});
     }
-    w.forget_recent_project(QStringLiteral("/elsewhere.veldran"));
+    w.project_part().forget_recent_project(QStringLiteral("/elsewhere.veldran"));
     QCOMPARE(stored_history(), QStringList{"/p/9.veldran"});
-    w.forget_recent_project(QStringLiteral("/p/./9.veldran"));
+    w.project_part().forget_recent_project(QStringLiteral("/p/./9.veldran"));
     QVERIFY(Main::window_preferences()->contains(Main::RECENT_PROJECTS_KEY));
     QCOMPARE(w.recent_projects(), QStringList());
 
-    w.remember_recent_project(QStringLiteral("/p/1.veldran"));
+    w.project_part().remember_recent_project(QStringLiteral("/p/1.veldran"));
     w.action_clear_recent_projects->trigger();
     QVERIFY(!Main::window_preferences()->contains(Main::RECENT_PROJECTS_KEY));
     QCOMPARE(w.recent_project_actions.first()->text(), QStringLiteral("No Recent Projects"));

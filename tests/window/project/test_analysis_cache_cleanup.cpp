@@ -1,6 +1,7 @@
 // The word-index cache folder, the anonymous project digest that names the project's
 // cache files, the files a cleanup keeps, and the one cleanup thread of a run.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
@@ -189,18 +190,18 @@ void TestAnalysisCacheCleanup::digest()
     QFETCH(QString, folded);
 
     Main window;
-    QVERIFY(!window.analysis_cache_project_digest());
+    QVERIFY(!window.concordance_part().analysis_cache_project_digest());
     window.veldran_file_name = QString("");
-    QVERIFY(!window.analysis_cache_project_digest());
+    QVERIFY(!window.concordance_part().analysis_cache_project_digest());
 
     window.veldran_file_name = project;
-    const std::optional<QString> digest = window.analysis_cache_project_digest();
+    const std::optional<QString> digest = window.concordance_part().analysis_cache_project_digest();
     QVERIFY(digest);
     QVERIFY(QRegularExpression("^[0-9a-f]{20}$").match(*digest).hasMatch());
     QCOMPARE(*digest, sha_prefix(folded));
     if (!same_as.isEmpty()) {
         window.veldran_file_name = same_as;
-        QCOMPARE(window.analysis_cache_project_digest().value_or(QString()), *digest);
+        QCOMPARE(window.concordance_part().analysis_cache_project_digest().value_or(QString()), *digest);
     }
 }
 
@@ -215,13 +216,13 @@ void TestAnalysisCacheCleanup::protected_paths_are_the_open_projects_files()
     Main window;
     // No project open and no cached index: nothing to keep.
     write_file(cache_folder_ + "/word-" + DIGEST_A + "-" + OPTIONS_A + ".sqlite3");
-    QVERIFY(window.protected_analysis_cache_paths().isEmpty());
+    QVERIFY(window.concordance_part().protected_analysis_cache_paths().isEmpty());
 
     window.veldran_file_name = real + "/Shortcut.veldran";
-    const QString digest = window.analysis_cache_project_digest().value_or(QString());
+    const QString digest = window.concordance_part().analysis_cache_project_digest().value_or(QString());
     // A link opens the same project as its target.
     window.veldran_file_name = real + "/Study.veldran";
-    QCOMPARE(window.analysis_cache_project_digest().value_or(QString()), digest);
+    QCOMPARE(window.concordance_part().analysis_cache_project_digest().value_or(QString()), digest);
 
     const QStringList ours{"word-" + digest + "-" + OPTIONS_A + ".sqlite3",
                            "word-" + digest + "-fedcba9876543210.sqlite3",
@@ -237,11 +238,11 @@ void TestAnalysisCacheCleanup::protected_paths_are_the_open_projects_files()
     for (const QString &name : ours) {
         expected.insert(cache_folder_ + "/" + name);
     }
-    QCOMPARE(window.protected_analysis_cache_paths(), expected);
+    QCOMPARE(window.concordance_part().protected_analysis_cache_paths(), expected);
 
     // A missing folder adds nothing.
     QVERIFY(QDir(cache_folder_).removeRecursively());
-    QVERIFY(window.protected_analysis_cache_paths().isEmpty());
+    QVERIFY(window.concordance_part().protected_analysis_cache_paths().isEmpty());
 }
 
 void TestAnalysisCacheCleanup::one_cleanup_runs_at_a_time()
@@ -277,7 +278,7 @@ void TestAnalysisCacheCleanup::report_is_replaced_then_announced()
 {
     Main window;
     window.veldran_file_name = QString("/srv/Study.veldran");
-    const QString digest = window.analysis_cache_project_digest().value_or(QString());
+    const QString digest = window.concordance_part().analysis_cache_project_digest().value_or(QString());
     write_file(cache_folder_ + "/word-" + digest + "-" + OPTIONS_A + ".sqlite3");
 
     QString seen_folder;
@@ -337,7 +338,7 @@ void TestAnalysisCacheCleanup::closing_before_the_delay_runs_no_cleanup()
         ++runs;
         return veldran::storage::empty_cleanup_report();
     };
-    window.schedule_analysis_cache_cleanup();
+    window.concordance_part().schedule_analysis_cache_cleanup();
     QVERIFY(window.word_index_caches().cleanup_timer()->isActive());
     QVERIFY(window.word_index_caches().cleanup_timer()->isSingleShot());
     QCOMPARE(window.word_index_caches().cleanup_timer()->interval(), 2000);
@@ -349,7 +350,7 @@ void TestAnalysisCacheCleanup::closing_before_the_delay_runs_no_cleanup()
     // Scheduled and left alone, the timer is what starts the cleanup.
     Main running;
     running.word_index_caches().cleaner() = window.word_index_caches().cleaner();
-    running.schedule_analysis_cache_cleanup();
+    running.concordance_part().schedule_analysis_cache_cleanup();
     QTRY_VERIFY_WITH_TIMEOUT(running.word_index_caches().cleanup_thread(), 10000);
     QVERIFY(running.word_index_caches().cleanup_thread()->wait(10000));
     QCOMPARE(runs.load(), 1);
@@ -385,7 +386,7 @@ void TestAnalysisCacheCleanup::cleanup_removes_expired_files_and_keeps_the_proje
 {
     Main window;
     window.veldran_file_name = QString("/srv/Study.veldran");
-    const QString digest = window.analysis_cache_project_digest().value_or(QString());
+    const QString digest = window.concordance_part().analysis_cache_project_digest().value_or(QString());
     const QString expired = cache_folder_ + "/word-" + DIGEST_A + "-" + OPTIONS_A + ".sqlite3";
     const QString young = cache_folder_ + "/word-" + DIGEST_A + "-fedcba9876543210.sqlite3";
     const QString project_expired = cache_folder_ + "/word-" + digest + "-" + OPTIONS_A + ".sqlite3";

@@ -3,7 +3,9 @@
 // refuses (the open project stays), an open that migrates the file, and shutting down
 // while a save runs.
 
+#include "window/project/project_part.h"
 #include "window/project_test_support.h"
+#include "window/services/services_part.h"
 
 #include "base/sqlite_database.h"
 #include "storage/vdn_storage.h"
@@ -85,8 +87,8 @@ private:
     // The file dialogs open in the test's folder.
     void watch(Main &window)
     {
-        window.set_prompt_answerer(script_->answerer());
-        window._toast_observer = toast_recorder();
+        window.services_part().set_prompt_answerer(script_->answerer());
+        window.services_part()._toast_observer = toast_recorder();
         QVERIFY(window.set_configured_default_directory(folder_->path()));
     }
     // Answers the next file dialog by typing `typed` (empty: cancel), keeping what it
@@ -273,7 +275,7 @@ void TestProjectCommands::unsaved_changes_question()
     if (dirty) {
         window.mark_project_dirty();
     } else {
-        window.mark_project_clean();
+        window.project_part().mark_project_clean();
     }
     if (!answer.isEmpty()) {
         const QString name = file.isEmpty() ? QStringLiteral("Untitled") : file;
@@ -293,7 +295,7 @@ void TestProjectCommands::unsaved_changes_question()
     poll.setInterval(20);
     connect(&poll, &QTimer::timeout, this, answer_file_dialog(QString(), &shown, &answered));
     poll.start();
-    QCOMPARE(window.maybe_save_changes(), result);
+    QCOMPARE(window.project_part().maybe_save_changes(), result);
     poll.stop();
     QCOMPARE(answered, dialog_cancelled);
     if (answer == "Save" && result) {
@@ -311,7 +313,7 @@ void TestProjectCommands::new_after_the_question()
     hold_old_project(window, path("Old.veldran"));
     QVERIFY(window.create_recovery_snapshot());
     window._consume_recovery_future(true);
-    const QString copy = window.recovery_path_for_current_project();
+    const QString copy = window.project_part().recovery_path_for_current_project();
     QVERIFY(QFileInfo::exists(copy));
     const QString session = window.project_area().session_id();
 
@@ -371,8 +373,8 @@ void TestProjectCommands::open_errors_keep_the_open_project()
         write_project(file, "New.txt", storage::SCHEMA_VERSION + 1);
     } else if (kind == "upgrade") {
         write_project(file, "New.txt", 0);
-        window._project_schema_rules.minimum_supported = 0;
-        window._project_schema_rules.steps = &failing_steps;
+        window.project_part()._project_schema_rules.minimum_supported = 0;
+        window.project_part()._project_schema_rules.steps = &failing_steps;
     } else if (kind == "not utf8") {
         write_project(file, "New.txt");
         veldran::Database database(file);
@@ -410,19 +412,19 @@ void TestProjectCommands::a_migrated_file_opens_dirty()
 
     Main window;
     watch(window);
-    window._project_schema_rules.minimum_supported = 0;
-    window._project_schema_rules.steps = &steps;
+    window.project_part()._project_schema_rules.minimum_supported = 0;
+    window.project_part()._project_schema_rules.steps = &steps;
     QVERIFY(window.load_state(file));
     QCOMPARE(window.listview_files_conc->item(0)->text(), QString("Interview.txt"));
     QCOMPARE(window.lineEdit->text(), QString("saved"));
     QVERIFY(window.project_dirty);
     QVERIFY(window.windowTitle().contains(" *"));
-    QCOMPARE(window.project_upgraded_from, std::optional<int>(0));
+    QCOMPARE(window.project_part().project_upgraded_from, std::optional<int>(0));
     QCOMPARE(toasts_.last(), QString("Project safely upgraded in memory \u2014 choose Save to update the file"));
     QCOMPARE(bytes_of(file), before);
     // A migrated project is written whole: the old file's tables are not reused.
-    QVERIFY(!window.reusable_save_source().has_value());
-    QCOMPARE(window.upgraded_save_source(file), std::optional<QString>(file));
+    QVERIFY(!window.project_part().reusable_save_source().has_value());
+    QCOMPARE(window.project_part().upgraded_save_source(file), std::optional<QString>(file));
 }
 
 void TestProjectCommands::a_failed_put_back_leaves_an_empty_project()
@@ -439,7 +441,7 @@ void TestProjectCommands::a_failed_put_back_leaves_an_empty_project()
     Main window;
     watch(window);
     hold_old_project(window, path("Old.veldran"));
-    window.mark_project_clean();
+    window.project_part().mark_project_clean();
     window.import_metadata.insert_or_assign(QString("Old.txt"), ordered_json("not a record"));
 
     script_->expect("VeldranNoticePrompt", "Project Could Not Be Opened",
@@ -472,9 +474,9 @@ void TestProjectCommands::shutdown_waits_for_a_running_save()
         return filepath;
     };
     window.mark_project_dirty();
-    QVERIFY(window.start_manual_save(path("A.veldran")));
+    QVERIFY(window.project_part().start_manual_save(path("A.veldran")));
     QTimer::singleShot(100, [gate] { gate->release(); });
-    window.shutdown_recovery();
+    window.project_part().shutdown_recovery();
     QCOMPARE(written->loadAcquire(), 1);
     QVERIFY(!window.project_area().save_future().has_value());
     QVERIFY(!window.project_area().has_save_thread());

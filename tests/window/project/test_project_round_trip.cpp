@@ -4,12 +4,14 @@
 // reuses the file's stored corpus.
 
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 
-#include "support/prompts/prompt_script.h"
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
 #include "storage/vdn_storage.h"
+#include "support/prompts/prompt_script.h"
 
 #include <QListWidget>
 #include <QRandomGenerator>
@@ -223,26 +225,26 @@ void TestProjectRoundTrip::saved_and_opened()
     PromptScript script;
 
     Main source;
-    source.set_prompt_answerer(script.answerer());
+    source.services_part().set_prompt_answerer(script.answerer());
     source._project_tracking_suspended = true;
     source.restore_project_payload(random_payload(seed, clipboard_rows));
     source._project_tracking_suspended = false;
     source.mark_project_dirty();
-    QVERIFY(source.start_manual_save(file) && source.wait_for_manual_save());
+    QVERIFY(source.project_part().start_manual_save(file) && source.project_part().wait_for_manual_save());
 
     if (fast) {
         // A change outside the corpus: the next save reuses the stored corpus.
         QRandomGenerator random(seed * 31);
         source.lineEdit->setText(random_words(random, 3));
         source.tabWidget_Concordance->setCurrentIndex(CalmNavigationRail::WORKSPACE_TAB_INDEXES[3]);
-        QCOMPARE(source.reusable_save_source(), std::optional<QString>(file));
-        QVERIFY(source.start_manual_save(file) && source.wait_for_manual_save());
+        QCOMPARE(source.project_part().reusable_save_source(), std::optional<QString>(file));
+        QVERIFY(source.project_part().start_manual_save(file) && source.project_part().wait_for_manual_save());
     }
     QVERIFY(!source.project_dirty);
     const QStringList saved = describe(source.collect_project_payload(), *source.combined_files_lines);
 
     Main opened;
-    opened.set_prompt_answerer(script.answerer());
+    opened.services_part().set_prompt_answerer(script.answerer());
     QVERIFY(opened.load_state(file));
     QVERIFY(!opened.project_dirty);
     const QStringList reopened = describe(opened.collect_project_payload(), *opened.combined_files_lines);

@@ -1,7 +1,9 @@
 // Saving a project from the window and opening it again: the payload, the stored state's
 // rules, the background save and its outcomes, and opening with its rollback.
 
+#include "window/project/project_part.h"
 #include "window/project_test_support.h"
+#include "window/services/services_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
@@ -148,8 +150,8 @@ private slots:
 private:
     void watch(Main &window)
     {
-        window.set_prompt_answerer(script_->answerer());
-        window._toast_observer = toast_recorder();
+        window.services_part().set_prompt_answerer(script_->answerer());
+        window.services_part()._toast_observer = toast_recorder();
     }
     static bool settle(Main &window)
     {
@@ -211,7 +213,7 @@ void TestProjectSaveRestore::clipboard_payload_forms()
     QFETCH(bool, listed);
     Main window;
     add_clipboard_rows(window, rows);
-    const auto payload = window.clipboard_payload();
+    const auto payload = window.project_part().clipboard_payload();
     const auto *list = dynamic_cast<const storage::ClipboardRowList *>(payload.get());
     QCOMPARE(list != nullptr, listed);
     if (list != nullptr) {
@@ -325,7 +327,7 @@ void TestProjectSaveRestore::restored_state()
         return;
     }
     window.restore_project_payload(payload);
-    const ordered_json result = window.collect_project_state();
+    const ordered_json result = window.project_part().collect_project_state();
     QCOMPARE(QString::fromStdString(result[key.toStdString()].dump()), QString::fromStdString(collected.dump()));
     QVERIFY(!window.project_dirty);
 }
@@ -467,7 +469,7 @@ void TestProjectSaveRestore::save_outcomes()
             PromptScript::inspect([](VeldranPopupWindow &popup) { QVERIFY(popup.findChild<QLabel *>() != nullptr); },
                                   PromptScript::click("OK")));
     }
-    QVERIFY(window.start_manual_save(path("./New.veldran")));
+    QVERIFY(window.project_part().start_manual_save(path("./New.veldran")));
     QVERIFY(!window.actionSave->isEnabled());
     QCOMPARE(toasts_.last(), QString("Saving project\u2026"));
     if (edit_during_write) {
@@ -497,8 +499,8 @@ void TestProjectSaveRestore::a_second_save_is_refused_and_a_close_waits()
         return filepath;
     };
     window->mark_project_dirty();
-    QVERIFY(window->start_manual_save(path("A.veldran")));
-    QVERIFY(!window->start_manual_save(path("B.veldran")));
+    QVERIFY(window->project_part().start_manual_save(path("A.veldran")));
+    QVERIFY(!window->project_part().start_manual_save(path("B.veldran")));
     QCOMPARE(toasts_.last(), QString("A project save is already in progress."));
 
     // The close waits for the save; a second close inside that wait ends with it.
@@ -521,9 +523,9 @@ void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
     watch(window);
     window.listview_files_conc->addItem("A.txt");
     const QString file = path("Study.veldran");
-    QVERIFY(window.start_manual_save(file));
+    QVERIFY(window.project_part().start_manual_save(file));
     QVERIFY(settle(window));
-    QVERIFY(window.reusable_save_source().has_value());
+    QVERIFY(window.project_part().reusable_save_source().has_value());
 
     QFile damaged(file);
     QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -531,7 +533,7 @@ void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
     damaged.close();
 
     window.lineEdit->setText("after the damage");
-    QVERIFY(window.start_manual_save(file));
+    QVERIFY(window.project_part().start_manual_save(file));
     QVERIFY(settle(window));
     QVERIFY(window.project_area().last_save_succeeded());
     const storage::ProjectPayload stored = storage::load_project(file);
@@ -550,7 +552,7 @@ void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()
         window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(a.appended(b));
         window.listview_files_conc->addItem("A.txt");
         window.listview_files_conc->addItem("B.txt");
-        QVERIFY(window.start_manual_save(file));
+        QVERIFY(window.project_part().start_manual_save(file));
         QVERIFY(settle(window));
         QVERIFY(window.project_area().last_save_succeeded());
     }

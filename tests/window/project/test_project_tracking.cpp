@@ -1,7 +1,9 @@
 // Whether the project has unsaved changes and what the title says about it, and the
 // corpus revision that every corpus change raises.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 
 #include "window/core/word_index_caches.h"
 
@@ -202,14 +204,14 @@ void TestProjectTracking::clean_keeps_the_revision()
     window.veldran_file_name = QString("/data/Study.veldran");
     window.mark_project_dirty();
     window.mark_project_dirty();
-    window.mark_project_clean();
+    window.project_part().mark_project_clean();
     QVERIFY(!window.project_dirty);
     QCOMPARE(window._project_revision, 2);
     QCOMPARE(window.windowTitle(), QString("Study.veldran — VELDRAN"));
     // Clean also while tracking is suspended.
     window.mark_project_dirty();
     window._project_tracking_suspended = true;
-    window.mark_project_clean();
+    window.project_part().mark_project_clean();
     QVERIFY(!window.project_dirty);
 }
 
@@ -265,7 +267,7 @@ void TestProjectTracking::looking_around_an_opened_project()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.load_state(path));
     window.lineEdit->setText(QStringLiteral("hello"));
-    window.mark_project_clean();
+    window.project_part().mark_project_clean();
     const auto order_button = [&window](const char *name) {
         return window.findChild<QPushButton *>(QString::fromLatin1(name));
     };
@@ -274,7 +276,7 @@ void TestProjectTracking::looking_around_an_opened_project()
     if (action == QLatin1String("search")) {
         QTest::mouseClick(window.btn_execute_search, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(window.table_results_concordance->model() != nullptr, 30000);
-        QTRY_VERIFY(!window.concordance_request_active());
+        QTRY_VERIFY(!window.concordance_part().concordance_request_active());
     } else if (action == QLatin1String("speaker order")) {
         window.set_calm_sidebar_panel(1);
         QTest::mouseClick(order_button("sidebar_speaker_sort_button"), Qt::LeftButton);

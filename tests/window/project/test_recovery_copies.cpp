@@ -1,5 +1,7 @@
 #include "window/core/main_window.h"
 #include "window/project/project_area.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 
 #include "support/window/stand_in_window.h"
 #include "window/project/recovery_copies.h"
@@ -92,7 +94,7 @@ void TestRecoveryCopies::init()
     qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(recovery_dir_));
     window_ = std::make_unique<veldran::test::StandInWindow>();
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
 }
 
 void TestRecoveryCopies::cleanup()
@@ -291,7 +293,7 @@ void TestRecoveryCopies::copy_of_a_saved_project_keeps_its_name()
     QFile::remove(link);
     QVERIFY(QFile::link(project, link));
     window_->veldran_file_name = link;
-    window_->project_upgraded_from = 0;
+    window_->project_part().project_upgraded_from = 0;
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();
@@ -309,7 +311,7 @@ void TestRecoveryCopies::copy_of_a_saved_project_keeps_its_name()
     // gives modification time 0.
     window_->project_area().set_snapshot_path(std::nullopt);
     window_->project_area().set_session_id(QStringLiteral("ffffffffffffffffffffffffffffffff"));
-    QCOMPARE(QFileInfo(window_->recovery_path_for_current_project()).fileName(), expected_name);
+    QCOMPARE(QFileInfo(window_->project_part().recovery_path_for_current_project()).fileName(), expected_name);
     QVERIFY(QFile::remove(project));
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
@@ -428,7 +430,7 @@ void TestRecoveryCopies::changes_drive_the_idle_timer()
     QVERIFY(!window_->project_area().idle_timer()->isActive());
     window_->mark_project_dirty();
     QVERIFY(window_->project_area().idle_timer()->isActive());
-    window_->mark_project_clean();
+    window_->project_part().mark_project_clean();
     QVERIFY(!window_->project_area().idle_timer()->isActive());
     // A user's edit through the window counts as a change.
     window_->lineEdit->setText(QStringLiteral("sea"));
@@ -436,7 +438,7 @@ void TestRecoveryCopies::changes_drive_the_idle_timer()
     window_->project_area().idle_timer()->setInterval(10);
     window_->project_area().idle_timer()->start();
     QTRY_VERIFY_WITH_TIMEOUT(window_->project_area().snapshot_path().has_value(), 5000);
-    window_->shutdown_recovery();
+    window_->project_part().shutdown_recovery();
     QVERIFY(!window_->project_area().periodic_timer()->isActive());
     QVERIFY(!window_->project_area().recovery_future());
     QVERIFY(QFileInfo::exists(*window_->project_area().snapshot_path()));
@@ -503,7 +505,7 @@ void TestRecoveryCopies::close_clears_only_a_settled_copy()
     const QString path = *window_->project_area().snapshot_path();
     // A close the user cancels keeps the window, its unsaved changes and their copy.
     PromptScript script;
-    window_->set_prompt_answerer(script.answerer());
+    window_->services_part().set_prompt_answerer(script.answerer());
     script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Cancel"));
     QVERIFY(!window_->close());
     QVERIFY(QFileInfo::exists(path));

@@ -1,5 +1,7 @@
 #include "window/core/main_window.h"
 #include "window/project/project_area.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 
 #include "support/window/stand_in_window.h"
 #include "window/project/recovery_copies.h"
@@ -110,9 +112,9 @@ void TestRecoveryOffer::init()
     qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(folder_.path()));
     window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
 }
 
 void TestRecoveryOffer::cleanup()
@@ -380,7 +382,7 @@ void TestRecoveryOffer::restore_makes_the_copy_current()
     const int revision = window_->_project_revision;
     window_->project_area().restore_recovery_payload(copy_path("x"), payload);
     QCOMPARE(window_->veldran_file_name, std::optional<QString>());
-    QCOMPARE(window_->project_upgraded_from, std::optional<int>(3));
+    QCOMPARE(window_->project_part().project_upgraded_from, std::optional<int>(3));
     QCOMPARE(window_->project_area().snapshot_path(), std::optional<QString>(copy_path("x")));
     QVERIFY(window_->project_area().session_id() != old_session);
     QCOMPARE(window_->project_area().session_id().size(), 32);
@@ -398,7 +400,7 @@ void TestRecoveryOffer::restore_makes_the_copy_current()
     payload.project_state["__recovery_upgraded_from"] = nullptr;
     window_->project_area().restore_recovery_payload(copy_path("y"), payload);
     QCOMPARE(window_->veldran_file_name, std::optional<QString>(project_path("thesis")));
-    QCOMPARE(window_->project_upgraded_from, std::optional<int>());
+    QCOMPARE(window_->project_part().project_upgraded_from, std::optional<int>());
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("thesis.veldran *")));
 }
 
@@ -433,7 +435,7 @@ void TestRecoveryOffer::unrestorable_copy_at_start_up_is_kept()
     };
     script_->expect("VeldranDecisionPrompt", "Recover Unsaved Work", PromptScript::click("Recover"));
     script_->expect("VeldranNoticePrompt", "Recovery Could Not Be Opened", PromptScript::click("OK"));
-    QVERIFY(!window_->check_for_recovery_at_startup());
+    QVERIFY(!window_->project_part().check_for_recovery_at_startup());
     QCOMPARE(restores, 2);
     QVERIFY(QFileInfo::exists(copy_path("copy")));
     QVERIFY(!window_->veldran_file_name);
@@ -455,13 +457,13 @@ void TestRecoveryOffer::a_running_window_keeps_its_copy_to_itself()
 
     // A second window starts meanwhile: the first one's live work is not its to recover.
     veldran::test::StandInWindow second;
-    second.set_prompt_answerer(script_->answerer());
+    second.services_part().set_prompt_answerer(script_->answerer());
     QVERIFY(second.recovery_candidates(std::nullopt).valid.empty());
     QVERIFY(!second.project_area().check_for_recovery());
     QCOMPARE(script_->answered(), 0);
 
     // Gone without clearing its copy, as after a crash: now the copy is offered.
-    window_->shutdown_recovery();
+    window_->project_part().shutdown_recovery();
     QVERIFY(QFileInfo::exists(copy));
     const Main::RecoveryCandidates candidates = second.recovery_candidates(std::nullopt);
     QCOMPARE(candidates.valid.size(), std::size_t(1));

@@ -7,10 +7,12 @@
 
 #include "sequences_statistics_test_support.h"
 #include "window/sequences/sequences_area.h"
+#include "window/sequences/sequences_part.h"
+#include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
-#include "support/prompts/prompt_script.h"
 #include "support/private_folders.h"
+#include "support/prompts/prompt_script.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -143,7 +145,7 @@ void TestSequencesRunProperty::random_sequences()
     qputenv("VELDRAN_PERFORMANCE_LOG", QFile::encodeName(log_path));
     ScriptedMain window;
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     const veldran::CorpusTablePtr corpus = fixture_corpus();
     QVERIFY(corpus);
     load_corpus(window, corpus);
@@ -241,7 +243,7 @@ void TestSequencesRunProperty::random_sequences()
         QVERIFY2(generate->isEnabled() == !model.cancel_pending, qPrintable(where));
         if (expect_rows) {
             QVERIFY2(window.sequence_source_model.data() != shown_before, qPrintable(where));
-            QCOMPARE(shown_rows(window.sequence_table_view()->model()), expected);
+            QCOMPARE(shown_rows(window.sequences_part().sequence_table_view()->model()), expected);
         } else if (!started) {
             // Nothing but a published run changes the rows, and only Clear takes them away.
             QVERIFY2(window.sequence_source_model.data() == shown_before || name == QLatin1String("clear"),

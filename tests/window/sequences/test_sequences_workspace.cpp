@@ -4,6 +4,7 @@
 // failure during a run, and a close while a run still counts.
 
 #include "window/sequences/sequences_area.h"
+#include "window/sequences/sequences_part.h"
 #include "window/sequences_statistics_test_support.h"
 
 #include "models/sequence_table_model.h"
@@ -165,11 +166,11 @@ void TestSequencesWorkspace::construction()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_COMPARE(w.sequences_area().page().sequence_progress->geometry(),
-                 QRect(0, 35, w.calm_sequences_rules->width(), 3));
+                 QRect(0, 35, w.sequences_part().calm_sequences_rules->width(), 3));
     w.resize(1000, 800);
     QTRY_COMPARE(w.sequences_area().page().sequence_progress->geometry(),
-                 QRect(0, 35, w.calm_sequences_rules->width(), 3));
-    QCOMPARE(w.calm_sequences_rules->children().last(),
+                 QRect(0, 35, w.sequences_part().calm_sequences_rules->width(), 3));
+    QCOMPARE(w.sequences_part().calm_sequences_rules->children().last(),
              static_cast<QObject *>(w.sequences_area().page().sequence_progress.data()));
 }
 
@@ -200,7 +201,7 @@ void TestSequencesWorkspace::button_follows_the_state()
     w.sequences_area().set_generation_running(running);
     w.sequences_area().set_cancel_pending(cancelling);
     if (generated_length != 0) {
-        Main::SequenceGenerationScope scope = w.sequence_generation_scope();
+        Main::SequenceGenerationScope scope = w.sequences_part().sequence_generation_scope();
         scope.ngram_size = generated_length;
         w.sequences_area().set_generated_scope(scope);
     }
@@ -237,7 +238,7 @@ void TestSequencesWorkspace::progress_is_clamped_and_filtered()
     w.sequences_area().set_generation_running(true);
     w.sequences_area().set_cancel_pending(cancel_pending);
     w.sequences_area().set_current_run(7);
-    w.handle_sequence_generation_progress(current_run ? 7 : 6, value);
+    w.sequences_part().handle_sequence_generation_progress(current_run ? 7 : 6, value);
     QCOMPARE(w.sequences_area().page().sequence_status_label->text(), status);
     w.sequences_area().set_current_run(std::nullopt);
     w.sequences_area().set_generation_running(false);
@@ -266,7 +267,7 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     const EngineResult engine =
         run_engine(w.combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));
     QVERIFY(!engine.shown.isEmpty());
-    QCOMPARE(shown_rows(w.sequence_table_view()->model()), engine.shown);
+    QCOMPARE(shown_rows(w.sequences_part().sequence_table_view()->model()), engine.shown);
     QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
              QStringLiteral("3-word sequences \u00b7 %1 occurrences \u00b7 %2 unique sequences")
                  .arg(engine.total)
@@ -275,7 +276,7 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     QVERIFY(w.sequences_area().page().sequence_time_label->text().endsWith(QStringLiteral(" seconds")));
     QVERIFY(w.sequences_area().page().sequence_empty_label->isHidden());
     QVERIFY(w.sequences_area().page().sequence_export_button->isEnabled());
-    QCOMPARE(w.sequence_table_view()->horizontalHeader()->sortIndicatorSection(), 1);
+    QCOMPARE(w.sequences_part().sequence_table_view()->horizontalHeader()->sortIndicatorSection(), 1);
 
     // A click right after the rows came is taken for a double click and ignored.
     w.sequences_area().set_ignore_click_until(1e12);
@@ -294,22 +295,22 @@ void TestSequencesWorkspace::corpus_change_makes_sequences_stale()
 {
     Main &w = *window_;
     QVERIFY(generate_and_wait());
-    const QStringList rows = shown_rows(w.sequence_table_view()->model());
+    const QStringList rows = shown_rows(w.sequences_part().sequence_table_view()->model());
     QVERIFY(!rows.isEmpty());
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
     // An edited, renamed or deleted text raises the revision: the old counts stay on screen
     // but no longer read as current.
     w.mark_corpus_statistics_stale();
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Update Sequences"));
-    QCOMPARE(shown_rows(w.sequence_table_view()->model()), rows);
+    QCOMPARE(shown_rows(w.sequences_part().sequence_table_view()->model()), rows);
 }
 
 void TestSequencesWorkspace::header_sort_rule()
 {
     Main &w = *window_;
-    QHeaderView *header = w.sequence_table_view()->horizontalHeader();
+    QHeaderView *header = w.sequences_part().sequence_table_view()->horizontalHeader();
     // Without rows only the stored column and order change.
-    w.sort_sequences_by_header(0);
+    w.sequences_part().sort_sequences_by_header(0);
     QCOMPARE(w._sequence_sort_column, 0);
     QCOMPARE(w._sequence_sort_order, Qt::AscendingOrder);
     QVERIFY(generate_and_wait());
@@ -375,7 +376,7 @@ void TestSequencesWorkspace::clear_during_a_run_drops_its_result()
              QStringLiteral("Sequence generation was cancelled."));
     QCOMPARE(w.sequences_area().page().sequence_status_label->text(), BOUNDARY_NOTE);
     QCOMPARE(w.sequences_area().page().sequence_time_label->text(), QStringLiteral("Time: \u2014"));
-    QVERIFY(w.sequence_table_view()->model() == nullptr);
+    QVERIFY(w.sequences_part().sequence_table_view()->model() == nullptr);
     QVERIFY(!w.heavy_operation_is_active(QStringLiteral("sequences")));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
 }
@@ -384,7 +385,7 @@ void TestSequencesWorkspace::failure_keeps_the_rows_and_reports()
 {
     GatedMain &w = *window_;
     QVERIFY(generate_and_wait());
-    const QStringList rows = shown_rows(w.sequence_table_view()->model());
+    const QStringList rows = shown_rows(w.sequences_part().sequence_table_view()->model());
     w.gate = std::make_shared<Gate>();
     w.gate->fail = true;
     QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[2], Qt::LeftButton);
@@ -392,7 +393,7 @@ void TestSequencesWorkspace::failure_keeps_the_rows_and_reports()
     QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
              QStringLiteral("Sequence generation was not completed."));
     QVERIFY(w.sequences_area().page().sequence_empty_label->isHidden());
-    QCOMPARE(shown_rows(w.sequence_table_view()->model()), rows);
+    QCOMPARE(shown_rows(w.sequences_part().sequence_table_view()->model()), rows);
     QVERIFY(!w.sequences_area().page().sequence_elapsed_timer->isActive());
 
     // Without rows on screen the failure says so over the table.
@@ -421,7 +422,7 @@ void TestSequencesWorkspace::close_during_a_run_ends_it()
     QVERIFY(thread.isNull() || thread->isFinished());
     QCoreApplication::processEvents();
     // Whatever the run still sends reaches nothing: no rows were shown.
-    QVERIFY(w.sequence_table_view()->model() == nullptr);
+    QVERIFY(w.sequences_part().sequence_table_view()->model() == nullptr);
 }
 
 QTEST_MAIN(TestSequencesWorkspace)

@@ -5,6 +5,7 @@
 
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "menu_answer.h"
 #include "resources/veldran_resources.h"
@@ -61,11 +62,11 @@ void TestHeavyOperationQueue::initTestCase()
 
 void TestHeavyOperationQueue::record(Main &window, QStringList &log)
 {
-    window._toast_observer = [&log](const QString &message, int duration) {
+    window.services_part()._toast_observer = [&log](const QString &message, int duration) {
         log << QStringLiteral("toast %1 %2").arg(duration).arg(message);
     };
     // Notices are the real prompt, answered as a user would.
-    window.set_prompt_answerer([&log](VeldranPopupWindow &popup) {
+    window.services_part().set_prompt_answerer([&log](VeldranPopupWindow &popup) {
         auto *notice = qobject_cast<VeldranDecisionPrompt *>(&popup);
         const QString message = notice ? shown_statement(notice->reason_label) : popup.windowTitle();
         log << QStringLiteral("notice %1").arg(QString(message).replace(QLatin1Char('\n'), QLatin1Char('/')));
@@ -277,7 +278,7 @@ void TestHeavyOperationQueue::scripts()
         } else if (f[0] == "drain") {
             drain_posted_starts();
         } else if (f[0] == "close") {
-            window.shut_down_heavy_operation_queue();
+            window.services_part().shut_down_heavy_operation_queue();
         } else {
             QFAIL(qPrintable("unknown step " + step));
         }
@@ -338,7 +339,7 @@ void TestHeavyOperationQueue::clearing_the_workspace_keeps_the_active_entry()
     record(window, log);
     QVERIFY(window.request_heavy_operation("statistics", "Corpus Statistics", nullptr));
     QVERIFY(!window.request_heavy_operation("sequences", "Sequence generation", [] { return true; }));
-    window.shut_down_heavy_operation_queue();
+    window.services_part().shut_down_heavy_operation_queue();
     QVERIFY(window.services_area().heavy_operations_shutting_down());
     QVERIFY(window.services_area().heavy_operation_queue().empty());
     QVERIFY(window.heavy_operation_is_active("statistics"));
@@ -509,7 +510,7 @@ void TestHeavyOperationQueue::random_sequences_match_a_plain_model()
                     model_start();
                 }
             } else if (pick(4) == 0) {
-                window.shut_down_heavy_operation_queue();
+                window.services_part().shut_down_heavy_operation_queue();
                 model_closing = true;
                 model_queue.clear();
             }

@@ -4,6 +4,7 @@
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
 #include "support/test_support.h"
@@ -199,7 +200,7 @@ void TestMainWindowPopups::a_disabled_button_gives_a_disabled_tile()
     window_->btn_export_results->setEnabled(false);
     window_->btn_import_clear->setEnabled(false);
     QPointer<QPushButton> first_tile = window_->btn_export_results;
-    window_->configure_flip_button_prototype();
+    window_->services_part().configure_flip_button_prototype();
     QCOMPARE(window_->_flip_action_buttons.size(), 12);
     QVERIFY(window_->btn_export_results != first_tile);
     QVERIFY(!window_->btn_export_results->isEnabled());

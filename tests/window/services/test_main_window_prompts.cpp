@@ -1,8 +1,10 @@
 // The window's questions and notices run over its scrim: the message calls, placement,
 // the prompt runner (nesting, clean-up, timing, hooks) and the progress display.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
 #include "support/pixel_difference.h"
@@ -152,7 +154,7 @@ void TestMainWindowPrompts::init()
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
 }
 
 void TestMainWindowPrompts::cleanup()
@@ -392,7 +394,7 @@ void TestMainWindowPrompts::a_decision_asked_while_its_kind_waits_gets_its_own()
     const PromptActions actions{{"First", "first"}, {"Second", "second"}};
     QList<VeldranPopupWindow *> popups;
     QVariant inner;
-    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+    window_->services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
         popups << &popup;
         if (statement_of(popup) == QLatin1String("Outer")) {
             QTimer::singleShot(0, &popup, [&, outer = QPointer<VeldranPopupWindow>(&popup)]() {
@@ -453,10 +455,10 @@ void TestMainWindowPrompts::a_kept_decision_takes_the_new_look()
         QCOMPARE(window_->request_decision("Look", "Keep it?", QString(), actions, "keep", "drop", "warning"),
                  QVariant("keep"));
     };
-    QAction *start =
-        starts_light ? window_->appearance_area().action_light_mode() : window_->appearance_area().action_dark_mode();
-    QAction *change =
-        starts_light ? window_->appearance_area().action_dark_mode() : window_->appearance_area().action_light_mode();
+    QAction *start = starts_light ? window_->appearance_part().appearance_area().action_light_mode()
+                                  : window_->appearance_part().appearance_area().action_dark_mode();
+    QAction *change = starts_light ? window_->appearance_part().appearance_area().action_dark_mode()
+                                   : window_->appearance_part().appearance_area().action_light_mode();
     start->trigger();
     Look before;
     ask(before);
@@ -672,7 +674,7 @@ void TestMainWindowPrompts::a_non_modal_popup_leaves_the_scrim()
     // A card made non-modal runs inside the outer question without the scrim, and leaves
     // the scrim of the waiting question up.
     QStringList seen;
-    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+    window_->services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
         if (popup.title_label->text() == QLatin1String("Outer")) {
             QTimer::singleShot(0, &popup, [&, outer = QPointer<VeldranPopupWindow>(&popup)]() {
                 auto *card = new VeldranPopupWindow("Card", window_.get());
@@ -692,7 +694,7 @@ void TestMainWindowPrompts::a_non_modal_popup_leaves_the_scrim()
     QVERIFY(!scrim_visible());
 
     // Alone, it shows no scrim at all.
-    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+    window_->services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
         seen << QStringLiteral("alone %1").arg(scrim_visible());
         popup.finish_with(QVariant());
     });
@@ -711,7 +713,7 @@ void TestMainWindowPrompts::import_timing()
 
     // Answered from a timer, so some time passes inside the wait.
     window_->services_area().import_timing_active() = true;
-    window_->set_prompt_answerer([](VeldranPopupWindow &popup) {
+    window_->services_part().set_prompt_answerer([](VeldranPopupWindow &popup) {
         QTimer::singleShot(30, &popup, [&popup]() { popup.finish_with(int(QMessageBox::Ok)); });
     });
     script_.reset();
@@ -738,7 +740,7 @@ void TestMainWindowPrompts::a_failure_while_styling_leaves_nothing_behind()
 
 void TestMainWindowPrompts::a_popup_deleted_while_waiting_gives_none()
 {
-    window_->set_prompt_answerer(
+    window_->services_part().set_prompt_answerer(
         [](VeldranPopupWindow &popup) { QTimer::singleShot(0, &popup, [&popup]() { delete &popup; }); });
     script_.reset();
     const QVariant result = window_->request_decision("Gone", "x", QString(), {{"A", "a"}}, "a", "escape");
@@ -750,7 +752,7 @@ void TestMainWindowPrompts::a_popup_deleted_while_waiting_gives_none()
 void TestMainWindowPrompts::nested_runs_keep_the_scrim_until_the_outer_ends()
 {
     QStringList seen;
-    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+    window_->services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
         const QString title = popup.title_label->text();
         if (title == QLatin1String("Outer")) {
             QTimer::singleShot(0, &popup, [&, outer = QPointer<VeldranPopupWindow>(&popup)]() {
@@ -780,7 +782,7 @@ void TestMainWindowPrompts::random_nests()
     // by a click, a key, closing or finish_with. Each run must return its own result, the
     // outer popup must be active again after an inner run, and the scrim must show exactly
     // while some run over it waits.
-    window_->set_prompt_answerer({});
+    window_->services_part().set_prompt_answerer({});
     script_.reset();
     QRandomGenerator random(20261217);
     int runs = 0;
@@ -874,7 +876,7 @@ void TestMainWindowPrompts::progress_display()
 void TestMainWindowPrompts::progress_display_keeps_a_waiting_prompts_scrim()
 {
     QStringList seen;
-    window_->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+    window_->services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
         QTimer::singleShot(0, &popup, [&, question = QPointer<VeldranPopupWindow>(&popup)]() {
             auto *progress = new VeldranExportProgressPopup(10, window_.get());
             window_->show_csv_export_progress(progress);
@@ -893,7 +895,7 @@ void TestMainWindowPrompts::progress_display_keeps_a_waiting_prompts_scrim()
 void TestMainWindowPrompts::an_unexpected_prompt_ends_with_its_escape_result()
 {
     PromptScript script;
-    window_->set_prompt_answerer(script.answerer());
+    window_->services_part().set_prompt_answerer(script.answerer());
     QCOMPARE(window_->ask_yes_no("Surprise", "Unplanned?", QMessageBox::Yes), QMessageBox::No);
     script.expect("VeldranNoticePrompt", "Left open", [](VeldranPopupWindow &) {});
     QCOMPARE(window_->show_notice("Left open", "x"), QMessageBox::Ok);

@@ -1,6 +1,7 @@
 // The folders file dialogs start in, and the file names exports suggest.
 
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
 #include "window/core/main_window_paths.h"
@@ -201,7 +202,7 @@ void TestOutputPaths::remembering_an_output_folder()
     window.remember_output_directory(QString(selected).replace("H/", home_path_ + "/"));
     const QString folder = expected == "keep" ? home("Earlier") : QString(expected).replace("H/", home_path_ + "/");
     QCOMPARE(stored(Main::LAST_OUTPUT_DIRECTORY_KEY).toString(), folder);
-    QCOMPARE(window.last_output_directory(), folder);
+    QCOMPARE(window.services_part().last_output_directory(), folder);
 }
 
 void TestOutputPaths::configuring_the_default_folder_data()

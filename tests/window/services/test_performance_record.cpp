@@ -4,6 +4,7 @@
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
 #include "window/statistics/statistics_area.h"
+#include "window/statistics/statistics_part.h"
 
 #include "analysis/statistics/corpus_statistics.h"
 #include "resources/veldran_resources.h"
@@ -93,7 +94,7 @@ void TestPerformanceRecord::corpus_words_come_from_the_last_statistics()
     QVERIFY(window.record_performance("Open", 1.0, {}, true)["corpus_words"].is_null());
     auto statistics = std::make_shared<veldran::CorpusStatisticsRecord>();
     statistics->overview.words = 1234567;
-    window.statistics_area().set_cached_result(statistics, -1, std::nullopt);
+    window.statistics_part().statistics_area().set_cached_result(statistics, -1, std::nullopt);
     QCOMPARE(window.record_performance("Open", 1.0, {}, true)["corpus_words"], veldran::ordered_json(1234567));
 }
 

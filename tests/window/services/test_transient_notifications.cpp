@@ -2,6 +2,7 @@
 
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
@@ -212,7 +213,7 @@ void TestTransientNotifications::fading_sequence()
     // Without an active toast the fade-out does nothing; hiding twice is harmless.
     window.services_area().fade_out_transient_notification();
     QCOMPARE(window.services_area().toast().toast_fade_out->state(), QAbstractAnimation::Stopped);
-    window.hide_transient_notification();
+    window.services_part().hide_transient_notification();
     QVERIFY(window.services_area().toast().notification_lane->isHidden());
 
     // Left to the event loop, a short toast runs its course.

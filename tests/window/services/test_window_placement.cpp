@@ -2,6 +2,7 @@
 // and back onto a connected screen when the saved one is gone.
 
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
 #include "window/common/window_placement.h"
@@ -174,8 +175,8 @@ void TestWindowPlacement::maximised_flag()
         store->sync();
     }
     Main window;
-    window.restore_window_placement();
-    QCOMPARE(window.restore_window_maximized(), maximised);
+    window.services_part().restore_window_placement();
+    QCOMPARE(window.services_part().restore_window_maximized(), maximised);
 }
 
 void TestWindowPlacement::first_start_is_centred_on_the_primary_screen()
@@ -183,10 +184,10 @@ void TestWindowPlacement::first_start_is_centred_on_the_primary_screen()
     Main window;
     window.setMinimumSize(1, 1);
     window.resize(640, 480);
-    window.restore_window_placement();
+    window.services_part().restore_window_placement();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QCOMPARE(window.geometry(), veldran::window::centred_geometry(QSize(640, 480), available));
-    QVERIFY(!window.restore_window_maximized());
+    QVERIFY(!window.services_part().restore_window_maximized());
 
     // An unusable geometry record is centred too.
     const auto store = Main::window_preferences();
@@ -196,7 +197,7 @@ void TestWindowPlacement::first_start_is_centred_on_the_primary_screen()
     damaged.setMinimumSize(1, 1);
     damaged.resize(300, 200);
     damaged.move(3, 4);
-    damaged.restore_window_placement();
+    damaged.services_part().restore_window_placement();
     QCOMPARE(damaged.geometry(), veldran::window::centred_geometry(QSize(300, 200), available));
 }
 
@@ -214,13 +215,13 @@ void TestWindowPlacement::closed_maximised_reopens_maximised()
     QVERIFY(!store->value(Main::WINDOW_GEOMETRY_KEY).toByteArray().isEmpty());
 
     Main reopened;
-    reopened.restore_window_placement();
-    QVERIFY(reopened.restore_window_maximized());
+    reopened.services_part().restore_window_placement();
+    QVERIFY(reopened.services_part().restore_window_maximized());
     reopened.showMaximized();
     QTRY_VERIFY(reopened.isMaximized());
     // The visibility check leaves a maximised window alone.
     const QRect before = reopened.geometry();
-    reopened.ensure_window_is_visible();
+    reopened.services_part().ensure_window_is_visible();
     QCOMPARE(reopened.geometry(), before);
 }
 
@@ -240,15 +241,15 @@ void TestWindowPlacement::closed_normal_reopens_where_it_was()
     QCOMPARE(Main::stored_setting(*Main::window_preferences(), Main::WINDOW_MAXIMIZED_KEY), QVariant(false));
     Main reopened;
     reopened.setMinimumSize(1, 1);
-    reopened.restore_window_placement();
-    QVERIFY(!reopened.restore_window_maximized());
+    reopened.services_part().restore_window_placement();
+    QVERIFY(!reopened.services_part().restore_window_maximized());
     QCOMPARE(reopened.geometry(), placed);
-    reopened.ensure_window_is_visible();
+    reopened.services_part().ensure_window_is_visible();
     QCOMPARE(reopened.geometry(), placed);
 
     // Placed off every screen, it comes back centred.
     reopened.setGeometry(QRect(available.right() + 5000, available.bottom() + 5000, 500, 400));
-    reopened.ensure_window_is_visible();
+    reopened.services_part().ensure_window_is_visible();
     QCOMPARE(reopened.geometry(), veldran::window::centred_geometry(QSize(500, 400), available));
 }
 

@@ -1,4 +1,5 @@
 #include "settings_test_support.h"
+#include "window/services/services_part.h"
 
 #include "appearance/colour_blending.h"
 #include "widgets/accent_colour_preview.h"
@@ -228,7 +229,7 @@ void TestSettingsPromptProperty::random_appearance_work_keeps_every_view_in_step
                 live_look = look_of(*window);
             },
             QStringLiteral("Cancel")));
-    window->set_prompt_answerer(script.answerer());
+    window->services_part().set_prompt_answerer(script.answerer());
     window->accent_color_dialog_choice();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("seed %1\n").arg(seed) + failures.join('\n')));

@@ -1,8 +1,10 @@
+#include "window/appearance/appearance_part.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
 #include "window/corpus/corpus_area.h"
-#include "window/shell/shell_area.h"
 #include "window/services/services_area.h"
+#include "window/shell/shell_area.h"
+#include "window/shell/shell_part.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
@@ -151,8 +153,8 @@ void TestCalmShell::header_requests_open_workspaces()
     QCOMPARE(w.tabWidget_Concordance->currentIndex(), 2);
     // Only the header's hand-over to the action is checked here: the check itself would
     // stop at its notice that no text is selected.
-    QObject::disconnect(w.action_check_selected_formatting, &QAction::triggered, &w, nullptr);
-    QSignalSpy formatting(w.action_check_selected_formatting, &QAction::triggered);
+    QObject::disconnect(w.shell_part().action_check_selected_formatting, &QAction::triggered, &w, nullptr);
+    QSignalSpy formatting(w.shell_part().action_check_selected_formatting, &QAction::triggered);
     emit w.calm_project_header->checkFormattingRequested();
     QCOMPARE(formatting.count(), 1);
 }
@@ -245,8 +247,9 @@ void TestCalmShell::sidebar_layers()
     QCOMPARE(w.tabWidget->currentIndex(), shown);
     QCOMPARE(dirty_marks, 0);
     for (int index = 0; index < 3; ++index) {
-        QCOMPARE(w.calm_sidebar_buttons.at(index)->isChecked(), index == shown);
-        QCOMPARE(w.calm_sidebar_buttons.at(index)->focusPolicy(), index == shown ? Qt::StrongFocus : Qt::NoFocus);
+        QCOMPARE(w.shell_part().calm_sidebar_buttons.at(index)->isChecked(), index == shown);
+        QCOMPARE(w.shell_part().calm_sidebar_buttons.at(index)->focusPolicy(),
+                 index == shown ? Qt::StrongFocus : Qt::NoFocus);
     }
 }
 
@@ -254,19 +257,19 @@ void TestCalmShell::legacy_tab_moves_the_shell_without_feedback()
 {
     Main &w = *window_;
     // The finished window hands the one Tab stop to the checked layer.
-    QVERIFY(w.calm_sidebar_buttons.first()->isChecked());
-    QCOMPARE(w.calm_sidebar_buttons.at(0)->focusPolicy(), Qt::StrongFocus);
-    QCOMPARE(w.calm_sidebar_buttons.at(1)->focusPolicy(), Qt::NoFocus);
+    QVERIFY(w.shell_part().calm_sidebar_buttons.first()->isChecked());
+    QCOMPARE(w.shell_part().calm_sidebar_buttons.at(0)->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(w.shell_part().calm_sidebar_buttons.at(1)->focusPolicy(), Qt::NoFocus);
 
     QSignalSpy legacy(w.tabWidget, &QTabWidget::currentChanged);
     w.tabWidget->setCurrentIndex(2);
     QCOMPARE(legacy.count(), 1);  // the direct change only: the shell wrote nothing back
     QCOMPARE(w.shell_area().sidebar_stack()->currentIndex(), 2);
-    QVERIFY(w.calm_sidebar_buttons.at(2)->isChecked());
+    QVERIFY(w.shell_part().calm_sidebar_buttons.at(2)->isChecked());
     w.shell_area().sync_calm_sidebar_from_legacy(-1);
     w.shell_area().sync_calm_sidebar_from_legacy(3);
     QCOMPARE(w.shell_area().sidebar_stack()->currentIndex(), 2);
-    w.calm_sidebar_buttons.at(1)->click();
+    w.shell_part().calm_sidebar_buttons.at(1)->click();
     QCOMPARE(w.tabWidget->currentIndex(), 1);
     QCOMPARE(legacy.count(), 1);
 }
@@ -298,7 +301,7 @@ void TestCalmShell::sidebar_pages_hold_the_live_lists()
     QCOMPARE(stack->widget(2)->layout()->indexOf(w.listview_WL_active), -1);
     for (QAbstractItemView *list : {static_cast<QAbstractItemView *>(w.listview_files_conc),
                                     static_cast<QAbstractItemView *>(w.listview_files_conc_merged)}) {
-        for (const auto &entry : w.appearance_area().dark_widget_styles()) {
+        for (const auto &entry : w.appearance_part().appearance_area().dark_widget_styles()) {
             QVERIFY(entry.first.data() != list);
         }
     }
@@ -329,7 +332,7 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
         filter->setFixedHeight(28);
         filter->setPlaceholderText(QStringLiteral("old"));
         filter->setStyleSheet(QStringLiteral("color: red;"));
-        w.appearance_area().dark_widget_styles().emplace_back(filter, QStringLiteral("color: red;"));
+        w.appearance_part().appearance_area().dark_widget_styles().emplace_back(filter, QStringLiteral("color: red;"));
         filters.insert(list, filter);
         auto *row = new QFrame(&holder);
         row->setFixedHeight(32);
@@ -346,7 +349,7 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
         w.corpus_area().replace_list_controls(list, filters.value(list), sort_buttons.value(list), labels.value(list));
     }
     QWidget body;
-    w._build_calm_corpus_card(&body);
+    w.shell_part()._build_calm_corpus_card(&body);
 
     QCOMPARE(w._calm_sidebar_filters.size(), 3);
     const QStringList placeholders{QStringLiteral("Filter texts\u2026"), QStringLiteral("Filter speakers\u2026"),
@@ -361,7 +364,7 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
         QVERIFY(filter->styleSheet().isEmpty());
         QCOMPARE(filter->parentWidget(), w.shell_area().sidebar_stack()->widget(index));
     }
-    for (const auto &entry : w.appearance_area().dark_widget_styles()) {
+    for (const auto &entry : w.appearance_part().appearance_area().dark_widget_styles()) {
         QVERIFY(!filters.values().contains(qobject_cast<ScopeLineEdit *>(entry.first.data())));
     }
     QPushButton *speaker_sort = sort_buttons.value(w.listview_speaker_code);

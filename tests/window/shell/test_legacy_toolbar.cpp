@@ -1,13 +1,14 @@
 #include "appearance_test_support.h"
+#include "window/appearance/appearance_part.h"
 #include "window/shell/shell_area.h"
 
 #include "window/appearance/appearance_area.h"
 
 #include <QAction>
-#include <QResizeEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -98,10 +99,14 @@ void TestLegacyToolbar::labels_per_appearance_data()
     QTest::addColumn<bool>("every_button");
     QTest::addColumn<QString>("rest");
 
-    QTest::newRow("dark, native: only the popup buttons") << "dark" << "-" << false << "#F7F7F8";
-    QTest::newRow("light, native: every button") << "light" << "-" << true << "#202124";
-    QTest::newRow("dark, custom: every button") << "dark" << "#1A7F5A" << true << "#F7F7F8";
-    QTest::newRow("light, custom: every button") << "light" << "#1A7F5A" << true << "#202124";
+    QTest::newRow("dark, native: only the popup buttons") << "dark"
+                                                          << "-" << false << "#F7F7F8";
+    QTest::newRow("light, native: every button") << "light"
+                                                 << "-" << true << "#202124";
+    QTest::newRow("dark, custom: every button") << "dark"
+                                                << "#1A7F5A" << true << "#F7F7F8";
+    QTest::newRow("light, custom: every button") << "light"
+                                                 << "#1A7F5A" << true << "#202124";
 }
 
 void TestLegacyToolbar::labels_per_appearance()
@@ -143,12 +148,12 @@ void TestLegacyToolbar::labels_per_appearance()
 void TestLegacyToolbar::labels_follow_a_change_of_appearance()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    window->appearance_area().select_standard_appearance(QStringLiteral("light"));
+    window->appearance_part().appearance_area().select_standard_appearance(QStringLiteral("light"));
     for (QToolButton *button : window->shell_area().toolbar_buttons()) {
         QVERIFY(window->shell_area().toolbar_popup_label(button) != nullptr);
         QVERIFY(button->text().isEmpty());
     }
-    window->appearance_area().select_standard_appearance(QStringLiteral("dark"));
+    window->appearance_part().appearance_area().select_standard_appearance(QStringLiteral("dark"));
     flush_deferred_deletes();
     for (QToolButton *button : window->shell_area().toolbar_buttons()) {
         const bool popup = window->shell_area().is_toolbar_popup_button(button);
@@ -180,7 +185,7 @@ void TestLegacyToolbar::uniform_items_and_frozen_sizes()
     QFont larger = reference->font();
     larger.setPointSize(larger.pointSize() + 6);
     reference->setFont(larger);
-    window->appearance_area().select_standard_appearance(QStringLiteral("light"));
+    window->appearance_part().appearance_area().select_standard_appearance(QStringLiteral("light"));
     QCOMPARE(button_of(*window, window->actionQuit)->maximumWidth(), quit_width);
     QCOMPARE(button_of(*window, window->actionQuit)->maximumHeight(), item_height);
 }
@@ -190,9 +195,12 @@ void TestLegacyToolbar::frozen_widths_fit_the_labels_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("accent");
 
-    QTest::newRow("light start-up") << "light" << "-";
-    QTest::newRow("custom accent start-up") << "dark" << "#1A7F5A";
-    QTest::newRow("dark start-up") << "dark" << "-";
+    QTest::newRow("light start-up") << "light"
+                                    << "-";
+    QTest::newRow("custom accent start-up") << "dark"
+                                            << "#1A7F5A";
+    QTest::newRow("dark start-up") << "dark"
+                                   << "-";
 }
 
 void TestLegacyToolbar::frozen_widths_fit_the_labels()
@@ -201,7 +209,8 @@ void TestLegacyToolbar::frozen_widths_fit_the_labels()
     QFETCH(QString, accent);
 
     const auto window = window_with(mode, accent);
-    window->appearance_area().select_standard_appearance(QStringLiteral("light"));  // every button labelled
+    window->appearance_part().appearance_area().select_standard_appearance(
+        QStringLiteral("light"));  // every button labelled
     for (QToolButton *button : window->shell_area().toolbar_buttons()) {
         QLabel *label = window->shell_area().toolbar_popup_label(button);
         QVERIFY(label != nullptr);
@@ -217,12 +226,16 @@ void TestLegacyToolbar::label_states_data()
     QTest::addColumn<bool>("popup");
     QTest::addColumn<QString>("colours");  // after enter, press, release, leave
 
-    QTest::newRow("dark native, popup button") << "dark" << "-" << true << "#FFFFFF #FFFFFF #F7F7F8 #F7F7F8";
-    QTest::newRow("light native, popup button") << "light" << "-" << true << "#7D1F45 #FFFFFF #202124 #202124";
-    QTest::newRow("light native, ordinary button") << "light" << "-" << false << "#7D1F45 #FFFFFF #7D1F45 #202124";
-    QTest::newRow("dark custom, ordinary button") << "dark" << "#1A7F5A" << false << "#0C3928 #FFFFFF #0C3928 #F7F7F8";
-    QTest::newRow("light custom yellow, popup button")
-        << "light" << "#F2C94C" << true << "#6D5A22 #000000 #202124 #202124";
+    QTest::newRow("dark native, popup button") << "dark"
+                                               << "-" << true << "#FFFFFF #FFFFFF #F7F7F8 #F7F7F8";
+    QTest::newRow("light native, popup button") << "light"
+                                                << "-" << true << "#7D1F45 #FFFFFF #202124 #202124";
+    QTest::newRow("light native, ordinary button") << "light"
+                                                   << "-" << false << "#7D1F45 #FFFFFF #7D1F45 #202124";
+    QTest::newRow("dark custom, ordinary button") << "dark"
+                                                  << "#1A7F5A" << false << "#0C3928 #FFFFFF #0C3928 #F7F7F8";
+    QTest::newRow("light custom yellow, popup button") << "light"
+                                                       << "#F2C94C" << true << "#6D5A22 #000000 #202124 #202124";
 }
 
 void TestLegacyToolbar::label_states()
@@ -273,9 +286,15 @@ void TestLegacyToolbar::pressed_overlay_and_exact_restore_data()
     QTest::addColumn<QString>("background");
     QTest::addColumn<QString>("foreground");
 
-    QTest::newRow("native accent") << "-" << "#7D1F45" << "#FFFFFF";
-    QTest::newRow("custom accent") << "#1A7F5A" << "#104C36" << "#FFFFFF";
-    QTest::newRow("custom accent with dark text on its pressed shade") << "#F2C94C" << "#91792E" << "#000000";
+    QTest::newRow("native accent") << "-"
+                                   << "#7D1F45"
+                                   << "#FFFFFF";
+    QTest::newRow("custom accent") << "#1A7F5A"
+                                   << "#104C36"
+                                   << "#FFFFFF";
+    QTest::newRow("custom accent with dark text on its pressed shade") << "#F2C94C"
+                                                                       << "#91792E"
+                                                                       << "#000000";
 }
 
 void TestLegacyToolbar::pressed_overlay_and_exact_restore()
@@ -366,7 +385,7 @@ void TestLegacyToolbar::pressed_overlay_through_the_event_filter()
 
     // In dark mode with the native accent the overlay is not used.
     window->shell_area().restore_light_toolbar_button(button);
-    window->appearance_area().select_standard_appearance(QStringLiteral("dark"));
+    window->appearance_part().appearance_area().select_standard_appearance(QStringLiteral("dark"));
     send(button, QEvent::MouseButtonPress);
     QTest::qWait(20);
     QCOMPARE(window->shell_area().toolbar_pressed_label(button), nullptr);
@@ -408,7 +427,7 @@ void TestLegacyToolbar::menus_open_below_their_buttons()
     for (bool appearance_menu : {true, false}) {
         QToolButton *button =
             appearance_menu ? window->shell_area().appearance_button() : window->shell_area().formatting_button();
-        QMenu *menu = appearance_menu ? window->appearance_area().appearance_menu()
+        QMenu *menu = appearance_menu ? window->appearance_part().appearance_area().appearance_menu()
                                       : window->shell_area().check_formatting_menu();
         QPoint opened_at;
         QTimer::singleShot(50, menu, [menu, &opened_at] {

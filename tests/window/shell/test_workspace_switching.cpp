@@ -1,8 +1,10 @@
+#include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 #include "window/menus/menus_area.h"
-#include "window/shell/shell_area.h"
 #include "window/services/services_area.h"
+#include "window/shell/shell_area.h"
 #include "window/statistics/statistics_area.h"
+#include "window/statistics/statistics_part.h"
 
 #include "analysis/statistics/corpus_statistics.h"
 #include "resources/veldran_resources.h"
@@ -93,8 +95,8 @@ void TestWorkspaceSwitching::init()
     stack_->addWidget(new QWidget);
     window_->calm_concordance_page = concordance_page;
     // The construction's theme cached a workspace sheet; each case sets the one it needs.
-    window_->appearance_area().calm_workspace_theme_qss().reset();
-    window_->appearance_area().calm_workspace_surface().reset();
+    window_->appearance_part().appearance_area().calm_workspace_theme_qss().reset();
+    window_->appearance_part().appearance_area().calm_workspace_surface().reset();
 }
 
 void TestWorkspaceSwitching::cleanup() { window_.reset(); }
@@ -237,15 +239,17 @@ void TestWorkspaceSwitching::statistics_actions_follow_the_cache()
     // A result of the current corpus is set behind the page's back: only the switch to
     // the page brings its controls into line.
     if (cached) {
-        window_->statistics_area().set_cached_result(std::make_shared<const veldran::CorpusStatisticsRecord>(),
-                                                     window_->_corpus_revision, window_->keep_apostrophe_forms);
+        window_->statistics_part().statistics_area().set_cached_result(
+            std::make_shared<const veldran::CorpusStatisticsRecord>(), window_->_corpus_revision,
+            window_->keep_apostrophe_forms);
     }
     window_->open_calm_workspace(2);
-    QCOMPARE(window_->statistics_area().page().statistics_status_label->text(), QStringLiteral("Not generated"));
+    QCOMPARE(window_->statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Not generated"));
     window_->open_calm_workspace(3);
-    QCOMPARE(window_->statistics_area().page().statistics_status_label->text(),
+    QCOMPARE(window_->statistics_part().statistics_area().page().statistics_status_label->text(),
              cached ? QStringLiteral("Statistics up to date") : QStringLiteral("Not generated"));
-    QCOMPARE(window_->statistics_area().page().statistics_export_button->isEnabled(), cached);
+    QCOMPARE(window_->statistics_part().statistics_area().page().statistics_export_button->isEnabled(), cached);
     QCOMPARE(stack_->currentIndex(), 1);
     QCOMPARE(header_->workspace_label->text(), QStringLiteral("Corpus Statistics"));
 }
@@ -304,19 +308,20 @@ void TestWorkspaceSwitching::workspace_sheet_reaches_the_displayed_page()
     window_->open_calm_workspace(3);
     QCOMPARE(card->styleSheet(), QString());
 
-    window_->appearance_area().calm_workspace_theme_qss() = workspace;
-    window_->appearance_area().calm_workspace_surface() = QStringLiteral("#f4f5f7");
-    window_->appearance_area().statistics_theme_qss() = QStringLiteral("QTableView { color:#222222; }\n");
+    window_->appearance_part().appearance_area().calm_workspace_theme_qss() = workspace;
+    window_->appearance_part().appearance_area().calm_workspace_surface() = QStringLiteral("#f4f5f7");
+    window_->appearance_part().appearance_area().statistics_theme_qss() =
+        QStringLiteral("QTableView { color:#222222; }\n");
     window_->_apply_current_calm_workspace_theme_qss();
     QCOMPARE(card->styleSheet(),
              QStringLiteral("QWidget#calmCorpusCard { background:#f4f5f7; border:none; }\n") + workspace);
     QCOMPARE(window_->calm_statistics_page->styleSheet(),
              QStringLiteral("QWidget#calmStatisticsPage { background:#f4f5f7; border:none; }\n") + workspace +
-                 *window_->appearance_area().statistics_theme_qss());
+                 *window_->appearance_part().appearance_area().statistics_theme_qss());
 
     // A page without an object name gets no root rule; a hidden page keeps its last sheet.
     window_->tabWidget_Concordance->widget(4)->setObjectName(QString());
-    window_->appearance_area().calm_workspace_surface().reset();
+    window_->appearance_part().appearance_area().calm_workspace_surface().reset();
     window_->open_calm_workspace(5);
     QCOMPARE(window_->tabWidget_Concordance->widget(4)->styleSheet(), workspace);
     QVERIFY(card->styleSheet().startsWith(QStringLiteral("QWidget#calmCorpusCard { background:transparent;")));
@@ -325,13 +330,15 @@ void TestWorkspaceSwitching::workspace_sheet_reaches_the_displayed_page()
 
 void TestWorkspaceSwitching::concordance_page_keeps_its_own_sheet()
 {
-    window_->appearance_area().calm_workspace_theme_qss() = QStringLiteral("QLabel { color:#111111; }\n");
-    window_->appearance_area().concordance_theme_qss() = QStringLiteral("QTableView#results { color:#333333; }\n");
+    window_->appearance_part().appearance_area().calm_workspace_theme_qss() =
+        QStringLiteral("QLabel { color:#111111; }\n");
+    window_->appearance_part().appearance_area().concordance_theme_qss() =
+        QStringLiteral("QTableView#results { color:#333333; }\n");
     window_->open_calm_workspace(1);
     window_->open_calm_workspace(0);
     const QString sheet = window_->calm_concordance_page->styleSheet();
     QVERIFY(sheet.startsWith(QStringLiteral("QWidget#calmConcordancePage { background:transparent;")));
-    QVERIFY(sheet.endsWith(*window_->appearance_area().concordance_theme_qss()));
+    QVERIFY(sheet.endsWith(*window_->appearance_part().appearance_area().concordance_theme_qss()));
     // The tab page behind the concordance page is not a root while the page shows.
     QCOMPARE(window_->tabWidget_Concordance->widget(0)->styleSheet(), QString());
 }

@@ -1,6 +1,9 @@
+#include "window/appearance/appearance_part.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
+#include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include "appearance/page_themes.h"
 #include "appearance/workspace_style_sheet.h"
@@ -121,7 +124,7 @@ void TestWorkspaceTheme::init()
 {
     window_ = std::make_unique<Main>();
     // A speaker chip on the transcript inspector, for the theme to restyle.
-    window_->rebuild_file_view_speaker_chips({QStringLiteral("S1")});
+    window_->transcript_part().rebuild_file_view_speaker_chips({QStringLiteral("S1")});
 }
 
 void TestWorkspaceTheme::cleanup() { window_.reset(); }
@@ -217,30 +220,30 @@ void TestWorkspaceTheme::absent_pages_are_skipped()
     delete window_->calm_sequences_page.data();
     delete window_->calm_statistics_page.data();
     // What the construction's theme kept of them goes too.
-    window_->appearance_area().sequences_theme_qss().reset();
-    window_->appearance_area().statistics_theme_qss().reset();
-    window_->appearance_area().statistics_percentage_colours().reset();
+    window_->appearance_part().appearance_area().sequences_theme_qss().reset();
+    window_->appearance_part().appearance_area().statistics_theme_qss().reset();
+    window_->appearance_part().appearance_area().statistics_percentage_colours().reset();
     QVERIFY(window_->calm_concordance_page);
-    QVERIFY(!window_->statistics_area().page().statistics_status_dot);
+    QVERIFY(!window_->statistics_part().statistics_area().page().statistics_status_dot);
     QVERIFY(!window_->calm_sequences_page);
     QVERIFY(!window_->calm_statistics_page);
     for (const VisualStyle style : {VisualStyle::calm, VisualStyle::aurora, VisualStyle::clarity}) {
         apply(style, true);
         apply(style, false);
     }
-    QVERIFY(!window_->appearance_area().sequences_theme_qss().has_value());
-    QVERIFY(!window_->appearance_area().statistics_theme_qss().has_value());
-    QVERIFY(!window_->appearance_area().statistics_percentage_colours().has_value());
+    QVERIFY(!window_->appearance_part().appearance_area().sequences_theme_qss().has_value());
+    QVERIFY(!window_->appearance_part().appearance_area().statistics_theme_qss().has_value());
+    QVERIFY(!window_->appearance_part().appearance_area().statistics_percentage_colours().has_value());
     // The page that exists keeps the sheet of the last appearance, clarity dark.
-    QCOMPARE(window_->appearance_area().concordance_theme_qss().value_or(QString()),
+    QCOMPARE(window_->appearance_part().appearance_area().concordance_theme_qss().value_or(QString()),
              concordance_page_theme(page_inputs(false)).page_qss);
-    QVERIFY(window_->appearance_area().calm_workspace_theme_qss().has_value());
+    QVERIFY(window_->appearance_part().appearance_area().calm_workspace_theme_qss().has_value());
     const auto chips = window_->transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>(
         QStringLiteral("calmTranscriptSpeakerChip"));
     QCOMPARE(chips.size(), 1);
-    QCOMPARE(chips.front()->styleSheet(), window_->transcript_speaker_chip_stylesheet());
-    QVERIFY(
-        chips.front()->styleSheet().contains(window_->appearance_area().transcript_speaker_chip_colours()[0].name()));
+    QCOMPARE(chips.front()->styleSheet(), window_->transcript_part().transcript_speaker_chip_stylesheet());
+    QVERIFY(chips.front()->styleSheet().contains(
+        window_->appearance_part().appearance_area().transcript_speaker_chip_colours()[0].name()));
 }
 
 void TestWorkspaceTheme::real_concordance_page_follows_the_appearance_data()
@@ -306,7 +309,7 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
 
     const ConcordancePageTheme concordance = concordance_page_theme(inputs);
     QCOMPARE(window_->calm_concordance_page->styleSheet(), concordance.page_qss);
-    QCOMPARE(*window_->appearance_area().concordance_theme_qss(), concordance.page_qss);
+    QCOMPARE(*window_->appearance_part().appearance_area().concordance_theme_qss(), concordance.page_qss);
     QCOMPARE(pager_->styleSheet(), concordance.page_qss);
     QCOMPARE(clipboard_pager_->styleSheet(), concordance.page_qss);
     QVERIFY(clipboard_pager_->testAttribute(Qt::WA_StyledBackground));
@@ -320,16 +323,16 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
 
     const SequencesPageTheme sequences = sequences_page_theme(inputs);
     QCOMPARE(window_->calm_sequences_page->styleSheet(), sequences.page_qss);
-    QCOMPARE(*window_->appearance_area().sequences_theme_qss(), sequences.page_qss);
+    QCOMPARE(*window_->appearance_part().appearance_area().sequences_theme_qss(), sequences.page_qss);
     QCOMPARE(sequences_primary_->styleSheet(), sequences.primary_qss);
     QCOMPARE(sequence_mode_->property("calmChevronColour").toString(), inputs.surface_roles.muted);
     QCOMPARE(sequences_card_->foreground_outline_enabled(), aurora);
 
     const StatisticsPageTheme statistics = statistics_page_theme(inputs);
-    QCOMPARE(*window_->appearance_area().statistics_theme_qss(), statistics.page_qss);
+    QCOMPARE(*window_->appearance_part().appearance_area().statistics_theme_qss(), statistics.page_qss);
     QCOMPARE(window_->calm_statistics_page->styleSheet(), statistics.page_qss);
     // The status dot is redrawn for the style: an icon in clarity, the plain dot otherwise.
-    QLabel *dot = window_->statistics_area().page().statistics_status_dot.data();
+    QLabel *dot = window_->statistics_part().statistics_area().page().statistics_status_dot.data();
     QVERIFY(dot != nullptr);
     if (style == VisualStyle::clarity) {
         QVERIFY(!dot->pixmap(Qt::ReturnByValue).isNull());
@@ -343,10 +346,12 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
     QCOMPARE(body->aurora_light(), light);
     // The chip colours: outside aurora both are the selection colour.
     if (!aurora) {
-        QCOMPARE(window_->appearance_area().transcript_speaker_chip_colours()[0], QColor(concordance.selected));
-        QCOMPARE(window_->appearance_area().transcript_speaker_chip_colours()[1], QColor(concordance.selected));
+        QCOMPARE(window_->appearance_part().appearance_area().transcript_speaker_chip_colours()[0],
+                 QColor(concordance.selected));
+        QCOMPARE(window_->appearance_part().appearance_area().transcript_speaker_chip_colours()[1],
+                 QColor(concordance.selected));
     }
-    QCOMPARE(window_->appearance_area().transcript_speaker_chip_colours()[2],
+    QCOMPARE(window_->appearance_part().appearance_area().transcript_speaker_chip_colours()[2],
              light ? window_->accent_colors().deep_text : window_->accent_colors().token_dark);
 }
 
@@ -356,8 +361,8 @@ void TestWorkspaceTheme::hidden_window_styles_the_whole_shell()
     corpus_card_->setStyleSheet(QStringLiteral("QFrame { color:#010203; }"));
     apply(VisualStyle::aurora, false);
     QVERIFY(!window_->isVisible());
-    QCOMPARE(shell_->styleSheet(), *window_->appearance_area().calm_workspace_theme_qss());
-    QCOMPARE(*window_->appearance_area().calm_workspace_surface(), QStringLiteral("transparent"));
+    QCOMPARE(shell_->styleSheet(), *window_->appearance_part().appearance_area().calm_workspace_theme_qss());
+    QCOMPARE(*window_->appearance_part().appearance_area().calm_workspace_surface(), QStringLiteral("transparent"));
     // The roots get no sheet of their own while the shell carries the whole text.
     QCOMPARE(corpus_card_->styleSheet(), QStringLiteral("QFrame { color:#010203; }"));
     QCOMPARE(window_->tab_7->styleSheet(),
@@ -381,18 +386,19 @@ void TestWorkspaceTheme::shown_window_restyles_only_the_displayed_roots()
     stack_->setCurrentIndex(1);
 
     apply(VisualStyle::clarity, true);
-    const QString workspace_sheet = *window_->appearance_area().calm_workspace_theme_qss();
+    const QString workspace_sheet = *window_->appearance_part().appearance_area().calm_workspace_theme_qss();
     QVERIFY(hidden_sheet != workspace_sheet);
     QCOMPARE(shell_->styleSheet(), hidden_sheet);
     QCOMPARE(window_->tab_7->styleSheet(), tab_sheet);
     QVERIFY(corpus_card_->styleSheet().contains(workspace_sheet));
     // The sequences theme runs last and leaves its page-only sheet; the next composition
     // brings the root rule, the workspace sheet and the page sheet together.
-    QCOMPARE(window_->calm_sequences_page->styleSheet(), *window_->appearance_area().sequences_theme_qss());
+    QCOMPARE(window_->calm_sequences_page->styleSheet(),
+             *window_->appearance_part().appearance_area().sequences_theme_qss());
     window_->_apply_current_calm_workspace_theme_qss();
     QVERIFY(window_->calm_sequences_page->styleSheet().startsWith(QStringLiteral("QWidget#calmSequencesPage")));
-    QVERIFY(window_->calm_sequences_page->styleSheet().endsWith(workspace_sheet +
-                                                                *window_->appearance_area().sequences_theme_qss()));
+    QVERIFY(window_->calm_sequences_page->styleSheet().endsWith(
+        workspace_sheet + *window_->appearance_part().appearance_area().sequences_theme_qss()));
 }
 
 void TestWorkspaceTheme::leaving_aurora_keeps_the_glass_fills()
@@ -493,7 +499,7 @@ void TestWorkspaceTheme::statistics_layers_and_delegates()
     if (theme.owns_calm_canvas) {
         QCOMPARE(page->palette().color(QPalette::Window), QColor(window_->appearance_surface_roles(light).canvas));
     }
-    const auto &colours = *window_->appearance_area().statistics_percentage_colours();
+    const auto &colours = *window_->appearance_part().appearance_area().statistics_percentage_colours();
     QCOMPARE(colours[0], theme.percentage_track);
     QCOMPARE(percentage_delegate_->track(), theme.percentage_track);
     QCOMPARE(percentage_delegate_->fill(), QColor(theme.accent_name));

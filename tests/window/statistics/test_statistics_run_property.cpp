@@ -4,6 +4,8 @@
 // current or stale) equals that of a plain model of the cache's freshness.
 
 #include "sequences_statistics_test_support.h"
+#include "window/services/services_part.h"
+#include "window/statistics/statistics_part.h"
 
 #include "resources/veldran_resources.h"
 #include "support/private_folders.h"
@@ -110,7 +112,7 @@ void TestStatisticsRunProperty::random_sequences()
     QRandomGenerator random(seed);
     GatedStatisticsMain window;
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     load_corpus(window, fixture_corpus());
     QPushButton *generate = window.statistics_generate_button;
     QPushButton *rule = window.statistics_apostrophe_rule_button;
@@ -120,14 +122,14 @@ void TestStatisticsRunProperty::random_sequences()
     model.apostrophe = window.keep_apostrophe_forms;
     const auto newest_waiting = [&] {
         return !window.releases.empty() && !window.releases.back()->released &&
-               !window.statistics_area().run_thread().isNull();
+               !window.statistics_part().statistics_area().run_thread().isNull();
     };
     const auto settle = [&] {
         int quiet = 0;
         for (int turn = 0; turn < 3000 && quiet < 3; ++turn) {
             QTest::qWait(2);
             const bool parked = newest_waiting() && window.releases.back()->reached;
-            quiet = (window.statistics_area().run_thread().isNull() || parked) ? quiet + 1 : 0;
+            quiet = (window.statistics_part().statistics_area().run_thread().isNull() || parked) ? quiet + 1 : 0;
         }
         return quiet >= 3;
     };
@@ -176,12 +178,17 @@ void TestStatisticsRunProperty::random_sequences()
 
         QVERIFY2(window.keep_apostrophe_forms == model.apostrophe, qPrintable(where));
         QVERIFY2(corpus_revision(window) == model.revision, qPrintable(where));
-        QVERIFY2((window.statistics_area().cached_result() != nullptr) == model.cached, qPrintable(where));
+        QVERIFY2((window.statistics_part().statistics_area().cached_result() != nullptr) == model.cached,
+                 qPrintable(where));
         if (model.cached) {
-            QVERIFY2(window.statistics_area().cached_revision() == model.cache_revision, qPrintable(where));
+            QVERIFY2(window.statistics_part().statistics_area().cached_revision() == model.cache_revision,
+                     qPrintable(where));
         }
-        const QString state =
-            window.statistics_area().page().statistics_status_dot->property("statisticsState").toString();
+        const QString state = window.statistics_part()
+                                  .statistics_area()
+                                  .page()
+                                  .statistics_status_dot->property("statisticsState")
+                                  .toString();
         QVERIFY2(state == model.state(), qPrintable(where + QStringLiteral(": ") + state + " vs " + model.state()));
         QVERIFY2(generate->isEnabled() == !model.running, qPrintable(where));
     }
@@ -189,7 +196,7 @@ void TestStatisticsRunProperty::random_sequences()
     for (const std::shared_ptr<Release> &release : window.releases) {
         release->released = true;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(window.statistics_area().run_thread().isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.statistics_part().statistics_area().run_thread().isNull(), 10000);
     QCOMPARE(script.failures(), QStringList());
 }
 

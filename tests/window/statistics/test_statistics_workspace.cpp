@@ -5,6 +5,8 @@
 // refusals and metadata.
 
 #include "window/sequences_statistics_test_support.h"
+#include "window/services/services_part.h"
+#include "window/statistics/statistics_part.h"
 
 #include "analysis/statistics/corpus_statistics.h"
 #include "resources/veldran_resources.h"
@@ -85,7 +87,8 @@ bool TestStatisticsWorkspace::generate_and_wait()
 {
     QTest::mouseClick(window_->statistics_generate_button, Qt::LeftButton);
     return QTest::qWaitFor([this] {
-        return !window_->statistics_area().generation_running() && window_->statistics_area().run_thread().isNull() &&
+        return !window_->statistics_part().statistics_area().generation_running() &&
+               window_->statistics_part().statistics_area().run_thread().isNull() &&
                !window_->heavy_operation_is_active(QStringLiteral("statistics"));
     });
 }
@@ -133,13 +136,13 @@ void TestStatisticsWorkspace::construction()
     QCOMPARE(w.tabWidget_Concordance->indexOf(w.calm_statistics_page), 6);
     QCOMPARE(w.tabWidget_Concordance->tabText(6), QStringLiteral("Corpus Statistics"));
     QStringList keys;
-    for (const auto &entry : w.statistics_area().page().statistics_overview_values) {
+    for (const auto &entry : w.statistics_part().statistics_area().page().statistics_overview_values) {
         keys << entry.first;
         QCOMPARE(entry.second->text(), QStringLiteral("\u2014"));
     }
     QCOMPARE(keys, QStringList({"words", "texts", "speakers", "unique", "lexical_diversity"}));
     for (const QString &kind : {QStringLiteral("texts"), QStringLiteral("speakers")}) {
-        const auto &rows = w.statistics_area().page().statistics_top_rows[kind];
+        const auto &rows = w.statistics_part().statistics_area().page().statistics_top_rows[kind];
         QCOMPARE(rows.size(), std::size_t(5));
         QCOMPARE(rows[0].name->width(), 90);
         QCOMPARE(rows[0].words->width(), 72);
@@ -149,19 +152,21 @@ void TestStatisticsWorkspace::construction()
     QCOMPARE(w.statistics_tabs->count(), 2);
     QVERIFY(w.statistics_tabs->tabBar()->isHidden());
     QCOMPARE(w.statistics_filter_edit->placeholderText(), QStringLiteral("Filter text files\u2026"));
-    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Not generated"));
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Not generated"));
     QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("Generate Statistics"));
-    QVERIFY(!w.statistics_area().page().statistics_export_button->isEnabled());
+    QVERIFY(!w.statistics_part().statistics_area().page().statistics_export_button->isEnabled());
     QVERIFY(!w.statistics_filter_edit->isEnabled());
-    QCOMPARE(w.statistics_area().cached_revision(), -1);
-    QVERIFY(!w.statistics_area().page().statistics_elapsed_timer->isActive());
-    QCOMPARE(w.statistics_area().page().statistics_elapsed_timer->interval(), 100);
+    QCOMPARE(w.statistics_part().statistics_area().cached_revision(), -1);
+    QVERIFY(!w.statistics_part().statistics_area().page().statistics_elapsed_timer->isActive());
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_elapsed_timer->interval(), 100);
     // The outline lies over the progress line, which lies over the tables.
-    const QObjectList children = w.calm_statistics_card->children();
-    QVERIFY(children.indexOf(w.statistics_area().page().statistics_progress) > children.indexOf(w.statistics_tabs));
+    const QObjectList children = w.statistics_part().calm_statistics_card->children();
+    QVERIFY(children.indexOf(w.statistics_part().statistics_area().page().statistics_progress) >
+            children.indexOf(w.statistics_tabs));
     // Choosing Speakers in the view tabs moves the pages, the detail stack and the filter's words.
     w.statistics_tabs->setCurrentIndex(1);
-    QCOMPARE(w.statistics_area().page().statistics_detail_stack->currentIndex(), 1);
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_detail_stack->currentIndex(), 1);
     QCOMPARE(w.statistics_filter_edit->placeholderText(), QStringLiteral("Filter speakers\u2026"));
 }
 
@@ -171,39 +176,55 @@ void TestStatisticsWorkspace::generate_shows_the_engine_record()
     QVERIFY(generate_and_wait());
     veldran::CorpusStatisticsEngine engine(w.combined_files_lines, corpus_revision(w), false);
     const veldran::CorpusStatisticsRecord record = engine.run({});
-    QCOMPARE(*w.statistics_area().cached_result(), record);
-    QVERIFY(!w.statistics_area().cached_result()->_word_count_index);
-    QCOMPARE(w.statistics_area().page().statistics_overview_values[QStringLiteral("words")]->text(),
+    QCOMPARE(*w.statistics_part().statistics_area().cached_result(), record);
+    QVERIFY(!w.statistics_part().statistics_area().cached_result()->_word_count_index);
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_overview_values[QStringLiteral("words")]->text(),
              text::grouped(record.overview.words));
-    QCOMPARE(w.statistics_area().page().statistics_overview_values[QStringLiteral("speakers")]->text(),
-             text::grouped(record.overview.speakers));
-    QCOMPARE(w.statistics_area().page().statistics_overview_values[QStringLiteral("lexical_diversity")]->text(),
+    QCOMPARE(
+        w.statistics_part().statistics_area().page().statistics_overview_values[QStringLiteral("speakers")]->text(),
+        text::grouped(record.overview.speakers));
+    QCOMPARE(w.statistics_part()
+                 .statistics_area()
+                 .page()
+                 .statistics_overview_values[QStringLiteral("lexical_diversity")]
+                 ->text(),
              text::percent(record.overview.lexical_diversity, 1));
-    QSortFilterProxyModel *texts = w.statistics_area().page()._statistics_proxies[QStringLiteral("texts")];
+    QSortFilterProxyModel *texts =
+        w.statistics_part().statistics_area().page()._statistics_proxies[QStringLiteral("texts")];
     QCOMPARE(texts->rowCount(), int(record.texts.size()));
     for (int row = 0; row < texts->rowCount(); ++row) {
         QCOMPARE(texts->index(row, 0).data().toString(), record.texts[std::size_t(row)].name);
         QCOMPARE(texts->index(row, 2).data().toString(), text::percent(record.texts[std::size_t(row)].share));
         QCOMPARE(texts->index(row, 1).data(Qt::UserRole).toLongLong(), record.texts[std::size_t(row)].words);
     }
-    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->text(),
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->text(),
              record.texts.front().name);
-    QCOMPARE(w.statistics_area().page().statistics_detail_tables[QStringLiteral("texts")]->model()->rowCount(),
+    QCOMPARE(w.statistics_part()
+                 .statistics_area()
+                 .page()
+                 .statistics_detail_tables[QStringLiteral("texts")]
+                 ->model()
+                 ->rowCount(),
              int(record.text_details.get(record.texts.front().name)->size()));
-    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Statistics up to date"));
     QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("\u21bb Refresh"));
-    QVERIFY(w.statistics_area().page().statistics_time_label->text().endsWith(QStringLiteral(" seconds")));
-    QVERIFY(w.statistics_area().page().statistics_progress->isHidden());
+    QVERIFY(w.statistics_part().statistics_area().page().statistics_time_label->text().endsWith(
+        QStringLiteral(" seconds")));
+    QVERIFY(w.statistics_part().statistics_area().page().statistics_progress->isHidden());
 
     // A toggle of the apostrophe rule makes the result stale; toggling back, current again.
     QTest::mouseClick(w.statistics_apostrophe_rule_button, Qt::LeftButton);
-    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Update required"));
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Update required"));
     QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("Refresh Statistics"));
     QTest::mouseClick(w.statistics_apostrophe_rule_button, Qt::LeftButton);
-    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Statistics up to date"));
     // Any corpus edit leaves it stale.
     w.mark_corpus_statistics_stale();
-    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Update required"));
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Update required"));
 }
 
 void TestStatisticsWorkspace::actions_follow_the_state_data()
@@ -244,21 +265,22 @@ void TestStatisticsWorkspace::actions_follow_the_state()
     QFETCH(QString, button);
     QFETCH(bool, export_enabled);
     Main &w = *window_;
-    w.statistics_area().set_generation_running(running);
+    w.statistics_part().statistics_area().set_generation_running(running);
     if (cached) {
-        w.statistics_area().set_cached_result(std::make_shared<const veldran::CorpusStatisticsRecord>(),
-                                              current ? corpus_revision(w) : corpus_revision(w) - 1,
-                                              w.keep_apostrophe_forms);
+        w.statistics_part().statistics_area().set_cached_result(
+            std::make_shared<const veldran::CorpusStatisticsRecord>(),
+            current ? corpus_revision(w) : corpus_revision(w) - 1, w.keep_apostrophe_forms);
     }
-    w._set_statistics_actions(has_results);
-    QCOMPARE(w.statistics_area().page().statistics_status_dot->property("statisticsState").toString(), state);
+    w.statistics_part()._set_statistics_actions(has_results);
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_dot->property("statisticsState").toString(),
+             state);
     QCOMPARE(w.statistics_generate_button->property("statisticsState").toString(), state);
-    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), status);
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(), status);
     QCOMPARE(w.statistics_generate_button->text(), button);
     QCOMPARE(w.statistics_generate_button->isEnabled(), !running);
     QCOMPARE(w.statistics_apostrophe_rule_button->isEnabled(), !running);
-    QCOMPARE(w.statistics_area().page().statistics_export_button->isEnabled(), export_enabled);
-    w.statistics_area().set_generation_running(false);
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_export_button->isEnabled(), export_enabled);
+    w.statistics_part().statistics_area().set_generation_running(false);
 }
 
 void TestStatisticsWorkspace::stale_result_is_dropped()
@@ -267,13 +289,13 @@ void TestStatisticsWorkspace::stale_result_is_dropped()
     veldran::CorpusStatisticsEngine engine(w.combined_files_lines, corpus_revision(w), false);
     auto record = std::make_shared<const veldran::CorpusStatisticsRecord>(engine.run({}));
     // Computed for the revision before an edit: nothing of it is installed.
-    w.statistics_area().finish_corpus_statistics(record, corpus_revision(w) - 1);
-    QVERIFY(!w.statistics_area().cached_result());
-    QCOMPARE(w.statistics_area().page().statistics_overview_values[QStringLiteral("words")]->text(),
+    w.statistics_part().statistics_area().finish_corpus_statistics(record, corpus_revision(w) - 1);
+    QVERIFY(!w.statistics_part().statistics_area().cached_result());
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_overview_values[QStringLiteral("words")]->text(),
              QStringLiteral("\u2014"));
-    w.statistics_area().finish_corpus_statistics(record, corpus_revision(w));
-    QCOMPARE(w.statistics_area().cached_result(), record);
-    QCOMPARE(w.statistics_area().cached_revision(), corpus_revision(w));
+    w.statistics_part().statistics_area().finish_corpus_statistics(record, corpus_revision(w));
+    QCOMPARE(w.statistics_part().statistics_area().cached_result(), record);
+    QCOMPARE(w.statistics_part().statistics_area().cached_revision(), corpus_revision(w));
 }
 
 void TestStatisticsWorkspace::top_five_widths_and_plain_names()
@@ -283,17 +305,22 @@ void TestStatisticsWorkspace::top_five_widths_and_plain_names()
     load_corpus(w, corpus_of({{QStringLiteral("<b>a</b>.txt"), {QStringLiteral("[X] one two three four")}},
                               {long_name, {QStringLiteral("[Y] one")}}}));
     QVERIFY(generate_and_wait());
-    const auto &rows = w.statistics_area().page().statistics_top_rows[QStringLiteral("texts")];
+    const auto &rows = w.statistics_part().statistics_area().page().statistics_top_rows[QStringLiteral("texts")];
     QCOMPARE(rows[0].name->text(), QStringLiteral("<b>a</b>.txt"));
     QCOMPARE(rows[0].name->textFormat(), Qt::PlainText);
     QCOMPARE(rows[0].name->width(), 190);
     QCOMPARE(rows[1].name->toolTip().isEmpty(), false);
     QVERIFY(rows[1].name->text().endsWith(QStringLiteral("\u2026")));
     QVERIFY(rows[2].name->parentWidget()->isHidden());
-    QCOMPARE(rows[0].bar->value(), text::share_bar_value(w.statistics_area().cached_result()->texts[0].share));
-    QCOMPARE(w.statistics_area().page().statistics_top_rows[QStringLiteral("speakers")][0].name->width(), 190);
-    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->textFormat(), Qt::PlainText);
-    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->text(),
+    QCOMPARE(rows[0].bar->value(),
+             text::share_bar_value(w.statistics_part().statistics_area().cached_result()->texts[0].share));
+    QCOMPARE(
+        w.statistics_part().statistics_area().page().statistics_top_rows[QStringLiteral("speakers")][0].name->width(),
+        190);
+    QCOMPARE(
+        w.statistics_part().statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->textFormat(),
+        Qt::PlainText);
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->text(),
              QStringLiteral("<b>a</b>.txt"));
 
     // Cleared, every row is back as built.
@@ -301,7 +328,8 @@ void TestStatisticsWorkspace::top_five_widths_and_plain_names()
     QCOMPARE(rows[0].name->width(), 90);
     QCOMPARE(rows[0].name->text(), QStringLiteral("\u2014"));
     QVERIFY(!rows[2].name->parentWidget()->isHidden());
-    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Not generated"));
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Not generated"));
 }
 
 void TestStatisticsWorkspace::filter_is_literal_and_case_blind()
@@ -310,16 +338,20 @@ void TestStatisticsWorkspace::filter_is_literal_and_case_blind()
     load_corpus(w, corpus_of({{QStringLiteral("a.b.txt"), {QStringLiteral("[anna] one two")}},
                               {QStringLiteral("axb.txt"), {QStringLiteral("[bob] three")}}}));
     QVERIFY(generate_and_wait());
-    QSortFilterProxyModel *texts = w.statistics_area().page()._statistics_proxies[QStringLiteral("texts")];
-    QSortFilterProxyModel *speakers = w.statistics_area().page()._statistics_proxies[QStringLiteral("speakers")];
+    QSortFilterProxyModel *texts =
+        w.statistics_part().statistics_area().page()._statistics_proxies[QStringLiteral("texts")];
+    QSortFilterProxyModel *speakers =
+        w.statistics_part().statistics_area().page()._statistics_proxies[QStringLiteral("speakers")];
     QTest::keyClicks(w.statistics_filter_edit, QStringLiteral("a.b"));
     QCOMPARE(texts->rowCount(), 1);
     QCOMPARE(texts->index(0, 0).data().toString(), QStringLiteral("a.b.txt"));
     // No speaker name holds "a.b": that detail card empties.
     QCOMPARE(speakers->rowCount(), 0);
-    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("speakers")]->text(),
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_detail_names[QStringLiteral("speakers")]->text(),
              QStringLiteral("\u2014"));
-    QVERIFY(w.statistics_area().page().statistics_detail_tables[QStringLiteral("speakers")]->model() == nullptr);
+    QVERIFY(
+        w.statistics_part().statistics_area().page().statistics_detail_tables[QStringLiteral("speakers")]->model() ==
+        nullptr);
     w.statistics_filter_edit->clear();
     QTest::keyClicks(w.statistics_filter_edit, QStringLiteral("ANNA"));
     QCOMPARE(speakers->rowCount(), 1);
@@ -330,15 +362,22 @@ void TestStatisticsWorkspace::counterpart_double_click()
 {
     Main &w = *window_;
     QVERIFY(generate_and_wait());
-    QTableView *detail = w.statistics_area().page().statistics_detail_tables[QStringLiteral("texts")];
+    QTableView *detail = w.statistics_part().statistics_area().page().statistics_detail_tables[QStringLiteral("texts")];
     const QModelIndex first = detail->model()->index(0, 1);
     const QString speaker = detail->model()->index(0, 0).data().toString();
     const QPoint point = detail->visualRect(first).center();
     QTest::mouseClick(detail->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     QTest::mouseDClick(detail->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     QCOMPARE(w.statistics_tabs->currentIndex(), 1);
-    QCOMPARE(w.statistics_area().page().statistics_detail_names[QStringLiteral("speakers")]->text(), speaker);
-    QCOMPARE(w.statistics_area().page().statistics_tables[QStringLiteral("speakers")]->currentIndex().data().toString(),
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_detail_names[QStringLiteral("speakers")]->text(),
+             speaker);
+    QCOMPARE(w.statistics_part()
+                 .statistics_area()
+                 .page()
+                 .statistics_tables[QStringLiteral("speakers")]
+                 ->currentIndex()
+                 .data()
+                 .toString(),
              speaker);
 }
 
@@ -348,8 +387,8 @@ void TestStatisticsWorkspace::browsing_rows_keeps_one_delegate_per_column()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(generate_and_wait());
-    QTableView *table = w.statistics_area().page().statistics_tables[QStringLiteral("texts")];
-    QTableView *detail = w.statistics_area().page().statistics_detail_tables[QStringLiteral("texts")];
+    QTableView *table = w.statistics_part().statistics_area().page().statistics_tables[QStringLiteral("texts")];
+    QTableView *detail = w.statistics_part().statistics_area().page().statistics_detail_tables[QStringLiteral("texts")];
     QVERIFY(table->model()->rowCount() > 1);
     table->setFocus();
     table->setCurrentIndex(table->model()->index(0, 0));
@@ -360,10 +399,16 @@ void TestStatisticsWorkspace::browsing_rows_keeps_one_delegate_per_column()
     QVERIFY(detail->model() != nullptr && detail->model()->rowCount() > 0);
     QCOMPARE(detail->findChildren<StatisticsPercentageDelegate *>().size(), 1);
     QCOMPARE(detail->findChildren<StatisticsPrimaryDelegate *>().size(), 1);
-    QCOMPARE(detail->itemDelegateForColumn(2),
-             w.statistics_area().page().statistics_percentage_delegates[QStringLiteral("texts_detail")].data());
-    QCOMPARE(detail->itemDelegateForColumn(0),
-             w.statistics_area().page().statistics_primary_delegates[QStringLiteral("texts_detail")].data());
+    QCOMPARE(detail->itemDelegateForColumn(2), w.statistics_part()
+                                                   .statistics_area()
+                                                   .page()
+                                                   .statistics_percentage_delegates[QStringLiteral("texts_detail")]
+                                                   .data());
+    QCOMPARE(detail->itemDelegateForColumn(0), w.statistics_part()
+                                                   .statistics_area()
+                                                   .page()
+                                                   .statistics_primary_delegates[QStringLiteral("texts_detail")]
+                                                   .data());
 }
 
 void TestStatisticsWorkspace::workbook_export_refusals_and_metadata()
@@ -371,20 +416,20 @@ void TestStatisticsWorkspace::workbook_export_refusals_and_metadata()
     Main &w = *window_;
     PromptScript script;
     script.expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("Information"), PromptScript::click("OK"));
-    w.set_prompt_answerer(script.answerer());
-    QVERIFY(!w._export_complete_statistics().has_value());
+    w.services_part().set_prompt_answerer(script.answerer());
+    QVERIFY(!w.statistics_part()._export_complete_statistics().has_value());
     QCOMPARE(script.failures(), QStringList());
     QCOMPARE(script.answered(), 1);
 
     QVERIFY(generate_and_wait());
-    const veldran::StatisticsWorkbookMetadata metadata = w.statistics_workbook_metadata();
+    const veldran::StatisticsWorkbookMetadata metadata = w.statistics_part().statistics_workbook_metadata();
     QCOMPARE(*metadata.project, QStringLiteral("Untitled"));
     QCOMPARE(*metadata.scope, QStringLiteral("Entire corpus"));
     QCOMPARE(*metadata.apostrophe_rule, QStringLiteral("Separated"));
-    QCOMPARE(std::get<QDateTime>(metadata.generated_at), *w.statistics_area().generated_at());
+    QCOMPARE(std::get<QDateTime>(metadata.generated_at), *w.statistics_part().statistics_area().generated_at());
     QVERIFY(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(*metadata.accent).hasMatch());
     w.veldran_file_name = QStringLiteral("/tmp/field notes.veldran");
-    QCOMPARE(*w.statistics_workbook_metadata().project, QStringLiteral("field notes"));
+    QCOMPARE(*w.statistics_part().statistics_workbook_metadata().project, QStringLiteral("field notes"));
 }
 
 QTEST_MAIN(TestStatisticsWorkspace)

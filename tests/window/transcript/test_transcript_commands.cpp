@@ -2,8 +2,13 @@
 // undoing, replacing a text from a file, its information, the formatting checks, renaming
 // a speaker code everywhere and the sidebar's hover figures.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
+#include "window/shell/shell_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -14,14 +19,14 @@
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
-#include "window/core/word_index_caches.h"
-#include "window/texts_in_window_support.h"
 #include "widgets/formatting_error_dialog.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
+#include "window/core/word_index_caches.h"
+#include "window/texts_in_window_support.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -375,9 +380,9 @@ void TestTranscriptCommands::init()
 {
     window_ = std::make_unique<CommandsMain>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
     window_->_local_now = [] { return QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12)); };
     window_->combined_files_lines = corpus_of({
         {"talk.txt", {"[A] hello there", "[B] hello again", "[A] the end"}},
@@ -390,7 +395,7 @@ void TestTranscriptCommands::init()
     window_->refresh_after_corpus_change(QStringLiteral("talk.txt"));
     window_->import_metadata.insert_or_assign(QStringLiteral("talk.txt"),
                                               veldran::ordered_json{{"source_type", "txt"}, {"import_method", "TXT"}});
-    window_->mark_project_clean();
+    window_->project_part().mark_project_clean();
     window_->resize(1100, 760);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -455,7 +460,7 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
     QVERIFY(w.project_dirty);
 
     // "No" keeps the snapshot; "Yes" restores lines, the whole old record and the speakers.
-    w.mark_project_clean();
+    w.project_part().mark_project_clean();
     script_->expect(
         "VeldranDecisionPrompt", "Undo Transcript Change",
         PromptScript::inspect(
@@ -477,10 +482,10 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
 
     // Cancelling the review changes nothing. Selecting the text is a change of the project
     // (the text list's selection is saved with it), so it comes before the clean state.
-    w.mark_project_clean();
+    w.project_part().mark_project_clean();
     select_text(QStringLiteral("talk.txt"));
     QVERIFY(w.project_dirty);
-    w.mark_project_clean();
+    w.project_part().mark_project_clean();
     const int project_revision = w._project_revision;
     const int corpus_revision = w._corpus_revision;
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
@@ -495,7 +500,8 @@ void TestTranscriptCommands::eleven_edits_allow_ten_undos()
 {
     Main &w = *window_;
     for (int edit = 1; edit <= 11; ++edit) {
-        QVERIFY(w.apply_corpus_text_changes(QStringLiteral("plain.txt"), QStringLiteral("edit %1").arg(edit)));
+        QVERIFY(w.transcript_part().apply_corpus_text_changes(QStringLiteral("plain.txt"),
+                                                              QStringLiteral("edit %1").arg(edit)));
     }
     select_text(QStringLiteral("plain.txt"));
     for (int undo = 10; undo >= 1; --undo) {
@@ -507,7 +513,7 @@ void TestTranscriptCommands::eleven_edits_allow_ten_undos()
                   QStringLiteral("There is no transcript change to undo in this session."));
     QVERIFY(!w.undo_last_transcript_change());
     // A corrected text ending in a line feed ends in an empty line.
-    QVERIFY(w.apply_corpus_text_changes(QStringLiteral("plain.txt"), QStringLiteral("a\n")));
+    QVERIFY(w.transcript_part().apply_corpus_text_changes(QStringLiteral("plain.txt"), QStringLiteral("a\n")));
     QCOMPARE(w.combined_files_lines->text_row_count(QStringLiteral("plain.txt")), size_t(2));
     // Several texts selected.
     w.listview_files_conc->item(0)->setSelected(true);
@@ -520,9 +526,10 @@ void TestTranscriptCommands::apply_refusals()
 {
     Main &w = *window_;
     const int revision = w._corpus_revision;
-    QVERIFY_EXCEPTION_THROWN(w.apply_corpus_text_changes(QStringLiteral("talk.txt"), QStringLiteral("[A broken")),
-                             std::invalid_argument);
-    QVERIFY(!w.apply_corpus_text_changes(QStringLiteral("gone.txt"), QStringLiteral("fine")));
+    QVERIFY_EXCEPTION_THROWN(
+        w.transcript_part().apply_corpus_text_changes(QStringLiteral("talk.txt"), QStringLiteral("[A broken")),
+        std::invalid_argument);
+    QVERIFY(!w.transcript_part().apply_corpus_text_changes(QStringLiteral("gone.txt"), QStringLiteral("fine")));
     QCOMPARE(w._corpus_revision, revision);
     QVERIFY(w._transcript_undo_history.find(QStringLiteral("talk.txt")) == w._transcript_undo_history.end());
     QVERIFY(!w.project_dirty);
@@ -726,7 +733,7 @@ void TestTranscriptCommands::formatting_check_of_one_text()
     select_text(QStringLiteral("good.txt"));
     expect_notice(QStringLiteral("Formatting Check Complete"),
                   QStringLiteral("No formatting problems were found in “good.txt”."));
-    w.action_check_selected_formatting->trigger();
+    w.shell_part().action_check_selected_formatting->trigger();
     QCOMPARE(script_->answered(), 1);
 
     // "Leave Unchanged", Cancel and Escape change nothing.
@@ -776,7 +783,7 @@ void TestTranscriptCommands::formatting_summary()
                             details = prompt->details_view->toPlainText();
                         },
                         PromptScript::click(QStringLiteral("Close"))));
-    w.action_check_all_formatting->trigger();
+    w.shell_part().action_check_all_formatting->trigger();
     QCOMPARE(details, QStringLiteral("No problems (1):\none.txt"));
 
     // Texts with problems come with a review each, in order, whatever happens in the one before.
@@ -799,17 +806,17 @@ void TestTranscriptCommands::formatting_summary()
                     PromptScript::click(QStringLiteral("Cancel")));
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — a.txt"),
                     review_to(QStringLiteral("[a] fixed")));
-    w.check_entire_corpus_formatting();
+    w.transcript_part().check_entire_corpus_formatting();
     QCOMPARE(details, QStringLiteral("No problems (1):\nok.txt\n\nNeeds review (2):\nb.txt — 3 problem(s)\na.txt — 1 "
                                      "problem(s)"));
     QCOMPARE(w.corpus_text(QStringLiteral("a.txt")), QStringLiteral("[a] fixed"));
     QCOMPARE(w.corpus_text(QStringLiteral("b.txt")), QStringLiteral("(\n[x\n]"));
     // Escape closes without a review; an empty corpus is refused.
     script_->expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete", PromptScript::key(Qt::Key_Escape));
-    w.check_entire_corpus_formatting();
+    w.transcript_part().check_entire_corpus_formatting();
     w.listview_files_conc->clear();
     expect_notice(QStringLiteral("Information"), QStringLiteral("There are no text files in the corpus to check."));
-    QVERIFY(w.check_entire_corpus_formatting().empty());
+    QVERIFY(w.transcript_part().check_entire_corpus_formatting().empty());
     expect_notice(QStringLiteral("Information"),
                   QStringLiteral("Select one or more text files before checking formatting."));
     QVERIFY(w.check_selected_corpus_formatting().empty());
@@ -857,14 +864,14 @@ void TestTranscriptCommands::speaker_code_report()
     Main &w = *window_;
     w.combined_files_lines = corpus_of(corpus);
     w.mark_corpus_statistics_stale();
-    const Main::SpeakerCodeReport report = w.speaker_code_corpus_report(code);
+    const Main::SpeakerCodeReport report = w.transcript_part().speaker_code_corpus_report(code);
     QTEST(report.files, "files");
     QTEST(static_cast<int>(report.count), "count");
     // Another spelling of the code at the same revision reads the cache.
     w.combined_files_lines = corpus_of({});
-    QCOMPARE(w.speaker_code_corpus_report(code.toUpper()).count, report.count);
-    w.speaker_code_corpus_report(QStringLiteral("other"));
-    QCOMPARE(w.speaker_code_corpus_report(code).count, 0);
+    QCOMPARE(w.transcript_part().speaker_code_corpus_report(code.toUpper()).count, report.count);
+    w.transcript_part().speaker_code_corpus_report(QStringLiteral("other"));
+    QCOMPARE(w.transcript_part().speaker_code_corpus_report(code).count, 0);
 }
 
 void TestTranscriptCommands::rename_prompt_data()
@@ -902,7 +909,7 @@ void TestTranscriptCommands::rename_prompt()
     Main &w = *window_;
     w.combined_files_lines = corpus_of({{"t.txt", {"[A] one", "[B] two", QStringLiteral("[e\u0301] three")}}});
     w.refresh_after_corpus_change(QStringLiteral("t.txt"));
-    w.mark_project_clean();
+    w.project_part().mark_project_clean();
     QListWidget *list = w.listview_speaker_code;
     QCOMPARE(list->count(), 4);
     if (row > 0) {
@@ -966,8 +973,8 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     }
     w.table_results_to_export_model->append_records(rows);
     w.load_file_view(QStringLiteral("two.txt"));
-    QTRY_VERIFY(!w.transcript_area().load_thread());
-    w.mark_project_clean();
+    QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
+    w.project_part().mark_project_clean();
     const int revision = w._corpus_revision;
 
     QVERIFY(w.rename_speaker_code_everywhere(QStringLiteral(" Ä "), QStringLiteral("B")));
@@ -1010,7 +1017,7 @@ void TestTranscriptCommands::a_code_only_in_comments_is_not_renamed()
     Main &w = *window_;
     w.combined_files_lines = corpus_of({{"t.txt", {"[A] hi (said [Q])"}}});
     w.refresh_after_corpus_change(QStringLiteral("t.txt"));
-    w.mark_project_clean();
+    w.project_part().mark_project_clean();
     const int revision = w._corpus_revision;
     expect_notice(QStringLiteral("Information"), QStringLiteral("The speaker code “Q” was not found in the corpus."));
     QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral("Q"), QStringLiteral("R")));
@@ -1029,7 +1036,7 @@ void TestTranscriptCommands::speaker_tooltips()
              QStringLiteral("Text not associated with a speaker code"));
     w.mark_corpus_statistics_stale();
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral("A")), QStringLiteral("Preparing speaker statistics…"));
-    QTRY_VERIFY(w.transcript_area().speaker_figures_key().has_value());
+    QTRY_VERIFY(w.transcript_part().transcript_area().speaker_figures_key().has_value());
     // The list's spelling need not be the transcripts'.
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral(" a ")),
              QStringLiteral("4 words spoken · 2 turns\nAppears in 1 text file"));
@@ -1042,18 +1049,18 @@ void TestTranscriptCommands::speaker_tooltips()
     const int builds = window_->builds->load();
     w.mark_corpus_statistics_stale();
     QTRY_COMPARE(window_->builds->load(), builds + 1);
-    QTRY_VERIFY(!w.transcript_area().speaker_figures_build_key());
-    QVERIFY(!w.transcript_area().speaker_figures_key());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().speaker_figures_build_key());
+    QVERIFY(!w.transcript_part().transcript_area().speaker_figures_key());
     *window_->build_fails = false;
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral("A")), QStringLiteral("Preparing speaker statistics…"));
-    QVERIFY(w.transcript_area().speaker_figures_timer()->isActive());
-    QTRY_VERIFY(w.transcript_area().speaker_figures_key().has_value());
+    QVERIFY(w.transcript_part().transcript_area().speaker_figures_timer()->isActive());
+    QTRY_VERIFY(w.transcript_part().transcript_area().speaker_figures_key().has_value());
     // Singulars, and large counts grouped by threes.
-    w.transcript_area().speaker_figures().insert_or_assign(
+    w.transcript_part().transcript_area().speaker_figures().insert_or_assign(
         QStringLiteral("one"), TranscriptArea::SpeakerTooltipFigures{QStringLiteral("one"), 1, 1, 1});
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral("One")),
              QStringLiteral("1 word spoken · 1 turn\nAppears in 1 text file"));
-    w.transcript_area().speaker_figures().insert_or_assign(
+    w.transcript_part().transcript_area().speaker_figures().insert_or_assign(
         QStringLiteral("big"), TranscriptArea::SpeakerTooltipFigures{QStringLiteral("big"), 12345, 1002, 3});
     QCOMPARE(w.speaker_code_tooltip(QStringLiteral("BIG")),
              QStringLiteral("12,345 words spoken · 1,002 turns\nAppears in 3 text files"));
@@ -1062,8 +1069,8 @@ void TestTranscriptCommands::speaker_tooltips()
 void TestTranscriptCommands::speaker_statistics_under_bursts()
 {
     Main &w = *window_;
-    QTRY_VERIFY(!w.transcript_area().speaker_figures_timer()->isActive() &&
-                !w.transcript_area().speaker_figures_build_key());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().speaker_figures_timer()->isActive() &&
+                !w.transcript_part().transcript_area().speaker_figures_build_key());
     QRandomGenerator random(45);
     for (int round = 0; round < 6; ++round) {
         *window_->build_delay_ms = static_cast<int>(random.bounded(0, 120));
@@ -1079,35 +1086,36 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
             }
             QTest::qWait(static_cast<int>(random.bounded(0, 40)));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!w.transcript_area().speaker_figures_timer()->isActive() &&
-                                     !w.transcript_area().speaker_figures_build_key(),
+        QTRY_VERIFY_WITH_TIMEOUT(!w.transcript_part().transcript_area().speaker_figures_timer()->isActive() &&
+                                     !w.transcript_part().transcript_area().speaker_figures_build_key(),
                                  5000);
         QCOMPARE(window_->builds->load(), builds + 1);
         const TranscriptArea::SpeakerTooltipKey current{w._corpus_revision, w.keep_apostrophe_forms};
         if (window_->build_fails->load()) {
-            QVERIFY(!w.transcript_area().speaker_figures_key());
+            QVERIFY(!w.transcript_part().transcript_area().speaker_figures_key());
         } else {
-            QCOMPARE(w.transcript_area().speaker_figures_key(),
+            QCOMPARE(w.transcript_part().transcript_area().speaker_figures_key(),
                      std::optional<TranscriptArea::SpeakerTooltipKey>(current));
         }
     }
     // A result of an outdated key is dropped and clears only its own build key.
     *window_->build_fails = false;
     w.mark_corpus_statistics_stale();
-    QTRY_VERIFY(w.transcript_area().speaker_figures_key().has_value());
-    const auto accepted = w.transcript_area().speaker_figures_key();
-    w.transcript_area().speaker_figures_build_key() = TranscriptArea::SpeakerTooltipKey{w._corpus_revision + 5, false};
+    QTRY_VERIFY(w.transcript_part().transcript_area().speaker_figures_key().has_value());
+    const auto accepted = w.transcript_part().transcript_area().speaker_figures_key();
+    w.transcript_part().transcript_area().speaker_figures_build_key() =
+        TranscriptArea::SpeakerTooltipKey{w._corpus_revision + 5, false};
     emit w.speakerTooltipStatisticsReady(w._corpus_revision - 1, w.keep_apostrophe_forms, QVariant());
-    QCOMPARE(w.transcript_area().speaker_figures_key(), accepted);
-    QVERIFY(w.transcript_area().speaker_figures_build_key().has_value());
+    QCOMPARE(w.transcript_part().transcript_area().speaker_figures_key(), accepted);
+    QVERIFY(w.transcript_part().transcript_area().speaker_figures_build_key().has_value());
     // A cancelled build never delivers.
     *window_->build_delay_ms = 200;
     w.mark_corpus_statistics_stale();
-    QTRY_VERIFY(w.transcript_area().speaker_figures_build_key().has_value());
+    QTRY_VERIFY(w.transcript_part().transcript_area().speaker_figures_build_key().has_value());
     QSignalSpy delivered(&w, &Main::speakerTooltipStatisticsReady);
     w.mark_corpus_statistics_stale();
     QTest::qWait(120);
-    w.transcript_area().speaker_figures_timer()->stop();
+    w.transcript_part().transcript_area().speaker_figures_timer()->stop();
     QTest::qWait(300);
     QCOMPARE(delivered.count(), 0);
 }
@@ -1116,8 +1124,8 @@ void TestTranscriptCommands::closing_mid_build_returns_at_once()
 {
     *window_->build_delay_ms = 1500;
     window_->mark_corpus_statistics_stale();
-    QTRY_VERIFY(window_->transcript_area().speaker_figures_build_key().has_value());
-    QPointer<QThread> thread = window_->transcript_area().speaker_figures_thread().data();
+    QTRY_VERIFY(window_->transcript_part().transcript_area().speaker_figures_build_key().has_value());
+    QPointer<QThread> thread = window_->transcript_part().transcript_area().speaker_figures_thread().data();
     QVERIFY(!thread.isNull() && thread->isRunning());
     QCOMPARE(thread->objectName(), QStringLiteral("VeldranSpeakerTooltipStatistics"));
     QElapsedTimer timer;
@@ -1175,7 +1183,8 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     // A search of the whole corpus, its results on screen.
     w.lineEdit->setText(QStringLiteral("hello"));
     QTest::mouseClick(qobject_cast<QAbstractButton *>(w.btn_execute_search.data()), Qt::LeftButton);
-    QTRY_VERIFY(w.table_results_concordance->model() != nullptr && !w.concordance_area().request_active());
+    QTRY_VERIFY(w.table_results_concordance->model() != nullptr &&
+                !w.concordance_part().concordance_area().request_active());
     auto *results = qobject_cast<ConcordanceTableModel *>(w.table_results_concordance->model());
     QVERIFY(results != nullptr);
     QCOMPARE(results->total_row_count(), qint64(3));
@@ -1302,7 +1311,7 @@ void TestTranscriptCommands::the_saved_word_index_follows()
     const veldran::analysis_index::CacheKey key = w.word_list_baseline_cache_key();
     const auto saved = veldran::analysis_index::CorpusWordIndex::build(*w.combined_files_lines, key,
                                                                        veldran::analysis_index::Retention(), 1);
-    QVERIFY(w.persist_word_count_index(saved));
+    QVERIFY(w.concordance_part().persist_word_count_index(saved));
     w.shutdown_word_count_index_cache();
     w.word_index_caches().indexes().clear();
     w.word_index_caches().scheduled_index_writes().clear();
@@ -1358,7 +1367,7 @@ void TestTranscriptCommands::random_renames_against_a_reference()
 
     for (int step = 0; step < 60; ++step) {
         const int revision = w._corpus_revision;
-        w.mark_project_clean();
+        w.project_part().mark_project_clean();
         QString notice;
         bool renamed = false;
         QString what;

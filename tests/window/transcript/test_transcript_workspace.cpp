@@ -4,7 +4,9 @@
 
 #include "window/core/main_window.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -164,8 +166,8 @@ void TestTranscriptWorkspace::init()
 {
     window_ = std::make_unique<ScriptedMain>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
-    window_->_toast_observer = [](const QString &, int) {};
+    window_->services_part().set_prompt_answerer(script_->answerer());
+    window_->services_part()._toast_observer = [](const QString &, int) {};
     window_->combined_files_lines = corpus_of({
         {"talk.txt", {"[A] hello there", "[B] hello again 😀 hello", "[A] the end"}},
         {"a & <b>.txt", {"[C] one"}},
@@ -197,7 +199,7 @@ int TestTranscriptWorkspace::transcript_records(const Main &window, bool success
 void TestTranscriptWorkspace::show_text(const QString &name)
 {
     window_->load_file_view(name);
-    QTRY_VERIFY(!window_->transcript_area().load_thread());
+    QTRY_VERIFY(!window_->transcript_part().transcript_area().load_thread());
 }
 
 void TestTranscriptWorkspace::composition()
@@ -266,10 +268,10 @@ void TestTranscriptWorkspace::composition()
     QCOMPARE(w.list_FileView_participants->selectionMode(), QAbstractItemView::NoSelection);
     QVERIFY(w.list_FileView_participants->maximumHeight() > 100);
     // However the popup closes, the arrow points right again.
-    w.btn_file_view_speakers_arrow->setArrowType(Qt::DownArrow);
+    w.transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::DownArrow);
     popover->show();
     popover->hide();
-    QTRY_COMPARE(w.btn_file_view_speakers_arrow->arrowType(), Qt::RightArrow);
+    QTRY_COMPARE(w.transcript_part().btn_file_view_speakers_arrow->arrowType(), Qt::RightArrow);
 }
 
 void TestTranscriptWorkspace::loading_fills_the_inspector()
@@ -317,10 +319,10 @@ void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
     w.listview_files_conc->setCurrentRow(0);
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
     QTRY_COMPARE(w.file_view_text->toPlainText(), talk);
-    QVERIFY(w.transcript_area().load_thread());
+    QVERIFY(w.transcript_part().transcript_area().load_thread());
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
     QCOMPARE(transcript_records(w, true), 0);
-    QTRY_VERIFY(!w.transcript_area().load_thread());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     QCOMPARE(w.file_view_text->toPlainText(), talk);
     QCOMPARE(w.label_tot_number_of_words->text(), QStringLiteral("Total words: <b>7</b>"));
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("7"));
@@ -335,7 +337,7 @@ void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
     w.load_file_view(QStringLiteral("plain.txt"));
     QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
     w.load_file_view(QStringLiteral("a & <b>.txt"));
-    QTRY_VERIFY(w.transcript_area().ending_threads().isEmpty());
+    QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
     QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("[C] one"));
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("1"));
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("1"));
@@ -360,7 +362,7 @@ void TestTranscriptWorkspace::speaker_preview()
     }
     window_->update_file_view(1, 1, 1, names, QStringLiteral("x"));
     QCOMPARE(window_->transcript_page().btn_file_view_speakers->toolTip(), preview);
-    QCOMPARE(window_->btn_file_view_speakers_arrow->toolTip(), preview);
+    QCOMPARE(window_->transcript_part().btn_file_view_speakers_arrow->toolTip(), preview);
     QCOMPARE(window_->transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · %1").arg(speakers));
 }
 
@@ -374,7 +376,7 @@ void TestTranscriptWorkspace::block_breaking_characters_keep_rows_as_blocks()
     QCOMPARE(w.file_view_text->blockCount(), 4);
     QCOMPARE(w.file_view_text->document()->findBlockByNumber(3).text(), QStringLiteral("last"));
     QCOMPARE(w.file_view_text->document()->findBlockByNumber(0).text(), QString("a") + QChar(0xFFFD) + "b");
-    QVERIFY(w.go_to_file_view_line(4));
+    QVERIFY(w.transcript_part().go_to_file_view_line(4));
     QCOMPARE(w.file_view_text->textCursor().block().text(), QStringLiteral("last"));
 }
 
@@ -384,24 +386,26 @@ void TestTranscriptWorkspace::selection_and_page_changes()
     QListWidget *list = w.listview_files_conc;
     // Another page: a selection change loads nothing.
     list->setCurrentRow(0);
-    QVERIFY(!w.transcript_area().active_file_name());
+    QVERIFY(!w.transcript_part().transcript_area().active_file_name());
     // The page change loads the current text.
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
-    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("talk.txt")));
+    QCOMPARE(w.transcript_part().transcript_area().active_file_name(),
+             std::optional<QString>(QStringLiteral("talk.txt")));
     QTRY_VERIFY(!w.file_view_text->toPlainText().isEmpty());
     // The shown text is not loaded again.
-    const quint64 loads = w.transcript_area().load_id();
+    const quint64 loads = w.transcript_part().transcript_area().load_id();
     w.load_selected_file_when_file_view_opens();
-    QCOMPARE(w.transcript_area().load_id(), loads);
+    QCOMPARE(w.transcript_part().transcript_area().load_id(), loads);
     // A pending record holds off selection changes.
-    w.transcript_area().pending_highlight() =
+    w.transcript_part().transcript_area().pending_highlight() =
         Main::PendingFileViewHighlight{QStringLiteral("plain.txt"), 1, "x", "", {}, {}};
     list->setCurrentRow(2);
-    QCOMPARE(w.transcript_area().load_id(), loads);
+    QCOMPARE(w.transcript_part().transcript_area().load_id(), loads);
     // The Show command drops the record and loads the current item.
     w.file_view();
-    QVERIFY(!w.transcript_area().pending_highlight());
-    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("plain.txt")));
+    QVERIFY(!w.transcript_part().transcript_area().pending_highlight());
+    QCOMPARE(w.transcript_part().transcript_area().active_file_name(),
+             std::optional<QString>(QStringLiteral("plain.txt")));
     QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
 }
 
@@ -409,14 +413,14 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
 {
     ScriptedMain &w = *window_;
     QStringList toasts;
-    w._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+    w.services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
     // A slow load replaced by a fast one: the newest shows, one record, the slow one's
     // result is dropped when it comes.
     w.plans = {{300, false}, {0, false}};
     w.load_file_view(QStringLiteral("talk.txt"));
     w.load_file_view(QStringLiteral("plain.txt"));
     QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
-    QTRY_VERIFY(w.transcript_area().ending_threads().isEmpty());
+    QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
     QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
     QCOMPARE(w.list_FileView_participants->count(), 0);
     QCOMPARE(transcript_records(w, true), 1);
@@ -425,7 +429,7 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     w.plans = {{200, true}, {0, false}};
     w.load_file_view(QStringLiteral("plain.txt"));
     w.load_file_view(QStringLiteral("talk.txt"));
-    QTRY_VERIFY(w.transcript_area().ending_threads().isEmpty());
+    QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
     QVERIFY(toasts.isEmpty());
     QCOMPARE(transcript_records(w, false), 0);
@@ -433,13 +437,14 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     // The current load failing: toast, a failed record, Edit disabled, the text kept.
     w.plans = {{0, true}};
     w.load_file_view(QStringLiteral("plain.txt"));
-    QTRY_VERIFY(!w.transcript_area().load_thread());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     QCOMPARE(toasts, QStringList{"VELDRAN could not prepare this transcript for viewing. The imported text was not "
                                  "changed. Please try again."});
     QCOMPARE(transcript_records(w, false), 1);
     QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
-    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("plain.txt")));
+    QCOMPARE(w.transcript_part().transcript_area().active_file_name(),
+             std::optional<QString>(QStringLiteral("plain.txt")));
     // The crash diagnostics hear of it as of any failed analysis.
     QVERIFY(w.services_area().last_background_failure().has_value());
     QCOMPARE((*w.services_area().last_background_failure())["operation"],
@@ -470,8 +475,8 @@ void TestTranscriptWorkspace::random_loads_show_the_newest()
                 QTest::qWait(static_cast<int>(random.bounded(50)));
             }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(w.transcript_area().ending_threads().isEmpty(), 10000);
-        QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(names.at(last)));
+        QTRY_VERIFY_WITH_TIMEOUT(w.transcript_part().transcript_area().ending_threads().isEmpty(), 10000);
+        QCOMPARE(w.transcript_part().transcript_area().active_file_name(), std::optional<QString>(names.at(last)));
         const int replaced_results = transcript_records(w, true) - successes;
         const int replaced_failures = transcript_records(w, false) - failures;
         // Exactly one record: the unreplaced load's, of its own outcome.
@@ -487,13 +492,13 @@ void TestTranscriptWorkspace::clearing()
 {
     Main &w = *window_;
     show_text(QStringLiteral("talk.txt"));
-    w.file_view_find_field->setText(QStringLiteral("hello"));
-    QVERIFY(w.go_to_file_view_line(2));
+    w.transcript_part().file_view_find_field->setText(QStringLiteral("hello"));
+    QVERIFY(w.transcript_part().go_to_file_view_line(2));
     QTest::mouseClick(w.btn_clear_results_FVIEW, Qt::LeftButton);
-    QVERIFY(!w.transcript_area().active_file_name());
+    QVERIFY(!w.transcript_part().transcript_area().active_file_name());
     QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
-    QCOMPARE(w.file_view_find_field->text(), QString());
-    QVERIFY(!w.transcript_area().navigation_selection());
+    QCOMPARE(w.transcript_part().file_view_find_field->text(), QString());
+    QVERIFY(!w.transcript_part().transcript_area().navigation_selection());
     QCOMPARE(w.file_view_text->toPlainText(), QString());
     QCOMPARE(w.label_FileName->text(), QStringLiteral("—"));
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
@@ -542,10 +547,10 @@ void TestTranscriptWorkspace::find_matches()
     w.file_view_text->setPlainText(text);
     w.transcript_page().file_view_find_case_sensitive->setChecked(case_sensitive);
     w.transcript_page().file_view_find_whole_word->setChecked(whole_word);
-    w.file_view_find_field->setText(query);
+    w.transcript_part().file_view_find_field->setText(query);
     QTEST(w.transcript_page().file_view_find_count->text(), "count");
     QList<int> starts;
-    for (const auto &match : w.transcript_area().find_matches()) {
+    for (const auto &match : w.transcript_part().transcript_area().find_matches()) {
         starts << match.first;
     }
     QTEST(starts, "starts");
@@ -583,7 +588,7 @@ void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row()
     QCOMPARE(w.transcript_page().calm_transcript_workspace->editor_top(),
              w.file_view_text->mapTo(w.transcript_page().calm_transcript_workspace, QPoint(0, 0)).y());
     QVERIFY(w.btn_clear_results_FVIEW->geometry().right() < bar->width());
-    QTest::keyClicks(w.file_view_find_field, QStringLiteral("hello"));
+    QTest::keyClicks(w.transcript_part().file_view_find_field, QStringLiteral("hello"));
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     QTest::mouseClick(w.file_view_find_next, Qt::LeftButton);
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
@@ -596,8 +601,8 @@ void TestTranscriptWorkspace::find_steps_and_keys()
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.file_view_find_field->setFocus();
-    QTest::keyClicks(w.file_view_find_field, QStringLiteral("hello"));
+    w.transcript_part().file_view_find_field->setFocus();
+    QTest::keyClicks(w.transcript_part().file_view_find_field, QStringLiteral("hello"));
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     // For a person to look at: gutter, find highlights, the current hit, counts and chips.
     const QString folder = qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR");
@@ -605,27 +610,27 @@ void TestTranscriptWorkspace::find_steps_and_keys()
         QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("transcript-workspace.png"))));
     }
     QCOMPARE(w.file_view_text->textCursor().selectionStart(), 4);
-    QTest::keyClick(w.file_view_find_field, Qt::Key_Return);
+    QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Return);
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
-    QTest::keyClick(w.file_view_find_field, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClick(w.file_view_find_field, Qt::Key_Enter, Qt::ShiftModifier);
+    QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Enter, Qt::ShiftModifier);
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("3 / 3"));
-    QCOMPARE(w.file_view_find_field->text(), QStringLiteral("hello"));
+    QCOMPARE(w.transcript_part().file_view_find_field->text(), QStringLiteral("hello"));
     // The match after the emoji is selected by its UTF-16 place in the document.
     QCOMPARE(w.file_view_text->textCursor().selectedText(), QStringLiteral("hello"));
     QTest::mouseClick(w.file_view_find_next, Qt::LeftButton);
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     // Toggling an option keeps the navigation mark; editing the query drops it.
-    QVERIFY(w.go_to_file_view_line(3));
+    QVERIFY(w.transcript_part().go_to_file_view_line(3));
     w.transcript_page().file_view_find_case_sensitive->setChecked(true);
-    QVERIFY(w.transcript_area().navigation_selection());
-    QTest::keyClick(w.file_view_find_field, Qt::Key_Backspace);
-    QVERIFY(!w.transcript_area().navigation_selection());
+    QVERIFY(w.transcript_part().transcript_area().navigation_selection());
+    QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Backspace);
+    QVERIFY(!w.transcript_part().transcript_area().navigation_selection());
     // The Find shortcut focuses the field and selects its text.
     w.file_view_text->setFocus();
     w.focus_file_view_search();
-    QCOMPARE(QApplication::focusWidget(), w.file_view_find_field.data());
-    QCOMPARE(w.file_view_find_field->selectedText(), QStringLiteral("hell"));
+    QCOMPARE(QApplication::focusWidget(), w.transcript_part().file_view_find_field.data());
+    QCOMPARE(w.transcript_part().file_view_find_field->selectedText(), QStringLiteral("hell"));
 }
 
 void TestTranscriptWorkspace::find_against_a_plain_scan()
@@ -688,11 +693,11 @@ void TestTranscriptWorkspace::go_to_line()
         }
     });
     w.file_view_text->moveCursor(QTextCursor::Start);
-    QCOMPARE(w.prompt_go_to_file_view_line(), line > 0);
+    QCOMPARE(w.transcript_part().prompt_go_to_file_view_line(), line > 0);
     QCOMPARE(w.file_view_text->textCursor().blockNumber() + 1, line > 0 ? line : 1);
-    QCOMPARE(bool(w.transcript_area().navigation_selection()), line > 0);
-    QVERIFY(!w.go_to_file_view_line(0));
-    QVERIFY(!w.go_to_file_view_line(4));
+    QCOMPARE(bool(w.transcript_part().transcript_area().navigation_selection()), line > 0);
+    QVERIFY(!w.transcript_part().go_to_file_view_line(0));
+    QVERIFY(!w.transcript_part().go_to_file_view_line(4));
 }
 
 void TestTranscriptWorkspace::zoom()
@@ -702,32 +707,32 @@ void TestTranscriptWorkspace::zoom()
     font.setPointSizeF(10);
     w.file_view_text->setFont(font);
     // At 100 % a reset captures nothing.
-    w.transcript_area().reset_zoom();
-    QVERIFY(!w.transcript_area().zoom_base_size());
+    w.transcript_part().transcript_area().reset_zoom();
+    QVERIFY(!w.transcript_part().transcript_area().zoom_base_size());
     qobject_cast<QToolButton *>(w.file_view_zoom_in.data())->click();
     QCOMPARE(w.file_view_text->font().pointSizeF(), 11.0);
     for (int i = 0; i < 12; ++i) {
-        w.transcript_area().adjust_zoom(10);
+        w.transcript_part().transcript_area().adjust_zoom(10);
     }
-    QCOMPARE(w.transcript_area().zoom_percent(), 200);
+    QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 200);
     QVERIFY(!w.file_view_zoom_in->isEnabled());
     QCOMPARE(qobject_cast<QToolButton *>(w.file_view_zoom_reset.data())->text(), QStringLiteral("200%"));
-    w.transcript_area().reset_zoom();
+    w.transcript_part().transcript_area().reset_zoom();
     QCOMPARE(w.file_view_text->font().pointSizeF(), 10.0);
     for (int i = 0; i < 5; ++i) {
-        w.transcript_area().adjust_zoom(-10);
+        w.transcript_part().transcript_area().adjust_zoom(-10);
     }
-    QCOMPARE(w.transcript_area().zoom_percent(), 50);
+    QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 50);
     QVERIFY(!w.file_view_zoom_out->isEnabled());
     QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
 
     // Steps beyond a bound are clamped, and every size comes from the base.
-    w.transcript_area().adjust_zoom(140);
-    w.transcript_area().adjust_zoom(30);
-    QCOMPARE(w.transcript_area().zoom_percent(), 200);
-    w.transcript_area().reset_zoom();
-    w.transcript_area().adjust_zoom(-200);
-    QCOMPARE(w.transcript_area().zoom_percent(), 50);
+    w.transcript_part().transcript_area().adjust_zoom(140);
+    w.transcript_part().transcript_area().adjust_zoom(30);
+    QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 200);
+    w.transcript_part().transcript_area().reset_zoom();
+    w.transcript_part().transcript_area().adjust_zoom(-200);
+    QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 50);
     QVERIFY(w.file_view_zoom_in->isEnabled());
     QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
 }
@@ -765,10 +770,10 @@ void TestTranscriptWorkspace::zoom_base()
     w.file_view_text->setFont(editor);
     const int gutter = w.file_view_text->line_number_area_width();
     const int blocks = w.file_view_text->blockCount();
-    w.transcript_area().adjust_zoom(100);
+    w.transcript_part().transcript_area().adjust_zoom(100);
     QApplication::setFont(application_font);
-    QTEST(*w.transcript_area().zoom_base_size(), "base");
-    QCOMPARE(w.file_view_text->font().pointSizeF(), 2 * *w.transcript_area().zoom_base_size());
+    QTEST(*w.transcript_part().transcript_area().zoom_base_size(), "base");
+    QCOMPARE(w.file_view_text->font().pointSizeF(), 2 * *w.transcript_part().transcript_area().zoom_base_size());
     // The gutter widens with the larger font; the text and its numbered lines stay.
     QVERIFY(w.file_view_text->line_number_area_width() > gutter);
     QCOMPARE(w.file_view_text->blockCount(), blocks);
@@ -777,7 +782,7 @@ void TestTranscriptWorkspace::zoom_base()
     QFont other = w.file_view_text->font();
     other.setPointSizeF(30);
     w.file_view_text->setFont(other);
-    w.transcript_area().reset_zoom();
+    w.transcript_part().transcript_area().reset_zoom();
     QTEST(w.file_view_text->font().pointSizeF(), "base");
 }
 
@@ -876,18 +881,18 @@ void TestTranscriptWorkspace::opening_a_result_selects_its_hit()
     QCOMPARE(w.listview_files_conc->currentRow(), 0);
     QCOMPARE(w.listview_files_conc->selectedItems().size(), 1);
     QVERIFY(w.listview_files_conc->item(1)->isSelected());
-    QTRY_VERIFY(!w.transcript_area().pending_highlight());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().pending_highlight());
     const QTextCursor cursor = w.file_view_text->textCursor();
     QTEST(cursor.selectionStart(), "from");
     QTEST(cursor.selectionEnd(), "to");
-    QVERIFY(w.transcript_area().navigation_selection());
+    QVERIFY(w.transcript_part().transcript_area().navigation_selection());
 }
 
 void TestTranscriptWorkspace::refused_rows_keep_the_record()
 {
     Main &w = *window_;
     const Main::PendingFileViewHighlight earlier{QStringLiteral("plain.txt"), 1, "x", "", {}, {}};
-    w.transcript_area().pending_highlight() = earlier;
+    w.transcript_part().transcript_area().pending_highlight() = earlier;
     auto *model = new QStandardItemModel(3, 4, &w);
     model->setHorizontalHeaderLabels({"Left Context", "Token", "Source", "Line"});
     const QStringList lines{"12a", "", "2"};
@@ -898,14 +903,14 @@ void TestTranscriptWorkspace::refused_rows_keep_the_record()
     }
     for (int row = 0; row < 3; ++row) {
         w.open_concordance_result_in_file_view(model->index(row, 0));
-        QCOMPARE(w.transcript_area().pending_highlight()->source, earlier.source);
+        QCOMPARE(w.transcript_part().transcript_area().pending_highlight()->source, earlier.source);
     }
     // A model without one of the four headings opens nothing.
     auto *partial = new QStandardItemModel(1, 3, &w);
     partial->setHorizontalHeaderLabels({"Token", "Source", "Line"});
     w.open_concordance_result_in_file_view(partial->index(0, 0));
-    QCOMPARE(w.transcript_area().pending_highlight()->source, earlier.source);
-    QVERIFY(!w.transcript_area().active_file_name());
+    QCOMPARE(w.transcript_part().transcript_area().pending_highlight()->source, earlier.source);
+    QVERIFY(!w.transcript_part().transcript_area().active_file_name());
 }
 
 void TestTranscriptWorkspace::renaming_a_text_data()
@@ -974,7 +979,7 @@ void TestTranscriptWorkspace::renaming_a_text()
     QCOMPARE(w.combined_files_lines->file_names().contains(old_name), !changed);
     QVERIFY(w.import_metadata.contains(shown));
     // The shown text follows: its name, a title built from the plain name, and its reload.
-    QCOMPARE(w.transcript_area().active_file_name(), std::optional<QString>(shown));
+    QCOMPARE(w.transcript_part().transcript_area().active_file_name(), std::optional<QString>(shown));
     QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>") + shown + QStringLiteral("</b>"));
     const QString text = w.file_view_text->toPlainText();
     w.file_view_text->clear();
@@ -1018,7 +1023,7 @@ void TestTranscriptWorkspace::exporting()
         return chosen;
     };
     QStringList toasts;
-    w._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+    w.services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
     w.listview_files_conc->item(0)->setSelected(true);
     QVERIFY(w.export_selected_transcript());
     QFile written(folder.filePath(QStringLiteral("notes.txt")));

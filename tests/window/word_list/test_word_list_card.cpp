@@ -4,7 +4,10 @@
 // the word list's saved state read from and written to the live controls.
 
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
@@ -92,7 +95,7 @@ void TestWordListCard::init()
 {
     window_ = std::make_unique<Main>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
 }
 
 void TestWordListCard::cleanup()
@@ -274,7 +277,7 @@ void TestWordListCard::overview_card_as_built()
     // The card's dividers follow the page on show.
     w.word_list_page().word_list_overview_stack->setCurrentWidget(w.word_list_page().word_list_overview_comparison);
     QVERIFY(!card->shows_single_dividers());
-    w.reset_word_list_statistics();
+    w.word_list_part().reset_word_list_statistics();
     QVERIFY(card->shows_single_dividers());
 }
 
@@ -443,7 +446,7 @@ void TestWordListCard::comparison_key_texts()
     QFont fixed(QStringLiteral("DejaVu Sans Mono"));
     fixed.setPixelSize(12);
     w.word_list_page().calm_word_list_scope_a->setFont(fixed);
-    w.show_word_list_comparison_key(label, QStringLiteral("B side"));
+    w.word_list_part().show_word_list_comparison_key(label, QStringLiteral("B side"));
     QLabel *a = w.word_list_page().calm_word_list_scope_a;
     QCOMPARE(a->textFormat(), Qt::PlainText);
     QCOMPARE(a->toolTip(), tooltip);
@@ -457,7 +460,7 @@ void TestWordListCard::comparison_key_texts()
     QCOMPARE(w.word_list_page().calm_word_list_scope_b->text(), QString::fromUtf8("B · B side"));
     QVERIFY(!w.word_list_page().calm_word_list_comparison_key->isHidden());
     QVERIFY(w.btn_compare_word_lists->isHidden());
-    w.hide_word_list_comparison_key();
+    w.word_list_part().hide_word_list_comparison_key();
     QVERIFY(w.word_list_page().calm_word_list_comparison_key->isHidden());
     QVERIFY(!w.btn_compare_word_lists->isHidden());
     QCOMPARE(qobject_cast<QPushButton *>(w.btn_compare_word_lists.data())->text(),
@@ -514,11 +517,11 @@ void TestWordListCard::sidebar_resets()
                                                                {"speakers", w.listview_speaker_code},
                                                                {"speaker_groups", w.listview_speaker_code_merged}};
     const std::map<QString, std::function<void()>> operations{
-        {"SET_SELECTED_TO_FALSE", [&w] { w.SET_SELECTED_TO_FALSE(); }},
-        {"SET_SELECTED_TO_FALSE_TextFiles", [&w] { w.SET_SELECTED_TO_FALSE_TextFiles(); }},
-        {"SET_SELECTED_TO_FALSE_Merged", [&w] { w.SET_SELECTED_TO_FALSE_Merged(); }},
-        {"SET_SELECTED_TO_FALSE_Spks", [&w] { w.SET_SELECTED_TO_FALSE_Spks(); }},
-        {"SET_SELECTED_TO_FALSE_Spks_Merged", [&w] { w.SET_SELECTED_TO_FALSE_Spks_Merged(); }}};
+        {"SET_SELECTED_TO_FALSE", [&w] { w.word_list_part().SET_SELECTED_TO_FALSE(); }},
+        {"SET_SELECTED_TO_FALSE_TextFiles", [&w] { w.word_list_part().SET_SELECTED_TO_FALSE_TextFiles(); }},
+        {"SET_SELECTED_TO_FALSE_Merged", [&w] { w.word_list_part().SET_SELECTED_TO_FALSE_Merged(); }},
+        {"SET_SELECTED_TO_FALSE_Spks", [&w] { w.word_list_part().SET_SELECTED_TO_FALSE_Spks(); }},
+        {"SET_SELECTED_TO_FALSE_Spks_Merged", [&w] { w.word_list_part().SET_SELECTED_TO_FALSE_Spks_Merged(); }}};
     for (const auto &[key, list] : lists) {
         QCOMPARE(list->selectedItems().size(), 2);
     }
@@ -548,7 +551,7 @@ void TestWordListCard::saved_state_uses_the_live_controls()
     w.word_list_page().btn_word_list_sort_order->click();  // frequency now ascending
     w._word_list_sort_column = 1;
     w._word_list_sort_order = Qt::DescendingOrder;
-    ordered_json state = w.collect_project_state();
+    ordered_json state = w.project_part().collect_project_state();
     QCOMPARE(state["word_list_scope_mode"], ordered_json("text_group"));
     QCOMPARE(state["word_list_frequency_descending"], ordered_json(false));
     QCOMPARE(state["word_list_alpha_ascending"], ordered_json(true));
@@ -562,7 +565,7 @@ void TestWordListCard::saved_state_uses_the_live_controls()
     w.veldran_file_name = home_.filePath(QStringLiteral("Sorted.veldran"));
     QVERIFY(w.save(false, true));
     Main other;
-    other.set_prompt_answerer(script_->answerer());
+    other.services_part().set_prompt_answerer(script_->answerer());
     QVERIFY(other.load_state(w.veldran_file_name));
     QVERIFY(other.radio_search_merged->isChecked());
     QCOMPARE(other.word_list_scope_mode(), QStringLiteral("text_group"));
@@ -614,10 +617,10 @@ void TestWordListCard::scope_modes_guide_the_sidebar()
 void TestWordListCard::selection_prompt_empties_the_list()
 {
     Main &w = *window_;
-    w.show_word_list_comparison_key(QStringLiteral("a"), QStringLiteral("b"));
+    w.word_list_part().show_word_list_comparison_key(QStringLiteral("a"), QStringLiteral("b"));
     w.listview_lateral_wordlist->addItem(QStringLiteral("abbey"));
     w.active_selection = {QStringList{"a.txt"}, std::nullopt};
-    w.show_word_list_selection_prompt(QStringLiteral("Choose a text first."));
+    w.word_list_part().show_word_list_selection_prompt(QStringLiteral("Choose a text first."));
     QCOMPARE(w.tableWidget_word_list->model(), nullptr);
     QCOMPARE(w.listview_lateral_wordlist->count(), 0);
     QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("Choose a text first."));
@@ -626,7 +629,7 @@ void TestWordListCard::selection_prompt_empties_the_list()
              w.word_list_page().word_list_overview_single);
     // The whole corpus again, alphabetical, nothing generated.
     w.radio_sort_frequency->setChecked(true);
-    w.show_all_text_files_word_list();
+    w.word_list_part().show_all_text_files_word_list();
     QVERIFY(w.radio_sort_alpha->isChecked());
     QVERIFY(!w.word_list_area().generation_running());
 }

@@ -5,6 +5,7 @@
 
 #include "support/window/stand_in_window.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 
 #include "shell/calm_navigation_rail.h"
@@ -171,7 +172,7 @@ void TestWordListExport::init()
     QVERIFY(folder_->isValid());
     window_ = std::make_unique<CountingMain>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     offered_.clear();
     QVERIFY(window_->set_configured_default_directory(folder_->path()));
     QVERIFY(import_test::show_session_window(*window_));

@@ -5,12 +5,13 @@
 // its rows, and each run ends once.
 
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
-#include "support/prompts/prompt_script.h"
 #include "support/private_folders.h"
+#include "support/prompts/prompt_script.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "worker/worker.h"
 
@@ -147,7 +148,7 @@ void TestWordListRunProperty::random_sequences()
     QRandomGenerator random(seed);
     GatedMain window;
     PromptScript script;
-    window.set_prompt_answerer(script.answerer());
+    window.services_part().set_prompt_answerer(script.answerer());
     auto table = std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows(
         QStringLiteral("a.txt"), {QStringLiteral("[ANN] the abbey bells rang"), QStringLiteral("[BOB] the bar")}));
     window.combined_files_lines = table;

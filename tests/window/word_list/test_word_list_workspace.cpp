@@ -3,7 +3,10 @@
 // summary texts, the scope's elision and hover, filters and sorting on the shown list, the
 // comparison's figures and the export headings.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
+#include "window/word_list/word_list_part.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/core/word_index_caches.h"
@@ -185,9 +188,9 @@ void TestWordListWorkspace::init()
 {
     window_ = std::make_unique<ScriptedMain>();
     script_ = std::make_unique<PromptScript>();
-    window_->set_prompt_answerer(script_->answerer());
+    window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
-    window_->_toast_observer = [this](const QString &message, int) { toasts_ << message; };
+    window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
 }
 
 void TestWordListWorkspace::cleanup()
@@ -505,7 +508,7 @@ void TestWordListWorkspace::summary_of_each_scope()
     const bool by_speaker = mode.contains("speaker");
     QCOMPARE(window_->active_selection[0].has_value(), mode != "all" && !by_speaker);
     QCOMPARE(window_->active_selection[1].has_value(), by_speaker);
-    QVERIFY(window_->cancel_word_list_generation());
+    QVERIFY(window_->word_list_part().cancel_word_list_generation());
 }
 
 // ---- Runs through the window ---------------------------------------------------------------------------
@@ -552,7 +555,9 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
 void TestWordListWorkspace::listed_words_name_their_files()
 {
     load_corpus();
-    const auto files_of = [this](const char *word) { return window_->concordance_area().word_candidate_files(word); };
+    const auto files_of = [this](const char *word) {
+        return window_->concordance_part().concordance_area().word_candidate_files(word);
+    };
     // The first run scans the corpus and leaves its word index; the second is answered by it.
     for (int run = 0; run < 2; ++run) {
         QCOMPARE(window_->word_index_caches().indexes().empty(), run == 0);
@@ -592,7 +597,7 @@ void TestWordListWorkspace::a_queued_generation_runs_what_was_asked()
 {
     load_corpus();
     QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
-    window_->generate_word_list();
+    window_->word_list_part().generate_word_list();
     QVERIFY(!window_->word_list_area().generation_running());
     QCOMPARE(window_->calm_generate_word_list_button->property("text").toString(), QStringLiteral("Cancel queued"));
     // The case box changes after the click; the queued run counts what was asked then.
@@ -716,7 +721,7 @@ void TestWordListWorkspace::failure_to_start_releases_the_lane()
     load_corpus();
     window_->fail_to_start = true;
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click("OK"));
-    window_->generate_word_list();
+    window_->word_list_part().generate_word_list();
     QVERIFY(!window_->heavy_operation_is_active("word_list"));
     QVERIFY(!window_->word_list_area().generation_running());
     QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
@@ -750,10 +755,10 @@ void TestWordListWorkspace::closing_during_a_run_cancels_and_waits()
     load_corpus();
     window_->script = ScriptedWorker::Script::pause;
     window_->show();
-    window_->generate_word_list();
+    window_->word_list_part().generate_word_list();
     QPointer<QThread> thread = window_->word_list_area().run_thread();
     QVERIFY(!thread.isNull() && thread->isRunning());
-    window_->shutdown_word_list_run();
+    window_->word_list_part().shutdown_word_list_run();
     // The thread has ended before the close returns, and nothing of the run arrives later.
     QVERIFY(thread.isNull() || !thread->isRunning());
     QVERIFY(window_->word_list_area().run_thread().isNull());

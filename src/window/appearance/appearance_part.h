@@ -1,0 +1,44 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+
+class Main::AppearancePart {
+public:
+    explicit AppearancePart(Main &window) : _window(window) {}
+    AppearancePart(const AppearancePart &) = delete;
+    AppearancePart &operator=(const AppearancePart &) = delete;
+
+    // No background is painted behind the window's contents, so translucent parts of the
+    // window's own chrome show through.
+    void apply_veldran_window_surface();
+    // Restyles the menus and combo lists open now, after the appearance changed.
+    void style_popup_surfaces();
+    // Whether the window's visual style is exactly "aurora" or "clarity".
+    bool is_aurora() const;
+    // Records the widget groups, the dark palette and the dark style sheets, builds the
+    // appearance menu and the toolbar's popup entries, and applies the start-up appearance.
+    void configure_appearance();
+    // What the appearance area keeps and other features read (AppearanceArea).
+    AppearanceArea &appearance_area() { return *_window._appearance_area; }
+    // The main workspace's colours, the widgets' own sheets and the workspace sheet: while
+    // the window is hidden the sheet goes on the workspace shell, while it is shown on the
+    // corpus card and the displayed page. Widgets not built yet (during construction) are
+    // skipped.
+    void apply_calm_workspace_theme(bool light, const QColor &accent);
+    // The concordance page's forty rules on the page and on both pagers.
+    void apply_concordance_theme(bool light, const QColor &accent);
+    // The sequences page's sheet, kept for the workspace sheet's composition.
+    void apply_sequences_theme(bool light, const QColor &accent);
+    // The statistics page: its canvas, the colours of its self-painting parts, see-through
+    // view layers and its sheet, kept for the workspace sheet's composition.
+    void apply_statistics_theme(bool light, const QColor &accent);
+    std::unique_ptr<AppearanceArea> make_appearance_area(std::optional<AppearancePreferences> startup_appearance);
+    ComponentStyleTargets component_style_targets() const;
+    StyleDerivation style_derivation() const;
+
+private:
+    Main &_window;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+#include "window/corpus/corpus_host.h"
+
+class Main::CorpusPart {
+public:
+    explicit CorpusPart(Main &window) : _window(window) {}
+    CorpusPart(const CorpusPart &) = delete;
+    CorpusPart &operator=(const CorpusPart &) = delete;
+
+    // The application's default font on the window and every widget it holds now.
+    void apply_system_font();
+    // The selected texts go, after one question, from the corpus, their groups, the
+    // speaker list and every selection and result that names them. Refused while a
+    // clipboard addition runs or waits.
+    void delete_selected_items();
+    void make_corpus_area();
+
+private:
+    // Before the area, which it outlives.
+    std::unique_ptr<CorpusHost> _corpus_host;
+
+    Main &_window;
+};

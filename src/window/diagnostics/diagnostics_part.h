@@ -1,0 +1,20 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+
+class Main::DiagnosticsPart {
+public:
+    explicit DiagnosticsPart(Main &window) : _window(window) {}
+    DiagnosticsPart(const DiagnosticsPart &) = delete;
+    DiagnosticsPart &operator=(const DiagnosticsPart &) = delete;
+
+    bool prepare_crash_diagnostics_session();
+    void finish_crash_diagnostics_session();
+    std::unique_ptr<DiagnosticsArea> make_diagnostics_area();
+
+private:
+    Main &_window;
+};

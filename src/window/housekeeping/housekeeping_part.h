@@ -1,0 +1,22 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+
+class Main::HousekeepingPart {
+public:
+    explicit HousekeepingPart(Main &window) : _window(window) {}
+    HousekeepingPart(const HousekeepingPart &) = delete;
+    HousekeepingPart &operator=(const HousekeepingPart &) = delete;
+
+    // Runs the removal of every selected category in the prompt's order; unknown keys and
+    // none mean nothing. Shows nothing.
+    LocalDataClearingReport clear_local_research_data(const std::optional<QStringList> &selected_categories);
+    bool start_launch_update_check();
+    std::unique_ptr<HousekeepingArea> make_housekeeping_area();
+
+private:
+    Main &_window;
+};

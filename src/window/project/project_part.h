@@ -1,0 +1,49 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+
+class Main::ProjectPart {
+public:
+    explicit ProjectPart(Main &window) : _window(window) {}
+    ProjectPart(const ProjectPart &) = delete;
+    ProjectPart &operator=(const ProjectPart &) = delete;
+
+    std::optional<int> project_upgraded_from;
+    // Connects every persistent user-facing change to mark_project_dirty.
+    void configure_project_tracking();
+    void mark_project_clean();
+    QString recovery_path_for_current_project() const;
+    // Also ends the manual save.
+    void shutdown_recovery();
+    bool check_for_recovery_at_startup();
+    // Up to CLIPBOARD_PROGRESS_ADD_THRESHOLD rows as a list; more as a source the save
+    // reads on its own thread.
+    std::shared_ptr<veldran::storage::ClipboardRows> clipboard_payload();
+    // The workspace state's entries in their order.
+    veldran::ordered_json collect_project_state();
+    // The save thread is the project area's (ProjectArea); these hand over to it.
+    bool start_manual_save(const QString &filepath);
+    // The open project's file when a save to `filepath` replaces it after an upgrade.
+    std::optional<QString> upgraded_save_source(const QString &filepath) const;
+    std::optional<QString> reusable_save_source() const;
+    bool wait_for_manual_save();
+    // False when the caller must leave the open project alone.
+    bool maybe_save_changes();
+    // Connects the New, Save, Save As and Open actions.
+    void connect_project_actions();
+    // Moves `path` to the front of the history; an empty path changes nothing.
+    void remember_recent_project(const QString &path);
+    // Rewrites the history without every entry naming `path`'s project.
+    void forget_recent_project(const QString &path);
+    std::unique_ptr<ProjectArea> make_project_area();
+    // The schema range and migration steps an open goes by: the storage's own, unless a
+    // test reaches schemas the program has no steps for yet.
+    veldran::storage::SchemaRules _project_schema_rules;
+    QList<QMetaObject::Connection> _project_tracking_connections;
+
+private:
+    Main &_window;
+};

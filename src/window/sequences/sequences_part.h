@@ -1,0 +1,23 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+
+class Main::SequencesPart {
+public:
+    explicit SequencesPart(Main &window) : _window(window) {}
+    SequencesPart(const SequencesPart &) = delete;
+    SequencesPart &operator=(const SequencesPart &) = delete;
+
+    QPointer<QWidget> calm_sequences_rules;
+    std::unique_ptr<SequencesArea> make_sequences_area();
+    SequenceGenerationScope sequence_generation_scope();
+    void handle_sequence_generation_progress(std::uint64_t run, int value);
+    void sort_sequences_by_header(int column);
+    QTableView *sequence_table_view() const;
+
+private:
+    Main &_window;
+};

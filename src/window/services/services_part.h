@@ -1,0 +1,36 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+
+class Main::ServicesPart {
+public:
+    explicit ServicesPart(Main &window) : _window(window) {}
+    ServicesPart(const ServicesPart &) = delete;
+    ServicesPart &operator=(const ServicesPart &) = delete;
+
+    void shut_down_heavy_operation_queue();
+    // The folder of the last accepted file dialog while it exists, else the documents folder.
+    QString last_output_directory() const;
+    void save_window_placement();
+    void restore_window_placement();
+    bool restore_window_maximized() const;
+    void ensure_window_is_visible();
+    void configure_transient_notifications();
+    void position_transient_notification();
+    void hide_transient_notification();
+    void configure_contextual_tooltips();
+    // Replaces each button of the flip table by a tile in its place in the layout, under
+    // its object name and form member, with its enabled state; runs before any button is
+    // wired, so the wiring reaches the tiles.
+    void configure_flip_button_prototype();
+    void set_prompt_answerer(PromptAnswerer answerer);
+    std::unique_ptr<ServicesArea> make_services_area();
+    // Test hook: sees every toast shown; the program leaves it unset.
+    std::function<void(const QString &message, int duration_ms)> _toast_observer;
+
+private:
+    Main &_window;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+
+class Main::SettingsPart {
+public:
+    explicit SettingsPart(Main &window) : _window(window) {}
+    SettingsPart(const SettingsPart &) = delete;
+    SettingsPart &operator=(const SettingsPart &) = delete;
+
+    void set_reopen_last_project_enabled(bool enabled);
+    void set_crash_diagnostics_prompt_enabled(bool enabled);
+    std::unique_ptr<SettingsArea> make_settings_area();
+
+private:
+    Main &_window;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+
+class Main::StatisticsPart {
+public:
+    explicit StatisticsPart(Main &window) : _window(window) {}
+    StatisticsPart(const StatisticsPart &) = delete;
+    StatisticsPart &operator=(const StatisticsPart &) = delete;
+
+    QPointer<QWidget> calm_statistics_card;
+    // The area that owns the run and its cached result; the operations below hand over to it.
+    StatisticsArea &statistics_area() { return *_window._statistics_area; }
+    void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
+    void _set_statistics_actions(bool has_results);
+    std::optional<bool> _export_complete_statistics();
+    // The workbook's metadata record for the cached statistics.
+    veldran::StatisticsWorkbookMetadata statistics_workbook_metadata() const;
+    std::unique_ptr<StatisticsArea> make_statistics_area();
+
+private:
+    const StatisticsArea &statistics_area() const { return *_window._statistics_area; }
+
+    Main &_window;
+};

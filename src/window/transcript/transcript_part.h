@@ -1,0 +1,40 @@
+#pragma once
+
+// The window's own code of this area: what it builds on the window and keeps for
+// itself. It reaches the rest of the window through `_window`.
+
+#include "window/core/main_window.h"
+
+class Main::TranscriptPart {
+public:
+    explicit TranscriptPart(Main &window) : _window(window) {}
+    TranscriptPart(const TranscriptPart &) = delete;
+    TranscriptPart &operator=(const TranscriptPart &) = delete;
+
+    QPointer<QLineEdit> file_view_find_field;
+    QPointer<QToolButton> btn_file_view_speakers_arrow;
+    // The area that owns the transcript's loading and reading state.
+    TranscriptArea &transcript_area() { return *_window._transcript_area; }
+    void configure_file_view_display();
+    // The text of the current load into the view, and the token a result asked to show.
+    void show_file_view_text(const QString &file_data);
+    void rebuild_file_view_speaker_chips(const QStringList &speaker_names);
+    QString transcript_speaker_chip_stylesheet() const;
+    void move_file_view_search(int direction);
+    bool prompt_go_to_file_view_line();
+    bool go_to_file_view_line(qint64 line_number);
+    // One undoable change; false for a text not in the corpus. Throws std::invalid_argument
+    // for text with formatting problems, before anything changes.
+    bool apply_corpus_text_changes(const QString &file_name, const QString &text);
+    FormattingCheckResults check_entire_corpus_formatting();
+    // The texts holding "[code]" outside comments and how often; one cached answer.
+    SpeakerCodeReport speaker_code_corpus_report(const QString &code);
+    std::unique_ptr<TranscriptArea> make_transcript_area();
+
+private:
+    const TranscriptArea &transcript_area() const { return *_window._transcript_area; }
+    void configure_calm_transcript_workspace();
+    void highlight_file_view_token(const PendingFileViewHighlight &target);
+
+    Main &_window;
+};

@@ -18,6 +18,7 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 
 #include <QAction>
@@ -86,12 +87,12 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
     QCOMPARE(results->total_row_count(), 2500);
     window.concordance_page().calm_select_all_results_action->trigger();
     QCOMPARE(results->checked_count(), 2500);
-    QTest::mouseClick(window.calm_add_to_clipboard_button, Qt::LeftButton);
+    QTest::mouseClick(window.controls().calm_add_to_clipboard_button, Qt::LeftButton);
     veldran::models::ClipboardTableModel *clipboard = window.table_results_to_export_model;
     QCOMPARE(clipboard->total_row_count(), 2500);
 
     // The rail's Clipboard entry.
-    CalmRailButton *rail_entry = window.calm_navigation_rail->workspace_buttons.at(6);
+    CalmRailButton *rail_entry = window.controls().calm_navigation_rail->workspace_buttons.at(6);
     QTest::mouseClick(rail_entry, Qt::LeftButton);
     QTRY_VERIFY(window.clipboard_area().card().calm_clipboard_results_card->isVisible());
     QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.tab_2);

@@ -17,6 +17,7 @@
 #include "window/concordance/concordance_part.h"
 #include "window/concordance/concordance_table_worker.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/shell/shell_part.h"
 
@@ -164,7 +165,7 @@ void TestConcordanceWorkspace::take_pictures(Main &window)
     // The first page drawn, the check column among the shown columns.
     QVERIFY(window.table_results_concordance->model()->rowCount() > 0);
     QVERIFY(!window.table_results_concordance->isColumnHidden(6));
-    QVERIFY(window.calm_active_selection_count->isVisible());
+    QVERIFY(window.controls().calm_active_selection_count->isVisible());
     QVERIFY(window.concordance_page().search_status_container->isVisible());
     QCoreApplication::processEvents();
     const QString workspace = veldran::test::screenshot_path(QStringLiteral("concordance-workspace.png"));
@@ -176,18 +177,18 @@ void TestConcordanceWorkspace::take_pictures(Main &window)
     // The popover is a window of its own: the screen's picture of the main window's area
     // holds both.
     QTest::mouseClick(window.concordance_part().calm_context_width_button, Qt::LeftButton);
-    QVERIFY(window.calm_context_popover->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(window.calm_context_popover));
+    QVERIFY(window.controls().calm_context_popover->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(window.controls().calm_context_popover));
     QTest::qWait(100);
     const QRect area = window.frameGeometry();
-    QVERIFY(area.contains(window.calm_context_popover->geometry()));
+    QVERIFY(area.contains(window.controls().calm_context_popover->geometry()));
     const QPixmap screen = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     const QString popover = veldran::test::screenshot_path(QStringLiteral("context-popover.png"));
     QVERIFY(screen.save(popover));
     QCOMPARE(QImage(popover).size(), screen.size());
     QCOMPARE(screen.size(), area.size() * screen.devicePixelRatio());
     QTest::mouseClick(window.concordance_part().calm_context_width_button, Qt::LeftButton);
-    QTRY_VERIFY(!window.calm_context_popover->isVisible());
+    QTRY_VERIFY(!window.controls().calm_context_popover->isVisible());
 }
 
 void TestConcordanceWorkspace::tick_three_rows_by_mouse(Main &window)
@@ -205,7 +206,7 @@ void TestConcordanceWorkspace::tick_three_rows_by_mouse(Main &window)
     }
     QCOMPARE(model->checked_count(), 3);
     QCOMPARE(window.concordance_page().calm_results_selection_label->text(), QStringLiteral("3 selected"));
-    QVERIFY(window.calm_add_to_clipboard_button->isEnabled());
+    QVERIFY(window.controls().calm_add_to_clipboard_button->isEnabled());
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         table->scrollToTop();
         QCoreApplication::processEvents();
@@ -251,7 +252,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QTest::mouseClick(speakers->viewport(), Qt::LeftButton, Qt::NoModifier, speakers->visualItemRect(ann).center());
     const bool scoped = window.active_analysis_scope.mode == QLatin1String("selected_speakers");
     if (scoped) {
-        QCOMPARE(window.calm_active_selection_count->text(), QStringLiteral("1 speaker"));
+        QCOMPARE(window.controls().calm_active_selection_count->text(), QStringLiteral("1 speaker"));
     }
 
     // Type a word, choose "Begins with", press Return.
@@ -289,7 +290,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QCOMPARE(results_from,
              scoped ? QStringLiteral("Results from: Speaker ANN") : QStringLiteral("Results from: All text files"));
     // The pictures once the search's hold is over and the button reads "Search" again.
-    auto *button = qobject_cast<QPushButton *>(window.btn_execute_search.data());
+    auto *button = qobject_cast<QPushButton *>(window.controls().btn_execute_search.data());
     QTRY_COMPARE(button->text(), QStringLiteral("Search"));
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         take_pictures(window);

@@ -19,6 +19,7 @@
 #include "widgets/veldran_popup_window.h"
 #include "window/clipboard/clipboard_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
 #include "window/import_test_support.h"
@@ -258,7 +259,7 @@ void TestFilesAndExport::session()
         for (const int tab : {0, 1}) {
             window.tabWidget->setCurrentIndex(tab);
             QCoreApplication::processEvents();
-            pages << window.calm_corpus_card->grab().toImage();
+            pages << window.controls().calm_corpus_card->grab().toImage();
         }
         QImage image(pages[0].width() + pages[1].width(), std::max(pages[0].height(), pages[1].height()),
                      QImage::Format_ARGB32);

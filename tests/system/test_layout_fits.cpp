@@ -23,6 +23,7 @@
 #include "window/common/window_placement.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_part.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
@@ -391,15 +392,15 @@ Main *TestLayoutFits::filled_window()
 
 void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
 {
-    CalmNavigationRail *rail = window.calm_navigation_rail;
+    CalmNavigationRail *rail = window.controls().calm_navigation_rail;
     // A search, and its rows on the Clipboard.
     QVERIFY(veldran::test::search_through_window(window, QStringLiteral("the")) != nullptr);
     window.concordance_page().calm_select_all_results_action->trigger();
-    QTest::mouseClick(window.calm_add_to_clipboard_button, Qt::LeftButton);
+    QTest::mouseClick(window.controls().calm_add_to_clipboard_button, Qt::LeftButton);
 
     // A word list, then a comparison of the corpus with one speaker.
     QTest::mouseClick(rail->workspace_buttons.at(1), Qt::LeftButton);
-    auto *generate = qobject_cast<QPushButton *>(window.calm_generate_word_list_button.data());
+    auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_word_list_button.data());
     QTest::mouseClick(generate, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window.tableWidget_word_list->model() != nullptr, 30000);
     QTRY_COMPARE(generate->text(), QStringLiteral("Generate Word List"));
@@ -410,21 +411,22 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
                           chooser.scope_b_combo->setCurrentIndex(chooser.scope_b_combo->count() - 1);
                       },
                       PromptScript::click(QStringLiteral("Compare"))));
-    QTest::mouseClick(qobject_cast<QPushButton *>(window.btn_compare_word_lists.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window.controls().btn_compare_word_lists.data()), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window.word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
     QTRY_VERIFY(window.word_list_area().run_thread().isNull());
 
     // Sequences.
     QTest::mouseClick(rail->workspace_buttons.at(2), Qt::LeftButton);
-    QTest::mouseClick(qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data()),
+                      Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
-        return window.sequence_source_model && window.sequences_area().thread() == nullptr &&
+        return window.controls().sequence_source_model && window.sequences_area().thread() == nullptr &&
                !window.sequences_area().generation_running();
     }));
 
     // Statistics.
     QTest::mouseClick(rail->workspace_buttons.at(3), Qt::LeftButton);
-    QTest::mouseClick(window.statistics_generate_button, Qt::LeftButton);
+    QTest::mouseClick(window.controls().statistics_generate_button, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
         return window.statistics_part().statistics_area().cached_result() &&
                window.statistics_part().statistics_area().run_thread().isNull();
@@ -437,14 +439,14 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
     QTest::mouseClick(texts->viewport(), Qt::LeftButton, Qt::NoModifier,
                       texts->visualItemRect(texts->item(0)).center());
     QTest::mouseClick(rail->workspace_buttons.at(4), Qt::LeftButton);
-    QTRY_VERIFY(!window.file_view_text->toPlainText().isEmpty());
+    QTRY_VERIFY(!window.controls().file_view_text->toPlainText().isEmpty());
     QTRY_VERIFY(!window.transcript_part().transcript_area().load_thread());
     QTest::keyClicks(window.transcript_part().file_view_find_field, QStringLiteral("the"));
 }
 
 void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_label)
 {
-    CalmNavigationRail *rail = window.calm_navigation_rail;
+    CalmNavigationRail *rail = window.controls().calm_navigation_rail;
     const QSize default_size(1390, 838);
     for (const QString &style : {QStringLiteral("calm"), QStringLiteral("aurora"), QStringLiteral("clarity")}) {
         for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
@@ -481,7 +483,7 @@ void TestLayoutFits::every_workspace_fits_in_every_style_and_size()
         const std::pair<int, const char *> pictures[] = {
             {1, "layout-word-list-comparison.png"}, {4, "layout-transcript-find.png"}, {3, "layout-statistics.png"}};
         for (const auto &[workspace, name] : pictures) {
-            QTest::mouseClick(window->calm_navigation_rail->workspace_buttons.at(workspace), Qt::LeftButton);
+            QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(workspace), Qt::LeftButton);
             QCoreApplication::processEvents();
             QVERIFY(window->grab().save(veldran::test::screenshot_path(QString::fromLatin1(name))));
         }
@@ -530,15 +532,16 @@ void TestLayoutFits::window_fits_a_small_screen()
         return;
     }
     QVERIFY(window != nullptr);
-    CalmNavigationRail *rail = window->calm_navigation_rail;
+    CalmNavigationRail *rail = window->controls().calm_navigation_rail;
     QStringList pages;
     for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
         QTest::mouseClick(rail->workspace_buttons.at(index), Qt::LeftButton);
         QCoreApplication::processEvents();
         pages << QStringLiteral("%1 %2")
                      .arg(CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].second)
-                     .arg(window->calm_content_stack->currentWidget() == window->calm_concordance_page
-                              ? window->calm_concordance_page->minimumSizeHint().width()
+                     .arg(window->controls().calm_content_stack->currentWidget() ==
+                                  window->controls().calm_concordance_page
+                              ? window->controls().calm_concordance_page->minimumSizeHint().width()
                               : window->tabWidget_Concordance->currentWidget()->minimumSizeHint().width());
     }
     if (rail_expanded) {

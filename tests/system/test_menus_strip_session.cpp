@@ -14,6 +14,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
 #include "window/services/services_part.h"
 
@@ -183,7 +184,7 @@ void TestMenusStripSession::session_through_the_strip()
     QCOMPARE(w.lineEdit->text(), QStringLiteral("Ann"));
 
     // Select All with the results focused checks every result.
-    auto *search = qobject_cast<QAbstractButton *>(w.btn_execute_search.data());
+    auto *search = qobject_cast<QAbstractButton *>(w.controls().btn_execute_search.data());
     QVERIFY(search != nullptr && search->isEnabled());
     search->click();
     QTRY_VERIFY_WITH_TIMEOUT(w.concordance_part().concordance_results_model() != nullptr &&

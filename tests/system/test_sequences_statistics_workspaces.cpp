@@ -20,6 +20,7 @@
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
 #include "window/shell/shell_part.h"
@@ -154,7 +155,7 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
 
     // Sequences.
     click_rail_row(window, QStringLiteral("sequences"));
-    QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.calm_sequences_page.data());
+    QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.controls().calm_sequences_page.data());
     // One speaker picked in the sidebar: the run covers only that speaker's turns.
     // The sidebar's "Speakers" tab, clicked.
     QTest::mouseClick(window.shell_part().calm_sidebar_buttons.at(1), Qt::LeftButton);
@@ -168,17 +169,18 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
                       speakers->visualItemRect(picked.front()).center());
     QTRY_COMPARE(speakers->selectedItems(), picked);
     QTest::mouseClick(window.sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
-    QTest::keyClicks(window.sequence_filter_edit, QStringLiteral("in"));
-    window.sequence_filter_mode_combo->setFocus();
-    QTest::keyClick(window.sequence_filter_mode_combo.data(), Qt::Key_Down);
+    QTest::keyClicks(window.controls().sequence_filter_edit, QStringLiteral("in"));
+    window.controls().sequence_filter_mode_combo->setFocus();
+    QTest::keyClick(window.controls().sequence_filter_mode_combo.data(), Qt::Key_Down);
     QCOMPARE(window.current_sequence_filter_mode(), QStringLiteral("begins"));
-    auto *minimum = window.sequence_min_frequency->findChild<QLineEdit *>();
+    auto *minimum = window.controls().sequence_min_frequency->findChild<QLineEdit *>();
     minimum->selectAll();
     QTest::keyClicks(minimum, QStringLiteral("2"));
     QTest::keyClick(minimum, Qt::Key_Return);
-    QTest::mouseClick(qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data()),
+                      Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
-        return window.sequence_source_model && window.sequences_area().thread() == nullptr &&
+        return window.controls().sequence_source_model && window.sequences_area().thread() == nullptr &&
                !window.sequences_area().generation_running();
     }));
     EngineRun engine;
@@ -196,13 +198,13 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     const QPixmap sequences_shot = window.grab();
     QVERIFY(sequences_shot.save(veldran::test::screenshot_path(QStringLiteral("sequences-workspace.png"))));
     QTest::mouseClick(window.sequences_area().page().sequence_length_buttons[0], Qt::LeftButton);
-    QCOMPARE(qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data())->text(),
+    QCOMPARE(qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data())->text(),
              QStringLiteral("Update Sequences"));
 
     // Corpus statistics.
     click_rail_row(window, QStringLiteral("stats"));
-    QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.calm_statistics_page.data());
-    QTest::mouseClick(window.statistics_generate_button, Qt::LeftButton);
+    QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.controls().calm_statistics_page.data());
+    QTest::mouseClick(window.controls().statistics_generate_button, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
         return window.statistics_part().statistics_area().cached_result() &&
                window.statistics_part().statistics_area().run_thread().isNull();

@@ -5,6 +5,7 @@
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/settings_test_support.h"
 
@@ -49,13 +50,14 @@ QStringList stored_settings()
 QImage window_image(Main &window)
 {
     QCoreApplication::processEvents();
-    const bool scrim = !window.veldran_modal_scrim.isNull() && window.veldran_modal_scrim->isVisible();
+    const bool scrim =
+        !window.controls().veldran_modal_scrim.isNull() && window.controls().veldran_modal_scrim->isVisible();
     if (scrim) {
-        window.veldran_modal_scrim->hide();
+        window.controls().veldran_modal_scrim->hide();
     }
     const QImage image = window.grab().toImage();
     if (scrim) {
-        window.veldran_modal_scrim->show();
+        window.controls().veldran_modal_scrim->show();
     }
     return image;
 }
@@ -73,7 +75,7 @@ void tick(QWidget *box) { QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier,
 
 void click_settings_row(Main &window)
 {
-    QTest::mouseClick(window.calm_navigation_rail->settings_button, Qt::LeftButton);
+    QTest::mouseClick(window.controls().calm_navigation_rail->settings_button, Qt::LeftButton);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/shell/shell_part.h"
@@ -89,9 +90,9 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     // The text picked in the sidebar, then the Transcript workspace from the rail.
     texts->scrollToItem(talk);
     QTest::mouseClick(texts->viewport(), Qt::LeftButton, Qt::NoModifier, texts->visualItemRect(talk).center());
-    QTest::mouseClick(w.calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
     QCOMPARE(w.tabWidget_Concordance->currentWidget(), w.tab_7);
-    QTRY_COMPARE(w.file_view_text->toPlainText(), w.corpus_text(QStringLiteral("talk_a.txt")));
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), w.corpus_text(QStringLiteral("talk_a.txt")));
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     QCOMPARE(w.label_FileName->toolTip(), QStringLiteral("talk_a.txt"));
     const QString text = w.corpus_text(QStringLiteral("talk_a.txt"));
@@ -106,7 +107,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     }
     chips.sort();
     QCOMPARE(chips, (QStringList{"A", "S10"}));
-    QVERIFY(w.file_view_text->line_number_area_width() > 0);
+    QVERIFY(w.controls().file_view_text->line_number_area_width() > 0);
 
     // Find "the": Return steps on, Shift+Return back.
     QTest::keyClicks(w.transcript_part().file_view_find_field, QStringLiteral("the"));
@@ -125,8 +126,8 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
 
     // Go to line 3.
     script.expect("VeldranTextInputPrompt", "Go to Line", PromptScript::type(QStringLiteral("3"), Qt::Key_Return));
-    QTest::mouseClick(qobject_cast<QPushButton *>(w.file_view_go_to_line.data()), Qt::LeftButton);
-    QCOMPARE(w.file_view_text->textCursor().blockNumber(), 2);
+    QTest::mouseClick(qobject_cast<QPushButton *>(w.controls().file_view_go_to_line.data()), Qt::LeftButton);
+    QCOMPARE(w.controls().file_view_text->textCursor().blockNumber(), 2);
 
     // Edit through the header's button, then undo it from the text's menu.
     const QString edited = text + QStringLiteral("\n[A] one more line");
@@ -136,14 +137,14 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
                       review->editor->setPlainText(edited);
                       review->apply_changes();
                   });
-    QTest::mouseClick(qobject_cast<QPushButton *>(w.btn_edit_file_view_transcript.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(w.controls().btn_edit_file_view_transcript.data()), Qt::LeftButton);
     QCOMPARE(w.corpus_text(QStringLiteral("talk_a.txt")), edited);
-    QTRY_COMPARE(w.file_view_text->toPlainText(), edited);
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), edited);
     QVERIFY(w.project_dirty);
     script.expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
     texts->setCurrentItem(talk, QItemSelectionModel::ClearAndSelect);
     QVERIFY(w.undo_last_transcript_change());
-    QTRY_COMPARE(w.file_view_text->toPlainText(), text);
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), text);
 
     // Rename the text in place; the edit button still opens it.
     texts->editItem(talk);
@@ -156,7 +157,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
              std::optional<QString>(QStringLiteral("renamed talk")));
     script.expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — renamed talk"),
                   PromptScript::click(QStringLiteral("Cancel")));
-    QTest::mouseClick(qobject_cast<QPushButton *>(w.btn_edit_file_view_transcript.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(w.controls().btn_edit_file_view_transcript.data()), Qt::LeftButton);
 
     // Rename the speaker code "A" by a double-click in the speaker list.
     // The sidebar's "Speakers" tab, clicked.
@@ -184,7 +185,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QTRY_VERIFY(w.corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[Ana]")));
     QVERIFY(!w.corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[A]")));
     QVERIFY(toasts.last().startsWith(QStringLiteral("Renamed speaker “A” to “Ana” in ")));
-    QTRY_VERIFY(w.file_view_text->toPlainText().contains(QStringLiteral("[Ana]")));
+    QTRY_VERIFY(w.controls().file_view_text->toPlainText().contains(QStringLiteral("[Ana]")));
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     chips.clear();
     for (QLabel *chip : w.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {

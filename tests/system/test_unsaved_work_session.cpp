@@ -10,6 +10,7 @@
 #include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
@@ -115,18 +116,19 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
 
     // The rail opens each workspace the window has built; the appearance toggles.
     int opened = 0;
-    for (int rail_index = 0; rail_index < window->calm_navigation_rail->workspace_buttons.size(); ++rail_index) {
+    for (int rail_index = 0; rail_index < window->controls().calm_navigation_rail->workspace_buttons.size();
+         ++rail_index) {
         const QString key = CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(rail_index)].first;
         if (window->workspace_tab_for_key(key) >= window->tabWidget_Concordance->count()) {
             continue;
         }
-        window->calm_navigation_rail->workspace_buttons.at(rail_index)->click();
+        window->controls().calm_navigation_rail->workspace_buttons.at(rail_index)->click();
         QCOMPARE(window->current_workspace_key(), key);
         ++opened;
     }
     QVERIFY(opened >= 7);
     const QString mode = window->effective_appearance_mode();
-    window->calm_navigation_rail->appearance_button->click();
+    window->controls().calm_navigation_rail->appearance_button->click();
     QVERIFY(window->effective_appearance_mode() != mode);
 
     // A pasted text left unsaved; the idle timer writes its copy.

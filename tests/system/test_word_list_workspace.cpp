@@ -19,6 +19,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 #include "worker/worker.h"
@@ -172,9 +173,9 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QVERIFY(window->listview_files_conc->count() >= 2);
 
     // Word List from the rail, then Generate.
-    QTest::mouseClick(window->calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
+    QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
     QCOMPARE(window->tabWidget_Concordance->currentWidget(), window->tab_6);
-    auto *generate = qobject_cast<QPushButton *>(window->calm_generate_word_list_button.data());
+    auto *generate = qobject_cast<QPushButton *>(window->controls().calm_generate_word_list_button.data());
     QVERIFY(generate->isVisible() && generate->isEnabled());
     QTest::mouseClick(generate, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window->tableWidget_word_list->model() != nullptr, 30000);
@@ -198,13 +199,13 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
 
     // The filter as typed, then a minimum confirmed with Return.
     const QString probe = all_words.first().left(2);
-    QTest::keyClicks(window->word_list_filter_edit, probe);
+    QTest::keyClicks(window->controls().word_list_filter_edit, probe);
     for (const QString &word : column_texts(model)) {
         QVERIFY2(word.contains(probe, Qt::CaseInsensitive), qPrintable(word));
     }
-    window->word_list_filter_edit->clear();
+    window->controls().word_list_filter_edit->clear();
     QCOMPARE(model->rowCount(), all_words.size());
-    auto *minimum = qobject_cast<QSpinBox *>(window->word_list_min_frequency.data());
+    auto *minimum = qobject_cast<QSpinBox *>(window->controls().word_list_min_frequency.data());
     QLineEdit *minimum_edit = minimum->findChild<QLineEdit *>();
     minimum_edit->selectAll();
     QTest::keyClicks(minimum_edit, QStringLiteral("2"));
@@ -254,7 +255,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
                               chooser.scope_b_combo->findText(QStringLiteral("Speaker: ") + speaker->text()));
                       },
                       PromptScript::click(QStringLiteral("Compare"))));
-    QTest::mouseClick(qobject_cast<QPushButton *>(window->btn_compare_word_lists.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window->controls().btn_compare_word_lists.data()), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window->word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
     QTRY_VERIFY(window->word_list_area().run_thread().isNull());
     QCOMPARE(window->tableWidget_word_list->model()->columnCount(), 6);
@@ -291,7 +292,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
         window->table_results_concordance->model()->index(0, 2).data().toString().contains(word, Qt::CaseInsensitive));
 
     // Generate, Cancel, Generate: the restart waits for the cancel, then a new run shows.
-    QTest::mouseClick(window->calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
+    QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
     window->hold_next_run = true;
     QTest::mouseClick(generate, Qt::LeftButton);
     QCOMPARE(generate->text(), QStringLiteral("Cancel"));

@@ -4,6 +4,7 @@
 
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 
 #include "appearance/colour_blending.h"
@@ -81,8 +82,8 @@ QPalette active_appearance_palette(const Main &window, bool light)
 void apply_content_view_surfaces(Main &window, const QPalette &active_palette, bool light)
 {
     const std::vector<QWidget *> rounded_cards = {
-        window.table_results_concordance, window.tableWidget_word_list, window.table_results_to_export,
-        window.sequence_table.data(),     window.plainTextEdit,         window.file_view_text.data()};
+        window.table_results_concordance,        window.tableWidget_word_list, window.table_results_to_export,
+        window.controls().sequence_table.data(), window.plainTextEdit,         window.controls().file_view_text.data()};
     const bool styled_surface = window.appearance_part().is_aurora() || window.is_clarity();
     const QString reading = styled_surface ? window.appearance_surface_roles(light).reading : QStringLiteral("#FFFFFF");
     for (const QPointer<QWidget> &entry : window.appearance_part().appearance_area().content_views()) {
@@ -180,11 +181,18 @@ void Main::AppearancePart::configure_appearance()
     // The toolbar is evened out in the dark, native state.
     _window.appearance.custom_accent_color = std::nullopt;
 
-    _window._appearance_area->light_canvas_widgets() = {
-        _window.centralwidget, _window.sidebar_scroll, _window.main_tabs_container,
-        _window.tab_3,         _window.tab_4,          _window.tab,
-        _window.tab_5,         _window.tab_6,          _window.tab_7,
-        _window.tab_2,         _window.tab_8,          _window.scrollAreaWidgetContents};
+    _window._appearance_area->light_canvas_widgets() = {_window.centralwidget,
+                                                        _window.controls().sidebar_scroll,
+                                                        _window.controls().main_tabs_container,
+                                                        _window.tab_3,
+                                                        _window.tab_4,
+                                                        _window.tab,
+                                                        _window.tab_5,
+                                                        _window.tab_6,
+                                                        _window.tab_7,
+                                                        _window.tab_2,
+                                                        _window.tab_8,
+                                                        _window.scrollAreaWidgetContents};
     _window._appearance_area->light_secondary_labels() = {_window.label_n_tkn_found, _window.label_time_taken};
 
     _window._appearance_area->build_appearance_menu();
@@ -197,11 +205,11 @@ void Main::AppearancePart::configure_appearance()
                                                  _window.listview_speaker_code_merged,
                                                  _window.listview_lateral_wordlist,
                                                  _window.listview_WL_active,
-                                                 _window.scope_details_list,
+                                                 _window.controls().scope_details_list,
                                                  _window.table_results_concordance,
                                                  _window.tableWidget_word_list,
                                                  _window.list_FileView_participants,
-                                                 _window.file_view_text.data(),
+                                                 _window.controls().file_view_text.data(),
                                                  _window.table_results_to_export,
                                                  _window.plainTextEdit};
 
@@ -269,8 +277,8 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     }
     // The settings prompt changes the look while the scrim covers the window: the window
     // must show through for it to be seen.
-    if (!veldran_modal_scrim.isNull()) {
-        veldran_modal_scrim->drop_backdrop();
+    if (!controls().veldran_modal_scrim.isNull()) {
+        controls().veldran_modal_scrim->drop_backdrop();
     }
 
     const bool light = veldran::appearance::is_light(appearance);
@@ -327,27 +335,27 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     const AccentColors accent = accent_colors();
     const QString effective_mode = effective_appearance_mode();
     // The editors paint their gutters and current-line marks themselves, from these.
-    if (file_view_text) {
-        file_view_text->setProperty("appearanceMode", effective_mode);
-        file_view_text->set_current_line_accent(accent.base);
-        file_view_text->line_number_area->update();
+    if (controls().file_view_text) {
+        controls().file_view_text->setProperty("appearanceMode", effective_mode);
+        controls().file_view_text->set_current_line_accent(accent.base);
+        controls().file_view_text->line_number_area->update();
     }
     if (auto *editor = qobject_cast<LineNumberedPlainTextEdit *>(plainTextEdit)) {
         editor->set_current_line_accent(accent.base);
     }
-    for (ElegantSpinBox *spin :
-         {spin_context_chars, spin_context_words, qobject_cast<ElegantSpinBox *>(word_list_min_frequency.data()),
-          calm_marker_limit_spin.data()}) {
+    for (ElegantSpinBox *spin : {controls().spin_context_chars, controls().spin_context_words,
+                                 qobject_cast<ElegantSpinBox *>(controls().word_list_min_frequency.data()),
+                                 controls().calm_marker_limit_spin.data()}) {
         if (spin != nullptr) {
             spin->set_appearance_mode(effective_mode);
         }
     }
-    for (const QPointer<FlipActionButton> &tile : _flip_action_buttons) {
+    for (const QPointer<FlipActionButton> &tile : controls()._flip_action_buttons) {
         if (tile != nullptr) {
             tile->set_appearance(effective_mode, accent.base, accent.on_active);
         }
     }
-    QList<ScopeLineEdit *> filter_fields{field_search_scope, word_list_filter_edit};
+    QList<ScopeLineEdit *> filter_fields{controls().field_search_scope, controls().word_list_filter_edit};
     for (const QPointer<ScopeLineEdit> &field : sidebar_filter_edits()) {
         filter_fields.append(field.data());
     }
@@ -357,7 +365,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         }
     }
     // The find highlights carry the mode's and the accent's colours.
-    if (file_view_text && !visual_style_only) {
+    if (controls().file_view_text && !visual_style_only) {
         apply_file_view_highlights(false);
     }
 

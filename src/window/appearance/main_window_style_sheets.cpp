@@ -3,6 +3,7 @@
 
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
@@ -22,15 +23,15 @@ ComponentStyleTargets Main::AppearancePart::component_style_targets() const
     targets.light_canvas_widgets = _window._appearance_area->light_canvas_widgets();
     targets.light_secondary_labels = _window._appearance_area->light_secondary_labels();
     targets.tool_bar = _window.toolBar;
-    targets.btn_execute_search = _window.btn_execute_search;
-    targets.btn_edit_file_view_transcript = _window.btn_edit_file_view_transcript;
-    targets.scope_popover = _window.scope_popover;
-    targets.file_view_speakers_popover = _window.file_view_speakers_popover;
-    targets.scope_details_list = _window.scope_details_list;
+    targets.btn_execute_search = _window.controls().btn_execute_search;
+    targets.btn_edit_file_view_transcript = _window.controls().btn_edit_file_view_transcript;
+    targets.scope_popover = _window.controls().scope_popover;
+    targets.file_view_speakers_popover = _window.controls().file_view_speakers_popover;
+    targets.scope_details_list = _window.controls().scope_details_list;
     targets.list_FileView_participants = _window.list_FileView_participants;
-    targets.btn_update_context = _window.btn_update_context;
-    targets.btn_update_context_words = _window.btn_update_context_words;
-    targets.btn_compare_word_lists = _window.btn_compare_word_lists;
+    targets.btn_update_context = _window.controls().btn_update_context;
+    targets.btn_update_context_words = _window.controls().btn_update_context_words;
+    targets.btn_compare_word_lists = _window.controls().btn_compare_word_lists;
     return targets;
 }
 
@@ -76,7 +77,8 @@ void Main::apply_model_appearance(QAbstractItemModel *model, std::optional<int> 
     const bool light = effective_appearance_mode() == QLatin1String("light");
     const QColor text_colour(light ? QStringLiteral("#202124") : QStringLiteral("white"));
     QColor token_colour = light ? accent_colors().base : accent_colors().token_dark;
-    if (check_highlight_matched_tokens != nullptr && !check_highlight_matched_tokens->isChecked()) {
+    if (controls().check_highlight_matched_tokens != nullptr &&
+        !controls().check_highlight_matched_tokens->isChecked()) {
         token_colour = text_colour;
     }
     if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {

@@ -4,6 +4,7 @@
 
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "appearance/page_themes.h"
 #include "shell/calm_results_card.h"
@@ -77,13 +78,13 @@ PageThemeInputs page_theme_inputs(const Main &window, bool light, const QColor &
 
 void Main::AppearancePart::apply_concordance_theme(bool light, const QColor &accent)
 {
-    QWidget *page = _window.calm_concordance_page.data();
+    QWidget *page = _window.controls().calm_concordance_page.data();
     if (page == nullptr) {
         return;
     }
     const PageThemeInputs inputs = page_theme_inputs(*&_window, light, accent);
     const ConcordancePageTheme theme = concordance_page_theme(inputs);
-    set_paint_colour(_window.calm_query_clear_button.data(), "calmClearColour", theme.muted);
+    set_paint_colour(_window.controls().calm_query_clear_button.data(), "calmClearColour", theme.muted);
     if (auto *card = named<CalmResultsCard>(page)) {
         card->set_colours(theme.reading_colour, theme.outline_colour);
         card->set_glass(inputs.style == VisualStyle::aurora, light);
@@ -103,14 +104,14 @@ void Main::AppearancePart::apply_concordance_theme(bool light, const QColor &acc
             set_sheet(pager, theme.page_qss);
         }
     }
-    if (!_window.calm_concordance_pager.isNull()) {
-        _window.calm_concordance_pager->setProperty(PAGER_NEEDS_POLISH, true);
+    if (!_window.controls().calm_concordance_pager.isNull()) {
+        _window.controls().calm_concordance_pager->setProperty(PAGER_NEEDS_POLISH, true);
     }
 }
 
 void Main::AppearancePart::apply_sequences_theme(bool light, const QColor &accent)
 {
-    QWidget *page = _window.calm_sequences_page.data();
+    QWidget *page = _window.controls().calm_sequences_page.data();
     if (page == nullptr) {
         return;
     }
@@ -133,7 +134,7 @@ void Main::AppearancePart::apply_sequences_theme(bool light, const QColor &accen
 
 void Main::AppearancePart::apply_statistics_theme(bool light, const QColor &accent)
 {
-    QWidget *page = _window.calm_statistics_page.data();
+    QWidget *page = _window.controls().calm_statistics_page.data();
     if (page == nullptr) {
         return;
     }

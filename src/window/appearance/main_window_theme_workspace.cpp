@@ -5,6 +5,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
+#include "window/core/shared_controls.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -99,7 +100,7 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     inputs.aurora_header_gradient = veldran::shell::aurora_header_gradient_css(light);
     const WorkspaceThemeColours c = workspace_theme_colours(inputs);
 
-    QWidget *concordance_page = _window.calm_concordance_page.data();
+    QWidget *concordance_page = _window.controls().calm_concordance_page.data();
     QWidget *word_list_page = _window.tab_6;
     QWidget *clipboard_page = _window.tab_2;
     QWidget *transcript_page = _window.tab_7;
@@ -107,13 +108,13 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     // ---- Colours and the first direct styling ----
 
     // The result tables' selected-row delegates take the accent itself.
-    for (const QPointer<StatisticsPrimaryDelegate> &delegate : _window._calm_selected_row_delegates) {
+    for (const QPointer<StatisticsPrimaryDelegate> &delegate : _window.controls()._calm_selected_row_delegates) {
         if (delegate != nullptr) {
             delegate->set_colour(accent);
         }
     }
     // The body keeps the canvas colour as its plain surface even in aurora.
-    if (auto *body = qobject_cast<AuroraWorkspaceBody *>(_window.calm_workspace_body.data())) {
+    if (auto *body = qobject_cast<AuroraWorkspaceBody *>(_window.controls().calm_workspace_body.data())) {
         body->set_aurora(aurora, light, QColor(c.surface));
     }
     if (auto *delegate = _window.findChild<WordListSidebarDelegate *>()) {
@@ -128,7 +129,7 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
                                            "QProgressBar#calmWordListProgress::chunk { background-color: ") +
                                 c.accent_name + QStringLiteral("; border: none; }"));
     }
-    const QList<QWidget *> workspace_pages{_window.main_tabs_container.data(), _window.tab_6, _window.tab_2,
+    const QList<QWidget *> workspace_pages{_window.controls().main_tabs_container.data(), _window.tab_6, _window.tab_2,
                                            _window.tab_7, _window.tab_8};
     for (QWidget *page : workspace_pages) {
         if (page == nullptr) {
@@ -155,8 +156,8 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
 
     // Once shown, the displayed page takes its background from the composed sheet instead.
     if (!_window.isVisible()) {
-        if (_window.main_tabs_container != nullptr) {
-            set_sheet(_window.main_tabs_container,
+        if (_window.controls().main_tabs_container != nullptr) {
+            set_sheet(_window.controls().main_tabs_container,
                       hidden_page_qss(QStringLiteral("QWidget#mainTabsContainer"), c.workspace_surface));
         }
         for (QWidget *page : {_window.tab_6, _window.tab_2, _window.tab_7, _window.tab_8}) {
@@ -222,7 +223,7 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
                                   group_b_background, group_a_ink, QColor(c.comparison_b));
     }
     // The select and export menus share an object name: only the export button is meant.
-    set_paint_colour(_window.calm_export_results_button.data(), "calmChevronColour", c.header_ink);
+    set_paint_colour(_window.controls().calm_export_results_button.data(), "calmChevronColour", c.header_ink);
     for (QWidget *page : {concordance_page, word_list_page, clipboard_page}) {
         if (auto *card = named<CalmResultsCard>(page)) {
             card->set_colours(QColor(c.card), c.sidebar_glass_border_colour);
@@ -236,7 +237,8 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     }
     const QColor import_divider_colour =
         aurora ? (light ? QColor(111, 139, 194, 190) : QColor(147, 174, 242, 160)) : QColor(c.border);
-    for (QFrame *frame : {_window.calm_import_toolbar_divider.data(), _window.calm_import_footer_divider.data()}) {
+    for (QFrame *frame : {_window.controls().calm_import_toolbar_divider.data(),
+                          _window.controls().calm_import_footer_divider.data()}) {
         if (auto *divider = qobject_cast<CalmHairlineFrame *>(frame)) {
             divider->set_colour(import_divider_colour);
         }
@@ -254,9 +256,9 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
             rule_buttons << button;
         }
     }
-    rule_buttons << all_named<QAbstractButton>(_window.calm_sequences_page.data(),
+    rule_buttons << all_named<QAbstractButton>(_window.controls().calm_sequences_page.data(),
                                                QStringLiteral("calmSequenceRuleButton"))
-                 << all_named<QAbstractButton>(_window.calm_statistics_page.data(),
+                 << all_named<QAbstractButton>(_window.controls().calm_statistics_page.data(),
                                                QStringLiteral("calmStatisticsApostropheRule"));
     for (QAbstractButton *button : rule_buttons) {
         QString kind = button->property("calmWordRuleIconKind").toString();
@@ -279,7 +281,8 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
         transcript->set_colours(c.card, outline, inspector, c.header, c.structural_glass);
         transcript->set_glass(aurora, light);
     }
-    for (QWidget *arrow : {_window.file_view_find_previous.data(), _window.file_view_find_next.data()}) {
+    for (QWidget *arrow :
+         {_window.controls().file_view_find_previous.data(), _window.controls().file_view_find_next.data()}) {
         if (arrow != nullptr) {
             arrow->setProperty("calmChevronColour", c.muted);
             arrow->setProperty("calmDisabledChevronColour", c.border);
@@ -289,8 +292,8 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
 
     // ---- The workspace sheet ----
 
-    if (_window.btn_edit_file_view_transcript != nullptr) {
-        set_sheet(_window.btn_edit_file_view_transcript, transcript_edit_button_qss(c));
+    if (_window.controls().btn_edit_file_view_transcript != nullptr) {
+        set_sheet(_window.controls().btn_edit_file_view_transcript, transcript_edit_button_qss(c));
     }
     _window._appearance_area->calm_workspace_theme_qss() = workspace_style_sheet(c);
     _window._appearance_area->calm_workspace_surface() = c.workspace_surface;
@@ -321,7 +324,7 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
         }
     }
     for (QPushButton *button :
-         all_named<QPushButton>(_window.calm_sequences_page.data(), QStringLiteral("calmSequenceAction"))) {
+         all_named<QPushButton>(_window.controls().calm_sequences_page.data(), QStringLiteral("calmSequenceAction"))) {
         action_buttons << button;
     }
     action_buttons << _window.btn_clear_results_FVIEW;
@@ -330,8 +333,8 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     }
     set_styled_sheet(_window.btn_import_text, import_submit_qss(c));
     const QString generate_style = generate_button_qss(c);
-    for (QWidget *widget :
-         {_window.calm_generate_word_list_button.data(), _window.calm_generate_sequences_button.data()}) {
+    for (QWidget *widget : {_window.controls().calm_generate_word_list_button.data(),
+                            _window.controls().calm_generate_sequences_button.data()}) {
         if (auto *button = qobject_cast<QPushButton *>(widget)) {
             button->setAutoDefault(false);
             button->setDefault(false);
@@ -369,28 +372,28 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
         }
     }
 
-    if (_window.calm_context_popover != nullptr) {
+    if (_window.controls().calm_context_popover != nullptr) {
         set_paint_colour(named<QToolButton>(concordance_page, QStringLiteral("calmContextControl")),
                          "calmChevronColour", c.header_ink);
-        if (auto *popover = qobject_cast<CalmContextPopover *>(_window.calm_context_popover.data())) {
+        if (auto *popover = qobject_cast<CalmContextPopover *>(_window.controls().calm_context_popover.data())) {
             popover->set_colours(c.card, c.border);
         }
-        if (auto *spin = qobject_cast<ElegantSpinBox *>(_window.calm_context_value_spin.data())) {
+        if (auto *spin = qobject_cast<ElegantSpinBox *>(_window.controls().calm_context_value_spin.data())) {
             spin->set_appearance_mode(light ? QStringLiteral("light") : QStringLiteral("dark"));
         }
-        set_sheet(_window.calm_context_popover, context_popover_qss(c));
+        set_sheet(_window.controls().calm_context_popover, context_popover_qss(c));
     }
-    if (_window.scope_popover != nullptr) {
-        if (auto *popover = qobject_cast<CalmContextPopover *>(_window.scope_popover.data())) {
+    if (_window.controls().scope_popover != nullptr) {
+        if (auto *popover = qobject_cast<CalmContextPopover *>(_window.controls().scope_popover.data())) {
             popover->set_colours(c.card, c.sidebar_glass_border_colour);
         }
-        set_sheet(_window.scope_popover,
+        set_sheet(_window.controls().scope_popover,
                   QStringLiteral("QFrame#scopePopover { background:transparent; border:none; }"));
-        if (_window.scope_details_list != nullptr) {
-            set_sheet(_window.scope_details_list, scope_details_list_qss(c));
+        if (_window.controls().scope_details_list != nullptr) {
+            set_sheet(_window.controls().scope_details_list, scope_details_list_qss(c));
         }
     }
-    if (auto *transcript_view = qobject_cast<QAbstractScrollArea *>(_window.file_view_text.data())) {
+    if (auto *transcript_view = qobject_cast<QAbstractScrollArea *>(_window.controls().file_view_text.data())) {
         transcript_view->setFrameStyle(QFrame::NoFrame);
         transcript_view->setLineWidth(0);
         set_sheet(transcript_view, transcript_view_qss(c));
@@ -404,16 +407,17 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
         set_sheet(filter, filter_field_qss(c, QStringLiteral("QLineEdit#word_list_filter_edit"), QStringLiteral("8px"),
                                            QStringLiteral("0 27px 0 10px"), QStringLiteral("13px")));
     }
-    if (auto *filter = named<QLineEdit>(_window.calm_sequences_page.data(), QStringLiteral("calmSequenceFilter"))) {
+    if (auto *filter =
+            named<QLineEdit>(_window.controls().calm_sequences_page.data(), QStringLiteral("calmSequenceFilter"))) {
         filter->setFrame(true);
         set_sheet(filter, filter_field_qss(c, QStringLiteral("QLineEdit#calmSequenceFilter"), QStringLiteral("8px"),
                                            QStringLiteral("0 10px"), QStringLiteral("12px")));
-        if (auto *control =
-                named<QFrame>(_window.calm_sequences_page.data(), QStringLiteral("calmSequenceFilterModeControl"))) {
+        if (auto *control = named<QFrame>(_window.controls().calm_sequences_page.data(),
+                                          QStringLiteral("calmSequenceFilterModeControl"))) {
             set_sheet(control, sequence_filter_mode_control_qss(c));
         }
-        if (auto *combo =
-                named<QComboBox>(_window.calm_sequences_page.data(), QStringLiteral("calmSequenceFilterMode"))) {
+        if (auto *combo = named<QComboBox>(_window.controls().calm_sequences_page.data(),
+                                           QStringLiteral("calmSequenceFilterMode"))) {
             combo->setProperty("calmChevronColour", c.muted);
             set_sheet(combo, sequence_filter_mode_combo_qss(c));
             combo->update();
@@ -424,12 +428,12 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
         set_sheet(find_field, filter_field_qss(c, QStringLiteral("QLineEdit#fileViewFindField"), QStringLiteral("9px"),
                                                QStringLiteral("4px 10px"), QStringLiteral("12px")));
     }
-    if (_window.calm_import_editor_card != nullptr) {
+    if (_window.controls().calm_import_editor_card != nullptr) {
         _window.lineEdit_FileName->setFrame(true);
         set_sheet(_window.lineEdit_FileName, filter_field_qss(c, QStringLiteral("QLineEdit"), QStringLiteral("9px"),
                                                               QStringLiteral("4px 10px"), QStringLiteral("13px")));
         const QColor import_outline = aurora ? c.sidebar_glass_border_colour : QColor(c.border);
-        if (auto *card = qobject_cast<RoundedClipFrame *>(_window.calm_import_editor_card.data())) {
+        if (auto *card = qobject_cast<RoundedClipFrame *>(_window.controls().calm_import_editor_card.data())) {
             card->set_colours(QColor(c.card), import_outline);
             card->set_glass(aurora, light);
             card->set_foreground_outline(true);
@@ -449,19 +453,20 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     const std::tuple<QFrame *, int, bool> top_bars[] = {
         {named<QFrame>(word_list_page, QStringLiteral("calmWordListPrimaryActions")), 12, true},
         {named<QFrame>(clipboard_page, QStringLiteral("calmResultsActions")), 12, true},
-        {_window.calm_import_toolbar.data(), 11, false},
+        {_window.controls().calm_import_toolbar.data(), 11, false},
     };
     for (const auto &[bar, radius, bottom_rule] : top_bars) {
         if (bar != nullptr) {
             set_styled_sheet(bar, top_bar_qss(c, bar->objectName(), radius, bottom_rule));
         }
     }
-    set_styled_sheet(_window.calm_import_footer.data(), import_footer_qss(c));
+    set_styled_sheet(_window.controls().calm_import_footer.data(), import_footer_qss(c));
     for (QWidget *widget :
          {static_cast<QWidget *>(_window.table_results_concordance),
           static_cast<QWidget *>(_window.tableWidget_word_list),
-          static_cast<QWidget *>(_window.table_results_to_export), _window.sequence_table.data(),
-          static_cast<QWidget *>(_window.file_view_text.data()), static_cast<QWidget *>(_window.plainTextEdit)}) {
+          static_cast<QWidget *>(_window.table_results_to_export), _window.controls().sequence_table.data(),
+          static_cast<QWidget *>(_window.controls().file_view_text.data()),
+          static_cast<QWidget *>(_window.plainTextEdit)}) {
         if (auto *view = qobject_cast<QAbstractScrollArea *>(widget)) {
             make_view_transparent(view);
         }
@@ -478,20 +483,21 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
 void Main::_apply_current_calm_workspace_theme_qss(bool force, bool pages_themed_after)
 {
     const QString workspace_sheet = _appearance_area->calm_workspace_theme_qss().value_or(QString());
-    if (workspace_sheet.isEmpty() || calm_content_stack.isNull()) {
+    if (workspace_sheet.isEmpty() || controls().calm_content_stack.isNull()) {
         return;
     }
     const QString surface = _appearance_area->calm_workspace_surface().value_or(QStringLiteral("transparent"));
-    QWidget *page =
-        calm_content_stack->currentIndex() == 0 ? calm_concordance_page.data() : tabWidget_Concordance->currentWidget();
-    for (QWidget *root : {static_cast<QWidget *>(calm_corpus_card.data()), page}) {
+    QWidget *page = controls().calm_content_stack->currentIndex() == 0 ? controls().calm_concordance_page.data()
+                                                                       : tabWidget_Concordance->currentWidget();
+    for (QWidget *root : {static_cast<QWidget *>(controls().calm_corpus_card.data()), page}) {
         if (root == nullptr) {
             continue;
         }
         // Composing a sheet its page theme replaces moments later would re-polish the
         // whole page once for nothing.
-        if (pages_themed_after && (root == calm_concordance_page.data() || root == calm_sequences_page.data() ||
-                                   root == calm_statistics_page.data())) {
+        if (pages_themed_after &&
+            (root == controls().calm_concordance_page.data() || root == controls().calm_sequences_page.data() ||
+             root == controls().calm_statistics_page.data())) {
             root->update();
             continue;
         }
@@ -501,11 +507,11 @@ void Main::_apply_current_calm_workspace_theme_qss(bool force, bool pages_themed
                     QStringLiteral("; border:none; }\n");
         }
         sheet += workspace_sheet;
-        if (root == calm_statistics_page.data()) {
+        if (root == controls().calm_statistics_page.data()) {
             sheet += _appearance_area->statistics_theme_qss().value_or(QString());
-        } else if (root == calm_sequences_page.data()) {
+        } else if (root == controls().calm_sequences_page.data()) {
             sheet += _appearance_area->sequences_theme_qss().value_or(QString());
-        } else if (root == calm_concordance_page.data()) {
+        } else if (root == controls().calm_concordance_page.data()) {
             sheet += _appearance_area->concordance_theme_qss().value_or(QString());
         }
         if (force || root->styleSheet() != sheet) {
@@ -513,7 +519,7 @@ void Main::_apply_current_calm_workspace_theme_qss(bool force, bool pages_themed
         }
         root->update();
     }
-    if (!calm_workspace_body.isNull()) {
-        calm_workspace_body->update();
+    if (!controls().calm_workspace_body.isNull()) {
+        controls().calm_workspace_body->update();
     }
 }

@@ -3,13 +3,14 @@
 
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_project_header.h"
 
 void Main::refresh_calm_shell_theme()
 {
-    CalmNavigationRail *rail = calm_navigation_rail.data();
+    CalmNavigationRail *rail = controls().calm_navigation_rail.data();
     if (rail == nullptr) {
         return;
     }
@@ -17,8 +18,8 @@ void Main::refresh_calm_shell_theme()
     const QColor accent = accent_colors().base;
     const QString style = visual_style();
     rail->apply_theme(light, accent, style);
-    if (!calm_project_header.isNull()) {
-        calm_project_header->apply_theme(light, accent, style);
+    if (!controls().calm_project_header.isNull()) {
+        controls().calm_project_header->apply_theme(light, accent, style);
     }
     // The page themes run after the workspace theme, so their own sheets win on their pages.
     appearance_part().apply_calm_workspace_theme(light, accent);

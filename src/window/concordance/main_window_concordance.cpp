@@ -4,6 +4,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_host.h"
@@ -25,15 +26,17 @@ public:
         return _window.concordance_part().concordance_results_model();
     }
     QString concordance_context_mode() const override { return _window.context_mode; }
-    int concordance_context_characters() const override { return _window.spin_context_chars->value(); }
+    int concordance_context_characters() const override { return _window.controls().spin_context_chars->value(); }
     bool concordance_keep_apostrophe_forms() const override { return _window.keep_apostrophe_forms; }
     bool concordance_case_sensitive() const override
     {
-        return _window.check_case_sensitive != nullptr && _window.check_case_sensitive->isChecked();
+        return _window.controls().check_case_sensitive != nullptr &&
+               _window.controls().check_case_sensitive->isChecked();
     }
     bool concordance_searches_comments() const override
     {
-        return _window.check_search_comments != nullptr && _window.check_search_comments->isChecked();
+        return _window.controls().check_search_comments != nullptr &&
+               _window.controls().check_search_comments->isChecked();
     }
     // They name result rows by position, so the order must stay until they are done.
     bool result_row_job_pending() const override

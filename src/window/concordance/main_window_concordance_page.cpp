@@ -4,6 +4,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -84,7 +85,7 @@ void calm_match_mode_changed(Main &window, int index)
         return;
     }
     if (query_is_phrase(window.lineEdit->text())) {
-        window.check_partial_final_word->setChecked(index == 1);
+        window.controls().check_partial_final_word->setChecked(index == 1);
         return;
     }
     const std::array<QRadioButton *, 4> radios{window.radio_equals, window.radio_starts_with, window.radio_ends_with,
@@ -112,7 +113,7 @@ bool show_calm_concordance_selection_menu(Main &window)
 
 void position_calm_context_popover(Main &window)
 {
-    QWidget *popover = window.calm_context_popover;
+    QWidget *popover = window.controls().calm_context_popover;
     QWidget *button = window.concordance_part().calm_context_width_button;
     popover->adjustSize();
     const QPoint anchor = button->mapToGlobal(QPoint(0, button->height() + 4));
@@ -129,7 +130,7 @@ void position_calm_context_popover(Main &window)
 void reset_calm_context_width_draft(Main &window)
 {
     window.set_calm_context_popover_mode(QStringLiteral("characters"), true);
-    auto *value_box = qobject_cast<QSpinBox *>(window.calm_context_value_spin.data());
+    auto *value_box = qobject_cast<QSpinBox *>(window.controls().calm_context_value_spin.data());
     {
         const QSignalBlocker blocker(value_box);
         value_box->setValue(80);
@@ -183,7 +184,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     clear->setFocusPolicy(Qt::NoFocus);
     clear->setCursor(Qt::PointingHandCursor);
     clear->setFixedSize(24, 24);
-    calm_query_clear_button = clear;
+    controls().calm_query_clear_button = clear;
     connect(clear, &QToolButton::clicked, lineEdit, &QLineEdit::clear);
     connect(clear, &QToolButton::clicked, lineEdit, [this] { lineEdit->setFocus(); });
     connect(lineEdit, &QLineEdit::textChanged, clear,
@@ -211,14 +212,14 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     for (QAbstractButton *radio :
          {static_cast<QAbstractButton *>(radio_equals), static_cast<QAbstractButton *>(radio_starts_with),
           static_cast<QAbstractButton *>(radio_ends_with), static_cast<QAbstractButton *>(radio_anywhere),
-          static_cast<QAbstractButton *>(check_partial_final_word)}) {
+          static_cast<QAbstractButton *>(controls().check_partial_final_word)}) {
         connect(radio, &QAbstractButton::toggled, this, &Main::_sync_calm_match_combo);
     }
     connect(lineEdit, &QLineEdit::textChanged, this, &Main::_configure_calm_match_modes);
     match_layout->addWidget(combo);
     concordance_page().calm_query_row->addWidget(match_control);
 
-    auto *search_button = qobject_cast<QPushButton *>(btn_execute_search.data());
+    auto *search_button = qobject_cast<QPushButton *>(controls().btn_execute_search.data());
     _calm_reparent(search_button, search_card);
     forget_dark_widget_style(search_button);
     search_button->setObjectName(QStringLiteral("calmSearchButton"));
@@ -236,8 +237,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     option_row->setContentsMargins(0, 0, 0, 0);
     option_row->setSpacing(10);
     const std::vector<std::pair<QAbstractButton *, QString>> option_boxes{
-        {check_case_sensitive, QStringLiteral("Case-sensitive")},
-        {check_search_comments, QStringLiteral("Include comments")},
+        {controls().check_case_sensitive, QStringLiteral("Case-sensitive")},
+        {controls().check_search_comments, QStringLiteral("Include comments")},
         {concordance_page().check_keep_apostrophes, QStringLiteral("Join at apostrophes")},
     };
     for (const auto &[box, text] : option_boxes) {
@@ -264,10 +265,10 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         option_row->addWidget(button);
         return button;
     };
-    concordance_page().calm_case_option_button =
-        option_button(QString(), QStringLiteral("Case-sensitive"), check_case_sensitive, QStringLiteral("case"));
-    concordance_page().calm_comments_option_button =
-        option_button(QString(), QStringLiteral("Include comments"), check_search_comments, QStringLiteral("comments"));
+    concordance_page().calm_case_option_button = option_button(QString(), QStringLiteral("Case-sensitive"),
+                                                               controls().check_case_sensitive, QStringLiteral("case"));
+    concordance_page().calm_comments_option_button = option_button(
+        QString(), QStringLiteral("Include comments"), controls().check_search_comments, QStringLiteral("comments"));
     concordance_page().calm_apostrophe_option_button =
         option_button(QStringLiteral("Join at apostrophes"), QStringLiteral("Join at apostrophes"),
                       concordance_page().check_keep_apostrophes, QStringLiteral("links"));
@@ -304,7 +305,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     option_row->addStretch(1);
     concordance_page().calm_marker_limit_control = limit_control;
     concordance_page().calm_marker_limit_label = limit_label;
-    calm_marker_limit_spin = limit_spin;
+    controls().calm_marker_limit_spin = limit_spin;
     concordance_page().calm_query_row->insertWidget(2, option_bar, 0, Qt::AlignVCenter);
     for (QWidget *item : {static_cast<QWidget *>(query_control), static_cast<QWidget *>(match_control),
                           static_cast<QWidget *>(option_bar), static_cast<QWidget *>(search_button)}) {
@@ -428,8 +429,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         unit_layout->addWidget(button, 1);
         return button;
     };
-    calm_context_words_button = unit_button(QStringLiteral("Words"), QStringLiteral("words"));
-    calm_context_characters_button = unit_button(QStringLiteral("Characters"), QStringLiteral("characters"));
+    controls().calm_context_words_button = unit_button(QStringLiteral("Words"), QStringLiteral("words"));
+    controls().calm_context_characters_button = unit_button(QStringLiteral("Characters"), QStringLiteral("characters"));
     popover_layout->addWidget(unit_selector);
     auto *value_row = new QHBoxLayout();
     value_row->setContentsMargins(0, 0, 0, 0);
@@ -457,13 +458,13 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     popover_layout->addLayout(value_row);
     popover->adjustSize();
     popover->hide();
-    calm_context_popover = popover;
+    controls().calm_context_popover = popover;
     concordance_page().calm_context_units_label = heading;
     concordance_page().calm_context_unit_group = unit_group;
     concordance_page().calm_context_value_label = value_label;
-    calm_context_value_spin = value_spin;
-    calm_context_reset_button = reset_button;
-    calm_context_apply_button = apply_button;
+    controls().calm_context_value_spin = value_spin;
+    controls().calm_context_reset_button = reset_button;
+    controls().calm_context_apply_button = apply_button;
 
     // Selection label and select button with its menu.
     auto *selection_label = new QLabel(QString(), bar);
@@ -503,14 +504,14 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     add_button->setToolTip(QStringLiteral("Add the selected results to the VELDRAN Clipboard"));
     connect(add_button, &QPushButton::clicked, btn_add_to_list, &QPushButton::click);
     connect(add_button, &QPushButton::clicked, this, [this] { sync_calm_results_actions(); });
-    calm_add_to_clipboard_button = add_button;
+    controls().calm_add_to_clipboard_button = add_button;
     auto *export_button = new CalmChevronToolButton(bar);
     export_button->setText(QStringLiteral("Export"));
     export_button->setObjectName(QStringLiteral("calmResultActionMenu"));
     export_button->setToolTip(QStringLiteral("Export selected results or the full concordance"));
     export_button->setFixedSize(74, 25);
     connect(export_button, &QToolButton::clicked, this, [this] { show_calm_concordance_export_menu(); });
-    calm_export_results_button = export_button;
+    controls().calm_export_results_button = export_button;
     QMenu *export_menu = create_popup_menu(export_button);
     concordance_page().calm_export_results_menu = export_menu;
     concordance_page().calm_export_selected_action = export_menu->addAction(QStringLiteral("Selected results\u2026"));
@@ -586,7 +587,7 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     pager->hide();
     pager->setProperty(PAGER_NEEDS_POLISH, true);
     card_layout->addWidget(pager, 0);
-    calm_concordance_pager = pager;
+    controls().calm_concordance_pager = pager;
     concordance_page().calm_concordance_previous_page = previous;
     concordance_page().calm_concordance_page_label = page_label;
     concordance_page().calm_concordance_next_page = next;
@@ -597,9 +598,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         legacy->hide();
     }
     _configure_calm_match_modes();
-    connect(spin_context_words, QOverload<int>::of(&QSpinBox::valueChanged), this,
+    connect(controls().spin_context_words, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &Main::refresh_calm_context_width_button);
-    connect(spin_context_chars, QOverload<int>::of(&QSpinBox::valueChanged), this,
+    connect(controls().spin_context_chars, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &Main::refresh_calm_context_width_button);
     refresh_calm_context_width_button();
     update_active_selection_block();
@@ -609,11 +610,11 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
 
 void Main::ConcordancePart::position_calm_query_clear_button()
 {
-    if (_window.calm_query_clear_button.isNull() || _window.lineEdit == nullptr) {
+    if (_window.controls().calm_query_clear_button.isNull() || _window.lineEdit == nullptr) {
         return;
     }
-    _window.calm_query_clear_button->move(veldran::window::query_clear_button_position(
-        _window.lineEdit->size(), _window.calm_query_clear_button->size()));
+    _window.controls().calm_query_clear_button->move(veldran::window::query_clear_button_position(
+        _window.lineEdit->size(), _window.controls().calm_query_clear_button->size()));
 }
 
 // ---- Match modes ----------------------------------------------------------------------------
@@ -654,7 +655,7 @@ void Main::_sync_calm_match_combo()
     if (_concordance_area->between_markers_active()) {
         target = concordance_page().calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL);
     } else if (query_is_phrase(lineEdit->text())) {
-        target = check_partial_final_word->isChecked() ? 1 : 0;
+        target = controls().check_partial_final_word->isChecked() ? 1 : 0;
     } else {
         const std::array<QRadioButton *, 4> radios{radio_equals, radio_starts_with, radio_ends_with, radio_anywhere};
         const auto checked =
@@ -671,26 +672,26 @@ void Main::_sync_calm_match_combo()
 
 void Main::sync_concordance_pager()
 {
-    if (calm_concordance_pager.isNull()) {
+    if (controls().calm_concordance_pager.isNull()) {
         return;
     }
     auto *model = qobject_cast<ConcordanceTableModel *>(table_results_concordance->model());
     if (model == nullptr) {
-        calm_concordance_pager->hide();
+        controls().calm_concordance_pager->hide();
         return;
     }
     _concordance_area->connect_pager_model(model);
     const std::int64_t total = model->total_row_count();
     const std::int64_t pages = model->page_count();
     const bool show = total > model->page_size();
-    const bool appearing = show && calm_concordance_pager->isHidden();
-    calm_concordance_pager->setVisible(show);
-    if (appearing && calm_concordance_pager->property(PAGER_NEEDS_POLISH).toBool()) {
+    const bool appearing = show && controls().calm_concordance_pager->isHidden();
+    controls().calm_concordance_pager->setVisible(show);
+    if (appearing && controls().calm_concordance_pager->property(PAGER_NEEDS_POLISH).toBool()) {
         // Rules that changed while the controls were hidden reach them only now; every
         // search hides and shows the pager, so it is polished only after such a change.
-        calm_concordance_pager->setProperty(PAGER_NEEDS_POLISH, false);
-        repolish(calm_concordance_pager);
-        for (QWidget *child : calm_concordance_pager->findChildren<QWidget *>()) {
+        controls().calm_concordance_pager->setProperty(PAGER_NEEDS_POLISH, false);
+        repolish(controls().calm_concordance_pager);
+        for (QWidget *child : controls().calm_concordance_pager->findChildren<QWidget *>()) {
             repolish(child);
         }
     }
@@ -810,9 +811,9 @@ void Main::sync_calm_results_actions()
     concordance_page().calm_select_all_results_action->setEnabled(state.select_all_enabled);
     concordance_page().calm_deselect_current_page_action->setEnabled(state.deselect_page_enabled);
     concordance_page().calm_deselect_all_results_action->setEnabled(state.deselect_all_enabled);
-    calm_add_to_clipboard_button->setText(state.add_text);
-    calm_add_to_clipboard_button->setEnabled(state.add_enabled);
-    calm_export_results_button->setEnabled(state.export_enabled);
+    controls().calm_add_to_clipboard_button->setText(state.add_text);
+    controls().calm_add_to_clipboard_button->setEnabled(state.add_enabled);
+    controls().calm_export_results_button->setEnabled(state.export_enabled);
     concordance_page().calm_export_selected_action->setEnabled(state.export_selected_enabled);
     concordance_page().calm_export_full_action->setEnabled(state.export_full_enabled);
     concordance_page().calm_clear_results_button->setEnabled(state.clear_enabled);
@@ -822,13 +823,13 @@ void Main::sync_calm_results_actions()
 
 bool Main::show_calm_concordance_export_menu()
 {
-    if (calm_export_results_button.isNull() || concordance_page().calm_export_results_menu.isNull() ||
-        !calm_export_results_button->isEnabled()) {
+    if (controls().calm_export_results_button.isNull() || concordance_page().calm_export_results_menu.isNull() ||
+        !controls().calm_export_results_button->isEnabled()) {
         return false;
     }
     style_popup_menu(concordance_page().calm_export_results_menu);
-    concordance_page().calm_export_results_menu->popup(
-        calm_export_results_button->mapToGlobal(QPoint(0, calm_export_results_button->height() + 2)));
+    concordance_page().calm_export_results_menu->popup(controls().calm_export_results_button->mapToGlobal(
+        QPoint(0, controls().calm_export_results_button->height() + 2)));
     return true;
 }
 
@@ -853,7 +854,7 @@ void Main::refresh_calm_context_width_button()
         return;
     }
     const bool words = context_mode == QLatin1String("words");
-    const int value = words ? spin_context_words->value() : spin_context_chars->value();
+    const int value = words ? controls().spin_context_words->value() : controls().spin_context_chars->value();
     concordance_part().calm_context_width_button->setText(veldran::window::context_width_button_text(words, value));
 }
 
@@ -864,20 +865,20 @@ void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)
     }
     _concordance_area->set_context_draft_mode(mode);
     const bool words = mode == QLatin1String("words");
-    calm_context_words_button->setChecked(words);
-    calm_context_characters_button->setChecked(!words);
+    controls().calm_context_words_button->setChecked(words);
+    controls().calm_context_characters_button->setChecked(!words);
     _sync_context_unit_keyboard_focus();
-    auto *value_box = qobject_cast<QSpinBox *>(calm_context_value_spin.data());
+    auto *value_box = qobject_cast<QSpinBox *>(controls().calm_context_value_spin.data());
     {
         const QSignalBlocker blocker(value_box);
         if (words) {
             value_box->setRange(1, 200);
             value_box->setSingleStep(1);
-            value_box->setValue(spin_context_words->value());
+            value_box->setValue(controls().spin_context_words->value());
         } else {
             value_box->setRange(20, 2000);
             value_box->setSingleStep(10);
-            value_box->setValue(spin_context_chars->value());
+            value_box->setValue(controls().spin_context_chars->value());
         }
     }
     if (focus_value) {
@@ -888,24 +889,24 @@ void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)
 
 void Main::toggle_calm_context_popover()
 {
-    if (calm_context_popover.isNull()) {
+    if (controls().calm_context_popover.isNull()) {
         return;
     }
-    if (calm_context_popover->isVisible()) {
-        calm_context_popover->hide();
+    if (controls().calm_context_popover->isVisible()) {
+        controls().calm_context_popover->hide();
         return;
     }
     set_calm_context_popover_mode(context_mode, true);
     position_calm_context_popover(*this);
-    calm_context_popover->show();
-    calm_context_popover->raise();
+    controls().calm_context_popover->show();
+    controls().calm_context_popover->raise();
 }
 
 void Main::apply_calm_context_width()
 {
     const QString unit = _concordance_area->context_draft_mode().value_or(context_mode);
-    const int value = qobject_cast<QSpinBox *>(calm_context_value_spin.data())->value();
-    (unit == QLatin1String("words") ? spin_context_words : spin_context_chars)->setValue(value);
+    const int value = qobject_cast<QSpinBox *>(controls().calm_context_value_spin.data())->value();
+    (unit == QLatin1String("words") ? controls().spin_context_words : controls().spin_context_chars)->setValue(value);
     if (last_concordance_request.has_value()) {
         update_context_results(unit);
     } else if (context_mode != unit) {
@@ -913,7 +914,7 @@ void Main::apply_calm_context_width()
         mark_project_dirty();
     }
     refresh_calm_context_width_button();
-    calm_context_popover->hide();
+    controls().calm_context_popover->hide();
 }
 
 // ---- Event filter -----------------------------------------------------------------------------

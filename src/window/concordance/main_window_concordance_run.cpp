@@ -8,6 +8,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/between_markers.h"
@@ -107,13 +108,14 @@ Main::ConcordanceSearchOptions concordance_page_search_options(const Main &windo
         options.match_mode = QStringLiteral("equals");
     }
     options.keep_apostrophe_forms = window.keep_apostrophe_forms;
-    options.case_sensitive = window.check_case_sensitive->isChecked();
-    options.exclude_exact = window.check_exclude_exact != nullptr && window.check_exclude_exact->isChecked();
-    options.partial_final_word = window.check_partial_final_word->isChecked();
-    options.max_between_words =
-        window.concordance_part().concordance_area().between_markers_active() && window.calm_marker_limit_spin
-            ? window.calm_marker_limit_spin->value()
-            : 0;
+    options.case_sensitive = window.controls().check_case_sensitive->isChecked();
+    options.exclude_exact =
+        window.controls().check_exclude_exact != nullptr && window.controls().check_exclude_exact->isChecked();
+    options.partial_final_word = window.controls().check_partial_final_word->isChecked();
+    options.max_between_words = window.concordance_part().concordance_area().between_markers_active() &&
+                                        window.controls().calm_marker_limit_spin
+                                    ? window.controls().calm_marker_limit_spin->value()
+                                    : 0;
     // The hint maps are copied in place: they hold shared spans, so a copy is cheap.
     const ConcordanceArea &hints = window.concordance_part().concordance_area();
     options.candidate_file_names = hints.next_candidate_files();
@@ -178,7 +180,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
                           bool _heavy_claimed)
 {
     const std::optional<QStringList> speakers = veldran::speaker_statistics::normalize_speaker_scope_names(sp_names);
-    const bool comments = include_comments.value_or(check_search_comments->isChecked());
+    const bool comments = include_comments.value_or(controls().check_search_comments->isChecked());
     ConcordanceSearchOptions options = search_options ? *search_options : concordance_page_search_options(*this);
 
     if (!_heavy_claimed) {
@@ -240,9 +242,9 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         fields.org_df = corpus;
         fields.file_names_to_search = file_names;
         fields.speaker_names_to_search = speakers;
-        fields.context_characters = spin_context_chars->value();
+        fields.context_characters = controls().spin_context_chars->value();
         if (context_mode == QLatin1String("words")) {
-            fields.context_words = spin_context_words->value();
+            fields.context_words = controls().spin_context_words->value();
         }
         fields.include_comments = comments;
         fields.search_query = options.query;
@@ -318,8 +320,8 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         concordance_page().calm_concordance_progress->setValue(1);
         concordance_page().calm_concordance_progress->show();
     }
-    btn_update_context->setEnabled(true);
-    btn_update_context_words->setEnabled(true);
+    controls().btn_update_context->setEnabled(true);
+    controls().btn_update_context_words->setEnabled(true);
     update_concordance_search_action();
     return false;
 }
@@ -564,8 +566,8 @@ void Main::dispose_result_models(QAbstractItemView *view, const std::vector<QAbs
 
 void Main::cancel_concordance_browse(bool clear_pending)
 {
-    if (word_list_browse_timer) {
-        word_list_browse_timer->stop();
+    if (controls().word_list_browse_timer) {
+        controls().word_list_browse_timer->stop();
     }
     if (clear_pending) {
         _concordance_area->set_pending_word_token(std::nullopt);
@@ -598,13 +600,13 @@ bool Main::clear_results_conc()
     reset_concordance_sort_state();
     sync_concordance_pager();
     last_completed_scope.reset();
-    if (scope_details_list) {
-        if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
+    if (controls().scope_details_list) {
+        if (auto *list = qobject_cast<QListWidget *>(controls().scope_details_list.data())) {
             list->clear();
         }
     }
-    if (scope_popover) {
-        scope_popover->hide();
+    if (controls().scope_popover) {
+        controls().scope_popover->hide();
     }
     concordance_page().btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
     concordance_page().btn_scope_details->setToolTip(QString());
@@ -615,8 +617,8 @@ bool Main::clear_results_conc()
     label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + DASH);
     label_time_taken->setText(QStringLiteral("Time: ") + DASH);
     last_concordance_request.reset();
-    btn_update_context->setEnabled(false);
-    btn_update_context_words->setEnabled(false);
+    controls().btn_update_context->setEnabled(false);
+    controls().btn_update_context_words->setEnabled(false);
     if (concordance_page().calm_concordance_progress) {
         concordance_page().calm_concordance_progress->setValue(0);
         concordance_page().calm_concordance_progress->hide();
@@ -629,8 +631,8 @@ void Main::ConcordancePart::reset_conc_screen()
 {
     _window.sync_calm_results_actions();
     _window.reset_concordance_sort_state();
-    if (_window.scope_popover) {
-        _window.scope_popover->hide();
+    if (_window.controls().scope_popover) {
+        _window.controls().scope_popover->hide();
     }
     btn_scope_arrow->setArrowType(Qt::RightArrow);
     _window.label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2026"));
@@ -672,7 +674,7 @@ veldran::Worker *Main::new_concordance_worker(const veldran::WorkerFields &field
 void Main::update_concordance_search_action(std::optional<bool> has_scope, std::optional<bool> has_query,
                                             std::optional<bool> valid_markers)
 {
-    auto *button = qobject_cast<QAbstractButton *>(btn_execute_search.data());
+    auto *button = qobject_cast<QAbstractButton *>(controls().btn_execute_search.data());
     if (button == nullptr) {
         return;
     }
@@ -720,7 +722,7 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
 
 void Main::ConcordancePart::configure_concordance_run()
 {
-    if (auto *button = qobject_cast<QAbstractButton *>(_window.btn_execute_search.data())) {
+    if (auto *button = qobject_cast<QAbstractButton *>(_window.controls().btn_execute_search.data())) {
         connect(button, &QAbstractButton::clicked, &_window, &Main::execute_concordance_search);
         // Return clicks the button, so it does nothing while the button is disabled.
         connect(_window.lineEdit, &QLineEdit::returnPressed, button, &QAbstractButton::click, Qt::UniqueConnection);
@@ -735,7 +737,7 @@ void Main::ConcordancePart::configure_concordance_run()
             &Main::finish_concordance_publication);
     // The page's own arrow is wired where the page builds it.
     connect(_window.concordance_page().btn_scope_details, &QToolButton::clicked, &_window, &Main::toggle_scope_details);
-    if (auto *list = qobject_cast<QListWidget *>(_window.scope_details_list.data())) {
+    if (auto *list = qobject_cast<QListWidget *>(_window.controls().scope_details_list.data())) {
         connect(list, &QListWidget::itemDoubleClicked, &_window,
                 [this](QListWidgetItem *item) { locate_scope_detail(item); });
     }

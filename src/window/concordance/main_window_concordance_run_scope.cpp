@@ -6,6 +6,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -68,7 +69,7 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
     for (const QString &detail : details) {
         shown << scope_detail_display_text(detail);
     }
-    if (auto *list = qobject_cast<QListWidget *>(scope_details_list.data())) {
+    if (auto *list = qobject_cast<QListWidget *>(controls().scope_details_list.data())) {
         // Search after search over the same texts the list would be rebuilt item by item,
         // a text at a time: when it already holds the same rows it is only reset as a
         // fresh one would be.
@@ -85,8 +86,8 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
             list->addItems(shown);
         }
     }
-    if (scope_popover) {
-        scope_popover->hide();
+    if (controls().scope_popover) {
+        controls().scope_popover->hide();
     }
     const QString tooltip =
         plain_text_tooltip(scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
@@ -100,12 +101,12 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
 
 void Main::toggle_scope_details()
 {
-    auto *list = qobject_cast<QListWidget *>(scope_details_list.data());
-    if (!last_completed_scope || scope_popover.isNull() || list == nullptr) {
+    auto *list = qobject_cast<QListWidget *>(controls().scope_details_list.data());
+    if (!last_completed_scope || controls().scope_popover.isNull() || list == nullptr) {
         return;
     }
-    if (scope_popover->isVisible()) {
-        scope_popover->hide();
+    if (controls().scope_popover->isVisible()) {
+        controls().scope_popover->hide();
         concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
         return;
     }
@@ -120,7 +121,7 @@ void Main::toggle_scope_details()
     }
     const veldran::window::ScopePopoverSize size = veldran::window::scope_popover_size(metrics.height(), rows, widest);
     list->setFixedHeight(size.list_height);
-    scope_popover->resize(size.popover);
+    controls().scope_popover->resize(size.popover);
 
     const QRect button(concordance_page().btn_scope_details->mapToGlobal(QPoint(0, 0)),
                        concordance_page().btn_scope_details->size());
@@ -129,9 +130,9 @@ void Main::toggle_scope_details()
         screen = concordance_page().btn_scope_details->screen();
     }
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(button.bottomLeft(), size.popover);
-    scope_popover->move(veldran::window::scope_popover_position(size.popover, button, available));
-    scope_popover->show();
-    scope_popover->raise();
+    controls().scope_popover->move(veldran::window::scope_popover_position(size.popover, button, available));
+    controls().scope_popover->show();
+    controls().scope_popover->raise();
     concordance_part().btn_scope_arrow->setArrowType(Qt::DownArrow);
 }
 
@@ -164,12 +165,13 @@ void Main::ConcordancePart::locate_scope_detail(const QListWidgetItem *detail_it
     if (found == nullptr) {
         return;
     }
-    if (found->isHidden() && panel < _window._calm_sidebar_filters.size() && _window._calm_sidebar_filters.at(panel)) {
-        _window._calm_sidebar_filters.at(panel)->clear();
+    if (found->isHidden() && panel < _window.controls()._calm_sidebar_filters.size() &&
+        _window.controls()._calm_sidebar_filters.at(panel)) {
+        _window.controls()._calm_sidebar_filters.at(panel)->clear();
     }
     target->scrollToItem(found, QAbstractItemView::PositionAtTop);
-    if (_window.scope_popover) {
-        _window.scope_popover->hide();
+    if (_window.controls().scope_popover) {
+        _window.controls().scope_popover->hide();
     }
     btn_scope_arrow->setArrowType(Qt::RightArrow);
 }

@@ -6,6 +6,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/python_text.h"
@@ -31,7 +32,8 @@ QString modify_token(const Main &window, const QString &token)
     } else if (window.radio_ends_with->isChecked()) {
         radio = PatternRadio::ends_with;
     }
-    return veldran::window::concordance_search_pattern(token, radio, window.check_case_sensitive->isChecked());
+    return veldran::window::concordance_search_pattern(token, radio,
+                                                       window.controls().check_case_sensitive->isChecked());
 }
 
 QString word_in(Main &window)

@@ -4,6 +4,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/core/named_lookup.h"
@@ -139,17 +140,18 @@ void build_search_and_match_groups(Main &window)
     window.concordance_part().concordance_area().set_between_markers_active(false);
     window.concordance_part().concordance_area().set_single_token_match_option(window.radio_equals);
 
-    window.check_partial_final_word = new QCheckBox(QStringLiteral("Allow a partially typed final word"), window.tab_5);
-    window.check_partial_final_word->setChecked(false);
-    window.check_partial_final_word->setEnabled(false);
-    window.check_partial_final_word->setToolTip(
+    window.controls().check_partial_final_word =
+        new QCheckBox(QStringLiteral("Allow a partially typed final word"), window.tab_5);
+    window.controls().check_partial_final_word->setChecked(false);
+    window.controls().check_partial_final_word->setEnabled(false);
+    window.controls().check_partial_final_word->setToolTip(
         QStringLiteral("Match the beginning of the final word when it is incomplete"));
 
     window.concordance_page().phrase_status_layout = new QHBoxLayout();
     window.concordance_page().phrase_status_layout->setContentsMargins(0, 0, 0, 0);
     window.concordance_page().phrase_status_layout->setSpacing(14);
     window.concordance_page().phrase_status_layout->addWidget(window.concordance_page().phrase_search_label);
-    window.concordance_page().phrase_status_layout->addWidget(window.check_partial_final_word);
+    window.concordance_page().phrase_status_layout->addWidget(window.controls().check_partial_final_word);
     window.concordance_page().phrase_status_layout->addStretch(1);
 
     window.gridLayout_5->setVerticalSpacing(2);
@@ -159,15 +161,16 @@ void build_search_and_match_groups(Main &window)
         radio->setFixedHeight(24);
     }
 
-    window.check_exclude_exact = new QCheckBox(QStringLiteral("Exclude exact matches"), window.tab_5);
-    window.check_exclude_exact->setChecked(false);
-    window.check_exclude_exact->setEnabled(false);
-    window.check_exclude_exact->setStyleSheet(
+    window.controls().check_exclude_exact = new QCheckBox(QStringLiteral("Exclude exact matches"), window.tab_5);
+    window.controls().check_exclude_exact->setChecked(false);
+    window.controls().check_exclude_exact->setEnabled(false);
+    window.controls().check_exclude_exact->setStyleSheet(
         QStringLiteral("QCheckBox { color: white; } QCheckBox:disabled { color: rgb(144, 147, 146); }"));
-    window.check_exclude_exact->setFixedHeight(24);
-    window.check_exclude_exact->setToolTip(QStringLiteral("Return only longer words containing the search text"));
+    window.controls().check_exclude_exact->setFixedHeight(24);
+    window.controls().check_exclude_exact->setToolTip(
+        QStringLiteral("Return only longer words containing the search text"));
     window.concordance_page().concordance_options_layout->addStretch(1);
-    window.concordance_page().concordance_options_layout->addWidget(window.check_exclude_exact);
+    window.concordance_page().concordance_options_layout->addWidget(window.controls().check_exclude_exact);
 
     window.concordance_page().search_group = new QGroupBox(QStringLiteral("Search"), window.tab_5);
     window.concordance_page().search_group->setStyleSheet(OPTION_GROUP_STYLE);
@@ -179,9 +182,10 @@ void build_search_and_match_groups(Main &window)
     window.concordance_page().match_group->setLayout(window.concordance_page().concordance_options_layout);
     window.concordance_page().match_group->setMinimumWidth(205);
 
-    window.check_case_sensitive = make_option_box(window.tab_5, QStringLiteral("Case-sensitive"),
-                                                  QStringLiteral("Match uppercase and lowercase letters exactly"));
-    window.check_search_comments = make_option_box(
+    window.controls().check_case_sensitive =
+        make_option_box(window.tab_5, QStringLiteral("Case-sensitive"),
+                        QStringLiteral("Match uppercase and lowercase letters exactly"));
+    window.controls().check_search_comments = make_option_box(
         window.tab_5, QStringLiteral("Extend search to comments"),
         QStringLiteral("Include parenthetical comments in Dududividur results. Other analyses remain unchanged"));
     window.concordance_page().check_keep_apostrophes =
@@ -191,8 +195,8 @@ void build_search_and_match_groups(Main &window)
     window.concordance_page().search_primary_flags_layout = new QHBoxLayout();
     window.concordance_page().search_primary_flags_layout->setContentsMargins(0, 0, 0, 0);
     window.concordance_page().search_primary_flags_layout->setSpacing(18);
-    window.concordance_page().search_primary_flags_layout->addWidget(window.check_case_sensitive);
-    window.concordance_page().search_primary_flags_layout->addWidget(window.check_search_comments);
+    window.concordance_page().search_primary_flags_layout->addWidget(window.controls().check_case_sensitive);
+    window.concordance_page().search_primary_flags_layout->addWidget(window.controls().check_search_comments);
     window.concordance_page().search_primary_flags_layout->addStretch(1);
     window.concordance_page().search_token_flags_layout = new QHBoxLayout();
     window.concordance_page().search_token_flags_layout->setContentsMargins(0, 0, 0, 0);
@@ -211,7 +215,7 @@ void build_search_and_match_groups(Main &window)
     // the other box with its signals blocked.
     QObject::connect(window.concordance_page().check_keep_apostrophes, &QCheckBox::toggled, &window,
                      [&window](bool checked) { window.update_apostrophe_setting(checked, QStringLiteral("search")); });
-    QObject::connect(window.check_partial_final_word, &QCheckBox::toggled, &window,
+    QObject::connect(window.controls().check_partial_final_word, &QCheckBox::toggled, &window,
                      [&window] { window.update_phrase_status_label(); });
 
     for (QWidget *hidden :
@@ -230,12 +234,12 @@ void build_search_scope_row(Main &window)
     window.concordance_page().label_search_in = new QLabel(QStringLiteral("Search in:"), window.tab_5);
     window.concordance_page().label_search_in->setStyleSheet(WHITE_TEXT);
 
-    window.field_search_scope = new ScopeLineEdit(QStringLiteral("All text files"), window.tab_5);
-    window.field_search_scope->setReadOnly(true);
-    window.field_search_scope->setFocusPolicy(Qt::NoFocus);
-    window.field_search_scope->setMinimumWidth(300);
-    window.field_search_scope->setResetVisible(false);
-    window.field_search_scope->set_appearance_mode(QStringLiteral("dark"));
+    window.controls().field_search_scope = new ScopeLineEdit(QStringLiteral("All text files"), window.tab_5);
+    window.controls().field_search_scope->setReadOnly(true);
+    window.controls().field_search_scope->setFocusPolicy(Qt::NoFocus);
+    window.controls().field_search_scope->setMinimumWidth(300);
+    window.controls().field_search_scope->setResetVisible(false);
+    window.controls().field_search_scope->set_appearance_mode(QStringLiteral("dark"));
 
     window.live_search_scope_mode = QStringLiteral("all");
     window.concordance_part().concordance_area().set_live_scope({}, QStringLiteral("files"));
@@ -247,10 +251,10 @@ void build_search_scope_row(Main &window)
         QStringLiteral("; color: white; border: none; border-radius: 3px; padding: 6px 18px; } "
                        "QPushButton:hover { background-color: rgb(147, 26, 73); } "
                        "QPushButton:disabled { background-color: rgb(52, 59, 72); color: rgb(144, 147, 146); }"));
-    window.btn_execute_search = search_button;
+    window.controls().btn_execute_search = search_button;
 
     window.horizontalLayout_7->addWidget(window.concordance_page().label_search_in);
-    window.horizontalLayout_7->addWidget(window.field_search_scope);
+    window.horizontalLayout_7->addWidget(window.controls().field_search_scope);
     window.horizontalLayout_7->addWidget(search_button);
     window.horizontalLayout_7->addStretch(1);
 
@@ -375,8 +379,8 @@ void build_order_indicator_and_scope_popover(Main &window)
     scope_popover_layout->addWidget(details);
     popover->installEventFilter(&window);
     popover->hide();
-    window.scope_popover = popover;
-    window.scope_details_list = details;
+    window.controls().scope_popover = popover;
+    window.controls().scope_details_list = details;
 
     window.gridLayout->addWidget(window.concordance_page().search_status_container, 1, 0, 1, 1);
 }
@@ -396,13 +400,13 @@ void build_context_group(Main &window)
         new QLabel(QStringLiteral("Words per side:"), window.concordance_page().context_group);
     window.concordance_page().label_context_words->setStyleSheet(CAPTION_STYLE);
     grid->addWidget(window.concordance_page().label_context_words, 1, 0, 1, 2);
-    window.spin_context_words =
+    window.controls().spin_context_words =
         make_context_spin(window.concordance_page().context_group, 1, 200, 1, 10, QStringLiteral(" words"),
                           QStringLiteral("Maximum words shown on each side of a result"));
-    grid->addWidget(window.spin_context_words, 2, 0);
+    grid->addWidget(window.controls().spin_context_words, 2, 0);
     auto *words_button = make_update_button(window.concordance_page().context_group,
                                             QStringLiteral("Refresh the current concordance using this word count"));
-    window.btn_update_context_words = words_button;
+    window.controls().btn_update_context_words = words_button;
     grid->addWidget(words_button, 2, 1);
 
     window.concordance_page().label_context_per_side =
@@ -410,14 +414,14 @@ void build_context_group(Main &window)
     window.concordance_page().label_context_per_side->setStyleSheet(CAPTION_STYLE);
     grid->setRowMinimumHeight(3, 18);
     grid->addWidget(window.concordance_page().label_context_per_side, 4, 0, 1, 2);
-    window.spin_context_chars =
+    window.controls().spin_context_chars =
         make_context_spin(window.concordance_page().context_group, 20, 2000, 10, 80, QStringLiteral(" chars"),
                           QStringLiteral("Maximum characters shown on each side of a result"));
-    grid->addWidget(window.spin_context_chars, 5, 0);
+    grid->addWidget(window.controls().spin_context_chars, 5, 0);
     auto *characters_button =
         make_update_button(window.concordance_page().context_group,
                            QStringLiteral("Refresh the current concordance with this context size"));
-    window.btn_update_context = characters_button;
+    window.controls().btn_update_context = characters_button;
     grid->addWidget(characters_button, 5, 1);
 
     // Checked before it is connected: building the header recolours nothing.
@@ -427,7 +431,7 @@ void build_context_group(Main &window)
     highlight->setToolTip(QStringLiteral("Use the accent colour for matches"));
     QObject::connect(highlight, &QCheckBox::toggled, &window,
                      [&window] { window.update_matched_token_highlighting(); });
-    window.check_highlight_matched_tokens = highlight;
+    window.controls().check_highlight_matched_tokens = highlight;
     grid->setRowMinimumHeight(6, 18);
     grid->addWidget(highlight, 7, 0, 1, 2, Qt::AlignLeft);
 }
@@ -458,14 +462,15 @@ void assemble_context_header(Main &window)
         window.gridLayout->setRowStretch(row, stretches[row]);
     }
 
-    QObject::connect(qobject_cast<QPushButton *>(window.btn_update_context_words.data()), &QPushButton::clicked,
-                     &window, [&window] { window.update_context_results(QStringLiteral("words")); });
-    QObject::connect(qobject_cast<QPushButton *>(window.btn_update_context.data()), &QPushButton::clicked, &window,
-                     [&window] { window.update_context_results(QStringLiteral("characters")); });
-    // Return commits the typed number to the spin box before the line edit announces it.
-    QObject::connect(window.spin_context_words->findChild<QLineEdit *>(), &QLineEdit::returnPressed, &window,
+    QObject::connect(qobject_cast<QPushButton *>(window.controls().btn_update_context_words.data()),
+                     &QPushButton::clicked, &window,
                      [&window] { window.update_context_results(QStringLiteral("words")); });
-    QObject::connect(window.spin_context_chars->findChild<QLineEdit *>(), &QLineEdit::returnPressed, &window,
+    QObject::connect(qobject_cast<QPushButton *>(window.controls().btn_update_context.data()), &QPushButton::clicked,
+                     &window, [&window] { window.update_context_results(QStringLiteral("characters")); });
+    // Return commits the typed number to the spin box before the line edit announces it.
+    QObject::connect(window.controls().spin_context_words->findChild<QLineEdit *>(), &QLineEdit::returnPressed, &window,
+                     [&window] { window.update_context_results(QStringLiteral("words")); });
+    QObject::connect(window.controls().spin_context_chars->findChild<QLineEdit *>(), &QLineEdit::returnPressed, &window,
                      [&window] { window.update_context_results(QStringLiteral("characters")); });
 }
 
@@ -508,11 +513,11 @@ bool Main::update_context_results(const std::optional<QString> &mode)
     _concordance_area->set_pending_context(std::nullopt);
     if (unit == QLatin1String("characters")) {
         _concordance_area->cancel_concordance_word_context_preparation();
-        const bool shown = model->set_context_width(spin_context_chars->value(), std::nullopt);
+        const bool shown = model->set_context_width(controls().spin_context_chars->value(), std::nullopt);
         table_results_concordance->viewport()->update();
         return shown;
     }
-    return _concordance_area->start_concordance_word_context_preparation(model, spin_context_words->value());
+    return _concordance_area->start_concordance_word_context_preparation(model, controls().spin_context_words->value());
 }
 
 // ---- Outcome of one preparation --------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -48,8 +49,9 @@ QString active_selection_count_text(const QString &mode, int count)
 
 void Main::update_active_selection_block()
 {
-    if (_window_destroying || calm_active_selection_card.isNull() || calm_active_selection_count.isNull() ||
-        calm_active_selection_preview.isNull() || calm_active_selection_reset.isNull()) {
+    if (_window_destroying || controls().calm_active_selection_card.isNull() ||
+        controls().calm_active_selection_count.isNull() || controls().calm_active_selection_preview.isNull() ||
+        controls().calm_active_selection_reset.isNull()) {
         return;
     }
     const bool has_texts = listview_files_conc->count() > 0;
@@ -66,38 +68,39 @@ void Main::update_active_selection_block()
     } else {
         count_text = active_selection_count_text(mode, static_cast<int>(labels.size()));
         if (!count_text.isEmpty()) {
-            const QFontMetrics count_metrics(calm_active_selection_count->font());
-            const int room =
-                std::max(24, calm_active_selection_card->width() - 39 - count_metrics.horizontalAdvance(count_text) -
-                                 calm_active_selection_reset->width() - 6);
-            preview = QFontMetrics(calm_active_selection_preview->font())
+            const QFontMetrics count_metrics(controls().calm_active_selection_count->font());
+            const int room = std::max(24, controls().calm_active_selection_card->width() - 39 -
+                                              count_metrics.horizontalAdvance(count_text) -
+                                              controls().calm_active_selection_reset->width() - 6);
+            preview = QFontMetrics(controls().calm_active_selection_preview->font())
                           .elidedText(labels.join(QStringLiteral(", ")), Qt::ElideRight, room);
             tooltip = count_text + QStringLiteral(":\n") + labels.join(QLatin1Char('\n'));
         }
     }
     // Names are never markup, whatever they look like.
-    calm_active_selection_count->setTextFormat(Qt::PlainText);
-    calm_active_selection_preview->setTextFormat(Qt::PlainText);
-    calm_active_selection_count->setText(count_text);
-    calm_active_selection_preview->setText(preview.isEmpty() ? QString() : QStringLiteral("\u00b7 ") + preview);
-    calm_active_selection_reset->setVisible(has_texts && mode != QLatin1String("all"));
+    controls().calm_active_selection_count->setTextFormat(Qt::PlainText);
+    controls().calm_active_selection_preview->setTextFormat(Qt::PlainText);
+    controls().calm_active_selection_count->setText(count_text);
+    controls().calm_active_selection_preview->setText(preview.isEmpty() ? QString()
+                                                                        : QStringLiteral("\u00b7 ") + preview);
+    controls().calm_active_selection_reset->setVisible(has_texts && mode != QLatin1String("all"));
     const QString shown_tooltip = plain_text_tooltip(tooltip);
-    for (QWidget *widget : {static_cast<QWidget *>(calm_active_selection_card.data()),
-                            static_cast<QWidget *>(calm_active_selection_count.data()),
-                            static_cast<QWidget *>(calm_active_selection_preview.data())}) {
+    for (QWidget *widget : {static_cast<QWidget *>(controls().calm_active_selection_card.data()),
+                            static_cast<QWidget *>(controls().calm_active_selection_count.data()),
+                            static_cast<QWidget *>(controls().calm_active_selection_preview.data())}) {
         widget->setToolTip(shown_tooltip);
     }
     QString accessible = QStringLiteral("Active selection");
     if (!count_text.isEmpty()) {
         accessible += QStringLiteral(": ") + (labels.isEmpty() ? count_text : tooltip);
     }
-    calm_active_selection_card->setAccessibleName(accessible);
+    controls().calm_active_selection_card->setAccessibleName(accessible);
 }
 
 void Main::update_corpus_empty_state()
 {
     // The list's model still signals while the window's children are destroyed.
-    if (_window_destroying || calm_corpus_empty_state.isNull()) {
+    if (_window_destroying || controls().calm_corpus_empty_state.isNull()) {
         return;
     }
     const bool empty = listview_files_conc->count() == 0;
@@ -106,9 +109,9 @@ void Main::update_corpus_empty_state()
     if (empty && !was_empty) {
         active_analysis_scope = default_active_analysis_scope();
     }
-    calm_corpus_empty_state->setVisible(empty);
+    controls().calm_corpus_empty_state->setVisible(empty);
     if (empty) {
-        calm_corpus_empty_state->raise();
+        controls().calm_corpus_empty_state->raise();
     }
     update_active_selection_block();
 }

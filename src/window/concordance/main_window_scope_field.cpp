@@ -4,6 +4,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -54,11 +55,11 @@ QString Main::search_scope_field_text(const QString &mode, const QStringList &de
 
 QString Main::ConcordancePart::shortened_scope_name(const QString &prefix, const QString &name) const
 {
-    if (_window.field_search_scope == nullptr) {
+    if (_window.controls().field_search_scope == nullptr) {
         return prefix + name;
     }
-    const int room = std::max(120, _window.field_search_scope->width() - 95);
-    return prefix + QFontMetrics(_window.field_search_scope->font()).elidedText(name, Qt::ElideRight, room);
+    const int room = std::max(120, _window.controls().field_search_scope->width() - 95);
+    return prefix + QFontMetrics(_window.controls().field_search_scope->font()).elidedText(name, Qt::ElideRight, room);
 }
 
 void Main::update_search_scope_options(bool reconcile)
@@ -90,15 +91,16 @@ void Main::update_search_scope_options(bool reconcile)
     live_search_scope_mode = mode;
     _concordance_area->set_live_scope(details, detail_kind);
 
-    if (field_search_scope != nullptr) {
-        field_search_scope->setText(
+    if (controls().field_search_scope != nullptr) {
+        controls().field_search_scope->setText(
             search_scope_field_text(mode, details, labels, [this](const QString &prefix, const QString &name) {
                 return concordance_part().shortened_scope_name(prefix, name);
             }));
-        field_search_scope->setResetVisible(mode != QLatin1String("all"));
+        controls().field_search_scope->setResetVisible(mode != QLatin1String("all"));
         const QStringList members = detail_kind == QLatin1String("speakers") && !labels.isEmpty() ? labels : details;
         const QString heading = QStringLiteral("Next search");
-        field_search_scope->setToolTip(plain_text_tooltip(scope_preview_tooltip(heading, members, detail_kind)));
+        controls().field_search_scope->setToolTip(
+            plain_text_tooltip(scope_preview_tooltip(heading, members, detail_kind)));
     }
     update_active_selection_block();
 

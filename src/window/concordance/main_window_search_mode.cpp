@@ -2,6 +2,7 @@
 // project-wide apostrophe rule with every control that shows it.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -34,8 +35,8 @@ void Main::update_search_mode(const std::optional<QString> &query)
         for (QRadioButton *radio : radios) {
             radio->setEnabled(false);
         }
-        check_partial_final_word->setChecked(false);
-        check_partial_final_word->setEnabled(false);
+        controls().check_partial_final_word->setChecked(false);
+        controls().check_partial_final_word->setEnabled(false);
         concordance_page().check_keep_apostrophes->setEnabled(false);
         concordance_page().check_keep_apostrophes->hide();
         if (!concordance_page().calm_apostrophe_option_button.isNull()) {
@@ -77,7 +78,7 @@ void Main::update_search_mode(const std::optional<QString> &query)
         for (QRadioButton *radio : radios) {
             radio->setEnabled(false);
         }
-        check_partial_final_word->setEnabled(true);
+        controls().check_partial_final_word->setEnabled(true);
         update_phrase_status_label();
     } else {
         for (QRadioButton *radio : radios) {
@@ -87,8 +88,8 @@ void Main::update_search_mode(const std::optional<QString> &query)
             _concordance_area->single_token_match_option()->setChecked(true);
         }
         concordance_page().phrase_search_label->setText(QString());
-        check_partial_final_word->setChecked(false);
-        check_partial_final_word->setEnabled(false);
+        controls().check_partial_final_word->setChecked(false);
+        controls().check_partial_final_word->setEnabled(false);
     }
     update_exclude_exact_availability();
 }
@@ -100,7 +101,7 @@ void Main::update_phrase_status_label()
         return;
     }
     concordance_page().phrase_search_label->setText(
-        check_partial_final_word->isChecked()
+        controls().check_partial_final_word->isChecked()
             ? QStringLiteral("Phrase search \u00b7 partially typed final word allowed")
             : QStringLiteral("Exact phrase search"));
 }
@@ -110,13 +111,13 @@ void Main::update_exclude_exact_availability()
     if (_window_destroying) {
         return;
     }
-    check_exclude_exact->setChecked(false);
-    check_exclude_exact->setEnabled(false);
+    controls().check_exclude_exact->setChecked(false);
+    controls().check_exclude_exact->setEnabled(false);
 }
 
 void Main::refresh_word_list_apostrophe_action_button()
 {
-    QAbstractButton *button = btn_word_list_apostrophe_action;
+    QAbstractButton *button = controls().btn_word_list_apostrophe_action;
     if (button == nullptr) {
         return;
     }
@@ -153,11 +154,11 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
         }
     };
     mirror(concordance_page().check_keep_apostrophes);
-    mirror(check_keep_apostrophes_word_list);
-    mirror(sequence_apostrophe_rule_button.data());
-    mirror(statistics_apostrophe_rule_button.data());
-    mirror(action_word_list_apostrophes);
-    mirror(calm_word_apostrophe_rule_button.data());
+    mirror(controls().check_keep_apostrophes_word_list);
+    mirror(controls().sequence_apostrophe_rule_button.data());
+    mirror(controls().statistics_apostrophe_rule_button.data());
+    mirror(controls().action_word_list_apostrophes);
+    mirror(controls().calm_word_apostrophe_rule_button.data());
     mirror(concordance_page().calm_apostrophe_option_button.data());
     refresh_word_list_apostrophe_action_button();
 
@@ -166,7 +167,7 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
         schedule_speaker_tooltip_statistics();
     }
     const auto refresh_statistics_actions = [this] { refresh_statistics_commands(); };
-    if (!calm_statistics_page.isNull()) {
+    if (!controls().calm_statistics_page.isNull()) {
         refresh_statistics_actions();
     }
     if (restoring || source == QLatin1String("clear") || _project_tracking_suspended) {
@@ -183,9 +184,9 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
         if (listview_files_conc->count() > 0) {
             mark_word_list_generation_stale();
         }
-    } else if (!calm_sequences_page.isNull() && page == calm_sequences_page.data()) {
+    } else if (!controls().calm_sequences_page.isNull() && page == controls().calm_sequences_page.data()) {
         mark_sequence_generation_stale();
-    } else if (!calm_statistics_page.isNull() && page == calm_statistics_page.data()) {
+    } else if (!controls().calm_statistics_page.isNull() && page == controls().calm_statistics_page.data()) {
         refresh_statistics_actions();
     } else if (page == tab_7) {
         if (const std::optional<QString> shown = shown_transcript_name()) {

@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/learned_posting_write_back.h"
@@ -55,7 +56,7 @@ Main::WordListAnalysisOptions Main::current_word_list_analysis_options() const
     WordListAnalysisOptions options;
     options.keep_apostrophe_forms = keep_apostrophe_forms;
     options.word_list_case_sensitive =
-        check_word_list_case_sensitive != nullptr && check_word_list_case_sensitive->isChecked();
+        controls().check_word_list_case_sensitive != nullptr && controls().check_word_list_case_sensitive->isChecked();
     return options;
 }
 

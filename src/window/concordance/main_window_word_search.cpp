@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -43,14 +44,14 @@ void Main::schedule_word_list_browse_search(QListWidgetItem *current, QListWidge
 {
     // A reorder puts the same word back as current: nothing new to browse, and a browse
     // the user already asked for still runs.
-    if (!word_list_browse_timer || sidebar_list_sorting(listview_lateral_wordlist)) {
+    if (!controls().word_list_browse_timer || sidebar_list_sorting(listview_lateral_wordlist)) {
         return;
     }
     if (_word_list_keyboard_navigating || current == nullptr || !concordance_page_visible()) {
-        word_list_browse_timer->stop();
+        controls().word_list_browse_timer->stop();
         return;
     }
-    word_list_browse_timer->start();
+    controls().word_list_browse_timer->start();
 }
 
 void Main::run_word_list_browse_search()
@@ -63,8 +64,8 @@ void Main::run_word_list_browse_search()
 
 void Main::ConcordancePart::activate_word_list_search()
 {
-    if (_window.word_list_browse_timer) {
-        _window.word_list_browse_timer->stop();
+    if (_window.controls().word_list_browse_timer) {
+        _window.controls().word_list_browse_timer->stop();
     }
     if (!_window.listview_lateral_wordlist || !_window.listview_lateral_wordlist->currentItem()) {
         return;
@@ -127,12 +128,12 @@ void Main::ConcordancePart::run_word_concordance(const std::optional<QString> &t
     _window.tabWidget_Concordance->setCurrentWidget(_window.tab_5);
     _window._concordance_area->set_between_markers_active(false);
     if (const std::optional<bool> list_case_sensitive = _window._concordance_area->word_list_case_sensitive()) {
-        if (_window.check_case_sensitive) {
-            _window.check_case_sensitive->setChecked(*list_case_sensitive);
+        if (_window.controls().check_case_sensitive) {
+            _window.controls().check_case_sensitive->setChecked(*list_case_sensitive);
         }
     }
-    if (_window.check_search_comments) {
-        _window.check_search_comments->setChecked(false);
+    if (_window.controls().check_search_comments) {
+        _window.controls().check_search_comments->setChecked(false);
     }
     _window.lineEdit->setText(query);
     _window.update_search_mode(query);

@@ -2,6 +2,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_part.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/housekeeping/housekeeping_part.h"
@@ -63,6 +64,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
       _settings_part(std::make_unique<SettingsPart>(*this)), _shell_part(std::make_unique<ShellPart>(*this)),
       _statistics_part(std::make_unique<StatisticsPart>(*this)),
       _transcript_part(std::make_unique<TranscriptPart>(*this)), _word_list_part(std::make_unique<WordListPart>(*this)),
+      _controls(std::make_unique<SharedControls>(*this)),
       _word_index_caches(concordance_part().make_word_index_caches())
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());

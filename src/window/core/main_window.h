@@ -43,6 +43,7 @@
 #include "window/core/required_option.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
+#include "window/core/window_records.h"
 #include "window/housekeeping/local_data_removal.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
@@ -82,150 +83,112 @@
 #include <unordered_map>
 #include <vector>
 
+class AppearanceArea;
 class CalmChevronToolButton;
-class CalmFlowLayout;
-class CalmTranscriptWorkspaceFrame;
-class ClickableLabel;
-class QScrollArea;
-class QShortcut;
 class CalmMatchComboBox;
 class CalmNavigationRail;
-class CalmNotificationLaneFrame;
 class CalmProjectHeader;
 class CalmResultsCard;
 class CalmWordListHeader;
+class ClipboardArea;
 class ClipboardGutterExtension;
+class ConcordanceArea;
+struct ConcordancePage;
 class ConcordanceTableModel;
-class FlipActionButton;
+class CorpusArea;
+class CorpusHost;
+class DiagnosticsArea;
 class ElegantSpinBox;
+class FlipActionButton;
+class HousekeepingArea;
+class ImportArea;
+class MenusArea;
+class ProjectArea;
 class QAbstractButton;
-class QAbstractItemView;
-class QButtonGroup;
-class QHBoxLayout;
-class QProgressBar;
-class QSpinBox;
-class StatisticsPrimaryDelegate;
 class QAbstractItemModel;
+class QAbstractItemView;
+class QAbstractSpinBox;
 class QAction;
-class QActionGroup;
-class QColorDialog;
-class QLabel;
+class QButtonGroup;
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
 class QFrame;
-class QModelIndex;
-class QLayout;
-class QMimeData;
-class QPushButton;
-class QVBoxLayout;
-class QBoxLayout;
-class ScopeLineEdit;
+class QHBoxLayout;
+class QIcon;
+class QKeyEvent;
+class QKeySequence;
+class QLabel;
+class QListWidget;
 class QListWidgetItem;
 class QMenu;
-class QToolButton;
-class QCloseEvent;
-class QCheckBox;
-class QHBoxLayout;
-class QKeyEvent;
-class QListWidget;
+class QMimeData;
+class QModelIndex;
 class QPushButton;
 class QRadioButton;
-class QVBoxLayout;
-class ElegantSpinBox;
-class ScopeLineEdit;
-class QComboBox;
-class QGraphicsEffect;
-class QGraphicsOpacityEffect;
-class QPropertyAnimation;
 class QSettings;
+class QShortcut;
 class QShowEvent;
 class QStackedWidget;
+class QStandardItem;
 class QStandardItemModel;
+class QTabWidget;
+class QTableView;
 class QThread;
-class QThreadPool;
 class QTimer;
-class QMenuBar;
-class QKeySequence;
-class VeldranDecisionPrompt;
+class QToolButton;
+class QVBoxLayout;
+struct QuietGlassControlOptions;
+class ScopeLineEdit;
+class SequencesArea;
+class ServicesArea;
+class SettingsArea;
+class ShellArea;
+class StatisticsArea;
+class StatisticsPrimaryDelegate;
+class TranscriptArea;
+struct TranscriptPage;
+class VeldranAccentColourPrompt;
 class VeldranExportProgressPopup;
 class VeldranModalScrim;
 class VeldranPopupWindow;
 class VeldranTooltipFilter;
+class WordIndexCaches;
+class WordListArea;
+struct WordListPage;
 class WordListSidebarDelegate;
-class QAbstractSpinBox;
-class QHeaderView;
-class QKeyEvent;
 
 namespace veldran::analysis_index {
 class CorpusWordIndex;
-}
+}  // namespace veldran::analysis_index
 namespace veldran::window {
-class SingleWorkerQueue;
 struct PendingFileViewHighlight;
 }  // namespace veldran::window
 namespace veldran::services {
 struct UpdateManifest;
 }  // namespace veldran::services
-namespace veldran::housekeeping {
-struct UpdateCheckOutcome;
-}
 namespace veldran::models {
-class WordListTableModel;
-struct WordListTablePreparation;
 class ClipboardTableModel;
+class WordListTableModel;
 }  // namespace veldran::models
-namespace veldran {
-struct WorkerFields;
-class Worker;
-class WorkerCancellation;
-// sequences/ and statistics/
-class CorpusStatisticsWorker;
-struct CorpusStatisticsRecord;
-class StatisticsWorkbookExportJob;
-class StatisticsWorkbookExportOwner;
-struct StatisticsWorkbookMetadata;
-namespace sequence_analysis {
+namespace veldran::sequence_analysis {
 struct SequencePreparedView;
 class SequenceRows;
-}  // namespace sequence_analysis
+}  // namespace veldran::sequence_analysis
+namespace veldran {
+class CorpusStatisticsWorker;
+struct CorpusStatisticsRecord;
+struct StatisticsWorkbookMetadata;
+class Worker;
+struct WorkerFields;
 }  // namespace veldran
-class QIcon;
-class QStandardItem;
-class QTabWidget;
-class QTableView;
 namespace veldran::word_list_analysis {
-struct WordListPayload;
 struct WordComparisonPayload;
+struct WordListPayload;
 }  // namespace veldran::word_list_analysis
-class QListWidgetItem;
-
-// The shell reads the window's appearance through ShellOwner; the appearance features
-// override its operations as they arrive.
-class VeldranAccentColourPrompt;
-
-struct QuietGlassControlOptions;
-class ClipboardArea;
-class AppearanceArea;
-class ConcordanceArea;
 namespace veldran::sidebar {
 struct FrequencySortKey;
-}
-class CorpusArea;
-class CorpusHost;
-struct ConcordancePage;
-class DiagnosticsArea;
-class HousekeepingArea;
-class ImportArea;
-class MenusArea;
-class SequencesArea;
-class ShellArea;
-class ServicesArea;
-class StatisticsArea;
-class ProjectArea;
-class SettingsArea;
-class TranscriptArea;
-struct TranscriptPage;
-class WordListArea;
-class WordIndexCaches;
-struct WordListPage;
+}  // namespace veldran::sidebar
 
 class Main : public QMainWindow,
              public Ui_MainWindow,
@@ -244,44 +207,8 @@ public:
     QWidget *context_window() override { return this; }
     std::unique_ptr<QSettings> context_preferences() const override;
 
-    // How a stored value is read. The store may hand back a boolean or a text (the INI
-    // store always gives text), so each kind of value has its own rule.
-    enum class SettingRule {
-        // A boolean as stored; anything else is on when its text, stripped and
-        // case-folded, is "1", "true", "yes" or "on".
-        option_flag,
-        // On when the text, case-folded but not stripped, is "1", "true" or "yes".
-        maximized_flag,
-        // Off only when the text, case-folded but not stripped, is "0", "false", "off" or "no".
-        menu_preview_flag,
-        // Non-empty bytes as stored.
-        geometry,
-        // The text with a leading "~" expanded, as stored or else stripped: only a path
-        // naming an existing folder; a blank text is no folder.
-        folder,
-        // A list of texts (a single text is a list of one, any other value that is no list
-        // is empty); blank items and paths without the project extension skipped, at most
-        // RECENT_PROJECT_LIMIT taken.
-        recent_projects,
-        // An integer; a value that is no integer counts as missing.
-        integer,
-        // The text stripped.
-        stripped_text,
-        // The text case-folded: "dark" or "light", anything else counts as missing.
-        appearance_mode,
-        // The text case-folded: "calm", "aurora" or "clarity", anything else counts as missing.
-        visual_style,
-        // A list of texts, a single text being a list of one.
-        text_list,
-        // The value as stored: the feature that owns the key decodes and validates it.
-        as_stored,
-    };
-    // One key of the store: its default when missing or unreadable, and its rule.
-    struct SettingsKey {
-        QString key;
-        QVariant missing;  // an invalid QVariant: no value (the caller's own fallback applies)
-        SettingRule rule;
-    };
+    using SettingRule = veldran::window::SettingRule;
+    using SettingsKey = veldran::window::SettingsKey;
     // Every key the program keeps in the store, in the order of the settings table.
     static const std::vector<SettingsKey> &settings_keys();
     // The value stored under `key`, read by that key's rule, or its default. A key that
@@ -292,33 +219,11 @@ public:
 
     using AppearancePreferences = veldran::appearance::AppearancePreferences;
 
-    // What the next analysis covers: the whole corpus, or selected texts, speakers or groups.
-    struct AnalysisScope {
-        QString mode = QStringLiteral("all");
-        QString detail_kind = QStringLiteral("files");
-        QStringList details;
-        QStringList source_labels;
-        QStringList group_ids;
-
-        friend bool operator==(const AnalysisScope &a, const AnalysisScope &b)
-        {
-            return std::tie(a.mode, a.detail_kind, a.details, a.source_labels, a.group_ids) ==
-                   std::tie(b.mode, b.detail_kind, b.details, b.source_labels, b.group_ids);
-        }
-    };
+    using AnalysisScope = veldran::window::AnalysisScope;
     // A new scope record for the whole corpus.
     static AnalysisScope default_active_analysis_scope();
 
-    // The last concordance search started: what it searched and a copy of its options
-    // (the entry "query" holds the query field's text, stripped).
-    struct ConcordanceRequest {
-        QString query_pattern;
-        veldran::CorpusTablePtr corpus;
-        std::optional<QStringList> file_names;
-        std::optional<QStringList> speaker_codes;
-        bool include_comments = false;
-        veldran::ordered_json options = veldran::ordered_json::object();
-    };
+    using ConcordanceRequest = veldran::window::ConcordanceRequest;
 
     // ---- Main window core: construction and window surface ---------------------------
 
@@ -361,6 +266,8 @@ public:
     StatisticsPart &statistics_part() const { return *_statistics_part; }
     TranscriptPart &transcript_part() const { return *_transcript_part; }
     WordListPart &word_list_part() const { return *_word_list_part; }
+    class SharedControls;
+    SharedControls &controls() const { return *_controls; }
 
     // ---- Shared state read across features -------------------------------------------
 
@@ -422,13 +329,6 @@ public:
     void update_import_clipboard_monitor();
     void schedule_import_clipboard_prefetch();
     void finish_import_clipboard_prefetch();
-
-    // The Import workspace's parts the themes and drops reach; each absent until built.
-    QPointer<QFrame> calm_import_editor_card;
-    QPointer<QFrame> calm_import_toolbar;
-    QPointer<QFrame> calm_import_toolbar_divider;
-    QPointer<QFrame> calm_import_footer_divider;
-    QPointer<QFrame> calm_import_footer;
 
     // entry/ release smoke test (release_smoke_test.cpp): its state on the window.
     // Steady-clock seconds at which a running smoke-test import counts as timed out.
@@ -551,31 +451,13 @@ public:
 
     // ---- Word indexes: request, baseline, cache files (main_window_word_indexes.cpp) ------
 
-    using WordIndexPtr = std::shared_ptr<veldran::analysis_index::CorpusWordIndex>;
-    using CorpusTotals = std::pair<std::int64_t, std::int64_t>;  // total words, distinct words
+    using WordIndexPtr = veldran::window::WordIndexPtr;
+    using CorpusTotals = veldran::window::CorpusTotals;  // total words, distinct words
 
     using WordListAnalysisOptions = veldran::window::WordListAnalysisOptions;
     using WordListGenerationScope = veldran::window::WordListGenerationScope;
-    // What a worker may reuse for a baseline key: cached totals and index, or the cache
-    // file (with the corpus signature) to load an index from.
-    struct BaselineHandOver {
-        std::optional<CorpusTotals> word_list_corpus_baseline;
-        veldran::analysis_index::CacheKey word_list_baseline_cache_key;
-        WordIndexPtr word_count_index;
-        std::optional<QString> word_count_index_path;
-        std::optional<QString> word_count_index_signature;
-        // Gives a worker the baseline and the index, so it neither rescans nor rebuilds them.
-        void apply_to(veldran::WorkerFields &fields) const;
-    };
-    // One generation, frozen at the click: it holds the corpus table itself, not a copy.
-    struct WordListRequest {
-        AnalysisScope scope;
-        WordListGenerationScope generation_scope;
-        bool sort_by_frequency = false;
-        WordListAnalysisOptions analysis_options;
-        BaselineHandOver baseline_worker_options;
-        veldran::CorpusTablePtr dataframe;
-    };
+    using BaselineHandOver = veldran::window::BaselineHandOver;
+    using WordListRequest = veldran::window::WordListRequest;
 
     WordListAnalysisOptions current_word_list_analysis_options() const;
     static WordListGenerationScope generation_scope_of(const AnalysisScope &scope,
@@ -955,17 +837,7 @@ public:
 
     // Widgets of other features that the appearance styles, set where their features build
     // them; the first pass runs before the shell is built and skips those still null.
-    QPointer<QWidget> sidebar_scroll;
-    QPointer<QWidget> main_tabs_container;
-    QPointer<QWidget> scope_details_list;
-    QPointer<QWidget> btn_execute_search;
-    QPointer<QWidget> btn_update_context;
-    QPointer<QWidget> btn_update_context_words;
-    QPointer<QWidget> btn_edit_file_view_transcript;
-    QPointer<QWidget> btn_compare_word_lists;
     QPointer<QWidget> calm_workspace_shell;
-    QPointer<QWidget> sequence_table;
-    QPointer<QAbstractButton> check_highlight_matched_tokens;
 
     // Applies an appearance to the whole window in one pass; a pass whose mode, accent and
     // style equal the last one's only sets the check marks (and stores the preferences
@@ -1044,32 +916,19 @@ public:
     // blocking failure reports meanwhile; nothing they send afterwards is shown.
     void shutdown_running_analyses();
 
-    // Widgets the event filter compares with, set where their features build them during
-    // construction.
-    QPointer<QAbstractSpinBox> word_list_min_frequency;
     // The match count's width from its font: five digits each side of the slash.
     void fit_transcript_find_count();
-    // Made by the wiring.
-    WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
 
     // word_list/ header, run, results, filters, comparison and export (main_window_word_list_*.cpp)
 
     // The header's controls and the sort order that other areas reach; the controls are
     // made once by arrange_word_list_header. The rest of the page is the area's
     // (word_list_page()).
-    QRadioButton *radio_search_one_speaker = nullptr;
-    QRadioButton *radio_search_speaker_group = nullptr;
     bool _word_list_alpha_ascending = true;
     bool _word_list_frequency_descending = true;
     int _word_list_sort_column = 0;
     Qt::SortOrder _word_list_sort_order = Qt::AscendingOrder;
-    ScopeLineEdit *word_list_filter_edit = nullptr;
-    QCheckBox *check_word_list_case_sensitive = nullptr;
-    QAction *action_word_list_apostrophes = nullptr;
-    QCheckBox *check_keep_apostrophes_word_list = nullptr;
-    QPushButton *btn_word_list_apostrophe_action = nullptr;
     QPointer<CalmWordListHeader> calm_word_list_header;
-    QPointer<QPushButton> calm_word_apostrophe_rule_button;
 
     // The area that owns the run's state, its timing and the page's own controls; the
     // operations below hand over to it.
@@ -1087,8 +946,6 @@ public:
     // The corpus went away: no run counts and no list is on show.
     void forget_word_list_generation();
 
-    QPointer<QAbstractItemModel> word_list_source_model;
-    QPointer<QAbstractItemModel> _word_list_proxy_model;
     std::array<std::optional<QStringList>, 2> active_selection;
     QString _word_list_scope_summary_text = QStringLiteral("Not generated yet");
     QString _word_list_scope_summary_tooltip;
@@ -1181,44 +1038,11 @@ public:
 
     // ---- Shell: rail, window frame and keyboard navigation (shell/: ShellArea) ----------
 
-    // The rail in the central grid's first column, made by configure_calm_shell.
-    QPointer<CalmNavigationRail> calm_navigation_rail;
     // Widgets the Tab route and the keyboard set-up reach, set where their features build
     // them during construction.
-    QPointer<QWidget> calm_corpus_card;
-    QPointer<QWidget> calm_concordance_page;
-    QPointer<QWidget> calm_context_popover;
-    QPointer<QWidget> scope_popover;
-    QPointer<QWidget> file_view_speakers_popover;
-    QPointer<QWidget> calm_active_selection_reset;
-    QPointer<QWidget> calm_query_clear_button;
-    QPointer<QWidget> calm_context_reset_button;
-    QPointer<QWidget> calm_generate_word_list_button;
-    QPointer<QWidget> calm_generate_sequences_button;
-    QPointer<QWidget> file_view_find_previous;
-    QPointer<QWidget> file_view_find_next;
-    QPointer<QWidget> file_view_go_to_line;
-    QPointer<QWidget> file_view_zoom_out;
-    QPointer<QWidget> file_view_zoom_reset;
-    QPointer<QWidget> file_view_zoom_in;
-    QPointer<QAbstractButton> calm_context_words_button;
-    QPointer<QAbstractButton> calm_context_characters_button;
-    QPointer<QWidget> calm_context_value_spin;
-    QPointer<QWidget> calm_context_apply_button;
     static void _set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index);
 
     // ---- Calm shell, corpus card and sidebar pages (main_window_calm_shell.cpp) --------
-
-    // The corpus card's active selection block and navigator.
-    QPointer<QFrame> calm_active_selection_card;
-    QPointer<QLabel> calm_active_selection_count;
-    QPointer<QLabel> calm_active_selection_preview;
-    QPointer<QFrame> calm_navigator_card;
-    QPointer<QLabel> calm_corpus_empty_state;
-    // Every selected-row accent delegate, in installation order; the theme recolours them.
-    QList<QPointer<StatisticsPrimaryDelegate>> _calm_selected_row_delegates;
-    // The sidebar pages' filter fields (texts, speakers, words).
-    QList<QPointer<QLineEdit>> _calm_sidebar_filters;
 
     // Turns the form into the shell once: rail, project header, workspace body with the
     // corpus card and the content stack (concordance page, then the workspace tabs).
@@ -1292,14 +1116,6 @@ public:
 
     // ---- Workspace switching (shell/: ShellArea) ------------------------------------------
 
-    // Shell parts the switch keeps in step, set by the shell and the workspace builders
-    // during construction.
-    QPointer<CalmProjectHeader> calm_project_header;
-    QPointer<QStackedWidget> calm_content_stack;  // page 0 the concordance page, page 1 the tabs
-    QPointer<QWidget> calm_workspace_body;
-    QPointer<QWidget> calm_sequences_page;
-    QPointer<QWidget> calm_statistics_page;
-
     ShellArea &shell_area() { return *_shell_area; }
     void open_calm_workspace(int index);
     QString current_workspace_key() const;
@@ -1317,20 +1133,8 @@ public:
     // The area that owns the menus and their commands; the operations below hand over to it.
     MenusArea &menus_area() { return *_menus_area; }
     const MenusArea &menus_area() const { return *_menus_area; }
-    // The entries the menus make that other areas show state on or fill.
-    QPointer<QAction> action_check_for_updates;
-    QPointer<QAction> action_automatic_update_checks;
-    QPointer<QAction> action_update_available;
-    QPointer<QAction> action_user_guide;
-    QPointer<QAction> action_keyboard_shortcuts;
-    QPointer<QAction> action_report_problem;
-    QList<QAction *> recent_project_actions;
-    QPointer<QAction> action_clear_recent_projects;
 
-    struct WindowsMenuStripOptions {
-        RequiredOption<bool> visible;
-        RequiredOption<bool> available;
-    };
+    using WindowsMenuStripOptions = veldran::window::WindowsMenuStripOptions;
     void configure_windows_menu_strip(const WindowsMenuStripOptions &options);
     void refresh_workspace_view_actions();
     static QWidget *focused_command_target(const QString &method_name);
@@ -1379,12 +1183,6 @@ public:
     // Builds the run's worker; a test subclass may hand out one it controls.
     virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);
 
-    QPointer<QLineEdit> sequence_filter_edit;
-    QPointer<CalmMatchComboBox> sequence_filter_mode_combo;
-    QPointer<ElegantSpinBox> sequence_min_frequency;
-    QPointer<QButtonGroup> sequence_length_group;
-    QPointer<QPushButton> sequence_apostrophe_rule_button;
-    QPointer<QAbstractItemModel> sequence_source_model;
     int _sequence_sort_column = 1;
     Qt::SortOrder _sequence_sort_order = Qt::DescendingOrder;
 
@@ -1413,11 +1211,6 @@ public:
     // The page's commands follow the run's state.
     void refresh_statistics_commands();
     class StatisticsHostAdapter;
-
-    QPointer<QPushButton> statistics_generate_button;
-    QPointer<QPushButton> statistics_apostrophe_rule_button;
-    QPointer<QLineEdit> statistics_filter_edit;
-    QPointer<QTabWidget> statistics_tabs;
 
     // ---- Shell theme (main_window_themes.cpp) -------------------------------------------
 
@@ -1505,11 +1298,7 @@ public:
                                                  const QString &new_code);
     static std::optional<QStringList> renamed_speaker_selection(const std::optional<QStringList> &selection,
                                                                 const QString &old_code, const QString &new_code);
-    // Where a speaker code occurs outside comments, and how often.
-    struct SpeakerCodeReport {
-        QStringList files;
-        std::int64_t count = 0;
-    };
+    using SpeakerCodeReport = veldran::window::SpeakerCodeReport;
     bool prompt_rename_speaker_code(QListWidgetItem *item);
     // The texts holding "[code]" outside comments and how often; one cached answer.
     bool rename_speaker_code_everywhere(const QString &old_code, const QString &new_code,
@@ -1529,22 +1318,9 @@ public:
             const veldran::CancelEvent *cancel_event)>;
     virtual SpeakerStatisticsBuilder speaker_statistics_builder() const;
 
-    // The transcript editor; the form's view it replaced is gone and its pointer null.
-    QPointer<TranscriptTextEdit> file_view_text;
-    QShortcut *file_view_find_shortcut = nullptr;
-    QShortcut *file_view_find_next_shortcut = nullptr;
-    QShortcut *file_view_find_previous_shortcut = nullptr;
-
     // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
 
-    // One row of the flip table: the form's button, its tile's icon file, label and tooltip.
-    struct FlipButtonDefinition {
-        QPushButton *Ui_MainWindow::*button;
-        QString object_name;
-        QString icon_file;
-        QString label;
-        QString tooltip;
-    };
+    using FlipButtonDefinition = veldran::window::FlipButtonDefinition;
     // The twelve form buttons that become flip action tiles, in order.
     static const std::vector<FlipButtonDefinition> &flip_button_definitions();
     // Where the tiles' icon files are read from: icons/prototypes beside the program.
@@ -1586,9 +1362,6 @@ public:
     void hide_csv_export_progress(VeldranExportProgressPopup *popup);
     void begin_import_prompt_timing();
     double finish_import_prompt_timing();
-    // The window's one scrim, made by the first prompt that needs it; the appearance and
-    // the window's resizing reach it too.
-    QPointer<VeldranModalScrim> veldran_modal_scrim;
 
     // ---- About, keyboard shortcuts and problem reports (menus/) -------------------------
 
@@ -1648,10 +1421,6 @@ public:
     static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
     static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
 
-    // Single-shot; created with the window, so every use tolerates their absence in tests
-    // that clear them.
-    QPointer<QTimer> word_list_browse_timer;
-
     // The sidebar's type-ahead (word_list/main_window_word_list_typeahead.cpp). True when
     // the key was used; the caller then consumes the event.
     void finish_word_list_typeahead();
@@ -1669,10 +1438,6 @@ public:
     // ---- Concordance page (main_window_concordance_page.cpp) ------------------------------
 
     QPointer<CalmResultsCard> calm_results_card;
-    QPointer<ElegantSpinBox> calm_marker_limit_spin;
-    QPointer<QFrame> calm_concordance_pager;
-    QPointer<QPushButton> calm_add_to_clipboard_button;
-    QPointer<CalmChevronToolButton> calm_export_results_button;
 
     QWidget *_build_calm_concordance_page(QWidget *parent);
     // The match combo offers the choices of the query (word or phrase) and shows the state.
@@ -1756,14 +1521,6 @@ public:
     std::optional<CompletedSearchScope> last_completed_scope;
     QString live_search_scope_mode = QStringLiteral("all");
 
-    QCheckBox *check_partial_final_word = nullptr;
-    QCheckBox *check_exclude_exact = nullptr;
-    QCheckBox *check_case_sensitive = nullptr;
-    QCheckBox *check_search_comments = nullptr;
-    ScopeLineEdit *field_search_scope = nullptr;
-    ElegantSpinBox *spin_context_words = nullptr;
-    ElegantSpinBox *spin_context_chars = nullptr;
-
     // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
 
     // The concordance model shown in the results table, or null.
@@ -1821,6 +1578,7 @@ private:
     std::unique_ptr<StatisticsPart> _statistics_part;
     std::unique_ptr<TranscriptPart> _transcript_part;
     std::unique_ptr<WordListPart> _word_list_part;
+    std::unique_ptr<SharedControls> _controls;
 
     // First made and last gone: every other area reaches the services.
     std::unique_ptr<ServicesArea> _services_area;
@@ -1906,13 +1664,7 @@ private:
     friend class TestSearchMode;
     friend class TestScopeSpeakers;
 
-    // A text's transcript and metadata before one change, for undoing it.
-    struct TranscriptUndoSnapshot {
-        QString text;
-        veldran::ordered_json metadata = veldran::ordered_json::object();
-        QString reason;
-        QString recorded_at;  // local time, YYYY-MM-DDTHH:MM:SS
-    };
+    using TranscriptUndoSnapshot = veldran::window::TranscriptUndoSnapshot;
 
     // A timer with the window as parent, not started: the feature that owns it connects
     // its timeout and starts it when there is work to collect. Without an interval the
@@ -2021,9 +1773,6 @@ private:
     bool _syncing_active_selection = false;
 
     // ---- Popups, overlays and tooltips ---------------------------------------------------------
-
-    // The tiles that replaced the form's action buttons, in the order of the flip table.
-    QList<QPointer<FlipActionButton>> _flip_action_buttons;
 
     // ---- Appearance ----------------------------------------------------------------------------
 

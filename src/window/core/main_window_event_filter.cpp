@@ -5,6 +5,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/sequences/sequences_part.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
@@ -79,7 +80,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
     }
 
     if (type == QEvent::Resize) {
-        if (sequence_table != nullptr && watched == viewport_of(sequence_table)) {
+        if (controls().sequence_table != nullptr && watched == viewport_of(controls().sequence_table)) {
             QTimer::singleShot(0, this, [this] { _sequences_area->position_empty_label(); });
         }
         if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
@@ -91,10 +92,10 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         if (same(watched, statistics_part().calm_statistics_card)) {
             _statistics_area->position_progress();
         }
-        if (same(watched, calm_active_selection_card)) {
+        if (same(watched, controls().calm_active_selection_card)) {
             update_active_selection_block();
         }
-        if (same(watched, calm_navigation_rail)) {
+        if (same(watched, controls().calm_navigation_rail)) {
             fit_window_minimum_to_workspaces();
         }
     }
@@ -161,14 +162,15 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
 bool Main::filter_popover_escape(QObject *watched, QEvent *event)
 {
-    if (calm_context_popover == nullptr || !calm_context_popover->isVisible() || key_of(event) != Qt::Key_Escape) {
+    if (controls().calm_context_popover == nullptr || !controls().calm_context_popover->isVisible() ||
+        key_of(event) != Qt::Key_Escape) {
         return false;
     }
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (widget == nullptr || !veldran::shell::_keyboard_widget_is_inside(widget, calm_context_popover)) {
+    if (widget == nullptr || !veldran::shell::_keyboard_widget_is_inside(widget, controls().calm_context_popover)) {
         return false;
     }
-    calm_context_popover->hide();
+    controls().calm_context_popover->hide();
     if (concordance_part().calm_context_width_button != nullptr) {
         concordance_part().calm_context_width_button->setFocus(Qt::OtherFocusReason);
     }
@@ -195,8 +197,8 @@ void Main::filter_central_resize(QObject *watched, QEvent *event)
         return;
     }
     services_part().position_transient_notification();
-    if (veldran_modal_scrim != nullptr && veldran_modal_scrim->isVisible()) {
-        veldran_modal_scrim->setGeometry(rect());
+    if (controls().veldran_modal_scrim != nullptr && controls().veldran_modal_scrim->isVisible()) {
+        controls().veldran_modal_scrim->setGeometry(rect());
     }
 }
 
@@ -278,8 +280,8 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
             // The list moves its current word; the search waits for the real release.
             cancel_typeahead();
             _word_list_keyboard_navigating = true;
-            if (word_list_browse_timer != nullptr) {
-                word_list_browse_timer->stop();
+            if (controls().word_list_browse_timer != nullptr) {
+                controls().word_list_browse_timer->stop();
             }
         }
     }
@@ -287,8 +289,8 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
         auto *key_event = static_cast<QKeyEvent *>(event);
         if (navigation_key(key_event->key()) && !key_event->isAutoRepeat()) {
             _word_list_keyboard_navigating = false;
-            if (word_list_browse_timer != nullptr && tabWidget_Concordance->currentWidget() == tab_5) {
-                word_list_browse_timer->start();
+            if (controls().word_list_browse_timer != nullptr && tabWidget_Concordance->currentWidget() == tab_5) {
+                controls().word_list_browse_timer->start();
             }
         }
     }
@@ -309,12 +311,12 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
 void Main::filter_popover_states(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (same(watched, scope_popover)) {
-        if ((type == QEvent::Show || type == QEvent::Resize) && scope_popover->width() > 2 &&
-            scope_popover->height() > 2) {
+    if (same(watched, controls().scope_popover)) {
+        if ((type == QEvent::Show || type == QEvent::Resize) && controls().scope_popover->width() > 2 &&
+            controls().scope_popover->height() > 2) {
             QPainterPath path;
-            path.addRoundedRect(QRectF(scope_popover->rect()).adjusted(0, 0, -0.5, -0.5), 10, 10);
-            scope_popover->setMask(QRegion(path.toFillPolygon().toPolygon()));
+            path.addRoundedRect(QRectF(controls().scope_popover->rect()).adjusted(0, 0, -0.5, -0.5), 10, 10);
+            controls().scope_popover->setMask(QRegion(path.toFillPolygon().toPolygon()));
         }
         if (type == QEvent::Hide) {
             // Read when the timer fires: the arrow may have been rebuilt meanwhile.
@@ -326,7 +328,7 @@ void Main::filter_popover_states(QObject *watched, QEvent *event)
         }
         return;
     }
-    if (same(watched, file_view_speakers_popover) && type == QEvent::Hide) {
+    if (same(watched, controls().file_view_speakers_popover) && type == QEvent::Hide) {
         QTimer::singleShot(0, this, [this] {
             if (transcript_part().btn_file_view_speakers_arrow != nullptr) {
                 transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);

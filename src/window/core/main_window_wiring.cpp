@@ -5,6 +5,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_part.h"
 #include "window/menus/menus_part.h"
 #include "window/shell/shell_part.h"
@@ -40,7 +41,7 @@ void Main::Handel_Buttons()
          {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
         connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { set_active_selection_from_list(list); });
     }
-    connect(field_search_scope, &ScopeLineEdit::clearScopeRequested, this, &Main::clear_live_search_scope);
+    connect(controls().field_search_scope, &ScopeLineEdit::clearScopeRequested, this, &Main::clear_live_search_scope);
     for (QRadioButton *radio : {radio_equals, radio_starts_with, radio_ends_with, radio_anywhere}) {
         connect(radio, &QRadioButton::toggled, this, &Main::update_exclude_exact_availability);
     }
@@ -121,10 +122,10 @@ void Main::Handel_Buttons()
     connect(listview_lateral_wordlist, &QListWidget::itemDoubleClicked, this,
             [this] { concordance_part().activate_word_list_search(); });
     listview_lateral_wordlist->setUniformItemSizes(true);
-    word_list_sidebar_delegate = new WordListSidebarDelegate(listview_lateral_wordlist);
-    listview_lateral_wordlist->setItemDelegate(word_list_sidebar_delegate);
-    word_list_browse_timer = make_timer(true, WORD_LIST_BROWSE_DELAY_MS);
-    connect(word_list_browse_timer, &QTimer::timeout, this, &Main::run_word_list_browse_search);
+    controls().word_list_sidebar_delegate = new WordListSidebarDelegate(listview_lateral_wordlist);
+    listview_lateral_wordlist->setItemDelegate(controls().word_list_sidebar_delegate);
+    controls().word_list_browse_timer = make_timer(true, WORD_LIST_BROWSE_DELAY_MS);
+    connect(controls().word_list_browse_timer, &QTimer::timeout, this, &Main::run_word_list_browse_search);
     word_list_part().word_list_typeahead_timer = make_timer(true, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
     connect(word_list_part().word_list_typeahead_timer, &QTimer::timeout, this, &Main::finish_word_list_typeahead);
     listview_lateral_wordlist->installEventFilter(this);

@@ -4,6 +4,7 @@
 // and menus, and the text commands the lists' menus run.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_part.h"
 
 #include "base/item_roles_and_limits.h"
@@ -34,8 +35,8 @@ public:
     }
     CorpusDropCards corpus_drop_cards() const override
     {
-        return {_window.calm_navigator_card, _window.calm_import_editor_card, _window.calm_import_toolbar,
-                _window.calm_import_footer};
+        return {_window.controls().calm_navigator_card, _window.controls().calm_import_editor_card,
+                _window.controls().calm_import_toolbar, _window.controls().calm_import_footer};
     }
     bool corpus_drop_light_appearance() const override
     {

@@ -1,6 +1,7 @@
 // Deleting the selected texts and carrying the deletion into everything that names them.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_part.h"
 
 #include <QListWidget>
@@ -90,7 +91,7 @@ void Main::forget_corpus_selections()
     wordlist_selected_files.reset();
     wordlist_selected_speakers.reset();
     last_concordance_request.reset();
-    for (QWidget *button : {btn_update_context.data(), btn_update_context_words.data()}) {
+    for (QWidget *button : {controls().btn_update_context.data(), controls().btn_update_context_words.data()}) {
         if (button != nullptr) {
             button->setEnabled(false);
         }

@@ -3,6 +3,7 @@
 // fetched and no user text leaves these functions.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
@@ -196,14 +197,14 @@ std::optional<std::int64_t> Main::diagnostic_result_count(const QString &operati
         }
         model = table_results_concordance->model();
     } else if (key == QLatin1String("word_list")) {
-        model = word_list_source_model.data();
+        model = controls().word_list_source_model.data();
     } else if (key == QLatin1String("sequences")) {
-        model = sequence_source_model.data();
+        model = controls().sequence_source_model.data();
     } else if (key == QLatin1String("statistics")) {
-        if (!statistics_tabs || statistics_tabs->currentWidget() == nullptr) {
+        if (!controls().statistics_tabs || controls().statistics_tabs->currentWidget() == nullptr) {
             return std::nullopt;
         }
-        const auto *view = statistics_tabs->currentWidget()->findChild<QTableView *>();
+        const auto *view = controls().statistics_tabs->currentWidget()->findChild<QTableView *>();
         model = view != nullptr ? view->model() : nullptr;
     } else if (key == QLatin1String("clipboard")) {
         model = table_results_to_export_model;
@@ -375,20 +376,21 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     // 6-8: the workspace's filter, minimum frequency and results.
     const QLineEdit *filter = nullptr;
     if (kind == QLatin1String("word_list")) {
-        filter = word_list_filter_edit;
+        filter = controls().word_list_filter_edit;
     } else if (kind == QLatin1String("sequences")) {
-        filter = sequence_filter_edit.data();
+        filter = controls().sequence_filter_edit.data();
     } else if (kind == QLatin1String("statistics")) {
-        filter = statistics_filter_edit.data();
+        filter = controls().statistics_filter_edit.data();
     }
     const bool filter_active = filter != nullptr && !veldran::py::strip(filter->text()).isEmpty();
     ordered_json minimum_frequency = nullptr;
     if (kind == QLatin1String("word_list")) {
-        const auto *spin = qobject_cast<const QSpinBox *>(word_list_min_frequency.data());
+        const auto *spin = qobject_cast<const QSpinBox *>(controls().word_list_min_frequency.data());
         minimum_frequency = spin != nullptr ? static_cast<std::int64_t>(spin->value()) : 1;
     } else if (kind == QLatin1String("sequences")) {
-        minimum_frequency =
-            sequence_min_frequency ? static_cast<std::int64_t>(sequence_min_frequency->value()) : std::int64_t(1);
+        minimum_frequency = controls().sequence_min_frequency
+                                ? static_cast<std::int64_t>(controls().sequence_min_frequency->value())
+                                : std::int64_t(1);
     }
     const std::optional<std::int64_t> results = diagnostic_result_count(kind);
     // 9: the project file's size, the one file-system read.
@@ -430,20 +432,21 @@ ordered_json Main::build_crash_diagnostic_snapshot()
     analysis["search_mode"] = text_of(DiagnosticProbes::search_mode(*this, query_words));
     analysis["query_character_count"] = query_characters;
     analysis["query_word_count"] = query_words;
-    analysis["case_sensitive"] = checked(check_case_sensitive);
+    analysis["case_sensitive"] = checked(controls().check_case_sensitive);
     analysis["join_apostrophes"] = keep_apostrophe_forms;
-    analysis["include_comments"] = checked(check_search_comments);
-    analysis["exclude_exact"] = checked(check_exclude_exact);
-    analysis["partial_final_word"] = checked(check_partial_final_word);
-    analysis["between_max_words"] = concordance_between_markers_active() && calm_marker_limit_spin
-                                        ? ordered_json(static_cast<std::int64_t>(calm_marker_limit_spin->value()))
-                                        : ordered_json(nullptr);
+    analysis["include_comments"] = checked(controls().check_search_comments);
+    analysis["exclude_exact"] = checked(controls().check_exclude_exact);
+    analysis["partial_final_word"] = checked(controls().check_partial_final_word);
+    analysis["between_max_words"] =
+        concordance_between_markers_active() && controls().calm_marker_limit_spin
+            ? ordered_json(static_cast<std::int64_t>(controls().calm_marker_limit_spin->value()))
+            : ordered_json(nullptr);
     analysis["scope_type"] = text_of(scope_type);
     analysis["selected_file_count"] = scope_files;
     analysis["selected_speaker_count"] = scope_speakers;
     analysis["result_count"] = results ? ordered_json(*results) : ordered_json(nullptr);
     analysis["word_list_ngram_size"] = 1;
-    analysis["sequence_length"] = sequence_length_group
+    analysis["sequence_length"] = controls().sequence_length_group
                                       ? ordered_json(static_cast<std::int64_t>(current_sequence_length()))
                                       : ordered_json(nullptr);
     analysis["minimum_frequency"] = minimum_frequency;

@@ -2,6 +2,7 @@
 // the area offers in its menu entry and on the rail.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/housekeeping/housekeeping_part.h"
 
 #include "window/housekeeping/housekeeping_area.h"
@@ -25,33 +26,36 @@ public:
     bool automatic_update_checks_enabled() const override { return _window.automatic_update_checks_enabled(); }
     bool automatic_update_option_checked() const override
     {
-        return !_window.action_automatic_update_checks.isNull() && _window.action_automatic_update_checks->isChecked();
+        return !_window.controls().action_automatic_update_checks.isNull() &&
+               _window.controls().action_automatic_update_checks->isChecked();
     }
     void set_update_check_action_enabled(bool enabled) override
     {
-        if (_window.action_check_for_updates != nullptr) {
-            _window.action_check_for_updates->setEnabled(enabled);
+        if (_window.controls().action_check_for_updates != nullptr) {
+            _window.controls().action_check_for_updates->setEnabled(enabled);
         }
     }
     void show_update_offer(bool shown, const QString &version, bool openable) override
     {
-        if (!_window.action_update_available.isNull()) {
+        if (!_window.controls().action_update_available.isNull()) {
             if (shown) {
-                _window.action_update_available->setText(QStringLiteral("Update available \u00b7 ") + version);
+                _window.controls().action_update_available->setText(QStringLiteral("Update available \u00b7 ") +
+                                                                    version);
             }
-            _window.action_update_available->setVisible(shown);
+            _window.controls().action_update_available->setVisible(shown);
             if (shown) {
-                _window.action_update_available->setEnabled(openable);
+                _window.controls().action_update_available->setEnabled(openable);
             }
         }
-        if (!_window.calm_navigation_rail.isNull()) {
-            _window.calm_navigation_rail->set_update_available(shown, version);
+        if (!_window.controls().calm_navigation_rail.isNull()) {
+            _window.controls().calm_navigation_rail->set_update_available(shown, version);
         }
     }
     void close_application_menu() override
     {
-        if (!_window.calm_navigation_rail.isNull() && _window.calm_navigation_rail->is_expanded()) {
-            _window.calm_navigation_rail->toggle_menu();
+        if (!_window.controls().calm_navigation_rail.isNull() &&
+            _window.controls().calm_navigation_rail->is_expanded()) {
+            _window.controls().calm_navigation_rail->toggle_menu();
         }
     }
     void refresh_calm_update_actions() override { _window.refresh_calm_update_actions(); }
@@ -116,7 +120,7 @@ bool Main::open_update_address(const QUrl &url) { return QDesktopServices::openU
 
 void Main::refresh_calm_update_actions()
 {
-    if (!calm_navigation_rail.isNull()) {
-        calm_navigation_rail->set_action_sections(calm_application_action_sections());
+    if (!controls().calm_navigation_rail.isNull()) {
+        controls().calm_navigation_rail->set_action_sections(calm_application_action_sections());
     }
 }

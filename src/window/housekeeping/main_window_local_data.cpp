@@ -2,6 +2,7 @@
 // from the Settings prompt. Saved projects and imported transcripts are never touched.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/housekeeping/housekeeping_part.h"
 
 #include "models/clipboard_store_folder.h"
@@ -40,10 +41,10 @@ void restore_settings_layer(Main &window, SettingsPromptAccess *settings_dialog)
     if (settings_dialog == nullptr || settings_dialog->popup() == nullptr || !settings_dialog->popup()->isVisible()) {
         return;
     }
-    if (!window.veldran_modal_scrim.isNull()) {
-        window.veldran_modal_scrim->setGeometry(window.rect());
-        window.veldran_modal_scrim->show();
-        window.veldran_modal_scrim->raise();
+    if (!window.controls().veldran_modal_scrim.isNull()) {
+        window.controls().veldran_modal_scrim->setGeometry(window.rect());
+        window.controls().veldran_modal_scrim->show();
+        window.controls().veldran_modal_scrim->raise();
     }
     settings_dialog->popup()->raise();
 }

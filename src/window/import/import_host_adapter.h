@@ -6,6 +6,7 @@
 
 #include "widgets/flip_action_button.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/import/import_host.h"
 
 #include <QListWidget>
@@ -30,19 +31,19 @@ public:
     Ui_MainWindow &import_form() override { return _window; }
     void forget_import_tile(QAbstractButton *button) override
     {
-        for (int i = _window._flip_action_buttons.size() - 1; i >= 0; --i) {
-            if (_window._flip_action_buttons[i].data() == button) {
-                _window._flip_action_buttons.removeAt(i);
+        for (int i = _window.controls()._flip_action_buttons.size() - 1; i >= 0; --i) {
+            if (_window.controls()._flip_action_buttons[i].data() == button) {
+                _window.controls()._flip_action_buttons.removeAt(i);
             }
         }
     }
     void import_workspace_built(const ImportWorkspaceParts &parts) override
     {
-        _window.calm_import_editor_card = parts.editor_card;
-        _window.calm_import_toolbar = parts.toolbar;
-        _window.calm_import_toolbar_divider = parts.toolbar_divider;
-        _window.calm_import_footer_divider = parts.footer_divider;
-        _window.calm_import_footer = parts.footer;
+        _window.controls().calm_import_editor_card = parts.editor_card;
+        _window.controls().calm_import_toolbar = parts.toolbar;
+        _window.controls().calm_import_toolbar_divider = parts.toolbar_divider;
+        _window.controls().calm_import_footer_divider = parts.footer_divider;
+        _window.controls().calm_import_footer = parts.footer;
     }
     QWidget *import_dialog_parent() override { return &_window; }
     QVariant run_import_popup(VeldranPopupWindow *popup) override { return _window.execute_veldran_popup(popup); }

@@ -2,6 +2,7 @@
 // list, the refresh of everything derived from the corpus, and the commit of an import.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
@@ -133,7 +134,7 @@ QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
 {
     QListWidgetItem *item = append_corpus_file_item(*listview_files_conc, file_name);
     // The scope reads the whole list: a list being filled updates it once, when filled.
-    if (field_search_scope != nullptr && !sidebar_list_filling(listview_files_conc)) {
+    if (controls().field_search_scope != nullptr && !sidebar_list_filling(listview_files_conc)) {
         update_search_scope_options();
     }
     update_word_list_generate_action();

@@ -3,6 +3,7 @@
 // state on.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/menus/menus_part.h"
 
 #include "window/menus/menus_area.h"
@@ -22,14 +23,14 @@ public:
 
     void share_menu_actions(const SharedMenuActions &actions) override
     {
-        _window.action_check_for_updates = actions.check_for_updates;
-        _window.action_automatic_update_checks = actions.automatic_update_checks;
-        _window.action_update_available = actions.update_available;
-        _window.action_user_guide = actions.user_guide;
-        _window.action_keyboard_shortcuts = actions.keyboard_shortcuts;
-        _window.action_report_problem = actions.report_problem;
-        _window.recent_project_actions = actions.recent_projects;
-        _window.action_clear_recent_projects = actions.clear_recent_projects;
+        _window.controls().action_check_for_updates = actions.check_for_updates;
+        _window.controls().action_automatic_update_checks = actions.automatic_update_checks;
+        _window.controls().action_update_available = actions.update_available;
+        _window.controls().action_user_guide = actions.user_guide;
+        _window.controls().action_keyboard_shortcuts = actions.keyboard_shortcuts;
+        _window.controls().action_report_problem = actions.report_problem;
+        _window.controls().recent_project_actions = actions.recent_projects;
+        _window.controls().action_clear_recent_projects = actions.clear_recent_projects;
     }
     void refresh_calm_update_actions() override { _window.refresh_calm_update_actions(); }
 
@@ -44,7 +45,7 @@ public:
     void show_workspace(int rail_position) override { _window.open_calm_workspace(rail_position); }
     std::optional<QString> shown_workspace_key() const override
     {
-        if (_window.calm_navigation_rail.isNull()) {
+        if (_window.controls().calm_navigation_rail.isNull()) {
             return std::nullopt;
         }
         return _window.current_workspace_key();
@@ -59,8 +60,8 @@ public:
     }
     TranscriptFindShortcuts transcript_find_shortcuts() const override
     {
-        return {_window.file_view_find_shortcut, _window.file_view_find_next_shortcut,
-                _window.file_view_find_previous_shortcut};
+        return {_window.controls().file_view_find_shortcut, _window.controls().file_view_find_next_shortcut,
+                _window.controls().file_view_find_previous_shortcut};
     }
     QVariant show_popup(VeldranPopupWindow *popup, QWidget *focus_widget) override
     {

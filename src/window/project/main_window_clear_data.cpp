@@ -2,6 +2,7 @@
 // corpus area asks first), the new-project command and every project restore go through.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
@@ -43,8 +44,8 @@ void Main::clear_all_data()
     for (const char *option : {"case_sensitive", "search_comments", "partial_final_word", "exclude_exact_matches"}) {
         ProjectState::set_checked_entry(*this, option, false);
     }
-    if (check_highlight_matched_tokens) {
-        check_highlight_matched_tokens->setChecked(true);
+    if (controls().check_highlight_matched_tokens) {
+        controls().check_highlight_matched_tokens->setChecked(true);
     }
     update_apostrophe_setting(false, QStringLiteral("clear"));
     ProjectState::reset_carried_state(*this, {"highlight_matched_tokens", "word_list_alpha_ascending",
@@ -83,8 +84,8 @@ void Main::clear_all_data()
     table_results_concordance->setModel(nullptr);
     reset_concordance_sort_state();
     tableWidget_word_list->setModel(nullptr);
-    word_list_source_model = nullptr;
-    _word_list_proxy_model = nullptr;
+    controls().word_list_source_model = nullptr;
+    controls()._word_list_proxy_model = nullptr;
     forget_word_list_generation();
 
     reset_clipboard_model();

@@ -2,6 +2,7 @@
 // window, and the New, Save, Save As and Open commands.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/project/project_part.h"
 
@@ -181,7 +182,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             add_corpus_file_item(name);
         }
     });
-    if (field_search_scope != nullptr) {
+    if (controls().field_search_scope != nullptr) {
         update_search_scope_options();
     }
     // Listed after the texts, so that the "No speaker assigned" entry comes first.

@@ -3,6 +3,7 @@
 // feature has not built yet keep the value they were given (their initial value in a new
 // window), so opening and saving a project loses none of them.
 
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 #include "window/project/project_state.h"
 
@@ -182,7 +183,8 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                     veldran::py::truth(state_entry(state, "between_markers")));
             });
         add_control(
-            "max_between_words", [](Main &window) -> QWidget * { return window.calm_marker_limit_spin; }, 0, 13,
+            "max_between_words", [](Main &window) -> QWidget * { return window.controls().calm_marker_limit_spin; }, 0,
+            13,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "max_between_words");
                 set_spin_entry(window, "max_between_words",
@@ -197,9 +199,11 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             },
             0, 9999);
         add_checked(
-            "case_sensitive", [](Main &window) -> QWidget * { return window.check_case_sensitive; }, false, 20);
+            "case_sensitive", [](Main &window) -> QWidget * { return window.controls().check_case_sensitive; }, false,
+            20);
         add_checked(
-            "search_comments", [](Main &window) -> QWidget * { return window.check_search_comments; }, false, 21);
+            "search_comments", [](Main &window) -> QWidget * { return window.controls().check_search_comments; }, false,
+            21);
         add(
             "keep_apostrophe_forms", false, 22, [](Main &window) { return ordered_json(window.keep_apostrophe_forms); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
@@ -207,31 +211,32 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                                                  QStringLiteral("restore"));
             });
         add_control(
-            "partial_final_word", [](Main &window) -> QWidget * { return window.check_partial_final_word; }, false, 23,
+            "partial_final_word", [](Main &window) -> QWidget * { return window.controls().check_partial_final_word; },
+            false, 23,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 // Only a phrase query enables the option; otherwise it stays off.
-                QCheckBox *box = window.check_partial_final_word;
+                QCheckBox *box = window.controls().check_partial_final_word;
                 if (box != nullptr && box->isEnabled()) {
                     box->setChecked(veldran::py::truth(state_entry(state, "partial_final_word")));
                 }
             });
         // Never restored: the exclusion is offered afresh for each search.
         add_control(
-            "exclude_exact_matches", [](Main &window) -> QWidget * { return window.check_exclude_exact; }, false, 0,
-            nothing_to_apply);
+            "exclude_exact_matches", [](Main &window) -> QWidget * { return window.controls().check_exclude_exact; },
+            false, 0, nothing_to_apply);
         add(
             "highlight_matched_tokens", true, 25,
             [](Main &window) -> std::optional<ordered_json> {
-                if (window.check_highlight_matched_tokens == nullptr) {
+                if (window.controls().check_highlight_matched_tokens == nullptr) {
                     return std::nullopt;
                 }
-                return ordered_json(window.check_highlight_matched_tokens->isChecked());
+                return ordered_json(window.controls().check_highlight_matched_tokens->isChecked());
             },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const bool on = !state.contains("highlight_matched_tokens") ||
                                 veldran::py::truth(state_entry(state, "highlight_matched_tokens"));
-                if (window.check_highlight_matched_tokens != nullptr) {
-                    window.check_highlight_matched_tokens->setChecked(on);
+                if (window.controls().check_highlight_matched_tokens != nullptr) {
+                    window.controls().check_highlight_matched_tokens->setChecked(on);
                 } else {
                     carry_state(window, "highlight_matched_tokens", on);
                 }
@@ -291,7 +296,8 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             "main_workspace_tab", 0, 0,
             [](Main &window) { return ordered_json(window.tabWidget_Concordance->currentIndex()); }, nothing_to_apply);
         add_control(
-            "context_characters", [](Main &window) -> QWidget * { return window.spin_context_chars; }, 80, 26,
+            "context_characters", [](Main &window) -> QWidget * { return window.controls().spin_context_chars; }, 80,
+            26,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 set_spin_entry(
                     window, "context_characters",
@@ -301,7 +307,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             },
             20, 2000);
         add_control(
-            "context_words", [](Main &window) -> QWidget * { return window.spin_context_words; }, 10, 27,
+            "context_words", [](Main &window) -> QWidget * { return window.controls().spin_context_words; }, 10, 27,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 set_spin_entry(window, "context_words",
                                state.contains("context_words")
@@ -407,15 +413,16 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add(
             "word_list_ngram_size", 1, 0, [](Main &) { return ordered_json(1); }, nothing_to_apply);
         add_checked(
-            "word_list_case_sensitive", [](Main &window) -> QWidget * { return window.check_word_list_case_sensitive; },
-            false, 56);
+            "word_list_case_sensitive",
+            [](Main &window) -> QWidget * { return window.controls().check_word_list_case_sensitive; }, false, 56);
         for (const char *key :
              {"word_list_include_numbers", "word_list_include_alphanumeric", "word_list_include_one_character"}) {
             add(
                 key, true, 0, [](Main &) { return ordered_json(true); }, nothing_to_apply);
         }
         add_control(
-            "word_list_filter_text", [](Main &window) -> QWidget * { return window.word_list_filter_edit; }, "", 57,
+            "word_list_filter_text", [](Main &window) -> QWidget * { return window.controls().word_list_filter_edit; },
+            "", 57,
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 set_text_entry(
                     window, "word_list_filter_text",
@@ -436,22 +443,22 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 1, maximum);
         };
         add_minimum(
-            "word_list_minimum_frequency", [](Main &window) -> QWidget * { return window.word_list_min_frequency; }, 1,
-            999999, 58);
+            "word_list_minimum_frequency",
+            [](Main &window) -> QWidget * { return window.controls().word_list_min_frequency; }, 1, 999999, 58);
         // The sequences page's controls and sort, read and set on the page itself.
         add(
             "sequence_filter_text", "", 60,
             [](Main &window) -> std::optional<ordered_json> {
-                if (!window.sequence_filter_edit) {
+                if (!window.controls().sequence_filter_edit) {
                     return std::nullopt;
                 }
-                return json_text(window.sequence_filter_edit->text());
+                return json_text(window.controls().sequence_filter_edit->text());
             },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "sequence_filter_text");
                 const QString text = veldran::py::truth(value) ? values::display_text_of(value) : QString();
-                if (window.sequence_filter_edit) {
-                    window.sequence_filter_edit->setText(text);
+                if (window.controls().sequence_filter_edit) {
+                    window.controls().sequence_filter_edit->setText(text);
                 } else {
                     carry_state(window, "sequence_filter_text", json_text(text));
                 }
@@ -459,7 +466,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add(
             "sequence_filter_mode", "contains", 61,
             [](Main &window) -> std::optional<ordered_json> {
-                if (!window.sequence_filter_mode_combo) {
+                if (!window.controls().sequence_filter_mode_combo) {
                     return std::nullopt;
                 }
                 return json_text(window.current_sequence_filter_mode());
@@ -469,8 +476,8 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 const QString mode =
                     veldran::py::truth(value) ? values::display_text_of(value) : QStringLiteral("contains");
                 const bool begins = mode == QLatin1String("begins");
-                if (window.sequence_filter_mode_combo) {
-                    window.sequence_filter_mode_combo->setCurrentIndex(begins ? 1 : 0);
+                if (window.controls().sequence_filter_mode_combo) {
+                    window.controls().sequence_filter_mode_combo->setCurrentIndex(begins ? 1 : 0);
                 } else {
                     carry_state(window, "sequence_filter_mode", begins ? "begins" : "contains");
                 }
@@ -478,18 +485,18 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add(
             "sequence_minimum_frequency", 2, 62,
             [](Main &window) -> std::optional<ordered_json> {
-                if (!window.sequence_min_frequency) {
+                if (!window.controls().sequence_min_frequency) {
                     return std::nullopt;
                 }
-                return ordered_json(window.sequence_min_frequency->value());
+                return ordered_json(window.controls().sequence_min_frequency->value());
             },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "sequence_minimum_frequency");
                 const std::int64_t minimum = std::clamp<std::int64_t>(
                     veldran::py::truth(value) ? values::integer_of(value, "sequence_minimum_frequency") : 2, 1,
                     999999999);
-                if (window.sequence_min_frequency) {
-                    window.sequence_min_frequency->setValue(static_cast<int>(minimum));
+                if (window.controls().sequence_min_frequency) {
+                    window.controls().sequence_min_frequency->setValue(static_cast<int>(minimum));
                 } else {
                     carry_state(window, "sequence_minimum_frequency", minimum);
                 }
@@ -497,7 +504,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add(
             "sequence_length", 2, 63,
             [](Main &window) -> std::optional<ordered_json> {
-                if (!window.sequence_length_group) {
+                if (!window.controls().sequence_length_group) {
                     return std::nullopt;
                 }
                 return ordered_json(window.current_sequence_length());
@@ -510,9 +517,10 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 if (length < 2 || length > 4) {
                     return;
                 }
-                QAbstractButton *button = window.sequence_length_group
-                                              ? window.sequence_length_group->button(static_cast<int>(length))
-                                              : nullptr;
+                QAbstractButton *button =
+                    window.controls().sequence_length_group
+                        ? window.controls().sequence_length_group->button(static_cast<int>(length))
+                        : nullptr;
                 if (button != nullptr) {
                     button->setChecked(true);
                 } else {
@@ -522,7 +530,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add(
             "sequence_sort_column", 1, 64,
             [](Main &window) -> std::optional<ordered_json> {
-                if (!window.calm_sequences_page) {
+                if (!window.controls().calm_sequences_page) {
                     return std::nullopt;
                 }
                 return ordered_json(window._sequence_sort_column);
@@ -541,7 +549,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add(
             "sequence_sort_order", 1, 65,
             [](Main &window) -> std::optional<ordered_json> {
-                if (!window.calm_sequences_page) {
+                if (!window.controls().calm_sequences_page) {
                     return std::nullopt;
                 }
                 return ordered_json(window._sequence_sort_order == Qt::AscendingOrder ? 0 : 1);

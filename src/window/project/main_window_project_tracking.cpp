@@ -2,6 +2,7 @@
 // from the corpus belong to.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 
 #include "models/clipboard_table_model.h"
@@ -45,15 +46,15 @@ void Main::ProjectPart::configure_project_tracking()
     for (QAbstractButton *option : std::initializer_list<QAbstractButton *>{
              _window.radio_equals, _window.radio_starts_with, _window.radio_ends_with, _window.radio_anywhere,
              _window.radio_search_all, _window.radio_search_merged, _window.radio_search_selection,
-             _window.radio_search_one_speaker, _window.radio_search_speaker_group, _window.radio_sort_alpha,
-             _window.radio_sort_frequency}) {
+             _window.controls().radio_search_one_speaker, _window.controls().radio_search_speaker_group,
+             _window.radio_sort_alpha, _window.radio_sort_frequency}) {
         track(option, &QAbstractButton::toggled);
     }
     // word_list/ the shown list's filters and its case rule.
-    track(_window.word_list_filter_edit, &QLineEdit::textChanged);
-    track(qobject_cast<QSpinBox *>(_window.word_list_min_frequency.data()),
+    track(_window.controls().word_list_filter_edit, &QLineEdit::textChanged);
+    track(qobject_cast<QSpinBox *>(_window.controls().word_list_min_frequency.data()),
           QOverload<int>::of(&QSpinBox::valueChanged));
-    track(_window.check_word_list_case_sensitive, &QCheckBox::toggled);
+    track(_window.controls().check_word_list_case_sensitive, &QCheckBox::toggled);
     track(_window.tabWidget, &QTabWidget::currentChanged);
     track(_window.tabWidget_Concordance, &QTabWidget::currentChanged);
     for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
@@ -96,8 +97,8 @@ void Main::update_project_title()
     if (VeldranTitleBar *title_bar = veldran_title_bar()) {
         title_bar->set_project_state(name, project_dirty);
     }
-    if (calm_navigation_rail) {
-        calm_navigation_rail->set_project(name, project_dirty);
+    if (controls().calm_navigation_rail) {
+        controls().calm_navigation_rail->set_project(name, project_dirty);
     }
 }
 
@@ -117,7 +118,7 @@ void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json 
         _word_index_caches->corpus_baselines().clear();
         _word_index_caches->indexes().clear();
     }
-    if (!calm_statistics_page.isNull()) {
+    if (!controls().calm_statistics_page.isNull()) {
         if (clear) {
             _clear_statistics();
         } else {

@@ -3,6 +3,7 @@
 // shows the next time the menu opens.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 
 #include "window/core/main_window_paths.h"
@@ -89,7 +90,7 @@ void Main::clear_recent_projects(bool)
 
 void Main::rebuild_recent_projects_menu()
 {
-    if (recent_project_actions.isEmpty()) {
+    if (controls().recent_project_actions.isEmpty()) {
         return;
     }
     const QStringList paths = recent_projects();
@@ -97,11 +98,11 @@ void Main::rebuild_recent_projects_menu()
     for (const QString &path : paths) {
         ++name_counts[path_name(path)];
     }
-    if (!action_clear_recent_projects.isNull()) {
-        action_clear_recent_projects->setEnabled(!paths.isEmpty());
+    if (!controls().action_clear_recent_projects.isNull()) {
+        controls().action_clear_recent_projects->setEnabled(!paths.isEmpty());
     }
-    for (int slot = 0; slot < recent_project_actions.size(); ++slot) {
-        QAction *action = recent_project_actions.at(slot);
+    for (int slot = 0; slot < controls().recent_project_actions.size(); ++slot) {
+        QAction *action = controls().recent_project_actions.at(slot);
         if (slot >= paths.size()) {
             action->setData(QVariant());
             action->setEnabled(false);

@@ -2,6 +2,7 @@
 // the controls that follow the generation state. Nothing here counts again.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
@@ -24,7 +25,7 @@
 
 void Main::update_sequence_actions()
 {
-    auto *generate = qobject_cast<QPushButton *>(calm_generate_sequences_button.data());
+    auto *generate = qobject_cast<QPushButton *>(controls().calm_generate_sequences_button.data());
     if (generate == nullptr) {
         return;
     }
@@ -52,10 +53,11 @@ void Main::update_sequence_actions()
         }
     }
     std::int64_t counted = 0;
-    if (auto *sequences = qobject_cast<veldran::models::SequenceTableModel *>(sequence_source_model.data())) {
+    if (auto *sequences =
+            qobject_cast<veldran::models::SequenceTableModel *>(controls().sequence_source_model.data())) {
         counted = sequences->total_row_count();
-    } else if (sequence_source_model) {
-        counted = sequence_source_model->rowCount();
+    } else if (controls().sequence_source_model) {
+        counted = controls().sequence_source_model->rowCount();
     }
     const bool exportable = counted > 0 && !running;
     if (_sequences_area->page().sequence_export_button) {
@@ -72,8 +74,8 @@ void Main::apply_sequence_filters()
     if (model == nullptr) {
         return;
     }
-    const QString text = sequence_filter_edit ? sequence_filter_edit->text() : QString();
-    const std::int64_t minimum = sequence_min_frequency ? sequence_min_frequency->value() : 1;
+    const QString text = controls().sequence_filter_edit ? controls().sequence_filter_edit->text() : QString();
+    const std::int64_t minimum = controls().sequence_min_frequency ? controls().sequence_min_frequency->value() : 1;
     if (auto *sequences = qobject_cast<veldran::models::SequenceTableModel *>(model)) {
         const QString mode = current_sequence_filter_mode();
         // The filter is read under the rule the rows were counted with, not today's rule.
@@ -120,9 +122,9 @@ void Main::clear_sequences()
         area.set_cancel_pending(true);
     }
     area.reset_timing();
-    dispose_result_models(sequences_part().sequence_table_view(),
-                          {_sequences_area->page()._sequence_proxy_model.data(), sequence_source_model.data()});
-    sequence_source_model = nullptr;
+    dispose_result_models(sequences_part().sequence_table_view(), {_sequences_area->page()._sequence_proxy_model.data(),
+                                                                   controls().sequence_source_model.data()});
+    controls().sequence_source_model = nullptr;
     _sequences_area->page()._sequence_proxy_model = nullptr;
     area.set_ignore_click_until(0.0);
     area.set_generated_scope(std::nullopt);

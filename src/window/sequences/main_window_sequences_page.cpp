@@ -4,6 +4,7 @@
 #include "window/common/calm_adoption.h"
 #include "window/common/results_card_parts.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
@@ -69,7 +70,7 @@ void Main::_configure_calm_sequences_workspace()
     generate->setFixedSize(190, 32);
     generate->setCursor(Qt::PointingHandCursor);
     connect(generate, &QPushButton::clicked, this, [this] { generate_sequences(); });
-    calm_generate_sequences_button = generate;
+    controls().calm_generate_sequences_button = generate;
 
     auto *filter = new PlaceholderLineEdit(primary);
     filter->setObjectName(QStringLiteral("calmSequenceFilter"));
@@ -78,7 +79,7 @@ void Main::_configure_calm_sequences_workspace()
     // The field takes the bar's spare width first and gives way down to its placeholder's
     // width; below that the bar breaks onto a second row rather than slide the fixed
     // buttons over one another.
-    sequence_filter_edit = filter;
+    controls().sequence_filter_edit = filter;
 
     auto *mode_control = new QFrame(primary);
     mode_control->setObjectName(QStringLiteral("calmSequenceFilterModeControl"));
@@ -96,7 +97,7 @@ void Main::_configure_calm_sequences_workspace()
     mode->setAccessibleName(QStringLiteral("Sequence filter mode"));
     veldran::window::fill_bordered_frame(mode, QSize(128, 32));
     mode_layout->addWidget(mode);
-    sequence_filter_mode_combo = mode;
+    controls().sequence_filter_mode_combo = mode;
 
     auto *minimum = new ElegantSpinBox(primary);
     minimum->setObjectName(QStringLiteral("calmSequenceMinimum"));
@@ -106,7 +107,7 @@ void Main::_configure_calm_sequences_workspace()
     minimum->setFixedSize(132, 32);
     minimum->fit_width_to_value(QStringLiteral("9999"), 132);
     minimum->setToolTip(QStringLiteral("Hide sequences occurring fewer than this number of times"));
-    sequence_min_frequency = minimum;
+    controls().sequence_min_frequency = minimum;
 
     auto *export_button = new QPushButton(QStringLiteral("Export"), primary);
     auto *clear_button = new QPushButton(QStringLiteral("Clear"), primary);
@@ -161,7 +162,7 @@ void Main::_configure_calm_sequences_workspace()
 
     auto *group = new QButtonGroup(this);
     group->setExclusive(true);
-    sequence_length_group = group;
+    controls().sequence_length_group = group;
     _sequences_area->page().sequence_length_buttons.clear();
     for (int length : {2, 3, 4}) {
         const QString n = QString::number(length);
@@ -188,7 +189,7 @@ void Main::_configure_calm_sequences_workspace()
     rule_button->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
     connect(rule_button, &QPushButton::clicked, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("sequences")); });
-    sequence_apostrophe_rule_button = rule_button;
+    controls().sequence_apostrophe_rule_button = rule_button;
     rules_layout->addSpacing(8);
     rules_layout->addWidget(rule_button);
     rules_layout->addStretch(1);
@@ -235,7 +236,7 @@ void Main::_configure_calm_sequences_workspace()
             [this](int column) { sequences_part().sort_sequences_by_header(column); });
     _sequences_area->page().calm_sequence_primary_delegate = _install_calm_selected_row_delegate(table);
     card_layout->addWidget(table, 1);
-    sequence_table = table;
+    controls().sequence_table = table;
 
     auto *empty = new QLabel(SEQUENCE_EMPTY_TEXT, table->viewport());
     empty->setObjectName(QStringLiteral("calmSequenceEmpty"));
@@ -248,9 +249,9 @@ void Main::_configure_calm_sequences_workspace()
             [this](const QModelIndex &index) { activate_sequence_concordance(index); });
 
     page_layout->addWidget(card, 1);
-    calm_sequences_page = page;
+    controls().calm_sequences_page = page;
     _sequences_area->page().calm_sequences_card = card;
-    sequence_source_model = nullptr;
+    controls().sequence_source_model = nullptr;
     _sequences_area->page()._sequence_proxy_model = nullptr;
     _sequence_sort_column = 1;
     _sequence_sort_order = Qt::DescendingOrder;
@@ -268,8 +269,8 @@ void Main::_configure_calm_sequences_workspace()
             [this] { mark_sequence_generation_stale(); });
     // Return takes the typed minimum at once, without waiting for the field to lose focus.
     connect(minimum->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this, [this] {
-        if (sequence_min_frequency) {
-            sequence_min_frequency->interpretText();
+        if (controls().sequence_min_frequency) {
+            controls().sequence_min_frequency->interpretText();
         }
         apply_sequence_filters();
     });
@@ -283,5 +284,5 @@ void Main::_configure_calm_sequences_workspace()
 
 QTableView *Main::SequencesPart::sequence_table_view() const
 {
-    return qobject_cast<QTableView *>(_window.sequence_table.data());
+    return qobject_cast<QTableView *>(_window.controls().sequence_table.data());
 }

@@ -4,6 +4,7 @@
 // progress value or result of a replaced run must change nothing.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/sequences/sequences_part.h"
 
 #include "window/core/window_display_forms.h"
@@ -64,8 +65,10 @@ Main::SequenceRequest capture_sequence_request(Main &window)
     request.generation_scope = window.sequences_part().sequence_generation_scope();
     request.keep_apostrophe_forms = window.keep_apostrophe_forms;
     request.ngram_size = window.current_sequence_length();
-    request.minimum_frequency = window.sequence_min_frequency ? window.sequence_min_frequency->value() : 2;
-    request.word_filter = window.sequence_filter_edit ? window.sequence_filter_edit->text() : QString();
+    request.minimum_frequency =
+        window.controls().sequence_min_frequency ? window.controls().sequence_min_frequency->value() : 2;
+    request.word_filter =
+        window.controls().sequence_filter_edit ? window.controls().sequence_filter_edit->text() : QString();
     request.filter_mode = window.current_sequence_filter_mode();
     request.dataframe = window.combined_files_lines;
     return request;
@@ -77,12 +80,12 @@ Main::SequenceRequest capture_sequence_request(Main &window)
 
 int Main::current_sequence_length()
 {
-    const int id = sequence_length_group ? sequence_length_group->checkedId() : -1;
+    const int id = controls().sequence_length_group ? controls().sequence_length_group->checkedId() : -1;
     if (id >= 2 && id <= 4) {
         return id;
     }
-    if (sequence_length_group) {
-        if (QAbstractButton *two = sequence_length_group->button(2)) {
+    if (controls().sequence_length_group) {
+        if (QAbstractButton *two = controls().sequence_length_group->button(2)) {
             two->setChecked(true);
         }
     }
@@ -91,10 +94,10 @@ int Main::current_sequence_length()
 
 QString Main::current_sequence_filter_mode() const
 {
-    if (sequence_filter_mode_combo.isNull()) {
+    if (controls().sequence_filter_mode_combo.isNull()) {
         return QStringLiteral("contains");
     }
-    const QString mode = sequence_filter_mode_combo->currentData().toString();
+    const QString mode = controls().sequence_filter_mode_combo->currentData().toString();
     return mode.isEmpty() ? QStringLiteral("contains") : mode;
 }
 
@@ -317,13 +320,14 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
         _sequences_area->page().sequence_progress->hide();
     }
     QTableView *table = sequences_part().sequence_table_view();
-    dispose_result_models(table, {_sequences_area->page()._sequence_proxy_model.data(), sequence_source_model.data()});
+    dispose_result_models(
+        table, {_sequences_area->page()._sequence_proxy_model.data(), controls().sequence_source_model.data()});
     const auto shared_rows = rows ? rows : std::make_shared<const veldran::sequence_analysis::SequenceRows>();
     auto *model = veldran::models::new_sequence_table_model(shared_rows, view, keep_apostrophe_forms, table);
     model->setProperty("word_list_ngram_size", current_sequence_length());
     model->setProperty("word_list_total", total);
     model->setProperty("sequence_keep_apostrophe_forms", keep_apostrophe_forms);
-    sequence_source_model = model;
+    controls().sequence_source_model = model;
     _sequences_area->page()._sequence_proxy_model = model;
     if (table != nullptr) {
         table->setModel(model);

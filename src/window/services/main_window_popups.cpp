@@ -1,6 +1,7 @@
 // The window's flip action tiles and its own tooltip window.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 
 #include "widgets/flip_action_button.h"
@@ -56,7 +57,7 @@ QString Main::flip_icon_folder()
 void Main::ServicesPart::configure_flip_button_prototype()
 {
     const QDir folder(flip_icon_folder());
-    _window._flip_action_buttons.clear();
+    _window.controls()._flip_action_buttons.clear();
     for (const FlipButtonDefinition &definition : flip_button_definitions()) {
         QPushButton *&member = &_window->*definition.button;
         QPushButton *old_button = member;
@@ -75,7 +76,7 @@ void Main::ServicesPart::configure_flip_button_prototype()
         old_button->hide();
         old_button->deleteLater();
         member = tile;
-        _window._flip_action_buttons.append(tile);
+        _window.controls()._flip_action_buttons.append(tile);
     }
 }
 

@@ -3,6 +3,7 @@
 // scrim of its prompts.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 
 #include "window/services/services_area.h"
@@ -20,7 +21,7 @@ public:
     void refresh_crash_diagnostics_marker() override { _window.refresh_crash_diagnostics_marker(); }
     void refresh_heavy_operation_actions() override { _window.refresh_heavy_operation_actions(); }
     ShellOwner &appearance_owner() override { return _window; }
-    QPointer<VeldranModalScrim> &modal_scrim() override { return _window.veldran_modal_scrim; }
+    QPointer<VeldranModalScrim> &modal_scrim() override { return _window.controls().veldran_modal_scrim; }
     void observe_toast(const QString &message, int duration_ms) override
     {
         if (_window.services_part()._toast_observer) {
@@ -128,12 +129,12 @@ void Main::refresh_heavy_operation_actions()
     // Each workspace whose action reads "Cancel queued" or "Search queued" while its work
     // waits has its control and refresher here; a control the window lacks is skipped.
     const std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers{
-        {btn_execute_search.data(), [this] { update_concordance_search_action(); }},
-        {calm_generate_word_list_button.data(), [this] { update_word_list_generate_action(); }},
-        {calm_generate_sequences_button.data(), [this] { update_sequence_actions(); }},
-        {statistics_generate_button.data(), [this] { refresh_statistics_commands(); }},
+        {controls().btn_execute_search.data(), [this] { update_concordance_search_action(); }},
+        {controls().calm_generate_word_list_button.data(), [this] { update_word_list_generate_action(); }},
+        {controls().calm_generate_sequences_button.data(), [this] { update_sequence_actions(); }},
+        {controls().statistics_generate_button.data(), [this] { refresh_statistics_commands(); }},
         {table_results_to_export, [this] { update_clipboard_operation_actions(); }},
-        {calm_add_to_clipboard_button.data(), [this] { sync_calm_results_actions(); }},
+        {controls().calm_add_to_clipboard_button.data(), [this] { sync_calm_results_actions(); }},
     };
     for (const auto &row : refreshers) {
         if (row.first && row.second) {

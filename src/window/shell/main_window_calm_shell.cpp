@@ -4,6 +4,7 @@
 // hidden and stays the one path to its feature.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/shell/shell_part.h"
 
 #include "shell/aurora_workspace_body.h"
@@ -76,15 +77,15 @@ QString calm_name(const QString &key, const QString &suffix)
 
 void Main::configure_calm_shell()
 {
-    if (!calm_navigation_rail.isNull()) {
+    if (!controls().calm_navigation_rail.isNull()) {
         return;
     }
     toolBar->hide();
-    if (sidebar_scroll) {
-        gridLayout_2->removeWidget(sidebar_scroll);
-        sidebar_scroll->hide();
+    if (controls().sidebar_scroll) {
+        gridLayout_2->removeWidget(controls().sidebar_scroll);
+        controls().sidebar_scroll->hide();
     }
-    if (main_tabs_container.isNull()) {
+    if (controls().main_tabs_container.isNull()) {
         // The stable layout has not wrapped the workspace tabs; the shell gives them the
         // container the stack expects as its second page.
         auto *container = new QWidget(centralwidget);
@@ -93,10 +94,10 @@ void Main::configure_calm_shell()
         gridLayout_2->removeWidget(tabWidget_Concordance);
         tabWidget_Concordance->setParent(container);
         layout->addWidget(tabWidget_Concordance);
-        main_tabs_container = container;
+        controls().main_tabs_container = container;
     }
-    gridLayout_2->removeWidget(main_tabs_container);
-    set_zero_margins(main_tabs_container->layout());
+    gridLayout_2->removeWidget(controls().main_tabs_container);
+    set_zero_margins(controls().main_tabs_container->layout());
     if (tabWidget != nullptr) {
         gridLayout_2->removeWidget(tabWidget);
         tabWidget->hide();
@@ -120,7 +121,7 @@ void Main::configure_calm_shell()
     // As the rail widens, the workspace's least width gives way, so that opening the menu
     // never widens the window.
     rail->installEventFilter(this);
-    calm_navigation_rail = rail;
+    controls().calm_navigation_rail = rail;
 
     auto *shell = new QFrame(centralwidget);
     shell->setObjectName(QStringLiteral("calmWorkspaceShell"));
@@ -132,7 +133,7 @@ void Main::configure_calm_shell()
 
     auto *header = new CalmProjectHeader(shell);
     shell_layout->addWidget(header);
-    calm_project_header = header;
+    controls().calm_project_header = header;
 
     auto *body = new AuroraWorkspaceBody(shell);
     body->setObjectName(QStringLiteral("calmWorkspaceBody"));
@@ -140,25 +141,25 @@ void Main::configure_calm_shell()
     auto *body_layout = new QHBoxLayout(body);
     body_layout->setContentsMargins(12, 12, 12, 12);
     body_layout->setSpacing(12);
-    calm_workspace_body = body;
+    controls().calm_workspace_body = body;
 
-    calm_corpus_card = shell_part()._build_calm_corpus_card(body);
+    controls().calm_corpus_card = shell_part()._build_calm_corpus_card(body);
 
     auto *stack = new QStackedWidget(body);
     stack->setObjectName(QStringLiteral("calmContentStack"));
-    calm_content_stack = stack;
+    controls().calm_content_stack = stack;
     // Long result rows and wide tables never widen the window or push the rail aside.
-    for (QWidget *widget :
-         {static_cast<QWidget *>(stack), main_tabs_container.data(), static_cast<QWidget *>(tabWidget_Concordance)}) {
+    for (QWidget *widget : {static_cast<QWidget *>(stack), controls().main_tabs_container.data(),
+                            static_cast<QWidget *>(tabWidget_Concordance)}) {
         let_width_shrink(widget);
     }
-    calm_concordance_page = _build_calm_concordance_page(stack);
-    stack->addWidget(calm_concordance_page);
-    stack->addWidget(main_tabs_container);
+    controls().calm_concordance_page = _build_calm_concordance_page(stack);
+    stack->addWidget(controls().calm_concordance_page);
+    stack->addWidget(controls().main_tabs_container);
     _configure_calm_word_list_results();
     _configure_calm_clipboard_results();
 
-    body_layout->addWidget(calm_corpus_card, 0);
+    body_layout->addWidget(controls().calm_corpus_card, 0);
     body_layout->addWidget(stack, 1);
     shell_layout->addWidget(body, 1);
 
@@ -219,7 +220,7 @@ StatisticsPrimaryDelegate *Main::_install_calm_selected_row_delegate(QAbstractIt
     auto *delegate = new StatisticsPrimaryDelegate(table);
     delegate->set_colour(accent_colors().base);
     table->setItemDelegateForColumn(0, delegate);
-    _calm_selected_row_delegates.append(delegate);
+    controls()._calm_selected_row_delegates.append(delegate);
     return delegate;
 }
 
@@ -234,11 +235,13 @@ RailActionSections Main::calm_application_action_sections() const
                               {RailActionEntry{QStringLiteral("About VELDRAN"), actionAbout_Veldran}}};
     // The desktop menus make all four help actions in one step, after the shell's first
     // sections; they hand the rail its sections again once the actions exist.
-    if (!action_check_for_updates.isNull()) {
-        product.entries.append(RailActionEntry{QStringLiteral("Check for Updates\u2026"), action_check_for_updates});
-        product.entries.append(RailActionEntry{QStringLiteral("VELDRAN User Guide"), action_user_guide});
-        product.entries.append(RailActionEntry{QStringLiteral("Keyboard Shortcuts"), action_keyboard_shortcuts});
-        product.entries.append(RailActionEntry{QStringLiteral("Report a Problem"), action_report_problem});
+    if (!controls().action_check_for_updates.isNull()) {
+        product.entries.append(
+            RailActionEntry{QStringLiteral("Check for Updates\u2026"), controls().action_check_for_updates});
+        product.entries.append(RailActionEntry{QStringLiteral("VELDRAN User Guide"), controls().action_user_guide});
+        product.entries.append(
+            RailActionEntry{QStringLiteral("Keyboard Shortcuts"), controls().action_keyboard_shortcuts});
+        product.entries.append(RailActionEntry{QStringLiteral("Report a Problem"), controls().action_report_problem});
     }
     return {project, product};
 }
@@ -286,12 +289,12 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     value_row->addWidget(reset, 0, Qt::AlignVCenter);
     block_layout->addLayout(value_row);
     connect(reset, &QToolButton::clicked, &_window, [this] { _window.clear_active_analysis_selection(); });
-    _window.calm_active_selection_card = block;
+    _window.controls().calm_active_selection_card = block;
     // The preview is shortened to the card's width, which the layout gives only later.
     block->installEventFilter(&_window);
-    _window.calm_active_selection_count = count;
-    _window.calm_active_selection_preview = preview;
-    _window.calm_active_selection_reset = reset;
+    _window.controls().calm_active_selection_count = count;
+    _window.controls().calm_active_selection_preview = preview;
+    _window.controls().calm_active_selection_reset = reset;
     column_layout->addWidget(block, 0);
 
     auto *navigator = new QFrame(column);
@@ -299,7 +302,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     navigator->setFrameShape(QFrame::NoFrame);
     navigator->setLineWidth(0);
     navigator->setFixedWidth(280);
-    _window.calm_navigator_card = navigator;
+    _window.controls().calm_navigator_card = navigator;
     column_layout->addWidget(navigator, 1);
     auto *navigator_layout = new QVBoxLayout(navigator);
     navigator_layout->setContentsMargins(11, 12, 11, 11);
@@ -332,7 +335,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     _window._shell_area->adopt_sidebar_stack(stack);
     navigator_layout->addWidget(stack, 1);
 
-    _window._calm_sidebar_filters.clear();
+    _window.controls()._calm_sidebar_filters.clear();
     QList<QPointer<QAbstractItemView>> main_lists;
     QList<QPointer<QAbstractItemView>> footer_lists;
     for (const SidebarPageRow &row : sidebar_page_rows()) {
@@ -359,7 +362,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
             }
             page_layout->addWidget(filter);
             page_layout->addSpacing(7);
-            _window._calm_sidebar_filters.append(filter);
+            _window.controls()._calm_sidebar_filters.append(filter);
         }
         QAbstractButton *sort_button = _window.sidebar_sort_button_for(main_list);
         if (sort_button != nullptr && sort_button->parentWidget() != nullptr) {
@@ -406,7 +409,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
                 QStringLiteral("No files imported. Add TXT or Word files, or paste a transcript in Import."));
             list_stack->addWidget(empty);
             list_stack->setCurrentWidget(empty);
-            _window.calm_corpus_empty_state = empty;
+            _window.controls().calm_corpus_empty_state = empty;
             page_layout->addWidget(list_parent, 1);
         } else {
             page_layout->addWidget(main_list, 1);

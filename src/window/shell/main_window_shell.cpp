@@ -2,6 +2,7 @@
 // other areas build and reach.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/shell/shell_part.h"
 
 #include "appearance/appearance_state.h"
@@ -20,14 +21,14 @@ public:
     explicit ShellHostAdapter(Main &window) : _window(window) {}
 
     Ui_MainWindow &shell_form() override { return _window; }
-    CalmNavigationRail *navigation_rail() const override { return _window.calm_navigation_rail.data(); }
-    CalmProjectHeader *project_header() const override { return _window.calm_project_header.data(); }
-    QStackedWidget *content_stack() const override { return _window.calm_content_stack.data(); }
+    CalmNavigationRail *navigation_rail() const override { return _window.controls().calm_navigation_rail.data(); }
+    CalmProjectHeader *project_header() const override { return _window.controls().calm_project_header.data(); }
+    QStackedWidget *content_stack() const override { return _window.controls().calm_content_stack.data(); }
 
     void adopt_layout_columns(QWidget *sidebar_scroll, QWidget *tabs_container) override
     {
-        _window.sidebar_scroll = sidebar_scroll;
-        _window.main_tabs_container = tabs_container;
+        _window.controls().sidebar_scroll = sidebar_scroll;
+        _window.controls().main_tabs_container = tabs_container;
     }
     QList<QWidget *> sidebar_filter_fields() const override
     {
@@ -66,8 +67,8 @@ public:
     void refresh_workspace_view_actions() override { _window.refresh_workspace_view_actions(); }
     void theme_shown_workspace() override
     {
-        if (!_window.calm_statistics_page.isNull() &&
-            _window.tabWidget_Concordance->currentWidget() == _window.calm_statistics_page.data()) {
+        if (!_window.controls().calm_statistics_page.isNull() &&
+            _window.tabWidget_Concordance->currentWidget() == _window.controls().calm_statistics_page.data()) {
             _window.refresh_statistics_commands();
         }
         _window._apply_current_calm_workspace_theme_qss();
@@ -81,17 +82,17 @@ public:
 
     veldran::shell::WidgetList single_tab_stops() const override
     {
-        veldran::shell::WidgetList stops{_window.calm_active_selection_reset,
-                                         _window.calm_query_clear_button,
-                                         _window.calm_context_reset_button,
-                                         _window.calm_generate_word_list_button,
-                                         _window.calm_generate_sequences_button,
-                                         _window.file_view_find_previous,
-                                         _window.file_view_find_next,
-                                         _window.file_view_go_to_line,
-                                         _window.file_view_zoom_out,
-                                         _window.file_view_zoom_reset,
-                                         _window.file_view_zoom_in};
+        veldran::shell::WidgetList stops{_window.controls().calm_active_selection_reset,
+                                         _window.controls().calm_query_clear_button,
+                                         _window.controls().calm_context_reset_button,
+                                         _window.controls().calm_generate_word_list_button,
+                                         _window.controls().calm_generate_sequences_button,
+                                         _window.controls().file_view_find_previous,
+                                         _window.controls().file_view_find_next,
+                                         _window.controls().file_view_go_to_line,
+                                         _window.controls().file_view_zoom_out,
+                                         _window.controls().file_view_zoom_reset,
+                                         _window.controls().file_view_zoom_in};
         for (const QPointer<QAbstractButton> &button : _window.sidebar_sort_buttons()) {
             stops.append(button.data());
         }
@@ -103,20 +104,22 @@ public:
     }
     QList<QPointer<QAbstractButton>> context_unit_buttons() const override
     {
-        return {_window.calm_context_words_button, _window.calm_context_characters_button};
+        return {_window.controls().calm_context_words_button, _window.controls().calm_context_characters_button};
     }
     veldran::shell::WidgetList context_unit_controls() const override
     {
-        return {_window.calm_context_words_button.data(), _window.calm_context_characters_button.data(),
-                _window.calm_context_value_spin, _window.calm_context_reset_button, _window.calm_context_apply_button};
+        return {_window.controls().calm_context_words_button.data(),
+                _window.controls().calm_context_characters_button.data(), _window.controls().calm_context_value_spin,
+                _window.controls().calm_context_reset_button, _window.controls().calm_context_apply_button};
     }
     void show_context_unit(const QString &mode) override { _window.set_calm_context_popover_mode(mode, false); }
     veldran::shell::WidgetList keyboard_popovers() const override
     {
-        return {_window.calm_context_popover, _window.scope_popover, _window.file_view_speakers_popover};
+        return {_window.controls().calm_context_popover, _window.controls().scope_popover,
+                _window.controls().file_view_speakers_popover};
     }
-    QWidget *corpus_card() const override { return _window.calm_corpus_card.data(); }
-    QWidget *concordance_page() const override { return _window.calm_concordance_page.data(); }
+    QWidget *corpus_card() const override { return _window.controls().calm_corpus_card.data(); }
+    QWidget *concordance_page() const override { return _window.controls().calm_concordance_page.data(); }
 
 private:
     Main &_window;
@@ -167,7 +170,7 @@ void Main::fit_window_minimum_to_workspaces() { _shell_area->fit_window_minimum_
 
 void Main::refresh_current_workspace_performance()
 {
-    CalmProjectHeader *header = calm_project_header.data();
+    CalmProjectHeader *header = controls().calm_project_header.data();
     if (header == nullptr) {
         return;
     }

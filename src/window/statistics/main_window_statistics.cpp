@@ -2,6 +2,7 @@
 // the area its corpus, its heavy-operation slot and the page that shows the result.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/statistics/statistics_part.h"
 
 #include "analysis/index/corpus_word_index.h"
@@ -88,8 +89,8 @@ public:
     {
         return _window.statistics_percentage_colours();
     }
-    QTabWidget *statistics_tabs() const override { return _window.statistics_tabs.data(); }
-    QLineEdit *statistics_filter_edit() const override { return _window.statistics_filter_edit.data(); }
+    QTabWidget *statistics_tabs() const override { return _window.controls().statistics_tabs.data(); }
+    QLineEdit *statistics_filter_edit() const override { return _window.controls().statistics_filter_edit.data(); }
     QWidget *statistics_card() const override { return _window.statistics_part().calm_statistics_card.data(); }
     QString statistics_plain_tooltip(const QString &text) const override { return Main::plain_text_tooltip(text); }
     bool export_statistics_table(QAbstractItemModel *table, const QString &title) override

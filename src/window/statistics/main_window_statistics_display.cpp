@@ -2,6 +2,7 @@
 // proxies, the detail panels, the filter and the state of the page's controls.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/statistics/statistics_part.h"
 
@@ -163,8 +164,8 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
         }
     }
     _set_statistics_actions(true);
-    _window._statistics_area->filter(_window.statistics_filter_edit ? _window.statistics_filter_edit->text()
-                                                                    : QString());
+    _window._statistics_area->filter(
+        _window.controls().statistics_filter_edit ? _window.controls().statistics_filter_edit->text() : QString());
 }
 
 // ---- Filter, indicator and state ----------------------------------------------------------------
@@ -206,7 +207,7 @@ void Main::update_statistics_status_indicator(const QString &state_argument, con
 
 void Main::StatisticsPart::_set_statistics_actions(bool has_results)
 {
-    if (_window.statistics_generate_button.isNull()) {
+    if (_window.controls().statistics_generate_button.isNull()) {
         return;
     }
     const bool running = _window._statistics_area->generation_running();
@@ -214,12 +215,12 @@ void Main::StatisticsPart::_set_statistics_actions(bool has_results)
     const bool exporting = _window._statistics_area->export_job() != nullptr;
     const bool results = _window.cached_corpus_statistics() != nullptr || has_results;
     const bool current = _window._statistics_area->results_current();
-    _window.statistics_generate_button->setEnabled(!running);
-    if (_window.statistics_apostrophe_rule_button) {
-        _window.statistics_apostrophe_rule_button->setEnabled(!running);
+    _window.controls().statistics_generate_button->setEnabled(!running);
+    if (_window.controls().statistics_apostrophe_rule_button) {
+        _window.controls().statistics_apostrophe_rule_button->setEnabled(!running);
     }
-    if (_window.statistics_filter_edit) {
-        _window.statistics_filter_edit->setEnabled(results && !running);
+    if (_window.controls().statistics_filter_edit) {
+        _window.controls().statistics_filter_edit->setEnabled(results && !running);
     }
     if (_window._statistics_area->page().statistics_export_button) {
         _window._statistics_area->page().statistics_export_button->setEnabled(results && !running && !exporting);
@@ -247,13 +248,13 @@ void Main::StatisticsPart::_set_statistics_actions(bool has_results)
     if (_window._statistics_area->page().statistics_status_label) {
         _window._statistics_area->page().statistics_status_label->setText(status);
     }
-    _window.statistics_generate_button->setText(button);
-    _window.statistics_generate_button->setProperty("statisticsState", state);
+    _window.controls().statistics_generate_button->setText(button);
+    _window.controls().statistics_generate_button->setProperty("statisticsState", state);
     if (_window._statistics_area->page().statistics_status_dot) {
         _window._statistics_area->page().statistics_status_dot->setProperty("statisticsState", state);
     }
     _window.update_statistics_status_indicator(state, status);
-    for (QWidget *widget : {static_cast<QWidget *>(_window.statistics_generate_button.data()),
+    for (QWidget *widget : {static_cast<QWidget *>(_window.controls().statistics_generate_button.data()),
                             static_cast<QWidget *>(_window._statistics_area->page().statistics_status_dot.data())}) {
         if (widget != nullptr) {
             widget->style()->unpolish(widget);
@@ -333,8 +334,8 @@ void Main::_clear_statistics()
             row.share->setText(DASH);
         }
     }
-    if (statistics_filter_edit) {
-        statistics_filter_edit->clear();
+    if (controls().statistics_filter_edit) {
+        controls().statistics_filter_edit->clear();
     }
     statistics_part()._set_statistics_actions(false);
 }

@@ -3,6 +3,7 @@
 // object name and dynamic property.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/statistics/statistics_part.h"
 
@@ -86,7 +87,7 @@ void Main::_configure_calm_statistics_workspace()
     generate->setMinimumWidth(96);
     generate->setCursor(Qt::PointingHandCursor);
     generate->setToolTip(QStringLiteral("Generate statistics for the entire corpus"));
-    statistics_generate_button = generate;
+    controls().statistics_generate_button = generate;
     auto *rule = new QPushButton(QStringLiteral("Join at apostrophes"), global_bar);
     rule->setObjectName(QStringLiteral("calmStatisticsApostropheRule"));
     rule->setFixedHeight(30);
@@ -97,7 +98,7 @@ void Main::_configure_calm_statistics_workspace()
     rule->setChecked(keep_apostrophe_forms);
     rule->setCursor(Qt::PointingHandCursor);
     rule->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
-    statistics_apostrophe_rule_button = rule;
+    controls().statistics_apostrophe_rule_button = rule;
     auto *time_label =
         new ReservedWidthLabel(QStringLiteral("Time: ") + DASH, QStringLiteral("Time: 999.99 seconds"), 8, global_bar);
     time_label->setObjectName(QStringLiteral("calmStatisticsTime"));
@@ -288,7 +289,7 @@ void Main::_configure_calm_statistics_workspace()
     filter->setPlaceholderText(QStringLiteral("Filter text files\u2026"));
     filter->setFixedSize(190, 29);
     filter->setClearButtonEnabled(true);
-    statistics_filter_edit = filter;
+    controls().statistics_filter_edit = filter;
     toolbar_layout->addWidget(filter, 0, Qt::AlignVCenter);
     container_layout->addWidget(toolbar);
 
@@ -312,7 +313,7 @@ void Main::_configure_calm_statistics_workspace()
     tabs->setAutoFillBackground(false);
     tabs->setAttribute(Qt::WA_TranslucentBackground, true);
     tabs->tabBar()->hide();
-    statistics_tabs = tabs;
+    controls().statistics_tabs = tabs;
     _statistics_area->page().statistics_tables.clear();
     _statistics_area->page().statistics_detail_tables.clear();
     _statistics_area->page().statistics_detail_names.clear();
@@ -394,7 +395,7 @@ void Main::_configure_calm_statistics_workspace()
     workspace_layout->addWidget(detail_card, 1);
     page_layout->addWidget(workspace, 1);
 
-    calm_statistics_page = page;
+    controls().calm_statistics_page = page;
     _statistics_area->page()._statistics_structural_layers = {global_section, global_bar,     top_five,
                                                               workspace,      card_container, toolbar};
     _statistics_area->page().calm_statistics_overview = overview;

@@ -3,6 +3,7 @@
 // corpus and signal of the speakers' hover figures.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/transcript/transcript_part.h"
 
 #include "window/transcript/transcript_area.h"
@@ -15,19 +16,20 @@ public:
     explicit TranscriptHostAdapter(Main &window) : _window(window) {}
 
     Ui_MainWindow &transcript_form() override { return _window; }
-    TranscriptTextEdit *transcript_editor() const override { return _window.file_view_text; }
-    QWidget *speakers_popover() const override { return _window.file_view_speakers_popover; }
+    TranscriptTextEdit *transcript_editor() const override { return _window.controls().file_view_text; }
+    QWidget *speakers_popover() const override { return _window.controls().file_view_speakers_popover; }
     QToolButton *speakers_arrow() const override { return _window.transcript_part().btn_file_view_speakers_arrow; }
-    QWidget *zoom_out_button() const override { return _window.file_view_zoom_out; }
+    QWidget *zoom_out_button() const override { return _window.controls().file_view_zoom_out; }
     QToolButton *zoom_reset_button() const override
     {
-        return qobject_cast<QToolButton *>(_window.file_view_zoom_reset.data());
+        return qobject_cast<QToolButton *>(_window.controls().file_view_zoom_reset.data());
     }
-    QWidget *zoom_in_button() const override { return _window.file_view_zoom_in; }
-    QWidget *go_to_line_button() const override { return _window.file_view_go_to_line; }
+    QWidget *zoom_in_button() const override { return _window.controls().file_view_zoom_in; }
+    QWidget *go_to_line_button() const override { return _window.controls().file_view_go_to_line; }
     bool edit_transcript_button_enabled() const override
     {
-        return _window.btn_edit_file_view_transcript != nullptr && _window.btn_edit_file_view_transcript->isEnabled();
+        return _window.controls().btn_edit_file_view_transcript != nullptr &&
+               _window.controls().btn_edit_file_view_transcript->isEnabled();
     }
     std::optional<PopupSurfaceColours> popup_colours() const override { return _window.popup_surface_colours(); }
     void show_info(const QString &message) override { _window.display_info_box(message); }

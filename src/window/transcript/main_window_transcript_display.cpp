@@ -4,6 +4,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
+#include "window/core/shared_controls.h"
 #include "window/transcript/transcript_part.h"
 
 #include "widgets/calm_flow_layout.h"
@@ -123,7 +124,7 @@ void arrange_file_view_header(Main &w)
     edit->setToolTip(QStringLiteral("Edit the displayed transcript"));
     QObject::connect(edit, &QPushButton::clicked, &w,
                      [&w] { w.transcript_part().transcript_area().edit_shown_transcript(); });
-    w.btn_edit_file_view_transcript = edit;
+    w.controls().btn_edit_file_view_transcript = edit;
     file_layout->addWidget(edit, 0, Qt::AlignLeft);
     file_layout->addStretch(1);
     auto *file_group = new QGroupBox(QStringLiteral("File"), w.tab_7);
@@ -202,7 +203,7 @@ void arrange_file_view_header(Main &w)
     // However it closes, its hiding turns the arrow back.
     popover->installEventFilter(&w);
     popover->hide();
-    w.file_view_speakers_popover = popover;
+    w.controls().file_view_speakers_popover = popover;
     QObject::connect(speakers, &ClickableLabel::clicked, &w,
                      [&w] { w.transcript_part().transcript_area().toggle_speakers_popover(); });
     QObject::connect(arrow, &QToolButton::clicked, &w,
@@ -284,8 +285,8 @@ void Main::TranscriptPart::configure_file_view_display()
     find_layout->add_widget(matches_frame);
     _window.transcript_page().file_view_match_group = matches_frame;
     _window.transcript_page().file_view_find_count = count;
-    _window.file_view_find_previous = previous;
-    _window.file_view_find_next = next;
+    _window.controls().file_view_find_previous = previous;
+    _window.controls().file_view_find_next = next;
 
     auto *go_to_line = new QPushButton(QStringLiteral("Go to line\u2026"), bar);
     go_to_line->setObjectName(QStringLiteral("calmTranscriptGoToLine"));
@@ -294,7 +295,7 @@ void Main::TranscriptPart::configure_file_view_display()
     go_to_line->setToolTip(QStringLiteral("Go to a numbered line in this transcript"));
     go_to_line->setEnabled(false);
     find_layout->add_widget(go_to_line);
-    _window.file_view_go_to_line = go_to_line;
+    _window.controls().file_view_go_to_line = go_to_line;
 
     auto *zoom_group = new QFrame(bar);
     zoom_group->setObjectName(QStringLiteral("fileViewZoomGroup"));
@@ -313,14 +314,14 @@ void Main::TranscriptPart::configure_file_view_display()
     }
     find_layout->add_widget(zoom_group);
     _window.transcript_page().file_view_zoom_group = zoom_group;
-    _window.file_view_zoom_out = zoom_out;
-    _window.file_view_zoom_reset = zoom_reset;
-    _window.file_view_zoom_in = zoom_in;
+    _window.controls().file_view_zoom_out = zoom_out;
+    _window.controls().file_view_zoom_reset = zoom_reset;
+    _window.controls().file_view_zoom_in = zoom_in;
 
     auto *editor = new TranscriptTextEdit(_window.scrollAreaWidgetContents);
     editor->setObjectName(QStringLiteral("label_text_FileView"));
     editor->setContextMenuPolicy(Qt::DefaultContextMenu);
-    _window.file_view_text = editor;
+    _window.controls().file_view_text = editor;
 
     _window.gridLayout_24->addWidget(bar, 0, 0, 1, 1);
     _window.gridLayout_24->addWidget(editor, 1, 0, 1, 1);
@@ -350,22 +351,23 @@ void Main::TranscriptPart::configure_file_view_display()
             move_file_view_search(direction);
         }
     };
-    _window.file_view_find_shortcut = new QShortcut(QKeySequence(QKeySequence::Find), &_window);
-    _window.file_view_find_shortcut->setObjectName(QStringLiteral("fileViewFind"));
-    connect(_window.file_view_find_shortcut, &QShortcut::activated, &_window, &Main::focus_file_view_search);
-    _window.file_view_find_next_shortcut = new QShortcut(QKeySequence(QKeySequence::FindNext), &_window);
-    _window.file_view_find_next_shortcut->setObjectName(QStringLiteral("fileViewFindNext"));
-    connect(_window.file_view_find_next_shortcut, &QShortcut::activated, &_window,
+    _window.controls().file_view_find_shortcut = new QShortcut(QKeySequence(QKeySequence::Find), &_window);
+    _window.controls().file_view_find_shortcut->setObjectName(QStringLiteral("fileViewFind"));
+    connect(_window.controls().file_view_find_shortcut, &QShortcut::activated, &_window, &Main::focus_file_view_search);
+    _window.controls().file_view_find_next_shortcut = new QShortcut(QKeySequence(QKeySequence::FindNext), &_window);
+    _window.controls().file_view_find_next_shortcut->setObjectName(QStringLiteral("fileViewFindNext"));
+    connect(_window.controls().file_view_find_next_shortcut, &QShortcut::activated, &_window,
             [move_search_from_shortcut] { move_search_from_shortcut(1); });
-    _window.file_view_find_previous_shortcut = new QShortcut(QKeySequence(QKeySequence::FindPrevious), &_window);
-    _window.file_view_find_previous_shortcut->setObjectName(QStringLiteral("fileViewFindPrevious"));
-    connect(_window.file_view_find_previous_shortcut, &QShortcut::activated, &_window,
+    _window.controls().file_view_find_previous_shortcut =
+        new QShortcut(QKeySequence(QKeySequence::FindPrevious), &_window);
+    _window.controls().file_view_find_previous_shortcut->setObjectName(QStringLiteral("fileViewFindPrevious"));
+    connect(_window.controls().file_view_find_previous_shortcut, &QShortcut::activated, &_window,
             [move_search_from_shortcut] { move_search_from_shortcut(-1); });
     next->setToolTip(QStringLiteral("Next match (Enter or ") +
-                     _window.file_view_find_next_shortcut->key().toString(QKeySequence::NativeText) +
+                     _window.controls().file_view_find_next_shortcut->key().toString(QKeySequence::NativeText) +
                      QStringLiteral(")"));
     previous->setToolTip(QStringLiteral("Previous match (Shift+Enter or ") +
-                         _window.file_view_find_previous_shortcut->key().toString(QKeySequence::NativeText) +
+                         _window.controls().file_view_find_previous_shortcut->key().toString(QKeySequence::NativeText) +
                          QStringLiteral(")"));
     // Where the platform's Find is not Ctrl+F, Ctrl+F still reaches the field; where it is,
     // a second shortcut on the same keys would make both ambiguous.
@@ -395,7 +397,7 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     _window.verticalLayout_2->removeWidget(_window.scrollArea);
     _window.scrollArea->hide();
     _window.gridLayout_24->removeWidget(_window.transcript_page().file_view_find_bar);
-    _window.gridLayout_24->removeWidget(_window.file_view_text);
+    _window.gridLayout_24->removeWidget(_window.controls().file_view_text);
     _window.verticalLayout_16->setContentsMargins(0, 0, 0, 0);
     _window.verticalLayout_16->setSpacing(0);
 
@@ -425,23 +427,25 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     _window.transcript_page().file_view_find_count->setStyleSheet(QString());
     _window.transcript_page().file_view_match_group->setFixedHeight(34);
     _window.fit_transcript_find_count();
-    for (QWidget *arrow : {_window.file_view_find_previous.data(), _window.file_view_find_next.data()}) {
+    for (QWidget *arrow :
+         {_window.controls().file_view_find_previous.data(), _window.controls().file_view_find_next.data()}) {
         arrow->setFixedSize(26, 26);
         arrow->setStyleSheet(QString());
     }
     _window.transcript_page().file_view_zoom_group->setFixedHeight(34);
     _window.transcript_page().file_view_zoom_group->setStyleSheet(QString());
     for (QWidget *button :
-         {_window.file_view_zoom_out.data(), _window.file_view_zoom_reset.data(), _window.file_view_zoom_in.data()}) {
+         {_window.controls().file_view_zoom_out.data(), _window.controls().file_view_zoom_reset.data(),
+          _window.controls().file_view_zoom_in.data()}) {
         button->setFixedHeight(32);
         button->setStyleSheet(QString());
     }
 
     // The flip tile of the action row gives way to a plain button at the end of the find bar.
     QPushButton *old_clear = _window.btn_clear_results_FVIEW;
-    for (int i = _window._flip_action_buttons.size() - 1; i >= 0; --i) {
-        if (_window._flip_action_buttons.at(i).data() == old_clear) {
-            _window._flip_action_buttons.removeAt(i);
+    for (int i = _window.controls()._flip_action_buttons.size() - 1; i >= 0; --i) {
+        if (_window.controls()._flip_action_buttons.at(i).data() == old_clear) {
+            _window.controls()._flip_action_buttons.removeAt(i);
         }
     }
     if (old_clear != nullptr) {
@@ -459,19 +463,19 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     find_layout->add_widget(clear);
     _window.btn_clear_results_FVIEW = clear;
 
-    _window.file_view_text->setParent(card);
-    _window.file_view_text->setStyleSheet(QString());
-    _window.file_view_text->setFrameShape(QFrame::NoFrame);
-    _window.file_view_text->setLineWidth(0);
-    _window.file_view_text->set_calm_bottom_left_radius(11);
-    _window.file_view_text->set_calm_parent_paints_gutter(true);
-    _window.file_view_text->setAutoFillBackground(false);
-    _window.file_view_text->viewport()->setAutoFillBackground(false);
-    _window.file_view_text->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
-    _window.file_view_text->setReadOnly(true);
-    _window.file_view_text->update_line_number_area_width();
+    _window.controls().file_view_text->setParent(card);
+    _window.controls().file_view_text->setStyleSheet(QString());
+    _window.controls().file_view_text->setFrameShape(QFrame::NoFrame);
+    _window.controls().file_view_text->setLineWidth(0);
+    _window.controls().file_view_text->set_calm_bottom_left_radius(11);
+    _window.controls().file_view_text->set_calm_parent_paints_gutter(true);
+    _window.controls().file_view_text->setAutoFillBackground(false);
+    _window.controls().file_view_text->viewport()->setAutoFillBackground(false);
+    _window.controls().file_view_text->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
+    _window.controls().file_view_text->setReadOnly(true);
+    _window.controls().file_view_text->update_line_number_area_width();
     document_layout->addWidget(_window.transcript_page().file_view_find_bar);
-    document_layout->addWidget(_window.file_view_text, 1);
+    document_layout->addWidget(_window.controls().file_view_text, 1);
 
     auto *inspector = new QFrame(frame);
     inspector->setObjectName(QStringLiteral("calmTranscriptInspector"));
@@ -575,17 +579,17 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     inspector_layout->addSpacing(8);
     inspector_layout->addWidget(scroll);
 
-    _window.btn_edit_file_view_transcript->setParent(inspector);
-    _window.btn_edit_file_view_transcript->setStyleSheet(QString());
-    _window.btn_edit_file_view_transcript->setFixedSize(228, 34);
+    _window.controls().btn_edit_file_view_transcript->setParent(inspector);
+    _window.controls().btn_edit_file_view_transcript->setStyleSheet(QString());
+    _window.controls().btn_edit_file_view_transcript->setFixedSize(228, 34);
     inspector_layout->addStretch(1);
     inspector_layout->addSpacing(18);
-    inspector_layout->addWidget(_window.btn_edit_file_view_transcript);
+    inspector_layout->addWidget(_window.controls().btn_edit_file_view_transcript);
 
     // The emptied header pieces stay, hidden: the speakers list keeps being filled for the
     // project state and the keyboard route.
     for (QWidget *piece : {static_cast<QWidget *>(file_group), static_cast<QWidget *>(statistics_group),
-                           static_cast<QWidget *>(speakers_group), _window.file_view_speakers_popover.data(),
+                           static_cast<QWidget *>(speakers_group), _window.controls().file_view_speakers_popover.data(),
                            static_cast<QWidget *>(_window.transcript_page().btn_file_view_speakers.data()),
                            static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
         piece->hide();

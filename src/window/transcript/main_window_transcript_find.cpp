@@ -5,6 +5,7 @@
 // rows of results count code points, so their offsets are converted within their line.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/transcript/transcript_part.h"
 
 #include "base/code_point_text.h"
@@ -123,7 +124,7 @@ void Main::update_file_view_search_matches()
     const QString query = transcript_part().file_view_find_field->text();
     // Without a query the text is not read: copying a long transcript out of its document
     // would cost as much as a search.
-    const QString text = query.isEmpty() ? QString() : file_view_text->toPlainText();
+    const QString text = query.isEmpty() ? QString() : controls().file_view_text->toPlainText();
     if (sender() == transcript_part().file_view_find_field.data()) {
         _transcript_area->navigation_selection().reset();
     }
@@ -132,8 +133,8 @@ void Main::update_file_view_search_matches()
         _transcript_area->find_index() = -1;
         transcript_page().file_view_find_count->setText(query.isEmpty() ? QStringLiteral("\u2014")
                                                                         : QStringLiteral("0 / 0"));
-        file_view_find_previous->setEnabled(false);
-        file_view_find_next->setEnabled(false);
+        controls().file_view_find_previous->setEnabled(false);
+        controls().file_view_find_next->setEnabled(false);
         apply_file_view_highlights(false);
         return;
     }
@@ -142,8 +143,8 @@ void Main::update_file_view_search_matches()
                                transcript_page().file_view_find_whole_word->isChecked());
     const bool any = !_transcript_area->find_matches().isEmpty();
     _transcript_area->find_index() = any ? 0 : -1;
-    file_view_find_previous->setEnabled(any);
-    file_view_find_next->setEnabled(any);
+    controls().file_view_find_previous->setEnabled(any);
+    controls().file_view_find_next->setEnabled(any);
     _transcript_area->update_find_count();
     apply_file_view_highlights(any);
 }
@@ -170,7 +171,7 @@ void Main::focus_file_view_search()
 
 void Main::apply_file_view_highlights(bool scroll_to_current)
 {
-    if (!file_view_text) {
+    if (!controls().file_view_text) {
         return;
     }
     QList<QTextEdit::ExtraSelection> selections;
@@ -179,7 +180,7 @@ void Main::apply_file_view_highlights(bool scroll_to_current)
     }
     const bool light = effective_appearance_mode() == QLatin1String("light");
     const veldran::appearance::AccentColors accent = accent_colors();
-    QTextDocument *document = file_view_text->document();
+    QTextDocument *document = controls().file_view_text->document();
     for (int i = 0; i < _transcript_area->find_matches().size(); ++i) {
         QTextCursor cursor(document);
         cursor.setPosition(_transcript_area->find_matches()[i].first);
@@ -191,25 +192,25 @@ void Main::apply_file_view_highlights(bool scroll_to_current)
         selection.format.setForeground(current ? accent.on_base : (light ? accent.deep_text : accent.on_pressed));
         selections.append(selection);
     }
-    file_view_text->setExtraSelections(selections);
+    controls().file_view_text->setExtraSelections(selections);
     if (scroll_to_current && _transcript_area->find_index() >= 0 &&
         _transcript_area->find_index() < _transcript_area->find_matches().size()) {
         QTextCursor cursor(document);
         cursor.setPosition(_transcript_area->find_matches()[_transcript_area->find_index()].first);
         cursor.setPosition(_transcript_area->find_matches()[_transcript_area->find_index()].second,
                            QTextCursor::KeepAnchor);
-        file_view_text->setTextCursor(cursor);
-        file_view_text->centerCursor();
+        controls().file_view_text->setTextCursor(cursor);
+        controls().file_view_text->centerCursor();
     }
 }
 
 bool Main::TranscriptPart::prompt_go_to_file_view_line()
 {
-    if (_window.file_view_text->document()->isEmpty()) {
+    if (_window.controls().file_view_text->document()->isEmpty()) {
         return false;
     }
-    const int maximum = _window.file_view_text->blockCount();
-    const int proposed = std::clamp(_window.file_view_text->textCursor().blockNumber() + 1, 1, maximum);
+    const int maximum = _window.controls().file_view_text->blockCount();
+    const int proposed = std::clamp(_window.controls().file_view_text->textCursor().blockNumber() + 1, 1, maximum);
     auto *prompt = new VeldranTextInputPrompt(QStringLiteral("Go to Line"),
                                               QStringLiteral("Enter a transcript line number from 1 to ") +
                                                   QString::fromStdString(veldran::py::group_thousands(maximum)) +
@@ -246,15 +247,16 @@ bool Main::TranscriptPart::prompt_go_to_file_view_line()
 
 bool Main::TranscriptPart::go_to_file_view_line(qint64 line_number)
 {
-    if (line_number < 1 || line_number > _window.file_view_text->blockCount()) {
+    if (line_number < 1 || line_number > _window.controls().file_view_text->blockCount()) {
         return false;
     }
-    const QTextBlock block = _window.file_view_text->document()->findBlockByNumber(static_cast<int>(line_number - 1));
+    const QTextBlock block =
+        _window.controls().file_view_text->document()->findBlockByNumber(static_cast<int>(line_number - 1));
     if (!block.isValid()) {
         return false;
     }
     const QTextCursor cursor(block);
-    _window.file_view_text->setTextCursor(cursor);
+    _window.controls().file_view_text->setTextCursor(cursor);
     QTextEdit::ExtraSelection selection;
     selection.cursor = cursor;
     selection.format.setProperty(QTextFormat::FullWidthSelection, true);
@@ -263,8 +265,8 @@ bool Main::TranscriptPart::go_to_file_view_line(qint64 line_number)
                                                                                                  : accent.deep_pressed);
     _window._transcript_area->navigation_selection() = selection;
     _window.apply_file_view_highlights(false);
-    _window.file_view_text->centerCursor();
-    _window.file_view_text->setFocus(Qt::ShortcutFocusReason);
+    _window.controls().file_view_text->centerCursor();
+    _window.controls().file_view_text->setFocus(Qt::ShortcutFocusReason);
     return true;
 }
 
@@ -341,11 +343,11 @@ void Main::TranscriptPart::highlight_file_view_token(const PendingFileViewHighli
     }
     start = std::clamp<qint64>(start, 0, line.size());
     end = std::clamp<qint64>(end, start, std::max<qint64>(start, total - first));
-    const qint64 document_end = _window.file_view_text->document()->characterCount() - 1;
-    QTextCursor cursor = _window.file_view_text->textCursor();
+    const qint64 document_end = _window.controls().file_view_text->document()->characterCount() - 1;
+    QTextCursor cursor = _window.controls().file_view_text->textCursor();
     cursor.setPosition(static_cast<int>(std::min(first + start, document_end)));
     cursor.setPosition(static_cast<int>(std::min(first + end, document_end)), QTextCursor::KeepAnchor);
-    _window.file_view_text->setTextCursor(cursor);
+    _window.controls().file_view_text->setTextCursor(cursor);
     QTextEdit::ExtraSelection selection;
     selection.cursor = cursor;
     const veldran::appearance::AccentColors accent = _window.accent_colors();
@@ -353,7 +355,7 @@ void Main::TranscriptPart::highlight_file_view_token(const PendingFileViewHighli
     selection.format.setForeground(accent.on_base);
     _window._transcript_area->navigation_selection() = selection;
     _window.apply_file_view_highlights(false);
-    _window.file_view_text->centerCursor();
+    _window.controls().file_view_text->centerCursor();
 }
 
 void Main::open_concordance_result_in_file_view(const QModelIndex &index)

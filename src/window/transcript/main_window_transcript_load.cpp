@@ -7,6 +7,7 @@
 // and dropped unseen.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/transcript/transcript_part.h"
 
 #include "base/python_number.h"
@@ -67,7 +68,8 @@ void Main::load_selected_file_when_file_view_opens()
         return;
     }
     const QString name = item->text();
-    if (_transcript_area->active_file_name() == name && file_view_text && !file_view_text->document()->isEmpty()) {
+    if (_transcript_area->active_file_name() == name && controls().file_view_text &&
+        !controls().file_view_text->document()->isEmpty()) {
         return;
     }
     load_file_view(name);
@@ -79,10 +81,10 @@ void Main::load_file_view(const QString &file_name)
     _transcript_area->set_failure_pending(false);
     begin_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("reading"));
     _transcript_area->active_file_name() = file_name;
-    btn_edit_file_view_transcript->setEnabled(true);
+    controls().btn_edit_file_view_transcript->setEnabled(true);
     _transcript_area->show_title(file_name);
     list_FileView_participants->clear();
-    file_view_speakers_popover->hide();
+    controls().file_view_speakers_popover->hide();
     transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
     transcript_part().rebuild_file_view_speaker_chips({});
     for (QWidget *button : {static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
@@ -199,7 +201,7 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
 
 void Main::TranscriptPart::show_file_view_text(const QString &file_data)
 {
-    _window.file_view_text->setPlainText(file_data);
+    _window.controls().file_view_text->setPlainText(file_data);
     if (_window._transcript_area->pending_highlight() &&
         _window._transcript_area->pending_highlight()->source == _window._transcript_area->active_file_name()) {
         const PendingFileViewHighlight target = *_window._transcript_area->pending_highlight();
@@ -215,7 +217,7 @@ void Main::finish_file_view_thread()
     _transcript_area->load_worker() = nullptr;
     if (failed) {
         _transcript_area->set_failure_pending(false);
-        btn_edit_file_view_transcript->setEnabled(false);
+        controls().btn_edit_file_view_transcript->setEnabled(false);
     }
 }
 
@@ -223,12 +225,12 @@ void Main::clear_file_view()
 {
     _transcript_area->active_file_name().reset();
     _transcript_area->early_text().reset();
-    btn_edit_file_view_transcript->setEnabled(false);
+    controls().btn_edit_file_view_transcript->setEnabled(false);
     transcript_part().file_view_find_field->clear();
     _transcript_area->navigation_selection().reset();
-    file_view_text->clear();
+    controls().file_view_text->clear();
     list_FileView_participants->clear();
-    file_view_speakers_popover->hide();
+    controls().file_view_speakers_popover->hide();
     label_FileName->setText(DASH);
     label_number_of_lines->setText(QStringLiteral("Lines: ") + DASH);
     label_tot_number_of_words->setText(QStringLiteral("Total words: ") + DASH);

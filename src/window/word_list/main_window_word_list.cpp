@@ -3,6 +3,7 @@
 // lists none of the host's overrides.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/word_list/word_list_part.h"
 
 #include "window/common/results_card_parts.h"
@@ -59,7 +60,10 @@ public:
     {
         _window.record_performance(QStringLiteral("Word list"), elapsed);
     }
-    QAbstractSpinBox *word_list_minimum_frequency_field() const override { return _window.word_list_min_frequency; }
+    QAbstractSpinBox *word_list_minimum_frequency_field() const override
+    {
+        return _window.controls().word_list_min_frequency;
+    }
     QLabel *word_list_scope_label() const override { return _window.label_file_name; }
     QString word_list_scope_summary_text() const override { return _window._word_list_scope_summary_text; }
     QString word_list_scope_summary_tooltip() const override { return _window._word_list_scope_summary_tooltip; }

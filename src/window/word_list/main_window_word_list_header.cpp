@@ -5,6 +5,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
+#include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
@@ -90,14 +91,15 @@ void Main::arrange_word_list_header()
     radio_search_all->setText(QStringLiteral("All text files"));
     radio_search_selection->setText(QStringLiteral("One text"));
     radio_search_merged->setText(QStringLiteral("Text group"));
-    radio_search_one_speaker = new QRadioButton(QStringLiteral("One speaker"), tab_6);
-    radio_search_one_speaker->setObjectName(QStringLiteral("radio_search_one_speaker"));
-    radio_search_speaker_group = new QRadioButton(QStringLiteral("Speaker group"), tab_6);
-    radio_search_speaker_group->setObjectName(QStringLiteral("radio_search_speaker_group"));
+    controls().radio_search_one_speaker = new QRadioButton(QStringLiteral("One speaker"), tab_6);
+    controls().radio_search_one_speaker->setObjectName(QStringLiteral("radio_search_one_speaker"));
+    controls().radio_search_speaker_group = new QRadioButton(QStringLiteral("Speaker group"), tab_6);
+    controls().radio_search_speaker_group->setObjectName(QStringLiteral("radio_search_speaker_group"));
     word_list_page().word_list_scope_buttons = new QButtonGroup(this);
     word_list_page().word_list_scope_buttons->setExclusive(true);
-    const QList<QRadioButton *> scope_radios{radio_search_all, radio_search_selection, radio_search_one_speaker,
-                                             radio_search_merged, radio_search_speaker_group};
+    const QList<QRadioButton *> scope_radios{radio_search_all, radio_search_selection,
+                                             controls().radio_search_one_speaker, radio_search_merged,
+                                             controls().radio_search_speaker_group};
     for (QRadioButton *radio : scope_radios) {
         // A button belongs to one group: the form's group is left empty.
         if (QButtonGroup *previous = radio->group()) {
@@ -133,7 +135,7 @@ void Main::arrange_word_list_header()
     compare->setToolTip(QStringLiteral("Compare frequencies and rates per 1,000 words between two selections"));
     compare->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     verticalLayout_5->addWidget(compare);
-    btn_compare_word_lists = compare;
+    controls().btn_compare_word_lists = compare;
 
     // Stage 6: the sort row, with its order button.
     empty_layout(verticalLayout_4);
@@ -180,18 +182,19 @@ void Main::arrange_word_list_header()
     filter_layout->setContentsMargins(10, 10, 10, 8);
     filter_layout->setHorizontalSpacing(8);
     filter_layout->setVerticalSpacing(4);
-    word_list_filter_edit = new ScopeLineEdit(QString(), word_list_page().word_list_filter_group);
-    word_list_filter_edit->setObjectName(QStringLiteral("word_list_filter_edit"));
-    word_list_filter_edit->setPlaceholderText(QStringLiteral("Filter results\u2026"));
-    word_list_filter_edit->setReadOnly(false);
-    word_list_filter_edit->setFocusPolicy(Qt::StrongFocus);
-    word_list_filter_edit->reset_button->setToolTip(QStringLiteral("Clear filter"));
-    connect(word_list_filter_edit, &ScopeLineEdit::clearScopeRequested, word_list_filter_edit, &QLineEdit::clear);
+    controls().word_list_filter_edit = new ScopeLineEdit(QString(), word_list_page().word_list_filter_group);
+    controls().word_list_filter_edit->setObjectName(QStringLiteral("word_list_filter_edit"));
+    controls().word_list_filter_edit->setPlaceholderText(QStringLiteral("Filter results\u2026"));
+    controls().word_list_filter_edit->setReadOnly(false);
+    controls().word_list_filter_edit->setFocusPolicy(Qt::StrongFocus);
+    controls().word_list_filter_edit->reset_button->setToolTip(QStringLiteral("Clear filter"));
+    connect(controls().word_list_filter_edit, &ScopeLineEdit::clearScopeRequested, controls().word_list_filter_edit,
+            &QLineEdit::clear);
     // The reset button follows every change of the text, typed or restored.
-    connect(word_list_filter_edit, &QLineEdit::textChanged, this,
-            [this](const QString &text) { word_list_filter_edit->setResetVisible(!text.isEmpty()); });
-    word_list_filter_edit->setToolTip(QStringLiteral("Show entries containing this text"));
-    filter_layout->addWidget(word_list_filter_edit, 0, 0, 1, 2);
+    connect(controls().word_list_filter_edit, &QLineEdit::textChanged, this,
+            [this](const QString &text) { controls().word_list_filter_edit->setResetVisible(!text.isEmpty()); });
+    controls().word_list_filter_edit->setToolTip(QStringLiteral("Show entries containing this text"));
+    filter_layout->addWidget(controls().word_list_filter_edit, 0, 0, 1, 2);
     word_list_page().word_list_minimum_frequency_label =
         new QLabel(QStringLiteral("Minimum frequency:"), word_list_page().word_list_filter_group);
     word_list_page().word_list_minimum_frequency_label->setObjectName(
@@ -207,7 +210,7 @@ void Main::arrange_word_list_header()
     minimum->setToolTip(QStringLiteral("Hide words occurring fewer than this number of times"));
     filter_layout->addWidget(word_list_page().word_list_minimum_frequency_label, 1, 0);
     filter_layout->addWidget(minimum, 1, 1);
-    word_list_min_frequency = minimum;
+    controls().word_list_min_frequency = minimum;
 
     const auto rule_box = [this](const QString &text, const QString &name) {
         auto *box = new QCheckBox(text, word_list_page().word_list_filter_group);
@@ -255,21 +258,22 @@ void Main::arrange_word_list_header()
         include->setChecked(true);
         include->setVisible(false);
     }
-    action_word_list_apostrophes = rule_action(QStringLiteral("Join at apostrophes"));
-    action_word_list_apostrophes->setChecked(keep_apostrophe_forms);
+    controls().action_word_list_apostrophes = rule_action(QStringLiteral("Join at apostrophes"));
+    controls().action_word_list_apostrophes->setChecked(keep_apostrophe_forms);
     word_list_page().word_list_token_rules_button->setMenu(rules_menu);
-    check_word_list_case_sensitive =
+    controls().check_word_list_case_sensitive =
         new QCheckBox(QStringLiteral("Keep uppercase/lowercase separate"), word_list_page().word_list_filter_group);
-    check_word_list_case_sensitive->setObjectName(QStringLiteral("check_word_list_case_sensitive"));
-    check_word_list_case_sensitive->setToolTip(QStringLiteral("Count forms with different capitalization separately"));
+    controls().check_word_list_case_sensitive->setObjectName(QStringLiteral("check_word_list_case_sensitive"));
+    controls().check_word_list_case_sensitive->setToolTip(
+        QStringLiteral("Count forms with different capitalization separately"));
     for (QWidget *hidden : std::initializer_list<QWidget *>{word_list_page().word_list_unit_combo,
                                                             word_list_page().word_list_token_rules_button,
-                                                            check_word_list_case_sensitive}) {
+                                                            controls().check_word_list_case_sensitive}) {
         hidden->setStyleSheet(PASSIVE_CONTROL_STYLE);
         hidden->hide();
     }
     word_list_page().word_list_unit_combo->setCurrentIndex(0);
-    check_word_list_case_sensitive->setChecked(false);
+    controls().check_word_list_case_sensitive->setChecked(false);
     filter_layout->setColumnStretch(0, 1);
     filter_layout->setRowStretch(2, 1);
 
@@ -352,23 +356,24 @@ void Main::arrange_word_list_header()
     }
 
     // Stage 15: the apostrophe controls, live and out of sight.
-    check_keep_apostrophes_word_list = new QCheckBox(QStringLiteral("Join at apostrophes"), summary);
-    check_keep_apostrophes_word_list->setChecked(keep_apostrophe_forms);
-    check_keep_apostrophes_word_list->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
-    check_keep_apostrophes_word_list->setStyleSheet(PASSIVE_CONTROL_STYLE);
-    check_keep_apostrophes_word_list->hide();
+    controls().check_keep_apostrophes_word_list = new QCheckBox(QStringLiteral("Join at apostrophes"), summary);
+    controls().check_keep_apostrophes_word_list->setChecked(keep_apostrophe_forms);
+    controls().check_keep_apostrophes_word_list->setToolTip(
+        QStringLiteral("Treat text joined by an apostrophe as one word"));
+    controls().check_keep_apostrophes_word_list->setStyleSheet(PASSIVE_CONTROL_STYLE);
+    controls().check_keep_apostrophes_word_list->hide();
     word_list_page().word_list_apostrophe_label = new QLabel(QStringLiteral("Apostrophes:"), summary);
     word_list_page().word_list_apostrophe_label->setObjectName(QStringLiteral("word_list_apostrophe_label"));
     word_list_page().word_list_apostrophe_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
-    btn_word_list_apostrophe_action = new QPushButton(QStringLiteral("One word"), summary);
-    btn_word_list_apostrophe_action->setObjectName(QStringLiteral("btn_word_list_apostrophe_action"));
-    btn_word_list_apostrophe_action->setFixedSize(132, 24);
-    _word_list_area->style_action_button(btn_word_list_apostrophe_action);
+    controls().btn_word_list_apostrophe_action = new QPushButton(QStringLiteral("One word"), summary);
+    controls().btn_word_list_apostrophe_action->setObjectName(QStringLiteral("btn_word_list_apostrophe_action"));
+    controls().btn_word_list_apostrophe_action->setFixedSize(132, 24);
+    _word_list_area->style_action_button(controls().btn_word_list_apostrophe_action);
     word_list_page().word_list_apostrophe_label->hide();
-    btn_word_list_apostrophe_action->hide();
-    connect(check_keep_apostrophes_word_list, &QCheckBox::toggled, this,
+    controls().btn_word_list_apostrophe_action->hide();
+    connect(controls().check_keep_apostrophes_word_list, &QCheckBox::toggled, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("word_list")); });
-    connect(btn_word_list_apostrophe_action, &QPushButton::clicked, this,
+    connect(controls().btn_word_list_apostrophe_action, &QPushButton::clicked, this,
             [this] { toggle_word_list_apostrophe_mode(); });
     refresh_word_list_apostrophe_action_button();
     // Stage 16: the legacy headings; then every legacy widget hides.
@@ -470,14 +475,14 @@ void Main::_configure_calm_word_list_results()
     generate->setCursor(Qt::PointingHandCursor);
     generate->setToolTip(QStringLiteral("Generate a word list for the current Active selection"));
     connect(generate, &QPushButton::clicked, this, [this] { word_list_part().generate_word_list(); });
-    calm_generate_word_list_button = generate;
-    if (QLineEdit *minimum_line = word_list_min_frequency->findChild<QLineEdit *>()) {
+    controls().calm_generate_word_list_button = generate;
+    if (QLineEdit *minimum_line = controls().word_list_min_frequency->findChild<QLineEdit *>()) {
         minimum_line->installEventFilter(this);
     }
     actions_layout->addWidget(generate);
-    for (QWidget *moved : {static_cast<QWidget *>(word_list_filter_edit),
+    for (QWidget *moved : {static_cast<QWidget *>(controls().word_list_filter_edit),
                            static_cast<QWidget *>(word_list_page().word_list_minimum_frequency_label),
-                           static_cast<QWidget *>(word_list_min_frequency.data())}) {
+                           static_cast<QWidget *>(controls().word_list_min_frequency.data())}) {
         word_list_page().word_list_filter_group->layout()->removeWidget(moved);
         _calm_reparent(moved, actions);
         forget_dark_widget_style(moved);
@@ -485,27 +490,28 @@ void Main::_configure_calm_word_list_results()
     }
     // The field's clear button was listed with the form's dark sheets too; left there, the
     // next appearance pass would give it the dark sheet back.
-    if (word_list_filter_edit->reset_button != nullptr) {
-        forget_dark_widget_style(word_list_filter_edit->reset_button);
-        word_list_filter_edit->reset_button->setStyleSheet(QString());
+    if (controls().word_list_filter_edit->reset_button != nullptr) {
+        forget_dark_widget_style(controls().word_list_filter_edit->reset_button);
+        controls().word_list_filter_edit->reset_button->setStyleSheet(QString());
     }
-    word_list_filter_edit->setFixedHeight(32);
-    word_list_filter_edit->setMinimumWidth(220);
-    word_list_filter_edit->setMaximumWidth(16777215);
-    word_list_filter_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    controls().word_list_filter_edit->setFixedHeight(32);
+    controls().word_list_filter_edit->setMinimumWidth(220);
+    controls().word_list_filter_edit->setMaximumWidth(16777215);
+    controls().word_list_filter_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     word_list_page().word_list_minimum_frequency_label->setText(QStringLiteral("Minimum:"));
     word_list_page().word_list_minimum_frequency_label->hide();
-    if (auto *minimum = qobject_cast<QSpinBox *>(word_list_min_frequency.data())) {
+    if (auto *minimum = qobject_cast<QSpinBox *>(controls().word_list_min_frequency.data())) {
         minimum->setPrefix(QStringLiteral("Minimum:  "));
     }
-    word_list_min_frequency->setFixedSize(132, 32);
+    controls().word_list_min_frequency->setFixedSize(132, 32);
     // The prefix and a four-digit minimum show whole, unfocused too, in every style's font.
-    if (auto *elegant = qobject_cast<ElegantSpinBox *>(word_list_min_frequency.data())) {
+    if (auto *elegant = qobject_cast<ElegantSpinBox *>(controls().word_list_min_frequency.data())) {
         elegant->fit_width_to_value(QStringLiteral("9999"), 132);
     }
-    word_list_min_frequency->setToolTip(QStringLiteral("Hide words occurring fewer than this number of times"));
-    actions_layout->addWidget(word_list_filter_edit, 1);
-    actions_layout->addWidget(word_list_min_frequency);
+    controls().word_list_min_frequency->setToolTip(
+        QStringLiteral("Hide words occurring fewer than this number of times"));
+    actions_layout->addWidget(controls().word_list_filter_edit, 1);
+    actions_layout->addWidget(controls().word_list_min_frequency);
     word_list_page().word_list_token_rules_button->hide();
 
     const std::pair<QFrame *, QHBoxLayout *> rules_row = veldran::window::new_card_rules_row(
@@ -534,9 +540,9 @@ void Main::_configure_calm_word_list_results()
         return button;
     };
     for (const auto &[box, text, tooltip] : std::initializer_list<std::tuple<QCheckBox *, QString, QString>>{
-             {check_keep_apostrophes_word_list, QStringLiteral("Join at apostrophes"),
+             {controls().check_keep_apostrophes_word_list, QStringLiteral("Join at apostrophes"),
               QStringLiteral("Treat text joined by an apostrophe as one word")},
-             {check_word_list_case_sensitive, QStringLiteral("Count letter case separately"),
+             {controls().check_word_list_case_sensitive, QStringLiteral("Count letter case separately"),
               QStringLiteral("Count forms with different capitalization separately")}}) {
         _calm_reparent(box, rules);
         forget_dark_widget_style(box);
@@ -545,10 +551,10 @@ void Main::_configure_calm_word_list_results()
         box->setToolTip(tooltip);
         box->hide();
     }
-    calm_word_apostrophe_rule_button = word_rule_button(QStringLiteral("Join at apostrophes"),
-                                                        check_keep_apostrophes_word_list, QStringLiteral("links"));
+    controls().calm_word_apostrophe_rule_button = word_rule_button(
+        QStringLiteral("Join at apostrophes"), controls().check_keep_apostrophes_word_list, QStringLiteral("links"));
     word_list_page().calm_word_case_rule_button = word_rule_button(
-        QStringLiteral("Separate letter case"), check_word_list_case_sensitive, QStringLiteral("case"));
+        QStringLiteral("Separate letter case"), controls().check_word_list_case_sensitive, QStringLiteral("case"));
     auto *divider = new QFrame(rules);
     divider->setObjectName(QStringLiteral("calmWordRuleDivider"));
     word_list_page().calm_word_rule_divider = divider;
@@ -557,15 +563,15 @@ void Main::_configure_calm_word_list_results()
 
     word_list_page().word_list_filter_group->hide();
     word_list_page().word_list_middle_column->hide();
-    _calm_reparent(btn_compare_word_lists, rules);
-    forget_dark_widget_style(btn_compare_word_lists);
-    btn_compare_word_lists->setStyleSheet(QString());
-    btn_compare_word_lists->setObjectName(QStringLiteral("calmWordCompareAction"));
-    if (auto *compare = qobject_cast<QPushButton *>(btn_compare_word_lists.data())) {
+    _calm_reparent(controls().btn_compare_word_lists, rules);
+    forget_dark_widget_style(controls().btn_compare_word_lists);
+    controls().btn_compare_word_lists->setStyleSheet(QString());
+    controls().btn_compare_word_lists->setObjectName(QStringLiteral("calmWordCompareAction"));
+    if (auto *compare = qobject_cast<QPushButton *>(controls().btn_compare_word_lists.data())) {
         compare->setText(QStringLiteral("Compare scopes\u2026"));
     }
-    btn_compare_word_lists->setFixedSize(140, 30);
-    rules_layout->addWidget(btn_compare_word_lists);
+    controls().btn_compare_word_lists->setFixedSize(140, 30);
+    rules_layout->addWidget(controls().btn_compare_word_lists);
     word_list_page().word_list_scope_group->hide();
 
     auto *key = new QWidget(rules);
@@ -704,16 +710,16 @@ void Main::WordListPart::connect_word_list_controls()
     connect(_window.btn_clear_results_WL, &QPushButton::clicked, &_window, [this] { _window.clear_wordlist(); });
     connect(_window.btn_download_WL, &QPushButton::clicked, &_window, [this] { download_word_list(); });
     for (QRadioButton *radio :
-         {_window.radio_search_all, _window.radio_search_selection, _window.radio_search_one_speaker,
-          _window.radio_search_merged, _window.radio_search_speaker_group}) {
+         {_window.radio_search_all, _window.radio_search_selection, _window.controls().radio_search_one_speaker,
+          _window.radio_search_merged, _window.controls().radio_search_speaker_group}) {
         connect(radio, &QRadioButton::toggled, &_window, &Main::word_list_scope_changed);
     }
-    if (auto *compare = qobject_cast<QPushButton *>(_window.btn_compare_word_lists.data())) {
+    if (auto *compare = qobject_cast<QPushButton *>(_window.controls().btn_compare_word_lists.data())) {
         connect(compare, &QPushButton::clicked, &_window, [this] { show_word_list_comparison(); });
     }
-    connect(_window.word_list_filter_edit, &QLineEdit::textChanged, &_window,
+    connect(_window.controls().word_list_filter_edit, &QLineEdit::textChanged, &_window,
             [this] { _window.apply_word_list_view_filters(); });
-    if (auto *minimum = qobject_cast<QSpinBox *>(_window.word_list_min_frequency.data())) {
+    if (auto *minimum = qobject_cast<QSpinBox *>(_window.controls().word_list_min_frequency.data())) {
         connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), &_window,
                 [this](int value) { _window._word_list_area->schedule_minimum_filter(value); });
     }
@@ -728,11 +734,11 @@ void Main::WordListPart::connect_word_list_controls()
             _window.word_list_page().check_word_list_alphanumeric, &QCheckBox::setChecked);
     connect(_window.word_list_page().action_word_list_one_character, &QAction::toggled,
             _window.word_list_page().check_word_list_one_character, &QCheckBox::setChecked);
-    connect(_window.action_word_list_apostrophes, &QAction::toggled, &_window,
+    connect(_window.controls().action_word_list_apostrophes, &QAction::toggled, &_window,
             [this](bool checked) { _window.update_apostrophe_setting(checked, QStringLiteral("word_list")); });
     connect(_window.word_list_page().word_list_unit_combo, QOverload<int>::of(&QComboBox::currentIndexChanged),
             &_window, [this] { _window.schedule_word_list_option_refresh(); });
-    connect(_window.check_word_list_case_sensitive, &QCheckBox::toggled, &_window,
+    connect(_window.controls().check_word_list_case_sensitive, &QCheckBox::toggled, &_window,
             &Main::schedule_word_list_option_refresh);
     connect(_window.tableWidget_word_list, &QAbstractItemView::doubleClicked, &_window,
             &Main::activate_detailed_word_search);
@@ -745,7 +751,8 @@ void Main::WordListPart::connect_word_list_controls()
 
 void Main::style_word_list_sort_order_button()
 {
-    for (QPushButton *button : {word_list_page().btn_word_list_sort_order, btn_word_list_apostrophe_action}) {
+    for (QPushButton *button :
+         {word_list_page().btn_word_list_sort_order, controls().btn_word_list_apostrophe_action}) {
         if (button != nullptr) {
             _word_list_area->style_action_button(button);
         }

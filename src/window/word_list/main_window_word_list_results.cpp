@@ -3,6 +3,7 @@
 // and the empty state.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
@@ -104,16 +105,16 @@ QAbstractItemModel *Main::word_list_proxy_model() const
 
 void Main::WordListPart::release_word_list_models()
 {
-    dispose_result_models(_window.tableWidget_word_list,
-                          {_window._word_list_proxy_model.data(), _window.word_list_source_model.data()});
-    _window._word_list_proxy_model = nullptr;
-    _window.word_list_source_model = nullptr;
+    dispose_result_models(_window.tableWidget_word_list, {_window.controls()._word_list_proxy_model.data(),
+                                                          _window.controls().word_list_source_model.data()});
+    _window.controls()._word_list_proxy_model = nullptr;
+    _window.controls().word_list_source_model = nullptr;
 }
 
 void Main::WordListPart::install_word_list_model(QAbstractItemModel *model)
 {
-    _window.word_list_source_model = model;
-    _window._word_list_proxy_model = model;
+    _window.controls().word_list_source_model = model;
+    _window.controls()._word_list_proxy_model = model;
     _window.tableWidget_word_list->setModel(model);
     // A new list comes in the order the run was asked for; the arrow shows that order,
     // not the last heading click on the list before it.
@@ -198,8 +199,8 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     _word_list_area->update_scope_elision();
 
     word_list_part().install_word_list_model(model);
-    auto *minimum = qobject_cast<QSpinBox *>(word_list_min_frequency.data());
-    if (!word_list_filter_edit->text().isEmpty() || (minimum != nullptr && minimum->value() > 1)) {
+    auto *minimum = qobject_cast<QSpinBox *>(controls().word_list_min_frequency.data());
+    if (!controls().word_list_filter_edit->text().isEmpty() || (minimum != nullptr && minimum->value() > 1)) {
         apply_word_list_view_filters(false, false);
     }
     const veldran::OrderedMap<QString, std::int64_t> frequencies = model->frequencies_for_words(words);
@@ -268,7 +269,7 @@ void Main::mark_word_list_generation_stale()
 
 void Main::update_word_list_generate_action()
 {
-    auto *button = qobject_cast<QPushButton *>(calm_generate_word_list_button.data());
+    auto *button = qobject_cast<QPushButton *>(controls().calm_generate_word_list_button.data());
     if (button == nullptr) {
         return;
     }
@@ -351,7 +352,7 @@ void Main::guide_word_list_scope_selection(const QString &mode)
     if (list == nullptr) {
         return;
     }
-    if (auto *scroll = qobject_cast<QScrollArea *>(sidebar_scroll.data())) {
+    if (auto *scroll = qobject_cast<QScrollArea *>(controls().sidebar_scroll.data())) {
         scroll->ensureWidgetVisible(list, 0, 16);
     }
     list->setFocus(Qt::OtherFocusReason);
@@ -366,10 +367,10 @@ void Main::WordListPart::show_all_text_files_word_list()
 
 void Main::WordListPart::show_word_list_selection_prompt(const QString &message)
 {
-    dispose_result_models(_window.tableWidget_word_list,
-                          {_window._word_list_proxy_model.data(), _window.word_list_source_model.data()});
-    _window.word_list_source_model = nullptr;
-    _window._word_list_proxy_model = nullptr;
+    dispose_result_models(_window.tableWidget_word_list, {_window.controls()._word_list_proxy_model.data(),
+                                                          _window.controls().word_list_source_model.data()});
+    _window.controls().word_list_source_model = nullptr;
+    _window.controls()._word_list_proxy_model = nullptr;
     _window.listview_lateral_wordlist->clear();
     _window.listview_WL_active->clear();
     _window.set_word_list_scope_summary(message);
@@ -382,13 +383,13 @@ QString Main::word_list_scope_mode() const
     if (radio_search_selection->isChecked()) {
         return QStringLiteral("text");
     }
-    if (radio_search_one_speaker != nullptr && radio_search_one_speaker->isChecked()) {
+    if (controls().radio_search_one_speaker != nullptr && controls().radio_search_one_speaker->isChecked()) {
         return QStringLiteral("speaker");
     }
     if (radio_search_merged->isChecked()) {
         return QStringLiteral("text_group");
     }
-    if (radio_search_speaker_group != nullptr && radio_search_speaker_group->isChecked()) {
+    if (controls().radio_search_speaker_group != nullptr && controls().radio_search_speaker_group->isChecked()) {
         return QStringLiteral("speaker_group");
     }
     return QStringLiteral("all");
@@ -408,11 +409,11 @@ void Main::set_word_list_scope_mode(const QString &mode)
     if (mode == QLatin1String("text")) {
         radio = radio_search_selection;
     } else if (mode == QLatin1String("speaker")) {
-        radio = radio_search_one_speaker;
+        radio = controls().radio_search_one_speaker;
     } else if (mode == QLatin1String("text_group")) {
         radio = radio_search_merged;
     } else if (mode == QLatin1String("speaker_group")) {
-        radio = radio_search_speaker_group;
+        radio = controls().radio_search_speaker_group;
     }
     if (radio != nullptr) {
         radio->setChecked(true);
@@ -549,8 +550,8 @@ void Main::WordListPart::hide_word_list_comparison_key()
     if (_window.word_list_page().calm_word_list_comparison_key) {
         _window.word_list_page().calm_word_list_comparison_key->hide();
     }
-    if (_window.btn_compare_word_lists) {
-        _window.btn_compare_word_lists->show();
+    if (_window.controls().btn_compare_word_lists) {
+        _window.controls().btn_compare_word_lists->show();
     }
 }
 
@@ -574,7 +575,7 @@ void Main::WordListPart::show_word_list_comparison_key(const QString &label_a, c
     if (_window.word_list_page().calm_word_list_comparison_key) {
         _window.word_list_page().calm_word_list_comparison_key->show();
     }
-    if (_window.btn_compare_word_lists) {
-        _window.btn_compare_word_lists->hide();
+    if (_window.controls().btn_compare_word_lists) {
+        _window.controls().btn_compare_word_lists->hide();
     }
 }

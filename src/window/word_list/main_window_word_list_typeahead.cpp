@@ -2,6 +2,7 @@
 // closest row, and a pause or a key it cannot take ends it.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/word_list/word_list_part.h"
 
 #include "window/word_list/word_list_area.h"
@@ -55,8 +56,8 @@ bool Main::WordListPart::handle_word_list_typeahead_key(QKeyEvent *event)
     }
     _window._word_list_area->typeahead_text() += text;
     _window._word_list_keyboard_navigating = true;
-    if (_window.word_list_browse_timer) {
-        _window.word_list_browse_timer->stop();
+    if (_window.controls().word_list_browse_timer) {
+        _window.controls().word_list_browse_timer->stop();
     }
     select_word_list_typeahead_match();
     if (word_list_typeahead_timer) {
@@ -82,9 +83,9 @@ void Main::finish_word_list_typeahead()
     const bool had_text = !_word_list_area->typeahead_text().isEmpty();
     _word_list_area->typeahead_text().clear();
     _word_list_keyboard_navigating = false;
-    if (had_text && word_list_browse_timer && concordance_page_visible() && listview_lateral_wordlist &&
+    if (had_text && controls().word_list_browse_timer && concordance_page_visible() && listview_lateral_wordlist &&
         listview_lateral_wordlist->currentItem() != nullptr) {
-        word_list_browse_timer->start();
+        controls().word_list_browse_timer->start();
     }
 }
 

@@ -2,6 +2,7 @@
 // heading or by the sort radios, the comparison of two scopes and the CSV export.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
@@ -58,8 +59,8 @@ void Main::apply_word_list_view_filters(bool refresh_sidebar, bool sort_model)
         _word_list_sort_column = 0;
         _word_list_sort_order = Qt::AscendingOrder;
     }
-    const QString filter = word_list_filter_edit->text();
-    auto *minimum_box = qobject_cast<QSpinBox *>(word_list_min_frequency.data());
+    const QString filter = controls().word_list_filter_edit->text();
+    auto *minimum_box = qobject_cast<QSpinBox *>(controls().word_list_min_frequency.data());
     const std::int64_t minimum = minimum_box != nullptr ? minimum_box->value() : 1;
     if (auto *list = qobject_cast<veldran::models::WordListTableModel *>(model)) {
         veldran::models::WordListTableModel::ViewOptions options;

@@ -9,6 +9,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
@@ -91,7 +92,7 @@ inline bool wait_for_concordance_idle(Main &window, int timeout = 30000)
 inline bool click_search(Main &window, const QString &query)
 {
     window.lineEdit->setText(query);
-    auto *button = qobject_cast<QAbstractButton *>(window.btn_execute_search.data());
+    auto *button = qobject_cast<QAbstractButton *>(window.controls().btn_execute_search.data());
     if (button == nullptr || !button->isEnabled()) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "appearance_test_support.h"
 #include "window/appearance/appearance_part.h"
+#include "window/core/shared_controls.h"
 #include "window/transcript/transcript_part.h"
 
 #include "appearance/window_palettes.h"
@@ -324,7 +325,7 @@ void TestAppearancePass::content_view_surfaces()
     const auto window = window_with(mode, "-", style);
     for (QAbstractScrollArea *card : std::initializer_list<QAbstractScrollArea *>{
              window->table_results_concordance, window->tableWidget_word_list, window->table_results_to_export,
-             window->plainTextEdit, window->file_view_text.data()}) {
+             window->plainTextEdit, window->controls().file_view_text.data()}) {
         // The workspace theme's see-through views come last.
         QCOMPARE(card->viewport()->styleSheet(), QStringLiteral("background:transparent; border:none;"));
         QVERIFY(card->testAttribute(Qt::WA_TranslucentBackground));
@@ -370,7 +371,7 @@ void TestAppearancePass::result_colours()
     const auto window = window_with(mode);
     auto *check = new QCheckBox(window.get());
     check->setChecked(highlight);
-    window->check_highlight_matched_tokens = check;
+    window->controls().check_highlight_matched_tokens = check;
     auto *model = result_model(window.get());
     auto *proxy = new QIdentityProxyModel(window.get());
     proxy->setSourceModel(model);
@@ -400,7 +401,7 @@ void TestAppearancePass::result_colours_of_other_models()
     // Switching the highlighting recolours the results already shown.
     auto *check = new QCheckBox(window.get());
     check->setChecked(true);
-    window->check_highlight_matched_tokens = check;
+    window->controls().check_highlight_matched_tokens = check;
     auto *results = result_model(window.get());
     window->table_results_concordance->setModel(results);
     window->update_matched_token_highlighting();
@@ -465,13 +466,13 @@ void TestAppearancePass::flip_tiles_follow_the_accent()
 {
     const auto tiles_of = [](const Main &window) {
         QList<QImage> images;
-        for (const QPointer<FlipActionButton> &tile : window._flip_action_buttons) {
+        for (const QPointer<FlipActionButton> &tile : window.controls()._flip_action_buttons) {
             images << tile->display_icon() << tile->label_image();
         }
         return images;
     };
     const auto window = window_with(QStringLiteral("dark"));
-    QVERIFY(!window->_flip_action_buttons.isEmpty());
+    QVERIFY(!window->controls()._flip_action_buttons.isEmpty());
     const QList<QImage> native = tiles_of(*window);
     window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
     window->apply_appearance(QStringLiteral("light"), false);
@@ -486,24 +487,25 @@ void TestAppearancePass::flip_tiles_follow_the_accent()
 void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    QVERIFY(window->file_view_text != nullptr);
+    QVERIFY(window->controls().file_view_text != nullptr);
     auto *import_editor = qobject_cast<LineNumberedPlainTextEdit *>(window->plainTextEdit);
     QVERIFY(import_editor != nullptr);
-    const QList<ElegantSpinBox *> spins{window->spin_context_chars, window->spin_context_words,
-                                        qobject_cast<ElegantSpinBox *>(window->word_list_min_frequency.data()),
-                                        window->calm_marker_limit_spin.data()};
-    QList<ScopeLineEdit *> fields{window->field_search_scope, window->word_list_filter_edit};
+    const QList<ElegantSpinBox *> spins{
+        window->controls().spin_context_chars, window->controls().spin_context_words,
+        qobject_cast<ElegantSpinBox *>(window->controls().word_list_min_frequency.data()),
+        window->controls().calm_marker_limit_spin.data()};
+    QList<ScopeLineEdit *> fields{window->controls().field_search_scope, window->controls().word_list_filter_edit};
     for (const QPointer<ScopeLineEdit> &field : window->corpus_area().filter_edits()) {
         fields << field.data();
     }
     QCOMPARE(fields.size(), 5);
-    window->file_view_text->setPlainText(QStringLiteral("[A] one two one"));
+    window->controls().file_view_text->setPlainText(QStringLiteral("[A] one two one"));
     window->transcript_part().transcript_area().find_matches() = {{4, 7}, {12, 15}};
     window->transcript_part().transcript_area().find_index() = 0;
     window->apply_file_view_highlights(false);
     const auto highlights = [&window] {
         QStringList colours;
-        for (const QTextEdit::ExtraSelection &selection : window->file_view_text->extraSelections()) {
+        for (const QTextEdit::ExtraSelection &selection : window->controls().file_view_text->extraSelections()) {
             colours << selection.format.background().color().name() + QLatin1Char('/') +
                            selection.format.foreground().color().name();
         }
@@ -516,8 +518,8 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
     const std::vector<std::pair<QString, QString>> modes{{"light", "#667080"}, {"dark", "#aeb8c4"}};
     for (const auto &[mode, arrow] : modes) {
         const QColor accent = window->accent_colors().base;
-        QCOMPARE(window->file_view_text->property("appearanceMode").toString(), mode);
-        QCOMPARE(window->file_view_text->current_line_accent(), accent);
+        QCOMPARE(window->controls().file_view_text->property("appearanceMode").toString(), mode);
+        QCOMPARE(window->controls().file_view_text->current_line_accent(), accent);
         QCOMPARE(import_editor->current_line_accent(), accent);
         for (ElegantSpinBox *spin : spins) {
             QVERIFY(spin != nullptr);
@@ -527,7 +529,7 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
         // Each field takes its mode's sheet; the workspace theme may then lay its own.
         ScopeLineEdit reference;
         reference.set_appearance_mode(mode);
-        QCOMPARE(window->field_search_scope->styleSheet(), reference.styleSheet());
+        QCOMPARE(window->controls().field_search_scope->styleSheet(), reference.styleSheet());
         for (ScopeLineEdit *field : fields) {
             QVERIFY(field != nullptr);
             QCOMPARE(field->reset_button->styleSheet(), reference.reset_button->styleSheet());

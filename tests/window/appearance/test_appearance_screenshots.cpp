@@ -1,4 +1,5 @@
 #include "settings_test_support.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 
 #include "widgets/veldran_modal_scrim.h"
@@ -28,7 +29,8 @@ struct Shot {
 
 QPushButton *checked_sidebar_tab(Main &window)
 {
-    for (QPushButton *tab : window.calm_corpus_card->findChildren<QPushButton *>(QStringLiteral("calmSidebarTab"))) {
+    for (QPushButton *tab :
+         window.controls().calm_corpus_card->findChildren<QPushButton *>(QStringLiteral("calmSidebarTab"))) {
         if (tab->isChecked()) {
             return tab;
         }
@@ -61,7 +63,7 @@ Shot shoot(Main &window)
     // Clear of the empty corpus's message in the list's middle.
     shot.sidebar = pixel(list->viewport(), QPoint(6, 6));
     // Inside the body's margin, where nothing lies over its own painting.
-    shot.canvas = pixel(window.calm_workspace_body, QPoint(4, 4));
+    shot.canvas = pixel(window.controls().calm_workspace_body, QPoint(4, 4));
     return shot;
 }
 
@@ -108,7 +110,7 @@ QString difference(const QImage &first, const QImage &second, Main &window)
 // The body's rounded bottom-right corner in the window's image, in image pixels.
 QRect body_corner(Main &window, const QImage &image)
 {
-    QWidget *body = window.calm_workspace_body;
+    QWidget *body = window.controls().calm_workspace_body;
     const int side = static_cast<int>(AuroraWorkspaceBody::BOTTOM_RIGHT_RADIUS);
     const QPoint corner = body->mapTo(&window, body->rect().bottomRight() - QPoint(side - 1, side - 1));
     const qreal ratio = image.devicePixelRatio();
@@ -258,9 +260,9 @@ void TestAppearanceScreenshots::a_preview_equals_applying_and_cancel_gives_back_
                           veldran::test::choose(prompt.clarity_style_radio);
                           veldran::test::flush_deferred_deletes();
                           // The window as it shows under the prompt, without the scrim over it.
-                          window->veldran_modal_scrim->hide();
+                          window->controls().veldran_modal_scrim->hide();
                           previewed = shoot(*window).image;
-                          window->veldran_modal_scrim->show();
+                          window->controls().veldran_modal_scrim->show();
                       },
                       QStringLiteral("Cancel")));
     window->services_part().set_prompt_answerer(script.answerer());

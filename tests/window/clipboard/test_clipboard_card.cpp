@@ -7,6 +7,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 
 #include "appearance/page_themes.h"
@@ -236,7 +237,8 @@ void TestClipboardCard::card_takes_the_place_of_the_form_layout()
     QVERIFY(table->showGrid());
     QVERIFY(w.clipboard_area().card().calm_clipboard_primary_delegate);
     QCOMPARE(table->itemDelegateForColumn(0), w.clipboard_area().card().calm_clipboard_primary_delegate.data());
-    QVERIFY(w._calm_selected_row_delegates.contains(w.clipboard_area().card().calm_clipboard_primary_delegate));
+    QVERIFY(
+        w.controls()._calm_selected_row_delegates.contains(w.clipboard_area().card().calm_clipboard_primary_delegate));
     for (const auto &entry : w.appearance_part().appearance_area().dark_widget_styles()) {
         QVERIFY(entry.first.data() != table);
     }

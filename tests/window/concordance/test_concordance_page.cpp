@@ -1,6 +1,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 
 #include "models/concordance_table_model.h"
@@ -106,30 +107,30 @@ void TestConcordancePage::show_window()
 void TestConcordancePage::page_stands_in_the_stack()
 {
     Main &w = *window_;
-    QCOMPARE(w.calm_concordance_page->objectName(), QStringLiteral("calmConcordancePage"));
+    QCOMPARE(w.controls().calm_concordance_page->objectName(), QStringLiteral("calmConcordancePage"));
     QCOMPARE(w.lineEdit->parentWidget(), w.concordance_page().calm_query_control.data());
     QCOMPARE(w.lineEdit->placeholderText(), QStringLiteral("Search the corpus\u2026"));
     QCOMPARE(w.table_results_concordance->objectName(), QStringLiteral("calmResultsTable"));
     QVERIFY(w.calm_results_card->isAncestorOf(w.table_results_concordance));
-    QCOMPARE(w.btn_execute_search->objectName(), QStringLiteral("calmSearchButton"));
-    QVERIFY(w.btn_execute_search->styleSheet().isEmpty());
+    QCOMPARE(w.controls().btn_execute_search->objectName(), QStringLiteral("calmSearchButton"));
+    QVERIFY(w.controls().btn_execute_search->styleSheet().isEmpty());
     QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.concordance_page().calm_query_control), 0);
     QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.concordance_page().calm_match_control), 1);
     QCOMPARE(w.concordance_page().calm_query_row->itemAt(2)->widget()->objectName(),
              QStringLiteral("calmSearchOptions"));
-    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.btn_execute_search), 3);
+    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.controls().btn_execute_search), 3);
     for (QPushButton *legacy : {w.btn_check_boxes_results, w.btn_add_to_list, w.btn_export_results,
                                 w.btn_export_full_concordance, w.btn_clear_results}) {
         QVERIFY(legacy->isHidden());
     }
-    QVERIFY(w.calm_concordance_pager->isHidden());
+    QVERIFY(w.controls().calm_concordance_pager->isHidden());
     QCOMPARE(w.concordance_page().calm_match_combo->currentText(), QStringLiteral("Exact word"));
     QCOMPARE(w.concordance_page().calm_match_combo->itemData(3, Qt::ToolTipRole).toString(),
              QStringLiteral("Match words containing the search text anywhere"));
     // Before the first search every command of the bar is off.
     for (QWidget *command : {static_cast<QWidget *>(w.concordance_page().calm_select_results_button.data()),
-                             static_cast<QWidget *>(w.calm_add_to_clipboard_button.data()),
-                             static_cast<QWidget *>(w.calm_export_results_button.data()),
+                             static_cast<QWidget *>(w.controls().calm_add_to_clipboard_button.data()),
+                             static_cast<QWidget *>(w.controls().calm_export_results_button.data()),
                              static_cast<QWidget *>(w.concordance_page().calm_clear_results_button.data())}) {
         QVERIFY(!command->isEnabled());
     }
@@ -139,7 +140,7 @@ void TestConcordancePage::clear_button_follows_the_query()
 {
     Main &w = *window_;
     show_window();
-    QWidget *clear = w.calm_query_clear_button;
+    QWidget *clear = w.controls().calm_query_clear_button;
     QVERIFY(clear->isHidden());
     QTest::keyClicks(w.lineEdit, QStringLiteral("a"));
     QVERIFY(!clear->isHidden());
@@ -248,7 +249,7 @@ void TestConcordancePage::match_modes()
     for (QRadioButton *radio : {w.radio_equals, w.radio_starts_with, w.radio_ends_with, w.radio_anywhere}) {
         QCOMPARE(radio->isChecked(), radio->objectName() == checked_radio);
     }
-    QCOMPARE(w.check_partial_final_word->isChecked(), partial);
+    QCOMPARE(w.controls().check_partial_final_word->isChecked(), partial);
     QCOMPARE(w.concordance_part().concordance_area().between_markers_active(), markers);
     QCOMPARE(w.lineEdit->placeholderText(),
              markers ? QStringLiteral("Start marker \u2026 End marker") : QStringLiteral("Search the corpus\u2026"));
@@ -278,8 +279,8 @@ void TestConcordancePage::option_buttons_mirror_their_check_boxes()
     Main &w = *window_;
     show_window();
     const std::vector<std::pair<QPushButton *, QAbstractButton *>> pairs{
-        {w.concordance_page().calm_case_option_button, w.check_case_sensitive},
-        {w.concordance_page().calm_comments_option_button, w.check_search_comments},
+        {w.concordance_page().calm_case_option_button, w.controls().check_case_sensitive},
+        {w.concordance_page().calm_comments_option_button, w.controls().check_search_comments},
         {w.concordance_page().calm_apostrophe_option_button, w.concordance_page().check_keep_apostrophes},
     };
     QCOMPARE(w.concordance_page().calm_case_option_button->accessibleName(), QStringLiteral("Case-sensitive"));
@@ -306,7 +307,7 @@ void TestConcordancePage::option_buttons_mirror_their_check_boxes()
 
 void TestConcordancePage::marker_limit_spin_reads_its_range()
 {
-    QSpinBox *spin = window_->calm_marker_limit_spin;
+    QSpinBox *spin = window_->controls().calm_marker_limit_spin;
     QCOMPARE(spin->text(), QStringLiteral("Any length"));
     const int revision = window_->_project_revision;
     spin->setValue(1);
@@ -351,8 +352,8 @@ void TestConcordancePage::results_actions_follow_the_model()
     w.sync_calm_results_actions();
     QCOMPARE(w.concordance_page().calm_select_results_button->text(), select);
     QCOMPARE(w.concordance_page().calm_results_selection_label->text(), label);
-    QCOMPARE(!w.calm_concordance_pager->isHidden(), pager);
-    QCOMPARE(w.calm_add_to_clipboard_button->isEnabled(), add);
+    QCOMPARE(!w.controls().calm_concordance_pager->isHidden(), pager);
+    QCOMPARE(w.controls().calm_add_to_clipboard_button->isEnabled(), add);
     QCOMPARE(w.concordance_page().calm_clear_results_button->isEnabled(), rows > 0);
     // The concordance table keeps its headings over an empty result.
     QVERIFY(!w.table_results_concordance->horizontalHeader()->isHidden());
@@ -365,7 +366,7 @@ void TestConcordancePage::results_actions_follow_the_model()
     if (rows > checked) {
         model->set_result_check_state(checked, Qt::Checked);
         QVERIFY(w.concordance_page().calm_results_selection_label->text().endsWith(QStringLiteral(" selected")));
-        QVERIFY(w.calm_add_to_clipboard_button->isEnabled());
+        QVERIFY(w.controls().calm_add_to_clipboard_button->isEnabled());
     }
 }
 
@@ -375,7 +376,7 @@ void TestConcordancePage::pager_turns_pages()
     ConcordanceTableModel *model = results(1001, w.table_results_concordance);
     w.table_results_concordance->setModel(model);
     w.sync_calm_results_actions();
-    QVERIFY(!w.calm_concordance_pager->isHidden());
+    QVERIFY(!w.controls().calm_concordance_pager->isHidden());
     QCOMPARE(w.concordance_page().calm_concordance_page_label->text(),
              QStringLiteral("Page 1 of 2  \u00b7  Results 1\u20131,000 of 1,001"));
     QVERIFY(!w.concordance_page().calm_concordance_previous_page->isEnabled() &&
@@ -394,10 +395,10 @@ void TestConcordancePage::pager_turns_pages()
     // Exactly one page hides the pager; so does a table without a concordance model.
     w.table_results_concordance->setModel(results(1000, w.table_results_concordance));
     w.sync_calm_results_actions();
-    QVERIFY(w.calm_concordance_pager->isHidden());
+    QVERIFY(w.controls().calm_concordance_pager->isHidden());
     w.table_results_concordance->setModel(nullptr);
     w.sync_calm_results_actions();
-    QVERIFY(w.calm_concordance_pager->isHidden());
+    QVERIFY(w.controls().calm_concordance_pager->isHidden());
     QVERIFY(!w.concordance_part().concordance_area().change_page(1));
 }
 
@@ -541,48 +542,48 @@ void TestConcordancePage::context_popover_drafts_and_applies()
 {
     Main &w = *window_;
     show_window();
-    auto *value = qobject_cast<QSpinBox *>(w.calm_context_value_spin.data());
+    auto *value = qobject_cast<QSpinBox *>(w.controls().calm_context_value_spin.data());
     QCOMPARE(w.concordance_part().calm_context_width_button->text(),
              QStringLiteral("Context \u00b7 80 characters/side"));
     QTest::mouseClick(w.concordance_part().calm_context_width_button, Qt::LeftButton);
-    QVERIFY(w.calm_context_popover->isVisible());
-    QVERIFY(w.calm_context_characters_button->isChecked());
+    QVERIFY(w.controls().calm_context_popover->isVisible());
+    QVERIFY(w.controls().calm_context_characters_button->isChecked());
     QCOMPARE(value->value(), 80);
 
     // Switching the unit loads that unit's applied value, with no signal from the box.
     QSignalSpy value_changes(value, QOverload<int>::of(&QSpinBox::valueChanged));
-    QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_words_button.data()), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_words_button.data()), Qt::LeftButton);
     QCOMPARE(value->value(), 10);
     QCOMPARE(value->minimum(), 1);
     QCOMPARE(value->maximum(), 200);
     QCOMPARE(value_changes.count(), 0);
     // Closing without Apply drops the draft.
     w.toggle_calm_context_popover();
-    QVERIFY(!w.calm_context_popover->isVisible());
+    QVERIFY(!w.controls().calm_context_popover->isVisible());
     w.toggle_calm_context_popover();
-    QVERIFY(w.calm_context_characters_button->isChecked());
+    QVERIFY(w.controls().calm_context_characters_button->isChecked());
 
-    QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_words_button.data()), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_words_button.data()), Qt::LeftButton);
     const int revision = w._project_revision;
-    QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_apply_button.data()), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_apply_button.data()), Qt::LeftButton);
     QCOMPARE(w.context_mode, QStringLiteral("words"));
     QCOMPARE(w.concordance_part().calm_context_width_button->text(), QStringLiteral("Context \u00b7 10 words/side"));
     QVERIFY(w._project_revision > revision);
-    QCOMPARE(w.spin_context_chars->value(), 80);
-    QVERIFY(!w.calm_context_popover->isVisible());
+    QCOMPARE(w.controls().spin_context_chars->value(), 80);
+    QVERIFY(!w.controls().calm_context_popover->isVisible());
 
-    w.spin_context_words->setValue(1);
+    w.controls().spin_context_words->setValue(1);
     QCOMPARE(w.concordance_part().calm_context_width_button->text(), QStringLiteral("Context \u00b7 1 word/side"));
 
     // Reset loads the default draft; only Apply makes it the setting, words kept.
     w.toggle_calm_context_popover();
-    QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_reset_button.data()), Qt::LeftButton);
-    QVERIFY(w.calm_context_characters_button->isChecked());
+    QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_reset_button.data()), Qt::LeftButton);
+    QVERIFY(w.controls().calm_context_characters_button->isChecked());
     QCOMPARE(value->value(), 80);
     QCOMPARE(w.context_mode, QStringLiteral("words"));
     w.apply_calm_context_width();
     QCOMPARE(w.context_mode, QStringLiteral("characters"));
-    QCOMPARE(w.spin_context_words->value(), 1);
+    QCOMPARE(w.controls().spin_context_words->value(), 1);
 
     // With a search on screen the change goes to its results: while it runs, the unit
     // waits for them.
@@ -591,7 +592,7 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     w.concordance_part().concordance_area().set_search_thread(&search);
     w.last_concordance_request = Main::ConcordanceRequest();
     w.toggle_calm_context_popover();
-    QTest::mouseClick(static_cast<QPushButton *>(w.calm_context_words_button.data()), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_words_button.data()), Qt::LeftButton);
     w.apply_calm_context_width();
     search.quit();
     search.wait();

@@ -5,6 +5,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -386,7 +387,7 @@ void TestConcordanceRun::search_button_states()
     window_->concordance_part().concordance_area().set_cancel_pending(cancel_pending);
     window_->concordance_part().concordance_area().set_queued_search(queued_rerun);
     window_->update_concordance_search_action();
-    auto *button = qobject_cast<QAbstractButton *>(window_->btn_execute_search.data());
+    auto *button = qobject_cast<QAbstractButton *>(window_->controls().btn_execute_search.data());
     QCOMPARE(button->text(), text);
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->toolTip(), tooltip);
@@ -440,7 +441,7 @@ void TestConcordanceRun::publication_and_hold()
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: 2.00 seconds"));
     QCOMPARE(window_->concordance_part().concordance_area().completion_request_id(), std::optional<int>(3));
     QVERIFY(window_->concordance_part().concordance_area().completion_timer()->isActive());
-    auto *button = qobject_cast<QAbstractButton *>(window_->btn_execute_search.data());
+    auto *button = qobject_cast<QAbstractButton *>(window_->controls().btn_execute_search.data());
     QCOMPARE(button->text(), QStringLiteral("Cancel"));
 
     // The hold does not end while a cancel is pending, nor for an older request.
@@ -508,7 +509,7 @@ void TestConcordanceRun::completed_scope_and_popover()
 {
     // Before any search the buttons do nothing.
     window_->toggle_scope_details();
-    QVERIFY(!window_->scope_popover->isVisible());
+    QVERIFY(!window_->controls().scope_popover->isVisible());
 
     QStringList details{NO_SPEAKER_ASSIGNED_SCOPE};
     for (int i = 0; i < 19; ++i) {
@@ -517,7 +518,7 @@ void TestConcordanceRun::completed_scope_and_popover()
     window_->set_completed_search_scope(QStringLiteral("20 selected speakers"), details, QStringLiteral("speakers"),
                                         QStringLiteral("selected_speakers"));
     QCOMPARE(window_->last_completed_scope->details, details);
-    auto *list = qobject_cast<QListWidget *>(window_->scope_details_list.data());
+    auto *list = qobject_cast<QListWidget *>(window_->controls().scope_details_list.data());
     QCOMPARE(list->count(), 20);
     QCOMPARE(list->item(0)->text(), NO_SPEAKER_ASSIGNED_LABEL);
     QCOMPARE(window_->concordance_page().btn_scope_details->text(),
@@ -528,7 +529,7 @@ void TestConcordanceRun::completed_scope_and_popover()
     QCOMPARE(window_->concordance_part().btn_scope_arrow->toolTip(),
              window_->concordance_page().btn_scope_details->toolTip());
     window_->toggle_scope_details();
-    QVERIFY(window_->scope_popover->isVisible());
+    QVERIFY(window_->controls().scope_popover->isVisible());
     const int row_height = std::max(22, QFontMetrics(list->font()).height() + 6);
     QCOMPARE(list->height(), 8 * row_height + 2);
     QCOMPARE(window_->concordance_part().btn_scope_arrow->arrowType(), Qt::DownArrow);
@@ -536,7 +537,7 @@ void TestConcordanceRun::completed_scope_and_popover()
     // disables both buttons.
     window_->set_completed_search_scope(QString(1000, QLatin1Char('x')), {}, QStringLiteral("files"),
                                         QStringLiteral("selected_files"));
-    QVERIFY(!window_->scope_popover->isVisible());
+    QVERIFY(!window_->controls().scope_popover->isVisible());
     QCOMPARE(list->count(), 0);
     QVERIFY(!window_->concordance_page().btn_scope_details->isEnabled());
     QVERIFY(window_->concordance_page().btn_scope_details->text().startsWith(QStringLiteral("Results from: xxx")));
@@ -544,14 +545,14 @@ void TestConcordanceRun::completed_scope_and_popover()
     QCOMPARE(window_->concordance_page().btn_scope_details->toolTip(), QStringLiteral("Searched text files:\nNone"));
     QCOMPARE(window_->concordance_part().btn_scope_arrow->arrowType(), Qt::RightArrow);
     window_->toggle_scope_details();
-    QVERIFY(!window_->scope_popover->isVisible());
+    QVERIFY(!window_->controls().scope_popover->isVisible());
 }
 
 // Search after search over the same texts the list keeps its rows, but it must read as
 // freshly filled: no row chosen, and a scope that differs in one row shows that row.
 void TestConcordanceRun::a_repeated_scope_leaves_a_fresh_list()
 {
-    auto *list = qobject_cast<QListWidget *>(window_->scope_details_list.data());
+    auto *list = qobject_cast<QListWidget *>(window_->controls().scope_details_list.data());
     const auto texts = [list] {
         QStringList shown;
         for (int row = 0; row < list->count(); ++row) {
@@ -575,7 +576,7 @@ void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()
 {
     load_corpus();
     window_->concordance_worker = gated_.factory();
-    auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
+    auto *button = qobject_cast<QPushButton *>(window_->controls().btn_execute_search.data());
     QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
     QCOMPARE(button->text(), QStringLiteral("Search"));
     QTest::keyClick(window_->lineEdit, Qt::Key_Return);
@@ -620,11 +621,11 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
     QTest::mouseClick(window_->concordance_page().calm_case_option_button, Qt::LeftButton);
     QTest::mouseClick(window_->concordance_page().calm_comments_option_button, Qt::LeftButton);
     QTest::mouseClick(window_->concordance_part().calm_context_width_button, Qt::LeftButton);
-    QVERIFY(window_->calm_context_popover->isVisible());
-    QTest::mouseClick(window_->calm_context_words_button, Qt::LeftButton);
-    auto *value = qobject_cast<QSpinBox *>(window_->calm_context_value_spin.data());
+    QVERIFY(window_->controls().calm_context_popover->isVisible());
+    QTest::mouseClick(window_->controls().calm_context_words_button, Qt::LeftButton);
+    auto *value = qobject_cast<QSpinBox *>(window_->controls().calm_context_value_spin.data());
     value->setValue(3);
-    QTest::mouseClick(window_->calm_context_apply_button, Qt::LeftButton);
+    QTest::mouseClick(window_->controls().calm_context_apply_button, Qt::LeftButton);
     QCOMPARE(window_->concordance_part().calm_context_width_button->text(),
              QStringLiteral("Context \u00b7 3 words/side"));
 
@@ -644,11 +645,11 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
 
     // Switched back from the page, the next search is case-blind and reads characters.
     QTest::mouseClick(window_->concordance_page().calm_case_option_button, Qt::LeftButton);
-    QVERIFY(!window_->check_case_sensitive->isChecked());
+    QVERIFY(!window_->controls().check_case_sensitive->isChecked());
     QTest::mouseClick(window_->concordance_part().calm_context_width_button, Qt::LeftButton);
-    QTest::mouseClick(window_->calm_context_characters_button, Qt::LeftButton);
-    QTest::mouseClick(window_->calm_context_apply_button, Qt::LeftButton);
-    auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
+    QTest::mouseClick(window_->controls().calm_context_characters_button, Qt::LeftButton);
+    QTest::mouseClick(window_->controls().calm_context_apply_button, Qt::LeftButton);
+    auto *button = qobject_cast<QPushButton *>(window_->controls().btn_execute_search.data());
     QTRY_COMPARE(button->text(), QStringLiteral("Search"));
     const int first_request = window_->concordance_part().concordance_area().request_id();
     QTest::keyClick(window_->lineEdit, Qt::Key_Return);
@@ -672,7 +673,7 @@ void TestConcordanceRun::queued_behind_another_heavy_operation()
     window_->execute_concordance_search();
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: queued"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: waiting"));
-    auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
+    auto *button = qobject_cast<QPushButton *>(window_->controls().btn_execute_search.data());
     QCOMPARE(button->text(), QStringLiteral("Search queued"));
     QVERIFY(button->isEnabled());
     const int id = window_->concordance_part().concordance_area().request_id();
@@ -740,13 +741,13 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
     window_->execute_concordance_search();
     // The old rows are gone with the old request; nothing claims to be searching.
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
-    QVERIFY(window_->calm_concordance_pager->isHidden());
+    QVERIFY(window_->controls().calm_concordance_pager->isHidden());
     QVERIFY(!window_->concordance_page().calm_concordance_progress->isVisible());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QVERIFY(!window_->heavy_operation_is_active(QStringLiteral("concordance")));
     QVERIFY(!window_->concordance_part().concordance_area().request_active());
     QVERIFY(!window_->concordance_part().concordance_request_active());
-    auto *button = qobject_cast<QPushButton *>(window_->btn_execute_search.data());
+    auto *button = qobject_cast<QPushButton *>(window_->controls().btn_execute_search.data());
     QCOMPARE(button->text(), QStringLiteral("Search"));
     QVERIFY(button->isEnabled());
     // Another heavy operation can claim the slot at once.

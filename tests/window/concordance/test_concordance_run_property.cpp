@@ -6,6 +6,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
@@ -108,7 +109,7 @@ void TestConcordanceRunProperty::random_sequences()
     window.lineEdit->setText(QStringLiteral("the"));
     veldran::test::GatedWorkers gated;
     window.concordance_worker = gated.factory();
-    auto *button = qobject_cast<QPushButton *>(window.btn_execute_search.data());
+    auto *button = qobject_cast<QPushButton *>(window.controls().btn_execute_search.data());
     // The hold ends only when the sequence says so, however slow the machine.
     window.concordance_part().concordance_area().completion_timer()->setInterval(600000);
 

@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 
@@ -143,14 +144,14 @@ void TestMainWindowContextControls::header_after_construction()
                                                    {w.concordance_page().match_group, "Match"},
                                                    {w.concordance_page().context_group, "Context"},
                                                    {w.concordance_page().phrase_search_label, "phrase label"},
-                                                   {w.check_partial_final_word, "partial word"},
-                                                   {w.check_case_sensitive, "case"},
-                                                   {w.check_search_comments, "comments"},
+                                                   {w.controls().check_partial_final_word, "partial word"},
+                                                   {w.controls().check_case_sensitive, "case"},
+                                                   {w.controls().check_search_comments, "comments"},
                                                    {w.concordance_page().check_keep_apostrophes, "apostrophes"},
-                                                   {w.check_exclude_exact, "exclude exact"},
+                                                   {w.controls().check_exclude_exact, "exclude exact"},
                                                    {w.concordance_page().label_search_in, "Search in:"},
-                                                   {w.field_search_scope, "scope field"},
-                                                   {w.btn_execute_search, "Search button"},
+                                                   {w.controls().field_search_scope, "scope field"},
+                                                   {w.controls().btn_execute_search, "Search button"},
                                                    {w.concordance_page().btn_scope_details, "details"},
                                                    {w.concordance_part().btn_scope_arrow, "arrow"},
                                                    {w.label_n_tkn_found, "tokens"},
@@ -164,8 +165,8 @@ void TestMainWindowContextControls::header_after_construction()
              QStringList({"phrase label", "partial word", "stretch 1"}));
     // The search options went to the page's option bar, hidden behind its mirror buttons.
     QCOMPARE(items_of(w.concordance_page().search_primary_flags_layout, names), QStringList({"stretch 1"}));
-    for (QCheckBox *option :
-         {w.check_case_sensitive, w.check_search_comments, w.concordance_page().check_keep_apostrophes}) {
+    for (QCheckBox *option : {w.controls().check_case_sensitive, w.controls().check_search_comments,
+                              w.concordance_page().check_keep_apostrophes}) {
         QCOMPARE(option->parentWidget()->objectName(), QStringLiteral("calmSearchOptions"));
         QVERIFY(!option->isVisible());
     }
@@ -214,12 +215,12 @@ void TestMainWindowContextControls::header_after_construction()
     }
     QCOMPARE(checked, 1);
     QVERIFY(w.radio_equals->isChecked());
-    QVERIFY(!w.check_exclude_exact->isEnabled() && !w.check_partial_final_word->isEnabled());
+    QVERIFY(!w.controls().check_exclude_exact->isEnabled() && !w.controls().check_partial_final_word->isEnabled());
 
     // The scope field, the status row and the context group as a new window shows them.
-    QCOMPARE(w.field_search_scope->text(), QStringLiteral("All text files"));
-    QVERIFY(w.field_search_scope->isReadOnly());
-    QCOMPARE(w.field_search_scope->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(w.controls().field_search_scope->text(), QStringLiteral("All text files"));
+    QVERIFY(w.controls().field_search_scope->isReadOnly());
+    QCOMPARE(w.controls().field_search_scope->focusPolicy(), Qt::NoFocus);
     QCOMPARE(w.concordance_page().btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
     // The page's chevron starts as its button does: nothing to show before a search.
     QVERIFY(!w.concordance_page().btn_scope_details->isEnabled() && !w.concordance_part().btn_scope_arrow->isEnabled());
@@ -229,17 +230,17 @@ void TestMainWindowContextControls::header_after_construction()
     QCOMPARE(w.live_search_scope_mode, QStringLiteral("all"));
     QVERIFY(!w.last_completed_scope);
     QCOMPARE(w.context_mode, QStringLiteral("characters"));
-    QCOMPARE(w.spin_context_words->minimum(), 1);
-    QCOMPARE(w.spin_context_words->maximum(), 200);
-    QCOMPARE(w.spin_context_words->value(), 10);
-    QCOMPARE(w.spin_context_chars->minimum(), 20);
-    QCOMPARE(w.spin_context_chars->maximum(), 2000);
-    QCOMPARE(w.spin_context_chars->singleStep(), 10);
-    QCOMPARE(w.spin_context_chars->value(), 80);
-    QVERIFY(!w.btn_update_context->isEnabled() && !w.btn_update_context_words->isEnabled());
-    QVERIFY(w.check_highlight_matched_tokens->isChecked());
-    QCOMPARE(w.scope_popover->objectName(), QStringLiteral("scopePopover"));
-    QVERIFY(!w.scope_popover->isVisible());
+    QCOMPARE(w.controls().spin_context_words->minimum(), 1);
+    QCOMPARE(w.controls().spin_context_words->maximum(), 200);
+    QCOMPARE(w.controls().spin_context_words->value(), 10);
+    QCOMPARE(w.controls().spin_context_chars->minimum(), 20);
+    QCOMPARE(w.controls().spin_context_chars->maximum(), 2000);
+    QCOMPARE(w.controls().spin_context_chars->singleStep(), 10);
+    QCOMPARE(w.controls().spin_context_chars->value(), 80);
+    QVERIFY(!w.controls().btn_update_context->isEnabled() && !w.controls().btn_update_context_words->isEnabled());
+    QVERIFY(w.controls().check_highlight_matched_tokens->isChecked());
+    QCOMPARE(w.controls().scope_popover->objectName(), QStringLiteral("scopePopover"));
+    QVERIFY(!w.controls().scope_popover->isVisible());
 }
 
 void TestMainWindowContextControls::order_indicator_widths()
@@ -281,7 +282,7 @@ void TestMainWindowContextControls::option_box_connections()
     QVERIFY(window_->keep_apostrophe_forms);
     window_->lineEdit->setText(QStringLiteral("red house"));
     QCOMPARE(window_->concordance_page().phrase_search_label->text(), QStringLiteral("Exact phrase search"));
-    window_->check_partial_final_word->click();
+    window_->controls().check_partial_final_word->click();
     QCOMPARE(window_->concordance_page().phrase_search_label->text(),
              QStringLiteral("Phrase search \u00b7 partially typed final word allowed"));
 }
@@ -339,11 +340,11 @@ void TestMainWindowContextControls::characters_apply_at_once()
     ConcordanceTableModel *model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
     // Typed and committed with Return: that row's unit, with the typed width.
-    window_->spin_context_chars->selectAll();
-    QTest::keyClicks(window_->spin_context_chars, QStringLiteral("85"));
+    window_->controls().spin_context_chars->selectAll();
+    QTest::keyClicks(window_->controls().spin_context_chars, QStringLiteral("85"));
     QCOMPARE(model->context_characters(), int64_t(80));  // keyboard tracking is off
-    QTest::keyClick(window_->spin_context_chars, Qt::Key_Return);
-    QCOMPARE(window_->spin_context_chars->value(), 85);
+    QTest::keyClick(window_->controls().spin_context_chars, Qt::Key_Return);
+    QCOMPARE(window_->controls().spin_context_chars->value(), 85);
     QCOMPARE(model->context_characters(), int64_t(85));
     QVERIFY(!model->context_words());
     QVERIFY(toasts_.isEmpty());
@@ -355,11 +356,11 @@ void TestMainWindowContextControls::words_prepared_in_the_background()
     QVERIFY(model != nullptr);
     QVERIFY(!model->missing_word_context_sources().empty());
     hold_preparation_worker();
-    window_->spin_context_words->setValue(4);
+    window_->controls().spin_context_words->setValue(4);
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     QCOMPARE(toasts_, QStringList{"Preparing word context\u2026"});
     // A second count for the same results joins the running preparation.
-    window_->spin_context_words->setValue(6);
+    window_->controls().spin_context_words->setValue(6);
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     QCOMPARE(toasts_.size(), 1);
     QVERIFY(!model->context_words());
@@ -369,7 +370,7 @@ void TestMainWindowContextControls::words_prepared_in_the_background()
     QCOMPARE(model->context_words(), std::optional<int64_t>(6));
 
     // Prepared once: another count applies at once, without a thread or a toast.
-    window_->spin_context_words->setValue(3);
+    window_->controls().spin_context_words->setValue(3);
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     QCOMPARE(model->context_words(), std::optional<int64_t>(3));
     QCOMPARE(toasts_.size(), 2);
@@ -442,14 +443,14 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
         // Installed only for the shown model, in words, at the count now asked for.
         QCOMPARE(window_->concordance_part().concordance_results_model(), model);
         QCOMPARE(window_->context_mode, QStringLiteral("words"));
-        QCOMPARE(model->context_words(), std::optional<int64_t>(window_->spin_context_words->value()));
+        QCOMPARE(model->context_words(), std::optional<int64_t>(window_->controls().spin_context_words->value()));
     };
 
     for (int step = 0; step < 40 && !QTest::currentTestFailed(); ++step) {
         switch (std::uniform_int_distribution<int>(0, 7)(random)) {
         case 0:
         case 1:
-            window_->spin_context_words->setValue(std::uniform_int_distribution<int>(1, 20)(random));
+            window_->controls().spin_context_words->setValue(std::uniform_int_distribution<int>(1, 20)(random));
             window_->update_context_results(QStringLiteral("words"));
             break;
         case 2:
@@ -495,7 +496,7 @@ void TestMainWindowContextControls::header_screenshot()
     ConcordanceTableModel *model = search(QStringLiteral("the"));
     QVERIFY(model != nullptr);
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
-    QWidget *page = window_->calm_concordance_page;
+    QWidget *page = window_->controls().calm_concordance_page;
     // Sorted by "Token": the order indicator shows its sorted page.
     const int token = Main::model_column(model, QStringLiteral("Token"));
     QVERIFY(token >= 0);

@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
@@ -256,9 +257,9 @@ void TestMainWindowWordSearch::word_hints()
     QFETCH(QString, token);
     QFETCH(bool, case_box);
 
-    window_->check_case_sensitive->setChecked(situation == QLatin1String("no list"));
+    window_->controls().check_case_sensitive->setChecked(situation == QLatin1String("no list"));
     if (situation == QLatin1String("comments")) {
-        window_->check_search_comments->setChecked(true);
+        window_->controls().check_search_comments->setChecked(true);
     } else if (situation == QLatin1String("case list")) {
         model_->setProperty("word_list_case_sensitive", true);
     } else if (situation == QLatin1String("one source")) {
@@ -292,8 +293,8 @@ void TestMainWindowWordSearch::word_hints()
     QCOMPARE(calls_[0].anchors, QStringLiteral("absent"));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QVERIFY(window_->radio_equals->isChecked());
-    QVERIFY(!window_->check_search_comments->isChecked());
-    QCOMPARE(window_->check_case_sensitive->isChecked(), case_box);
+    QVERIFY(!window_->controls().check_search_comments->isChecked());
+    QCOMPARE(window_->controls().check_case_sensitive->isChecked(), case_box);
     QVERIFY(!window_->concordance_part().concordance_area().between_markers_active());
     // One-shot: gone once the command has run.
     QVERIFY(!window_->concordance_part().concordance_area().next_candidate_files() &&
@@ -416,11 +417,11 @@ void TestMainWindowWordSearch::sequence_hints()
     QFETCH(QString, situation);
     QFETCH(QString, sequence);
 
-    window_->check_case_sensitive->setChecked(situation.contains(QLatin1String("box")));
+    window_->controls().check_case_sensitive->setChecked(situation.contains(QLatin1String("box")));
     if (situation.startsWith(QLatin1String("case list"))) {
         model_->setProperty("word_list_case_sensitive", true);
     } else if (situation == QLatin1String("comments")) {
-        window_->check_search_comments->setChecked(true);
+        window_->controls().check_search_comments->setChecked(true);
     } else if (situation == QLatin1String("list apostrophes")) {
         model_->setProperty("word_list_keep_apostrophe_forms", true);
     } else if (situation == QLatin1String("one source")) {
@@ -443,7 +444,7 @@ void TestMainWindowWordSearch::sequence_hints()
     QCOMPARE(calls_[0].candidates, QStringLiteral("absent"));
     QCOMPARE(calls_[0].spans, QStringLiteral("absent"));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
-    QCOMPARE(window_->check_search_comments->isChecked(), situation == QLatin1String("comments"));
+    QCOMPARE(window_->controls().check_search_comments->isChecked(), situation == QLatin1String("comments"));
     QVERIFY(!window_->concordance_part().concordance_area().next_phrase_anchor_spans() &&
             !window_->concordance_part().concordance_area().next_source_cache());
 }
@@ -538,7 +539,7 @@ void TestMainWindowWordSearch::typeahead_keys()
     QCOMPARE(window_->word_list_part().word_list_typeahead_timer->isActive(),
              !window_->word_list_area().typeahead_text().isEmpty());
     // No key of a sequence starts a browse by itself.
-    QVERIFY(!window_->word_list_browse_timer->isActive());
+    QVERIFY(!window_->controls().word_list_browse_timer->isActive());
 }
 
 void TestMainWindowWordSearch::typeahead_finish_browses_once()
@@ -550,13 +551,13 @@ void TestMainWindowWordSearch::typeahead_finish_browses_once()
         window_->finish_word_list_typeahead();
         QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
         QVERIFY(!window_->_word_list_keyboard_navigating);
-        QCOMPARE(window_->word_list_browse_timer->isActive(), shown);
-        window_->word_list_browse_timer->stop();
+        QCOMPARE(window_->controls().word_list_browse_timer->isActive(), shown);
+        window_->controls().word_list_browse_timer->stop();
     }
     // Finishing with nothing typed browses nothing.
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     window_->finish_word_list_typeahead();
-    QVERIFY(!window_->word_list_browse_timer->isActive());
+    QVERIFY(!window_->controls().word_list_browse_timer->isActive());
 }
 
 void TestMainWindowWordSearch::browsing_data()
@@ -582,13 +583,13 @@ void TestMainWindowWordSearch::browsing()
     window_->tabWidget_Concordance->setCurrentWidget(page_shown ? window_->tab_5 : other_page());
     const int page = window_->tabWidget_Concordance->currentIndex();
     window_->_word_list_keyboard_navigating = navigating;
-    window_->word_list_browse_timer->start();  // an earlier schedule
+    window_->controls().word_list_browse_timer->start();  // an earlier schedule
     for (int row = 0; row < 3; ++row) {
         window_->schedule_word_list_browse_search(window_->listview_lateral_wordlist->item(row));
     }
     window_->listview_lateral_wordlist->setCurrentRow(2);
-    QCOMPARE(window_->word_list_browse_timer->isActive(), scheduled);
-    QTRY_VERIFY(!window_->word_list_browse_timer->isActive());
+    QCOMPARE(window_->controls().word_list_browse_timer->isActive(), scheduled);
+    QTRY_VERIFY(!window_->controls().word_list_browse_timer->isActive());
     // One search, for the last word, and the workspace stays where it is.
     QCOMPARE(calls_.size(), scheduled ? 1 : 0);
     if (scheduled) {
@@ -611,9 +612,9 @@ void TestMainWindowWordSearch::activation()
     fill_sidebar({"apple", "bark"});
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
     window_->listview_lateral_wordlist->setCurrentRow(1);
-    window_->word_list_browse_timer->start();
+    window_->controls().word_list_browse_timer->start();
     window_->concordance_part().activate_word_list_search();
-    QVERIFY(!window_->word_list_browse_timer->isActive());
+    QVERIFY(!window_->controls().word_list_browse_timer->isActive());
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_[0].query, QStringLiteral("bark"));

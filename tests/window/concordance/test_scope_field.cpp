@@ -1,5 +1,6 @@
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -168,9 +169,9 @@ void TestScopeField::refresh_shows_the_next_search()
     }
     w.active_analysis_scope = stored;
     w.update_search_scope_options(reconcile);
-    QCOMPARE(w.field_search_scope->text(), text);
-    QCOMPARE(!w.field_search_scope->reset_button->isHidden(), reset);
-    QCOMPARE(shown_text(w.field_search_scope->toolTip()), tooltip);
+    QCOMPARE(w.controls().field_search_scope->text(), text);
+    QCOMPARE(!w.controls().field_search_scope->reset_button->isHidden(), reset);
+    QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()), tooltip);
     QCOMPARE(w.live_search_scope_mode, live_mode);
     if (live_mode == QLatin1String("all")) {
         QVERIFY(w.active_analysis_scope == Scope());
@@ -208,7 +209,7 @@ void TestScopeField::search_permission()
     w.concordance_part().concordance_area().set_between_markers_active(markers);
     // Typing refreshes the field, reconciling, and the search button with it.
     w.lineEdit->setText(query);
-    auto *button = qobject_cast<QAbstractButton *>(w.btn_execute_search.data());
+    auto *button = qobject_cast<QAbstractButton *>(w.controls().btn_execute_search.data());
     QVERIFY(button != nullptr);
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->toolTip(), tooltip);
@@ -218,10 +219,10 @@ void TestScopeField::names_are_cut_to_the_field()
 {
     Main &w = *window_;
     const QString name = QString(QStringLiteral("interview-")).repeated(12) + QStringLiteral(".txt");
-    const QFontMetrics metrics(w.field_search_scope->font());
+    const QFontMetrics metrics(w.controls().field_search_scope->font());
     for (const auto &[width, room] : {std::pair<int, int>{300, 205}, {215, 120}, {150, 120}}) {
-        w.field_search_scope->setMinimumWidth(0);
-        w.field_search_scope->setFixedWidth(width);
+        w.controls().field_search_scope->setMinimumWidth(0);
+        w.controls().field_search_scope->setFixedWidth(width);
         const QString cut = w.concordance_part().shortened_scope_name(QStringLiteral("Text file: "), name);
         QCOMPARE(cut, QStringLiteral("Text file: ") + metrics.elidedText(name, Qt::ElideRight, room));
         QVERIFY(cut.endsWith(QChar(0x2026)));
@@ -229,8 +230,9 @@ void TestScopeField::names_are_cut_to_the_field()
     w.add_corpus_file_item(name);
     w.active_analysis_scope = scope_record("selected_files", "files", {name}, {name});
     w.update_search_scope_options(false);
-    QVERIFY(w.field_search_scope->text().endsWith(QChar(0x2026)));
-    QCOMPARE(shown_text(w.field_search_scope->toolTip()), QStringLiteral("Next search text files:\n") + name);
+    QVERIFY(w.controls().field_search_scope->text().endsWith(QChar(0x2026)));
+    QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()),
+             QStringLiteral("Next search text files:\n") + name);
 }
 
 void TestScopeField::names_are_plain_text()
@@ -243,11 +245,12 @@ void TestScopeField::names_are_plain_text()
     w.add_corpus_file_item(name);
     w.add_corpus_file_item(QStringLiteral("plain.txt"));
     w.listview_files_conc->item(0)->setSelected(true);
-    QCOMPARE(w.field_search_scope->text(), QStringLiteral("Text file: ") + name);
-    QCOMPARE(shown_text(w.field_search_scope->toolTip()), QStringLiteral("Next search text files:\n") + name);
-    QCOMPARE(w.calm_active_selection_preview->textFormat(), Qt::PlainText);
-    QVERIFY(w.calm_active_selection_preview->text().contains(name));
-    QCOMPARE(shown_text(w.calm_active_selection_card->toolTip()), QStringLiteral("1 text:\n") + name);
+    QCOMPARE(w.controls().field_search_scope->text(), QStringLiteral("Text file: ") + name);
+    QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()),
+             QStringLiteral("Next search text files:\n") + name);
+    QCOMPARE(w.controls().calm_active_selection_preview->textFormat(), Qt::PlainText);
+    QVERIFY(w.controls().calm_active_selection_preview->text().contains(name));
+    QCOMPARE(shown_text(w.controls().calm_active_selection_card->toolTip()), QStringLiteral("1 text:\n") + name);
 }
 
 QTEST_MAIN(TestScopeField)

@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include "scope_test_support.h"
 
@@ -350,15 +351,15 @@ void TestScopeSelection::both_reset_controls_clear_alike()
     w.conc_selected_speakers = QStringList{"INT"};
     QSignalSpy signals_out(w.listview_speaker_code, &QListWidget::itemSelectionChanged);
     if (from_field) {
-        emit w.field_search_scope->clearScopeRequested();
+        emit w.controls().field_search_scope->clearScopeRequested();
     } else {
-        qobject_cast<QAbstractButton *>(w.calm_active_selection_reset.data())->click();
+        qobject_cast<QAbstractButton *>(w.controls().calm_active_selection_reset.data())->click();
     }
     QVERIFY(w.active_analysis_scope == Scope());
     QVERIFY(w.listview_speaker_code->selectedItems().isEmpty());
     QVERIFY(!w.conc_selected_files && !w.conc_selected_speakers);
     QCOMPARE(signals_out.count(), 0);
-    QCOMPARE(w.field_search_scope->text(), QStringLiteral("All text files"));
+    QCOMPARE(w.controls().field_search_scope->text(), QStringLiteral("All text files"));
 }
 
 void TestScopeSelection::reconciling_data()
@@ -457,7 +458,7 @@ void TestScopeSelection::restoring()
     for (const auto &spy : spies) {
         QCOMPARE(spy->count(), 0);
     }
-    QCOMPARE(w.field_search_scope->text(), field);
+    QCOMPARE(w.controls().field_search_scope->text(), field);
     for (QListWidget *each : {w.listview_files_conc, w.listview_files_conc_merged, w.listview_speaker_code,
                               w.listview_speaker_code_merged}) {
         QList<int> rows;

@@ -1,5 +1,6 @@
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
 
@@ -209,7 +210,7 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QCOMPARE(w.listview_speaker_code_merged->item(0)->data(GROUP_MEMBERS_ROLE).toStringList(), QStringList{"A"});
     QCOMPARE(w.listview_files_conc_merged->count(), 1);
     QCOMPARE(w.active_analysis_scope.details, QStringList{"A"});
-    QCOMPARE(w.field_search_scope->text(), QStringLiteral("Speaker: A"));
+    QCOMPARE(w.controls().field_search_scope->text(), QStringLiteral("Speaker: A"));
     QVERIFY(!w.last_concordance_request);
     QVERIFY(calls.isEmpty());
     QCOMPARE(w.listview_WL_active->count(), 0);

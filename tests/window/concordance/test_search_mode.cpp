@@ -1,5 +1,6 @@
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 #include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_area.h"
@@ -155,15 +156,15 @@ void TestSearchMode::mode_follows_the_query()
             w.concordance_part().concordance_area().set_between_markers_active(value == QLatin1String("on"));
             w.update_search_mode();
         } else if (step == QLatin1String("partial")) {
-            w.check_partial_final_word->click();
+            w.controls().check_partial_final_word->click();
         }
     }
     for (QRadioButton *each : {w.radio_equals, w.radio_starts_with, w.radio_ends_with, w.radio_anywhere}) {
         QCOMPARE(each->isChecked(), each->objectName() == checked);
         QCOMPARE(each->isEnabled(), radios_enabled);
     }
-    QCOMPARE(w.check_partial_final_word->isEnabled(), partial_enabled);
-    QCOMPARE(w.check_partial_final_word->isChecked(), partial_checked);
+    QCOMPARE(w.controls().check_partial_final_word->isEnabled(), partial_enabled);
+    QCOMPARE(w.controls().check_partial_final_word->isChecked(), partial_checked);
     QCOMPARE(w.concordance_page().phrase_search_label->text(), label);
     QVERIFY(!w.concordance_part().concordance_area().single_token_match_option().isNull());
     QCOMPARE(w.concordance_part().concordance_area().single_token_match_option()->objectName(), remembered);
@@ -181,16 +182,16 @@ void TestSearchMode::mode_follows_the_query()
 void TestSearchMode::exclude_exact_is_never_on()
 {
     Main &w = *window_;
-    w.check_exclude_exact->setEnabled(true);
-    w.check_exclude_exact->setChecked(true);
+    w.controls().check_exclude_exact->setEnabled(true);
+    w.controls().check_exclude_exact->setChecked(true);
     w.radio_anywhere->setChecked(true);
-    QVERIFY(!w.check_exclude_exact->isChecked());
-    QVERIFY(!w.check_exclude_exact->isEnabled());
-    w.check_exclude_exact->setEnabled(true);
-    w.check_exclude_exact->setChecked(true);
+    QVERIFY(!w.controls().check_exclude_exact->isChecked());
+    QVERIFY(!w.controls().check_exclude_exact->isEnabled());
+    w.controls().check_exclude_exact->setEnabled(true);
+    w.controls().check_exclude_exact->setChecked(true);
     w.lineEdit->setText(QStringLiteral("red house"));
-    QVERIFY(!w.check_exclude_exact->isChecked());
-    QVERIFY(!w.check_exclude_exact->isEnabled());
+    QVERIFY(!w.controls().check_exclude_exact->isChecked());
+    QVERIFY(!w.controls().check_exclude_exact->isEnabled());
 }
 
 void TestSearchMode::apostrophe_rule_reaches_every_control_data()
@@ -217,10 +218,10 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     Main &w = *window_;
     // The word list's own controls, and the rule buttons of the sequences and statistics
     // pages.
-    QCheckBox *word_list_box = w.check_keep_apostrophes_word_list;
-    QPushButton *sequence_button = w.sequence_apostrophe_rule_button.data();
-    QPushButton *statistics_button = w.statistics_apostrophe_rule_button.data();
-    QAction *action = w.action_word_list_apostrophes;
+    QCheckBox *word_list_box = w.controls().check_keep_apostrophes_word_list;
+    QPushButton *sequence_button = w.controls().sequence_apostrophe_rule_button.data();
+    QPushButton *statistics_button = w.controls().statistics_apostrophe_rule_button.data();
+    QAction *action = w.controls().action_word_list_apostrophes;
     w.update_apostrophe_setting(before, QStringLiteral("clear"));
     // A schedule empties the accepted figures; a fake accepted key shows whether one ran.
     w.transcript_part().transcript_area().speaker_figures_key() = TranscriptArea::SpeakerTooltipKey{-7, false};
@@ -301,7 +302,7 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
 void TestSearchMode::word_list_button_offers_the_other_rule()
 {
     Main &w = *window_;
-    QPushButton *button = w.btn_word_list_apostrophe_action;
+    QPushButton *button = w.controls().btn_word_list_apostrophe_action;
     w.refresh_word_list_apostrophe_action_button();
     QCOMPARE(button->text(), QStringLiteral("One word"));
     QCOMPARE(button->toolTip(), QStringLiteral("Count each apostrophe form as one word"));

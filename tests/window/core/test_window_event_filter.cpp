@@ -5,6 +5,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/shell/shell_area.h"
 #include "window/shell/shell_part.h"
@@ -220,10 +221,10 @@ void TestWindowEventFilter::context_unit_buttons()
     QFETCH(bool, from_words);
     QFETCH(int, key);
     QFETCH(QString, mode);
-    QAbstractButton *words = window_->calm_context_words_button;
-    QAbstractButton *characters = window_->calm_context_characters_button;
-    window_->spin_context_words->setValue(7);
-    window_->spin_context_chars->setValue(90);
+    QAbstractButton *words = window_->controls().calm_context_words_button;
+    QAbstractButton *characters = window_->controls().calm_context_characters_button;
+    window_->controls().spin_context_words->setValue(7);
+    window_->controls().spin_context_chars->setValue(90);
     const QString before = from_words ? QStringLiteral("words") : QStringLiteral("characters");
     window_->set_calm_context_popover_mode(before, false);
     QKeyEvent event = key_press(key);
@@ -233,7 +234,7 @@ void TestWindowEventFilter::context_unit_buttons()
     QCOMPARE(window_->concordance_part().concordance_area().context_draft_mode().value_or(QString()), shown);
     QCOMPARE(words->isChecked(), shown == QLatin1String("words"));
     QCOMPARE(characters->isChecked(), shown == QLatin1String("characters"));
-    auto *value_box = qobject_cast<QSpinBox *>(window_->calm_context_value_spin.data());
+    auto *value_box = qobject_cast<QSpinBox *>(window_->controls().calm_context_value_spin.data());
     QCOMPARE(value_box->value(), shown == QLatin1String("words") ? 7 : 90);
     QCOMPARE(value_box->maximum(), shown == QLatin1String("words") ? 200 : 2000);
 }
@@ -245,7 +246,7 @@ void TestWindowEventFilter::escape_in_context_popover()
     auto *width_button = new CalmChevronToolButton(window_->centralwidget);
     auto *outside = new QPushButton(QStringLiteral("Outside"), window_->centralwidget);
     width_button->show();
-    window_->calm_context_popover = popover;
+    window_->controls().calm_context_popover = popover;
     window_->concordance_part().calm_context_width_button = width_button;
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
@@ -409,7 +410,7 @@ void TestWindowEventFilter::delete_keys_act_on_their_page_only()
 void TestWindowEventFilter::find_field_return()
 {
     QLineEdit *field = window_->transcript_part().file_view_find_field;
-    window_->file_view_text->setPlainText(QStringLiteral("aa aa aa"));
+    window_->controls().file_view_text->setPlainText(QStringLiteral("aa aa aa"));
     field->setText(QStringLiteral("aa"));
     QList<int> moves;
     QKeyEvent forward = key_press(Qt::Key_Return);
@@ -437,7 +438,7 @@ void TestWindowEventFilter::minimum_frequency_return_applies_once()
         new veldran::models::WordListTableModel(rows, {"Word", "Frequency", "Per 1,000"}, {}, {}, window_.get());
     window_->word_list_part().install_word_list_model(model);
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
-    auto *spin = qobject_cast<QSpinBox *>(window_->word_list_min_frequency.data());
+    auto *spin = qobject_cast<QSpinBox *>(window_->controls().word_list_min_frequency.data());
     QVERIFY(spin != nullptr);
     spin->setValue(3);
     QVERIFY(window_->word_list_page().word_list_minimum_filter_timer->isActive());
@@ -482,7 +483,7 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
             list->setCurrentRow(list->currentRow() + 1);
         }
         QVERIFY(window_->_word_list_keyboard_navigating);
-        QVERIFY(!window_->word_list_browse_timer->isActive());
+        QVERIFY(!window_->controls().word_list_browse_timer->isActive());
         QKeyEvent left(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
         QVERIFY(!filter(list, left));
         QVERIFY(window_->_word_list_keyboard_navigating);
@@ -490,7 +491,7 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
         QVERIFY(!filter(list->viewport(), release));
         QVERIFY(!window_->_word_list_keyboard_navigating);
-        QCOMPARE(window_->word_list_browse_timer->isActive(), results_page);
+        QCOMPARE(window_->controls().word_list_browse_timer->isActive(), results_page);
         if (results_page) {
             QTRY_COMPARE(requests.fields.size(), std::size_t(1));
             QCOMPARE(requests.queries(), QStringList{list->currentItem()->text()});
@@ -585,7 +586,7 @@ void TestWindowEventFilter::scope_popover_mask_and_arrow()
     auto *popover = new QFrame(window_.get());
     auto *arrow = new QToolButton(window_.get());
     arrow->setArrowType(Qt::DownArrow);
-    window_->scope_popover = popover;
+    window_->controls().scope_popover = popover;
     window_->concordance_part().btn_scope_arrow = arrow;
 
     popover->resize(2, 200);

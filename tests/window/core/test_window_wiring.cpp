@@ -8,6 +8,7 @@
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
 #include "window/project/project_part.h"
 #include "window/sequences/sequences_area.h"
@@ -197,11 +198,11 @@ bool window_idle(Main &window)
 // Each workspace shown once through the rail, as the user opens it.
 void visit_every_workspace(Main &window)
 {
-    for (CalmRailButton *button : window.calm_navigation_rail->workspace_buttons) {
+    for (CalmRailButton *button : window.controls().calm_navigation_rail->workspace_buttons) {
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    QTest::mouseClick(window.calm_navigation_rail->workspace_buttons.front(), Qt::LeftButton);
+    QTest::mouseClick(window.controls().calm_navigation_rail->workspace_buttons.front(), Qt::LeftButton);
     QCoreApplication::processEvents();
 }
 
@@ -210,7 +211,7 @@ void visit_every_workspace(Main &window)
 QMap<QString, QString> shown_state(Main &window)
 {
     QMap<QString, QString> shown;
-    const QList<CalmRailButton *> &buttons = window.calm_navigation_rail->workspace_buttons;
+    const QList<CalmRailButton *> &buttons = window.controls().calm_navigation_rail->workspace_buttons;
     for (int index = 0; index < buttons.size(); ++index) {
         QTest::mouseClick(buttons[index], Qt::LeftButton);
         QCoreApplication::processEvents();
@@ -259,27 +260,30 @@ bool use_every_workspace(Main &window)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
     QTest::mouseClick(window.btn_check_boxes_results, Qt::LeftButton);
-    QTest::mouseClick(window.calm_add_to_clipboard_button, Qt::LeftButton);
+    QTest::mouseClick(window.controls().calm_add_to_clipboard_button, Qt::LeftButton);
     if (!QTest::qWaitFor([&window] { return window_idle(window); }, 30000)) {
         return false;
     }
-    const QList<CalmRailButton *> &rail = window.calm_navigation_rail->workspace_buttons;
+    const QList<CalmRailButton *> &rail = window.controls().calm_navigation_rail->workspace_buttons;
     QTest::mouseClick(rail[1], Qt::LeftButton);
-    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.calm_generate_word_list_button.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.controls().calm_generate_word_list_button.data()),
+                      Qt::LeftButton);
     QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
     QTest::mouseClick(rail[2], Qt::LeftButton);
-    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.calm_generate_sequences_button.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.controls().calm_generate_sequences_button.data()),
+                      Qt::LeftButton);
     QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
     QTest::mouseClick(rail[3], Qt::LeftButton);
-    QTest::mouseClick(window.statistics_generate_button, Qt::LeftButton);
+    QTest::mouseClick(window.controls().statistics_generate_button, Qt::LeftButton);
     QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
     window.listview_files_conc->setCurrentRow(0);
     QTest::mouseClick(rail[4], Qt::LeftButton);
     QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
     QTest::mouseClick(rail[0], Qt::LeftButton);
     QCoreApplication::processEvents();
-    return window.table_results_to_export_model->rowCount() > 0 && window.word_list_source_model != nullptr &&
-           window.sequence_source_model != nullptr && window.label_FileName->text() != QStringLiteral("\u2014");
+    return window.table_results_to_export_model->rowCount() > 0 &&
+           window.controls().word_list_source_model != nullptr && window.controls().sequence_source_model != nullptr &&
+           window.label_FileName->text() != QStringLiteral("\u2014");
 }
 
 // How a saved field is set in its widget and read back from it.
@@ -308,34 +312,35 @@ const std::map<QString, SavedField> &saved_fields()
                                   w.lineEdit->placeholderText().startsWith(QStringLiteral("Start marker")));
           }}},
         {"max_between_words",
-         {[](Main &w) { w.calm_marker_limit_spin->setValue(7); },
-          [](Main &w) { return ordered_json(w.calm_marker_limit_spin->value()); }}},
+         {[](Main &w) { w.controls().calm_marker_limit_spin->setValue(7); },
+          [](Main &w) { return ordered_json(w.controls().calm_marker_limit_spin->value()); }}},
         {"case_sensitive",
-         {[](Main &w) { w.check_case_sensitive->setChecked(true); },
-          [](Main &w) { return ordered_json(w.check_case_sensitive->isChecked()); }}},
+         {[](Main &w) { w.controls().check_case_sensitive->setChecked(true); },
+          [](Main &w) { return ordered_json(w.controls().check_case_sensitive->isChecked()); }}},
         {"search_comments",
-         {[](Main &w) { w.check_search_comments->setChecked(true); },
-          [](Main &w) { return ordered_json(w.check_search_comments->isChecked()); }}},
+         {[](Main &w) { w.controls().check_search_comments->setChecked(true); },
+          [](Main &w) { return ordered_json(w.controls().check_search_comments->isChecked()); }}},
         {"partial_final_word",
          {[](Main &w) {
               QTest::keyClicks(w.lineEdit, QStringLiteral("put a"));
-              w.check_partial_final_word->setChecked(true);
+              w.controls().check_partial_final_word->setChecked(true);
           },
-          [](Main &w) { return ordered_json(w.check_partial_final_word->isChecked()); }}},
+          [](Main &w) { return ordered_json(w.controls().check_partial_final_word->isChecked()); }}},
         {"highlight_matched_tokens",
-         {[](Main &w) { w.check_highlight_matched_tokens->setChecked(false); },
-          [](Main &w) { return ordered_json(w.check_highlight_matched_tokens->isChecked()); }}},
+         {[](Main &w) { w.controls().check_highlight_matched_tokens->setChecked(false); },
+          [](Main &w) { return ordered_json(w.controls().check_highlight_matched_tokens->isChecked()); }}},
         {"context_characters",
-         {[](Main &w) { w.spin_context_chars->setValue(240); },
-          [](Main &w) { return ordered_json(w.spin_context_chars->value()); }}},
+         {[](Main &w) { w.controls().spin_context_chars->setValue(240); },
+          [](Main &w) { return ordered_json(w.controls().spin_context_chars->value()); }}},
         {"context_words",
-         {[](Main &w) { w.spin_context_words->setValue(25); },
-          [](Main &w) { return ordered_json(w.spin_context_words->value()); }}},
+         {[](Main &w) { w.controls().spin_context_words->setValue(25); },
+          [](Main &w) { return ordered_json(w.controls().spin_context_words->value()); }}},
         {"context_mode",
          {[](Main &w) {
               QTest::mouseClick(w.concordance_part().calm_context_width_button, Qt::LeftButton);
-              QTest::mouseClick(w.calm_context_words_button, Qt::LeftButton);
-              QTest::mouseClick(qobject_cast<QAbstractButton *>(w.calm_context_apply_button.data()), Qt::LeftButton);
+              QTest::mouseClick(w.controls().calm_context_words_button, Qt::LeftButton);
+              QTest::mouseClick(qobject_cast<QAbstractButton *>(w.controls().calm_context_apply_button.data()),
+                                Qt::LeftButton);
           },
           [](Main &w) { return ordered_json(w.context_mode.toStdString()); }}},
         {"search_left_tab",
@@ -345,32 +350,34 @@ const std::map<QString, SavedField> &saved_fields()
          {[](Main &w) { w.radio_sort_frequency->setChecked(true); },
           [](Main &w) { return ordered_json(w.radio_sort_frequency->isChecked()); }}},
         {"word_list_case_sensitive",
-         {[](Main &w) { w.check_word_list_case_sensitive->setChecked(true); },
-          [](Main &w) { return ordered_json(w.check_word_list_case_sensitive->isChecked()); }}},
+         {[](Main &w) { w.controls().check_word_list_case_sensitive->setChecked(true); },
+          [](Main &w) { return ordered_json(w.controls().check_word_list_case_sensitive->isChecked()); }}},
         {"word_list_filter_text",
-         {[](Main &w) { QTest::keyClicks(w.word_list_filter_edit, QStringLiteral("ab")); },
-          [](Main &w) { return ordered_json(w.word_list_filter_edit->text().toStdString()); }}},
+         {[](Main &w) { QTest::keyClicks(w.controls().word_list_filter_edit, QStringLiteral("ab")); },
+          [](Main &w) { return ordered_json(w.controls().word_list_filter_edit->text().toStdString()); }}},
         {"word_list_minimum_frequency",
-         {[](Main &w) { qobject_cast<QSpinBox *>(w.word_list_min_frequency.data())->setValue(3); },
-          [](Main &w) { return ordered_json(qobject_cast<QSpinBox *>(w.word_list_min_frequency.data())->value()); }}},
+         {[](Main &w) { qobject_cast<QSpinBox *>(w.controls().word_list_min_frequency.data())->setValue(3); },
+          [](Main &w) {
+              return ordered_json(qobject_cast<QSpinBox *>(w.controls().word_list_min_frequency.data())->value());
+          }}},
         {"sequence_filter_text",
-         {[](Main &w) { QTest::keyClicks(w.sequence_filter_edit, QStringLiteral("go")); },
-          [](Main &w) { return ordered_json(w.sequence_filter_edit->text().toStdString()); }}},
+         {[](Main &w) { QTest::keyClicks(w.controls().sequence_filter_edit, QStringLiteral("go")); },
+          [](Main &w) { return ordered_json(w.controls().sequence_filter_edit->text().toStdString()); }}},
         {"sequence_filter_mode",
-         {[](Main &w) { w.sequence_filter_mode_combo->setCurrentIndex(1); },
+         {[](Main &w) { w.controls().sequence_filter_mode_combo->setCurrentIndex(1); },
           [](Main &w) { return ordered_json(w.current_sequence_filter_mode().toStdString()); }}},
         {"sequence_minimum_frequency",
-         {[](Main &w) { w.sequence_min_frequency->setValue(5); },
-          [](Main &w) { return ordered_json(w.sequence_min_frequency->value()); }}},
+         {[](Main &w) { w.controls().sequence_min_frequency->setValue(5); },
+          [](Main &w) { return ordered_json(w.controls().sequence_min_frequency->value()); }}},
         {"sequence_length",
-         {[](Main &w) { QTest::mouseClick(w.sequence_length_group->button(3), Qt::LeftButton); },
-          [](Main &w) { return ordered_json(w.sequence_length_group->checkedId()); }}},
+         {[](Main &w) { QTest::mouseClick(w.controls().sequence_length_group->button(3), Qt::LeftButton); },
+          [](Main &w) { return ordered_json(w.controls().sequence_length_group->checkedId()); }}},
         {"exclude_exact_matches",
          {[](Main &w) {
-              w.check_exclude_exact->setEnabled(true);
-              w.check_exclude_exact->setChecked(true);
+              w.controls().check_exclude_exact->setEnabled(true);
+              w.controls().check_exclude_exact->setChecked(true);
           },
-          [](Main &w) { return ordered_json(w.check_exclude_exact->isChecked()); }}},
+          [](Main &w) { return ordered_json(w.controls().check_exclude_exact->isChecked()); }}},
         {"label_file_name",
          {[](Main &w) { w.set_word_list_scope_summary(QStringLiteral("Entire corpus")); },
           [](Main &w) { return ordered_json(("Scope: " + w._word_list_scope_summary_text).toStdString()); }}},
@@ -463,10 +470,10 @@ void TestWindowWiring::set_up_of_tables_and_timers()
     QCOMPARE(w.tableWidget_word_list->selectionMode(), QAbstractItemView::SingleSelection);
 
     QVERIFY(w.listview_lateral_wordlist->uniformItemSizes());
-    QCOMPARE(w.listview_lateral_wordlist->itemDelegate(), w.word_list_sidebar_delegate);
-    QCOMPARE(w.word_list_sidebar_delegate->parent(), w.listview_lateral_wordlist);
+    QCOMPARE(w.listview_lateral_wordlist->itemDelegate(), w.controls().word_list_sidebar_delegate);
+    QCOMPARE(w.controls().word_list_sidebar_delegate->parent(), w.listview_lateral_wordlist);
     const std::vector<std::pair<QTimer *, int>> timers = {{w.word_list_page().word_list_minimum_filter_timer, 50},
-                                                          {w.word_list_browse_timer, 40},
+                                                          {w.controls().word_list_browse_timer, 40},
                                                           {w.word_list_part().word_list_typeahead_timer, 1200}};
     for (const auto &[timer, interval] : timers) {
         QVERIFY(timer != nullptr);
@@ -503,7 +510,7 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
     list->setCurrentRow(2);
     emit list->itemDoubleClicked(list->item(2));
     QCOMPARE(searches.queries(), QStringList({QStringLiteral("w4"), QStringLiteral("w2")}));
-    QVERIFY(!window_->word_list_browse_timer->isActive());
+    QVERIFY(!window_->controls().word_list_browse_timer->isActive());
     QTRY_VERIFY(window_->concordance_part().concordance_area().search_thread().isNull());
 }
 
@@ -750,7 +757,7 @@ void TestWindowWiring::live_controls_reach_a_receiver()
 
     QStringList dead;
     // The buttons each workspace shows and lets the user click, page by page.
-    for (CalmRailButton *rail_button : window->calm_navigation_rail->workspace_buttons) {
+    for (CalmRailButton *rail_button : window->controls().calm_navigation_rail->workspace_buttons) {
         QTest::mouseClick(rail_button, Qt::LeftButton);
         QCoreApplication::processEvents();
         for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
@@ -765,7 +772,7 @@ void TestWindowWiring::live_controls_reach_a_receiver()
     for (const QMenu *menu : window->findChildren<QMenu *>()) {
         actions << menu->actions();
     }
-    QList<QWidget *> holders{window->calm_navigation_rail};
+    QList<QWidget *> holders{window->controls().calm_navigation_rail};
     for (CalmResultsCard *card : window->findChildren<CalmResultsCard *>()) {
         holders << card;
     }

@@ -2,6 +2,7 @@
 // speaker list's rename prompt, and both context menus read as they open.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
@@ -115,7 +116,7 @@ void TestCorpusLists::added_items()
     QVERIFY(item->toolTip().isEmpty());
     // No scope field yet: only the word list's action is refreshed, and a text makes it usable.
     QCOMPARE(calls_, QStringList{});
-    QVERIFY(window_->calm_generate_word_list_button->isEnabled());
+    QVERIFY(window_->controls().calm_generate_word_list_button->isEnabled());
     QCOMPARE(list->editTriggers(), QAbstractItemView::DoubleClicked);
     QCOMPARE(window_->listview_speaker_code->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(window_->listview_speaker_code->toolTip(),

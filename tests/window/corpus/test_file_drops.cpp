@@ -3,6 +3,7 @@
 // the registered widgets, with the overlays they show and the calls they make.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
 #include "window/services/services_part.h"
 
@@ -482,9 +483,9 @@ void TestFileDrops::drags_onto_the_cards_as_built()
     QFETCH(QString, target);
     QFETCH(QString, overlay);
     const QString path = write(QStringLiteral("a.txt"), "A: dropped");
-    QWidget *widget = target == QLatin1String("import card")      ? window_->calm_import_editor_card.data()
-                      : target == QLatin1String("import toolbar") ? window_->calm_import_toolbar.data()
-                      : target == QLatin1String("import footer")  ? window_->calm_import_footer.data()
+    QWidget *widget = target == QLatin1String("import card")      ? window_->controls().calm_import_editor_card.data()
+                      : target == QLatin1String("import toolbar") ? window_->controls().calm_import_toolbar.data()
+                      : target == QLatin1String("import footer")  ? window_->controls().calm_import_footer.data()
                                                                   : target_named(target);
     QVERIFY(widget != nullptr);
     const std::unique_ptr<QMimeData> mime = mime_of({path});
@@ -589,7 +590,7 @@ void TestFileDrops::filling_the_editor()
 void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()
 {
     // The navigator card comes with the shell's corpus area.
-    QWidget *card = window_->calm_navigator_card;
+    QWidget *card = window_->controls().calm_navigator_card;
     QVERIFY(card != nullptr);
     QWidget *holder = card->parentWidget();
     QVERIFY(overlays().corpus_drop_overlay);
@@ -618,7 +619,7 @@ void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()
 
 void TestFileDrops::overlays_follow_their_cards()
 {
-    QWidget *card = window_->calm_navigator_card;
+    QWidget *card = window_->controls().calm_navigator_card;
     QVERIFY(card != nullptr);
     // Hidden or not, the corpus overlay stays over the card.
     card->setGeometry(30, 40, card->width(), 310);

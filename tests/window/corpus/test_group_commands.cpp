@@ -4,6 +4,7 @@
 // enabling rule, and a seeded run of random commands against a plain model of them.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
@@ -483,7 +484,7 @@ void TestGroupCommands::renaming()
     // The Active selection (this group) names the group as it is now called.
     const QString name = Main::group_item_name(group);
     QCOMPARE(window_->active_analysis_scope.source_labels, QStringList{name.isEmpty() ? group->text() : name});
-    QCOMPARE(window_->field_search_scope->text(),
+    QCOMPARE(window_->controls().field_search_scope->text(),
              QStringLiteral("Text group: ") + window_->active_analysis_scope.source_labels.value(0));
 }
 

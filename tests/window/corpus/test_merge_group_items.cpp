@@ -2,6 +2,7 @@
 // for items made without roles, and the reset of the whole workspace.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 
 #include "base/item_roles_and_limits.h"
@@ -262,7 +263,7 @@ void fill_workspace(Main &window)
     window.lineEdit->setText("hello");
     window.radio_sort_frequency->setChecked(true);
     window.label_FileName->setText("<b>A.txt</b>");
-    window.file_view_text->setPlainText("hello there");
+    window.controls().file_view_text->setPlainText("hello there");
     window.conc_selected_files = QStringList{"A.txt"};
     window.active_analysis_scope.mode = "selected_files";
     window.active_analysis_scope.details = QStringList{"A.txt"};
@@ -295,7 +296,7 @@ void TestMergeGroupItems::clear_all_data_resets_the_workspace()
     QVERIFY(!window.keep_apostrophe_forms);
     QCOMPARE(window.table_results_to_export_model->total_row_count(), qint64(0));
     QCOMPARE(window.label_FileName->text(), QString("\u2014"));
-    QCOMPARE(window.file_view_text->toPlainText(), QString());
+    QCOMPARE(window.controls().file_view_text->toPlainText(), QString());
     QCOMPARE(window.label_tot_n->text(), QString("Total words: \u2014"));
     QCOMPARE(window.label_itm_sel_conc->text(), QString("Text File(s) Searched:"));
     QVERIFY(!window.conc_selected_files.has_value());

@@ -2,6 +2,7 @@
 // the form as the designer file builds it.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
 #include "window/shell/shell_area.h"
 
@@ -142,7 +143,7 @@ void TestSidebarLayout::tab_bars_share_height_and_sheets()
 
 void TestSidebarLayout::two_columns()
 {
-    auto *scroll = qobject_cast<ResponsiveSidebarScrollArea *>(window().sidebar_scroll.data());
+    auto *scroll = qobject_cast<ResponsiveSidebarScrollArea *>(window().controls().sidebar_scroll.data());
     QVERIFY(scroll);
     QCOMPARE(scroll->objectName(), QStringLiteral("sidebarScroll"));
     QCOMPARE(scroll->parentWidget(), window().centralwidget);
@@ -158,7 +159,7 @@ void TestSidebarLayout::two_columns()
     QCOMPARE(window().tabWidget->maximumWidth(), 286);
     QCOMPARE(window().tabWidget->sizePolicy(), QSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding));
 
-    QWidget *container = window().main_tabs_container;
+    QWidget *container = window().controls().main_tabs_container;
     QVERIFY(container);
     QCOMPARE(container->objectName(), QStringLiteral("mainTabsContainer"));
     // The workspace theme restyles the container after the layout made it.
@@ -175,8 +176,9 @@ void TestSidebarLayout::two_columns()
     QCOMPARE(grid->indexOf(scroll), -1);
     QVERIFY(scroll->isHidden());
     QCOMPARE(grid->indexOf(container), -1);
-    QCOMPARE(window().calm_content_stack->indexOf(container), 1);
-    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), static_cast<QWidget *>(window().calm_navigation_rail.data()));
+    QCOMPARE(window().controls().calm_content_stack->indexOf(container), 1);
+    QCOMPARE(grid->itemAtPosition(0, 0)->widget(),
+             static_cast<QWidget *>(window().controls().calm_navigation_rail.data()));
     QCOMPARE(grid->itemAtPosition(0, 1)->widget(), static_cast<QWidget *>(window().calm_workspace_shell.data()));
     QCOMPARE(grid->columnStretch(0), 0);
     QCOMPARE(grid->columnStretch(1), 1);
@@ -198,9 +200,9 @@ void TestSidebarLayout::extra_width_goes_to_the_workspace()
     window().resize(width, 900);
     window().show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QWidget *rail = window().calm_navigation_rail;
-    QWidget *card = window().calm_corpus_card;
-    QWidget *workspace = window().calm_content_stack.data();
+    QWidget *rail = window().controls().calm_navigation_rail;
+    QWidget *card = window().controls().calm_corpus_card;
+    QWidget *workspace = window().controls().calm_content_stack.data();
     QVERIFY(workspace->isAncestorOf(window().table_results_concordance));
     const int rail_width = rail->width();
     const int card_width = card->width();

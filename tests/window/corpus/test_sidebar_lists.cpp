@@ -3,6 +3,7 @@
 // and the words list refilled from the word list result through each kind of proxy.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
 #include "window/import_test_support.h"
 #include "window/shell/shell_area.h"
@@ -507,7 +508,7 @@ void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
     for (int page = 0; page < 2; ++page) {
         window().set_calm_sidebar_panel(page);
         QCoreApplication::processEvents();
-        QWidget *card = window().calm_navigator_card;
+        QWidget *card = window().controls().calm_navigator_card;
         QVERIFY(card->isVisible());
         QVERIFY(window().corpus_area().sort_button_for(page == 0 ? files : speakers)->isVisible());
         pages[page] = card->grab().toImage();

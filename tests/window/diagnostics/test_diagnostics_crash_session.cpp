@@ -11,6 +11,7 @@
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
@@ -500,7 +501,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
         window.project_dirty = random.bounded(2) == 0;
         window.keep_apostrophe_forms = random.bounded(2) == 0;
         window.concordance_part().concordance_area().set_between_markers_active(random.bounded(2) == 0);
-        window.check_case_sensitive->setChecked(random.bounded(2) == 0);
+        window.controls().check_case_sensitive->setChecked(random.bounded(2) == 0);
         window.begin_diagnostic_operation(random.bounded(2) == 0 ? QStringLiteral("Save") : markers[5],
                                           random.bounded(2) == 0 ? QStringLiteral("writing") : markers[5]);
         for (int i = 0; i < static_cast<int>(random.bounded(8)); ++i) {

@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/housekeeping/housekeeping_part.h"
 #include "window/services/services_part.h"
@@ -137,15 +138,17 @@ void TestHousekeepingUpdateChecks::init()
     window_->housekeeping_area().development_manifest_path = home_.filePath(QStringLiteral("latest.json"));
     QFile::remove(window_->housekeeping_area().development_manifest_path);
     // What the desktop menus make: the entry, the option and the command.
-    window_->action_update_available = new QAction(QStringLiteral("Update available"), window_.get());
-    window_->action_update_available->setVisible(false);
-    window_->action_automatic_update_checks =
+    window_->controls().action_update_available = new QAction(QStringLiteral("Update available"), window_.get());
+    window_->controls().action_update_available->setVisible(false);
+    window_->controls().action_automatic_update_checks =
         new QAction(QStringLiteral("Automatically Check for Updates"), window_.get());
-    window_->action_automatic_update_checks->setCheckable(true);
-    window_->action_automatic_update_checks->setChecked(true);
-    window_->action_check_for_updates = new QAction(QStringLiteral("Check for Updates\u2026"), window_.get());
-    connect(window_->action_update_available, &QAction::triggered, window_.get(), &Main::open_available_update_page);
-    connect(window_->action_check_for_updates, &QAction::triggered, window_.get(), &Main::check_for_updates);
+    window_->controls().action_automatic_update_checks->setCheckable(true);
+    window_->controls().action_automatic_update_checks->setChecked(true);
+    window_->controls().action_check_for_updates =
+        new QAction(QStringLiteral("Check for Updates\u2026"), window_.get());
+    connect(window_->controls().action_update_available, &QAction::triggered, window_.get(),
+            &Main::open_available_update_page);
+    connect(window_->controls().action_check_for_updates, &QAction::triggered, window_.get(), &Main::check_for_updates);
     script_ = std::make_unique<PromptScript>();
     window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
@@ -235,14 +238,14 @@ void TestHousekeepingUpdateChecks::manual_check_finds_a_newer_release()
 {
     qputenv("VELDRAN_DEV_LAUNCHER", "1");
     write_manifest(R"({"version": "9.0", "download_page": "https://example.org/get"})");
-    window_->action_automatic_update_checks->setChecked(false);
+    window_->controls().action_automatic_update_checks->setChecked(false);
     window_->housekeeping_area().refresh_update_check_action_enabled();
-    QVERIFY(window_->action_check_for_updates->isEnabled());
+    QVERIFY(window_->controls().action_check_for_updates->isEnabled());
 
     // The command the menu and the rail run.
-    window_->action_check_for_updates->trigger();
+    window_->controls().action_check_for_updates->trigger();
     QCOMPARE(toasts_, QStringList{"Checking for updates\u2026 @10000"});
-    QVERIFY(!window_->action_check_for_updates->isEnabled());
+    QVERIFY(!window_->controls().action_check_for_updates->isEnabled());
     QCOMPARE(store().value(Main::LAST_UPDATE_CHECK_KEY).toDouble(), launch_time);
     // A second request while one runs changes nothing.
     window_->now += 100;
@@ -252,12 +255,12 @@ void TestHousekeepingUpdateChecks::manual_check_finds_a_newer_release()
 
     QTRY_VERIFY(!window_->housekeeping_area().update_check_running());
     QCOMPARE(toasts_.last(), QStringLiteral("VELDRAN 9.0 is available \u2014 open the V menu @3000"));
-    QCOMPARE(window_->action_update_available->text(), QStringLiteral("Update available \u00b7 9.0"));
-    QVERIFY(window_->action_update_available->isVisible());
-    QVERIFY(window_->action_update_available->isEnabled());
-    QVERIFY(window_->action_check_for_updates->isEnabled());
-    QVERIFY(window_->calm_navigation_rail->update_available());
-    QCOMPARE(window_->calm_navigation_rail->update_button->text(), QStringLiteral("New update: 9.0"));
+    QCOMPARE(window_->controls().action_update_available->text(), QStringLiteral("Update available \u00b7 9.0"));
+    QVERIFY(window_->controls().action_update_available->isVisible());
+    QVERIFY(window_->controls().action_update_available->isEnabled());
+    QVERIFY(window_->controls().action_check_for_updates->isEnabled());
+    QVERIFY(window_->controls().calm_navigation_rail->update_available());
+    QCOMPARE(window_->controls().calm_navigation_rail->update_button->text(), QStringLiteral("New update: 9.0"));
     // The offer is cached for the next start.
     const auto cached =
         veldran::ordered_json::parse(store().value(Main::AVAILABLE_UPDATE_MANIFEST_KEY).toString().toStdString());
@@ -307,7 +310,7 @@ void TestHousekeepingUpdateChecks::check_outcomes()
     QCOMPARE(store().value(Main::LAST_UPDATE_CHECK_KEY).toDouble(), launch_time);
     QCOMPARE(window_->housekeeping_area().offered_update() != nullptr, earlier_offer_kept);
     QCOMPARE(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY), earlier_offer_kept);
-    QCOMPARE(window_->action_update_available->isVisible(), earlier_offer_kept);
+    QCOMPARE(window_->controls().action_update_available->isVisible(), earlier_offer_kept);
     QCOMPARE(toasts_.size(), automatic ? 0 : 1);
 }
 
@@ -333,8 +336,8 @@ void TestHousekeepingUpdateChecks::no_address_starts_nothing()
 
 void TestHousekeepingUpdateChecks::check_command_follows_the_option()
 {
-    QAction *check = window_->action_check_for_updates;
-    QAction *option = window_->action_automatic_update_checks;
+    QAction *check = window_->controls().action_check_for_updates;
+    QAction *option = window_->controls().action_automatic_update_checks;
     // The menus connect the option's toggle to the setter.
     connect(option, &QAction::toggled, window_.get(), &Main::set_automatic_update_checks_enabled);
     window_->housekeeping_area().refresh_update_check_action_enabled();
@@ -405,14 +408,14 @@ void TestHousekeepingUpdateChecks::suppression()
         remaining << QStringLiteral("remind");
     }
     QCOMPARE(remaining, left);
-    QCOMPARE(window_->action_update_available->isVisible(), shown);
-    QCOMPARE(window_->calm_navigation_rail->update_available(), shown);
+    QCOMPARE(window_->controls().action_update_available->isVisible(), shown);
+    QCOMPARE(window_->controls().calm_navigation_rail->update_available(), shown);
     // Held back or not, the offer is kept and cached.
     QVERIFY(window_->housekeeping_area().offered_update());
     QVERIFY(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY));
     // A check the user starts shows it whatever was chosen, and keeps the choice.
     window_->set_available_update(manifest("9.0"), true, false);
-    QVERIFY(window_->action_update_available->isVisible());
+    QVERIFY(window_->controls().action_update_available->isVisible());
     QCOMPARE(store().contains(Main::UPDATE_SKIPPED_VERSION_KEY), left.contains(QStringLiteral("skipped")));
 }
 
@@ -444,8 +447,8 @@ void TestHousekeepingUpdateChecks::snooze_lengths()
     QCOMPARE(store().value(Main::UPDATE_SNOOZED_VERSION_KEY).toString(), QStringLiteral("9.0"));
     QVERIFY(!store().contains(Main::UPDATE_SKIPPED_VERSION_KEY));
     QCOMPARE(toasts_, QStringList{"We\u2019ll remind you about version 9.0 tomorrow @3000"});
-    QVERIFY(!window_->action_update_available->isVisible());
-    QVERIFY(!window_->calm_navigation_rail->update_available());
+    QVERIFY(!window_->controls().action_update_available->isVisible());
+    QVERIFY(!window_->controls().calm_navigation_rail->update_available());
 
     // Skipping replaces the snooze; the offer itself stays.
     QVERIFY(window_->skip_available_update_version());
@@ -461,26 +464,26 @@ void TestHousekeepingUpdateChecks::addresses_to_open()
 {
     QVERIFY(!window_->open_available_update_page());
     window_->show();
-    window_->calm_navigation_rail->toggle_menu();
-    QVERIFY(window_->calm_navigation_rail->is_expanded());
+    window_->controls().calm_navigation_rail->toggle_menu();
+    QVERIFY(window_->controls().calm_navigation_rail->is_expanded());
 
     window_->set_available_update(manifest("9.0", "", ""));
-    QVERIFY(window_->action_update_available->isVisible());
-    QVERIFY(!window_->action_update_available->isEnabled());
+    QVERIFY(window_->controls().action_update_available->isVisible());
+    QVERIFY(!window_->controls().action_update_available->isEnabled());
     QVERIFY(!window_->open_available_update_page());
-    QVERIFY(window_->calm_navigation_rail->is_expanded());
+    QVERIFY(window_->controls().calm_navigation_rail->is_expanded());
     QVERIFY(window_->opened.isEmpty());
 
     window_->set_available_update(manifest("9.0", "", "https://example.org/notes"));
-    QVERIFY(window_->action_update_available->isEnabled());
+    QVERIFY(window_->controls().action_update_available->isEnabled());
     // The rail's update row asks for the page.
-    QVERIFY(window_->calm_navigation_rail->update_button->isVisible());
-    window_->calm_navigation_rail->update_button->click();
+    QVERIFY(window_->controls().calm_navigation_rail->update_button->isVisible());
+    window_->controls().calm_navigation_rail->update_button->click();
     QCOMPARE(window_->opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/notes"))});
-    QVERIFY(!window_->calm_navigation_rail->is_expanded());
+    QVERIFY(!window_->controls().calm_navigation_rail->is_expanded());
 
     window_->set_available_update(manifest("9.0"));
-    window_->action_update_available->trigger();
+    window_->controls().action_update_available->trigger();
     QCOMPARE(window_->opened.last(), QUrl(QStringLiteral("https://example.org/get")));
 }
 
@@ -513,12 +516,12 @@ void TestHousekeepingUpdateChecks::cached_offer_at_launch()
     store().sync();
     QCOMPARE(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY), key_left);
     // The snooze holds the cached offer back, and clearing leaves the snooze alone.
-    QVERIFY(!window_->action_update_available->isVisible());
+    QVERIFY(!window_->controls().action_update_available->isVisible());
     QVERIFY(store().contains(Main::UPDATE_SNOOZED_VERSION_KEY));
     // Once the snooze is over, the next launch shows it.
     window_->now += 10;
     window_->housekeeping_area().restore_cached_available_update();
-    QCOMPARE(window_->action_update_available->isVisible(), taken);
+    QCOMPARE(window_->controls().action_update_available->isVisible(), taken);
 }
 
 void TestHousekeepingUpdateChecks::close_during_a_check_returns_at_once()
@@ -552,10 +555,10 @@ void TestHousekeepingUpdateChecks::development_manifest_shows_the_update_row()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     // What the start-up runs once the window is shown.
     QVERIFY(window_->housekeeping_part().start_launch_update_check());
-    QTRY_COMPARE(window_->action_update_available->text(), QStringLiteral("Update available \u00b7 9.0"));
-    QVERIFY(window_->action_update_available->isVisible());
+    QTRY_COMPARE(window_->controls().action_update_available->text(), QStringLiteral("Update available \u00b7 9.0"));
+    QVERIFY(window_->controls().action_update_available->isVisible());
     QVERIFY(toasts_.isEmpty());
-    CalmNavigationRail *rail = window_->calm_navigation_rail;
+    CalmNavigationRail *rail = window_->controls().calm_navigation_rail;
     QVERIFY(rail->update_available());
     QCOMPARE(rail->menu_button->toolTip(), QStringLiteral("Open the VELDRAN menu \u2014 Update available"));
     rail->toggle_menu();

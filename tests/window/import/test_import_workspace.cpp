@@ -3,6 +3,7 @@
 // watch that never runs here, and a screenshot of a pasted transcript.
 
 #include "import_test_support.h"
+#include "window/core/shared_controls.h"
 #include "window/import/import_part.h"
 
 #include "widgets/flip_action_button.h"
@@ -49,16 +50,16 @@ void TestImportWorkspace::the_card_after_building()
     QCOMPARE(window().tab_8->findChildren<QFrame *>("calmImportDivider").size(), 2);
 
     // Card: toolbar, hairline, editor, hairline, footer; the editor alone stretches.
-    QLayout *card = window().calm_import_editor_card->layout();
+    QLayout *card = window().controls().calm_import_editor_card->layout();
     QCOMPARE(card->count(), 5);
-    QCOMPARE(card->itemAt(0)->widget(), static_cast<QWidget *>(window().calm_import_toolbar));
+    QCOMPARE(card->itemAt(0)->widget(), static_cast<QWidget *>(window().controls().calm_import_toolbar));
     QCOMPARE(card->itemAt(2)->widget(), static_cast<QWidget *>(window().plainTextEdit));
-    QCOMPARE(card->itemAt(4)->widget(), static_cast<QWidget *>(window().calm_import_footer));
+    QCOMPARE(card->itemAt(4)->widget(), static_cast<QWidget *>(window().controls().calm_import_footer));
     QCOMPARE(card->contentsMargins(), QMargins(1, 1, 1, 1));
-    QCOMPARE(window().calm_import_toolbar->height(), 52);
-    QCOMPARE(window().calm_import_toolbar->layout()->contentsMargins(), QMargins(14, 8, 10, 8));
-    QCOMPARE(window().calm_import_footer->height(), 38);
-    QCOMPARE(window().calm_import_footer->layout()->contentsMargins(), QMargins(13, 0, 13, 0));
+    QCOMPARE(window().controls().calm_import_toolbar->height(), 52);
+    QCOMPARE(window().controls().calm_import_toolbar->layout()->contentsMargins(), QMargins(14, 8, 10, 8));
+    QCOMPARE(window().controls().calm_import_footer->height(), 38);
+    QCOMPARE(window().controls().calm_import_footer->layout()->contentsMargins(), QMargins(13, 0, 13, 0));
     QCOMPARE(window().btn_import_clear->size(), QSize(36, 36));
     QCOMPARE(window().btn_import_text->size(), QSize(145, 34));
     QCOMPARE(window().lineEdit_FileName->height(), 34);
@@ -78,7 +79,7 @@ void TestImportWorkspace::the_card_after_building()
     QVERIFY(window().btn_import_text->isEnabled() && window().btn_import_clear->isEnabled());
     QVERIFY(!window().label_FileName_2->isVisible() && !window().label_FileName_3->isVisible());
     // The old tiles are gone from the restyled flip buttons.
-    for (const QPointer<FlipActionButton> &tile : window()._flip_action_buttons) {
+    for (const QPointer<FlipActionButton> &tile : window().controls()._flip_action_buttons) {
         QVERIFY(tile.isNull() || tile->parent() != nullptr);
         QVERIFY(tile.data() != static_cast<QWidget *>(window().btn_import_text));
     }

@@ -4,6 +4,7 @@
 // of the action table pressed as real key events from every workspace.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/menus/menus_area.h"
 #include "window/services/services_part.h"
@@ -226,12 +227,12 @@ QAction *TestMenusDesktopMenus::action_named(const QString &name) const
         {"actionMinimize", w.actionMinimize},
         {"actionMaximize", w.actionMaximize},
         {"action_native_appearance", w.menus_area().widgets().action_native_appearance},
-        {"action_check_for_updates", w.action_check_for_updates},
-        {"action_automatic_update_checks", w.action_automatic_update_checks},
-        {"action_update_available", w.action_update_available},
-        {"action_user_guide", w.action_user_guide},
-        {"action_keyboard_shortcuts", w.action_keyboard_shortcuts},
-        {"action_report_problem", w.action_report_problem},
+        {"action_check_for_updates", w.controls().action_check_for_updates},
+        {"action_automatic_update_checks", w.controls().action_automatic_update_checks},
+        {"action_update_available", w.controls().action_update_available},
+        {"action_user_guide", w.controls().action_user_guide},
+        {"action_keyboard_shortcuts", w.controls().action_keyboard_shortcuts},
+        {"action_report_problem", w.controls().action_report_problem},
         {"action_center_window", w.menus_area().widgets().action_center_window},
         {"action_show_main_window", w.menus_area().widgets().action_show_main_window},
         {"action_full_screen", w.menus_area().widgets().action_full_screen},
@@ -340,20 +341,20 @@ void TestMenusDesktopMenus::automatic_check_option()
     before_file.close();
 
     open_window();
-    QCOMPARE(window_->action_automatic_update_checks->isChecked(), checked);
-    QCOMPARE(window_->action_check_for_updates->isEnabled(), !checked);
+    QCOMPARE(window_->controls().action_automatic_update_checks->isChecked(), checked);
+    QCOMPARE(window_->controls().action_check_for_updates->isEnabled(), !checked);
     QFile after_file(file);
     QVERIFY(after_file.open(QIODevice::ReadOnly));
     QCOMPARE(after_file.readAll(), before);
     // No menu holds the option: the Settings prompt drives it.
     for (QMenu *menu : window_->menus_area().widgets().native_menubar->findChildren<QMenu *>()) {
-        QVERIFY(!menu->actions().contains(window_->action_automatic_update_checks));
+        QVERIFY(!menu->actions().contains(window_->controls().action_automatic_update_checks));
     }
     QVERIFY(!window_->housekeeping_area().update_poll_timer()->isActive());
     QCOMPARE(window_->housekeeping_area().update_poll_timer()->interval(), 40);
 
     // The user's toggle is what stores it.
-    window_->action_automatic_update_checks->toggle();
+    window_->controls().action_automatic_update_checks->toggle();
     QCOMPARE(Main::stored_setting(*Main::window_preferences(), Main::AUTOMATIC_UPDATE_CHECK_KEY).toBool(), !checked);
 }
 
@@ -411,9 +412,9 @@ void TestMenusDesktopMenus::menu_bar_holds_six_menus()
     QCOMPARE(recent.size(), 12);
     QCOMPARE(recent.first(), QStringLiteral("!No Recent Projects"));
     QCOMPARE(recent.mid(10), (QStringList{"-", "!Clear Recent Projects"}));
-    QCOMPARE(w.recent_project_actions.size(), Main::RECENT_PROJECT_LIMIT);
+    QCOMPARE(w.controls().recent_project_actions.size(), Main::RECENT_PROJECT_LIMIT);
     for (int slot = 1; slot < 10; ++slot) {
-        QVERIFY(!w.recent_project_actions.at(slot)->isVisible());
+        QVERIFY(!w.controls().recent_project_actions.at(slot)->isVisible());
     }
 }
 
@@ -510,7 +511,7 @@ void TestMenusDesktopMenus::view_entries_follow_the_workspace()
     }
     QCOMPARE(checked(), QList<int>{0});
     // A rail button moves the check without the menu being opened.
-    w.calm_navigation_rail->workspace_buttons.at(3)->click();
+    w.controls().calm_navigation_rail->workspace_buttons.at(3)->click();
     QCOMPARE(checked(), QList<int>{3});
     // Choosing an entry opens its workspace, whichever was checked.
     w.menus_area().widgets().workspace_view_actions.at(4)->trigger();
@@ -836,8 +837,8 @@ void TestMenusDesktopMenus::development_menu_mirrors_its_sources()
     QAction *update = w.menus_area().widgets().development_veldran_actions->at(1);
     QCOMPARE(update->menuRole(), QAction::NoRole);
     QVERIFY(!update->isVisible());
-    w.action_update_available->setText(QStringLiteral("Update available \u00b7 9.0"));
-    w.action_update_available->setVisible(true);
+    w.controls().action_update_available->setText(QStringLiteral("Update available \u00b7 9.0"));
+    w.controls().action_update_available->setVisible(true);
     QVERIFY(update->isVisible());
     QCOMPARE(update->text(), QStringLiteral("Update available \u00b7 9.0"));
 

@@ -3,6 +3,7 @@
 // live commands.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
 #include "window/menus/menus_part.h"
 #include "window/services/services_part.h"
@@ -109,7 +110,7 @@ void TestMenusHelpPrompts::cleanup()
 void TestMenusHelpPrompts::help_popup_rows_and_the_about_card()
 {
     Main &w = *window_;
-    CalmNavigationRail *rail = w.calm_navigation_rail;
+    CalmNavigationRail *rail = w.controls().calm_navigation_rail;
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(20, 10), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(rail->help_button_row, &release);
     QTRY_VERIFY(rail->help_menu && rail->help_menu->isVisible());
@@ -188,7 +189,7 @@ void TestMenusHelpPrompts::about_action_opens_the_card()
 void TestMenusHelpPrompts::shortcuts_card_lists_the_live_commands()
 {
     Main &w = *window_;
-    QVERIFY(w.action_keyboard_shortcuts != nullptr);
+    QVERIFY(w.controls().action_keyboard_shortcuts != nullptr);
     const MenusArea::ShortcutSections sections = w.menus_area().keyboard_shortcut_sections();
     QVERIFY(!sections.isEmpty());
     script_.expect(QStringLiteral("VeldranKeyboardShortcutsPrompt"), QStringLiteral("Keyboard Shortcuts"),
@@ -212,7 +213,7 @@ void TestMenusHelpPrompts::shortcuts_card_lists_the_live_commands()
                        QCOMPARE(QApplication::focusWidget(), card.close_button);
                        QTest::mouseClick(card.close_button, Qt::LeftButton);
                    });
-    w.action_keyboard_shortcuts->trigger();
+    w.controls().action_keyboard_shortcuts->trigger();
     QCOMPARE(script_.answered(), 1);
 }
 
@@ -286,17 +287,20 @@ void TestMenusHelpPrompts::command_labels_and_keys()
     QObject plain;
     QCOMPARE(w.menus_area().shortcut_for_command(&plain), QKeySequence());
     QCOMPARE(w.menus_area().label_for_command(&plain), QString());
-    QVERIFY(w.file_view_find_shortcut != nullptr);
-    QCOMPARE(w.menus_area().label_for_command(w.file_view_find_shortcut), QStringLiteral("Find in Transcription"));
-    QCOMPARE(w.menus_area().label_for_command(w.file_view_find_next_shortcut), QStringLiteral("Find Next"));
-    QCOMPARE(w.menus_area().label_for_command(w.file_view_find_previous_shortcut), QStringLiteral("Find Previous"));
-    QCOMPARE(w.menus_area().shortcut_for_command(w.file_view_find_next_shortcut), QKeySequence(QKeySequence::FindNext));
+    QVERIFY(w.controls().file_view_find_shortcut != nullptr);
+    QCOMPARE(w.menus_area().label_for_command(w.controls().file_view_find_shortcut),
+             QStringLiteral("Find in Transcription"));
+    QCOMPARE(w.menus_area().label_for_command(w.controls().file_view_find_next_shortcut), QStringLiteral("Find Next"));
+    QCOMPARE(w.menus_area().label_for_command(w.controls().file_view_find_previous_shortcut),
+             QStringLiteral("Find Previous"));
+    QCOMPARE(w.menus_area().shortcut_for_command(w.controls().file_view_find_next_shortcut),
+             QKeySequence(QKeySequence::FindNext));
 
     // A missing transcript shortcut is skipped; the other two stay.
-    QShortcut *find = w.file_view_find_shortcut;
-    w.file_view_find_shortcut = nullptr;
+    QShortcut *find = w.controls().file_view_find_shortcut;
+    w.controls().file_view_find_shortcut = nullptr;
     w.menus_area().configure_shortcut_command_sections();
-    w.file_view_find_shortcut = find;
+    w.controls().file_view_find_shortcut = find;
     const MenusArea::ShortcutSections sections = w.menus_area().keyboard_shortcut_sections();
     QCOMPARE(sections.last().first, QStringLiteral("Transcript"));
     QCOMPARE(sections.last().second,
@@ -317,7 +321,7 @@ void TestMenusHelpPrompts::user_guide_is_announced()
     script_.expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("VELDRAN User Guide"),
                    PromptScript::inspect([&statement](VeldranPopupWindow &popup) { statement = statement_of(popup); },
                                          PromptScript::click(QStringLiteral("OK"))));
-    w.action_user_guide->trigger();
+    w.controls().action_user_guide->trigger();
     QCOMPARE(script_.answered(), 1);
     QCOMPARE(statement, QStringLiteral("The detailed VELDRAN User Guide is coming soon."));
 }
@@ -347,7 +351,7 @@ void TestMenusHelpPrompts::cards_in_dark_calm_pictures()
                        QTest::mouseClick(card.close_button, Qt::LeftButton);
                    });
     w.actionAbout_Veldran->trigger();
-    w.action_keyboard_shortcuts->trigger();
+    w.controls().action_keyboard_shortcuts->trigger();
     QCOMPARE(script_.answered(), 2);
 
     if (!folder.isEmpty()) {

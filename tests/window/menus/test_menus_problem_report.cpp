@@ -3,6 +3,7 @@
 // the next form opens with.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
 #include "window/services/services_part.h"
 
@@ -196,7 +197,7 @@ void TestMenusProblemReport::a_reviewed_report_reaches_the_server()
         .expect(NOTICE, QStringLiteral("Report Sent"),
                 PromptScript::inspect([&sent](VeldranPopupWindow &popup) { sent = statement_of(popup); },
                                       PromptScript::click(QStringLiteral("OK"))));
-    window_->action_report_problem->trigger();
+    window_->controls().action_report_problem->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(script_.answered(), 3, 15000);
     QVERIFY2(details.startsWith(QStringLiteral("Manual problem report\n\nCategory: Unexpected behaviour\n"
                                                "Reply email: Not provided\n\nWhat happened:\nThe counts froze.\n\n"

@@ -4,6 +4,7 @@
 // reopened through the menu.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
@@ -206,9 +207,9 @@ void TestMenusRecentProjects::remember_forget_and_clear()
     QCOMPARE(w.recent_projects(), QStringList());
 
     w.project_part().remember_recent_project(QStringLiteral("/p/1.veldran"));
-    w.action_clear_recent_projects->trigger();
+    w.controls().action_clear_recent_projects->trigger();
     QVERIFY(!Main::window_preferences()->contains(Main::RECENT_PROJECTS_KEY));
-    QCOMPARE(w.recent_project_actions.first()->text(), QStringLiteral("No Recent Projects"));
+    QCOMPARE(w.controls().recent_project_actions.first()->text(), QStringLiteral("No Recent Projects"));
 }
 
 void TestMenusRecentProjects::slots_show_the_history_data()
@@ -237,8 +238,8 @@ void TestMenusRecentProjects::slots_show_the_history()
     // Another change of the store shows when the submenu opens.
     emit window_->menus_area().widgets().menuRecentProjects->aboutToShow();
     QStringList shown;
-    for (int slot = 0; slot < window_->recent_project_actions.size(); ++slot) {
-        QAction *action = window_->recent_project_actions.at(slot);
+    for (int slot = 0; slot < window_->controls().recent_project_actions.size(); ++slot) {
+        QAction *action = window_->controls().recent_project_actions.at(slot);
         if (action->isVisible()) {
             shown << action->text();
             QCOMPARE(action->isEnabled(), !history.isEmpty());
@@ -253,8 +254,8 @@ void TestMenusRecentProjects::slots_show_the_history()
         }
     }
     QCOMPARE(shown, labels);
-    QCOMPARE(window_->action_clear_recent_projects->isEnabled(), !history.isEmpty());
-    QVERIFY(window_->action_clear_recent_projects->isVisible());
+    QCOMPARE(window_->controls().action_clear_recent_projects->isEnabled(), !history.isEmpty());
+    QVERIFY(window_->controls().action_clear_recent_projects->isVisible());
 }
 
 void TestMenusRecentProjects::missing_project_is_forgotten()
@@ -269,10 +270,10 @@ void TestMenusRecentProjects::missing_project_is_forgotten()
     script_->expect("VeldranNoticePrompt", "Recent Project Not Found", PromptScript::click("OK"))
         .expect("VeldranNoticePrompt", "Recent Project Not Found", PromptScript::click("OK"));
     emit window_->menus_area().widgets().menuRecentProjects->aboutToShow();
-    window_->recent_project_actions.at(0)->trigger();
+    window_->controls().recent_project_actions.at(0)->trigger();
     QCOMPARE(script_->answered(), 1);
     QCOMPARE(window_->recent_projects(), (QStringList{other, folder_.path() + "/Folder.veldran"}));
-    QCOMPARE(window_->recent_project_actions.at(0)->text(), QStringLiteral("Other.veldran"));
+    QCOMPARE(window_->controls().recent_project_actions.at(0)->text(), QStringLiteral("Other.veldran"));
     // A folder named like a project is no project file.
     QVERIFY(!window_->open_recent_project(folder_.path() + "/Folder.veldran"));
     QCOMPARE(window_->recent_projects(), QStringList{other});
@@ -296,14 +297,14 @@ void TestMenusRecentProjects::saved_projects_reopen_from_the_menu()
     QTRY_VERIFY(!w.project_dirty);
 
     emit w.menus_area().widgets().menuRecentProjects->aboutToShow();
-    QCOMPARE(w.recent_project_actions.at(0)->text(), QStringLiteral("Second.veldran"));
-    QCOMPARE(w.recent_project_actions.at(1)->text(), QStringLiteral("First.veldran"));
-    w.recent_project_actions.at(1)->trigger();
+    QCOMPARE(w.controls().recent_project_actions.at(0)->text(), QStringLiteral("Second.veldran"));
+    QCOMPARE(w.controls().recent_project_actions.at(1)->text(), QStringLiteral("First.veldran"));
+    w.controls().recent_project_actions.at(1)->trigger();
     QCOMPARE(w.veldran_file_name.value_or(QString()), first);
     QCOMPARE(w.lineEdit->text(), QString());
     // Opening moved it to the front.
     QCOMPARE(w.recent_projects(), (QStringList{first, second}));
-    QCOMPARE(w.recent_project_actions.at(0)->text(), QStringLiteral("First.veldran"));
+    QCOMPARE(w.controls().recent_project_actions.at(0)->text(), QStringLiteral("First.veldran"));
 }
 
 QTEST_MAIN(TestMenusRecentProjects)

@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 
 #include "window/core/word_index_caches.h"
@@ -107,8 +108,8 @@ void TestProjectTracking::titles()
     QVERIFY(window.veldran_title_bar() != nullptr);
     QCOMPARE(window.veldran_title_bar()->title_label->text(), name + " — VELDRAN");
     QCOMPARE(window.veldran_title_bar()->status_label->text(), QString(dirty ? "Unsaved" : "Saved"));
-    QCOMPARE(window.calm_navigation_rail->project_name(), name);
-    QCOMPARE(window.calm_navigation_rail->project_dirty(), dirty);
+    QCOMPARE(window.controls().calm_navigation_rail->project_name(), name);
+    QCOMPARE(window.controls().calm_navigation_rail->project_dirty(), dirty);
 }
 
 void TestProjectTracking::a_new_window_is_clean()
@@ -271,10 +272,12 @@ void TestProjectTracking::looking_around_an_opened_project()
     const auto order_button = [&window](const char *name) {
         return window.findChild<QPushButton *>(QString::fromLatin1(name));
     };
-    const auto rail = [&window](int entry) { return window.calm_navigation_rail->workspace_buttons.at(entry); };
+    const auto rail = [&window](int entry) {
+        return window.controls().calm_navigation_rail->workspace_buttons.at(entry);
+    };
 
     if (action == QLatin1String("search")) {
-        QTest::mouseClick(window.btn_execute_search, Qt::LeftButton);
+        QTest::mouseClick(window.controls().btn_execute_search, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(window.table_results_concordance->model() != nullptr, 30000);
         QTRY_VERIFY(!window.concordance_part().concordance_request_active());
     } else if (action == QLatin1String("speaker order")) {

@@ -6,6 +6,7 @@
 // performance record.
 
 #include "sequences_statistics_test_support.h"
+#include "window/core/shared_controls.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
 #include "window/services/services_part.h"
@@ -151,7 +152,7 @@ void TestSequencesRunProperty::random_sequences()
     load_corpus(window, corpus);
     const QStringList expected = run_engine(corpus, 2, 2, QString(), QStringLiteral("contains")).shown;
     QVERIFY(!expected.isEmpty());
-    auto *generate = qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data());
+    auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data());
     QPushButton *clear = window.sequences_area().page().sequence_clear_button;
 
     PlainModel model;
@@ -171,7 +172,7 @@ void TestSequencesRunProperty::random_sequences()
     for (int step = 0; step < 70; ++step) {
         const std::size_t runs_before = window.gates.size();
         const bool alive_before = window.sequences_area().thread() != nullptr;
-        const QAbstractItemModel *shown_before = window.sequence_source_model.data();
+        const QAbstractItemModel *shown_before = window.controls().sequence_source_model.data();
         bool expect_rows = false;
         const quint32 op = random.bounded(12);
         QString name;
@@ -242,11 +243,11 @@ void TestSequencesRunProperty::random_sequences()
                  qPrintable(where + QStringLiteral(": ") + generate->text() + QStringLiteral(" vs ") + model.text()));
         QVERIFY2(generate->isEnabled() == !model.cancel_pending, qPrintable(where));
         if (expect_rows) {
-            QVERIFY2(window.sequence_source_model.data() != shown_before, qPrintable(where));
+            QVERIFY2(window.controls().sequence_source_model.data() != shown_before, qPrintable(where));
             QCOMPARE(shown_rows(window.sequences_part().sequence_table_view()->model()), expected);
         } else if (!started) {
             // Nothing but a published run changes the rows, and only Clear takes them away.
-            QVERIFY2(window.sequence_source_model.data() == shown_before || name == QLatin1String("clear"),
+            QVERIFY2(window.controls().sequence_source_model.data() == shown_before || name == QLatin1String("clear"),
                      qPrintable(where));
         }
         QVERIFY2(published_records(log_path) == published, qPrintable(where));

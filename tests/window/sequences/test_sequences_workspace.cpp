@@ -3,6 +3,7 @@
 // (another length, another corpus revision), sorting, Return in Minimum, Clear and a
 // failure during a run, and a close while a run still counts.
 
+#include "window/core/shared_controls.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
 #include "window/sequences_statistics_test_support.h"
@@ -37,7 +38,7 @@ const QString BOUNDARY_NOTE =
 
 QPushButton *generate_button(Main &window)
 {
-    return qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data());
+    return qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data());
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
     w.resize(1300, 900);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.tabWidget_Concordance->setCurrentWidget(w.calm_sequences_page);
+    w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_sequences_page);
     QCoreApplication::processEvents();
     // Left to right, each item of the bar ends before the next begins: a bar squeezed below
     // its minimum slides fixed buttons over their neighbours.
@@ -137,12 +138,12 @@ bool TestSequencesWorkspace::generate_and_wait()
 void TestSequencesWorkspace::construction()
 {
     Main &w = *window_;
-    QCOMPARE(w.tabWidget_Concordance->indexOf(w.calm_sequences_page), 5);
+    QCOMPARE(w.tabWidget_Concordance->indexOf(w.controls().calm_sequences_page), 5);
     QCOMPARE(w.tabWidget_Concordance->tabText(5), QStringLiteral("Sequences"));
-    QCOMPARE(w.sequence_length_group->checkedId(), 2);
+    QCOMPARE(w.controls().sequence_length_group->checkedId(), 2);
     QCOMPARE(w.sequences_area().page().sequence_length_buttons.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(w.sequence_length_group->id(w.sequences_area().page().sequence_length_buttons[i]), i + 2);
+        QCOMPARE(w.controls().sequence_length_group->id(w.sequences_area().page().sequence_length_buttons[i]), i + 2);
         QCOMPARE(w.sequences_area().page().sequence_length_buttons[i]->size(), QSize(76, 30));
     }
     QCOMPARE(generate_button(w)->size(), QSize(190, 32));
@@ -150,11 +151,11 @@ void TestSequencesWorkspace::construction()
     QCOMPARE(w.sequences_area().page().sequence_export_button->size(), QSize(68, 32));
     QVERIFY(!w.sequences_area().page().sequence_export_button->isEnabled());
     QVERIFY(!w.sequences_area().page().sequence_clear_button->isEnabled());
-    QCOMPARE(w.sequence_min_frequency->value(), 2);
-    QCOMPARE(w.sequence_min_frequency->maximum(), 999999999);
-    QCOMPARE(w.sequence_min_frequency->prefix(), QStringLiteral("Minimum:  "));
-    QCOMPARE(w.sequence_filter_mode_combo->currentData().toString(), QStringLiteral("contains"));
-    QCOMPARE(w.sequence_filter_mode_combo->itemData(1).toString(), QStringLiteral("begins"));
+    QCOMPARE(w.controls().sequence_min_frequency->value(), 2);
+    QCOMPARE(w.controls().sequence_min_frequency->maximum(), 999999999);
+    QCOMPARE(w.controls().sequence_min_frequency->prefix(), QStringLiteral("Minimum:  "));
+    QCOMPARE(w.controls().sequence_filter_mode_combo->currentData().toString(), QStringLiteral("contains"));
+    QCOMPARE(w.controls().sequence_filter_mode_combo->itemData(1).toString(), QStringLiteral("begins"));
     QCOMPARE(w.sequences_area().page().sequence_time_label->text(), QStringLiteral("Time: \u2014"));
     QCOMPARE(w.sequences_area().page().sequence_status_label->text(), BOUNDARY_NOTE);
     QCOMPARE(w.sequences_area().page().sequence_empty_label->text(),
@@ -251,8 +252,8 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
     QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
              QStringLiteral("3-word length selected \u00b7 click Generate Sequences"));
-    w.sequence_filter_mode_combo->setCurrentIndex(1);
-    QTest::keyClicks(w.sequence_filter_edit, QStringLiteral("you"));
+    w.controls().sequence_filter_mode_combo->setCurrentIndex(1);
+    QTest::keyClicks(w.controls().sequence_filter_edit, QStringLiteral("you"));
     // The window's guard reads the steady clock in seconds.
     const auto steady_seconds = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -314,7 +315,7 @@ void TestSequencesWorkspace::header_sort_rule()
     QCOMPARE(w._sequence_sort_column, 0);
     QCOMPARE(w._sequence_sort_order, Qt::AscendingOrder);
     QVERIFY(generate_and_wait());
-    auto *model = qobject_cast<veldran::models::SequenceTableModel *>(w.sequence_source_model.data());
+    auto *model = qobject_cast<veldran::models::SequenceTableModel *>(w.controls().sequence_source_model.data());
     QVERIFY(model != nullptr);
     QCOMPARE(model->sort_column(), 0);
     QCOMPARE(model->sort_order(), Qt::AscendingOrder);
@@ -342,9 +343,9 @@ void TestSequencesWorkspace::return_in_minimum_reapplies_the_filters()
 {
     Main &w = *window_;
     QVERIFY(generate_and_wait());
-    auto *model = qobject_cast<veldran::models::SequenceTableModel *>(w.sequence_source_model.data());
+    auto *model = qobject_cast<veldran::models::SequenceTableModel *>(w.controls().sequence_source_model.data());
     QVERIFY(model != nullptr);
-    auto *field = w.sequence_min_frequency->findChild<QLineEdit *>();
+    auto *field = w.controls().sequence_min_frequency->findChild<QLineEdit *>();
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("999"));
     QTest::keyClick(field, Qt::Key_Return);

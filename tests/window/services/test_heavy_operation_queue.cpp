@@ -4,6 +4,7 @@
 // toasts and notices are recorded.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -368,9 +369,9 @@ void TestHeavyOperationQueue::workspace_buttons_follow_the_queue()
     Main window;
     QStringList log;
     record(window, log);
-    const std::map<QString, QWidget *> buttons{{"word_list", window.calm_generate_word_list_button.data()},
-                                               {"sequences", window.calm_generate_sequences_button.data()},
-                                               {"statistics", window.statistics_generate_button.data()}};
+    const std::map<QString, QWidget *> buttons{{"word_list", window.controls().calm_generate_word_list_button.data()},
+                                               {"sequences", window.controls().calm_generate_sequences_button.data()},
+                                               {"statistics", window.controls().statistics_generate_button.data()}};
     auto *button = qobject_cast<QPushButton *>(buttons.at(key));
     QVERIFY(button != nullptr);
     QCOMPARE(button->text(), idle_text);

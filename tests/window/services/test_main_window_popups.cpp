@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -150,7 +151,7 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
     // The Import and Transcript workspaces replace their tiles by plain buttons of their own.
     const QStringList replaced{QStringLiteral("btn_import_text"), QStringLiteral("btn_import_clear"),
                                QStringLiteral("btn_clear_results_FVIEW")};
-    QCOMPARE(window_->_flip_action_buttons.size(), 9);
+    QCOMPARE(window_->controls()._flip_action_buttons.size(), 9);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int tile_index = 0;
     for (std::size_t row = 0; row < definitions.size(); ++row) {
@@ -162,7 +163,7 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
         QPushButton *member = window_.get()->*definition.button;
         auto *tile = qobject_cast<FlipActionButton *>(member);
         QVERIFY2(tile != nullptr, qPrintable(definition.object_name));
-        QCOMPARE(window_->_flip_action_buttons.at(tile_index++).data(), tile);
+        QCOMPARE(window_->controls()._flip_action_buttons.at(tile_index++).data(), tile);
         QCOMPARE(tile->objectName(), definition.object_name);
         // The clipboard's set-up words the tooltips of the result buttons it describes.
         static const QMap<QString, QString> clipboard_tooltips = {
@@ -201,7 +202,7 @@ void TestMainWindowPopups::a_disabled_button_gives_a_disabled_tile()
     window_->btn_import_clear->setEnabled(false);
     QPointer<QPushButton> first_tile = window_->btn_export_results;
     window_->services_part().configure_flip_button_prototype();
-    QCOMPARE(window_->_flip_action_buttons.size(), 12);
+    QCOMPARE(window_->controls()._flip_action_buttons.size(), 12);
     QVERIFY(window_->btn_export_results != first_tile);
     QVERIFY(!window_->btn_export_results->isEnabled());
     QVERIFY(!window_->btn_import_clear->isEnabled());
@@ -239,8 +240,8 @@ void TestMainWindowPopups::screenshot()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QWidget *bar = window_->concordance_page().calm_results_actions;
     QVERIFY(bar != nullptr && bar->isVisible());
-    QVERIFY(window_->calm_add_to_clipboard_button->isVisible());
-    QVERIFY(window_->calm_export_results_button->isVisible());
+    QVERIFY(window_->controls().calm_add_to_clipboard_button->isVisible());
+    QVERIFY(window_->controls().calm_export_results_button->isVisible());
     const QImage image = bar->grab().toImage();
     QVERIFY(image.width() >= 300 && image.height() >= 30);
     QVERIFY(image.save(veldran::test::screenshot_path(QStringLiteral("flip-buttons.png"))));

@@ -3,6 +3,7 @@
 
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -132,7 +133,8 @@ private slots:
 private:
     bool scrim_visible() const
     {
-        return !window_->veldran_modal_scrim.isNull() && window_->veldran_modal_scrim->isVisible();
+        return !window_->controls().veldran_modal_scrim.isNull() &&
+               window_->controls().veldran_modal_scrim->isVisible();
     }
 
     QTemporaryDir config_home_;
@@ -565,8 +567,9 @@ void TestMainWindowPrompts::a_run_over_the_scrim()
                             seen = &popup;
                             QCOMPARE(window_->services_area().active_popup().data(), &popup);
                             QVERIFY(scrim_visible());
-                            QCOMPARE(window_->veldran_modal_scrim->geometry(), window_->rect());
-                            QCOMPARE(window_->veldran_modal_scrim->objectName(), QStringLiteral("veldranModalScrim"));
+                            QCOMPARE(window_->controls().veldran_modal_scrim->geometry(), window_->rect());
+                            QCOMPARE(window_->controls().veldran_modal_scrim->objectName(),
+                                     QStringLiteral("veldranModalScrim"));
                             QCOMPARE(popup.windowModality(), Qt::NonModal);
                         },
                         PromptScript::finish(int(QMessageBox::Ok))));
@@ -578,10 +581,10 @@ void TestMainWindowPrompts::a_run_over_the_scrim()
     QCOMPARE(window_->services_area().active_popup().data(), earlier.data());
     QTRY_VERIFY(seen.isNull());
 
-    VeldranModalScrim *scrim = window_->veldran_modal_scrim;
+    VeldranModalScrim *scrim = window_->controls().veldran_modal_scrim;
     script_->expect("VeldranNoticePrompt", "Second", PromptScript::key(Qt::Key_Escape));
     window_->show_notice("Second", "Two.");
-    QCOMPARE(window_->veldran_modal_scrim.data(), scrim);
+    QCOMPARE(window_->controls().veldran_modal_scrim.data(), scrim);
     QCOMPARE(window_->findChildren<VeldranModalScrim *>().size(), 1);
 }
 
@@ -602,7 +605,7 @@ void TestMainWindowPrompts::the_scrim_dims_the_window_as_it_is()
             "VeldranNoticePrompt", title,
             PromptScript::inspect(
                 [&, title, kept_frame](VeldranPopupWindow &) {
-                    const VeldranModalScrim *scrim = window_->veldran_modal_scrim;
+                    const VeldranModalScrim *scrim = window_->controls().veldran_modal_scrim;
                     if (scrim->paints_backdrop() != kept_frame) {
                         problems << title + QStringLiteral(": paints a kept frame %1").arg(scrim->paints_backdrop());
                         return;
@@ -849,7 +852,7 @@ void TestMainWindowPrompts::random_nests()
 void TestMainWindowPrompts::progress_display()
 {
     // No scrim yet: the popup shows all the same.
-    QVERIFY(window_->veldran_modal_scrim.isNull());
+    QVERIFY(window_->controls().veldran_modal_scrim.isNull());
     QPointer<VeldranExportProgressPopup> popup(new VeldranExportProgressPopup(1000, window_.get()));
     QSignalSpy finished(popup.data(), &VeldranPopupWindow::finished);
     window_->show_csv_export_progress(popup);

@@ -1,6 +1,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
 #include "window/services/services_area.h"
 #include "window/shell/shell_area.h"
@@ -81,37 +82,37 @@ void TestCalmShell::assembly_lays_out_the_window()
     QVERIFY(w.toolBar->isHidden());
     QVERIFY(w.tabWidget->isHidden());
     QVERIFY(w.tabWidget_Concordance->tabBar()->isHidden());
-    QCOMPARE(w.gridLayout_2->itemAtPosition(0, 0)->widget(), w.calm_navigation_rail.data());
+    QCOMPARE(w.gridLayout_2->itemAtPosition(0, 0)->widget(), w.controls().calm_navigation_rail.data());
     QCOMPARE(w.gridLayout_2->itemAtPosition(0, 1)->widget(), w.calm_workspace_shell.data());
     QCOMPARE(w.gridLayout_2->columnMinimumWidth(0), 70);
     QCOMPARE(w.gridLayout_2->columnStretch(1), 1);
-    QCOMPARE(w.calm_project_header->parentWidget(), w.calm_workspace_shell.data());
-    QCOMPARE(w.calm_corpus_card->parentWidget(), w.calm_workspace_body.data());
-    QCOMPARE(w.calm_corpus_card->width(), 280);
-    QCOMPARE(w.calm_content_stack->widget(0), w.calm_concordance_page.data());
-    QCOMPARE(w.calm_content_stack->widget(1), w.main_tabs_container.data());
-    QCOMPARE(w.tabWidget_Concordance->parentWidget(), w.main_tabs_container.data());
-    QCOMPARE(w.calm_content_stack->currentIndex(), 0);
-    QVERIFY(w.calm_navigation_rail->workspace_buttons.at(0)->isChecked());
+    QCOMPARE(w.controls().calm_project_header->parentWidget(), w.calm_workspace_shell.data());
+    QCOMPARE(w.controls().calm_corpus_card->parentWidget(), w.controls().calm_workspace_body.data());
+    QCOMPARE(w.controls().calm_corpus_card->width(), 280);
+    QCOMPARE(w.controls().calm_content_stack->widget(0), w.controls().calm_concordance_page.data());
+    QCOMPARE(w.controls().calm_content_stack->widget(1), w.controls().main_tabs_container.data());
+    QCOMPARE(w.tabWidget_Concordance->parentWidget(), w.controls().main_tabs_container.data());
+    QCOMPARE(w.controls().calm_content_stack->currentIndex(), 0);
+    QVERIFY(w.controls().calm_navigation_rail->workspace_buttons.at(0)->isChecked());
     QCOMPARE(w.services_area().toast().notification_lane->parentWidget(), w.calm_workspace_shell.data());
-    QCOMPARE(w.calm_content_stack->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    QCOMPARE(w.controls().calm_content_stack->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
 
     // A narrow window keeps the rail column and lets the content shrink.
     w.resize(500, 600);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.calm_navigation_rail->width() >= 70);
+    QVERIFY(w.controls().calm_navigation_rail->width() >= 70);
     QVERIFY(w.calm_workspace_shell->geometry().right() <= w.centralwidget->width());
 }
 
 void TestCalmShell::second_assembly_changes_nothing()
 {
     Main &w = *window_;
-    CalmNavigationRail *rail = w.calm_navigation_rail;
-    QWidget *card = w.calm_corpus_card;
+    CalmNavigationRail *rail = w.controls().calm_navigation_rail;
+    QWidget *card = w.controls().calm_corpus_card;
     w.configure_calm_shell();
-    QCOMPARE(w.calm_navigation_rail.data(), rail);
-    QCOMPARE(w.calm_corpus_card.data(), card);
+    QCOMPARE(w.controls().calm_navigation_rail.data(), rail);
+    QCOMPARE(w.controls().calm_corpus_card.data(), card);
     QCOMPARE(w.centralwidget->findChildren<CalmNavigationRail *>().size(), 1);
 }
 
@@ -135,27 +136,27 @@ void TestCalmShell::rail_tab_and_stack_follow_each_other()
     Main &w = *window_;
     // Start away from the target so every row is a real switch.
     w.tabWidget_Concordance->setCurrentIndex(rail_index == 6 ? 1 : 3);
-    w.calm_navigation_rail->workspace_buttons.at(rail_index)->click();
+    w.controls().calm_navigation_rail->workspace_buttons.at(rail_index)->click();
     QCOMPARE(w.tabWidget_Concordance->currentIndex(), tab);
-    QCOMPARE(w.calm_content_stack->currentIndex(), stack_page);
-    QVERIFY(w.calm_navigation_rail->workspace_buttons.at(rail_index)->isChecked());
+    QCOMPARE(w.controls().calm_content_stack->currentIndex(), stack_page);
+    QVERIFY(w.controls().calm_navigation_rail->workspace_buttons.at(rail_index)->isChecked());
 }
 
 void TestCalmShell::header_requests_open_workspaces()
 {
     Main &w = *window_;
-    emit w.calm_project_header->shareRequested();
+    emit w.controls().calm_project_header->shareRequested();
     QCOMPARE(w.tabWidget_Concordance->currentIndex(), 2);
-    emit w.calm_project_header->localRequested(0);
+    emit w.controls().calm_project_header->localRequested(0);
     QCOMPARE(w.tabWidget_Concordance->currentIndex(), 0);
-    QCOMPARE(w.calm_content_stack->currentIndex(), 0);
-    emit w.calm_project_header->localRequested(2);
+    QCOMPARE(w.controls().calm_content_stack->currentIndex(), 0);
+    emit w.controls().calm_project_header->localRequested(2);
     QCOMPARE(w.tabWidget_Concordance->currentIndex(), 2);
     // Only the header's hand-over to the action is checked here: the check itself would
     // stop at its notice that no text is selected.
     QObject::disconnect(w.shell_part().action_check_selected_formatting, &QAction::triggered, &w, nullptr);
     QSignalSpy formatting(w.shell_part().action_check_selected_formatting, &QAction::triggered);
-    emit w.calm_project_header->checkFormattingRequested();
+    emit w.controls().calm_project_header->checkFormattingRequested();
     QCOMPARE(formatting.count(), 1);
 }
 
@@ -179,14 +180,15 @@ void TestCalmShell::action_sections_follow_the_help_actions()
                                              "About VELDRAN, Check for Updates\u2026, VELDRAN User Guide, Keyboard "
                                              "Shortcuts, Report a Problem"));
     QCOMPARE(first.first().entries.at(1)->action.data(), w.actionOpen_File);
-    const QList<QAction *> help = {w.actionAbout_Veldran, w.action_check_for_updates, w.action_user_guide,
-                                   w.action_keyboard_shortcuts, w.action_report_problem};
+    const QList<QAction *> help = {w.actionAbout_Veldran, w.controls().action_check_for_updates,
+                                   w.controls().action_user_guide, w.controls().action_keyboard_shortcuts,
+                                   w.controls().action_report_problem};
     for (int row = 0; row < help.size(); ++row) {
         QCOMPARE(first.at(1).entries.at(row)->action.data(), help.at(row));
     }
 
     // Without the help actions only About is listed.
-    delete w.action_check_for_updates.data();
+    delete w.controls().action_check_for_updates.data();
     QCOMPARE(describe(w.calm_application_action_sections()),
              QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: About VELDRAN"));
 }
@@ -207,18 +209,18 @@ void TestCalmShell::reparenting_shows_and_keeps_the_widget()
 void TestCalmShell::selected_row_delegates_are_listed_in_order()
 {
     Main &w = *window_;
-    const int before = w._calm_selected_row_delegates.size();
+    const int before = w.controls()._calm_selected_row_delegates.size();
     QTableView first;
     QTableView second;
     StatisticsPrimaryDelegate *a = w._install_calm_selected_row_delegate(&first);
     StatisticsPrimaryDelegate *b = w._install_calm_selected_row_delegate(&second);
     QCOMPARE(first.itemDelegateForColumn(0), a);
     QVERIFY(first.itemDelegateForColumn(1) != a);
-    QCOMPARE(w._calm_selected_row_delegates.size(), before + 2);
-    QCOMPARE(w._calm_selected_row_delegates.at(before).data(), a);
-    QCOMPARE(w._calm_selected_row_delegates.at(before + 1).data(), b);
+    QCOMPARE(w.controls()._calm_selected_row_delegates.size(), before + 2);
+    QCOMPARE(w.controls()._calm_selected_row_delegates.at(before).data(), a);
+    QCOMPARE(w.controls()._calm_selected_row_delegates.at(before + 1).data(), b);
     // The concordance table's own delegate is listed from the start.
-    QVERIFY(w._calm_selected_row_delegates.contains(w.concordance_page().calm_concordance_primary_delegate));
+    QVERIFY(w.controls()._calm_selected_row_delegates.contains(w.concordance_page().calm_concordance_primary_delegate));
 }
 
 void TestCalmShell::sidebar_layers_data()
@@ -351,13 +353,13 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
     QWidget body;
     w.shell_part()._build_calm_corpus_card(&body);
 
-    QCOMPARE(w._calm_sidebar_filters.size(), 3);
+    QCOMPARE(w.controls()._calm_sidebar_filters.size(), 3);
     const QStringList placeholders{QStringLiteral("Filter texts\u2026"), QStringLiteral("Filter speakers\u2026"),
                                    QStringLiteral("Filter words\u2026")};
     const QStringList names{QStringLiteral("calmCorpusFilter"), QStringLiteral("calmSpeakerFilter"),
                             QStringLiteral("calmWordFilter")};
     for (int index = 0; index < 3; ++index) {
-        QLineEdit *filter = w._calm_sidebar_filters.at(index);
+        QLineEdit *filter = w.controls()._calm_sidebar_filters.at(index);
         QCOMPARE(filter->objectName(), names.at(index));
         QCOMPARE(filter->placeholderText(), placeholders.at(index));
         QCOMPARE(filter->height(), 35);
@@ -382,29 +384,30 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
 void TestCalmShell::empty_corpus_state_follows_the_text_list()
 {
     Main &w = *window_;
-    QLabel *empty = w.calm_corpus_empty_state;
+    QLabel *empty = w.controls().calm_corpus_empty_state;
     QVERIFY(!empty->isHidden());
     QVERIFY(empty->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QCOMPARE(w.calm_active_selection_card->accessibleName(), QStringLiteral("Active selection"));
-    QCOMPARE(w.calm_active_selection_count->text(), QString());
+    QCOMPARE(w.controls().calm_active_selection_card->accessibleName(), QStringLiteral("Active selection"));
+    QCOMPARE(w.controls().calm_active_selection_count->text(), QString());
 
     w.listview_files_conc->addItem(QStringLiteral("a.txt"));
     QVERIFY(empty->isHidden());
-    QCOMPARE(w.calm_active_selection_count->text(), QStringLiteral("Entire corpus"));
-    QCOMPARE(w.calm_active_selection_card->toolTip(), QStringLiteral("Every imported text"));
-    QCOMPARE(w.calm_active_selection_card->accessibleName(), QStringLiteral("Active selection: Entire corpus"));
+    QCOMPARE(w.controls().calm_active_selection_count->text(), QStringLiteral("Entire corpus"));
+    QCOMPARE(w.controls().calm_active_selection_card->toolTip(), QStringLiteral("Every imported text"));
+    QCOMPARE(w.controls().calm_active_selection_card->accessibleName(),
+             QStringLiteral("Active selection: Entire corpus"));
 
     // The last text goes while it is the Active selection: back to the entire corpus.
     w.active_analysis_scope.mode = QStringLiteral("selected_files");
     w.active_analysis_scope.details = QStringList{QStringLiteral("a.txt")};
     w.active_analysis_scope.source_labels = QStringList{QStringLiteral("a.txt")};
     w.update_active_selection_block();
-    QVERIFY(!w.calm_active_selection_reset->isHidden());
+    QVERIFY(!w.controls().calm_active_selection_reset->isHidden());
     delete w.listview_files_conc->takeItem(0);
     QVERIFY(!empty->isHidden());
     QCOMPARE(w.active_analysis_scope, Main::default_active_analysis_scope());
-    QVERIFY(w.calm_active_selection_reset->isHidden());
-    QCOMPARE(w.calm_active_selection_count->text(), QString());
+    QVERIFY(w.controls().calm_active_selection_reset->isHidden());
+    QCOMPARE(w.controls().calm_active_selection_count->text(), QString());
 }
 
 void TestCalmShell::active_selection_block_data()
@@ -436,15 +439,15 @@ void TestCalmShell::active_selection_block()
     QFETCH(QString, preview);
     QFETCH(QString, tooltip);
     Main &w = *window_;
-    w.calm_active_selection_card->resize(800, 58);
+    w.controls().calm_active_selection_card->resize(800, 58);
     w.listview_files_conc->addItem(QStringLiteral("a.txt"));
     w.active_analysis_scope.mode = mode;
     w.active_analysis_scope.source_labels = labels;
     w.update_active_selection_block();
-    QCOMPARE(w.calm_active_selection_count->text(), count);
-    QCOMPARE(w.calm_active_selection_preview->text(), preview);
-    QCOMPARE(w.calm_active_selection_count->toolTip(), tooltip);
-    QCOMPARE(w.calm_active_selection_card->accessibleName(),
+    QCOMPARE(w.controls().calm_active_selection_count->text(), count);
+    QCOMPARE(w.controls().calm_active_selection_preview->text(), preview);
+    QCOMPARE(w.controls().calm_active_selection_count->toolTip(), tooltip);
+    QCOMPARE(w.controls().calm_active_selection_card->accessibleName(),
              tooltip.isEmpty() ? QStringLiteral("Active selection") : QStringLiteral("Active selection: ") + tooltip);
 }
 
@@ -459,13 +462,13 @@ void TestCalmShell::active_selection_preview_follows_the_card_width()
     w.active_analysis_scope.source_labels = QStringList{name};
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.calm_active_selection_card->setFixedWidth(60);
+    w.controls().calm_active_selection_card->setFixedWidth(60);
     QCoreApplication::processEvents();
     w.update_active_selection_block();
-    QVERIFY(w.calm_active_selection_preview->text().endsWith(QChar(0x2026)));
-    w.calm_active_selection_card->setMinimumWidth(0);
-    w.calm_active_selection_card->setMaximumWidth(QWIDGETSIZE_MAX);
-    QTRY_COMPARE(w.calm_active_selection_preview->text(), QStringLiteral("\u00b7 ") + name);
+    QVERIFY(w.controls().calm_active_selection_preview->text().endsWith(QChar(0x2026)));
+    w.controls().calm_active_selection_card->setMinimumWidth(0);
+    w.controls().calm_active_selection_card->setMaximumWidth(QWIDGETSIZE_MAX);
+    QTRY_COMPARE(w.controls().calm_active_selection_preview->text(), QStringLiteral("\u00b7 ") + name);
 }
 
 void TestCalmShell::reset_control_returns_to_the_entire_corpus()
@@ -477,20 +480,20 @@ void TestCalmShell::reset_control_returns_to_the_entire_corpus()
     w.active_analysis_scope.details = QStringList{QStringLiteral("<b>a</b>.txt")};
     w.active_analysis_scope.source_labels = w.active_analysis_scope.details;
     w.conc_selected_files = w.active_analysis_scope.details;
-    w.calm_active_selection_card->resize(800, 58);
+    w.controls().calm_active_selection_card->resize(800, 58);
     w.update_active_selection_block();
     // A name that looks like markup is shown as typed, brackets and all.
-    QCOMPARE(w.calm_active_selection_preview->textFormat(), Qt::PlainText);
-    QCOMPARE(w.calm_active_selection_preview->text(), QStringLiteral("\u00b7 <b>a</b>.txt"));
-    QVERIFY(w.calm_active_selection_card->toolTip().contains(QStringLiteral("&lt;b&gt;a&lt;/b&gt;.txt")));
+    QCOMPARE(w.controls().calm_active_selection_preview->textFormat(), Qt::PlainText);
+    QCOMPARE(w.controls().calm_active_selection_preview->text(), QStringLiteral("\u00b7 <b>a</b>.txt"));
+    QVERIFY(w.controls().calm_active_selection_card->toolTip().contains(QStringLiteral("&lt;b&gt;a&lt;/b&gt;.txt")));
 
     QSignalSpy selection(w.listview_files_conc, &QListWidget::itemSelectionChanged);
-    QTest::mouseClick(static_cast<QToolButton *>(w.calm_active_selection_reset.data()), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QToolButton *>(w.controls().calm_active_selection_reset.data()), Qt::LeftButton);
     QCOMPARE(w.active_analysis_scope, Main::default_active_analysis_scope());
     QVERIFY(w.listview_files_conc->selectedItems().isEmpty());
     QVERIFY(!w.conc_selected_files.has_value());
     QCOMPARE(selection.count(), 0);
-    QCOMPARE(w.calm_active_selection_count->text(), QStringLiteral("Entire corpus"));
+    QCOMPARE(w.controls().calm_active_selection_count->text(), QStringLiteral("Entire corpus"));
 }
 
 QTEST_MAIN(TestCalmShell)

@@ -1,4 +1,5 @@
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
 
 #include "resources/veldran_resources.h"
@@ -108,7 +109,7 @@ void TestMainWindowShell::frame_replaces_the_menu_bar()
 
 void TestMainWindowShell::rail_stands_in_the_first_column()
 {
-    CalmNavigationRail *rail = window_->calm_navigation_rail;
+    CalmNavigationRail *rail = window_->controls().calm_navigation_rail;
     QVERIFY(rail != nullptr);
     QCOMPARE(rail->parentWidget(), window_->centralwidget);
     QVERIFY(rail->testAttribute(Qt::WA_StyledBackground));
@@ -126,7 +127,7 @@ void TestMainWindowShell::rail_stands_in_the_first_column()
 
 void TestMainWindowShell::rail_and_workspace_tabs_follow_each_other()
 {
-    CalmNavigationRail *rail = window_->calm_navigation_rail;
+    CalmNavigationRail *rail = window_->controls().calm_navigation_rail;
     QTabWidget *tabs = window_->tabWidget_Concordance;
     // Clipboard is workspace 6 and tab page 3; Transcript is workspace 4 and page 2.
     rail->workspace_buttons.at(6)->click();
@@ -155,7 +156,7 @@ void TestMainWindowShell::rail_and_workspace_tabs_follow_each_other()
 void TestMainWindowShell::tab_route_through_the_window()
 {
     show_active();
-    CalmNavigationRail *rail = window_->calm_navigation_rail;
+    CalmNavigationRail *rail = window_->controls().calm_navigation_rail;
     rail->menu_button->setFocus(Qt::MouseFocusReason);
 
     QList<QWidget *> visited{rail->menu_button};
@@ -173,12 +174,12 @@ void TestMainWindowShell::tab_route_through_the_window()
     // Then the sidebar, then the current workspace page, each as one run.
     int index = 3;
     const int sidebar_start = index;
-    while (index < visited.size() && inside(visited.at(index), window_->calm_corpus_card)) {
+    while (index < visited.size() && inside(visited.at(index), window_->controls().calm_corpus_card)) {
         ++index;
     }
     QVERIFY(index > sidebar_start);
     const int page_start = index;
-    while (index < visited.size() && inside(visited.at(index), window_->calm_concordance_page)) {
+    while (index < visited.size() && inside(visited.at(index), window_->controls().calm_concordance_page)) {
         ++index;
     }
     QVERIFY(index > page_start);
@@ -215,7 +216,7 @@ void TestMainWindowShell::tab_leaves_item_views_and_editors()
     QVERIFY(QApplication::focusWidget() != editor);
     QCOMPARE(editor->toPlainText(), QString());
     window_->open_calm_workspace(4);
-    QPlainTextEdit *view = window_->file_view_text;
+    QPlainTextEdit *view = window_->controls().file_view_text;
     QVERIFY(view->tabChangesFocus());
     view->setFocus(Qt::MouseFocusReason);
     press_tab(true);

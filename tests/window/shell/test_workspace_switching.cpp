@@ -1,5 +1,6 @@
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
 #include "window/services/services_area.h"
 #include "window/shell/shell_area.h"
@@ -83,17 +84,17 @@ void TestWorkspaceSwitching::init()
 {
     window_ = std::make_unique<Main>();
     QCOMPARE(window_->tabWidget_Concordance->count(), 7);
-    QCOMPARE(window_->tabWidget_Concordance->widget(5), window_->calm_sequences_page.data());
-    QCOMPARE(window_->tabWidget_Concordance->widget(6), window_->calm_statistics_page.data());
+    QCOMPARE(window_->tabWidget_Concordance->widget(5), window_->controls().calm_sequences_page.data());
+    QCOMPARE(window_->tabWidget_Concordance->widget(6), window_->controls().calm_statistics_page.data());
     header_ = new CalmProjectHeader(window_.get());
-    window_->calm_project_header = header_;
+    window_->controls().calm_project_header = header_;
     stack_ = new QStackedWidget(window_.get());
-    window_->calm_content_stack = stack_;
+    window_->controls().calm_content_stack = stack_;
     auto *concordance_page = new QWidget;
     concordance_page->setObjectName(QStringLiteral("calmConcordancePage"));
     stack_->addWidget(concordance_page);
     stack_->addWidget(new QWidget);
-    window_->calm_concordance_page = concordance_page;
+    window_->controls().calm_concordance_page = concordance_page;
     // The construction's theme cached a workspace sheet; each case sets the one it needs.
     window_->appearance_part().appearance_area().calm_workspace_theme_qss().reset();
     window_->appearance_part().appearance_area().calm_workspace_surface().reset();
@@ -131,12 +132,12 @@ void TestWorkspaceSwitching::numbering()
     // Start elsewhere so that every row is a real change of tab.
     window_->tabWidget_Concordance->setCurrentIndex(tab == 1 ? 2 : 1);
     window_->services_area().last_diagnostic_action() = QStringLiteral("none");
-    window_->calm_navigation_rail->workspace_buttons.at(rail_index)->click();
+    window_->controls().calm_navigation_rail->workspace_buttons.at(rail_index)->click();
 
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), tab);
     QCOMPARE(window_->current_workspace_key(), key);
     QCOMPARE(window_->workspace_tab_for_key(key), tab);
-    QVERIFY(window_->calm_navigation_rail->workspace_buttons.at(rail_index)->isChecked());
+    QVERIFY(window_->controls().calm_navigation_rail->workspace_buttons.at(rail_index)->isChecked());
     QCOMPARE(header_->workspace_label->text(), title);
     for (int position = 0; position < header_->local_buttons.size(); ++position) {
         QCOMPARE(header_->local_buttons.at(position)->isChecked(), position == local_position);
@@ -300,8 +301,8 @@ void TestWorkspaceSwitching::workspace_sheet_reaches_the_displayed_page()
 {
     auto *card = new QWidget(window_.get());
     card->setObjectName(QStringLiteral("calmCorpusCard"));
-    window_->calm_corpus_card = card;
-    window_->calm_workspace_body = new QWidget(window_.get());
+    window_->controls().calm_corpus_card = card;
+    window_->controls().calm_workspace_body = new QWidget(window_.get());
     const QString workspace = QStringLiteral("QLabel { color:#111111; }\n");
 
     // Without a workspace sheet nothing is set.
@@ -315,7 +316,7 @@ void TestWorkspaceSwitching::workspace_sheet_reaches_the_displayed_page()
     window_->_apply_current_calm_workspace_theme_qss();
     QCOMPARE(card->styleSheet(),
              QStringLiteral("QWidget#calmCorpusCard { background:#f4f5f7; border:none; }\n") + workspace);
-    QCOMPARE(window_->calm_statistics_page->styleSheet(),
+    QCOMPARE(window_->controls().calm_statistics_page->styleSheet(),
              QStringLiteral("QWidget#calmStatisticsPage { background:#f4f5f7; border:none; }\n") + workspace +
                  *window_->appearance_part().appearance_area().statistics_theme_qss());
 
@@ -325,7 +326,7 @@ void TestWorkspaceSwitching::workspace_sheet_reaches_the_displayed_page()
     window_->open_calm_workspace(5);
     QCOMPARE(window_->tabWidget_Concordance->widget(4)->styleSheet(), workspace);
     QVERIFY(card->styleSheet().startsWith(QStringLiteral("QWidget#calmCorpusCard { background:transparent;")));
-    QVERIFY(window_->calm_statistics_page->styleSheet().contains(QStringLiteral("#f4f5f7")));
+    QVERIFY(window_->controls().calm_statistics_page->styleSheet().contains(QStringLiteral("#f4f5f7")));
 }
 
 void TestWorkspaceSwitching::concordance_page_keeps_its_own_sheet()
@@ -336,7 +337,7 @@ void TestWorkspaceSwitching::concordance_page_keeps_its_own_sheet()
         QStringLiteral("QTableView#results { color:#333333; }\n");
     window_->open_calm_workspace(1);
     window_->open_calm_workspace(0);
-    const QString sheet = window_->calm_concordance_page->styleSheet();
+    const QString sheet = window_->controls().calm_concordance_page->styleSheet();
     QVERIFY(sheet.startsWith(QStringLiteral("QWidget#calmConcordancePage { background:transparent;")));
     QVERIFY(sheet.endsWith(*window_->appearance_part().appearance_area().concordance_theme_qss()));
     // The tab page behind the concordance page is not a root while the page shows.
@@ -346,14 +347,14 @@ void TestWorkspaceSwitching::concordance_page_keeps_its_own_sheet()
 void TestWorkspaceSwitching::appearance_button_toggles_the_mode()
 {
     QCOMPARE(window_->effective_appearance_mode(), QStringLiteral("dark"));
-    window_->calm_navigation_rail->appearance_button->click();
+    window_->controls().calm_navigation_rail->appearance_button->click();
     QCOMPARE(window_->effective_appearance_mode(), QStringLiteral("light"));
     QCOMPARE(Main::stored_appearance_preferences().mode, QStringLiteral("light"));
     // The header and the rail follow in the same pass; the style stays.
     QCOMPARE(header_->styleSheet(),
              CalmProjectHeader::theme_style_sheet(true, window_->accent_colors().base, QStringLiteral("calm")));
-    QCOMPARE(window_->calm_navigation_rail->appearance_mode_label->text(), QStringLiteral("Light mode"));
-    window_->calm_navigation_rail->appearance_button->click();
+    QCOMPARE(window_->controls().calm_navigation_rail->appearance_mode_label->text(), QStringLiteral("Light mode"));
+    window_->controls().calm_navigation_rail->appearance_button->click();
     QCOMPARE(window_->effective_appearance_mode(), QStringLiteral("dark"));
     QCOMPARE(Main::stored_appearance_preferences().mode, QStringLiteral("dark"));
     QCOMPARE(window_->visual_style(), QStringLiteral("calm"));
@@ -362,11 +363,11 @@ void TestWorkspaceSwitching::appearance_button_toggles_the_mode()
 void TestWorkspaceSwitching::theme_refresh_needs_the_rail()
 {
     header_->setStyleSheet(QStringLiteral("QFrame { color:#123456; }"));
-    QPointer<CalmNavigationRail> rail = window_->calm_navigation_rail;
-    window_->calm_navigation_rail = nullptr;
+    QPointer<CalmNavigationRail> rail = window_->controls().calm_navigation_rail;
+    window_->controls().calm_navigation_rail = nullptr;
     window_->refresh_calm_shell_theme();
     QCOMPARE(header_->styleSheet(), QStringLiteral("QFrame { color:#123456; }"));
-    window_->calm_navigation_rail = rail;
+    window_->controls().calm_navigation_rail = rail;
     window_->refresh_calm_shell_theme();
     QCOMPARE(header_->styleSheet(),
              CalmProjectHeader::theme_style_sheet(false, window_->accent_colors().base, QStringLiteral("calm")));

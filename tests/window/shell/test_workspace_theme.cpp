@@ -1,6 +1,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
@@ -134,37 +135,37 @@ void TestWorkspaceTheme::build_stand_ins()
     Main &w = *window_;
     shell_ = child<QFrame>(w.centralwidget, "calmWorkspaceShell");
     w.calm_workspace_shell = shell_;
-    w.calm_workspace_body = child<AuroraWorkspaceBody>(shell_, "calmWorkspaceBody");
+    w.controls().calm_workspace_body = child<AuroraWorkspaceBody>(shell_, "calmWorkspaceBody");
     corpus_card_ = child<QFrame>(shell_, "calmCorpusCard");
-    w.calm_corpus_card = corpus_card_;
+    w.controls().calm_corpus_card = corpus_card_;
     auto *container = child<QWidget>(shell_, "mainTabsContainer");
-    w.main_tabs_container = container;
+    w.controls().main_tabs_container = container;
     stack_ = child<QStackedWidget>(shell_, "calmContentStack");
-    w.calm_content_stack = stack_;
+    w.controls().calm_content_stack = stack_;
 
     auto *page = child<QWidget>(nullptr, "calmConcordancePage");
     stack_->addWidget(page);
     stack_->addWidget(new QWidget);
-    w.calm_concordance_page = page;
+    w.controls().calm_concordance_page = page;
     results_card_ = child<CalmResultsCard>(page, "calmResultsCard");
     child<QFrame>(results_card_, "calmResultsActions");
     pager_ = child<QFrame>(results_card_, "calmConcordancePager");
     clear_button_ = child<QToolButton>(page, "calmQueryClear");
-    w.calm_query_clear_button = clear_button_;
+    w.controls().calm_query_clear_button = clear_button_;
     match_combo_ = child<QComboBox>(page, "calmMatchCombo");
     child<QToolButton>(page, "calmScopeArrow");
     clipboard_pager_ = child<QFrame>(w.tab_2, "calmConcordancePager");
 
     auto *sequences = child<QWidget>(nullptr, "calmSequencesPage");
     w.tabWidget_Concordance->addTab(sequences, QStringLiteral("Sequences"));
-    w.calm_sequences_page = sequences;
+    w.controls().calm_sequences_page = sequences;
     sequences_card_ = child<CalmResultsCard>(sequences, "calmSequencesCard");
     sequence_mode_ = child<QComboBox>(sequences, "calmSequenceFilterMode");
     sequences_primary_ = child<QFrame>(sequences, "calmSequencesPrimary");
 
     auto *statistics = child<QWidget>(nullptr, "calmStatisticsPage");
     w.tabWidget_Concordance->addTab(statistics, QStringLiteral("Statistics"));
-    w.calm_statistics_page = statistics;
+    w.controls().calm_statistics_page = statistics;
     structural_ = child<QWidget>(statistics, "calmStatisticsWorkspace");
     statistics_card_ = child<CalmResultsCard>(structural_, "calmStatisticsCard");
     child<CalmResultsCard>(structural_, "calmStatisticsOverview");
@@ -187,7 +188,7 @@ void TestWorkspaceTheme::build_stand_ins()
     generate_->setObjectName(QStringLiteral("calmGenerateWordList"));
     generate_->setAutoDefault(true);
     generate_->setFocusPolicy(Qt::NoFocus);
-    w.calm_generate_word_list_button = generate_;
+    w.controls().calm_generate_word_list_button = generate_;
 }
 
 void TestWorkspaceTheme::apply(VisualStyle style, bool light)
@@ -217,16 +218,16 @@ void TestWorkspaceTheme::absent_pages_are_skipped()
 {
     // A window whose sequences and statistics pages are gone: every appearance still
     // themes what exists.
-    delete window_->calm_sequences_page.data();
-    delete window_->calm_statistics_page.data();
+    delete window_->controls().calm_sequences_page.data();
+    delete window_->controls().calm_statistics_page.data();
     // What the construction's theme kept of them goes too.
     window_->appearance_part().appearance_area().sequences_theme_qss().reset();
     window_->appearance_part().appearance_area().statistics_theme_qss().reset();
     window_->appearance_part().appearance_area().statistics_percentage_colours().reset();
-    QVERIFY(window_->calm_concordance_page);
+    QVERIFY(window_->controls().calm_concordance_page);
     QVERIFY(!window_->statistics_part().statistics_area().page().statistics_status_dot);
-    QVERIFY(!window_->calm_sequences_page);
-    QVERIFY(!window_->calm_statistics_page);
+    QVERIFY(!window_->controls().calm_sequences_page);
+    QVERIFY(!window_->controls().calm_statistics_page);
     for (const VisualStyle style : {VisualStyle::calm, VisualStyle::aurora, VisualStyle::clarity}) {
         apply(style, true);
         apply(style, false);
@@ -272,7 +273,7 @@ void TestWorkspaceTheme::real_concordance_page_follows_the_appearance()
     inputs.aurora_header_gradient = veldran::shell::aurora_header_gradient_css(light);
     const WorkspaceThemeColours colours = workspace_theme_colours(inputs);
 
-    QWidget *page = w.calm_concordance_page.data();
+    QWidget *page = w.controls().calm_concordance_page.data();
     QVERIFY(page);
     QVERIFY(w.concordance_page().calm_match_combo);
     QCOMPARE(w.concordance_page().calm_match_combo->property("calmChevronColour").toString(), colours.header_ink);
@@ -280,8 +281,8 @@ void TestWorkspaceTheme::real_concordance_page_follows_the_appearance()
     QVERIFY(arrow);
     QCOMPARE(arrow->property("calmChevronColour").toString(), colours.selected_ink);
     // The export and select menus share an object name; only the export one has a chevron.
-    QVERIFY(w.calm_export_results_button);
-    QCOMPARE(w.calm_export_results_button->property("calmChevronColour").toString(), colours.header_ink);
+    QVERIFY(w.controls().calm_export_results_button);
+    QCOMPARE(w.controls().calm_export_results_button->property("calmChevronColour").toString(), colours.header_ink);
     QVERIFY(w.concordance_page().calm_select_results_button);
     QVERIFY(!w.concordance_page().calm_select_results_button->property("calmChevronColour").isValid());
     QVERIFY(w.concordance_page().calm_concordance_primary_delegate);
@@ -308,7 +309,7 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
     const PageThemeInputs inputs = page_inputs(light);
 
     const ConcordancePageTheme concordance = concordance_page_theme(inputs);
-    QCOMPARE(window_->calm_concordance_page->styleSheet(), concordance.page_qss);
+    QCOMPARE(window_->controls().calm_concordance_page->styleSheet(), concordance.page_qss);
     QCOMPARE(*window_->appearance_part().appearance_area().concordance_theme_qss(), concordance.page_qss);
     QCOMPARE(pager_->styleSheet(), concordance.page_qss);
     QCOMPARE(clipboard_pager_->styleSheet(), concordance.page_qss);
@@ -322,7 +323,7 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
              light ? QStringLiteral("#373C46") : QStringLiteral("#C7CDD6"));
 
     const SequencesPageTheme sequences = sequences_page_theme(inputs);
-    QCOMPARE(window_->calm_sequences_page->styleSheet(), sequences.page_qss);
+    QCOMPARE(window_->controls().calm_sequences_page->styleSheet(), sequences.page_qss);
     QCOMPARE(*window_->appearance_part().appearance_area().sequences_theme_qss(), sequences.page_qss);
     QCOMPARE(sequences_primary_->styleSheet(), sequences.primary_qss);
     QCOMPARE(sequence_mode_->property("calmChevronColour").toString(), inputs.surface_roles.muted);
@@ -330,7 +331,7 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
 
     const StatisticsPageTheme statistics = statistics_page_theme(inputs);
     QCOMPARE(*window_->appearance_part().appearance_area().statistics_theme_qss(), statistics.page_qss);
-    QCOMPARE(window_->calm_statistics_page->styleSheet(), statistics.page_qss);
+    QCOMPARE(window_->controls().calm_statistics_page->styleSheet(), statistics.page_qss);
     // The status dot is redrawn for the style: an icon in clarity, the plain dot otherwise.
     QLabel *dot = window_->statistics_part().statistics_area().page().statistics_status_dot.data();
     QVERIFY(dot != nullptr);
@@ -341,7 +342,7 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
     }
 
     // The workspace body keeps the canvas colour, a gradient in aurora leaving it as it was.
-    auto *body = qobject_cast<AuroraWorkspaceBody *>(window_->calm_workspace_body.data());
+    auto *body = qobject_cast<AuroraWorkspaceBody *>(window_->controls().calm_workspace_body.data());
     QCOMPARE(body->aurora_enabled(), aurora);
     QCOMPARE(body->aurora_light(), light);
     // The chip colours: outside aurora both are the selection colour.
@@ -367,7 +368,7 @@ void TestWorkspaceTheme::hidden_window_styles_the_whole_shell()
     QCOMPARE(corpus_card_->styleSheet(), QStringLiteral("QFrame { color:#010203; }"));
     QCOMPARE(window_->tab_7->styleSheet(),
              hidden_page_qss(QStringLiteral("QWidget#tab_7"), QStringLiteral("transparent")));
-    QCOMPARE(window_->main_tabs_container->styleSheet(),
+    QCOMPARE(window_->controls().main_tabs_container->styleSheet(),
              hidden_page_qss(QStringLiteral("QWidget#mainTabsContainer"), QStringLiteral("transparent")));
     QCOMPARE(window_->tabWidget_Concordance->styleSheet(), hidden_tab_widget_qss(QStringLiteral("transparent")));
     apply(VisualStyle::calm, true);
@@ -382,7 +383,7 @@ void TestWorkspaceTheme::shown_window_restyles_only_the_displayed_roots()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     const QString hidden_sheet = shell_->styleSheet();
     const QString tab_sheet = window_->tab_7->styleSheet();
-    window_->tabWidget_Concordance->setCurrentWidget(window_->calm_sequences_page);
+    window_->tabWidget_Concordance->setCurrentWidget(window_->controls().calm_sequences_page);
     stack_->setCurrentIndex(1);
 
     apply(VisualStyle::clarity, true);
@@ -393,11 +394,12 @@ void TestWorkspaceTheme::shown_window_restyles_only_the_displayed_roots()
     QVERIFY(corpus_card_->styleSheet().contains(workspace_sheet));
     // The sequences theme runs last and leaves its page-only sheet; the next composition
     // brings the root rule, the workspace sheet and the page sheet together.
-    QCOMPARE(window_->calm_sequences_page->styleSheet(),
+    QCOMPARE(window_->controls().calm_sequences_page->styleSheet(),
              *window_->appearance_part().appearance_area().sequences_theme_qss());
     window_->_apply_current_calm_workspace_theme_qss();
-    QVERIFY(window_->calm_sequences_page->styleSheet().startsWith(QStringLiteral("QWidget#calmSequencesPage")));
-    QVERIFY(window_->calm_sequences_page->styleSheet().endsWith(
+    QVERIFY(
+        window_->controls().calm_sequences_page->styleSheet().startsWith(QStringLiteral("QWidget#calmSequencesPage")));
+    QVERIFY(window_->controls().calm_sequences_page->styleSheet().endsWith(
         workspace_sheet + *window_->appearance_part().appearance_area().sequences_theme_qss()));
 }
 
@@ -439,16 +441,17 @@ void TestWorkspaceTheme::import_workspace_and_views()
     QCOMPARE(w.btn_import_text->styleSheet(), import_submit_qss(c));
     QCOMPARE(w.btn_import_clear->styleSheet(), import_clear_qss(c, aurora, true));
     QCOMPARE(w.btn_clear_results_FVIEW->styleSheet(), result_action_button_qss(c, aurora, true));
-    QCOMPARE(w.calm_import_toolbar->styleSheet(), top_bar_qss(c, QStringLiteral("calmImportToolbar"), 11, false));
-    QCOMPARE(w.calm_import_footer->styleSheet(), import_footer_qss(c));
-    auto *card = qobject_cast<RoundedClipFrame *>(w.calm_import_editor_card.data());
+    QCOMPARE(w.controls().calm_import_toolbar->styleSheet(),
+             top_bar_qss(c, QStringLiteral("calmImportToolbar"), 11, false));
+    QCOMPARE(w.controls().calm_import_footer->styleSheet(), import_footer_qss(c));
+    auto *card = qobject_cast<RoundedClipFrame *>(w.controls().calm_import_editor_card.data());
     QVERIFY(card != nullptr);
     QCOMPARE(card->border(), c.sidebar_glass_border_colour);
     QCOMPARE(card->border().alpha(), 118);
     QVERIFY(card->glass_enabled());
     QVERIFY(card->foreground_outline_enabled());
     // The import dividers are stronger than the card's outline in aurora.
-    QCOMPARE(qobject_cast<CalmHairlineFrame *>(w.calm_import_toolbar_divider.data())->line_colour(),
+    QCOMPARE(qobject_cast<CalmHairlineFrame *>(w.controls().calm_import_toolbar_divider.data())->line_colour(),
              QColor(111, 139, 194, 190));
     QCOMPARE(w.plainTextEdit->styleSheet(), import_editor_qss(c));
     QCOMPARE(w.lineEdit_FileName->styleSheet(), filter_field_qss(c, QStringLiteral("QLineEdit"), QStringLiteral("9px"),
@@ -492,7 +495,7 @@ void TestWorkspaceTheme::statistics_layers_and_delegates()
     build_stand_ins();
     apply(style, light);
     const StatisticsPageTheme theme = statistics_page_theme(page_inputs(light));
-    QWidget *page = window_->calm_statistics_page;
+    QWidget *page = window_->controls().calm_statistics_page;
 
     QCOMPARE(page->autoFillBackground(), theme.owns_calm_canvas);
     QCOMPARE(page->testAttribute(Qt::WA_TranslucentBackground), !theme.owns_calm_canvas);

@@ -4,6 +4,7 @@
 // current or stale) equals that of a plain model of the cache's freshness.
 
 #include "sequences_statistics_test_support.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
 
@@ -114,8 +115,8 @@ void TestStatisticsRunProperty::random_sequences()
     PromptScript script;
     window.services_part().set_prompt_answerer(script.answerer());
     load_corpus(window, fixture_corpus());
-    QPushButton *generate = window.statistics_generate_button;
-    QPushButton *rule = window.statistics_apostrophe_rule_button;
+    QPushButton *generate = window.controls().statistics_generate_button;
+    QPushButton *rule = window.controls().statistics_apostrophe_rule_button;
 
     PlainModel model;
     model.revision = corpus_revision(window);

@@ -4,6 +4,7 @@
 // filter, names shown as plain text, a stale result dropped, and the workbook export's
 // refusals and metadata.
 
+#include "window/core/shared_controls.h"
 #include "window/sequences_statistics_test_support.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
@@ -85,7 +86,7 @@ void TestStatisticsWorkspace::cleanup()
 
 bool TestStatisticsWorkspace::generate_and_wait()
 {
-    QTest::mouseClick(window_->statistics_generate_button, Qt::LeftButton);
+    QTest::mouseClick(window_->controls().statistics_generate_button, Qt::LeftButton);
     return QTest::qWaitFor([this] {
         return !window_->statistics_part().statistics_area().generation_running() &&
                window_->statistics_part().statistics_area().run_thread().isNull() &&
@@ -133,7 +134,7 @@ void TestStatisticsWorkspace::summary_nouns_follow_the_corpus()
 void TestStatisticsWorkspace::construction()
 {
     Main &w = *window_;
-    QCOMPARE(w.tabWidget_Concordance->indexOf(w.calm_statistics_page), 6);
+    QCOMPARE(w.tabWidget_Concordance->indexOf(w.controls().calm_statistics_page), 6);
     QCOMPARE(w.tabWidget_Concordance->tabText(6), QStringLiteral("Corpus Statistics"));
     QStringList keys;
     for (const auto &entry : w.statistics_part().statistics_area().page().statistics_overview_values) {
@@ -149,25 +150,25 @@ void TestStatisticsWorkspace::construction()
         QCOMPARE(rows[0].share->width(), 48);
         QCOMPARE(rows[0].bar->maximum(), 1000);
     }
-    QCOMPARE(w.statistics_tabs->count(), 2);
-    QVERIFY(w.statistics_tabs->tabBar()->isHidden());
-    QCOMPARE(w.statistics_filter_edit->placeholderText(), QStringLiteral("Filter text files\u2026"));
+    QCOMPARE(w.controls().statistics_tabs->count(), 2);
+    QVERIFY(w.controls().statistics_tabs->tabBar()->isHidden());
+    QCOMPARE(w.controls().statistics_filter_edit->placeholderText(), QStringLiteral("Filter text files\u2026"));
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
              QStringLiteral("Not generated"));
-    QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("Generate Statistics"));
+    QCOMPARE(w.controls().statistics_generate_button->text(), QStringLiteral("Generate Statistics"));
     QVERIFY(!w.statistics_part().statistics_area().page().statistics_export_button->isEnabled());
-    QVERIFY(!w.statistics_filter_edit->isEnabled());
+    QVERIFY(!w.controls().statistics_filter_edit->isEnabled());
     QCOMPARE(w.statistics_part().statistics_area().cached_revision(), -1);
     QVERIFY(!w.statistics_part().statistics_area().page().statistics_elapsed_timer->isActive());
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_elapsed_timer->interval(), 100);
     // The outline lies over the progress line, which lies over the tables.
     const QObjectList children = w.statistics_part().calm_statistics_card->children();
     QVERIFY(children.indexOf(w.statistics_part().statistics_area().page().statistics_progress) >
-            children.indexOf(w.statistics_tabs));
+            children.indexOf(w.controls().statistics_tabs));
     // Choosing Speakers in the view tabs moves the pages, the detail stack and the filter's words.
-    w.statistics_tabs->setCurrentIndex(1);
+    w.controls().statistics_tabs->setCurrentIndex(1);
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_detail_stack->currentIndex(), 1);
-    QCOMPARE(w.statistics_filter_edit->placeholderText(), QStringLiteral("Filter speakers\u2026"));
+    QCOMPARE(w.controls().statistics_filter_edit->placeholderText(), QStringLiteral("Filter speakers\u2026"));
 }
 
 void TestStatisticsWorkspace::generate_shows_the_engine_record()
@@ -208,17 +209,17 @@ void TestStatisticsWorkspace::generate_shows_the_engine_record()
              int(record.text_details.get(record.texts.front().name)->size()));
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
              QStringLiteral("Statistics up to date"));
-    QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("\u21bb Refresh"));
+    QCOMPARE(w.controls().statistics_generate_button->text(), QStringLiteral("\u21bb Refresh"));
     QVERIFY(w.statistics_part().statistics_area().page().statistics_time_label->text().endsWith(
         QStringLiteral(" seconds")));
     QVERIFY(w.statistics_part().statistics_area().page().statistics_progress->isHidden());
 
     // A toggle of the apostrophe rule makes the result stale; toggling back, current again.
-    QTest::mouseClick(w.statistics_apostrophe_rule_button, Qt::LeftButton);
+    QTest::mouseClick(w.controls().statistics_apostrophe_rule_button, Qt::LeftButton);
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
              QStringLiteral("Update required"));
-    QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("Refresh Statistics"));
-    QTest::mouseClick(w.statistics_apostrophe_rule_button, Qt::LeftButton);
+    QCOMPARE(w.controls().statistics_generate_button->text(), QStringLiteral("Refresh Statistics"));
+    QTest::mouseClick(w.controls().statistics_apostrophe_rule_button, Qt::LeftButton);
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
              QStringLiteral("Statistics up to date"));
     // Any corpus edit leaves it stale.
@@ -274,11 +275,11 @@ void TestStatisticsWorkspace::actions_follow_the_state()
     w.statistics_part()._set_statistics_actions(has_results);
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_dot->property("statisticsState").toString(),
              state);
-    QCOMPARE(w.statistics_generate_button->property("statisticsState").toString(), state);
+    QCOMPARE(w.controls().statistics_generate_button->property("statisticsState").toString(), state);
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(), status);
-    QCOMPARE(w.statistics_generate_button->text(), button);
-    QCOMPARE(w.statistics_generate_button->isEnabled(), !running);
-    QCOMPARE(w.statistics_apostrophe_rule_button->isEnabled(), !running);
+    QCOMPARE(w.controls().statistics_generate_button->text(), button);
+    QCOMPARE(w.controls().statistics_generate_button->isEnabled(), !running);
+    QCOMPARE(w.controls().statistics_apostrophe_rule_button->isEnabled(), !running);
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_export_button->isEnabled(), export_enabled);
     w.statistics_part().statistics_area().set_generation_running(false);
 }
@@ -342,7 +343,7 @@ void TestStatisticsWorkspace::filter_is_literal_and_case_blind()
         w.statistics_part().statistics_area().page()._statistics_proxies[QStringLiteral("texts")];
     QSortFilterProxyModel *speakers =
         w.statistics_part().statistics_area().page()._statistics_proxies[QStringLiteral("speakers")];
-    QTest::keyClicks(w.statistics_filter_edit, QStringLiteral("a.b"));
+    QTest::keyClicks(w.controls().statistics_filter_edit, QStringLiteral("a.b"));
     QCOMPARE(texts->rowCount(), 1);
     QCOMPARE(texts->index(0, 0).data().toString(), QStringLiteral("a.b.txt"));
     // No speaker name holds "a.b": that detail card empties.
@@ -352,8 +353,8 @@ void TestStatisticsWorkspace::filter_is_literal_and_case_blind()
     QVERIFY(
         w.statistics_part().statistics_area().page().statistics_detail_tables[QStringLiteral("speakers")]->model() ==
         nullptr);
-    w.statistics_filter_edit->clear();
-    QTest::keyClicks(w.statistics_filter_edit, QStringLiteral("ANNA"));
+    w.controls().statistics_filter_edit->clear();
+    QTest::keyClicks(w.controls().statistics_filter_edit, QStringLiteral("ANNA"));
     QCOMPARE(speakers->rowCount(), 1);
     QCOMPARE(speakers->index(0, 0).data().toString(), QStringLiteral("anna"));
 }
@@ -368,7 +369,7 @@ void TestStatisticsWorkspace::counterpart_double_click()
     const QPoint point = detail->visualRect(first).center();
     QTest::mouseClick(detail->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     QTest::mouseDClick(detail->viewport(), Qt::LeftButton, Qt::NoModifier, point);
-    QCOMPARE(w.statistics_tabs->currentIndex(), 1);
+    QCOMPARE(w.controls().statistics_tabs->currentIndex(), 1);
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_detail_names[QStringLiteral("speakers")]->text(),
              speaker);
     QCOMPARE(w.statistics_part()

@@ -4,6 +4,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/shell/shell_part.h"
@@ -1003,7 +1004,7 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     QVERIFY(w._corpus_revision > revision);
     QVERIFY(w.project_dirty);
     // The shown text was affected: it shows the new code.
-    QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("[D] hi\n[B] again"));
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("[D] hi\n[B] again"));
     // Undoing one text gives back only its own old code.
     select_text(QStringLiteral("two.txt"));
     script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
@@ -1182,7 +1183,7 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     load_corpus(w, RENAME_TEXTS);
     // A search of the whole corpus, its results on screen.
     w.lineEdit->setText(QStringLiteral("hello"));
-    QTest::mouseClick(qobject_cast<QAbstractButton *>(w.btn_execute_search.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(w.controls().btn_execute_search.data()), Qt::LeftButton);
     QTRY_VERIFY(w.table_results_concordance->model() != nullptr &&
                 !w.concordance_part().concordance_area().request_active());
     auto *results = qobject_cast<ConcordanceTableModel *>(w.table_results_concordance->model());

@@ -3,6 +3,7 @@
 // opening a result's hit.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
@@ -206,7 +207,7 @@ void TestTranscriptWorkspace::composition()
 {
     Main &w = *window_;
     QCOMPARE(w.label_text_FileView, nullptr);
-    QCOMPARE(w.file_view_text->objectName(), QStringLiteral("label_text_FileView"));
+    QCOMPARE(w.controls().file_view_text->objectName(), QStringLiteral("label_text_FileView"));
     QCOMPARE(w.verticalLayout_16->count(), 1);
     QCOMPARE(w.verticalLayout_16->itemAt(0)->widget(), w.transcript_page().calm_transcript_workspace.data());
     QCOMPARE(w.btn_clear_results_FVIEW->text(), QStringLiteral("Clear"));
@@ -216,13 +217,13 @@ void TestTranscriptWorkspace::composition()
     QCOMPARE(w.label_FileName->objectName(), QStringLiteral("calmTranscriptInspectorTitle"));
     QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
     QVERIFY(w.transcript_page().calm_transcript_speaker_scroll->isHidden());
-    QVERIFY(!w.file_view_go_to_line->isEnabled());
+    QVERIFY(!w.controls().file_view_go_to_line->isEnabled());
     // The extra Ctrl+F exists exactly where Find is bound elsewhere.
     const bool find_is_ctrl_f = QKeySequence(QKeySequence::Find) == QKeySequence(QStringLiteral("Ctrl+F"));
     QCOMPARE(w.transcript_page().file_view_ctrl_find_shortcut == nullptr, find_is_ctrl_f);
-    QVERIFY(w.file_view_find_next->toolTip().contains(
-        w.file_view_find_next_shortcut->key().toString(QKeySequence::NativeText)));
-    QVERIFY(w.file_view_find_next->toolTip().startsWith(QStringLiteral("Next match (Enter or ")));
+    QVERIFY(w.controls().file_view_find_next->toolTip().contains(
+        w.controls().file_view_find_next_shortcut->key().toString(QKeySequence::NativeText)));
+    QVERIFY(w.controls().file_view_find_next->toolTip().startsWith(QStringLiteral("Next match (Enter or ")));
     QCOMPARE(w.transcript_page().calm_transcript_workspace->editor_top(), 49);
 
     // The header blocks the page was built with: emptied, hidden, out of the page's layout.
@@ -252,15 +253,16 @@ void TestTranscriptWorkspace::composition()
     QCOMPARE(w.label_FileName->parentWidget(), w.transcript_page().calm_transcript_inspector.data());
     QCOMPARE(w.transcript_page().file_view_speaker_count->parentWidget(),
              w.transcript_page().calm_transcript_inspector.data());
-    QCOMPARE(w.btn_edit_file_view_transcript->parentWidget(), w.transcript_page().calm_transcript_inspector.data());
-    QCOMPARE(w.btn_edit_file_view_transcript->size(), QSize(228, 34));
-    QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
+    QCOMPARE(w.controls().btn_edit_file_view_transcript->parentWidget(),
+             w.transcript_page().calm_transcript_inspector.data());
+    QCOMPARE(w.controls().btn_edit_file_view_transcript->size(), QSize(228, 34));
+    QVERIFY(!w.controls().btn_edit_file_view_transcript->isEnabled());
     QVERIFY(w.transcript_page().btn_file_view_speakers->isHidden() &&
             !w.transcript_page().btn_file_view_speakers->isEnabled());
     QCOMPARE(w.transcript_page().btn_file_view_speakers->text(), QStringLiteral("List of speakers"));
 
     // The speakers list lives on in a popup of the window, unclipped by the page.
-    QWidget *popover = w.file_view_speakers_popover;
+    QWidget *popover = w.controls().file_view_speakers_popover;
     QCOMPARE(w.list_FileView_participants->parentWidget(), popover);
     QVERIFY(popover->isWindow());
     QVERIFY(popover->windowFlags().testFlag(Qt::Popup));
@@ -278,11 +280,12 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
 {
     Main &w = *window_;
     show_text(QStringLiteral("talk.txt"));
-    QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("[A] hello there\n[B] hello again 😀 hello\n[A] the end"));
+    QCOMPARE(w.controls().file_view_text->toPlainText(),
+             QStringLiteral("[A] hello there\n[B] hello again 😀 hello\n[A] the end"));
     QCOMPARE(w.label_number_of_lines->text(), QStringLiteral("Lines: <b>3</b>"));
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
     QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
-    QVERIFY(w.btn_edit_file_view_transcript->isEnabled());
+    QVERIFY(w.controls().btn_edit_file_view_transcript->isEnabled());
     QVERIFY(!w.transcript_page().calm_transcript_speaker_scroll->isHidden());
     QStringList chips;
     for (QLabel *chip : w.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
@@ -291,8 +294,8 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     }
     QCOMPARE(chips, (QStringList{"A", "B"}));
     QCOMPARE(transcript_records(w, true), 1);
-    QVERIFY(w.file_view_go_to_line->isEnabled());
-    QVERIFY(w.file_view_text->line_number_area_width() > 0);
+    QVERIFY(w.controls().file_view_go_to_line->isEnabled());
+    QVERIFY(w.controls().file_view_text->line_number_area_width() > 0);
 
     // Counts group by threes whatever the locale; the title escapes the name's markup.
     w.update_file_view(1234567, 1234567, 999, {}, QStringLiteral("x"));
@@ -307,7 +310,7 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     // A name without rows: zero counts, nothing reported.
     show_text(QStringLiteral("gone.txt"));
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("0"));
-    QCOMPARE(w.file_view_text->toPlainText(), QString());
+    QCOMPARE(w.controls().file_view_text->toPlainText(), QString());
 }
 
 void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
@@ -318,12 +321,12 @@ void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
     w.plans = {{0, false, 1000}};
     w.listview_files_conc->setCurrentRow(0);
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
-    QTRY_COMPARE(w.file_view_text->toPlainText(), talk);
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), talk);
     QVERIFY(w.transcript_part().transcript_area().load_thread());
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
     QCOMPARE(transcript_records(w, true), 0);
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
-    QCOMPARE(w.file_view_text->toPlainText(), talk);
+    QCOMPARE(w.controls().file_view_text->toPlainText(), talk);
     QCOMPARE(w.label_tot_number_of_words->text(), QStringLiteral("Total words: <b>7</b>"));
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("7"));
     QCOMPARE(w.transcript_page().calm_transcript_unique_value->text(), QStringLiteral("5"));
@@ -335,10 +338,10 @@ void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
     // of its text come after the newer text's.
     w.plans = {{0, false, 600}, {0, false, 0}};
     w.load_file_view(QStringLiteral("plain.txt"));
-    QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("no speaker here"));
     w.load_file_view(QStringLiteral("a & <b>.txt"));
     QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
-    QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("[C] one"));
+    QCOMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("[C] one"));
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("1"));
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("1"));
     QCOMPARE(transcript_records(w, true), 2);
@@ -373,11 +376,11 @@ void TestTranscriptWorkspace::block_breaking_characters_keep_rows_as_blocks()
                                          {QStringLiteral("a\rb"), QString("c") + QChar(0x2029) + "d",
                                           QString("e") + QChar(0xFDD0) + "f", QStringLiteral("last")}}});
     show_text(QStringLiteral("odd.txt"));
-    QCOMPARE(w.file_view_text->blockCount(), 4);
-    QCOMPARE(w.file_view_text->document()->findBlockByNumber(3).text(), QStringLiteral("last"));
-    QCOMPARE(w.file_view_text->document()->findBlockByNumber(0).text(), QString("a") + QChar(0xFFFD) + "b");
+    QCOMPARE(w.controls().file_view_text->blockCount(), 4);
+    QCOMPARE(w.controls().file_view_text->document()->findBlockByNumber(3).text(), QStringLiteral("last"));
+    QCOMPARE(w.controls().file_view_text->document()->findBlockByNumber(0).text(), QString("a") + QChar(0xFFFD) + "b");
     QVERIFY(w.transcript_part().go_to_file_view_line(4));
-    QCOMPARE(w.file_view_text->textCursor().block().text(), QStringLiteral("last"));
+    QCOMPARE(w.controls().file_view_text->textCursor().block().text(), QStringLiteral("last"));
 }
 
 void TestTranscriptWorkspace::selection_and_page_changes()
@@ -391,7 +394,7 @@ void TestTranscriptWorkspace::selection_and_page_changes()
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(),
              std::optional<QString>(QStringLiteral("talk.txt")));
-    QTRY_VERIFY(!w.file_view_text->toPlainText().isEmpty());
+    QTRY_VERIFY(!w.controls().file_view_text->toPlainText().isEmpty());
     // The shown text is not loaded again.
     const quint64 loads = w.transcript_part().transcript_area().load_id();
     w.load_selected_file_when_file_view_opens();
@@ -406,7 +409,7 @@ void TestTranscriptWorkspace::selection_and_page_changes()
     QVERIFY(!w.transcript_part().transcript_area().pending_highlight());
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(),
              std::optional<QString>(QStringLiteral("plain.txt")));
-    QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("no speaker here"));
 }
 
 void TestTranscriptWorkspace::replaced_and_failed_loads()
@@ -419,9 +422,9 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     w.plans = {{300, false}, {0, false}};
     w.load_file_view(QStringLiteral("talk.txt"));
     w.load_file_view(QStringLiteral("plain.txt"));
-    QTRY_COMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("no speaker here"));
     QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
-    QCOMPARE(w.file_view_text->toPlainText(), QStringLiteral("no speaker here"));
+    QCOMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("no speaker here"));
     QCOMPARE(w.list_FileView_participants->count(), 0);
     QCOMPARE(transcript_records(w, true), 1);
 
@@ -441,7 +444,7 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     QCOMPARE(toasts, QStringList{"VELDRAN could not prepare this transcript for viewing. The imported text was not "
                                  "changed. Please try again."});
     QCOMPARE(transcript_records(w, false), 1);
-    QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
+    QVERIFY(!w.controls().btn_edit_file_view_transcript->isEnabled());
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(),
              std::optional<QString>(QStringLiteral("plain.txt")));
@@ -483,7 +486,7 @@ void TestTranscriptWorkspace::random_loads_show_the_newest()
         QCOMPARE(replaced_results + replaced_failures, 1);
         QCOMPARE(replaced_failures, last_fails ? 1 : 0);
         if (!last_fails) {
-            QCOMPARE(w.file_view_text->toPlainText(), texts.at(last));
+            QCOMPARE(w.controls().file_view_text->toPlainText(), texts.at(last));
         }
     }
 }
@@ -496,15 +499,15 @@ void TestTranscriptWorkspace::clearing()
     QVERIFY(w.transcript_part().go_to_file_view_line(2));
     QTest::mouseClick(w.btn_clear_results_FVIEW, Qt::LeftButton);
     QVERIFY(!w.transcript_part().transcript_area().active_file_name());
-    QVERIFY(!w.btn_edit_file_view_transcript->isEnabled());
+    QVERIFY(!w.controls().btn_edit_file_view_transcript->isEnabled());
     QCOMPARE(w.transcript_part().file_view_find_field->text(), QString());
     QVERIFY(!w.transcript_part().transcript_area().navigation_selection());
-    QCOMPARE(w.file_view_text->toPlainText(), QString());
+    QCOMPARE(w.controls().file_view_text->toPlainText(), QString());
     QCOMPARE(w.label_FileName->text(), QStringLiteral("—"));
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
     QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
     QVERIFY(w.transcript_page().calm_transcript_speaker_scroll->isHidden());
-    QVERIFY(!w.file_view_go_to_line->isEnabled());
+    QVERIFY(!w.controls().file_view_go_to_line->isEnabled());
 }
 
 void TestTranscriptWorkspace::find_matches_data()
@@ -544,7 +547,7 @@ void TestTranscriptWorkspace::find_matches()
     QFETCH(bool, case_sensitive);
     QFETCH(bool, whole_word);
     Main &w = *window_;
-    w.file_view_text->setPlainText(text);
+    w.controls().file_view_text->setPlainText(text);
     w.transcript_page().file_view_find_case_sensitive->setChecked(case_sensitive);
     w.transcript_page().file_view_find_whole_word->setChecked(whole_word);
     w.transcript_part().file_view_find_field->setText(query);
@@ -554,8 +557,8 @@ void TestTranscriptWorkspace::find_matches()
         starts << match.first;
     }
     QTEST(starts, "starts");
-    QCOMPARE(w.file_view_find_next->isEnabled(), !starts.isEmpty());
-    QCOMPARE(w.file_view_text->extraSelections().size(), starts.size());
+    QCOMPARE(w.controls().file_view_find_next->isEnabled(), !starts.isEmpty());
+    QCOMPARE(w.controls().file_view_text->extraSelections().size(), starts.size());
 }
 
 void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row_data()
@@ -584,13 +587,13 @@ void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row()
     QVERIFY(layout != nullptr);
     QCOMPARE(layout->rows_at(bar->width()), rows);
     QCOMPARE(bar->height(), 48 + (rows - 1) * 40);
-    QCOMPARE(w.file_view_text->y(), bar->geometry().bottom() + 1);
+    QCOMPARE(w.controls().file_view_text->y(), bar->geometry().bottom() + 1);
     QCOMPARE(w.transcript_page().calm_transcript_workspace->editor_top(),
-             w.file_view_text->mapTo(w.transcript_page().calm_transcript_workspace, QPoint(0, 0)).y());
+             w.controls().file_view_text->mapTo(w.transcript_page().calm_transcript_workspace, QPoint(0, 0)).y());
     QVERIFY(w.btn_clear_results_FVIEW->geometry().right() < bar->width());
     QTest::keyClicks(w.transcript_part().file_view_find_field, QStringLiteral("hello"));
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
-    QTest::mouseClick(w.file_view_find_next, Qt::LeftButton);
+    QTest::mouseClick(w.controls().file_view_find_next, Qt::LeftButton);
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
 }
 
@@ -609,7 +612,7 @@ void TestTranscriptWorkspace::find_steps_and_keys()
     if (!folder.isEmpty()) {
         QVERIFY(w.grab().save(QDir(folder).filePath(QStringLiteral("transcript-workspace.png"))));
     }
-    QCOMPARE(w.file_view_text->textCursor().selectionStart(), 4);
+    QCOMPARE(w.controls().file_view_text->textCursor().selectionStart(), 4);
     QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Return);
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
     QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Return, Qt::ShiftModifier);
@@ -617,8 +620,8 @@ void TestTranscriptWorkspace::find_steps_and_keys()
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("3 / 3"));
     QCOMPARE(w.transcript_part().file_view_find_field->text(), QStringLiteral("hello"));
     // The match after the emoji is selected by its UTF-16 place in the document.
-    QCOMPARE(w.file_view_text->textCursor().selectedText(), QStringLiteral("hello"));
-    QTest::mouseClick(w.file_view_find_next, Qt::LeftButton);
+    QCOMPARE(w.controls().file_view_text->textCursor().selectedText(), QStringLiteral("hello"));
+    QTest::mouseClick(w.controls().file_view_find_next, Qt::LeftButton);
     QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     // Toggling an option keeps the navigation mark; editing the query drops it.
     QVERIFY(w.transcript_part().go_to_file_view_line(3));
@@ -627,7 +630,7 @@ void TestTranscriptWorkspace::find_steps_and_keys()
     QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Backspace);
     QVERIFY(!w.transcript_part().transcript_area().navigation_selection());
     // The Find shortcut focuses the field and selects its text.
-    w.file_view_text->setFocus();
+    w.controls().file_view_text->setFocus();
     w.focus_file_view_search();
     QCOMPARE(QApplication::focusWidget(), w.transcript_part().file_view_find_field.data());
     QCOMPARE(w.transcript_part().file_view_find_field->selectedText(), QStringLiteral("hell"));
@@ -692,9 +695,9 @@ void TestTranscriptWorkspace::go_to_line()
             PromptScript::click(QStringLiteral("Cancel"))(popup);
         }
     });
-    w.file_view_text->moveCursor(QTextCursor::Start);
+    w.controls().file_view_text->moveCursor(QTextCursor::Start);
     QCOMPARE(w.transcript_part().prompt_go_to_file_view_line(), line > 0);
-    QCOMPARE(w.file_view_text->textCursor().blockNumber() + 1, line > 0 ? line : 1);
+    QCOMPARE(w.controls().file_view_text->textCursor().blockNumber() + 1, line > 0 ? line : 1);
     QCOMPARE(bool(w.transcript_part().transcript_area().navigation_selection()), line > 0);
     QVERIFY(!w.transcript_part().go_to_file_view_line(0));
     QVERIFY(!w.transcript_part().go_to_file_view_line(4));
@@ -703,28 +706,28 @@ void TestTranscriptWorkspace::go_to_line()
 void TestTranscriptWorkspace::zoom()
 {
     Main &w = *window_;
-    QFont font = w.file_view_text->font();
+    QFont font = w.controls().file_view_text->font();
     font.setPointSizeF(10);
-    w.file_view_text->setFont(font);
+    w.controls().file_view_text->setFont(font);
     // At 100 % a reset captures nothing.
     w.transcript_part().transcript_area().reset_zoom();
     QVERIFY(!w.transcript_part().transcript_area().zoom_base_size());
-    qobject_cast<QToolButton *>(w.file_view_zoom_in.data())->click();
-    QCOMPARE(w.file_view_text->font().pointSizeF(), 11.0);
+    qobject_cast<QToolButton *>(w.controls().file_view_zoom_in.data())->click();
+    QCOMPARE(w.controls().file_view_text->font().pointSizeF(), 11.0);
     for (int i = 0; i < 12; ++i) {
         w.transcript_part().transcript_area().adjust_zoom(10);
     }
     QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 200);
-    QVERIFY(!w.file_view_zoom_in->isEnabled());
-    QCOMPARE(qobject_cast<QToolButton *>(w.file_view_zoom_reset.data())->text(), QStringLiteral("200%"));
+    QVERIFY(!w.controls().file_view_zoom_in->isEnabled());
+    QCOMPARE(qobject_cast<QToolButton *>(w.controls().file_view_zoom_reset.data())->text(), QStringLiteral("200%"));
     w.transcript_part().transcript_area().reset_zoom();
-    QCOMPARE(w.file_view_text->font().pointSizeF(), 10.0);
+    QCOMPARE(w.controls().file_view_text->font().pointSizeF(), 10.0);
     for (int i = 0; i < 5; ++i) {
         w.transcript_part().transcript_area().adjust_zoom(-10);
     }
     QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 50);
-    QVERIFY(!w.file_view_zoom_out->isEnabled());
-    QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
+    QVERIFY(!w.controls().file_view_zoom_out->isEnabled());
+    QCOMPARE(w.controls().file_view_text->font().pointSizeF(), 5.0);
 
     // Steps beyond a bound are clamped, and every size comes from the base.
     w.transcript_part().transcript_area().adjust_zoom(140);
@@ -733,8 +736,8 @@ void TestTranscriptWorkspace::zoom()
     w.transcript_part().transcript_area().reset_zoom();
     w.transcript_part().transcript_area().adjust_zoom(-200);
     QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 50);
-    QVERIFY(w.file_view_zoom_in->isEnabled());
-    QCOMPARE(w.file_view_text->font().pointSizeF(), 5.0);
+    QVERIFY(w.controls().file_view_zoom_in->isEnabled());
+    QCOMPARE(w.controls().file_view_text->font().pointSizeF(), 5.0);
 }
 
 void TestTranscriptWorkspace::zoom_base_data()
@@ -760,30 +763,31 @@ void TestTranscriptWorkspace::zoom_base()
     } else {
         application.setPixelSize(15);
     }
-    QFont editor = w.file_view_text->font();
+    QFont editor = w.controls().file_view_text->font();
     if (editor_points > 0) {
         editor.setPointSizeF(editor_points);
     } else {
         editor.setPixelSize(14);
     }
     QApplication::setFont(application);
-    w.file_view_text->setFont(editor);
-    const int gutter = w.file_view_text->line_number_area_width();
-    const int blocks = w.file_view_text->blockCount();
+    w.controls().file_view_text->setFont(editor);
+    const int gutter = w.controls().file_view_text->line_number_area_width();
+    const int blocks = w.controls().file_view_text->blockCount();
     w.transcript_part().transcript_area().adjust_zoom(100);
     QApplication::setFont(application_font);
     QTEST(*w.transcript_part().transcript_area().zoom_base_size(), "base");
-    QCOMPARE(w.file_view_text->font().pointSizeF(), 2 * *w.transcript_part().transcript_area().zoom_base_size());
+    QCOMPARE(w.controls().file_view_text->font().pointSizeF(),
+             2 * *w.transcript_part().transcript_area().zoom_base_size());
     // The gutter widens with the larger font; the text and its numbered lines stay.
-    QVERIFY(w.file_view_text->line_number_area_width() > gutter);
-    QCOMPARE(w.file_view_text->blockCount(), blocks);
-    QCOMPARE(w.file_view_text->toPlainText(), w.corpus_text(QStringLiteral("talk.txt")));
+    QVERIFY(w.controls().file_view_text->line_number_area_width() > gutter);
+    QCOMPARE(w.controls().file_view_text->blockCount(), blocks);
+    QCOMPARE(w.controls().file_view_text->toPlainText(), w.corpus_text(QStringLiteral("talk.txt")));
     // The base is kept: a later font change does not move 100 %.
-    QFont other = w.file_view_text->font();
+    QFont other = w.controls().file_view_text->font();
     other.setPointSizeF(30);
-    w.file_view_text->setFont(other);
+    w.controls().file_view_text->setFont(other);
     w.transcript_part().transcript_area().reset_zoom();
-    QTEST(w.file_view_text->font().pointSizeF(), "base");
+    QTEST(w.controls().file_view_text->font().pointSizeF(), "base");
 }
 
 void TestTranscriptWorkspace::matching_token_offset_data()
@@ -882,7 +886,7 @@ void TestTranscriptWorkspace::opening_a_result_selects_its_hit()
     QCOMPARE(w.listview_files_conc->selectedItems().size(), 1);
     QVERIFY(w.listview_files_conc->item(1)->isSelected());
     QTRY_VERIFY(!w.transcript_part().transcript_area().pending_highlight());
-    const QTextCursor cursor = w.file_view_text->textCursor();
+    const QTextCursor cursor = w.controls().file_view_text->textCursor();
     QTEST(cursor.selectionStart(), "from");
     QTEST(cursor.selectionEnd(), "to");
     QVERIFY(w.transcript_part().transcript_area().navigation_selection());
@@ -981,11 +985,11 @@ void TestTranscriptWorkspace::renaming_a_text()
     // The shown text follows: its name, a title built from the plain name, and its reload.
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(), std::optional<QString>(shown));
     QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>") + shown + QStringLiteral("</b>"));
-    const QString text = w.file_view_text->toPlainText();
-    w.file_view_text->clear();
+    const QString text = w.controls().file_view_text->toPlainText();
+    w.controls().file_view_text->clear();
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
     w.listview_files_conc->setCurrentItem(renamed);
-    QTRY_COMPARE(w.file_view_text->toPlainText(), text);
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), text);
 }
 
 void TestTranscriptWorkspace::export_names_data()

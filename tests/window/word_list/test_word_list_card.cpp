@@ -4,6 +4,7 @@
 // the word list's saved state read from and written to the live controls.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
@@ -124,7 +125,7 @@ void TestWordListCard::fill_sidebar()
 
 void TestWordListCard::filter_field_reset_button()
 {
-    ScopeLineEdit *field = window_->word_list_filter_edit;
+    ScopeLineEdit *field = window_->controls().word_list_filter_edit;
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_6);
@@ -148,8 +149,8 @@ void TestWordListCard::header_controls_as_built()
     Main &w = *window_;
     QCOMPARE(w.word_list_page().word_list_filter_group->size(), QSize(270, 96));
     QCOMPARE(w.word_list_page().word_list_middle_column->size(), QSize(270, 188));
-    QCOMPARE(w.word_list_filter_edit->placeholderText(), QString::fromUtf8("Filter results…"));
-    auto *minimum = qobject_cast<QSpinBox *>(w.word_list_min_frequency.data());
+    QCOMPARE(w.controls().word_list_filter_edit->placeholderText(), QString::fromUtf8("Filter results…"));
+    auto *minimum = qobject_cast<QSpinBox *>(w.controls().word_list_min_frequency.data());
     QVERIFY(minimum != nullptr);
     QCOMPARE(minimum->minimum(), 1);
     QCOMPARE(minimum->maximum(), 999999);
@@ -166,8 +167,8 @@ void TestWordListCard::header_controls_as_built()
     }
     QCOMPARE(visible_rules, QStringList{"Join at apostrophes-"});
     QVERIFY(w.word_list_page().word_list_token_rules_button->objectName().isEmpty());
-    QVERIFY(w.action_word_list_apostrophes->objectName().isEmpty());
-    QVERIFY(w.check_keep_apostrophes_word_list->objectName().isEmpty());
+    QVERIFY(w.controls().action_word_list_apostrophes->objectName().isEmpty());
+    QVERIFY(w.controls().check_keep_apostrophes_word_list->objectName().isEmpty());
     QCOMPARE(w.word_list_page().word_list_sort_group->title(), QStringLiteral("Sort by"));
     QCOMPARE(w.word_list_page().word_list_sort_group->size(), QSize(270, 84));
     QVERIFY(w.word_list_page().word_list_sort_group->isHidden());
@@ -175,11 +176,11 @@ void TestWordListCard::header_controls_as_built()
     QCOMPARE(w.word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("Z–A"));
     QCOMPARE(w.word_list_page().btn_word_list_sort_order->parentWidget()->objectName(),
              QStringLiteral("word_list_sort_controls"));
-    QCOMPARE(w.btn_word_list_apostrophe_action->size(), QSize(132, 24));
-    QCOMPARE(w.btn_word_list_apostrophe_action->text(), QStringLiteral("One word"));
+    QCOMPARE(w.controls().btn_word_list_apostrophe_action->size(), QSize(132, 24));
+    QCOMPARE(w.controls().btn_word_list_apostrophe_action->text(), QStringLiteral("One word"));
     QCOMPARE(w.word_list_page().word_list_apostrophe_label->text(), QStringLiteral("Apostrophes:"));
     QVERIFY(w.word_list_page().word_list_apostrophe_label->isHidden());
-    QCOMPARE(w.calm_generate_word_list_button->objectName(), QStringLiteral("calmGenerateWordList"));
+    QCOMPARE(w.controls().calm_generate_word_list_button->objectName(), QStringLiteral("calmGenerateWordList"));
     // The new header keeps the indicator of the one it replaced and never sorts by itself.
     auto *header = qobject_cast<CalmWordListHeader *>(w.tableWidget_word_list->horizontalHeader());
     QVERIFY(header != nullptr);
@@ -311,20 +312,21 @@ void TestWordListCard::compact_buttons_and_scope_card_follow_the_mode()
     const QString other = mode == "light" ? "dark" : "light";
     w.apply_appearance(other, false, true);
     w.apply_appearance(mode, false, true);
-    for (QPushButton *button : {w.word_list_page().btn_word_list_sort_order, w.btn_word_list_apostrophe_action}) {
+    for (QPushButton *button :
+         {w.word_list_page().btn_word_list_sort_order, w.controls().btn_word_list_apostrophe_action}) {
         const QString sheet = button->styleSheet();
         QVERIFY2(sheet.contains("QPushButton { background-color: " + button_background), qPrintable(sheet));
         QVERIFY2(sheet.contains("QPushButton:hover { background-color: " + button_hover), qPrintable(sheet));
     }
     QCOMPARE(w.word_list_page().btn_word_list_sort_order->size(), QSize(86, 24));
-    QCOMPARE(w.btn_word_list_apostrophe_action->size(), QSize(132, 24));
+    QCOMPARE(w.controls().btn_word_list_apostrophe_action->size(), QSize(132, 24));
     QCOMPARE(w.word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("Z–A"));
     const QString card = w.word_list_page().word_list_scope_hover->styleSheet();
     QVERIFY2(card.contains("QFrame#wordListScopeHover { background-color: " + card_background), qPrintable(card));
     QVERIFY2(card.contains("QLabel#wordListScopeHoverText { background: transparent; color: " + card_text),
              qPrintable(card));
     QVERIFY(w.word_list_page().word_list_sort_group->isHidden());
-    QVERIFY(w.btn_word_list_apostrophe_action->isHidden());
+    QVERIFY(w.controls().btn_word_list_apostrophe_action->isHidden());
 }
 
 void TestWordListCard::scope_card_lines_data()
@@ -369,22 +371,22 @@ void TestWordListCard::scope_card_lines()
 void TestWordListCard::rule_buttons_mirror_their_boxes()
 {
     Main &w = *window_;
-    QPushButton *apostrophes = w.calm_word_apostrophe_rule_button;
+    QPushButton *apostrophes = w.controls().calm_word_apostrophe_rule_button;
     QPushButton *letter_case = w.word_list_page().calm_word_case_rule_button;
     QCOMPARE(apostrophes->accessibleName(), QStringLiteral("Join at apostrophes"));
     QCOMPARE(letter_case->accessibleName(), QStringLiteral("Count letter case separately"));
     QCOMPARE(letter_case->toolTip(), QStringLiteral("Count forms with different capitalization separately"));
     // Button to box.
     QTest::mouseClick(letter_case, Qt::LeftButton);
-    QVERIFY(w.check_word_list_case_sensitive->isChecked());
+    QVERIFY(w.controls().check_word_list_case_sensitive->isChecked());
     // Box to button.
-    w.check_word_list_case_sensitive->setChecked(false);
+    w.controls().check_word_list_case_sensitive->setChecked(false);
     QVERIFY(!letter_case->isChecked());
     // The apostrophe rule set elsewhere reaches the button silently.
     QSignalSpy toggled(apostrophes, &QPushButton::toggled);
     w.update_apostrophe_setting(true, QStringLiteral("search"));
     QVERIFY(apostrophes->isChecked());
-    QVERIFY(w.check_keep_apostrophes_word_list->isChecked());
+    QVERIFY(w.controls().check_keep_apostrophes_word_list->isChecked());
     w.update_apostrophe_setting(true, QStringLiteral("search"));
     QVERIFY(apostrophes->isChecked());
     QCOMPARE(toggled.count(), 0);
@@ -459,11 +461,11 @@ void TestWordListCard::comparison_key_texts()
     }
     QCOMPARE(w.word_list_page().calm_word_list_scope_b->text(), QString::fromUtf8("B · B side"));
     QVERIFY(!w.word_list_page().calm_word_list_comparison_key->isHidden());
-    QVERIFY(w.btn_compare_word_lists->isHidden());
+    QVERIFY(w.controls().btn_compare_word_lists->isHidden());
     w.word_list_part().hide_word_list_comparison_key();
     QVERIFY(w.word_list_page().calm_word_list_comparison_key->isHidden());
-    QVERIFY(!w.btn_compare_word_lists->isHidden());
-    QCOMPARE(qobject_cast<QPushButton *>(w.btn_compare_word_lists.data())->text(),
+    QVERIFY(!w.controls().btn_compare_word_lists->isHidden());
+    QCOMPARE(qobject_cast<QPushButton *>(w.controls().btn_compare_word_lists.data())->text(),
              QString::fromUtf8("Compare scopes…"));
 }
 
@@ -475,16 +477,16 @@ void TestWordListCard::adopted_controls_leave_the_dark_register()
     for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
         w.apply_appearance(mode, false, true);
         for (QWidget *adopted : std::initializer_list<QWidget *>{
-                 w.word_list_page().word_list_minimum_frequency_label, w.check_keep_apostrophes_word_list,
-                 w.check_word_list_case_sensitive, w.btn_compare_word_lists.data(), w.tableWidget_word_list,
-                 w.word_list_page().word_list_summary_group.data(), w.label_file_name}) {
+                 w.word_list_page().word_list_minimum_frequency_label, w.controls().check_keep_apostrophes_word_list,
+                 w.controls().check_word_list_case_sensitive, w.controls().btn_compare_word_lists.data(),
+                 w.tableWidget_word_list, w.word_list_page().word_list_summary_group.data(), w.label_file_name}) {
             QVERIFY2(adopted->styleSheet().isEmpty(), qPrintable(mode + QLatin1Char(' ') + adopted->objectName()));
         }
         // The filter field's clear button carries the field's own sheet for the mode, never
         // the form's dark one.
         ScopeLineEdit fresh;
         fresh.set_appearance_mode(mode);
-        QCOMPARE(w.word_list_filter_edit->reset_button->styleSheet(), fresh.reset_button->styleSheet());
+        QCOMPARE(w.controls().word_list_filter_edit->reset_button->styleSheet(), fresh.reset_button->styleSheet());
         QVERIFY(w.word_list_page().calm_word_list_comparison_key->objectName() == QStringLiteral("calmComparisonKey"));
         QVERIFY(w.word_list_page().word_list_empty_label->objectName() == QStringLiteral("calmWordListEmptyLabel"));
     }

@@ -5,6 +5,7 @@
 
 #include "support/window/stand_in_window.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 
@@ -179,7 +180,7 @@ void TestWordListExport::init()
     import_test::add_text(*window_, TEXT_A, text_a_lines());
     import_test::add_text(*window_, TEXT_B, TEXT_B_LINES);
     QCOMPARE(window_->listview_files_conc->count(), 2);
-    QTest::mouseClick(window_->calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
+    QTest::mouseClick(window_->controls().calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_6);
 }
 
@@ -194,7 +195,7 @@ void TestWordListExport::cleanup()
 
 void TestWordListExport::wait_for_run()
 {
-    auto *button = qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data());
+    auto *button = qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data());
     QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull() &&
                                  button->text() == QStringLiteral("Generate Word List"),
                              30000);
@@ -203,7 +204,8 @@ void TestWordListExport::wait_for_run()
 
 void TestWordListExport::generate()
 {
-    QTest::mouseClick(qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data()),
+                      Qt::LeftButton);
     wait_for_run();
 }
 
@@ -217,12 +219,12 @@ void TestWordListExport::compare(const QString &scope_a, const QString &scope_b)
                             chooser.scope_b_combo->setCurrentIndex(chooser.scope_b_combo->findText(scope_b));
                         },
                         PromptScript::click(QStringLiteral("Compare"))));
-    QTest::mouseClick(qobject_cast<QPushButton *>(window_->btn_compare_word_lists.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window_->controls().btn_compare_word_lists.data()), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
     wait_for_run();
     // The key takes the compare button's place, and at least its room.
     QTRY_VERIFY(window_->word_list_page().calm_word_list_comparison_key->width() >=
-                window_->btn_compare_word_lists->width());
+                window_->controls().btn_compare_word_lists->width());
     for (const auto &[label, scope] : {std::pair{window_->word_list_page().calm_word_list_scope_a.data(), scope_a},
                                        std::pair{window_->word_list_page().calm_word_list_scope_b.data(), scope_b}}) {
         QCOMPARE(label->toolTip(), scope);
@@ -326,11 +328,11 @@ void TestWordListExport::export_writes_what_the_table_shows()
         model->setProperty("comparison_label_b", QVariant());
     }
     if (!filter.isEmpty()) {
-        QTest::keyClicks(window_->word_list_filter_edit, filter);
-        QTest::keyClick(window_->word_list_filter_edit, Qt::Key_Return);
+        QTest::keyClicks(window_->controls().word_list_filter_edit, filter);
+        QTest::keyClick(window_->controls().word_list_filter_edit, Qt::Key_Return);
     }
     if (minimum > 1) {
-        QLineEdit *minimum_edit = window_->word_list_min_frequency->findChild<QLineEdit *>();
+        QLineEdit *minimum_edit = window_->controls().word_list_min_frequency->findChild<QLineEdit *>();
         minimum_edit->selectAll();
         QTest::keyClicks(minimum_edit, QString::number(minimum));
         QTest::keyClick(minimum_edit, Qt::Key_Return);
@@ -381,8 +383,8 @@ void TestWordListExport::export_writes_what_the_table_shows()
 void TestWordListExport::nothing_is_written_when_the_filters_hide_every_row()
 {
     generate();
-    QTest::keyClicks(window_->word_list_filter_edit, QStringLiteral("zzz"));
-    QTest::keyClick(window_->word_list_filter_edit, Qt::Key_Return);
+    QTest::keyClicks(window_->controls().word_list_filter_edit, QStringLiteral("zzz"));
+    QTest::keyClick(window_->controls().word_list_filter_edit, Qt::Key_Return);
     QTRY_COMPARE(window_->tableWidget_word_list->model()->rowCount(), 0);
     // The Export action has nothing to offer; the export itself, reached by its button, says so.
     QVERIFY(!window_->word_list_page().calm_word_list_export_button->isEnabled());

@@ -5,6 +5,7 @@
 // its rows, and each run ends once.
 
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 
@@ -153,9 +154,9 @@ void TestWordListRunProperty::random_sequences()
         QStringLiteral("a.txt"), {QStringLiteral("[ANN] the abbey bells rang"), QStringLiteral("[BOB] the bar")}));
     window.combined_files_lines = table;
     window.add_corpus_file_item(QStringLiteral("a.txt"));
-    auto *generate = qobject_cast<QPushButton *>(window.calm_generate_word_list_button.data());
+    auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_word_list_button.data());
     QPushButton *clear = window.word_list_page().calm_word_list_clear_button;
-    auto *compare = qobject_cast<QPushButton *>(window.btn_compare_word_lists.data());
+    auto *compare = qobject_cast<QPushButton *>(window.controls().btn_compare_word_lists.data());
     QVERIFY(compare != nullptr);
 
     PlainModel model;

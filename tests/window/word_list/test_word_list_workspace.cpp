@@ -5,6 +5,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_part.h"
 
@@ -213,7 +214,8 @@ void TestWordListWorkspace::load_corpus()
 
 void TestWordListWorkspace::generate_and_wait()
 {
-    QTest::mouseClick(qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data()),
+                      Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(
         !window_->word_list_area().generation_running() && window_->word_list_area().run_thread().isNull(), 10000);
 }
@@ -272,7 +274,7 @@ void TestWordListWorkspace::generate_action()
         QVERIFY(window_->heavy_operation_is_queued("word_list"));
     }
     window_->update_word_list_generate_action();
-    auto *button = qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data());
+    auto *button = qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data());
     QCOMPARE(button->text(), text);
     QCOMPARE(button->toolTip(), tooltip);
     QCOMPARE(button->isEnabled(), enabled);
@@ -574,7 +576,7 @@ void TestWordListWorkspace::cancel_then_restart_starts_one_new_run()
 {
     load_corpus();
     window_->script = ScriptedWorker::Script::pause;
-    auto *button = qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data());
+    auto *button = qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("Cancel"));
     QVERIFY(!window_->word_list_page().calm_word_list_progress->isHidden());
@@ -599,9 +601,10 @@ void TestWordListWorkspace::a_queued_generation_runs_what_was_asked()
     QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
     window_->word_list_part().generate_word_list();
     QVERIFY(!window_->word_list_area().generation_running());
-    QCOMPARE(window_->calm_generate_word_list_button->property("text").toString(), QStringLiteral("Cancel queued"));
+    QCOMPARE(window_->controls().calm_generate_word_list_button->property("text").toString(),
+             QStringLiteral("Cancel queued"));
     // The case box changes after the click; the queued run counts what was asked then.
-    window_->check_word_list_case_sensitive->setChecked(true);
+    window_->controls().check_word_list_case_sensitive->setChecked(true);
     window_->finish_heavy_operation("other");
     QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr, 10000);
     QTRY_VERIFY(window_->word_list_area().run_thread().isNull());
@@ -617,14 +620,14 @@ void TestWordListWorkspace::staleness_follows_the_case_box_only()
 {
     load_corpus();
     generate_and_wait();
-    auto *button = qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data());
+    auto *button = qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data());
     QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
     // Token rules are counted elsewhere and never make the list stale.
     window_->word_list_page().check_word_list_numbers->setChecked(false);
     QTest::qWait(10);
     QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
     QTest::mouseClick(window_->word_list_page().calm_word_case_rule_button, Qt::LeftButton);
-    QVERIFY(window_->check_word_list_case_sensitive->isChecked());
+    QVERIFY(window_->controls().check_word_list_case_sensitive->isChecked());
     QTRY_COMPARE(button->text(), QStringLiteral("Update Word List"));
     QCOMPARE(button->toolTip(), QStringLiteral("The Active selection changed; generate updated results"));
     QTest::mouseClick(window_->word_list_page().calm_word_case_rule_button, Qt::LeftButton);
@@ -640,14 +643,14 @@ void TestWordListWorkspace::filters_and_sorting_never_recount()
                               payload_of({{"abbey", 3}, {"bar", 2}, {"Kebab", 2}, {"zebra", 1}, {"Abacus", 1}}));
     auto *model = qobject_cast<veldran::models::WordListTableModel *>(window_->tableWidget_word_list->model());
     QVERIFY(model != nullptr);
-    QTest::keyClicks(window_->word_list_filter_edit, QStringLiteral("AB"));
+    QTest::keyClicks(window_->controls().word_list_filter_edit, QStringLiteral("AB"));
     QCOMPARE(column_texts(model), (QStringList{"Abacus", "abbey", "Kebab"}));
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"Abacus", "abbey", "Kebab"}));
-    window_->word_list_filter_edit->clear();
+    window_->controls().word_list_filter_edit->clear();
 
     // Five changes within the delay filter once; the minimum counts from then on.
     QSignalSpy resets(model, &QAbstractItemModel::modelReset);
-    auto *minimum = qobject_cast<QSpinBox *>(window_->word_list_min_frequency.data());
+    auto *minimum = qobject_cast<QSpinBox *>(window_->controls().word_list_min_frequency.data());
     for (int value : {2, 3, 4, 3, 2}) {
         minimum->setValue(value);
     }
@@ -673,7 +676,7 @@ void TestWordListWorkspace::filters_and_sorting_never_recount()
     QCOMPARE(window_->_word_list_sort_column, 0);
     QCOMPARE(window_->_word_list_sort_order, Qt::AscendingOrder);
     QCOMPARE(window_->word_list_page().word_list_empty_label->text(), QString());
-    QTest::keyClicks(window_->word_list_filter_edit, QStringLiteral("qq"));
+    QTest::keyClicks(window_->controls().word_list_filter_edit, QStringLiteral("qq"));
     QCOMPARE(window_->word_list_page().word_list_empty_label->text(),
              QStringLiteral("No results match the current filters."));
 }
@@ -726,7 +729,7 @@ void TestWordListWorkspace::failure_to_start_releases_the_lane()
     QVERIFY(!window_->word_list_area().generation_running());
     QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
              QStringLiteral("Word List generation was not completed."));
-    QCOMPARE(window_->calm_generate_word_list_button->property("text").toString(),
+    QCOMPARE(window_->controls().calm_generate_word_list_button->property("text").toString(),
              QStringLiteral("Generate Word List"));
     // The next heavy operation is not kept waiting.
     QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));

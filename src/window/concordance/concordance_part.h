@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's own code of this area: what it builds on the window and keeps for
-// itself. It reaches the rest of the window through `_window`.
+// The window's own code of the concordance: the controls it builds on the window, the state
+// only it keeps and the helpers only it calls. Only this folder, core/ and the tests include
+// this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
 
@@ -63,6 +64,16 @@ public:
     ConcordanceTableModel *concordance_results_model() const;
     std::unique_ptr<ConcordanceArea> make_concordance_area();
     std::unique_ptr<WordIndexCaches> make_word_index_caches();
+
+    static WordListGenerationScope generation_scope_of(const AnalysisScope &scope,
+                                                       const WordListAnalysisOptions &options);
+    // The scope field's text for a record's mode, details and labels; `shorten` fits one
+    // name. An unknown mode reads as the entire corpus.
+    static QString search_scope_field_text(const QString &mode, const QStringList &details,
+                                           const QStringList &source_labels,
+                                           const std::function<QString(const QString &, const QString &)> &shorten);
+    // The "Results from" line of a search over the scope.
+    static QString active_selection_search_summary(const AnalysisScope &scope);
 
 private:
     void reset_conc_screen();

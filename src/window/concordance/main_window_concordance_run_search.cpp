@@ -45,7 +45,7 @@ QString word_in(Main &window)
 
 }  // namespace
 
-QString Main::active_selection_search_summary(const AnalysisScope &scope)
+QString Main::ConcordancePart::active_selection_search_summary(const AnalysisScope &scope)
 {
     const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
     const QStringList &details = scope.details;
@@ -111,7 +111,7 @@ void Main::ConcordancePart::conc_results_active_selection()
         scope.detail_kind == QLatin1String("files") ? std::optional<QStringList>(scope.details) : std::nullopt;
     const std::optional<QStringList> speaker_names =
         scope.detail_kind == QLatin1String("speakers") ? std::optional<QStringList>(scope.details) : std::nullopt;
-    const QString summary = active_selection_search_summary(scope);
+    const QString summary = ConcordancePart::active_selection_search_summary(scope);
     reset_conc_screen();
     _window.conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
     _window.conc_selected_speakers = speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;

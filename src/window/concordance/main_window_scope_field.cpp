@@ -23,8 +23,9 @@ const QString NO_SPEAKER_LABEL = QStringLiteral("No speaker assigned");
 
 }  // namespace
 
-QString Main::search_scope_field_text(const QString &mode, const QStringList &details, const QStringList &source_labels,
-                                      const std::function<QString(const QString &, const QString &)> &shorten)
+QString Main::ConcordancePart::search_scope_field_text(
+    const QString &mode, const QStringList &details, const QStringList &source_labels,
+    const std::function<QString(const QString &, const QString &)> &shorten)
 {
     const auto counted = [](const QString &noun, qsizetype count) {
         return noun + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')');
@@ -92,8 +93,8 @@ void Main::update_search_scope_options(bool reconcile)
     _concordance_area->set_live_scope(details, detail_kind);
 
     if (controls().field_search_scope != nullptr) {
-        controls().field_search_scope->setText(
-            search_scope_field_text(mode, details, labels, [this](const QString &prefix, const QString &name) {
+        controls().field_search_scope->setText(ConcordancePart::search_scope_field_text(
+            mode, details, labels, [this](const QString &prefix, const QString &name) {
                 return concordance_part().shortened_scope_name(prefix, name);
             }));
         controls().field_search_scope->setResetVisible(mode != QLatin1String("all"));

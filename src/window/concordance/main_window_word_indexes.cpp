@@ -60,8 +60,8 @@ Main::WordListAnalysisOptions Main::current_word_list_analysis_options() const
     return options;
 }
 
-Main::WordListGenerationScope Main::generation_scope_of(const AnalysisScope &scope,
-                                                        const WordListAnalysisOptions &options)
+Main::WordListGenerationScope Main::ConcordancePart::generation_scope_of(const AnalysisScope &scope,
+                                                                         const WordListAnalysisOptions &options)
 {
     WordListGenerationScope generation;
     generation.mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
@@ -76,7 +76,8 @@ Main::WordListGenerationScope Main::generation_scope_of(const AnalysisScope &sco
 
 Main::WordListGenerationScope Main::word_list_generation_scope()
 {
-    return generation_scope_of(reconcile_active_analysis_scope(), current_word_list_analysis_options());
+    return ConcordancePart::generation_scope_of(reconcile_active_analysis_scope(),
+                                                current_word_list_analysis_options());
 }
 
 Main::WordListRequest Main::capture_word_list_request()
@@ -84,7 +85,7 @@ Main::WordListRequest Main::capture_word_list_request()
     WordListRequest request;
     request.scope = reconcile_active_analysis_scope();
     request.analysis_options = current_word_list_analysis_options();
-    request.generation_scope = generation_scope_of(request.scope, request.analysis_options);
+    request.generation_scope = ConcordancePart::generation_scope_of(request.scope, request.analysis_options);
     request.sort_by_frequency = radio_sort_frequency != nullptr && radio_sort_frequency->isChecked();
     request.baseline_worker_options = word_list_baseline_worker_options(request.analysis_options);
     request.dataframe = combined_files_lines;

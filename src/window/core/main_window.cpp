@@ -2,7 +2,9 @@
 #include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/event_filter_steps.h"
 #include "window/core/shared_controls.h"
+#include "window/core/window_closing.h"
 #include "window/corpus/corpus_part.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/housekeeping/housekeeping_part.h"
@@ -65,6 +67,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
       _statistics_part(std::make_unique<StatisticsPart>(*this)),
       _transcript_part(std::make_unique<TranscriptPart>(*this)), _word_list_part(std::make_unique<WordListPart>(*this)),
       _controls(std::make_unique<SharedControls>(*this)),
+      _event_filter_steps(std::make_unique<EventFilterSteps>(*this)),
+      _window_closing(std::make_unique<WindowClosing>(*this)),
       _word_index_caches(concordance_part().make_word_index_caches())
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
@@ -128,7 +132,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     _shell_area->capture_final_toolbar_geometry();
     configure_toolbar_popup_labels();
 
-    configure_calm_shell();
+    shell_part().configure_calm_shell();
     concordance_part().configure_concordance_results();
     concordance_part().configure_concordance_run();
     project_part().connect_project_actions();
@@ -200,7 +204,7 @@ QTimer *Main::make_timer(bool single_shot, std::optional<int> interval_ms)
     return timer;
 }
 
-std::optional<QString> Main::performance_log_path_from_environment()
+std::optional<QString> Main::ServicesPart::performance_log_path_from_environment()
 {
     const QString raw = veldran::py::strip(qEnvironmentVariable("VELDRAN_PERFORMANCE_LOG"));
     if (raw.isEmpty()) {

@@ -215,7 +215,7 @@ public:
     // is not in the table reads as an invalid QVariant.
     static QVariant stored_setting(const QSettings &store, const QString &key);
 
-    // ---- Records of the shared state ---------------------------------------------------
+    // ---- Records of the shared state --------------------------------------------------------
 
     using AppearancePreferences = veldran::appearance::AppearancePreferences;
 
@@ -225,7 +225,7 @@ public:
 
     using ConcordanceRequest = veldran::window::ConcordanceRequest;
 
-    // ---- Main window core: construction and window surface ---------------------------
+    // ---- Main window core: construction and window surface ----------------------------------
 
     // The window starts with `startup_appearance` when given; it is kept for the
     // appearance set-up to pick up. The window stays hidden.
@@ -268,8 +268,12 @@ public:
     WordListPart &word_list_part() const { return *_word_list_part; }
     class SharedControls;
     SharedControls &controls() const { return *_controls; }
+    class EventFilterSteps;
+    EventFilterSteps &event_filter_steps() const { return *_event_filter_steps; }
+    class WindowClosing;
+    WindowClosing &window_closing() const { return *_window_closing; }
 
-    // ---- Shared state read across features -------------------------------------------
+    // ---- Shared state read across features --------------------------------------------------
 
     // Project.
     std::optional<QString> veldran_file_name;  // none for a project never saved
@@ -356,7 +360,7 @@ public:
                                                   const veldran::CancelEvent *cancel_event = nullptr);
     static veldran::corpus_import::NameCheck normalize_corpus_name(const QString &proposed_name);
 
-    // ---- Corpus rows, speaker list and refresh (main_window_import_commit.cpp) -------------
+    // ---- Corpus rows, speaker list and refresh ----------------------------------------------
 
     // A text's transcript: its lines in table order joined with line feeds.
     QString corpus_text(const QString &file_name) const;
@@ -375,7 +379,7 @@ public:
     // The speaker list's codes, without the no-speaker item.
     QStringList listed_speaker_code_names() const;
 
-    // ---- Heavy-operation queue (services/: ServicesArea) -------------------------------
+    // ---- Heavy-operation queue (services/: ServicesArea) ------------------------------------
 
     using HeavyOperationStarter = std::function<bool()>;
     bool request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
@@ -392,7 +396,7 @@ public:
     ServicesArea &services_area() { return *_services_area; }
     const ServicesArea &services_area() const { return *_services_area; }
 
-    // ---- Diagnostics seen by the window's services --------------------------------------
+    // ---- Diagnostics seen by the window's services ------------------------------------------
 
     // Marks `name` at `stage` as the operation under way outside the heavy-operation queue,
     // so that a crash report names it; finishing it records it as the last action. The
@@ -412,7 +416,7 @@ public:
     QString &last_diagnostic_action();
     std::optional<veldran::ordered_json> &last_background_failure();
 
-    // ---- Crash diagnostics (diagnostics/: DiagnosticsArea) ------------------------------
+    // ---- Crash diagnostics (diagnostics/: DiagnosticsArea) ----------------------------------
 
     // The area that owns the session and the report sends; the operations below hand over
     // to it and are described there.
@@ -440,7 +444,7 @@ public:
     // The count of a results model over all its pages; none without a model.
     static std::optional<std::int64_t> _diagnostic_model_count(const QAbstractItemModel *model);
 
-    // ---- Word-index cache folder and cleanup (main_window_analysis_cache.cpp) ----------
+    // ---- Word-index cache folder and cleanup ------------------------------------------------
 
     // The word indexes and corpus totals the analyses share, their writers and the cleanup.
     WordIndexCaches &word_index_caches() { return *_word_index_caches; }
@@ -449,7 +453,7 @@ public:
     // loaded from, and every cache file of the open project.
     bool start_analysis_cache_cleanup();
 
-    // ---- Word indexes: request, baseline, cache files (main_window_word_indexes.cpp) ------
+    // ---- Word indexes: request, baseline, cache files ---------------------------------------
 
     using WordIndexPtr = veldran::window::WordIndexPtr;
     using CorpusTotals = veldran::window::CorpusTotals;  // total words, distinct words
@@ -460,8 +464,6 @@ public:
     using WordListRequest = veldran::window::WordListRequest;
 
     WordListAnalysisOptions current_word_list_analysis_options() const;
-    static WordListGenerationScope generation_scope_of(const AnalysisScope &scope,
-                                                       const WordListAnalysisOptions &options);
     // The live generation scope: the reconciled analysis scope and the visible rules.
     WordListGenerationScope word_list_generation_scope();
     WordListRequest capture_word_list_request();
@@ -503,7 +505,7 @@ public:
                                  const QString &signature);
     virtual bool run_postings_write(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens);
 
-    // ---- Default folders and output paths (main_window_output_paths.cpp) ---------------
+    // ---- Default folders and output paths ---------------------------------------------------
 
     // "Documents" in the home folder when it is a folder, else the home folder.
     static QString default_documents_directory();
@@ -519,7 +521,7 @@ public:
     // The file dialog folder joined with the last component of `filename`.
     QString suggested_output_path(const QString &filename) const;
 
-    // ---- Start-up, privacy and update options (core/main_window_options.cpp) ----------
+    // ---- Start-up, privacy and update options -----------------------------------------------
 
     // Reopen the most recent project at start-up (off unless stored).
     bool reopen_last_project_enabled() const;
@@ -529,7 +531,7 @@ public:
     bool automatic_update_checks_enabled() const override;
     void set_automatic_update_checks_enabled(bool enabled);
 
-    // ---- housekeeping/: local data removal and clearing (main_window_local_data.cpp) -----
+    // ---- housekeeping/: local data removal and clearing -------------------------------------
 
     using RemovalResult = veldran::housekeeping::RemovalResult;
     // `root` and everything below it; links are deleted as links and never followed.
@@ -552,7 +554,7 @@ public:
     std::optional<LocalDataClearingReport> show_clear_local_research_data_prompt(
         SettingsPromptAccess *settings_dialog = nullptr);
 
-    // ---- housekeeping/: update checks and the offered release (HousekeepingArea) --------
+    // ---- housekeeping/: update checks and the offered release (HousekeepingArea) ------------
 
     // The area that owns the update check and the offer; the operations below hand over
     // to it and are described there.
@@ -576,7 +578,7 @@ public:
     virtual bool open_update_address(const QUrl &url);
     void refresh_calm_update_actions();
 
-    // ---- Export file-name suggestions (main_window_output_paths.cpp) -------------------
+    // ---- Export file-name suggestions -------------------------------------------------------
 
     // One component of a file name: NFC, characters file systems refuse become "-", runs
     // of whitespace one blank, blanks and full stops stripped from both ends.
@@ -590,7 +592,7 @@ public:
     QString suggested_xlsx_filename(const QString &export_type,
                                     const std::optional<QDateTime> &now = std::nullopt) const;
 
-    // ---- clipboard/: the table export (ClipboardArea) -----------------------------------
+    // ---- clipboard/: the table export (ClipboardArea) ---------------------------------------
 
     bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
                              const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
@@ -613,9 +615,7 @@ public:
     virtual QString choose_save_file(const QString &title, const QString &path, const QString &filter,
                                      bool confirm_overwrite = true);
 
-    // ---- Window placement (services/: ServicesArea) ---------------------------------------
-
-    // ---- Project tracking, revisions (main_window_project_tracking.cpp) ----------------
+    // ---- Project tracking, revisions --------------------------------------------------------
 
     // Unless tracking is suspended: the project is dirty and its revision one higher.
     void mark_project_dirty() override;
@@ -628,7 +628,7 @@ public:
     // with "kind" and that kind's keys) or dropped.
     void mark_corpus_statistics_stale(bool clear = false, const veldran::ordered_json &index_change = {});
 
-    // ---- project/: recovery copies (ProjectArea) ----------------------------------------
+    // ---- project/: recovery copies (ProjectArea) --------------------------------------------
 
     // The area that owns the recovery copies; the operations below hand over to it and
     // are described there.
@@ -662,7 +662,7 @@ public:
     // While suspended, changes do not mark the project dirty.
     void set_project_tracking_suspended(bool suspended);
 
-    // ---- corpus/: merge groups (CorpusArea) ----------------------------------------------
+    // ---- corpus/: merge groups (CorpusArea) -------------------------------------------------
 
     QListWidgetItem *add_merge_item(QListWidget *list_widget, const QStringList &members,
                                     const QString &name = QString(), const std::optional<QString> &kind = std::nullopt,
@@ -682,15 +682,14 @@ public:
     void retain_available_merge_members(QListWidget *list, const QStringList &available);
     void refresh_create_group_action();
 
-    // ---- Clearing corpus data (project/main_window_clear_data.cpp) ------------------------
+    // ---- Clearing corpus data ---------------------------------------------------------------
 
     // The workspace back to an empty project, without a question. It never marks the
     // project dirty itself: its changes reach the tracking, which callers suspend when the
     // project must stay as they set it.
     void clear_all_data();
 
-    // ---- Project save and restore (main_window_project.cpp, main_window_project_state.cpp,
-    //      main_window_project_save.cpp) -------------------------------------------------
+    // ---- Project save and restore -----------------------------------------------------------
 
     // The whole project as the storage takes it: lists, groups, clipboard rows and the
     // workspace state, each a copy the window never touches again. The corpus travels
@@ -712,7 +711,7 @@ public:
     // what reaches an open override it.
     virtual bool load_state(const std::optional<QString> &filepath = std::nullopt);
 
-    // ---- project/: recent projects (project/main_window_recent_projects.cpp) ----------------
+    // ---- project/: recent projects ----------------------------------------------------------
 
     // The stored history, newest first, at most RECENT_PROJECT_LIMIT paths: readable
     // entries only, "~" expanded, doubled separators and "." segments dropped.
@@ -732,19 +731,19 @@ public:
                                        const veldran::CorpusTable &corpus, const QString &upgrade_source,
                                        const QString &reuse_source);
 
-    // ---- Toasts (services/: ServicesArea) -------------------------------------------------
+    // ---- Toasts (services/: ServicesArea) ---------------------------------------------------
 
     void show_toast(const QString &message, double duration_ms = 3000) override;
     void style_transient_notification();
     QWidget *notification_lane() const;
 
-    // ---- Contextual tooltips (main_window_tooltips.cpp) ----------------------------------
+    // ---- Contextual tooltips ----------------------------------------------------------------
 
     // Standard tooltips take the field, ink and border surface roles of the current mode
     // and visual style.
     void apply_tooltip_appearance() override;
 
-    // ---- Appearance preferences (main_window_preferences.cpp) --------------------------
+    // ---- Appearance preferences -------------------------------------------------------------
 
     // "light" when the application's window colour has an HSL lightness of 128 or more, or
     // when there is no application object; else "dark".
@@ -755,7 +754,7 @@ public:
     // Takes the stored appearance back without writing anything.
     void restore_appearance_preferences();
 
-    // ---- Popup menus and combo lists (main_window_popup_surfaces.cpp) ------------------
+    // ---- Popup menus and combo lists --------------------------------------------------------
 
     // card, ink, muted, border, the highlighted item's fill and text, for every popup
     // surface of the window.
@@ -777,7 +776,7 @@ public:
     static void apply_combo_popup_container_mask(QWidget *container);
     void renew_combo_popup_container_mask(QWidget *container) override;
 
-    // ---- Performance record (main_window_performance.cpp, services/: ServicesArea) ------
+    // ---- Performance record -----------------------------------------------------------------
 
     // Phase names and seconds, in the order given.
     using PerformancePhases = std::vector<std::pair<QString, double>>;
@@ -795,7 +794,7 @@ public:
     void forget_performance_displays();
     const std::deque<veldran::ordered_json> &performance_history() const;
 
-    // ---- Appearance (main_window_appearance.cpp) ------------------------------------------
+    // ---- Appearance -------------------------------------------------------------------------
 
     // The window's appearance_mode, custom_accent_color and visual_style: dark, the native
     // accent and calm until the appearance set-up applies the start-up appearance.
@@ -849,7 +848,7 @@ public:
     void choose_accent_color(bool checked = false, const QString &initial_page = QStringLiteral("appearance"));
 
     using SettingsChoice = ::SettingsChoice;
-    // ---- Settings prompt (settings/) -------------------------------------------------------
+    // ---- Settings prompt (settings/) --------------------------------------------------------
 
     std::optional<SettingsChoice> accent_color_dialog_choice(
         const QString &initial_page = QStringLiteral("appearance"));
@@ -864,7 +863,7 @@ public:
     void save_picker_custom_colours() override;
     void clear_picker_custom_colours(QWidget *dialog) override;
 
-    // ---- Style sheets (main_window_style_sheets.cpp) -------------------------------------
+    // ---- Style sheets -----------------------------------------------------------------------
 
     // The live sheet of `widget` derived from its dark sheet for the current appearance.
     QString themed_stylesheet(const QString &dark_style, const QWidget *widget = nullptr) const;
@@ -882,7 +881,7 @@ public:
     std::array<QColor, 3> transcript_speaker_chip_colours() const;
     std::optional<std::array<QColor, 3>> statistics_percentage_colours() const;
 
-    // ---- Legacy toolbar (shell/: ShellArea) -----------------------------------------------
+    // ---- Legacy toolbar (shell/: ShellArea) -------------------------------------------------
 
     void add_toolbar_popup_entries();
     void normalize_toolbar_items();
@@ -891,8 +890,7 @@ public:
     void show_appearance_menu(bool checked = false);
     void show_check_formatting_menu(bool checked = false);
 
-    // ---- Wiring, event filter and close (main_window_wiring.cpp, main_window_event_filter.cpp,
-    //      main_window_close.cpp) -------------------------------------------------------------
+    // ---- Wiring, event filter and close -----------------------------------------------------
 
     // Connects the actions, buttons, lists, tables and timers to their operations, in an
     // order that decides which operation runs first on a shared signal; once, while the
@@ -905,16 +903,10 @@ public:
     // One ordered chain over every widget the window watches: the first step that takes
     // the event consumes it, otherwise the base class answers.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // Stops or waits for every per-window background service, in a fixed order; each step
-    // runs even when one before it failed.
-    void shutdown_runtime_services();
     // The orderly close for a session that ends (log-out, a closed terminal): nobody can
     // answer the save question, so unsaved work is written to its recovery copy, which
     // the next start offers, and the window closes without asking.
     void close_keeping_recovery_copy();
-    // Cancels every running analysis and waits for its thread, still delivering the
-    // blocking failure reports meanwhile; nothing they send afterwards is shown.
-    void shutdown_running_analyses();
 
     // The match count's width from its font: five digits each side of the slash.
     void fit_transcript_find_count();
@@ -991,7 +983,6 @@ public:
     void set_word_list_scope_summary(const QString &text, const std::optional<QString> &tooltip_value = std::nullopt);
     void style_word_list_scope_hover();
     void style_word_list_sort_order_button();
-    static QString word_list_scope_hover_html(const QString &summary);
 
     void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);
     // The table's word list model or proxy; null for anything else.
@@ -1013,7 +1004,7 @@ public:
         const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
         const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
 
-    // ---- corpus/: sidebar lists, their filters and order (CorpusArea) -----------------
+    // ---- corpus/: sidebar lists, their filters and order (CorpusArea) -----------------------
 
     using SidebarWordEntry = std::pair<QString, std::int64_t>;
     CorpusArea &corpus_area() { return *_corpus_area; }
@@ -1036,17 +1027,14 @@ public:
     // order of the whole result; none while no word list result stands behind the table.
     std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries_for_mode(const QString &mode) const;
 
-    // ---- Shell: rail, window frame and keyboard navigation (shell/: ShellArea) ----------
+    // ---- Shell: rail, window frame and keyboard navigation (shell/: ShellArea) --------------
 
     // Widgets the Tab route and the keyboard set-up reach, set where their features build
     // them during construction.
     static void _set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index);
 
-    // ---- Calm shell, corpus card and sidebar pages (main_window_calm_shell.cpp) --------
+    // ---- Calm shell, corpus card and sidebar pages ------------------------------------------
 
-    // Turns the form into the shell once: rail, project header, workspace body with the
-    // corpus card and the content stack (concordance page, then the workspace tabs).
-    void configure_calm_shell();
     // Moves a live control under `parent` and shows it; null stays null.
     static QWidget *_calm_reparent(QWidget *widget, QWidget *parent);
     // The accent bar of selected rows on column 0 of `table`.
@@ -1056,7 +1044,7 @@ public:
     void set_calm_sidebar_panel(int index, bool sync_legacy = true);
     void _prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height = 0);
 
-    // ---- Analysis scope and Active selection card (main_window_scope.cpp) ----------------
+    // ---- Analysis scope and Active selection card -------------------------------------------
 
     // Shows the texts page's empty state, raised, while the text list has no item; a
     // corpus that has just become empty returns the scope to the entire corpus.
@@ -1068,8 +1056,7 @@ public:
     // A tooltip that shows names as typed, even where Qt would guess it is markup.
     static QString plain_text_tooltip(const QString &text);
 
-    // ---- Scope from the sidebar lists and the scope field (main_window_scope_selection.cpp,
-    //      main_window_scope_field.cpp) ---------------------------------------------------
+    // ---- Scope from the sidebar lists and the scope field -----------------------------------
 
     // The values as texts, empty and repeated ones dropped, first occurrences kept in order.
     static QStringList unique_scope_members(const QStringList &values);
@@ -1090,13 +1077,8 @@ public:
     void restore_active_analysis_scope(const std::optional<AnalysisScope> &scope);
     // The scope field, the next-search mode, the card and the Search button's permission.
     void update_search_scope_options(bool reconcile = true);
-    // The scope field's text for a record's mode, details and labels; `shorten` fits one
-    // name. An unknown mode reads as the entire corpus.
-    static QString search_scope_field_text(const QString &mode, const QStringList &details,
-                                           const QStringList &source_labels,
-                                           const std::function<QString(const QString &, const QString &)> &shorten);
 
-    // ---- Search mode and the apostrophe rule (main_window_search_mode.cpp) ---------------
+    // ---- Search mode and the apostrophe rule ------------------------------------------------
 
     // Phrase, single token or between markers, from the query (none: the query field's).
     void update_search_mode(const std::optional<QString> &query = std::nullopt);
@@ -1108,13 +1090,13 @@ public:
     // The one place that changes the project's apostrophe rule and mirrors it everywhere.
     void update_apostrophe_setting(bool checked, const QString &source = QString());
 
-    // ---- Speakers, texts and their scope (main_window_scope_speakers.cpp) -----------------
+    // ---- Speakers, texts and their scope ----------------------------------------------------
 
     // The selected texts, else the current one, else none.
     QStringList selected_corpus_file_names() const;
     static QString corpus_source_format_label(const std::optional<QString> &source_type);
 
-    // ---- Workspace switching (shell/: ShellArea) ------------------------------------------
+    // ---- Workspace switching (shell/: ShellArea) --------------------------------------------
 
     ShellArea &shell_area() { return *_shell_area; }
     void open_calm_workspace(int index);
@@ -1128,7 +1110,7 @@ public:
     void _apply_current_calm_workspace_theme_qss(bool force = false, bool pages_themed_after = false);
     void fit_window_minimum_to_workspaces();
 
-    // ---- menus/: desktop menus, edit and window commands (MenusArea) ----------------------
+    // ---- menus/: desktop menus, edit and window commands (MenusArea) ------------------------
 
     // The area that owns the menus and their commands; the operations below hand over to it.
     MenusArea &menus_area() { return *_menus_area; }
@@ -1144,7 +1126,7 @@ public:
     void toggle_menu_full_screen(bool checked = false);
     bool remove_native_full_screen_menu_icon();
 
-    // sequences/ ---- Sequences workspace: page, run, filters and actions ---------------------
+    // ---- sequences/ Sequences workspace: page, run, filters and actions ---------------------
 
     using SequenceGenerationScope = veldran::window::SequenceGenerationScope;
     using SequenceRequest = veldran::window::SequenceRequest;
@@ -1186,7 +1168,7 @@ public:
     int _sequence_sort_column = 1;
     Qt::SortOrder _sequence_sort_order = Qt::DescendingOrder;
 
-    // statistics/ ---- Corpus statistics workspace: page, run, display and export ----------
+    // ---- statistics/ Corpus statistics workspace: page, run, display and export -------------
 
     void _configure_calm_statistics_workspace();
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
@@ -1212,7 +1194,7 @@ public:
     void refresh_statistics_commands();
     class StatisticsHostAdapter;
 
-    // ---- Shell theme (main_window_themes.cpp) -------------------------------------------
+    // ---- Shell theme ------------------------------------------------------------------------
 
     // Re-themes the rail, the header and the workspace pages for the current appearance;
     // nothing before the rail exists.
@@ -1220,9 +1202,7 @@ public:
     // Light becomes dark and anything else light; the accent and the style stay.
     void toggle_calm_appearance_mode();
 
-    // ---- Workspace and page themes (main_window_theme_workspace.cpp, main_window_theme_pages.cpp)
-
-    // ---- transcript/: the Transcript workspace (main_window_transcript_*.cpp) -----------
+    // ---- transcript/: the Transcript workspace ----------------------------------------------
 
     // Where a result's hit lies (TranscriptArea).
     using PendingFileViewHighlight = veldran::window::PendingFileViewHighlight;
@@ -1255,8 +1235,6 @@ public:
     bool show_selected_transcription();
     // The one selected text's transcript to a UTF-8 file the user names.
     bool export_selected_transcript();
-    // The chosen export path with ".txt" appended unless its name already ends so.
-    static QString transcript_export_path(const QString &chosen);
     // Writes the text as UTF-8 in one atomic step: a failed write leaves no partial file.
     static void write_transcript_export(const QString &destination, const QString &text);
     // The UTF-16 offset within `line_text` of the occurrence of `token` whose preceding
@@ -1264,17 +1242,15 @@ public:
     static std::optional<int> matching_token_offset(const QString &line_text, const QString &token,
                                                     const QString &left_context = QString());
     // The non-overlapping matches of `query` in `text`, as UTF-16 (start, end) pairs.
-    static QVector<QPair<int, int>> file_view_find_matches(const QString &text, const QString &query,
-                                                           bool case_sensitive, bool whole_word);
     void update_file_view_search_matches();
     void apply_file_view_highlights(bool scroll_to_current = false);
     void focus_file_view_search();
 
-    // ---- transcript/: the right-click panel (TranscriptArea) ---------------------------------
+    // ---- transcript/: the right-click panel (TranscriptArea) --------------------------------
 
     void show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position) override;
 
-    // ---- transcript/: the text list's transcript commands (main_window_transcript_commands.cpp)
+    // ---- transcript/: the text list's transcript commands -----------------------------------
 
     // The open-file dialog; tests answer it by overriding.
     virtual QString choose_open_file(const QString &title, const QString &directory, const QString &filter);
@@ -1291,7 +1267,7 @@ public:
     FormattingCheckResults check_selected_corpus_formatting();
     FormattingCheckResults check_corpus_file_names(const QStringList &file_names, bool always_summary = false);
 
-    // ---- transcript/: renaming speaker codes (main_window_speaker_rename.cpp) ----------------
+    // ---- transcript/: renaming speaker codes ------------------------------------------------
 
     // A new list with every element equal to `old_code` after full case folding replaced.
     static QStringList renamed_speaker_selection(const QStringList &selection, const QString &old_code,
@@ -1305,7 +1281,7 @@ public:
                                         const std::optional<QStringList> &affected_files = std::nullopt,
                                         const std::optional<std::int64_t> &occurrences = std::nullopt);
 
-    // ---- transcript/: hover figures of texts and speakers (main_window_speaker_statistics.cpp)
+    // ---- transcript/: hover figures of texts and speakers -----------------------------------
 
     void schedule_speaker_tooltip_statistics();
     QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false) override;
@@ -1318,13 +1294,9 @@ public:
             const veldran::CancelEvent *cancel_event)>;
     virtual SpeakerStatisticsBuilder speaker_statistics_builder() const;
 
-    // ---- Popups, overlays and tooltips (main_window_popups.cpp) -----------------------------
+    // ---- Popups, overlays and tooltips ------------------------------------------------------
 
     using FlipButtonDefinition = veldran::window::FlipButtonDefinition;
-    // The twelve form buttons that become flip action tiles, in order.
-    static const std::vector<FlipButtonDefinition> &flip_button_definitions();
-    // Where the tiles' icon files are read from: icons/prototypes beside the program.
-    static QString flip_icon_folder();
 
     QListWidget *corpus_file_list() const override;
     QListWidget *speaker_code_list() const override;
@@ -1332,7 +1304,7 @@ public:
     // in; null before it is installed and after the window let it go.
     VeldranTooltipFilter *veldran_tooltip_filter() const override;
 
-    // ---- Prompts (services/: ServicesArea) ------------------------------------------------
+    // ---- Prompts (services/: ServicesArea) --------------------------------------------------
 
     QMessageBox::StandardButton display_info_box(const QString &message);
     QMessageBox::StandardButton display_file_status(const QString &message);
@@ -1363,7 +1335,7 @@ public:
     void begin_import_prompt_timing();
     double finish_import_prompt_timing();
 
-    // ---- About, keyboard shortcuts and problem reports (menus/) -------------------------
+    // ---- About, keyboard shortcuts and problem reports (menus/) -----------------------------
 
     // The about card over the window; always QMessageBox::Ok.
     QVariant show_keyboard_shortcuts(bool _checked = false);
@@ -1371,8 +1343,7 @@ public:
     bool show_problem_report(bool _checked = false);
     static QString problem_report_category_label(const veldran::ordered_json &category);
 
-    // ---- Concordance search request, publication and commands (main_window_concordance_run.cpp,
-    //      main_window_concordance_run_scope.cpp, main_window_concordance_run_search.cpp) -----
+    // ---- Concordance search request, publication and commands -------------------------------
 
     using ConcordanceSearchOptions = veldran::window::ConcordanceSearchOptions;
     // Makes the worker of one search: the table-model worker. Virtual so that tests can
@@ -1408,15 +1379,12 @@ public:
     void toggle_scope_details();
     static void select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts);
 
-    // The "Results from" line of a search over the scope.
-    static QString active_selection_search_summary(const AnalysisScope &scope);
-
     void execute_concordance_search();
     void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
                                           std::optional<bool> has_query = std::nullopt,
                                           std::optional<bool> valid_markers = std::nullopt);
 
-    // ---- Word search from the word list (main_window_word_search.cpp) -----------------------
+    // ---- Word search from the word list -----------------------------------------------------
 
     static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
     static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
@@ -1435,7 +1403,7 @@ public:
 
     // An exact-word search of `token` with the hints the shown word list holds for it.
     void activate_sequence_concordance(const QModelIndex &index);
-    // ---- Concordance page (main_window_concordance_page.cpp) ------------------------------
+    // ---- Concordance page -------------------------------------------------------------------
 
     QPointer<CalmResultsCard> calm_results_card;
 
@@ -1454,7 +1422,7 @@ public:
     void toggle_calm_context_popover();
     void apply_calm_context_width();
 
-    // ---- concordance/: the area, its result columns and its request's stages (ConcordanceArea)
+    // ---- concordance/: the area, its result columns and its request's stages (ConcordanceArea) ----
 
     // The area that owns the concordance state; the operations below hand over to it.
     ConcordancePage &concordance_page() const;
@@ -1474,7 +1442,7 @@ public:
     bool concordance_publication_waiting() const;
     std::optional<double> &concordance_started_at();
 
-    // ---- clipboard/: the clipboard, its card and its jobs (ClipboardArea) ------------------
+    // ---- clipboard/: the clipboard, its card and its jobs (ClipboardArea) -------------------
 
     ClipboardArea &clipboard_area() { return *_clipboard_area; }
     const ClipboardArea &clipboard_area() const { return *_clipboard_area; }
@@ -1509,7 +1477,7 @@ public:
     void _configure_calm_clipboard_results();
     QVariant export_all_concordance();
 
-    // ---- Context controls (main_window_context_controls.cpp) -----------------------------------
+    // ---- Context controls -------------------------------------------------------------------
 
     using CompletedSearchScope = veldran::window::CompletedSearchScope;
 
@@ -1521,7 +1489,7 @@ public:
     std::optional<CompletedSearchScope> last_completed_scope;
     QString live_search_scope_mode = QStringLiteral("all");
 
-    // ---- Concordance order, select-all and export (main_window_concordance_order.cpp) ----
+    // ---- Concordance order, select-all and export -------------------------------------------
 
     // The concordance model shown in the results table, or null.
     bool concordance_search_running();
@@ -1533,8 +1501,7 @@ public:
     QVariant export_conc_results();
     void stop_thread(QThread *thread);
 
-    // ---- corpus/: drops (CorpusArea) and deleting texts (main_window_delete_texts.cpp);
-    //      result menus (main_window_result_menus.cpp) -------------------------------------
+    // ---- corpus/: drops (CorpusArea) and deleting texts; result menus -----------------------
 
     static QStringList dropped_local_files(const QMimeData *mime_data);
     void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
@@ -1550,7 +1517,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 signals:
-    // ---- Main window core: signals ---------------------------------------------------------
+    // ---- Main window core: signals ----------------------------------------------------------
 
     // The word-index cache cleanup thread has stored its report on the window.
     void analysisCacheCleanupFinished();
@@ -1559,7 +1526,7 @@ signals:
     void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
 
 private:
-    // ---- The window's areas, each owning its state --------------------------------------
+    // ---- The window's areas, each owning its state ------------------------------------------
 
     // The window's own code of each area, made before everything else and gone last.
     std::unique_ptr<AppearancePart> _appearance_part;
@@ -1579,6 +1546,8 @@ private:
     std::unique_ptr<TranscriptPart> _transcript_part;
     std::unique_ptr<WordListPart> _word_list_part;
     std::unique_ptr<SharedControls> _controls;
+    std::unique_ptr<EventFilterSteps> _event_filter_steps;
+    std::unique_ptr<WindowClosing> _window_closing;
 
     // First made and last gone: every other area reaches the services.
     std::unique_ptr<ServicesArea> _services_area;
@@ -1645,7 +1614,7 @@ private:
     friend class TestConcordancePage;
     friend class TestWordListWorkspace;
 
-    // ---- Clipboard ---------------------------------------------------------------------
+    // ---- Clipboard --------------------------------------------------------------------------
 
     friend class TestClipboardPlainModel;
     friend class TestClipboardCard;
@@ -1670,8 +1639,6 @@ private:
     // its timeout and starts it when there is work to collect. Without an interval the
     // delay is given when it is started.
     QTimer *make_timer(bool single_shot, std::optional<int> interval_ms);
-    // From VELDRAN_PERFORMANCE_LOG: stripped, "~" expanded; none when blank or unset.
-    static std::optional<QString> performance_log_path_from_environment();
     // Seconds of the monotonic clock that every elapsed time of the program is read from.
     static double monotonic_seconds();
     // The diagnostic key of an operation name: stripped, case-folded, blanks as "_", then
@@ -1680,13 +1647,13 @@ private:
     // What the crash snapshot reads of the running work (diagnostics/main_window_diagnostic_probes.cpp).
     struct DiagnosticProbes;
 
-    // ---- Project -----------------------------------------------------------------------------
+    // ---- Project ----------------------------------------------------------------------------
 
     // While set, changes do not mark the project dirty: during construction and while a
     // project is restored.
     bool _project_tracking_suspended = true;
 
-    // ---- Project save and restore ----------------------------------------------------------
+    // ---- Project save and restore -----------------------------------------------------------
 
     // The workspace state's entries, which read and set controls of every workspace
     // (project/project_state.h).
@@ -1698,23 +1665,23 @@ private:
     friend class TestDiagnosticsCrashSession;
     friend class TestCrashDiagnostics;
 
-    // ---- Window services ---------------------------------------------------------------
+    // ---- Window services --------------------------------------------------------------------
 
     // Implements the services' host by forwarding to the window's members.
     class ServicesHostAdapter;
 
-    // ---- Revisions -----------------------------------------------------------------------
+    // ---- Revisions --------------------------------------------------------------------------
 
     int _project_revision = 0;
     int _corpus_revision = 0;
     std::optional<int> _last_saved_corpus_revision;
 
-    // ---- Word-index caches ---------------------------------------------------------------
+    // ---- Word-index caches ------------------------------------------------------------------
 
     class WordIndexCachesHostAdapter;
     std::unique_ptr<WordIndexCaches> _word_index_caches;
 
-    // ---- Speaker caches -------------------------------------------------------------------
+    // ---- Speaker caches ---------------------------------------------------------------------
 
     // Text files per speaker code, for narrowing searches by speaker.
     QHash<QString, QStringList> _speaker_scope_file_cache;
@@ -1722,21 +1689,21 @@ private:
     int _speaker_scope_file_cache_revision = -1;
     QHash<QString, SpeakerCodeReport> _speaker_code_report_cache;
 
-    // ---- Concordance search tests ------------------------------------------------------------
+    // ---- Concordance search tests -----------------------------------------------------------
 
     friend class TestConcordanceRun;
     friend class TestConcordanceRunProperty;
     friend class TestConcordanceWorkspace;
 
-    // ---- Word list ---------------------------------------------------------------------------
+    // ---- Word list --------------------------------------------------------------------------
 
     bool _word_list_keyboard_navigating = false;
 
-    // ---- Word search (main_window_word_search.cpp) -------------------------------------------
+    // ---- Word search ------------------------------------------------------------------------
 
     bool concordance_page_visible() const;
 
-    // ---- Corpus data ---------------------------------------------------------------------------
+    // ---- Corpus data ------------------------------------------------------------------------
 
     // Cached hover texts of text files.
     QHash<QString, QString> _corpus_file_tooltip_cache;
@@ -1766,17 +1733,13 @@ private:
     std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
                                              int error_index);
 
-    // ---- Clipboard and analysis scope ------------------------------------------------------
+    // ---- Clipboard and analysis scope -------------------------------------------------------
 
     // The sidebar lists are being synchronised to the scope; their selection signals are
     // ignored meanwhile.
     bool _syncing_active_selection = false;
 
-    // ---- Popups, overlays and tooltips ---------------------------------------------------------
-
-    // ---- Appearance ----------------------------------------------------------------------------
-
-    // ---- Wiring, event filter and close ---------------------------------------------------
+    // ---- Wiring, event filter and close -----------------------------------------------------
 
     friend class TestWindowWiring;
     friend class TestWindowEventFilter;
@@ -1786,33 +1749,17 @@ private:
     // Set once the close stopped the analyses: whatever a run still sends is dropped.
     bool _analyses_shut_down = false;
 
-    // The steps of the chain that need more than a line; each true when it consumed.
-    bool filter_popover_escape(QObject *watched, QEvent *event);
-    void filter_query_focus(QObject *watched, QEvent *event);
-    void filter_central_resize(QObject *watched, QEvent *event);
-    bool filter_concordance_table_keys(QObject *watched, QEvent *event);
-    bool filter_clipboard_delete(QObject *watched, QEvent *event);
-    bool filter_find_field_return(QObject *watched, QEvent *event);
-    bool filter_word_list_sidebar(QObject *watched, QEvent *event);
-    void filter_popover_states(QObject *watched, QEvent *event);
-    // Runs one close step; a failure is recorded and the close goes on.
-    void run_close_step(const char *name, const std::function<void()> &step);
-    // "step: message" for every close step that failed, oldest first.
-    QStringList _close_step_failures;
-    // Set by close_keeping_recovery_copy: the close asks nothing.
-    bool _closing_without_question = false;
-
-    // ---- corpus/: sidebar lists ------------------------------------------------------------
+    // ---- corpus/: sidebar lists -------------------------------------------------------------
 
     friend class TestSidebarLists;
     friend class TestSidebarLayout;
     class CorpusHostAdapter;
 
-    // ---- Shell: rail, window frame and keyboard navigation ---------------------------------
+    // ---- Shell: rail, window frame and keyboard navigation ----------------------------------
 
     void _sync_context_unit_keyboard_focus();
 
-    // ---- Window services ---------------------------------------------------------------
+    // ---- Window services --------------------------------------------------------------------
 
     // Set while the window is destroyed: no tracked signal reaches its half-gone state.
     bool _window_destroying = false;

@@ -5,6 +5,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/window_closing.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_part.h"
@@ -32,7 +33,7 @@
 
 #include <exception>
 
-void Main::run_close_step(const char *name, const std::function<void()> &step)
+void Main::WindowClosing::run_close_step(const char *name, const std::function<void()> &step)
 {
     try {
         step();
@@ -53,7 +54,7 @@ void Main::close_keeping_recovery_copy()
         _consume_recovery_future(true);
         create_recovery_snapshot();
     }
-    _closing_without_question = true;
+    window_closing()._closing_without_question = true;
     close();
 }
 
@@ -61,10 +62,11 @@ void Main::closeEvent(QCloseEvent *event)
 {
     bool may_close = true;
     try {
-        may_close = _closing_without_question || project_part().maybe_save_changes();
+        may_close = window_closing()._closing_without_question || project_part().maybe_save_changes();
     } catch (const std::exception &error) {
         // Without an answer, unsaved changes are not given up.
-        _close_step_failures.append(QStringLiteral("maybe_save_changes: %1").arg(QString::fromUtf8(error.what())));
+        window_closing()._close_step_failures.append(
+            QStringLiteral("maybe_save_changes: %1").arg(QString::fromUtf8(error.what())));
         may_close = !project_dirty;
     }
     if (!may_close) {
@@ -73,39 +75,42 @@ void Main::closeEvent(QCloseEvent *event)
     }
     // Nothing new starts: a cancelled job frees its slot, and a freed slot would start the
     // next waiting operation.
-    run_close_step("shut_down_heavy_operation_queue", [this] { services_part().shut_down_heavy_operation_queue(); });
-    run_close_step("csv_export_job", [this] {
+    window_closing().run_close_step("shut_down_heavy_operation_queue",
+                                    [this] { services_part().shut_down_heavy_operation_queue(); });
+    window_closing().run_close_step("csv_export_job", [this] {
         if (auto *job = qobject_cast<veldran::models::CsvExportJob *>(_clipboard_area->csv_export_job())) {
             job->cancel(false);
         }
     });
-    run_close_step("statistics_export_job", [this] {
+    window_closing().run_close_step("statistics_export_job", [this] {
         // Waits for the writer's thread, so nothing is destroyed while it runs.
         if (auto *job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(_statistics_area->export_job())) {
             job->shutdown();
         }
     });
-    run_close_step("clipboard_add_job", [this] {
+    window_closing().run_close_step("clipboard_add_job", [this] {
         if (veldran::models::ClipboardAddJob *job = _clipboard_area->add_job()) {
             job->cancel(false);
         }
     });
     // A running analysis thread must not outlive the window it reports to.
-    run_close_step("shutdown_running_analyses", [this] { shutdown_running_analyses(); });
-    run_close_step("clear_recovery_snapshot", [this] {
+    window_closing().run_close_step("shutdown_running_analyses",
+                                    [this] { window_closing().shutdown_running_analyses(); });
+    window_closing().run_close_step("clear_recovery_snapshot", [this] {
         // Changes the user has settled need no copy any more; unsettled ones keep theirs.
         if (!project_dirty) {
             clear_recovery_snapshot();
         }
     });
-    run_close_step("flush_concordance_column_save", [this] {
+    window_closing().run_close_step("flush_concordance_column_save", [this] {
         // A column resized just before closing is saved now, not after the delay.
         _concordance_area->flush_concordance_column_save();
     });
-    run_close_step("shutdown_runtime_services", [this] { shutdown_runtime_services(); });
-    run_close_step("save_window_placement", [this] { services_part().save_window_placement(); });
+    window_closing().run_close_step("shutdown_runtime_services",
+                                    [this] { window_closing().shutdown_runtime_services(); });
+    window_closing().run_close_step("save_window_placement", [this] { services_part().save_window_placement(); });
     // Only now: the save and the recovery copy read the clipboard rows while they write.
-    run_close_step("release_clipboard_storage", [this] {
+    window_closing().run_close_step("release_clipboard_storage", [this] {
         if (table_results_to_export_model != nullptr) {
             table_results_to_export_model->release_storage();
         }
@@ -113,32 +118,36 @@ void Main::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Main::shutdown_runtime_services()
+void Main::WindowClosing::shutdown_runtime_services()
 {
-    run_close_step("shutdown_file_import_job", [this] { _import_area->shutdown_file_import_job(); });
-    run_close_step("remove_shell_event_filters", [this] { _shell_area->remove_shell_event_filters(); });
-    run_close_step("hide_transient_notification", [this] { services_part().hide_transient_notification(); });
-    run_close_step("shutdown_recovery", [this] { project_part().shutdown_recovery(); });
-    run_close_step("shutdown_update_checker", [this] { shutdown_update_checker(); });
-    run_close_step("shutdown_crash_report_sender", [this] { _diagnostics_area->shutdown_crash_report_sender(); });
-    run_close_step("shutdown_native_desktop_menus", [this] { _menus_area->shutdown_native_desktop_menus(); });
-    run_close_step("shutdown_analysis_cache_cleanup", [this] { concordance_part().shutdown_analysis_cache_cleanup(); });
-    run_close_step("shutdown_word_count_index_cache", [this] { shutdown_word_count_index_cache(); });
-    run_close_step("shutdown_speaker_tooltip_statistics", [this] { _transcript_area->shutdown_speaker_figures(); });
+    run_close_step("shutdown_file_import_job", [this] { _window._import_area->shutdown_file_import_job(); });
+    run_close_step("remove_shell_event_filters", [this] { _window._shell_area->remove_shell_event_filters(); });
+    run_close_step("hide_transient_notification", [this] { _window.services_part().hide_transient_notification(); });
+    run_close_step("shutdown_recovery", [this] { _window.project_part().shutdown_recovery(); });
+    run_close_step("shutdown_update_checker", [this] { _window.shutdown_update_checker(); });
+    run_close_step("shutdown_crash_report_sender",
+                   [this] { _window._diagnostics_area->shutdown_crash_report_sender(); });
+    run_close_step("shutdown_native_desktop_menus", [this] { _window._menus_area->shutdown_native_desktop_menus(); });
+    run_close_step("shutdown_analysis_cache_cleanup",
+                   [this] { _window.concordance_part().shutdown_analysis_cache_cleanup(); });
+    run_close_step("shutdown_word_count_index_cache", [this] { _window.shutdown_word_count_index_cache(); });
+    run_close_step("shutdown_speaker_tooltip_statistics",
+                   [this] { _window._transcript_area->shutdown_speaker_figures(); });
     run_close_step("shutdown_concordance_word_context_preparation",
-                   [this] { _concordance_area->shutdown_concordance_word_context_preparation(); });
+                   [this] { _window._concordance_area->shutdown_concordance_word_context_preparation(); });
 }
 
-void Main::shutdown_running_analyses()
+void Main::WindowClosing::shutdown_running_analyses()
 {
-    _analyses_shut_down = true;
-    _transcript_area->shutdown_load_threads();
-    word_list_part().shutdown_word_list_run();
-    _concordance_area->request_search_cancel();
-    _sequences_area->request_worker_cancel();
+    _window._analyses_shut_down = true;
+    _window._transcript_area->shutdown_load_threads();
+    _window.word_list_part().shutdown_word_list_run();
+    _window._concordance_area->request_search_cancel();
+    _window._sequences_area->request_worker_cancel();
     // The statistics scan looks for the interruption between lines.
-    const std::vector<QPointer<QThread>> threads{_concordance_area->search_thread(), _sequences_area->thread(),
-                                                 _statistics_area->run_thread()};
+    const std::vector<QPointer<QThread>> threads{_window._concordance_area->search_thread(),
+                                                 _window._sequences_area->thread(),
+                                                 _window._statistics_area->run_thread()};
     for (const QPointer<QThread> &thread : threads) {
         if (!thread.isNull()) {
             thread->requestInterruption();

@@ -4,6 +4,7 @@
 // which of two interested steps sees an event first.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/event_filter_steps.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/sequences/sequences_part.h"
@@ -73,7 +74,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
     // Keyboard in the context popover and the roving button groups.
     if (type == QEvent::KeyPress) {
-        if (filter_popover_escape(watched, event) || _shell_area->filter_sidebar_button_keys(watched, event) ||
+        if (event_filter_steps().filter_popover_escape(watched, event) ||
+            _shell_area->filter_sidebar_button_keys(watched, event) ||
             _shell_area->filter_context_unit_keys(watched, event)) {
             return true;
         }
@@ -118,7 +120,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         }
     }
 
-    filter_query_focus(watched, event);
+    event_filter_steps().filter_query_focus(watched, event);
     if (same(watched, _concordance_area->header_viewport()) && _concordance_area->filter_header_event(event)) {
         return true;
     }
@@ -132,9 +134,9 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
     if (auto *button = qobject_cast<QToolButton *>(watched)) {
         _shell_area->filter_toolbar_event(button, event);
     }
-    filter_central_resize(watched, event);
+    event_filter_steps().filter_central_resize(watched, event);
 
-    if (filter_concordance_table_keys(watched, event)) {
+    if (event_filter_steps().filter_concordance_table_keys(watched, event)) {
         return true;
     }
     if (type == QEvent::Resize) {
@@ -146,11 +148,12 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
             _word_list_area->position_empty_label();
         }
     }
-    if (filter_clipboard_delete(watched, event) || filter_find_field_return(watched, event) ||
-        filter_word_list_sidebar(watched, event)) {
+    if (event_filter_steps().filter_clipboard_delete(watched, event) ||
+        event_filter_steps().filter_find_field_return(watched, event) ||
+        event_filter_steps().filter_word_list_sidebar(watched, event)) {
         return true;
     }
-    filter_popover_states(watched, event);
+    event_filter_steps().filter_popover_states(watched, event);
     if (_corpus_area->filter_text_file_delete(watched, event) ||
         _corpus_area->filter_project_corpus_drop_event(watched, event)) {
         return true;
@@ -160,28 +163,30 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
 // ---- Keyboard in popovers and button groups -----------------------------------------------------------
 
-bool Main::filter_popover_escape(QObject *watched, QEvent *event)
+bool Main::EventFilterSteps::filter_popover_escape(QObject *watched, QEvent *event)
 {
-    if (controls().calm_context_popover == nullptr || !controls().calm_context_popover->isVisible() ||
+    if (_window.controls().calm_context_popover == nullptr || !_window.controls().calm_context_popover->isVisible() ||
         key_of(event) != Qt::Key_Escape) {
         return false;
     }
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (widget == nullptr || !veldran::shell::_keyboard_widget_is_inside(widget, controls().calm_context_popover)) {
+    if (widget == nullptr ||
+        !veldran::shell::_keyboard_widget_is_inside(widget, _window.controls().calm_context_popover)) {
         return false;
     }
-    controls().calm_context_popover->hide();
-    if (concordance_part().calm_context_width_button != nullptr) {
-        concordance_part().calm_context_width_button->setFocus(Qt::OtherFocusReason);
+    _window.controls().calm_context_popover->hide();
+    if (_window.concordance_part().calm_context_width_button != nullptr) {
+        _window.concordance_part().calm_context_width_button->setFocus(Qt::OtherFocusReason);
     }
     return consume(event);
 }
 
-void Main::filter_query_focus(QObject *watched, QEvent *event)
+void Main::EventFilterSteps::filter_query_focus(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    QFrame *query_control = concordance_page().calm_query_control;
-    if (watched != lineEdit || (type != QEvent::FocusIn && type != QEvent::FocusOut) || query_control == nullptr) {
+    QFrame *query_control = _window.concordance_page().calm_query_control;
+    if (watched != _window.lineEdit || (type != QEvent::FocusIn && type != QEvent::FocusOut) ||
+        query_control == nullptr) {
         return;
     }
     // The style sheet draws the border from the property; a re-polish applies it.
@@ -191,74 +196,77 @@ void Main::filter_query_focus(QObject *watched, QEvent *event)
     query_control->update();
 }
 
-void Main::filter_central_resize(QObject *watched, QEvent *event)
+void Main::EventFilterSteps::filter_central_resize(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Resize || (watched != centralwidget && !same(watched, calm_workspace_shell))) {
+    if (event->type() != QEvent::Resize ||
+        (watched != _window.centralwidget && !same(watched, _window.calm_workspace_shell))) {
         return;
     }
-    services_part().position_transient_notification();
-    if (controls().veldran_modal_scrim != nullptr && controls().veldran_modal_scrim->isVisible()) {
-        controls().veldran_modal_scrim->setGeometry(rect());
+    _window.services_part().position_transient_notification();
+    if (_window.controls().veldran_modal_scrim != nullptr && _window.controls().veldran_modal_scrim->isVisible()) {
+        _window.controls().veldran_modal_scrim->setGeometry(_window.rect());
     }
 }
 
 // ---- Keys of the result tables and lists ---------------------------------------------------------
 
-bool Main::filter_concordance_table_keys(QObject *watched, QEvent *event)
+bool Main::EventFilterSteps::filter_concordance_table_keys(QObject *watched, QEvent *event)
 {
-    if (!is_key_press(event) || table_results_concordance == nullptr ||
-        (watched != table_results_concordance && watched != table_results_concordance->viewport()) ||
-        tabWidget_Concordance->currentWidget() != tab_5) {
+    if (!is_key_press(event) || _window.table_results_concordance == nullptr ||
+        (watched != _window.table_results_concordance && watched != _window.table_results_concordance->viewport()) ||
+        _window.tabWidget_Concordance->currentWidget() != _window.tab_5) {
         return false;
     }
     auto *key_event = static_cast<QKeyEvent *>(event);
     const int key = key_event->key();
     bool handled = false;
     if (is_return(key)) {
-        handled = _clipboard_area->open_current_concordance_result();
+        handled = _window._clipboard_area->open_current_concordance_result();
     } else if (key == Qt::Key_Space) {
-        handled = _clipboard_area->toggle_selected_concordance_checks() != 0;
+        handled = _window._clipboard_area->toggle_selected_concordance_checks() != 0;
     } else if (key == Qt::Key_Escape) {
-        table_results_concordance->clearSelection();
+        _window.table_results_concordance->clearSelection();
         handled = true;
     } else if (key_event->matches(QKeySequence::SelectAll)) {
-        handled = select_all_concordance_results();
+        handled = _window.select_all_concordance_results();
     } else if (key_event->matches(QKeySequence::Copy)) {
-        handled = _clipboard_area->copy_concordance_rows(_clipboard_area->concordance_selected_rows());
+        handled = _window._clipboard_area->copy_concordance_rows(_window._clipboard_area->concordance_selected_rows());
     }
     // A key nothing handled keeps the table's own behaviour.
     return handled && consume(event);
 }
 
-bool Main::filter_clipboard_delete(QObject *watched, QEvent *event)
+bool Main::EventFilterSteps::filter_clipboard_delete(QObject *watched, QEvent *event)
 {
-    if (!is_key_press(event) || table_results_to_export == nullptr ||
-        (watched != table_results_to_export && watched != table_results_to_export->viewport())) {
+    if (!is_key_press(event) || _window.table_results_to_export == nullptr ||
+        (watched != _window.table_results_to_export && watched != _window.table_results_to_export->viewport())) {
         return false;
     }
     const int key = key_of(event);
-    if ((key != Qt::Key_Delete && key != Qt::Key_Backspace) || tabWidget_Concordance->currentWidget() != tab_2) {
+    if ((key != Qt::Key_Delete && key != Qt::Key_Backspace) ||
+        _window.tabWidget_Concordance->currentWidget() != _window.tab_2) {
         return false;
     }
-    _clipboard_area->delete_selected_rows();
+    _window._clipboard_area->delete_selected_rows();
     return consume(event);
 }
 
-bool Main::filter_find_field_return(QObject *watched, QEvent *event)
+bool Main::EventFilterSteps::filter_find_field_return(QObject *watched, QEvent *event)
 {
-    if (!is_key_press(event) || !same(watched, transcript_part().file_view_find_field) || !is_return(key_of(event))) {
+    if (!is_key_press(event) || !same(watched, _window.transcript_part().file_view_find_field) ||
+        !is_return(key_of(event))) {
         return false;
     }
     const bool backwards = static_cast<QKeyEvent *>(event)->modifiers().testFlag(Qt::ShiftModifier);
-    transcript_part().move_file_view_search(backwards ? -1 : 1);
+    _window.transcript_part().move_file_view_search(backwards ? -1 : 1);
     return consume(event);
 }
 
-bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
+bool Main::EventFilterSteps::filter_word_list_sidebar(QObject *watched, QEvent *event)
 {
     // The list is a form widget, so it lives as long as the window; a destroyed list's
     // events never reach this filter.
-    QListWidget *list = listview_lateral_wordlist;
+    QListWidget *list = _window.listview_lateral_wordlist;
     if (list == nullptr || (watched != list && watched != list->viewport())) {
         return false;
     }
@@ -267,40 +275,41 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
         return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
                key == Qt::Key_Home || key == Qt::Key_End;
     };
-    const auto cancel_typeahead = [this] { word_list_part().cancel_word_list_typeahead(); };
+    const auto cancel_typeahead = [this] { _window.word_list_part().cancel_word_list_typeahead(); };
     if (type == QEvent::MouseButtonPress) {
         cancel_typeahead();
     }
     if (type == QEvent::KeyPress) {
         auto *key_event = static_cast<QKeyEvent *>(event);
-        if (word_list_part().handle_word_list_typeahead_key(key_event)) {
+        if (_window.word_list_part().handle_word_list_typeahead_key(key_event)) {
             return consume(event);
         }
         if (navigation_key(key_event->key())) {
             // The list moves its current word; the search waits for the real release.
             cancel_typeahead();
-            _word_list_keyboard_navigating = true;
-            if (controls().word_list_browse_timer != nullptr) {
-                controls().word_list_browse_timer->stop();
+            _window._word_list_keyboard_navigating = true;
+            if (_window.controls().word_list_browse_timer != nullptr) {
+                _window.controls().word_list_browse_timer->stop();
             }
         }
     }
     if (type == QEvent::KeyRelease) {
         auto *key_event = static_cast<QKeyEvent *>(event);
         if (navigation_key(key_event->key()) && !key_event->isAutoRepeat()) {
-            _word_list_keyboard_navigating = false;
-            if (controls().word_list_browse_timer != nullptr && tabWidget_Concordance->currentWidget() == tab_5) {
-                controls().word_list_browse_timer->start();
+            _window._word_list_keyboard_navigating = false;
+            if (_window.controls().word_list_browse_timer != nullptr &&
+                _window.tabWidget_Concordance->currentWidget() == _window.tab_5) {
+                _window.controls().word_list_browse_timer->start();
             }
         }
     }
     if (type == QEvent::FocusOut) {
         cancel_typeahead();
-        _word_list_keyboard_navigating = false;
+        _window._word_list_keyboard_navigating = false;
     }
     if (type == QEvent::KeyPress && is_return(key_of(event))) {
         cancel_typeahead();
-        concordance_part().activate_word_list_search();
+        _window.concordance_part().activate_word_list_search();
         return consume(event);
     }
     return false;
@@ -308,30 +317,30 @@ bool Main::filter_word_list_sidebar(QObject *watched, QEvent *event)
 
 // ---- Popovers ---------------------------------------------------------------------------------------
 
-void Main::filter_popover_states(QObject *watched, QEvent *event)
+void Main::EventFilterSteps::filter_popover_states(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (same(watched, controls().scope_popover)) {
-        if ((type == QEvent::Show || type == QEvent::Resize) && controls().scope_popover->width() > 2 &&
-            controls().scope_popover->height() > 2) {
+    if (same(watched, _window.controls().scope_popover)) {
+        if ((type == QEvent::Show || type == QEvent::Resize) && _window.controls().scope_popover->width() > 2 &&
+            _window.controls().scope_popover->height() > 2) {
             QPainterPath path;
-            path.addRoundedRect(QRectF(controls().scope_popover->rect()).adjusted(0, 0, -0.5, -0.5), 10, 10);
-            controls().scope_popover->setMask(QRegion(path.toFillPolygon().toPolygon()));
+            path.addRoundedRect(QRectF(_window.controls().scope_popover->rect()).adjusted(0, 0, -0.5, -0.5), 10, 10);
+            _window.controls().scope_popover->setMask(QRegion(path.toFillPolygon().toPolygon()));
         }
         if (type == QEvent::Hide) {
             // Read when the timer fires: the arrow may have been rebuilt meanwhile.
-            QTimer::singleShot(0, this, [this] {
-                if (concordance_part().btn_scope_arrow != nullptr) {
-                    concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
+            QTimer::singleShot(0, &_window, [this] {
+                if (_window.concordance_part().btn_scope_arrow != nullptr) {
+                    _window.concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
                 }
             });
         }
         return;
     }
-    if (same(watched, controls().file_view_speakers_popover) && type == QEvent::Hide) {
-        QTimer::singleShot(0, this, [this] {
-            if (transcript_part().btn_file_view_speakers_arrow != nullptr) {
-                transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
+    if (same(watched, _window.controls().file_view_speakers_popover) && type == QEvent::Hide) {
+        QTimer::singleShot(0, &_window, [this] {
+            if (_window.transcript_part().btn_file_view_speakers_arrow != nullptr) {
+                _window.transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
             }
         });
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's own code of this area: what it builds on the window and keeps for
-// itself. It reaches the rest of the window through `_window`.
+// The window's own code of the import: the controls it builds on the window, the state
+// only it keeps and the helpers only it calls. Only this folder, core/ and the tests include
+// this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
 

@@ -12,7 +12,7 @@
 #include <QLayout>
 #include <QLayoutItem>
 
-const std::vector<Main::FlipButtonDefinition> &Main::flip_button_definitions()
+const std::vector<Main::FlipButtonDefinition> &Main::ServicesPart::flip_button_definitions()
 {
     static const std::vector<FlipButtonDefinition> definitions = {
         {&Ui_MainWindow::btn_clear_results, QStringLiteral("btn_clear_results"), QStringLiteral("clean-results.png"),
@@ -49,16 +49,16 @@ const std::vector<Main::FlipButtonDefinition> &Main::flip_button_definitions()
     return definitions;
 }
 
-QString Main::flip_icon_folder()
+QString Main::ServicesPart::flip_icon_folder()
 {
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("icons/prototypes"));
 }
 
 void Main::ServicesPart::configure_flip_button_prototype()
 {
-    const QDir folder(flip_icon_folder());
+    const QDir folder(ServicesPart::flip_icon_folder());
     _window.controls()._flip_action_buttons.clear();
-    for (const FlipButtonDefinition &definition : flip_button_definitions()) {
+    for (const FlipButtonDefinition &definition : ServicesPart::flip_button_definitions()) {
         QPushButton *&member = &_window->*definition.button;
         QPushButton *old_button = member;
         if (old_button == nullptr) {

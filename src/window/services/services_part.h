@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's own code of this area: what it builds on the window and keeps for
-// itself. It reaches the rest of the window through `_window`.
+// The window's own code of the window services: the controls it builds on the window, the state
+// only it keeps and the helpers only it calls. Only this folder, core/ and the tests include
+// this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
 
@@ -30,6 +31,13 @@ public:
     std::unique_ptr<ServicesArea> make_services_area();
     // Test hook: sees every toast shown; the program leaves it unset.
     std::function<void(const QString &message, int duration_ms)> _toast_observer;
+
+    // The twelve form buttons that become flip action tiles, in order.
+    static const std::vector<FlipButtonDefinition> &flip_button_definitions();
+    // Where the tiles' icon files are read from: icons/prototypes beside the program.
+    static QString flip_icon_folder();
+    // From VELDRAN_PERFORMANCE_LOG: stripped, "~" expanded; none when blank or unset.
+    static std::optional<QString> performance_log_path_from_environment();
 
 private:
     Main &_window;

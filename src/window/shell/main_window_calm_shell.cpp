@@ -75,65 +75,66 @@ QString calm_name(const QString &key, const QString &suffix)
 
 // ---- Assembly -------------------------------------------------------------------------------
 
-void Main::configure_calm_shell()
+void Main::ShellPart::configure_calm_shell()
 {
-    if (!controls().calm_navigation_rail.isNull()) {
+    if (!_window.controls().calm_navigation_rail.isNull()) {
         return;
     }
-    toolBar->hide();
-    if (controls().sidebar_scroll) {
-        gridLayout_2->removeWidget(controls().sidebar_scroll);
-        controls().sidebar_scroll->hide();
+    _window.toolBar->hide();
+    if (_window.controls().sidebar_scroll) {
+        _window.gridLayout_2->removeWidget(_window.controls().sidebar_scroll);
+        _window.controls().sidebar_scroll->hide();
     }
-    if (controls().main_tabs_container.isNull()) {
+    if (_window.controls().main_tabs_container.isNull()) {
         // The stable layout has not wrapped the workspace tabs; the shell gives them the
         // container the stack expects as its second page.
-        auto *container = new QWidget(centralwidget);
+        auto *container = new QWidget(_window.centralwidget);
         container->setObjectName(QStringLiteral("mainTabsContainer"));
         auto *layout = new QVBoxLayout(container);
-        gridLayout_2->removeWidget(tabWidget_Concordance);
-        tabWidget_Concordance->setParent(container);
-        layout->addWidget(tabWidget_Concordance);
-        controls().main_tabs_container = container;
+        _window.gridLayout_2->removeWidget(_window.tabWidget_Concordance);
+        _window.tabWidget_Concordance->setParent(container);
+        layout->addWidget(_window.tabWidget_Concordance);
+        _window.controls().main_tabs_container = container;
     }
-    gridLayout_2->removeWidget(controls().main_tabs_container);
-    set_zero_margins(controls().main_tabs_container->layout());
-    if (tabWidget != nullptr) {
-        gridLayout_2->removeWidget(tabWidget);
-        tabWidget->hide();
+    _window.gridLayout_2->removeWidget(_window.controls().main_tabs_container);
+    set_zero_margins(_window.controls().main_tabs_container->layout());
+    if (_window.tabWidget != nullptr) {
+        _window.gridLayout_2->removeWidget(_window.tabWidget);
+        _window.tabWidget->hide();
     }
 
-    centralwidget->setContentsMargins(0, 0, 0, 0);
-    for (QGridLayout *grid : {gridLayout_4, gridLayout_2}) {
+    _window.centralwidget->setContentsMargins(0, 0, 0, 0);
+    for (QGridLayout *grid : {_window.gridLayout_4, _window.gridLayout_2}) {
         if (grid != nullptr) {
             grid->setContentsMargins(0, 0, 0, 0);
             grid->setHorizontalSpacing(0);
             grid->setVerticalSpacing(0);
         }
     }
-    centralwidget->setAttribute(Qt::WA_StyledBackground, true);
-    centralwidget->setAttribute(Qt::WA_TranslucentBackground, true);
-    centralwidget->setAutoFillBackground(false);
-    centralwidget->setStyleSheet(QStringLiteral("QWidget#centralwidget { background: transparent; border: none; }"));
+    _window.centralwidget->setAttribute(Qt::WA_StyledBackground, true);
+    _window.centralwidget->setAttribute(Qt::WA_TranslucentBackground, true);
+    _window.centralwidget->setAutoFillBackground(false);
+    _window.centralwidget->setStyleSheet(
+        QStringLiteral("QWidget#centralwidget { background: transparent; border: none; }"));
 
-    auto *rail = new CalmNavigationRail(centralwidget);
+    auto *rail = new CalmNavigationRail(_window.centralwidget);
     rail->setAttribute(Qt::WA_StyledBackground, true);
     // As the rail widens, the workspace's least width gives way, so that opening the menu
     // never widens the window.
-    rail->installEventFilter(this);
-    controls().calm_navigation_rail = rail;
+    rail->installEventFilter(&_window);
+    _window.controls().calm_navigation_rail = rail;
 
-    auto *shell = new QFrame(centralwidget);
+    auto *shell = new QFrame(_window.centralwidget);
     shell->setObjectName(QStringLiteral("calmWorkspaceShell"));
     shell->setAttribute(Qt::WA_StyledBackground, true);
     auto *shell_layout = new QVBoxLayout(shell);
     shell_layout->setContentsMargins(0, 0, 0, 0);
     shell_layout->setSpacing(0);
-    calm_workspace_shell = shell;
+    _window.calm_workspace_shell = shell;
 
     auto *header = new CalmProjectHeader(shell);
     shell_layout->addWidget(header);
-    controls().calm_project_header = header;
+    _window.controls().calm_project_header = header;
 
     auto *body = new AuroraWorkspaceBody(shell);
     body->setObjectName(QStringLiteral("calmWorkspaceBody"));
@@ -141,67 +142,69 @@ void Main::configure_calm_shell()
     auto *body_layout = new QHBoxLayout(body);
     body_layout->setContentsMargins(12, 12, 12, 12);
     body_layout->setSpacing(12);
-    controls().calm_workspace_body = body;
+    _window.controls().calm_workspace_body = body;
 
-    controls().calm_corpus_card = shell_part()._build_calm_corpus_card(body);
+    _window.controls().calm_corpus_card = _window.shell_part()._build_calm_corpus_card(body);
 
     auto *stack = new QStackedWidget(body);
     stack->setObjectName(QStringLiteral("calmContentStack"));
-    controls().calm_content_stack = stack;
+    _window.controls().calm_content_stack = stack;
     // Long result rows and wide tables never widen the window or push the rail aside.
-    for (QWidget *widget : {static_cast<QWidget *>(stack), controls().main_tabs_container.data(),
-                            static_cast<QWidget *>(tabWidget_Concordance)}) {
+    for (QWidget *widget : {static_cast<QWidget *>(stack), _window.controls().main_tabs_container.data(),
+                            static_cast<QWidget *>(_window.tabWidget_Concordance)}) {
         let_width_shrink(widget);
     }
-    controls().calm_concordance_page = _build_calm_concordance_page(stack);
-    stack->addWidget(controls().calm_concordance_page);
-    stack->addWidget(controls().main_tabs_container);
-    _configure_calm_word_list_results();
-    _configure_calm_clipboard_results();
+    _window.controls().calm_concordance_page = _window._build_calm_concordance_page(stack);
+    stack->addWidget(_window.controls().calm_concordance_page);
+    stack->addWidget(_window.controls().main_tabs_container);
+    _window._configure_calm_word_list_results();
+    _window._configure_calm_clipboard_results();
 
-    body_layout->addWidget(controls().calm_corpus_card, 0);
+    body_layout->addWidget(_window.controls().calm_corpus_card, 0);
     body_layout->addWidget(stack, 1);
     shell_layout->addWidget(body, 1);
 
-    if (QWidget *lane = notification_lane()) {
+    if (QWidget *lane = _window.notification_lane()) {
         lane->setParent(shell);
         lane->hide();
     }
-    shell->installEventFilter(this);
+    shell->installEventFilter(&_window);
 
-    gridLayout_2->addWidget(rail, 0, 0, 1, 1);
-    gridLayout_2->addWidget(shell, 0, 1, 1, 1);
-    gridLayout_2->setColumnMinimumWidth(0, 70);
-    gridLayout_2->setColumnStretch(0, 0);
-    gridLayout_2->setColumnStretch(1, 1);
-    tabWidget_Concordance->tabBar()->hide();
+    _window.gridLayout_2->addWidget(rail, 0, 0, 1, 1);
+    _window.gridLayout_2->addWidget(shell, 0, 1, 1, 1);
+    _window.gridLayout_2->setColumnMinimumWidth(0, 70);
+    _window.gridLayout_2->setColumnStretch(0, 0);
+    _window.gridLayout_2->setColumnStretch(1, 1);
+    _window.tabWidget_Concordance->tabBar()->hide();
 
-    connect(rail, &CalmNavigationRail::workspaceRequested, this, &Main::open_calm_workspace);
-    connect(rail, &CalmNavigationRail::appearanceRequested, this, &Main::toggle_calm_appearance_mode);
-    connect(rail, &CalmNavigationRail::appearanceEditorRequested, this, [this] { show_settings(); });
-    connect(rail, &CalmNavigationRail::updateRequested, this, [this] { open_available_update_page(); });
-    connect(rail, &CalmNavigationRail::remindUpdateLaterRequested, this, [this] { snooze_available_update(); });
-    connect(rail, &CalmNavigationRail::skipUpdateVersionRequested, this, [this] { skip_available_update_version(); });
-    connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::sync_calm_workspace);
-    rail->set_action_sections(calm_application_action_sections());
+    connect(rail, &CalmNavigationRail::workspaceRequested, &_window, &Main::open_calm_workspace);
+    connect(rail, &CalmNavigationRail::appearanceRequested, &_window, &Main::toggle_calm_appearance_mode);
+    connect(rail, &CalmNavigationRail::appearanceEditorRequested, &_window, [this] { _window.show_settings(); });
+    connect(rail, &CalmNavigationRail::updateRequested, &_window, [this] { _window.open_available_update_page(); });
+    connect(rail, &CalmNavigationRail::remindUpdateLaterRequested, &_window,
+            [this] { _window.snooze_available_update(); });
+    connect(rail, &CalmNavigationRail::skipUpdateVersionRequested, &_window,
+            [this] { _window.skip_available_update_version(); });
+    connect(_window.tabWidget_Concordance, &QTabWidget::currentChanged, &_window, &Main::sync_calm_workspace);
+    rail->set_action_sections(_window.calm_application_action_sections());
 
-    connect(header, &CalmProjectHeader::localRequested, this,
-            [this](int index) { _shell_area->open_calm_local_workspace(index); });
-    connect(header, &CalmProjectHeader::checkFormattingRequested, this, [this] {
-        if (shell_part().action_check_selected_formatting != nullptr) {
-            shell_part().action_check_selected_formatting->trigger();
+    connect(header, &CalmProjectHeader::localRequested, &_window,
+            [this](int index) { _window._shell_area->open_calm_local_workspace(index); });
+    connect(header, &CalmProjectHeader::checkFormattingRequested, &_window, [this] {
+        if (_window.shell_part().action_check_selected_formatting != nullptr) {
+            _window.shell_part().action_check_selected_formatting->trigger();
         }
     });
-    connect(header, &CalmProjectHeader::shareRequested, this, [this] { open_calm_workspace(4); });
+    connect(header, &CalmProjectHeader::shareRequested, &_window, [this] { _window.open_calm_workspace(4); });
 
-    _configure_calm_sequences_workspace();
-    _configure_calm_statistics_workspace();
+    _window._configure_calm_sequences_workspace();
+    _window._configure_calm_statistics_workspace();
 
-    sync_calm_workspace(tabWidget_Concordance->currentIndex());
-    refresh_calm_shell_theme();
+    _window.sync_calm_workspace(_window.tabWidget_Concordance->currentIndex());
+    _window.refresh_calm_shell_theme();
     // The next whole-window appearance takes its full path, not the style-only one.
-    forget_applied_appearance_signature();
-    update_project_title();
+    _window.forget_applied_appearance_signature();
+    _window.update_project_title();
 }
 
 QWidget *Main::_calm_reparent(QWidget *widget, QWidget *parent)

@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's own code of this area: what it builds on the window and keeps for
-// itself. It reaches the rest of the window through `_window`.
+// The window's own code of the shell: the controls it builds on the window, the state
+// only it keeps and the helpers only it calls. Only this folder, core/ and the tests include
+// this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
 
@@ -17,6 +18,10 @@ public:
     QList<QPointer<QAbstractButton>> calm_sidebar_buttons;
     QWidget *_build_calm_corpus_card(QWidget *parent);
     std::unique_ptr<ShellArea> make_shell_area();
+
+    // Turns the form into the shell once: rail, project header, workspace body with the
+    // corpus card and the content stack (concordance page, then the workspace tabs).
+    void configure_calm_shell();
 
 private:
     Main &_window;

@@ -1,6 +1,7 @@
 // Exporting one text's transcript to a plain UTF-8 file.
 
 #include "window/core/main_window.h"
+#include "window/transcript/transcript_part.h"
 
 #include "base/atomic_file.h"
 #include "storage/import/import_pipeline.h"
@@ -8,7 +9,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 
-QString Main::transcript_export_path(const QString &chosen)
+QString Main::TranscriptPart::transcript_export_path(const QString &chosen)
 {
     // Any other extension is kept: "notes.md" becomes "notes.md.txt".
     const QString name = QFileInfo(chosen).fileName();
@@ -34,7 +35,7 @@ bool Main::export_selected_transcript()
         return false;
     }
     remember_output_directory(chosen);
-    const QString destination = transcript_export_path(chosen);
+    const QString destination = TranscriptPart::transcript_export_path(chosen);
     // The dialog only asked about the name chosen in it; the appended name may be taken.
     if (destination != chosen && QFileInfo::exists(destination) &&
         ask_yes_no(QStringLiteral("Replace Existing File?"),

@@ -92,8 +92,8 @@ qint64 line_position(const QString &line, qint64 code_points)
 
 }  // namespace
 
-QVector<QPair<int, int>> Main::file_view_find_matches(const QString &text, const QString &query, bool case_sensitive,
-                                                      bool whole_word)
+QVector<QPair<int, int>> Main::TranscriptPart::file_view_find_matches(const QString &text, const QString &query,
+                                                                      bool case_sensitive, bool whole_word)
 {
     QVector<QPair<int, int>> matches;
     if (query.isEmpty() || text.isEmpty()) {
@@ -138,9 +138,9 @@ void Main::update_file_view_search_matches()
         apply_file_view_highlights(false);
         return;
     }
-    _transcript_area->find_matches() =
-        file_view_find_matches(text, query, transcript_page().file_view_find_case_sensitive->isChecked(),
-                               transcript_page().file_view_find_whole_word->isChecked());
+    _transcript_area->find_matches() = TranscriptPart::file_view_find_matches(
+        text, query, transcript_page().file_view_find_case_sensitive->isChecked(),
+        transcript_page().file_view_find_whole_word->isChecked());
     const bool any = !_transcript_area->find_matches().isEmpty();
     _transcript_area->find_index() = any ? 0 : -1;
     controls().file_view_find_previous->setEnabled(any);
@@ -273,7 +273,7 @@ bool Main::TranscriptPart::go_to_file_view_line(qint64 line_number)
 std::optional<int> Main::matching_token_offset(const QString &line_text, const QString &token,
                                                const QString &left_context)
 {
-    const QVector<QPair<int, int>> occurrences = file_view_find_matches(line_text, token, false, false);
+    const QVector<QPair<int, int>> occurrences = TranscriptPart::file_view_find_matches(line_text, token, false, false);
     if (occurrences.isEmpty()) {
         return std::nullopt;
     }

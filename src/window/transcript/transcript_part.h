@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's own code of this area: what it builds on the window and keeps for
-// itself. It reaches the rest of the window through `_window`.
+// The window's own code of the transcript: the controls it builds on the window, the state
+// only it keeps and the helpers only it calls. Only this folder, core/ and the tests include
+// this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
 
@@ -30,6 +31,12 @@ public:
     // The texts holding "[code]" outside comments and how often; one cached answer.
     SpeakerCodeReport speaker_code_corpus_report(const QString &code);
     std::unique_ptr<TranscriptArea> make_transcript_area();
+
+    // The chosen export path with ".txt" appended unless its name already ends so.
+    static QString transcript_export_path(const QString &chosen);
+    // The non-overlapping matches of `query` in `text`, as UTF-16 (start, end) pairs.
+    static QVector<QPair<int, int>> file_view_find_matches(const QString &text, const QString &query,
+                                                           bool case_sensitive, bool whole_word);
 
 private:
     const TranscriptArea &transcript_area() const { return *_window._transcript_area; }

@@ -432,7 +432,10 @@ void Main::set_word_list_scope_summary(const QString &text, const std::optional<
     _word_list_area->update_scope_elision();
 }
 
-QString Main::word_list_scope_hover_html(const QString &summary) { return WordListArea::scope_hover_html(summary); }
+QString Main::WordListPart::word_list_scope_hover_html(const QString &summary)
+{
+    return WordListArea::scope_hover_html(summary);
+}
 
 // ---- The sidebar navigator and the empty state ---------------------------------------------------------
 

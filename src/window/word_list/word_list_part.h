@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's own code of this area: what it builds on the window and keeps for
-// itself. It reaches the rest of the window through `_window`.
+// The window's own code of the word list: the controls it builds on the window, the state
+// only it keeps and the helpers only it calls. Only this folder, core/ and the tests include
+// this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
 
@@ -56,6 +57,8 @@ public:
     bool handle_word_list_typeahead_key(QKeyEvent *event);
     void cancel_word_list_typeahead();
     std::unique_ptr<WordListArea> make_word_list_area();
+
+    static QString word_list_scope_hover_html(const QString &summary);
 
 private:
     std::vector<WordListComparisonEntry> word_list_comparison_scope_entries() const;

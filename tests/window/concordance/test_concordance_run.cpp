@@ -260,7 +260,7 @@ void TestConcordanceRun::selection_summary()
     scope.mode = mode;
     scope.details = details;
     scope.source_labels = labels;
-    QCOMPARE(Main::active_selection_search_summary(scope), summary);
+    QCOMPARE(Main::ConcordancePart::active_selection_search_summary(scope), summary);
 }
 
 void TestConcordanceRun::select_list_items_by_text_data()

@@ -111,7 +111,7 @@ void TestScopeField::field_text()
     const auto marked = [](const QString &prefix, const QString &name) {
         return prefix + QLatin1Char('[') + name + QLatin1Char(']');
     };
-    QCOMPARE(Main::search_scope_field_text(mode, details, labels, marked), text);
+    QCOMPARE(Main::ConcordancePart::search_scope_field_text(mode, details, labels, marked), text);
 }
 
 void TestScopeField::refresh_shows_the_next_search_data()

@@ -9,6 +9,7 @@
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/window_closing.h"
 #include "window/menus/menus_area.h"
 #include "window/project/project_part.h"
 #include "window/sequences/sequences_area.h"
@@ -667,7 +668,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     // A speaker statistics build waiting to start never starts.
     QVERIFY(!window_->transcript_part().transcript_area().speaker_figures_timer()->isActive());
     QVERIFY(window_->menus_area().widgets().native_menubar->isHidden());
-    QVERIFY(window_->_close_step_failures.isEmpty());
+    QVERIFY(window_->window_closing()._close_step_failures.isEmpty());
     QVERIFY(!window_->concordance_part().concordance_area().column_save_timer()->isActive());
     QVERIFY(window_->concordance_part().concordance_area().stored_concordance_column_proportions() == proportions);
     QVERIFY(!window_->concordance_part().concordance_area().has_word_context_thread());
@@ -689,7 +690,7 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
     QVERIFY(event.isAccepted());
     QCOMPARE(steps_, QStringList{QStringLiteral("update checker")});
     QVERIFY(!window_->transcript_part().transcript_area().speaker_figures_timer()->isActive());
-    QCOMPARE(window_->_close_step_failures, QStringList{"shutdown_update_checker: checker stuck"});
+    QCOMPARE(window_->window_closing()._close_step_failures, QStringList{"shutdown_update_checker: checker stuck"});
     // The clipboard store holds research data: it goes even after a failure.
     QVERIFY(!QFileInfo::exists(store));
 }
@@ -745,7 +746,7 @@ void TestWindowWiring::named_lookups_find_their_widgets()
     const QStringList misses = veldran::window_lookup::unresolved();
     QVERIFY2(misses.isEmpty(), qPrintable(QStringLiteral("%1 lookups find nothing:\n").arg(misses.size()) +
                                           misses.join(QLatin1Char('\n'))));
-    window->shutdown_running_analyses();
+    window->window_closing().shutdown_running_analyses();
 }
 
 void TestWindowWiring::live_controls_reach_a_receiver()
@@ -790,7 +791,7 @@ void TestWindowWiring::live_controls_reach_a_receiver()
     dead.removeDuplicates();
     QVERIFY2(dead.isEmpty(),
              qPrintable(QStringLiteral("%1 reach nothing:\n").arg(dead.size()) + dead.join(QLatin1Char('\n'))));
-    window->shutdown_running_analyses();
+    window->window_closing().shutdown_running_analyses();
 }
 
 void TestWindowWiring::saved_fields_come_back_in_the_widgets_data()
@@ -916,7 +917,7 @@ void TestWindowWiring::new_project_looks_like_a_fresh_start()
     }
     QVERIFY2(differences.isEmpty(), qPrintable(QStringLiteral("%1 differ from a fresh start").arg(differences.size())));
     QCOMPARE(script.answered(), 1);
-    used->shutdown_running_analyses();
+    used->window_closing().shutdown_running_analyses();
 }
 
 QTEST_MAIN(TestWindowWiring)

@@ -4,6 +4,7 @@
 // failure during a run, and a close while a run still counts.
 
 #include "window/core/shared_controls.h"
+#include "window/core/window_closing.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
 #include "window/sequences_statistics_test_support.h"
@@ -92,7 +93,7 @@ void TestSequencesWorkspace::cleanup()
         window_->gate->released = true;
     }
     if (window_) {
-        window_->shutdown_running_analyses();
+        window_->window_closing().shutdown_running_analyses();
     }
     window_.reset();
 }
@@ -419,7 +420,7 @@ void TestSequencesWorkspace::close_during_a_run_ends_it()
     QPointer<QThread> thread = w.sequences_area().thread();
     QVERIFY(!thread.isNull());
     // Nothing releases the gate but the close's cancel: the close waits for the thread.
-    w.shutdown_running_analyses();
+    w.window_closing().shutdown_running_analyses();
     QVERIFY(thread.isNull() || thread->isFinished());
     QCoreApplication::processEvents();
     // Whatever the run still sends reaches nothing: no rows were shown.

@@ -113,8 +113,9 @@ void TestMainWindowPopups::tile_icons_lie_beside_the_program_data()
 void TestMainWindowPopups::tile_icons_lie_beside_the_program()
 {
     QFETCH(QString, file);
-    QCOMPARE(Main::flip_icon_folder(), QDir(QCoreApplication::applicationDirPath()).filePath("icons/prototypes"));
-    const QImage icon(QDir(Main::flip_icon_folder()).filePath(file));
+    QCOMPARE(Main::ServicesPart::flip_icon_folder(),
+             QDir(QCoreApplication::applicationDirPath()).filePath("icons/prototypes"));
+    const QImage icon(QDir(Main::ServicesPart::flip_icon_folder()).filePath(file));
     QVERIFY2(!icon.isNull(), qPrintable(file));
     // At least twice the 42 px a tile draws it at.
     QVERIFY(icon.width() >= 84 && icon.height() >= 84);
@@ -146,7 +147,7 @@ void TestMainWindowPopups::twelve_tiles_replace_the_form_buttons()
     Ui_MainWindow form;
     form.setupUi(&bare);
 
-    const auto &definitions = Main::flip_button_definitions();
+    const auto &definitions = Main::ServicesPart::flip_button_definitions();
     QCOMPARE(definitions.size(), std::size_t(12));
     // The Import and Transcript workspaces replace their tiles by plain buttons of their own.
     const QStringList replaced{QStringLiteral("btn_import_text"), QStringLiteral("btn_import_clear"),

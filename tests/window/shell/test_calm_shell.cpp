@@ -110,7 +110,7 @@ void TestCalmShell::second_assembly_changes_nothing()
     Main &w = *window_;
     CalmNavigationRail *rail = w.controls().calm_navigation_rail;
     QWidget *card = w.controls().calm_corpus_card;
-    w.configure_calm_shell();
+    w.shell_part().configure_calm_shell();
     QCOMPARE(w.controls().calm_navigation_rail.data(), rail);
     QCOMPARE(w.controls().calm_corpus_card.data(), card);
     QCOMPARE(w.centralwidget->findChildren<CalmNavigationRail *>().size(), 1);

@@ -5,6 +5,7 @@
 // refusals and metadata.
 
 #include "window/core/shared_controls.h"
+#include "window/core/window_closing.h"
 #include "window/sequences_statistics_test_support.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
@@ -80,7 +81,7 @@ void TestStatisticsWorkspace::init()
 
 void TestStatisticsWorkspace::cleanup()
 {
-    window_->shutdown_running_analyses();
+    window_->window_closing().shutdown_running_analyses();
     window_.reset();
 }
 

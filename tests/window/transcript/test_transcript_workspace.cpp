@@ -658,7 +658,7 @@ void TestTranscriptWorkspace::find_against_a_plain_scan()
                 ++at;
             }
         }
-        QCOMPARE(Main::file_view_find_matches(text, query, true, false), expected);
+        QCOMPARE(Main::TranscriptPart::file_view_find_matches(text, query, true, false), expected);
     }
 }
 
@@ -1009,7 +1009,7 @@ void TestTranscriptWorkspace::export_names_data()
 void TestTranscriptWorkspace::export_names()
 {
     QFETCH(QString, chosen);
-    QTEST(Main::transcript_export_path(chosen), "written");
+    QTEST(Main::TranscriptPart::transcript_export_path(chosen), "written");
 }
 
 void TestTranscriptWorkspace::exporting()

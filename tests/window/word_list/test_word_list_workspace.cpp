@@ -348,7 +348,7 @@ void TestWordListWorkspace::scope_hover_text()
 {
     QFETCH(QString, summary);
     QFETCH(QString, html);
-    QCOMPARE(Main::word_list_scope_hover_html(summary), html);
+    QCOMPARE(Main::WordListPart::word_list_scope_hover_html(summary), html);
 }
 
 void TestWordListWorkspace::scope_elision()

@@ -75,6 +75,21 @@ public:
     // The "Results from" line of a search over the scope.
     static QString active_selection_search_summary(const AnalysisScope &scope);
 
+    // The cache files a cleanup must keep: those the cached word indexes were saved to or
+    // loaded from, and every cache file of the open project.
+    bool start_analysis_cache_cleanup();
+    void clear_live_search_scope();
+    // The end of a search thread: frees the slot and runs what waited for it.
+    void finish_concordance_thread();
+    void finish_concordance_publication();
+    void toggle_scope_details();
+    void execute_concordance_search();
+    void run_word_list_browse_search();
+    void toggle_calm_context_popover();
+    void apply_calm_context_width();
+    // False when there is nothing to export; otherwise what the export returns.
+    QVariant export_conc_results();
+
 private:
     void reset_conc_screen();
     void locate_scope_detail(const QListWidgetItem *detail_item);

@@ -74,16 +74,16 @@ void Main::ConcordancePart::schedule_analysis_cache_cleanup()
     _window._word_index_caches->schedule_cleanup(ANALYSIS_CACHE_CLEANUP_LAUNCH_DELAY_MS);
 }
 
-bool Main::start_analysis_cache_cleanup()
+bool Main::ConcordancePart::start_analysis_cache_cleanup()
 {
-    if (_word_index_caches->cleanup_thread() && _word_index_caches->cleanup_thread()->isRunning()) {
+    if (_window._word_index_caches->cleanup_thread() && _window._word_index_caches->cleanup_thread()->isRunning()) {
         return false;
     }
     // Everything the thread needs is taken here, so it never reads the window's caches.
-    const QSet<QString> protected_set = concordance_part().protected_analysis_cache_paths();
+    const QSet<QString> protected_set = _window.concordance_part().protected_analysis_cache_paths();
     QStringList protected_paths(protected_set.begin(), protected_set.end());
     std::sort(protected_paths.begin(), protected_paths.end());
-    return _word_index_caches->start_cleanup(protected_paths);
+    return _window._word_index_caches->start_cleanup(protected_paths);
 }
 
 void Main::ConcordancePart::shutdown_analysis_cache_cleanup() { _window._word_index_caches->shutdown_cleanup(); }

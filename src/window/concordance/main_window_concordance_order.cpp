@@ -25,25 +25,26 @@ void Main::reorder_concordance_rows(std::optional<int> column, Qt::SortOrder ord
 
 void Main::reset_concordance_sort_state() { _concordance_area->reset_sort_state(); }
 
-QVariant Main::export_conc_results()
+QVariant Main::ConcordancePart::export_conc_results()
 {
-    ConcordanceTableModel *model = concordance_part().concordance_results_model();
+    ConcordanceTableModel *model = _window.concordance_part().concordance_results_model();
     if (model == nullptr || model->rowCount() == 0) {
-        display_file_status(QStringLiteral("There are no concordance results to export."));
+        _window.display_file_status(QStringLiteral("There are no concordance results to export."));
         return false;
     }
     const veldran::models::ConcordanceResultRows rows = model->checked_rows();
     if (rows.empty()) {
-        display_file_status(QStringLiteral("Select one or more concordance results using the checkboxes first."));
+        _window.display_file_status(
+            QStringLiteral("Select one or more concordance results using the checkboxes first."));
         return false;
     }
-    const QString suggested =
-        suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"), concordance_export_query());
+    const QString suggested = _window.suggested_csv_filename(QStringLiteral("Dududividur \u2014 Selected"),
+                                                             _window.concordance_export_query());
     veldran::models::CsvExportOptions options;
     options.rows = rows.to_vector();
     options.maximum_columns = 6;
     options.result_rows = true;
-    return export_model_to_csv(model, suggested, options);
+    return _window.export_model_to_csv(model, suggested, options);
 }
 
 void Main::stop_thread(QThread *thread)

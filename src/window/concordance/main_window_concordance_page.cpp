@@ -4,6 +4,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/part_slot.h"
 #include "window/core/shared_controls.h"
 
 #include "window/concordance/concordance_area.h"
@@ -359,7 +360,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     arrow->setFixedSize(14, 18);
     // Like the plain arrow: nothing to show until a search completes with details.
     arrow->setEnabled(false);
-    connect(arrow, &QToolButton::clicked, this, &Main::toggle_scope_details);
+    connect(arrow, &QToolButton::clicked, this,
+            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::toggle_scope_details));
     _calm_reparent(scope_button, pill);
     scope_button->setObjectName(QStringLiteral("calmScopeDetails"));
     arrow->setObjectName(QStringLiteral("calmScopeArrow"));
@@ -392,7 +394,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     context_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     context_button->setCursor(Qt::PointingHandCursor);
     context_button->setToolTip(QStringLiteral("Change how much context is displayed on each side"));
-    connect(context_button, &QToolButton::clicked, this, &Main::toggle_calm_context_popover);
+    connect(context_button, &QToolButton::clicked, this,
+            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::toggle_calm_context_popover));
     bar_layout->addWidget(context_button, 0, Qt::AlignVCenter);
     concordance_part().calm_context_width_button = context_button;
 
@@ -441,7 +444,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     value_spin->setObjectName(QStringLiteral("calmContextValue"));
     value_spin->setFixedSize(86, 30);
     value_spin->setKeyboardTracking(false);
-    connect(value_spin->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this, &Main::apply_calm_context_width);
+    connect(value_spin->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this,
+            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::apply_calm_context_width));
     auto *reset_button = new QPushButton(QStringLiteral("Reset"), popover);
     reset_button->setObjectName(QStringLiteral("calmContextReset"));
     reset_button->setFixedSize(54, 30);
@@ -450,7 +454,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *apply_button = new QPushButton(QStringLiteral("Apply"), popover);
     apply_button->setObjectName(QStringLiteral("calmContextApply"));
     apply_button->setFixedSize(70, 30);
-    connect(apply_button, &QPushButton::clicked, this, &Main::apply_calm_context_width);
+    connect(apply_button, &QPushButton::clicked, this,
+            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::apply_calm_context_width));
     value_row->addWidget(value_label);
     value_row->addWidget(value_spin);
     value_row->addWidget(reset_button);
@@ -887,34 +892,35 @@ void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)
     }
 }
 
-void Main::toggle_calm_context_popover()
+void Main::ConcordancePart::toggle_calm_context_popover()
 {
-    if (controls().calm_context_popover.isNull()) {
+    if (_window.controls().calm_context_popover.isNull()) {
         return;
     }
-    if (controls().calm_context_popover->isVisible()) {
-        controls().calm_context_popover->hide();
+    if (_window.controls().calm_context_popover->isVisible()) {
+        _window.controls().calm_context_popover->hide();
         return;
     }
-    set_calm_context_popover_mode(context_mode, true);
-    position_calm_context_popover(*this);
-    controls().calm_context_popover->show();
-    controls().calm_context_popover->raise();
+    _window.set_calm_context_popover_mode(_window.context_mode, true);
+    position_calm_context_popover(*&_window);
+    _window.controls().calm_context_popover->show();
+    _window.controls().calm_context_popover->raise();
 }
 
-void Main::apply_calm_context_width()
+void Main::ConcordancePart::apply_calm_context_width()
 {
-    const QString unit = _concordance_area->context_draft_mode().value_or(context_mode);
-    const int value = qobject_cast<QSpinBox *>(controls().calm_context_value_spin.data())->value();
-    (unit == QLatin1String("words") ? controls().spin_context_words : controls().spin_context_chars)->setValue(value);
-    if (last_concordance_request.has_value()) {
-        update_context_results(unit);
-    } else if (context_mode != unit) {
-        context_mode = unit;
-        mark_project_dirty();
+    const QString unit = _window._concordance_area->context_draft_mode().value_or(_window.context_mode);
+    const int value = qobject_cast<QSpinBox *>(_window.controls().calm_context_value_spin.data())->value();
+    (unit == QLatin1String("words") ? _window.controls().spin_context_words : _window.controls().spin_context_chars)
+        ->setValue(value);
+    if (_window.last_concordance_request.has_value()) {
+        _window.update_context_results(unit);
+    } else if (_window.context_mode != unit) {
+        _window.context_mode = unit;
+        _window.mark_project_dirty();
     }
-    refresh_calm_context_width_button();
-    controls().calm_context_popover->hide();
+    _window.refresh_calm_context_width_button();
+    _window.controls().calm_context_popover->hide();
 }
 
 // ---- Event filter -----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/part_slot.h"
 #include "window/core/shared_controls.h"
 
 #include "analysis/sequences/speaker_statistics.h"
@@ -279,7 +280,8 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
             [this](const QString &operation, const QString &error_type, const QVariantList &stack) {
                 handle_analysis_worker_failure(operation, error_type, stack);
             });
-        connect(thread, &QThread::finished, this, &Main::finish_concordance_thread);
+        connect(thread, &QThread::finished, this,
+                veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::finish_concordance_thread));
         _concordance_area->set_search_thread(thread);
         _concordance_area->set_search_worker(worker);
         thread->start();
@@ -378,48 +380,49 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     }
 }
 
-void Main::finish_concordance_thread()
+void Main::ConcordancePart::finish_concordance_thread()
 {
-    QObject *origin = sender();
-    const QPointer<QThread> &thread = _concordance_area->search_thread();
+    QObject *origin = _window.sender();
+    const QPointer<QThread> &thread = _window._concordance_area->search_thread();
     if (origin != nullptr && !thread.isNull() && origin != thread.data()) {
         return;
     }
-    const bool queued_search = _concordance_area->queued_search();
-    const bool failed = _concordance_area->failure_pending();
-    _concordance_area->release_search();
-    _concordance_area->set_cancel_pending(false);
-    _concordance_area->set_queued_search(false);
-    _concordance_area->set_failure_pending(false);
-    finish_heavy_operation(CONCORDANCE_KEY);
+    const bool queued_search = _window._concordance_area->queued_search();
+    const bool failed = _window._concordance_area->failure_pending();
+    _window._concordance_area->release_search();
+    _window._concordance_area->set_cancel_pending(false);
+    _window._concordance_area->set_queued_search(false);
+    _window._concordance_area->set_failure_pending(false);
+    _window.finish_heavy_operation(CONCORDANCE_KEY);
     const auto hide_progress = [this] {
-        if (concordance_page().calm_concordance_progress) {
-            concordance_page().calm_concordance_progress->setValue(0);
-            concordance_page().calm_concordance_progress->hide();
+        if (_window.concordance_page().calm_concordance_progress) {
+            _window.concordance_page().calm_concordance_progress->setValue(0);
+            _window.concordance_page().calm_concordance_progress->hide();
         }
     };
     if (failed) {
-        label_n_tkn_found->setText(QStringLiteral("Tokens found: not completed"));
-        label_time_taken->setText(QStringLiteral("Time: ") + DASH);
+        _window.label_n_tkn_found->setText(QStringLiteral("Tokens found: not completed"));
+        _window.label_time_taken->setText(QStringLiteral("Time: ") + DASH);
         hide_progress();
-        update_concordance_search_action();
+        _window.update_concordance_search_action();
         return;
     }
-    update_concordance_search_action();
+    _window.update_concordance_search_action();
     if (queued_search) {
-        QTimer::singleShot(0, this, &Main::execute_concordance_search);
+        QTimer::singleShot(0, &_window,
+                           veldran::window::part_slot(*this, &Main::ConcordancePart::execute_concordance_search));
         return;
     }
-    const std::optional<QString> word = _concordance_area->take_pending_word_token();
+    const std::optional<QString> word = _window._concordance_area->take_pending_word_token();
     if (word && !word->isEmpty()) {
-        _concordance_area->set_completion_request_id(std::nullopt);
-        _concordance_area->set_request_active(false);
-        concordance_part().run_word_concordance(word);
+        _window._concordance_area->set_completion_request_id(std::nullopt);
+        _window._concordance_area->set_request_active(false);
+        _window.concordance_part().run_word_concordance(word);
         return;
     }
-    const std::optional<QString> context = _concordance_area->take_pending_context();
+    const std::optional<QString> context = _window._concordance_area->take_pending_context();
     if (context && (*context == QLatin1String("words") || *context == QLatin1String("characters"))) {
-        update_context_results(context);
+        _window.update_context_results(context);
     }
     hide_progress();
 }
@@ -509,16 +512,16 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
                         {QStringLiteral("Publish results"), std::max(0.0, total - seconds)}});
 }
 
-void Main::finish_concordance_publication()
+void Main::ConcordancePart::finish_concordance_publication()
 {
-    if (!_concordance_area->completion_request_id() ||
-        *_concordance_area->completion_request_id() != _concordance_area->request_id() ||
-        _concordance_area->cancel_pending()) {
+    if (!_window._concordance_area->completion_request_id() ||
+        *_window._concordance_area->completion_request_id() != _window._concordance_area->request_id() ||
+        _window._concordance_area->cancel_pending()) {
         return;
     }
-    _concordance_area->set_completion_request_id(std::nullopt);
-    _concordance_area->set_request_active(false);
-    update_concordance_search_action();
+    _window._concordance_area->set_completion_request_id(std::nullopt);
+    _window._concordance_area->set_request_active(false);
+    _window.update_concordance_search_action();
 }
 
 bool Main::ConcordancePart::concordance_request_active()
@@ -641,28 +644,29 @@ void Main::ConcordancePart::reset_conc_screen()
 
 // ---- The Search button -------------------------------------------------------------------------------
 
-void Main::execute_concordance_search()
+void Main::ConcordancePart::execute_concordance_search()
 {
-    if (concordance_part().concordance_request_active()) {
-        if (_concordance_area->cancel_pending()) {
-            _concordance_area->set_queued_search(true);
-            update_concordance_search_action();
+    if (_window.concordance_part().concordance_request_active()) {
+        if (_window._concordance_area->cancel_pending()) {
+            _window._concordance_area->set_queued_search(true);
+            _window.update_concordance_search_action();
             return;
         }
-        cancel_active_concordance_search(*this);
+        cancel_active_concordance_search(*&_window);
         return;
     }
-    if (_concordance_area->between_markers_active() &&
-        !veldran::text_processing::split_marker_query(lineEdit->text())) {
-        show_notice(QStringLiteral("Between Markers"),
-                    QStringLiteral("Enter two markers separated by a space: the start marker first, then the end "
-                                   "marker."));
+    if (_window._concordance_area->between_markers_active() &&
+        !veldran::text_processing::split_marker_query(_window.lineEdit->text())) {
+        _window.show_notice(
+            QStringLiteral("Between Markers"),
+            QStringLiteral("Enter two markers separated by a space: the start marker first, then the end "
+                           "marker."));
         return;
     }
-    if (live_search_scope_mode == QLatin1String("all")) {
-        concordance_part().conc_results_all();
+    if (_window.live_search_scope_mode == QLatin1String("all")) {
+        _window.concordance_part().conc_results_all();
     } else {
-        concordance_part().conc_results_active_selection();
+        _window.concordance_part().conc_results_active_selection();
     }
 }
 
@@ -723,7 +727,8 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
 void Main::ConcordancePart::configure_concordance_run()
 {
     if (auto *button = qobject_cast<QAbstractButton *>(_window.controls().btn_execute_search.data())) {
-        connect(button, &QAbstractButton::clicked, &_window, &Main::execute_concordance_search);
+        connect(button, &QAbstractButton::clicked, &_window,
+                veldran::window::part_slot(*this, &Main::ConcordancePart::execute_concordance_search));
         // Return clicks the button, so it does nothing while the button is disabled.
         connect(_window.lineEdit, &QLineEdit::returnPressed, button, &QAbstractButton::click, Qt::UniqueConnection);
     }
@@ -734,9 +739,10 @@ void Main::ConcordancePart::configure_concordance_run()
     connect(_window.btn_export_full_concordance, &QPushButton::clicked, &_window,
             [this] { _window.export_all_concordance(); });
     connect(_window._concordance_area->completion_timer(), &QTimer::timeout, &_window,
-            &Main::finish_concordance_publication);
+            veldran::window::part_slot(*this, &Main::ConcordancePart::finish_concordance_publication));
     // The page's own arrow is wired where the page builds it.
-    connect(_window.concordance_page().btn_scope_details, &QToolButton::clicked, &_window, &Main::toggle_scope_details);
+    connect(_window.concordance_page().btn_scope_details, &QToolButton::clicked, &_window,
+            veldran::window::part_slot(*this, &Main::ConcordancePart::toggle_scope_details));
     if (auto *list = qobject_cast<QListWidget *>(_window.controls().scope_details_list.data())) {
         connect(list, &QListWidget::itemDoubleClicked, &_window,
                 [this](QListWidgetItem *item) { locate_scope_detail(item); });

@@ -99,15 +99,15 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
     concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
 }
 
-void Main::toggle_scope_details()
+void Main::ConcordancePart::toggle_scope_details()
 {
-    auto *list = qobject_cast<QListWidget *>(controls().scope_details_list.data());
-    if (!last_completed_scope || controls().scope_popover.isNull() || list == nullptr) {
+    auto *list = qobject_cast<QListWidget *>(_window.controls().scope_details_list.data());
+    if (!_window.last_completed_scope || _window.controls().scope_popover.isNull() || list == nullptr) {
         return;
     }
-    if (controls().scope_popover->isVisible()) {
-        controls().scope_popover->hide();
-        concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
+    if (_window.controls().scope_popover->isVisible()) {
+        _window.controls().scope_popover->hide();
+        _window.concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
         return;
     }
     const int rows = list->count();
@@ -121,19 +121,19 @@ void Main::toggle_scope_details()
     }
     const veldran::window::ScopePopoverSize size = veldran::window::scope_popover_size(metrics.height(), rows, widest);
     list->setFixedHeight(size.list_height);
-    controls().scope_popover->resize(size.popover);
+    _window.controls().scope_popover->resize(size.popover);
 
-    const QRect button(concordance_page().btn_scope_details->mapToGlobal(QPoint(0, 0)),
-                       concordance_page().btn_scope_details->size());
+    const QRect button(_window.concordance_page().btn_scope_details->mapToGlobal(QPoint(0, 0)),
+                       _window.concordance_page().btn_scope_details->size());
     QScreen *screen = QGuiApplication::screenAt(button.topLeft());
     if (screen == nullptr) {
-        screen = concordance_page().btn_scope_details->screen();
+        screen = _window.concordance_page().btn_scope_details->screen();
     }
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(button.bottomLeft(), size.popover);
-    controls().scope_popover->move(veldran::window::scope_popover_position(size.popover, button, available));
-    controls().scope_popover->show();
-    controls().scope_popover->raise();
-    concordance_part().btn_scope_arrow->setArrowType(Qt::DownArrow);
+    _window.controls().scope_popover->move(veldran::window::scope_popover_position(size.popover, button, available));
+    _window.controls().scope_popover->show();
+    _window.controls().scope_popover->raise();
+    _window.concordance_part().btn_scope_arrow->setArrowType(Qt::DownArrow);
 }
 
 void Main::ConcordancePart::locate_scope_detail(const QListWidgetItem *detail_item)

@@ -196,7 +196,7 @@ void Main::set_active_selection_from_list(QListWidget *list_widget)
     set_active_analysis_scope(*scope, list_widget);
 }
 
-void Main::clear_live_search_scope() { clear_active_analysis_selection(); }
+void Main::ConcordancePart::clear_live_search_scope() { _window.clear_active_analysis_selection(); }
 
 Main::AnalysisScope Main::reconcile_active_analysis_scope() const
 {

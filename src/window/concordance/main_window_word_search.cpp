@@ -54,12 +54,13 @@ void Main::schedule_word_list_browse_search(QListWidgetItem *current, QListWidge
     controls().word_list_browse_timer->start();
 }
 
-void Main::run_word_list_browse_search()
+void Main::ConcordancePart::run_word_list_browse_search()
 {
-    if (!concordance_page_visible() || !listview_lateral_wordlist || !listview_lateral_wordlist->currentItem()) {
+    if (!_window.concordance_page_visible() || !_window.listview_lateral_wordlist ||
+        !_window.listview_lateral_wordlist->currentItem()) {
         return;
     }
-    concordance_part().search_word_list();
+    _window.concordance_part().search_word_list();
 }
 
 void Main::ConcordancePart::activate_word_list_search()
@@ -145,7 +146,7 @@ void Main::ConcordancePart::run_word_concordance(const std::optional<QString> &t
         _window._concordance_area->word_source_cache(match_spans);
     _window._concordance_area->set_word_hints(std::move(files), std::move(match_spans), std::move(source_cache));
     const HintFieldsReset reset{[this] { _window._concordance_area->clear_next_concordance_hints(); }};
-    _window.execute_concordance_search();
+    _window.concordance_part().execute_concordance_search();
 }
 
 // ---- Sequence concordance ------------------------------------------------------------------
@@ -163,5 +164,5 @@ void Main::activate_sequence_concordance(const QModelIndex &index)
     std::optional<ConcordanceArea::SourceCacheHint> source_cache = _concordance_area->word_source_cache(anchor_spans);
     _concordance_area->set_sequence_hints(std::move(anchor_spans), std::move(source_cache));
     const HintFieldsReset reset{[this] { _concordance_area->clear_next_concordance_hints(); }};
-    execute_concordance_search();
+    concordance_part().execute_concordance_search();
 }

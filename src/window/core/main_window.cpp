@@ -3,6 +3,7 @@
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/event_filter_steps.h"
+#include "window/core/part_slot.h"
 #include "window/core/shared_controls.h"
 #include "window/core/window_closing.h"
 #include "window/corpus/corpus_part.h"
@@ -117,7 +118,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     concordance_part().configure_context_controls();
     transcript_part().configure_file_view_display();
     _transcript_area->connect_speaker_figures();
-    connect(_word_index_caches->cleanup_timer(), &QTimer::timeout, this, &Main::start_analysis_cache_cleanup);
+    connect(_word_index_caches->cleanup_timer(), &QTimer::timeout, this,
+            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::start_analysis_cache_cleanup));
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
     connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
             Qt::QueuedConnection);

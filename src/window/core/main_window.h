@@ -449,9 +449,6 @@ public:
     // The word indexes and corpus totals the analyses share, their writers and the cleanup.
     WordIndexCaches &word_index_caches() { return *_word_index_caches; }
     static QString analysis_cache_directory();
-    // The cache files a cleanup must keep: those the cached word indexes were saved to or
-    // loaded from, and every cache file of the open project.
-    bool start_analysis_cache_cleanup();
 
     // ---- Word indexes: request, baseline, cache files ---------------------------------------
 
@@ -944,9 +941,6 @@ public:
     bool _word_list_scope_has_details = false;
 
     void arrange_word_list_header();
-    // Revealing a page never generates: the Generate action and the empty state follow.
-    void show_default_word_list_for_main_tab(int _index);
-    void show_default_word_list_for_sidebar_tab(int _index);
     // The result card of the Word List workspace, after the header.
     void _configure_calm_word_list_results();
 
@@ -970,7 +964,6 @@ public:
 
     void mark_word_list_generation_stale();
     void update_word_list_generate_action();
-    void word_list_scope_changed(bool checked);
     void schedule_word_list_option_refresh(bool _checked = false);
 
     QString word_list_scope_mode() const;
@@ -990,8 +983,6 @@ public:
     void update_word_list_empty_state();
 
     void apply_word_list_view_filters(bool refresh_sidebar = true, bool sort_model = true);
-    void sort_word_list_by_header(int column);
-    void update_word_list_sort(bool checked);
     void refresh_word_list_sort_order_button();
 
     using WordListComparisonEntry = veldran::window::WordListComparisonEntry;
@@ -1070,7 +1061,6 @@ public:
     void set_active_analysis_scope(const AnalysisScope &scope, QListWidget *source_list = nullptr);
     // The selection slot of the four scope lists.
     void set_active_selection_from_list(QListWidget *list_widget);
-    void clear_live_search_scope();
     // A copy of the current record checked against the lists; nothing is stored.
     AnalysisScope reconcile_active_analysis_scope() const;
     // The saved record made current and shown as the selection of its one source list.
@@ -1102,7 +1092,6 @@ public:
     void open_calm_workspace(int index);
     QString current_workspace_key() const;
     int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0) const;
-    void sync_calm_workspace(int index);
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
     // With `pages_themed_after`, the pages whose own themes follow in the same pass (and
@@ -1244,7 +1233,6 @@ public:
     // The non-overlapping matches of `query` in `text`, as UTF-16 (start, end) pairs.
     void update_file_view_search_matches();
     void apply_file_view_highlights(bool scroll_to_current = false);
-    void focus_file_view_search();
 
     // ---- transcript/: the right-click panel (TranscriptArea) --------------------------------
 
@@ -1358,13 +1346,11 @@ public:
                         std::optional<ConcordanceSearchOptions> search_options = std::nullopt,
                         bool _heavy_claimed = false);
     // The end of a search thread: frees the slot and runs what waited for it.
-    void finish_concordance_thread();
     Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
                                                const QVariantList &stack);
     Q_SLOT void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds,
                                             QObject *result_model);
     Q_SLOT void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
-    void finish_concordance_publication();
     // Empties and deletes each model once, proxies with their sources.
     static void release_result_models(const std::vector<QAbstractItemModel *> &models = {});
     // Takes the view's model off it first, then releases it and `models`.
@@ -1376,10 +1362,8 @@ public:
                                     const QString &mode, const QVariant &merge_tab = QVariant());
     static QString scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
                                          const QString &detail_kind, bool click_for_more = false);
-    void toggle_scope_details();
     static void select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts);
 
-    void execute_concordance_search();
     void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
                                           std::optional<bool> has_query = std::nullopt,
                                           std::optional<bool> valid_markers = std::nullopt);
@@ -1389,16 +1373,12 @@ public:
     static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
     static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
 
-    // The sidebar's type-ahead (word_list/main_window_word_list_typeahead.cpp). True when
-    // the key was used; the caller then consumes the event.
-    void finish_word_list_typeahead();
     // word_list/ type-ahead keys as window operations (main_window_word_list_typeahead_rules.cpp)
     static QString normalized_word_list_typeahead_text(const QString &value);
     // Over code points: a character beyond the BMP is one edit.
     static int word_list_typeahead_edit_distance(const QString &left, const QString &right);
 
     void schedule_word_list_browse_search(QListWidgetItem *current, QListWidgetItem *_previous = nullptr);
-    void run_word_list_browse_search();
     void activate_detailed_word_search(const QModelIndex &index);
 
     // An exact-word search of `token` with the hints the shown word list holds for it.
@@ -1419,8 +1399,6 @@ public:
     bool handle_calm_select_results_button();
     void refresh_calm_context_width_button();
     void set_calm_context_popover_mode(const QString &mode, bool focus_value = true);
-    void toggle_calm_context_popover();
-    void apply_calm_context_width();
 
     // ---- concordance/: the area, its result columns and its request's stages (ConcordanceArea) ----
 
@@ -1498,7 +1476,6 @@ public:
     void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
     void reset_concordance_sort_state();
     // False when there is nothing to export; otherwise what the export returns.
-    QVariant export_conc_results();
     void stop_thread(QThread *thread);
 
     // ---- corpus/: drops (CorpusArea) and deleting texts; result menus -----------------------

@@ -5,6 +5,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/part_slot.h"
 #include "window/core/shared_controls.h"
 #include "window/corpus/corpus_part.h"
 #include "window/menus/menus_part.h"
@@ -35,13 +36,15 @@ void Main::Handel_Buttons()
     // scope field, which reads the mode's marker flag.
     connect(lineEdit, &QLineEdit::textChanged, this, [this](const QString &text) { update_search_mode(text); });
     connect(lineEdit, &QLineEdit::textChanged, this, [this] { update_search_scope_options(); });
-    connect(tabWidget, &QTabWidget::currentChanged, this, &Main::show_default_word_list_for_sidebar_tab);
+    connect(tabWidget, &QTabWidget::currentChanged, this,
+            veldran::window::part_slot(word_list_part(), &Main::WordListPart::show_default_word_list_for_sidebar_tab));
     connect(tabWidget, &QTabWidget::currentChanged, this, [this] { update_search_scope_options(); });
     for (QListWidget *list :
          {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
         connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { set_active_selection_from_list(list); });
     }
-    connect(controls().field_search_scope, &ScopeLineEdit::clearScopeRequested, this, &Main::clear_live_search_scope);
+    connect(controls().field_search_scope, &ScopeLineEdit::clearScopeRequested, this,
+            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::clear_live_search_scope));
     for (QRadioButton *radio : {radio_equals, radio_starts_with, radio_ends_with, radio_anywhere}) {
         connect(radio, &QRadioButton::toggled, this, &Main::update_exclude_exact_availability);
     }
@@ -70,7 +73,8 @@ void Main::Handel_Buttons()
             &Main::open_concordance_result_in_file_view);
     connect(btn_File_View_Show, &QPushButton::clicked, this, &Main::file_view);
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::load_selected_file_when_file_view_opens);
-    connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::show_default_word_list_for_main_tab);
+    connect(tabWidget_Concordance, &QTabWidget::currentChanged, this,
+            veldran::window::part_slot(word_list_part(), &Main::WordListPart::show_default_word_list_for_main_tab));
     connect(listview_files_conc, &QListWidget::itemSelectionChanged, this,
             &Main::load_selected_file_when_file_view_opens);
     connect(btn_clear_results_FVIEW, &QPushButton::clicked, this, &Main::clear_file_view);
@@ -90,7 +94,8 @@ void Main::Handel_Buttons()
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { _concordance_area->sort_by_header(column); });
     connect(btn_check_boxes_results, &QPushButton::clicked, this, [this] { _concordance_area->toggle_all_checks(); });
-    connect(btn_export_results, &QPushButton::clicked, this, &Main::export_conc_results);
+    connect(btn_export_results, &QPushButton::clicked, this,
+            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::export_conc_results));
 
     QHeaderView *word_list_header = tableWidget_word_list->horizontalHeader();
     word_list_header->setSectionsClickable(true);
@@ -125,9 +130,11 @@ void Main::Handel_Buttons()
     controls().word_list_sidebar_delegate = new WordListSidebarDelegate(listview_lateral_wordlist);
     listview_lateral_wordlist->setItemDelegate(controls().word_list_sidebar_delegate);
     controls().word_list_browse_timer = make_timer(true, WORD_LIST_BROWSE_DELAY_MS);
-    connect(controls().word_list_browse_timer, &QTimer::timeout, this, &Main::run_word_list_browse_search);
+    connect(controls().word_list_browse_timer, &QTimer::timeout, this,
+            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::run_word_list_browse_search));
     word_list_part().word_list_typeahead_timer = make_timer(true, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
-    connect(word_list_part().word_list_typeahead_timer, &QTimer::timeout, this, &Main::finish_word_list_typeahead);
+    connect(word_list_part().word_list_typeahead_timer, &QTimer::timeout, this,
+            veldran::window::part_slot(word_list_part(), &Main::WordListPart::finish_word_list_typeahead));
     listview_lateral_wordlist->installEventFilter(this);
     listview_lateral_wordlist->viewport()->installEventFilter(this);
 

@@ -4,6 +4,7 @@
 // hidden and stays the one path to its feature.
 
 #include "window/core/main_window.h"
+#include "window/core/part_slot.h"
 #include "window/core/shared_controls.h"
 #include "window/shell/shell_part.h"
 
@@ -185,7 +186,8 @@ void Main::ShellPart::configure_calm_shell()
             [this] { _window.snooze_available_update(); });
     connect(rail, &CalmNavigationRail::skipUpdateVersionRequested, &_window,
             [this] { _window.skip_available_update_version(); });
-    connect(_window.tabWidget_Concordance, &QTabWidget::currentChanged, &_window, &Main::sync_calm_workspace);
+    connect(_window.tabWidget_Concordance, &QTabWidget::currentChanged, &_window,
+            veldran::window::part_slot(*this, &Main::ShellPart::sync_calm_workspace));
     rail->set_action_sections(_window.calm_application_action_sections());
 
     connect(header, &CalmProjectHeader::localRequested, &_window,
@@ -200,7 +202,7 @@ void Main::ShellPart::configure_calm_shell()
     _window._configure_calm_sequences_workspace();
     _window._configure_calm_statistics_workspace();
 
-    _window.sync_calm_workspace(_window.tabWidget_Concordance->currentIndex());
+    _window.shell_part().sync_calm_workspace(_window.tabWidget_Concordance->currentIndex());
     _window.refresh_calm_shell_theme();
     // The next whole-window appearance takes its full path, not the style-only one.
     _window.forget_applied_appearance_signature();

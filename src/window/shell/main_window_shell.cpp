@@ -161,7 +161,7 @@ int Main::workspace_tab_for_key(const std::optional<QString> &key, int fallback)
     return _shell_area->workspace_tab_for_key(key, fallback);
 }
 
-void Main::sync_calm_workspace(int index) { _shell_area->sync_calm_workspace(index); }
+void Main::ShellPart::sync_calm_workspace(int index) { _window._shell_area->sync_calm_workspace(index); }
 
 void Main::fit_window_minimum_to_workspaces() { _shell_area->fit_window_minimum_to_workspaces(); }
 

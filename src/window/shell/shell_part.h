@@ -23,6 +23,8 @@ public:
     // corpus card and the content stack (concordance page, then the workspace tabs).
     void configure_calm_shell();
 
+    void sync_calm_workspace(int index);
+
 private:
     Main &_window;
 };

@@ -4,6 +4,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
+#include "window/core/part_slot.h"
 #include "window/core/shared_controls.h"
 #include "window/transcript/transcript_part.h"
 
@@ -353,7 +354,8 @@ void Main::TranscriptPart::configure_file_view_display()
     };
     _window.controls().file_view_find_shortcut = new QShortcut(QKeySequence(QKeySequence::Find), &_window);
     _window.controls().file_view_find_shortcut->setObjectName(QStringLiteral("fileViewFind"));
-    connect(_window.controls().file_view_find_shortcut, &QShortcut::activated, &_window, &Main::focus_file_view_search);
+    connect(_window.controls().file_view_find_shortcut, &QShortcut::activated, &_window,
+            veldran::window::part_slot(*this, &Main::TranscriptPart::focus_file_view_search));
     _window.controls().file_view_find_next_shortcut = new QShortcut(QKeySequence(QKeySequence::FindNext), &_window);
     _window.controls().file_view_find_next_shortcut->setObjectName(QStringLiteral("fileViewFindNext"));
     connect(_window.controls().file_view_find_next_shortcut, &QShortcut::activated, &_window,
@@ -375,7 +377,7 @@ void Main::TranscriptPart::configure_file_view_display()
         _window.transcript_page().file_view_ctrl_find_shortcut =
             new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), &_window);
         connect(_window.transcript_page().file_view_ctrl_find_shortcut, &QShortcut::activated, &_window,
-                &Main::focus_file_view_search);
+                veldran::window::part_slot(*this, &Main::TranscriptPart::focus_file_view_search));
     }
 
     configure_calm_transcript_workspace();

@@ -161,11 +161,11 @@ void Main::TranscriptPart::move_file_view_search(int direction)
     _window.apply_file_view_highlights(true);
 }
 
-void Main::focus_file_view_search()
+void Main::TranscriptPart::focus_file_view_search()
 {
-    if (tabWidget_Concordance->currentWidget() == tab_7) {
-        transcript_part().file_view_find_field->setFocus(Qt::ShortcutFocusReason);
-        transcript_part().file_view_find_field->selectAll();
+    if (_window.tabWidget_Concordance->currentWidget() == _window.tab_7) {
+        _window.transcript_part().file_view_find_field->setFocus(Qt::ShortcutFocusReason);
+        _window.transcript_part().file_view_find_field->selectAll();
     }
 }
 

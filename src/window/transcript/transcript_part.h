@@ -38,6 +38,8 @@ public:
     static QVector<QPair<int, int>> file_view_find_matches(const QString &text, const QString &query,
                                                            bool case_sensitive, bool whole_word);
 
+    void focus_file_view_search();
+
 private:
     const TranscriptArea &transcript_area() const { return *_window._transcript_area; }
     void configure_calm_transcript_workspace();

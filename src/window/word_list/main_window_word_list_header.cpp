@@ -5,6 +5,7 @@
 
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
+#include "window/core/part_slot.h"
 #include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/word_list/word_list_area.h"
@@ -159,8 +160,10 @@ void Main::arrange_word_list_header()
     sort_row->addWidget(word_list_page().btn_word_list_sort_order, 0, Qt::AlignVCenter);
     verticalLayout_4->addWidget(sort_controls);
     refresh_word_list_sort_order_button();
-    connect(radio_sort_alpha, &QRadioButton::toggled, this, &Main::update_word_list_sort);
-    connect(radio_sort_frequency, &QRadioButton::toggled, this, &Main::update_word_list_sort);
+    connect(radio_sort_alpha, &QRadioButton::toggled, this,
+            veldran::window::part_slot(word_list_part(), &Main::WordListPart::update_word_list_sort));
+    connect(radio_sort_frequency, &QRadioButton::toggled, this,
+            veldran::window::part_slot(word_list_part(), &Main::WordListPart::update_word_list_sort));
     connect(word_list_page().btn_word_list_sort_order, &QPushButton::clicked, this,
             [this] { word_list_part().toggle_word_list_sort_order(); });
 
@@ -656,7 +659,8 @@ void Main::_configure_calm_word_list_results()
     tableWidget_word_list->setSortingEnabled(false);
     header->setFixedHeight(31);
     header->setSectionsClickable(true);
-    connect(header, &QHeaderView::sectionClicked, this, &Main::sort_word_list_by_header);
+    connect(header, &QHeaderView::sectionClicked, this,
+            veldran::window::part_slot(word_list_part(), &Main::WordListPart::sort_word_list_by_header));
     header->setSortIndicatorShown(true);
     header->setSortIndicator(indicator_section, indicator_order);
     header->setSectionResizeMode(QHeaderView::Stretch);
@@ -712,7 +716,8 @@ void Main::WordListPart::connect_word_list_controls()
     for (QRadioButton *radio :
          {_window.radio_search_all, _window.radio_search_selection, _window.controls().radio_search_one_speaker,
           _window.radio_search_merged, _window.controls().radio_search_speaker_group}) {
-        connect(radio, &QRadioButton::toggled, &_window, &Main::word_list_scope_changed);
+        connect(radio, &QRadioButton::toggled, &_window,
+                veldran::window::part_slot(*this, &Main::WordListPart::word_list_scope_changed));
     }
     if (auto *compare = qobject_cast<QPushButton *>(_window.controls().btn_compare_word_lists.data())) {
         connect(compare, &QPushButton::clicked, &_window, [this] { show_word_list_comparison(); });

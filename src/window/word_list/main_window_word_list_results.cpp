@@ -310,15 +310,15 @@ void Main::update_word_list_generate_action()
     }
 }
 
-void Main::word_list_scope_changed(bool checked)
+void Main::WordListPart::word_list_scope_changed(bool checked)
 {
     if (!checked) {
         return;
     }
-    if (word_list_scope_mode() != QLatin1String("all")) {
-        guide_word_list_scope_selection();
+    if (_window.word_list_scope_mode() != QLatin1String("all")) {
+        _window.guide_word_list_scope_selection();
     }
-    mark_word_list_generation_stale();
+    _window.mark_word_list_generation_stale();
 }
 
 QListWidget *Main::word_list_scope_target(const QString &mode) const
@@ -395,13 +395,13 @@ QString Main::word_list_scope_mode() const
     return QStringLiteral("all");
 }
 
-void Main::show_default_word_list_for_main_tab(int)
+void Main::WordListPart::show_default_word_list_for_main_tab(int)
 {
-    update_word_list_generate_action();
-    update_word_list_empty_state();
+    _window.update_word_list_generate_action();
+    _window.update_word_list_empty_state();
 }
 
-void Main::show_default_word_list_for_sidebar_tab(int) { update_word_list_generate_action(); }
+void Main::WordListPart::show_default_word_list_for_sidebar_tab(int) { _window.update_word_list_generate_action(); }
 
 void Main::set_word_list_scope_mode(const QString &mode)
 {

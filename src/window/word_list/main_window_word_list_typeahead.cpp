@@ -75,17 +75,17 @@ void Main::WordListPart::cancel_word_list_typeahead()
     _window._word_list_keyboard_navigating = false;
 }
 
-void Main::finish_word_list_typeahead()
+void Main::WordListPart::finish_word_list_typeahead()
 {
-    if (word_list_part().word_list_typeahead_timer) {
-        word_list_part().word_list_typeahead_timer->stop();
+    if (_window.word_list_part().word_list_typeahead_timer) {
+        _window.word_list_part().word_list_typeahead_timer->stop();
     }
-    const bool had_text = !_word_list_area->typeahead_text().isEmpty();
-    _word_list_area->typeahead_text().clear();
-    _word_list_keyboard_navigating = false;
-    if (had_text && controls().word_list_browse_timer && concordance_page_visible() && listview_lateral_wordlist &&
-        listview_lateral_wordlist->currentItem() != nullptr) {
-        controls().word_list_browse_timer->start();
+    const bool had_text = !_window._word_list_area->typeahead_text().isEmpty();
+    _window._word_list_area->typeahead_text().clear();
+    _window._word_list_keyboard_navigating = false;
+    if (had_text && _window.controls().word_list_browse_timer && _window.concordance_page_visible() &&
+        _window.listview_lateral_wordlist && _window.listview_lateral_wordlist->currentItem() != nullptr) {
+        _window.controls().word_list_browse_timer->start();
     }
 }
 

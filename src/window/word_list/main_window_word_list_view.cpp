@@ -91,45 +91,46 @@ void Main::apply_word_list_view_filters(bool refresh_sidebar, bool sort_model)
     update_word_list_generate_action();
 }
 
-void Main::sort_word_list_by_header(int column)
+void Main::WordListPart::sort_word_list_by_header(int column)
 {
-    QAbstractItemModel *model = tableWidget_word_list->model();
+    QAbstractItemModel *model = _window.tableWidget_word_list->model();
     if (model == nullptr || column < 0 || column >= model->columnCount()) {
         return;
     }
-    if (column == _word_list_sort_column) {
-        _word_list_sort_order = _word_list_sort_order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (column == _window._word_list_sort_column) {
+        _window._word_list_sort_order =
+            _window._word_list_sort_order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     } else {
-        _word_list_sort_column = column;
-        _word_list_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+        _window._word_list_sort_column = column;
+        _window._word_list_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
     }
-    QHeaderView *header = tableWidget_word_list->horizontalHeader();
-    header->setSortIndicator(_word_list_sort_column, _word_list_sort_order);
+    QHeaderView *header = _window.tableWidget_word_list->horizontalHeader();
+    header->setSortIndicator(_window._word_list_sort_column, _window._word_list_sort_order);
     header->setSortIndicatorShown(true);
-    model->sort(_word_list_sort_column, _word_list_sort_order);
-    tableWidget_word_list->verticalScrollBar()->setValue(0);
-    tableWidget_word_list->viewport()->update();
+    model->sort(_window._word_list_sort_column, _window._word_list_sort_order);
+    _window.tableWidget_word_list->verticalScrollBar()->setValue(0);
+    _window.tableWidget_word_list->viewport()->update();
 }
 
-void Main::update_word_list_sort(bool checked)
+void Main::WordListPart::update_word_list_sort(bool checked)
 {
     if (!checked) {
         return;
     }
-    refresh_word_list_sort_order_button();
-    QAbstractItemModel *model = tableWidget_word_list->model();
-    const bool by_frequency = radio_sort_frequency->isChecked();
+    _window.refresh_word_list_sort_order_button();
+    QAbstractItemModel *model = _window.tableWidget_word_list->model();
+    const bool by_frequency = _window.radio_sort_frequency->isChecked();
     const int column = by_frequency ? 1 : 0;
-    const Qt::SortOrder order = by_frequency
-                                    ? (_word_list_frequency_descending ? Qt::DescendingOrder : Qt::AscendingOrder)
-                                    : (_word_list_alpha_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    const Qt::SortOrder order =
+        by_frequency ? (_window._word_list_frequency_descending ? Qt::DescendingOrder : Qt::AscendingOrder)
+                     : (_window._word_list_alpha_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (qobject_cast<veldran::models::WordListTableModel *>(model) != nullptr) {
         model->sort(column, order);
-        tableWidget_word_list->scrollToTop();
+        _window.tableWidget_word_list->scrollToTop();
         return;
     }
-    if (model == nullptr || word_list_proxy_model() != nullptr) {
-        apply_word_list_view_filters(false);
+    if (model == nullptr || _window.word_list_proxy_model() != nullptr) {
+        _window.apply_word_list_view_filters(false);
         return;
     }
     model->sort(column, order);
@@ -143,7 +144,7 @@ void Main::WordListPart::toggle_word_list_sort_order()
         _window._word_list_alpha_ascending = !_window._word_list_alpha_ascending;
     }
     _window.refresh_word_list_sort_order_button();
-    _window.update_word_list_sort(true);
+    _window.word_list_part().update_word_list_sort(true);
 }
 
 void Main::refresh_word_list_sort_order_button()

@@ -60,6 +60,16 @@ public:
 
     static QString word_list_scope_hover_html(const QString &summary);
 
+    // Revealing a page never generates: the Generate action and the empty state follow.
+    void show_default_word_list_for_main_tab(int _index);
+    void show_default_word_list_for_sidebar_tab(int _index);
+    void word_list_scope_changed(bool checked);
+    void sort_word_list_by_header(int column);
+    void update_word_list_sort(bool checked);
+    // The sidebar's type-ahead (word_list/main_window_word_list_typeahead.cpp). True when
+    // the key was used; the caller then consumes the event.
+    void finish_word_list_typeahead();
+
 private:
     std::vector<WordListComparisonEntry> word_list_comparison_scope_entries() const;
     void show_word_list_comparison();

@@ -436,7 +436,7 @@ void TestTableExport::concordance_rows_keep_their_meaning_over_page_turns()
     model->set_all_checked(true);
     const QString destination = folder_->filePath(QStringLiteral("checked.csv"));
     answer_dialog(destination);
-    QVERIFY(window_->export_conc_results().toBool());
+    QVERIFY(window_->concordance_part().export_conc_results().toBool());
     QVERIFY(window_->clipboard_area().csv_export_job() != nullptr);
     model->set_page(3);
     window_->concordance_part().concordance_area().sort_by_header(2);

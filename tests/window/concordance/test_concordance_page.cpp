@@ -558,9 +558,9 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     QCOMPARE(value->maximum(), 200);
     QCOMPARE(value_changes.count(), 0);
     // Closing without Apply drops the draft.
-    w.toggle_calm_context_popover();
+    w.concordance_part().toggle_calm_context_popover();
     QVERIFY(!w.controls().calm_context_popover->isVisible());
-    w.toggle_calm_context_popover();
+    w.concordance_part().toggle_calm_context_popover();
     QVERIFY(w.controls().calm_context_characters_button->isChecked());
 
     QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_words_button.data()), Qt::LeftButton);
@@ -576,12 +576,12 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     QCOMPARE(w.concordance_part().calm_context_width_button->text(), QStringLiteral("Context \u00b7 1 word/side"));
 
     // Reset loads the default draft; only Apply makes it the setting, words kept.
-    w.toggle_calm_context_popover();
+    w.concordance_part().toggle_calm_context_popover();
     QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_reset_button.data()), Qt::LeftButton);
     QVERIFY(w.controls().calm_context_characters_button->isChecked());
     QCOMPARE(value->value(), 80);
     QCOMPARE(w.context_mode, QStringLiteral("words"));
-    w.apply_calm_context_width();
+    w.concordance_part().apply_calm_context_width();
     QCOMPARE(w.context_mode, QStringLiteral("characters"));
     QCOMPARE(w.controls().spin_context_words->value(), 1);
 
@@ -591,9 +591,9 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     search.start();
     w.concordance_part().concordance_area().set_search_thread(&search);
     w.last_concordance_request = Main::ConcordanceRequest();
-    w.toggle_calm_context_popover();
+    w.concordance_part().toggle_calm_context_popover();
     QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_words_button.data()), Qt::LeftButton);
-    w.apply_calm_context_width();
+    w.concordance_part().apply_calm_context_width();
     search.quit();
     search.wait();
     w.concordance_part().concordance_area().set_search_thread(nullptr);

@@ -446,11 +446,11 @@ void TestConcordanceRun::publication_and_hold()
 
     // The hold does not end while a cancel is pending, nor for an older request.
     window_->concordance_part().concordance_area().set_cancel_pending(true);
-    window_->finish_concordance_publication();
+    window_->concordance_part().finish_concordance_publication();
     QVERIFY(window_->concordance_part().concordance_area().request_active());
     window_->concordance_part().concordance_area().set_cancel_pending(false);
     window_->concordance_part().concordance_area().set_request_id(4);
-    window_->finish_concordance_publication();
+    window_->concordance_part().finish_concordance_publication();
     QVERIFY(window_->concordance_part().concordance_area().request_active());
     window_->concordance_part().concordance_area().set_request_id(3);
     QTRY_VERIFY(!window_->concordance_part().concordance_area().request_active());
@@ -508,7 +508,7 @@ void TestConcordanceRun::clearing()
 void TestConcordanceRun::completed_scope_and_popover()
 {
     // Before any search the buttons do nothing.
-    window_->toggle_scope_details();
+    window_->concordance_part().toggle_scope_details();
     QVERIFY(!window_->controls().scope_popover->isVisible());
 
     QStringList details{NO_SPEAKER_ASSIGNED_SCOPE};
@@ -528,7 +528,7 @@ void TestConcordanceRun::completed_scope_and_popover()
     QVERIFY(window_->concordance_page().btn_scope_details->toolTip().contains(QStringLiteral("&lt;b&gt;S0&lt;/b&gt;")));
     QCOMPARE(window_->concordance_part().btn_scope_arrow->toolTip(),
              window_->concordance_page().btn_scope_details->toolTip());
-    window_->toggle_scope_details();
+    window_->concordance_part().toggle_scope_details();
     QVERIFY(window_->controls().scope_popover->isVisible());
     const int row_height = std::max(22, QFontMetrics(list->font()).height() + 6);
     QCOMPARE(list->height(), 8 * row_height + 2);
@@ -544,7 +544,7 @@ void TestConcordanceRun::completed_scope_and_popover()
     QVERIFY(window_->concordance_page().btn_scope_details->text().endsWith(QChar(0x2026)));
     QCOMPARE(window_->concordance_page().btn_scope_details->toolTip(), QStringLiteral("Searched text files:\nNone"));
     QCOMPARE(window_->concordance_part().btn_scope_arrow->arrowType(), Qt::RightArrow);
-    window_->toggle_scope_details();
+    window_->concordance_part().toggle_scope_details();
     QVERIFY(!window_->controls().scope_popover->isVisible());
 }
 
@@ -595,7 +595,7 @@ void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("Search queued"));
     QVERIFY(!button->isEnabled());
-    window_->execute_concordance_search();
+    window_->concordance_part().execute_concordance_search();
     QCOMPARE(gated_.gates.size(), std::size_t(1));
 
     // The cancelled thread ends; its result is never shown and the re-run starts by itself.
@@ -670,7 +670,7 @@ void TestConcordanceRun::queued_behind_another_heavy_operation()
     QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
                                              [] { return true; }));
     window_->lineEdit->setText(QStringLiteral("the"));
-    window_->execute_concordance_search();
+    window_->concordance_part().execute_concordance_search();
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: queued"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: waiting"));
     auto *button = qobject_cast<QPushButton *>(window_->controls().btn_execute_search.data());
@@ -679,7 +679,7 @@ void TestConcordanceRun::queued_behind_another_heavy_operation()
     const int id = window_->concordance_part().concordance_area().request_id();
     // A second click with another query replaces the waiting search.
     window_->lineEdit->setText(QStringLiteral("cat"));
-    window_->execute_concordance_search();
+    window_->concordance_part().execute_concordance_search();
     QCOMPARE(window_->concordance_part().concordance_area().request_id(), id);
     QVERIFY(gated_.gates.empty());
     window_->finish_heavy_operation(QStringLiteral("word_list"));
@@ -693,7 +693,7 @@ void TestConcordanceRun::failure_drops_a_waiting_word()
     load_corpus();
     window_->concordance_worker = gated_.factory();
     window_->lineEdit->setText(QStringLiteral("the"));
-    window_->execute_concordance_search();
+    window_->concordance_part().execute_concordance_search();
     QCOMPARE(gated_.gates.size(), std::size_t(1));
     window_->concordance_part().concordance_area().set_pending_word_token(QStringLiteral("cat"));
     window_->concordance_part().concordance_area().set_queued_search(true);
@@ -710,7 +710,7 @@ void TestConcordanceRun::failure_drops_a_waiting_word()
     // No re-run after a failure; and the next search publishes again.
     QTest::qWait(20);
     QCOMPARE(gated_.gates.size(), std::size_t(1));
-    window_->execute_concordance_search();
+    window_->concordance_part().execute_concordance_search();
     QCOMPARE(gated_.gates.size(), std::size_t(2));
     gated_.gates[1]->open(WorkerGate::Outcome::publish);
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
@@ -722,7 +722,7 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
     // Rows of an earlier search are on screen when the next request fails to start.
     window_->concordance_worker = gated_.factory();
     window_->lineEdit->setText(QStringLiteral("the"));
-    window_->execute_concordance_search();
+    window_->concordance_part().execute_concordance_search();
     gated_.gates[0]->open(WorkerGate::Outcome::publish);
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
     QTRY_VERIFY(!window_->concordance_part().concordance_request_active());
@@ -738,7 +738,7 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
                             QVERIFY2(shown.contains(QStringLiteral("no worker today")), qPrintable(shown));
                         },
                         PromptScript::click(QStringLiteral("OK"))));
-    window_->execute_concordance_search();
+    window_->concordance_part().execute_concordance_search();
     // The old rows are gone with the old request; nothing claims to be searching.
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
     QVERIFY(window_->controls().calm_concordance_pager->isHidden());
@@ -775,7 +775,7 @@ void TestConcordanceRun::checked_rows_to_clipboard()
     QCOMPARE(window_->concordance_part().transfer_checked_rows(), 0);
     load_corpus();
     window_->lineEdit->setText(QStringLiteral("the"));
-    window_->execute_concordance_search();
+    window_->concordance_part().execute_concordance_search();
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
     QVERIFY(wait_idle());
     QCOMPARE(window_->concordance_part().transfer_checked_rows(), 0);

@@ -139,7 +139,7 @@ void TestConcordanceRunProperty::random_sequences()
             if (button->isEnabled()) {
                 QTest::mouseClick(button, Qt::LeftButton);
             } else {
-                window.execute_concordance_search();
+                window.concordance_part().execute_concordance_search();
             }
             if (before == QLatin1String("Cancel")) {
                 model.cancel_pending = model.thread_alive;
@@ -162,7 +162,7 @@ void TestConcordanceRunProperty::random_sequences()
             step_name = QStringLiteral("hold ends");
             if (window.concordance_part().concordance_area().completion_timer()->isActive()) {
                 window.concordance_part().concordance_area().completion_timer()->stop();
-                window.finish_concordance_publication();
+                window.concordance_part().finish_concordance_publication();
                 model.hold = false;
             }
         }

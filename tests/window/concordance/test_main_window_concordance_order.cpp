@@ -375,7 +375,7 @@ void TestMainWindowConcordanceOrder::export_of_checked_rows()
     };
 
     expect_notice();
-    QCOMPARE(window_->export_conc_results(), QVariant(false));
+    QCOMPARE(window_->concordance_part().export_conc_results(), QVariant(false));
     QCOMPARE(notices_, QStringList{"Select one or more concordance results using the checkboxes first."});
     QVERIFY(chosen.isEmpty());
 
@@ -395,7 +395,7 @@ void TestMainWindowConcordanceOrder::export_of_checked_rows()
 
     // Every row checked: the whole result, in the shown order, to a name of its own.
     model_->set_all_checked(true);
-    QCOMPARE(window_->export_conc_results(), QVariant(true));
+    QCOMPARE(window_->concordance_part().export_conc_results(), QVariant(true));
     QCOMPARE(chosen.size(), 2);
     QVERIFY(chosen[1] != chosen[0]);
     const auto all_rows = data_rows(chosen[1]).second;
@@ -404,7 +404,7 @@ void TestMainWindowConcordanceOrder::export_of_checked_rows()
 
     expect_notice();
     window_->table_results_concordance->setModel(nullptr);
-    QCOMPARE(window_->export_conc_results(), QVariant(false));
+    QCOMPARE(window_->concordance_part().export_conc_results(), QVariant(false));
     QCOMPARE(notices_.last(), QStringLiteral("There are no concordance results to export."));
     QCOMPARE(chosen.size(), 2);
 }

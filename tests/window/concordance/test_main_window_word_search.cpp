@@ -548,7 +548,7 @@ void TestMainWindowWordSearch::typeahead_finish_browses_once()
     for (const bool shown : {true, false}) {
         window_->tabWidget_Concordance->setCurrentWidget(shown ? window_->tab_5 : other_page());
         press(Qt::Key_B, QStringLiteral("b"));
-        window_->finish_word_list_typeahead();
+        window_->word_list_part().finish_word_list_typeahead();
         QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
         QVERIFY(!window_->_word_list_keyboard_navigating);
         QCOMPARE(window_->controls().word_list_browse_timer->isActive(), shown);
@@ -556,7 +556,7 @@ void TestMainWindowWordSearch::typeahead_finish_browses_once()
     }
     // Finishing with nothing typed browses nothing.
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
-    window_->finish_word_list_typeahead();
+    window_->word_list_part().finish_word_list_typeahead();
     QVERIFY(!window_->controls().word_list_browse_timer->isActive());
 }
 
@@ -602,7 +602,7 @@ void TestMainWindowWordSearch::browsing()
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     window_->schedule_word_list_browse_search(window_->listview_lateral_wordlist->item(0));
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
-    window_->run_word_list_browse_search();
+    window_->concordance_part().run_word_list_browse_search();
     QCOMPARE(calls_.size(), scheduled ? 1 : 0);
 }
 

@@ -16,6 +16,7 @@
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 #include "window/settings/settings_part.h"
+#include "window/shell/shell_part.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/diagnostics/diagnostics_area.h"
@@ -514,7 +515,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
                                                         {QStringLiteral("function"), QStringLiteral("run")},
                                                         {QStringLiteral("line"), 4}}});
         }
-        window.sync_calm_workspace(static_cast<int>(random.bounded(4)));
+        window.shell_part().sync_calm_workspace(static_cast<int>(random.bounded(4)));
         const ordered_json snapshot = window.build_crash_diagnostic_snapshot();
         ordered_json report{{"report_version", 3},
                             {"session_id", window.diagnostics_area().session_id().toStdString()},

@@ -257,18 +257,18 @@ void TestAnalysisCacheCleanup::one_cleanup_runs_at_a_time()
         }
         return veldran::storage::empty_cleanup_report();
     };
-    QVERIFY(window.start_analysis_cache_cleanup());
+    QVERIFY(window.concordance_part().start_analysis_cache_cleanup());
     QPointer<QThread> first = window.word_index_caches().cleanup_thread();
     QVERIFY(first);
     QCOMPARE(first->objectName(), QString("veldran-analysis-cache-cleanup"));
-    QVERIFY(!window.start_analysis_cache_cleanup());
+    QVERIFY(!window.concordance_part().start_analysis_cache_cleanup());
     QCOMPARE(window.word_index_caches().cleanup_thread(), first);
 
     release = true;
     QVERIFY(first->wait(10000));
     // The ended thread stays in place until a new cleanup replaces it.
     QCOMPARE(window.word_index_caches().cleanup_thread(), first);
-    QVERIFY(window.start_analysis_cache_cleanup());
+    QVERIFY(window.concordance_part().start_analysis_cache_cleanup());
     QVERIFY(window.word_index_caches().cleanup_thread() != first);
     QVERIFY(window.word_index_caches().cleanup_thread()->wait(10000));
     QCOMPARE(runs.load(), 2);
@@ -297,7 +297,7 @@ void TestAnalysisCacheCleanup::report_is_replaced_then_announced()
     connect(&window, &Main::analysisCacheCleanupFinished, this,
             [&] { report_when_signalled = window.word_index_caches().cleanup_report(); });
     QSignalSpy finished(&window, &Main::analysisCacheCleanupFinished);
-    QVERIFY(window.start_analysis_cache_cleanup());
+    QVERIFY(window.concordance_part().start_analysis_cache_cleanup());
     QVERIFY(finished.wait(10000));
     QTRY_VERIFY(report_when_signalled != nullptr);
 
@@ -322,7 +322,7 @@ void TestAnalysisCacheCleanup::failing_cleanup_keeps_the_last_report()
     };
     QSignalSpy finished(&window, &Main::analysisCacheCleanupFinished);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cache cleanup stopped"));
-    QVERIFY(window.start_analysis_cache_cleanup());
+    QVERIFY(window.concordance_part().start_analysis_cache_cleanup());
     QVERIFY(window.word_index_caches().cleanup_thread()->wait(10000));
     QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 0);
@@ -367,7 +367,7 @@ void TestAnalysisCacheCleanup::closing_during_a_cleanup_waits_for_it()
     {
         Main window;
         window.word_index_caches().cleaner() = slow;
-        QVERIFY(window.start_analysis_cache_cleanup());
+        QVERIFY(window.concordance_part().start_analysis_cache_cleanup());
         window.close();
         QVERIFY(done);
         QVERIFY(!window.word_index_caches().cleanup_thread()->isRunning());
@@ -377,7 +377,7 @@ void TestAnalysisCacheCleanup::closing_during_a_cleanup_waits_for_it()
     {
         Main window;
         window.word_index_caches().cleaner() = slow;
-        QVERIFY(window.start_analysis_cache_cleanup());
+        QVERIFY(window.concordance_part().start_analysis_cache_cleanup());
     }
     QVERIFY(done);
 }
@@ -400,7 +400,7 @@ void TestAnalysisCacheCleanup::cleanup_removes_expired_files_and_keeps_the_proje
     age_file(young, 89);
 
     QSignalSpy finished(&window, &Main::analysisCacheCleanupFinished);
-    QVERIFY(window.start_analysis_cache_cleanup());
+    QVERIFY(window.concordance_part().start_analysis_cache_cleanup());
     QVERIFY(finished.wait(10000));
     QVERIFY(!QFile::exists(expired));
     QVERIFY(QFile::exists(young));

@@ -631,7 +631,7 @@ void TestTranscriptWorkspace::find_steps_and_keys()
     QVERIFY(!w.transcript_part().transcript_area().navigation_selection());
     // The Find shortcut focuses the field and selects its text.
     w.controls().file_view_text->setFocus();
-    w.focus_file_view_search();
+    w.transcript_part().focus_file_view_search();
     QCOMPARE(QApplication::focusWidget(), w.transcript_part().file_view_find_field.data());
     QCOMPARE(w.transcript_part().file_view_find_field->selectedText(), QStringLiteral("hell"));
 }

@@ -662,13 +662,13 @@ void TestWordListWorkspace::filters_and_sorting_never_recount()
 
     // Headings: the word ascending first, numbers descending first, a second click turns it.
     QHeaderView *header = window_->tableWidget_word_list->horizontalHeader();
-    window_->sort_word_list_by_header(1);
+    window_->word_list_part().sort_word_list_by_header(1);
     QCOMPARE(column_texts(model).first(), QStringLiteral("abbey"));
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
-    window_->sort_word_list_by_header(1);
+    window_->word_list_part().sort_word_list_by_header(1);
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     QVERIFY(column_texts(model).first() == "zebra" || column_texts(model).first() == "Abacus");
-    window_->sort_word_list_by_header(0);
+    window_->word_list_part().sort_word_list_by_header(0);
     QCOMPARE(column_texts(model), (QStringList{"Abacus", "abbey", "bar", "Kebab", "zebra"}));
     // A stored column the list does not have goes back to the word.
     window_->_word_list_sort_column = 4;

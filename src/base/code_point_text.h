@@ -41,6 +41,17 @@ struct CodeUnits {
     const Unit *end() const { return data + size; }
 };
 
+// A read-only view of a paged run as it is stored: a byte below 0x80 is its own code
+// point, any other names a character of the text's page.
+struct PagedUnits {
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+    const char16_t *page = nullptr;
+    size_t page_size = 0;
+
+    char32_t operator[](size_t i) const { return data[i] < 0x80 ? data[i] : page[data[i] & 0x7F]; }
+};
+
 // A writable view handed out while a copy is being edited (see CodePointText::edited).
 template <typename Unit>
 struct MutableCodeUnits {
@@ -161,6 +172,28 @@ public:
         }
     }
 
+    // The same walk over the whole text, handing each paged run over as stored, a
+    // PagedUnits view, where visit_blocks() decodes it: f(units, start) is called with
+    // CodeUnits of one width or with PagedUnits.
+    template <typename F>
+    void visit_stored_blocks(F &&f) const
+    {
+        if (blocks_ == nullptr) {
+            visit_run(width_, data_.get(), 0, size_, 0, f);
+            return;
+        }
+        const std::vector<Block> &blocks = blocks_->blocks;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const size_t count = (b + 1 < blocks.size() ? blocks[b + 1].start : size_) - blocks[b].start;
+            const uint8_t *base = static_cast<const uint8_t *>(data_.get()) + blocks[b].byte;
+            if (blocks[b].paged) {
+                f(PagedUnits{base, count, blocks_->page.data(), blocks_->page.size()},
+                  static_cast<size_t>(blocks[b].start));
+            } else {
+                visit_run(static_cast<int>(blocks[b].width), base, 0, count, blocks[b].start, f);
+            }
+        }
+    }
     // The text in one width: itself when it is single-width, else a copy at its widest
     // width. The last few copies made on a thread are kept by that thread, so a caller
     // visiting the same text again and again does not copy it each time; the text

@@ -43,6 +43,8 @@ class TestLiteralSpans : public QObject {
 private slots:
     void anchor_spans_data();
     void anchor_spans();
+    void stored_in_blocks_data();
+    void stored_in_blocks();
     void hit_limit();
     void cancel_polls_every_512_hits();
     void cancel_without_hits_is_not_polled();
@@ -147,6 +149,89 @@ void TestLiteralSpans::anchor_spans()
     const auto wide =
         literal_token_anchor_spans(std::u32string_view(source), u(token), keep_apostrophe_forms, case_sensitive);
     QCOMPARE(describe(wide), expected);
+}
+
+// A transcript's lines joined as the corpus joins them, so that runs of lines of other
+// widths are stored as blocks of their own: each block is scanned where it lies, and must
+// give what the same text read in one width gives.
+void TestLiteralSpans::stored_in_blocks_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("case_sensitive");
+    QTest::addColumn<int>("hits");
+
+    const QString plain = QStringLiteral("[S1] plain words of a narrow line, ").repeated(3);
+    const QString cyrillic = QString::fromUtf8("\u043a\u043e\u0442 \u0438 \u043f\u0451\u0441 ").repeated(8);
+    QString han;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 40; ++c) {
+        han += QChar(c);
+    }
+    // Enough lines of one script beyond Latin-1 for the text to store them a byte each,
+    // naming its letters through a page.
+    const auto paged = [&](const QString &line, int at) {
+        QStringList lines;
+        for (int k = 0; k < 16; ++k) {
+            lines << (k == at ? line : cyrillic);
+        }
+        return lines;
+    };
+    const QString apostrophe = QString::fromUtf8("it\u2019s");
+
+    QTest::newRow("word at the text's very start and end")
+        << QStringList{QStringLiteral("ananan ") + plain, han, plain + QStringLiteral(" ananan")} << "ananan" << false
+        << 2;
+    QTest::newRow("word opening and closing a block")
+        << QStringList{plain, QStringLiteral("ananan ") + han + QStringLiteral(" ananan"), QStringLiteral("ananan"),
+                       plain}
+        << "ananan" << false << 3;
+    QTest::newRow("word in paged lines, glued to a letter or not")
+        << paged(cyrillic + QString::fromUtf8("ananan \u043a\u043e\u0442ananan ananan\u043a ANANAN"), 5) << "ananan"
+        << false << 2;
+    QTest::newRow("case kept in paged lines")
+        << paged(cyrillic + QStringLiteral("ananan ANANAN Ananan"), 9) << "ANANAN" << true << 1;
+    QTest::newRow("curly apostrophe in a paged line")
+        << paged(cyrillic + apostrophe + QStringLiteral(" it's ") + apostrophe, 2) << "it's" << false << 3;
+    QTest::newRow("word first and last in a paged block")
+        << paged(QStringLiteral("ananan ") + cyrillic + QStringLiteral("ananan"), 0) + QStringList{plain, han}
+        << "ananan" << false << 2;
+    QTest::newRow("word longer than a scanned block, on short lines")
+        << QStringList{plain,
+                       han,
+                       QStringLiteral("internationalisations"),
+                       han,
+                       QStringLiteral("Internationalisations internationalisation"),
+                       cyrillic}
+        << "internationalisations" << false << 2;
+    QTest::newRow("long word in paged lines")
+        << paged(cyrillic + QStringLiteral(" internationalisations"), 15) << "internationalisations" << false << 1;
+    QTest::newRow("word beside wide letters")
+        << QStringList{plain, han + QStringLiteral("ananan ananan") + han, plain} << "ananan" << false << 0;
+    QTest::newRow("no hit") << paged(cyrillic + QStringLiteral("anana nanana"), 4) << "ananan" << false << 0;
+}
+
+void TestLiteralSpans::stored_in_blocks()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, token);
+    QFETCH(bool, case_sensitive);
+    QFETCH(int, hits);
+
+    std::vector<uint32_t> starts;
+    const std::optional<CodePointText> joined =
+        CodePointText::joined(std::vector<QString>(lines.begin(), lines.end()), u'\n', starts);
+    QVERIFY(joined.has_value());
+    QVERIFY2(!joined->single_width(), "the fixture must be stored in blocks");
+    const auto spans = literal_token_anchor_spans(*joined, u(token), true, case_sensitive);
+    QVERIFY(spans.has_value());
+    QCOMPARE(static_cast<int>(spans->size() / 2), hits);
+    QCOMPARE(describe(spans),
+             describe(literal_token_anchor_spans(joined->single_width_copy(), u(token), true, case_sensitive)));
+    const std::u32string whole = joined->to_utf32();
+    for (size_t p = 0; p + 1 < spans->size(); p += 2) {
+        QString found = QString::fromStdU32String(whole.substr((*spans)[p], (*spans)[p + 1] - (*spans)[p]));
+        QCOMPARE(found.replace(QChar(0x2019), QLatin1Char('\'')).toLower(), token.toLower());
+    }
 }
 
 void TestLiteralSpans::hit_limit()

@@ -226,13 +226,40 @@ bool holds_any(const Units &units, const InexactSet &set)
     return false;
 }
 
+// The same for a paged run: its bytes below 0x80 are ASCII, never a member, so only
+// a run whose page holds a member is read at all.
+bool holds_any(const PagedUnits &units, const InexactSet &set)
+{
+    const auto member = [&set](char32_t c) { return c < 0x10000 && set.pages[c >> 8] && set.members[c]; };
+    bool page_holds_member = false;
+    for (size_t i = 0; i < units.page_size && !page_holds_member; ++i) {
+        page_holds_member = member(units.page[i]);
+    }
+    if (!page_holds_member) {
+        return false;
+    }
+    for (size_t i = 0; i < units.size; ++i) {
+        if (units.data[i] >= 0x80 && member(units.page[units.data[i] & 0x7F])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ascii_literal_search_is_exact(const CodePointText &searchable_text, std::u32string_view needle,
                                    bool case_sensitive)
 {
     const InexactSet &set = inexact_set(ascii_of(std::u32string(needle)), case_sensitive);
-    return set.empty || !searchable_text.visit([&set](const auto &units) { return holds_any(units, set); });
+    if (set.empty) {
+        return true;
+    }
+    // Block by block: a text stored in blocks is read where it lies, not copied into its
+    // widest width first.
+    bool found = false;
+    searchable_text.visit_stored_blocks([&](const auto &units, size_t) { found = found || holds_any(units, set); });
+    return !found;
 }
 
 // --- find_token_matches ---------------------------------------------------------------------

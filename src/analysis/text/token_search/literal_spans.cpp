@@ -40,6 +40,16 @@ bool text_holds(const Units &units, char32_t wanted)
     return false;
 }
 
+bool text_holds(const PagedUnits &units, char32_t wanted)
+{
+    for (size_t i = 0; i < units.size; ++i) {
+        if (units[i] == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A hit is a token when, on neither side, it runs on into an atom or into a connector
 // that joins another atom. The canonical word begins and ends with a letter or digit, so
 // a combining mark after the hit attaches to it, while one before the hit belongs to the
@@ -63,8 +73,62 @@ bool stands_alone(const Units &units, size_t start, size_t end, bool keep_apostr
     return true;
 }
 
-template <typename Units>
-std::optional<FlatSpanSequence> anchor_spans(const Units &units, const CodePointText &stored, std::u32string_view token,
+// The hits of the probe in one run of the text that stand as whole tokens, appended to
+// `spans` at `offset` on. False when the search gives up: cancelled, or more than
+// maximum_anchors accepted over all runs so far.
+struct AnchorScan {
+    const LiteralTokenProbe &probe;
+    bool keep_apostrophe_forms;
+    size_t maximum_anchors;
+    const CancelCallback &cancel_requested;
+    FlatSpanSequence spans;
+    size_t accepted = 0;
+    size_t hit_number = 0;
+    // Whether the probe's test of bytes fits the text's page, asked at its first paged run.
+    std::optional<bool> filter_fits_page;
+
+    template <typename Units>
+    size_t find(const Units &units, size_t pos)
+    {
+        if constexpr (std::is_same_v<Units, PagedUnits>) {
+            if (!filter_fits_page) {
+                filter_fits_page = probe.filter_fits_page(units.page, units.page_size);
+            }
+            return probe.find(units, pos, *filter_fits_page);
+        } else {
+            return probe.find(units, pos);
+        }
+    }
+
+    template <typename Units>
+    bool run(const Units &units, size_t offset)
+    {
+        const size_t m = probe.size();
+        size_t pos = 0;
+        for (;;) {
+            const size_t start = find(units, pos);
+            if (start >= units.size) {
+                return true;
+            }
+            if (cancel_requested && (hit_number & 511) == 0 && cancel_requested()) {
+                return false;
+            }
+            ++hit_number;
+            const size_t end = start + m;
+            pos = end;
+            if (!stands_alone(units, start, end, keep_apostrophe_forms)) {
+                continue;
+            }
+            spans.push_back(static_cast<uint32_t>(offset + start));
+            spans.push_back(static_cast<uint32_t>(offset + end));
+            if (++accepted > maximum_anchors) {
+                return false;
+            }
+        }
+    }
+};
+
+std::optional<FlatSpanSequence> anchor_spans(const CodePointText &stored, std::u32string_view token,
                                              bool keep_apostrophe_forms, bool case_sensitive, size_t maximum_anchors,
                                              const CancelCallback &cancel_requested)
 {
@@ -83,7 +147,11 @@ std::optional<FlatSpanSequence> anchor_spans(const Units &units, const CodePoint
     if (!keep_apostrophe_forms && canonical.find(U'\'') != std::u32string::npos) {
         // Only U+0027, U+2019 and U+2018 separate words; U+02BC is a letter, so a token
         // holding it normalises to a word with an apostrophe.
-        if (text_holds(units, APOSTROPHE_CHARACTERS[3])) {
+        bool holds_letter_apostrophe = false;
+        stored.visit_stored_blocks([&](const auto &units, size_t) {
+            holds_letter_apostrophe = holds_letter_apostrophe || text_holds(units, APOSTROPHE_CHARACTERS[3]);
+        });
+        if (holds_letter_apostrophe) {
             return std::nullopt;
         }
         return FlatSpanSequence();
@@ -91,37 +159,23 @@ std::optional<FlatSpanSequence> anchor_spans(const Units &units, const CodePoint
     if (!has_token_shape(canonical, keep_apostrophe_forms)) {
         return std::nullopt;
     }
-    if (units.size > std::numeric_limits<uint32_t>::max()) {
+    if (stored.size() > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
 
     const LiteralTokenProbePtr probe = literal_token_pattern(canonical, case_sensitive);
-    const size_t m = probe->size();
-    FlatSpanSequence spans;
-    size_t accepted = 0;
-    size_t hit_number = 0;
-    size_t pos = 0;
-    for (;;) {
-        const size_t start = probe->find(units, pos);
-        if (start >= units.size) {
-            break;
-        }
-        if (cancel_requested && (hit_number & 511) == 0 && cancel_requested()) {
-            return std::nullopt;
-        }
-        ++hit_number;
-        const size_t end = start + m;
-        pos = end;
-        if (!stands_alone(units, start, end, keep_apostrophe_forms)) {
-            continue;
-        }
-        spans.push_back(static_cast<uint32_t>(start));
-        spans.push_back(static_cast<uint32_t>(end));
-        if (++accepted > maximum_anchors) {
-            return std::nullopt;
-        }
+    AnchorScan scan{*probe, keep_apostrophe_forms, maximum_anchors, cancel_requested, {}, 0, 0, std::nullopt};
+    // A text stored in blocks is scanned where it lies, a run of one width at a time. No
+    // hit spans two runs and none is judged otherwise for being cut from its neighbours:
+    // a run ends just after a line feed, which is in no token and joins none, and the
+    // word holds no line feed.
+    bool finished = true;
+    stored.visit_stored_blocks(
+        [&](const auto &units, size_t offset) { finished = finished && scan.run(units, offset); });
+    if (!finished) {
+        return std::nullopt;
     }
-    return spans;
+    return std::move(scan.spans);
 }
 
 }  // namespace
@@ -244,10 +298,8 @@ std::optional<FlatSpanSequence> literal_token_anchor_spans(const CodePointText &
                                                            bool case_sensitive, size_t maximum_anchors,
                                                            const CancelCallback &cancel_requested)
 {
-    return searchable_text.visit([&](const auto &units) {
-        return anchor_spans(units, searchable_text, token, keep_apostrophe_forms, case_sensitive, maximum_anchors,
-                            cancel_requested);
-    });
+    return anchor_spans(searchable_text, token, keep_apostrophe_forms, case_sensitive, maximum_anchors,
+                        cancel_requested);
 }
 
 std::optional<FlatSpanSequence> literal_token_anchor_spans(std::u32string_view searchable_text,
@@ -255,8 +307,8 @@ std::optional<FlatSpanSequence> literal_token_anchor_spans(std::u32string_view s
                                                            bool case_sensitive, size_t maximum_anchors,
                                                            const CancelCallback &cancel_requested)
 {
-    return anchor_spans(units_of(searchable_text), CodePointText(searchable_text), token, keep_apostrophe_forms,
-                        case_sensitive, maximum_anchors, cancel_requested);
+    return anchor_spans(CodePointText(searchable_text), token, keep_apostrophe_forms, case_sensitive, maximum_anchors,
+                        cancel_requested);
 }
 
 }  // namespace veldran::text_processing

@@ -79,45 +79,41 @@ public:
         if (m == 0 || units.size < m) {
             return units.size;
         }
-        const size_t last = units.size - m;
         if constexpr (is_code_units<Units>::value) {
             using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units.data)>>;
-            const EdgeFilter &filter = sizeof(Unit) == 1 ? byte_filter_ : wide_filter_;
-            if (filter.usable) {
-                // Two characters of the word far apart are far rarer together than its
-                // first alone: both are tested for a whole block of starts at once, and
-                // only the starts passing both are checked in full.
-                using Blocks = UnitBlocks<Unit>;
-                const Unit *u = units.data;
-                const auto first_or = static_cast<Unit>(filter.first_or);
-                const auto first_value = static_cast<Unit>(filter.first_value);
-                const auto last_or = static_cast<Unit>(filter.last_or);
-                const auto last_value = static_cast<Unit>(filter.last_value);
-                // Every start of a block whose hits would end in the text is at most `last`.
-                while (pos + (m - 1) + Blocks::size <= units.size) {
-                    uint32_t candidates = Blocks::equal_under_or(u + pos + filter.first_offset, first_or, first_value) &
-                                          Blocks::equal_under_or(u + pos + filter.last_offset, last_or, last_value);
-                    while (candidates != 0) {
-                        const size_t start = pos + static_cast<size_t>(__builtin_ctz(candidates));
-                        if (matches_at(units, start)) {
-                            return start;
-                        }
-                        candidates &= candidates - 1;
-                    }
-                    pos += Blocks::size;
-                }
+            pos = filtered_find(units, units.data, sizeof(Unit) == 1 ? byte_filter_ : wide_filter_, pos);
+        }
+        return plain_find(units, pos);
+    }
+
+    // The same in a paged run. `filter_fits_page` is filter_fits_page(page) for the run's
+    // page, asked once per text by the caller.
+    size_t find(const PagedUnits &units, size_t pos, bool filter_fits_page) const
+    {
+        const size_t m = positions_.size();
+        if (m == 0 || units.size < m) {
+            return units.size;
+        }
+        if (filter_fits_page) {
+            pos = filtered_find(units, units.data, byte_filter_, pos);
+        }
+        return plain_find(units, pos);
+    }
+
+    // Whether the test of bytes for one-byte texts may be put to the bytes of a paged run:
+    // it may when no character of the page could stand at the positions it tests, so that
+    // every hit has plain ASCII there.
+    bool filter_fits_page(const char16_t *page, size_t count) const
+    {
+        if (!byte_filter_.usable) {
+            return false;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (matches_char(byte_filter_.first_offset, page[i]) || matches_char(byte_filter_.last_offset, page[i])) {
+                return false;
             }
         }
-        for (; pos <= last; ++pos) {
-            const char32_t c = units[pos];
-            if (c < 0x100 ? !first_latin1_[c] : !matches_char(0, c)) {
-                continue;
-            }
-            if (matches_at(units, pos)) {
-                return pos;
-            }
-        }
-        return units.size;
+        return true;
     }
 
 private:
@@ -147,6 +143,58 @@ private:
     // for wider texts (every alternative counts).
     EdgeFilter byte_filter_;
     EdgeFilter wide_filter_;
+
+    // Two characters of the word far apart are far rarer together than its first alone:
+    // both are tested for a whole block of starts at once, and only the starts passing
+    // both are checked in full. Answers a full hit, or the start from which the caller
+    // goes on one by one (near the end of the text, or at pos when the filter is unusable).
+    template <typename Units, typename Unit>
+    size_t filtered_find(const Units &units, const Unit *u, const EdgeFilter &filter, size_t pos) const
+    {
+        if (!filter.usable) {
+            return pos;
+        }
+        using Blocks = UnitBlocks<Unit>;
+        const size_t m = positions_.size();
+        const auto first_or = static_cast<Unit>(filter.first_or);
+        const auto first_value = static_cast<Unit>(filter.first_value);
+        const auto last_or = static_cast<Unit>(filter.last_or);
+        const auto last_value = static_cast<Unit>(filter.last_value);
+        // Every start of a block whose hits would end in the text is at most size - m.
+        while (pos + (m - 1) + Blocks::size <= units.size) {
+            uint32_t candidates = Blocks::equal_under_or(u + pos + filter.first_offset, first_or, first_value) &
+                                  Blocks::equal_under_or(u + pos + filter.last_offset, last_or, last_value);
+            while (candidates != 0) {
+                const size_t start = pos + static_cast<size_t>(__builtin_ctz(candidates));
+                if (matches_at(units, start)) {
+                    return start;
+                }
+                candidates &= candidates - 1;
+            }
+            pos += Blocks::size;
+        }
+        return pos;
+    }
+
+    template <typename Units>
+    size_t plain_find(const Units &units, size_t pos) const
+    {
+        const size_t m = positions_.size();
+        if (units.size < m) {
+            return units.size;
+        }
+        const size_t last = units.size - m;
+        for (; pos <= last; ++pos) {
+            const char32_t c = units[pos];
+            if (c < 0x100 ? !first_latin1_[c] : !matches_char(0, c)) {
+                continue;
+            }
+            if (matches_at(units, pos)) {
+                return pos;
+            }
+        }
+        return units.size;
+    }
 
     std::u32string canonical_;
     bool case_sensitive_;

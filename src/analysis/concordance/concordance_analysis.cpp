@@ -304,6 +304,16 @@ public:
         }
         const size_t batch = batch_of_[index];
         std::unique_lock<std::mutex> lock(mutex_);
+        // Rather than sleep until a worker hands its file over, the scan prepares a batch
+        // no worker has begun: on a busy machine a thread woken late would hold it up.
+        while (slots_[batch].empty() && next_batch_ < batch_starts_.size() - 1 &&
+               next_batch_ < consumed_batches_ + window_) {
+            const size_t own = next_batch_++;
+            lock.unlock();
+            std::vector<PreparedFile> prepared = prepare_batch(own, own_cache_);
+            lock.lock();
+            slots_[own] = std::move(prepared);
+        }
         changed_.wait(lock, [&] { return !slots_[batch].empty(); });
         PreparedFile out = std::move(slots_[batch][index - batch_starts_[batch]]);
         const bool batch_done = index + 1 == batch_starts_[batch + 1];
@@ -335,25 +345,31 @@ private:
                 }
                 batch = next_batch_++;
             }
-            const size_t first = batch_starts_[batch];
-            const size_t end = batch_starts_[batch + 1];
-            std::vector<PreparedFile> prepared;
-            prepared.reserve(end - first);
-            for (size_t index = first; index < end; ++index) {
-                PreparedFile file;
-                try {
-                    file = job_(index, cache);
-                } catch (...) {
-                    file.preparation_error = std::current_exception();
-                }
-                prepared.push_back(std::move(file));
-            }
+            std::vector<PreparedFile> prepared = prepare_batch(batch, cache);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 slots_[batch] = std::move(prepared);
             }
             changed_.notify_all();
         }
+    }
+
+    std::vector<PreparedFile> prepare_batch(size_t batch, text_processing::SingleTokenMatchCache &cache)
+    {
+        const size_t first = batch_starts_[batch];
+        const size_t end = batch_starts_[batch + 1];
+        std::vector<PreparedFile> prepared;
+        prepared.reserve(end - first);
+        for (size_t index = first; index < end; ++index) {
+            PreparedFile file;
+            try {
+                file = job_(index, cache);
+            } catch (...) {
+                file.preparation_error = std::current_exception();
+            }
+            prepared.push_back(std::move(file));
+        }
+        return prepared;
     }
 
     Job job_;
@@ -1152,10 +1168,10 @@ analysis_index::CorpusWordIndexPtr ConcordanceAnalysisMixin::_prepare_indexed_co
             const CorpusRowRange &first = group.ranges.front();
             if (group.ranges.size() == 1 && first.begin == 0 && first.end == first.segment->size()) {
                 // A whole segment: the record shares its joined text.
-                prepared.insert_or_assign(group.file_name, analysis_index::build_concordance_source_record(
-                                                               first.segment->text(),
-                                                               first.segment->line_starts()->to_vector(),
-                                                               first.segment->line_numbers()));
+                prepared.insert_or_assign(group.file_name,
+                                          analysis_index::build_concordance_source_record(
+                                              first.segment->text(), first.segment->line_starts()->to_vector(),
+                                              first.segment->line_numbers()));
                 continue;
             }
             auto [lines, line_numbers] = group_lines(group);

@@ -159,7 +159,7 @@ void TestLiteralSpans::stored_in_blocks_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("token");
     QTest::addColumn<bool>("case_sensitive");
-    QTest::addColumn<int>("hits");
+    QTest::addColumn<int>("hits");  // -1: the probe must leave the text to the token scan
 
     const QString plain = QStringLiteral("[S1] plain words of a narrow line, ").repeated(3);
     const QString cyrillic = QString::fromUtf8("\u043a\u043e\u0442 \u0438 \u043f\u0451\u0441 ").repeated(8);
@@ -207,6 +207,9 @@ void TestLiteralSpans::stored_in_blocks_data()
         << paged(cyrillic + QStringLiteral(" internationalisations"), 15) << "internationalisations" << false << 1;
     QTest::newRow("word beside wide letters")
         << QStringList{plain, han + QStringLiteral("ananan ananan") + han, plain} << "ananan" << false << 0;
+    // U+0131 in a paged line is a character of the page that the probe would take for "i".
+    QTest::newRow("dotless i named by the page")
+        << paged(cyrillic + QString::fromUtf8("k\u0131t kit"), 7) << "kit" << false << -1;
     QTest::newRow("no hit") << paged(cyrillic + QStringLiteral("anana nanana"), 4) << "ananan" << false << 0;
 }
 
@@ -223,10 +226,14 @@ void TestLiteralSpans::stored_in_blocks()
     QVERIFY(joined.has_value());
     QVERIFY2(!joined->single_width(), "the fixture must be stored in blocks");
     const auto spans = literal_token_anchor_spans(*joined, u(token), true, case_sensitive);
-    QVERIFY(spans.has_value());
-    QCOMPARE(static_cast<int>(spans->size() / 2), hits);
     QCOMPARE(describe(spans),
              describe(literal_token_anchor_spans(joined->single_width_copy(), u(token), true, case_sensitive)));
+    if (hits < 0) {
+        QVERIFY(!spans.has_value());
+        return;
+    }
+    QVERIFY(spans.has_value());
+    QCOMPARE(static_cast<int>(spans->size() / 2), hits);
     const std::u32string whole = joined->to_utf32();
     for (size_t p = 0; p + 1 < spans->size(); p += 2) {
         QString found = QString::fromStdU32String(whole.substr((*spans)[p], (*spans)[p + 1] - (*spans)[p]));

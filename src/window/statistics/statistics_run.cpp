@@ -6,6 +6,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
+#include "window/common/latest_progress.h"
 #include "window/common/results_card_parts.h"
 #include "window/core/window_context.h"
 #include "window/statistics/statistics_host.h"
@@ -80,7 +81,8 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     worker->moveToThread(thread);
     QObject::connect(thread, &QThread::started, worker, &veldran::CorpusStatisticsWorker::run);
     if (progress != nullptr) {
-        QObject::connect(worker, &veldran::CorpusStatisticsWorker::progress, progress, &QProgressBar::setValue);
+        veldran::window::connect_latest_progress(worker, &veldran::CorpusStatisticsWorker::progress, progress,
+                                                 [progress](int value) { progress->setValue(value); });
     }
     QObject::connect(worker, &veldran::CorpusStatisticsWorker::finished, window,
                      [this](const veldran::CorpusStatisticsRecordPtr &record, int record_revision) {

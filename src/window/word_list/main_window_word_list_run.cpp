@@ -2,6 +2,7 @@
 // "word_list". The interface never waits on the worker while the window is open: a cancel
 // only signals, and the thread's end decides, failure first, then cancel, then completion.
 
+#include "window/common/latest_progress.h"
 #include "window/common/results_card_parts.h"
 #include "window/core/main_window.h"
 #include "window/core/window_display_forms.h"
@@ -178,11 +179,12 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
         const veldran::WorkerCancellation *run = worker->cancellation().get();
         const auto current = [this, run] { return _window._word_list_area->is_current_run(run); };
         if (_window.word_list_page().calm_word_list_progress) {
-            connect(worker, &veldran::Worker::word_list_progress, &_window, [this, current](int value) {
-                if (current()) {
-                    _window._word_list_area->show_generation_progress(value);
-                }
-            });
+            veldran::window::connect_latest_progress(worker, &veldran::Worker::word_list_progress, &_window,
+                                                     [this, current](int value) {
+                                                         if (current()) {
+                                                             _window._word_list_area->show_generation_progress(value);
+                                                         }
+                                                     });
         }
         if (comparison) {
             connect(worker, &veldran::Worker::word_comparison_attributes, &_window,

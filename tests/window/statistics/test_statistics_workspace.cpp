@@ -19,6 +19,7 @@
 #include "widgets/statistics_primary_delegate.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_formats.h"
+#include "worker/corpus_statistics_worker.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,10 +33,53 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 using namespace seqstats_test;
 namespace text = veldran::statistics_text;
+
+namespace {
+
+// A run that stops at its first progress report until the test lets it go on, and notes
+// every report it makes and when it has delivered its result.
+class ReportingMain : public Main {
+public:
+    std::atomic<bool> reached{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> delivered{false};
+    std::mutex reports_lock;
+    std::vector<int> reports;
+
+protected:
+    veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows, int revision,
+                                                                  bool keep_apostrophe) override
+    {
+        veldran::CorpusStatisticsWorker *worker = Main::new_corpus_statistics_worker(rows, revision, keep_apostrophe);
+        QObject::connect(
+            worker, &veldran::CorpusStatisticsWorker::progress, worker,
+            [this](int percent) {
+                {
+                    const std::lock_guard<std::mutex> guard(reports_lock);
+                    reports.push_back(percent);
+                }
+                if (!reached.exchange(true)) {
+                    while (!released) {
+                        QThread::msleep(1);
+                    }
+                }
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            worker, &veldran::CorpusStatisticsWorker::finished, worker, [this] { delivered = true; },
+            Qt::DirectConnection);
+        return worker;
+    }
+};
+
+}  // namespace
 
 class TestStatisticsWorkspace : public QObject {
     Q_OBJECT
@@ -53,6 +97,7 @@ private slots:
     void actions_follow_the_state_data();
     void actions_follow_the_state();
     void stale_result_is_dropped();
+    void piled_up_reports_show_the_newest();
     void top_five_widths_and_plain_names();
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
@@ -298,6 +343,45 @@ void TestStatisticsWorkspace::stale_result_is_dropped()
     w.statistics_part().statistics_area().finish_corpus_statistics(record, corpus_revision(w));
     QCOMPARE(w.statistics_part().statistics_area().cached_result(), record);
     QCOMPARE(w.statistics_part().statistics_area().cached_revision(), corpus_revision(w));
+}
+
+// Reports that come faster than the window takes them (here: all of a run's while the
+// interface thread is held up) are not shown one by one; the bar shows the newest, and the
+// result is installed right after.
+void TestStatisticsWorkspace::piled_up_reports_show_the_newest()
+{
+    auto reporting = std::make_unique<ReportingMain>();
+    ReportingMain &w = *reporting;
+    window_->shutdown_running_analyses();
+    window_ = std::move(reporting);
+    w.resize(1200, 800);
+    load_corpus(w, fixture_corpus());
+    QProgressBar *bar = w.statistics_area().page().statistics_progress;
+    std::vector<int> shown;
+    const QObject watching;  // the watch ends with the test, whatever the bar does later
+    connect(bar, &QProgressBar::valueChanged, &watching, [&shown](int value) { shown.push_back(value); });
+
+    QTest::mouseClick(w.statistics_generate_button, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&w] { return w.reached.load(); }));
+    QCoreApplication::processEvents();
+    shown.clear();
+    w.released = true;
+    for (int waited = 0; !w.delivered && waited < 10000; ++waited) {
+        QThread::msleep(1);
+    }
+    QVERIFY(w.delivered);
+    std::vector<int> reports;
+    {
+        const std::lock_guard<std::mutex> guard(w.reports_lock);
+        reports = w.reports;
+    }
+    QVERIFY2(reports.size() > 2, "the run should report more than once after the first report");
+    QVERIFY(QTest::qWaitFor(
+        [&w] { return !w.statistics_area().generation_running() && w.statistics_area().run_thread().isNull(); }));
+    QCOMPARE(shown, std::vector<int>{reports.back()});
+    QVERIFY(w.statistics_area().cached_result() != nullptr);
+    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QVERIFY(bar->isHidden());
 }
 
 void TestStatisticsWorkspace::top_five_widths_and_plain_names()

@@ -42,6 +42,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -52,12 +53,22 @@ const std::vector<std::pair<QString, QStringList>> TEXTS{
     {"b.txt", {"[ANN] The bar was closed.", "[CLEO] the Abbey again and the bar"}},
 };
 
-// A worker whose run pauses, or fails, where the engine first asks for an index.
+// Where a flooding run stands: it waits to be let go, reports 1% to 39% at once, and waits
+// again until it may finish.
+struct Flood {
+    std::atomic<bool> reached{false};
+    std::atomic<bool> released{false};
+    std::atomic<bool> reported{false};
+    std::atomic<bool> resumed{false};
+};
+
+// A worker whose run pauses, fails, or floods the window with reports where the engine
+// first asks for an index.
 class ScriptedWorker : public veldran::Worker {
 public:
-    enum class Script { pause, fail };
-    ScriptedWorker(const veldran::WorkerFields &fields, Script script, std::atomic<int> *runs)
-        : Worker(fields), script_(script), runs_(runs)
+    enum class Script { pause, fail, flood };
+    ScriptedWorker(const veldran::WorkerFields &fields, Script script, std::atomic<int> *runs, Flood *flood)
+        : Worker(fields), script_(script), runs_(runs), flood_(flood)
     {
     }
     veldran::analysis_index::CorpusWordIndexPtr _available_word_count_index() override
@@ -66,13 +77,29 @@ public:
         if (script_ == Script::fail) {
             throw std::runtime_error("scripted failure");
         }
-        QThread::msleep(300);
+        if (script_ == Script::flood) {
+            flood_->reached = true;
+            // Bounded, so a failed check cannot leave the run waiting for ever.
+            for (int waited = 0; !flood_->released && waited < 10000; ++waited) {
+                QThread::msleep(1);
+            }
+            for (int percent = 1; percent < 40; ++percent) {
+                emit word_list_progress(percent);
+            }
+            flood_->reported = true;
+            for (int waited = 0; !flood_->resumed && waited < 10000; ++waited) {
+                QThread::msleep(1);
+            }
+        } else {
+            QThread::msleep(300);
+        }
         return Worker::_available_word_count_index();
     }
 
 private:
     Script script_;
     std::atomic<int> *runs_;
+    Flood *flood_;
 };
 
 // The real window with its run's worker scripted, or made to fail before it exists.
@@ -81,6 +108,7 @@ public:
     std::optional<ScriptedWorker::Script> script;
     bool fail_to_start = false;
     std::atomic<int> runs{0};
+    Flood flood;
     int created = 0;
 
 protected:
@@ -91,7 +119,7 @@ protected:
             throw std::runtime_error("no thread today");
         }
         if (script) {
-            return new ScriptedWorker(fields, *script, &runs);
+            return new ScriptedWorker(fields, *script, &runs, &flood);
         }
         return Main::new_word_list_worker(fields);
     }
@@ -157,6 +185,7 @@ private slots:
     void generate_publishes_the_engine_list();
     void listed_words_name_their_files();
     void cancel_then_restart_starts_one_new_run();
+    void piled_up_reports_show_the_newest();
     void a_queued_generation_runs_what_was_asked();
     void staleness_follows_the_case_box_only();
     void filters_and_sorting_never_recount();
@@ -570,6 +599,35 @@ void TestWordListWorkspace::listed_words_name_their_files()
         // A word the list does not hold is in no file.
         QCOMPARE(files_of("zebra"), std::optional<QStringList>(QStringList()));
     }
+}
+
+// Reports that come faster than the window takes them (here: while the interface thread is
+// held up) are not shown one by one: the bar and the status jump to the newest.
+void TestWordListWorkspace::piled_up_reports_show_the_newest()
+{
+    load_corpus();
+    window_->script = ScriptedWorker::Script::flood;
+    QProgressBar *bar = window_->word_list_page().calm_word_list_progress;
+    std::vector<int> shown;
+    const QObject watching;  // the watch ends with the test, whatever the bar does later
+    connect(bar, &QProgressBar::valueChanged, &watching, [&shown](int value) { shown.push_back(value); });
+    QTest::mouseClick(qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data()), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([this] { return window_->flood.reached.load(); }));
+    QCoreApplication::processEvents();
+    shown.clear();
+    window_->flood.released = true;
+    for (int waited = 0; !window_->flood.reported && waited < 10000; ++waited) {
+        QThread::msleep(1);
+    }
+    QVERIFY(window_->flood.reported);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown, std::vector<int>{39});
+    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
+             QStringLiteral("Generating Word List\u2026 39%"));
+    window_->flood.resumed = true;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !window_->word_list_area().generation_running() && window_->word_list_area().run_thread().isNull(), 10000);
+    QVERIFY(window_->tableWidget_word_list->model()->rowCount() > 0);
 }
 
 void TestWordListWorkspace::cancel_then_restart_starts_one_new_run()

@@ -6,6 +6,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
+#include "widgets/progress_bar_value.h"
 #include "window/common/latest_progress.h"
 #include "window/common/results_card_parts.h"
 #include "window/core/window_context.h"
@@ -70,7 +71,7 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     begin_elapsed_time();
     QProgressBar *progress = _page.statistics_progress.data();
     if (progress != nullptr) {
-        progress->setValue(0);
+        veldran::widgets::set_progress_value(progress, 0);
         progress->show();
     }
     _host.refresh_statistics_commands();
@@ -81,8 +82,9 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     worker->moveToThread(thread);
     QObject::connect(thread, &QThread::started, worker, &veldran::CorpusStatisticsWorker::run);
     if (progress != nullptr) {
-        veldran::window::connect_latest_progress(worker, &veldran::CorpusStatisticsWorker::progress, progress,
-                                                 [progress](int value) { progress->setValue(value); });
+        veldran::window::connect_latest_progress(
+            worker, &veldran::CorpusStatisticsWorker::progress, progress,
+            [progress](int value) { veldran::widgets::set_progress_value(progress, value); });
     }
     QObject::connect(worker, &veldran::CorpusStatisticsWorker::finished, window,
                      [this](const veldran::CorpusStatisticsRecordPtr &record, int record_revision) {

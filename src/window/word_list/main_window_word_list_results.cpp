@@ -17,6 +17,7 @@
 #include "models/word_list_filter_proxy_model.h"
 #include "models/word_list_index_proxy_model.h"
 #include "models/word_list_table_model.h"
+#include "widgets/progress_bar_value.h"
 #include "widgets/scope_line_edit.h"
 #include "worker/worker.h"
 
@@ -138,7 +139,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     }
     veldran::models::WordListTableModel *model = word_list_part()._word_list_model_from_payload(payload);
     if (word_list_page().calm_word_list_progress) {
-        word_list_page().calm_word_list_progress->setValue(100);
+        veldran::widgets::set_progress_value(word_list_page().calm_word_list_progress, 100);
         word_list_page().calm_word_list_progress->hide();
     }
     word_list_part().hide_word_list_comparison_key();
@@ -192,7 +193,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     for (const auto &[key, share] : shares) {
         const double bounded = std::max(0.0, std::min(100.0, share));
         const WordListPage::OverviewShareRow &row = word_list_page().word_list_share_rows[key];
-        row.bar->setValue(static_cast<int>(round_half_even(bounded * 10.0)));
+        veldran::widgets::set_progress_value(row.bar, static_cast<int>(round_half_even(bounded * 10.0)));
         row.value->setText(fixed(bounded, 1) + QLatin1Char('%'));
     }
     _word_list_area->set_overview_generated(true);
@@ -228,7 +229,7 @@ void Main::WordListPart::reset_word_list_statistics()
         shown_label->setText(DASH);
     }
     for (auto &[key, row] : _window.word_list_page().word_list_share_rows) {
-        row.bar->setValue(0);
+        veldran::widgets::set_progress_value(row.bar, 0);
         row.value->setText(DASH);
     }
     _window.label_tot_n->setText(QStringLiteral("Total words: ") + DASH);

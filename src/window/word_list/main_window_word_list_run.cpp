@@ -115,8 +115,8 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
     word_list_part().reset_word_list_statistics();
     listview_lateral_wordlist->clear();
     listview_WL_active->clear();
-    // Paint only: a click that lands now must not start something else mid-way.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The running state is painted by the window's next pass, while the run works: painting
+    // it here first only delayed the run's start.
 
     const AnalysisScope &scope = request->scope;
     const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
@@ -169,9 +169,6 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
         try {
             _window.stop_thread(_window._word_list_area->run_thread());
         } catch (...) {
-        }
-        if (_window.word_list_page().calm_word_list_progress) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         veldran::Worker *worker = _window.new_word_list_worker(fields);
         // The worker deletes itself right after delivering, before its delivery is handled

@@ -7,6 +7,7 @@
 #include "base/code_point_text.h"
 #include "base/python_text.h"
 #include "models/word_list_table_model.h"
+#include "widgets/progress_bar_value.h"
 #include "window/core/window_context.h"
 #include "window/core/window_display_forms.h"
 #include "window/word_list/word_list_host.h"
@@ -250,10 +251,9 @@ void WordListArea::begin_feedback()
     clear_pending_stages();
     begin_timing();
     if (_page.calm_word_list_progress) {
-        _page.calm_word_list_progress->setValue(0);
+        veldran::widgets::set_progress_value(_page.calm_word_list_progress, 0);
         _page.calm_word_list_progress->show();
         _page.calm_word_list_progress->raise();
-        _page.calm_word_list_progress->repaint();
     }
     show_generation_progress(0);
 }
@@ -262,7 +262,7 @@ void WordListArea::finish_feedback()
 {
     finish_elapsed_time();
     if (_page.calm_word_list_progress) {
-        _page.calm_word_list_progress->setValue(100);
+        veldran::widgets::set_progress_value(_page.calm_word_list_progress, 100);
         _page.calm_word_list_progress->hide();
     }
     if (_page.calm_word_list_status_label) {
@@ -274,7 +274,7 @@ void WordListArea::show_generation_progress(int value)
 {
     const int clamped = std::max(0, std::min(100, value));
     if (_page.calm_word_list_progress) {
-        _page.calm_word_list_progress->setValue(clamped);
+        veldran::widgets::set_progress_value(_page.calm_word_list_progress, clamped);
     }
     if (_page.calm_word_list_status_label) {
         _page.calm_word_list_status_label->setText(QStringLiteral("Generating Word List\u2026 ") +

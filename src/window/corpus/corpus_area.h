@@ -198,6 +198,9 @@ private:
     void update_sidebar_sort_button(QListWidget *view);
     // The list's items back in `positions` order (of the items taken out), selection and
     // current item restored by text.
+    // Whether the word list's sidebar already holds these rows, as a refill would make them.
+    static bool sidebar_shows(const QListWidget *view,
+                              const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);
     void restore_sidebar_items(QListWidget *view, const std::vector<QListWidgetItem *> &items,
                                const QSet<QString> &selected_texts, const std::optional<QString> &current_text);
 

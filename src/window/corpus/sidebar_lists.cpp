@@ -339,6 +339,25 @@ void CorpusArea::restore_sidebar_items(QListWidget *view, const std::vector<QLis
     }
 }
 
+bool CorpusArea::sidebar_shows(const QListWidget *view,
+                               const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries)
+{
+    const std::size_t count = std::min<std::size_t>(entries.size(), static_cast<std::size_t>(WORD_LIST_SIDEBAR_LIMIT));
+    if (static_cast<std::size_t>(view->count()) != count) {
+        return false;
+    }
+    for (std::size_t row = 0; row < count; ++row) {
+        const QListWidgetItem *item = view->item(static_cast<int>(row));
+        const auto &[word, frequency] = entries[row];
+        const QVariant shown_frequency = item->data(WORD_LIST_FREQUENCY_ROLE);
+        if (item->text() != word || shown_frequency.isValid() != frequency.has_value() ||
+            (frequency && shown_frequency.toLongLong() != *frequency)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<bool> CorpusArea::set_sidebar_sort_mode(QListWidget *view, const QString &mode)
 {
     if (view == nullptr || _sidebar_sorting_views.contains(view)) {
@@ -372,12 +391,18 @@ std::optional<bool> CorpusArea::set_sidebar_sort_mode(QListWidget *view, const Q
         for (const auto &[word, frequency] : *entries) {
             shown.emplace_back(word, frequency);
         }
-        _host.refresh_word_list_sidebar(shown);
-        std::vector<QListWidgetItem *> refilled;
-        for (int row = 0; row < view->count(); ++row) {
-            refilled.push_back(view->item(row));
+        if (sidebar_shows(view, shown)) {
+            // Refilled, the list would hold the same rows with the same selection; a
+            // published word list asks for its order twice over, once per notice.
+            view->scrollToTop();
+        } else {
+            _host.refresh_word_list_sidebar(shown);
+            std::vector<QListWidgetItem *> refilled;
+            for (int row = 0; row < view->count(); ++row) {
+                refilled.push_back(view->item(row));
+            }
+            restore_sidebar_items(view, refilled, selected_texts, current_text);
         }
-        restore_sidebar_items(view, refilled, selected_texts, current_text);
     } else {
         // Taking the rows out moves the current item too: listeners see the whole reorder as
         // one, not as a user moving through the list.

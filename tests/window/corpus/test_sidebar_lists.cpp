@@ -92,6 +92,7 @@ private slots:
     void words_list_from_the_result_data();
     void words_list_from_the_result();
     void words_list_without_a_result_sorts_locally();
+    void words_list_follows_a_new_result_in_the_same_order();
     void pending_reorders_die_with_the_window();
     void screenshot_of_filtered_and_ordered_lists();
 
@@ -454,6 +455,37 @@ void TestSidebarLists::words_list_from_the_result()
         QCOMPARE(words_list->currentItem()->text(), most_frequent_head[1]);
     }
     QCOMPARE(label_of(words_list)->text(), QStringLiteral("Order: Least frequent"));
+}
+
+// A new result with the same words asks for the order the list already shows: the list
+// keeps its rows only while they are the result's, counts included.
+void TestSidebarLists::words_list_follows_a_new_result_in_the_same_order()
+{
+    QListWidget *words_list = window().listview_lateral_wordlist;
+    const auto show_result = [this, words_list](const std::vector<veldran::test::PlainWord> &words) {
+        auto *table = new vm::WordListTableModel(veldran::test::plain_rows(words), veldran::test::plain_headers(), {},
+                                                 {}, window_.get());
+        window().tableWidget_word_list->setModel(table);
+        QCOMPARE(window().set_sidebar_sort_mode(words_list, "frequency_desc"), std::optional<bool>(true));
+    };
+    const auto counts = [words_list] {
+        QList<qlonglong> shown;
+        for (int row = 0; row < words_list->count(); ++row) {
+            shown << words_list->item(row)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong();
+        }
+        return shown;
+    };
+    show_result({{"abbey", 3}, {"bells", 2}, {"rang", 1}});
+    words_list->item(1)->setSelected(true);
+    show_result({{"abbey", 3}, {"bells", 2}, {"rang", 1}});
+    QCOMPARE(list_texts(words_list), (QStringList{"abbey", "bells", "rang"}));
+    QCOMPARE(selected_texts(words_list), QStringList{"bells"});
+    show_result({{"abbey", 4}, {"bells", 2}, {"rang", 1}});
+    QCOMPARE(list_texts(words_list), (QStringList{"abbey", "bells", "rang"}));
+    QCOMPARE(counts(), (QList<qlonglong>{4, 2, 1}));
+    QCOMPARE(selected_texts(words_list), QStringList{"bells"});
+    show_result({{"abbey", 4}, {"bells", 2}, {"rang", 1}, {"over", 1}});
+    QCOMPARE(list_texts(words_list), (QStringList{"abbey", "bells", "over", "rang"}));
 }
 
 void TestSidebarLists::words_list_without_a_result_sorts_locally()

@@ -93,7 +93,9 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     QObject::connect(
         worker, &veldran::CorpusStatisticsWorker::failed, window, [this](const QString &) { fail_corpus_statistics(); },
         Qt::BlockingQueuedConnection);
-    QObject::connect(worker, &veldran::CorpusStatisticsWorker::finished, thread, &QThread::quit);
+    // Ended from the run's own thread as it delivers: queued here, the quit waited behind the
+    // result's display, and the thread outlived it by a paint of the page.
+    QObject::connect(worker, &veldran::CorpusStatisticsWorker::finished, thread, &QThread::quit, Qt::DirectConnection);
     QObject::connect(worker, &veldran::CorpusStatisticsWorker::failed, thread, &QThread::quit);
     QObject::connect(worker, &veldran::CorpusStatisticsWorker::interrupted, thread, &QThread::quit);
     QObject::connect(thread, &QThread::finished, window, [this, thread] { thread_finished(thread); });
@@ -120,6 +122,12 @@ void StatisticsArea::finish_corpus_statistics(const RecordPtr &result, int revis
     _statistics_cache_apostrophe = _statistics_generation_apostrophe;
     _statistics_generated_at = QDateTime::currentDateTime();
     _host.show_statistics_result(installed);
+    // The run's thread has mostly ended while the result was shown. Torn down now, one paint
+    // shows the result and the page's finished state together; waiting for its queued
+    // notice painted the whole page twice.
+    if (QThread *thread = _statistics_thread.data(); thread != nullptr && thread->isFinished()) {
+        thread_finished(thread);
+    }
 }
 
 void StatisticsArea::fail_corpus_statistics()

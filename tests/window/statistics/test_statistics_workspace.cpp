@@ -98,6 +98,7 @@ private slots:
     void actions_follow_the_state();
     void stale_result_is_dropped();
     void piled_up_reports_show_the_newest();
+    void run_ends_without_waiting_on_the_window();
     void top_five_widths_and_plain_names();
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
@@ -382,6 +383,23 @@ void TestStatisticsWorkspace::piled_up_reports_show_the_newest()
     QVERIFY(w.statistics_area().cached_result() != nullptr);
     QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
     QVERIFY(bar->isHidden());
+}
+
+// A run that has delivered ends on its own thread, not when the window gets round to it,
+// so the pass that shows the result also shows the page finished.
+void TestStatisticsWorkspace::run_ends_without_waiting_on_the_window()
+{
+    Main &w = *window_;
+    QTest::mouseClick(w.statistics_generate_button, Qt::LeftButton);
+    const QPointer<QThread> thread = w.statistics_area().run_thread();
+    QVERIFY(thread);
+    QVERIFY(thread->wait(10000));
+    QCoreApplication::processEvents();
+    QVERIFY(w.statistics_area().cached_result() != nullptr);
+    QVERIFY(!w.statistics_area().generation_running());
+    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("\u21bb Refresh"));
+    QVERIFY(w.statistics_area().page().statistics_progress->isHidden());
 }
 
 void TestStatisticsWorkspace::top_five_widths_and_plain_names()

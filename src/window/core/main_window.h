@@ -1558,56 +1558,34 @@ private:
     // The window tests read and steer the state directly.
     friend class TestMainWindow;
     friend class TestMainDeclarations;
-    friend class TestMainWindowPopups;
-    friend class TestAppearancePass;
-    friend class TestMainWindowPrompts;
+    friend class TestMainWindowClipboard;
+    friend class TestWindowEventFilter;
+    friend class TestCorpusLists;
+    friend class TestImportJobs;
     friend class TestHeavyOperationQueue;
-    friend class TestAnalysisCacheCleanup;
     friend class TestOutputPaths;
-    friend class TestWindowPlacement;
     friend class TestProjectTracking;
-    friend class TestTransientNotifications;
     friend class TestPerformanceRecord;
-    friend class TestStartup;
     friend class TestWorkspaceSwitching;
     // housekeeping/
     friend class TestHousekeepingLocalData;
-    friend class TestHousekeepingUpdateChecks;
     friend class TestRecoveryCopies;
     friend class TestRecoveryOffer;
 
-    friend class TestMainWindowConcordanceOrder;
     friend class TestTableExport;
-    friend class TestMainWindowClipboard;
-    friend class TestMainWindowConcordanceSearch;
-    friend class TestFileDrops;
-    friend class TestCorpusLists;
     friend class TestTranscriptWorkspace;
     friend class TestTranscriptCommands;
-    friend class TestTranscriptWorkspaceSession;
-    friend class TestResultMenus;
-    friend class TestGroupCommands;
     friend class TestDeleteTexts;
     friend class TestConcordancePage;
-    friend class TestWordListWorkspace;
 
     // ---- Clipboard --------------------------------------------------------------------------
 
-    friend class TestClipboardPlainModel;
-    friend class TestClipboardCard;
-    friend class TestClipboardCardProperty;
-    friend class TestClipboardWorkspace;
     class ClipboardHostAdapter;
 
     friend class TestMergeGroupItems;
     friend class TestProjectSaveRestore;
     friend class TestProjectCommands;
     friend class TestProjectRoundTrip;
-    friend class TestSaveAndReopen;
-    friend class TestUnsavedWorkSession;
-    friend class TestScopeSelection;
-    friend class TestScopeField;
-    friend class TestSearchMode;
     friend class TestScopeSpeakers;
 
     using TranscriptUndoSnapshot = veldran::window::TranscriptUndoSnapshot;
@@ -1640,7 +1618,6 @@ private:
     struct ProjectCommands;
 
     friend class TestDiagnosticsCrashSession;
-    friend class TestCrashDiagnostics;
 
     // ---- Window services --------------------------------------------------------------------
 
@@ -1668,9 +1645,6 @@ private:
 
     // ---- Concordance search tests -----------------------------------------------------------
 
-    friend class TestConcordanceRun;
-    friend class TestConcordanceRunProperty;
-    friend class TestConcordanceWorkspace;
 
     // ---- Word list --------------------------------------------------------------------------
 
@@ -1692,14 +1666,8 @@ private:
     friend class FileImportJob;
     friend class PastedImportJob;
     friend class TestImportSteps;
-    friend class TestImportJobs;
-    friend class TestImportFiles;
-    friend class TestFilesAndExport;
-    friend class TestImportWorkspace;
     friend class TestMainWindowWordIndexes;
     friend class TestMainWindowWordSearch;
-    friend class TestMainWindowContextControls;
-    friend class TestSearchWiring;
 
     // Whether the running file import was asked to stop, for the crash snapshot.
     bool file_import_cancelling() const;
@@ -1718,18 +1686,12 @@ private:
 
     // ---- Wiring, event filter and close -----------------------------------------------------
 
-    friend class TestWindowWiring;
-    friend class TestWindowEventFilter;
-    friend class TestWindowClosing;
-    friend class TestSearchWiring;
 
     // Set once the close stopped the analyses: whatever a run still sends is dropped.
     bool _analyses_shut_down = false;
 
     // ---- corpus/: sidebar lists -------------------------------------------------------------
 
-    friend class TestSidebarLists;
-    friend class TestSidebarLayout;
     class CorpusHostAdapter;
 
     // ---- Shell: rail, window frame and keyboard navigation ----------------------------------

@@ -446,6 +446,11 @@ private slots:
         QTest::newRow("an escape") << QByteArray("[\"a\\n\",1]") << false;
         QTest::newRow("white space") << QByteArray("[ \"a\", 1 ]") << false;
         QTest::newRow("spaced count") << QByteArray("[\"a\",1 ]") << false;
+        // Tokens long enough to be scanned a block at a time, the stop in a later block.
+        QTest::newRow("long token") << QByteArray("[\"internationalisation-internationalism\",7]") << true;
+        QTest::newRow("non-ASCII in a later block")
+            << QByteArray("[\"abcdefghijklmnopqrstuvwxyz caf\xc3\xa9\",3]") << true;
+        QTest::newRow("an escape in a later block") << QByteArray("[\"abcdefghijklmnopqrstuvwxyz\\n\",1]") << false;
     }
 
     void compact_pairs()
@@ -485,7 +490,10 @@ private slots:
         for (const char *text : {"[\"\xff\",1]", "[\"a\",01]", "[\"a\",1.5]", "[\"a\",1234567890123456789]",
                                  // nineteen digits past the largest count: refused, not summed
                                  "[\"a\",9999999999999999999]", "[\"a\",-9999999999999999999]", "[\"a\",]", "[\"a\",-]",
-                                 "[\"a\",1", "[\"a\"]"}) {
+                                 "[\"a\",1", "[\"a\"]",
+                                 // within a block, before its quote and after a whole block
+                                 "[\"ab\xff\",12345678901234]", "[\"abcdefghijklmnopqrst\xff\",1]",
+                                 "[\"abcdefghijklmnopqr\x01st\",12345678]"}) {
             JsonTextReader json{std::string_view(text)};
             std::string_view bytes;
             std::int64_t count = 0;

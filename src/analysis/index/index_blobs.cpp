@@ -7,6 +7,9 @@
 #include "base/utf8.h"
 
 #include <libdeflate.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -1080,6 +1083,27 @@ bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
     at += 2;
     const std::size_t start = at;
     unsigned char high = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step: nearly every token ends within the first block.
+    while (end - at >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        const __m128i quote = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
+        const __m128i backslash = _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'));
+        // Unsigned c <= 0x1F exactly where max(c, 0x1F) == 0x1F.
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+        const auto stops =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), control)));
+        const auto highs = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (stops != 0) {
+            const auto before = static_cast<unsigned>(__builtin_ctz(stops));
+            high |= (highs & ((1U << before) - 1U)) != 0 ? 0x80 : 0;
+            at += before;
+            break;
+        }
+        high |= highs != 0 ? 0x80 : 0;
+        at += 16;
+    }
+#endif
     while (at < end) {
         const unsigned char c = static_cast<unsigned char>(data[at]);
         if (c == '"' || c == '\\' || c < 0x20) {

@@ -184,6 +184,9 @@ public:
     bool compact_pair(std::string_view &bytes, std::int64_t &count);
     // Nothing at all is left to read, not even white space.
     bool exhausted();
+    // Whether reading on may move the window, and with it the bytes string_bytes and
+    // compact_pair gave: only a reader of a stream refills its window.
+    bool window_moves() const { return stream_ != nullptr; }
     // Reads and drops one value of any kind.
     void skip_value();
     // Nothing but white space is left.

@@ -546,7 +546,10 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
     } else {
         // Looked up a batch at a time: the slots of a whole batch are fetched from memory
         // together rather than one after another.
+        // A token stays where it was read unless it may not last until the batch is looked
+        // up; then it is copied to `tokens` and found by its offset there.
         struct Pending {
+            const char *data;
             std::size_t offset;
             std::size_t length;
             std::size_t hash;
@@ -557,9 +560,11 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
         std::size_t held = 0;
         thread_local std::string tokens;
         tokens.clear();
+        const bool copy_tokens = json.window_moves();
         const auto add_pending = [&] {
             for (std::size_t i = 0; i < held; ++i) {
-                const std::string_view bytes(tokens.data() + pending[i].offset, pending[i].length);
+                const char *data = pending[i].data != nullptr ? pending[i].data : tokens.data() + pending[i].offset;
+                const std::string_view bytes(data, pending[i].length);
                 builder.add(word_of(bytes, pending[i].hash), pending[i].count);
             }
             held = 0;
@@ -574,10 +579,15 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
                 bytes = json.string_bytes(scratch);
             }
             Pending &entry = pending[held];
+            // An escaped token was decoded into `scratch`, which the next one reuses.
+            const bool copy = copy_tokens || !compact;
+            entry.data = copy ? nullptr : bytes.data();
             entry.offset = tokens.size();
             entry.length = bytes.size();
             entry.hash = word_of.prepare(bytes);
-            tokens.append(bytes);
+            if (copy) {
+                tokens.append(bytes);
+            }
             if (!compact) {
                 json.expect(',');
                 count = json.integer();
@@ -709,7 +719,7 @@ public:
             if (slot.id == absent) {
                 throw UnknownWord();
             }
-            if (slot.length == length && std::memcmp(slot.head, bytes.data(), head) == 0 &&
+            if (slot.length == length && same_head(slot.head, bytes.data(), head) &&
                 (bytes.size() <= inline_bytes || long_words_[slot.id] == bytes)) {
                 return slot.id;
             }
@@ -726,7 +736,62 @@ private:
         std::uint8_t length = 0;
         char head[inline_bytes] = {};
     };
-    static std::size_t hash(std::string_view bytes) { return std::hash<std::string_view>()(bytes); }
+    static std::uint64_t load64(const char *p)
+    {
+        std::uint64_t value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
+    static std::uint32_t load32(const char *p)
+    {
+        std::uint32_t value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
+    // Words are short and looked up by the million: a short word is read in at most two
+    // overlapping loads and mixed by one wide multiplication, where a general string hash
+    // loops over its bytes.
+    static std::size_t hash(std::string_view bytes)
+    {
+        const char *p = bytes.data();
+        const std::size_t n = bytes.size();
+        if (n > 16) {
+            return std::hash<std::string_view>()(bytes);
+        }
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        if (n >= 8) {
+            a = load64(p);
+            b = load64(p + n - 8);
+        } else if (n >= 4) {
+            a = load32(p);
+            b = load32(p + n - 4);
+        } else if (n > 0) {
+            a = (static_cast<std::uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
+                (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) |
+                static_cast<unsigned char>(p[n - 1]);
+        }
+        const unsigned __int128 product =
+            static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ULL ^ n) * (b ^ 0xC2B2AE3D27D4EB4FULL);
+        return static_cast<std::size_t>(static_cast<std::uint64_t>(product) ^
+                                        static_cast<std::uint64_t>(product >> 64));
+    }
+    // The first `n` bytes (at most inline_bytes) of a slot's head and of a word alike.
+    static bool same_head(const char *head, const char *word, std::size_t n)
+    {
+        if (n >= 8) {
+            return load64(head) == load64(word) && load64(head + n - 8) == load64(word + n - 8);
+        }
+        if (n >= 4) {
+            return load32(head) == load32(word) && load32(head + n - 4) == load32(word + n - 4);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (head[i] != word[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;

@@ -12,6 +12,7 @@
 #include "models/concordance_row_access.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -445,13 +446,59 @@ ConcordanceLazySortOrdersPtr ConcordanceTableModel::_lazy_segment_sort_orders(co
     RankedValues<int64_t, LineSortKey> lines;
     constexpr uint32_t no_line_number = UINT32_MAX;
 
-    // First walk: the value of every non-empty segment, in row order.
+    // Every turn and line asks for its value's id: the common cases skip the hashing.
+    // A speaker name held in the same string as one of the last few is that one's; small
+    // line numbers are looked up by number.
+    struct SeenName {
+        const QChar *data = nullptr;
+        int size = -1;
+        uint32_t id = 0;
+    };
+    std::array<SeenName, 8> seen_names{};
+    size_t next_seen = 0;
+    const auto speaker_id = [&](const QString &name) {
+        for (const SeenName &seen : seen_names) {
+            if (seen.data == name.constData() && seen.size == name.size()) {
+                return seen.id;
+            }
+        }
+        const uint32_t id = texts.id(name, natural_key_of_qstring);
+        seen_names[next_seen++ % seen_names.size()] = SeenName{name.constData(), name.size(), id};
+        return id;
+    };
+    constexpr int64_t dense_numbers = 1 << 16;
+    constexpr uint32_t no_id = UINT32_MAX;
+    std::vector<uint32_t> number_ids;
+    const auto line_id = [&](int64_t number) {
+        const auto make_key = [](int64_t value) {
+            LineSortKey key;
+            key.number = value;
+            return key;
+        };
+        if (number < 0 || number >= dense_numbers) {
+            return lines.id(number, make_key);
+        }
+        const auto place = static_cast<size_t>(number);
+        if (place >= number_ids.size()) {
+            number_ids.resize(place + 1, no_id);
+        }
+        if (number_ids[place] == no_id) {
+            number_ids[place] = lines.id(number, make_key);
+        }
+        return number_ids[place];
+    };
+
+    // The value of every non-empty segment, in row order. Those segments follow one
+    // another without a gap, so each one's start is all that is kept of its rows.
+    const int64_t total = checked_row_count(lazy.size());
     std::vector<uint32_t> segment_values;
+    std::vector<uint32_t> segment_starts;
     for_each_segment(lazy, column,
                      [&](const ConcordanceLazyBlock &block, SegmentValue value, size_t i, int64_t start, int64_t end) {
                          if (end <= start) {
                              return;
                          }
+                         segment_starts.push_back(static_cast<uint32_t>(start));
                          uint32_t id = 0;
                          switch (value) {
                          case SegmentValue::empty_text:
@@ -463,14 +510,10 @@ ConcordanceLazySortOrdersPtr ConcordanceTableModel::_lazy_segment_sort_orders(co
                              break;
                          }
                          case SegmentValue::speaker:
-                             id = texts.id((*block.speaker_names)[i], natural_key_of_qstring);
+                             id = speaker_id((*block.speaker_names)[i]);
                              break;
                          case SegmentValue::line:
-                             id = lines.id((*block.line_numbers)[i], [](int64_t number) {
-                                 LineSortKey key;
-                                 key.number = number;
-                                 return key;
-                             });
+                             id = line_id((*block.line_numbers)[i]);
                              break;
                          case SegmentValue::no_line:
                              id = no_line_number;
@@ -489,8 +532,7 @@ ConcordanceLazySortOrdersPtr ConcordanceTableModel::_lazy_segment_sort_orders(co
     }
     std::vector<uint32_t>().swap(rank);
 
-    // Second walk: the ranges into one array grouped by rank (a counting sort), each group
-    // in row order.
+    // The ranges into one array grouped by rank (a counting sort), each group in row order.
     std::vector<size_t> group_start(ranks + 1, 0);
     for (const uint32_t r : segment_values) {
         ++group_start[r + 1];
@@ -501,15 +543,13 @@ ConcordanceLazySortOrdersPtr ConcordanceTableModel::_lazy_segment_sort_orders(co
     std::vector<std::pair<int64_t, int64_t>> grouped(segment_values.size());
     {
         std::vector<size_t> next(group_start.begin(), group_start.end() - 1);
-        size_t segment = 0;
-        for_each_segment(lazy, column,
-                         [&](const ConcordanceLazyBlock &, SegmentValue, size_t, int64_t start, int64_t end) {
-                             if (end > start) {
-                                 grouped[next[segment_values[segment++]]++] = {start, end};
-                             }
-                         });
+        for (size_t segment = 0; segment < segment_values.size(); ++segment) {
+            const int64_t end = segment + 1 < segment_starts.size() ? segment_starts[segment + 1] : total;
+            grouped[next[segment_values[segment]]++] = {segment_starts[segment], end};
+        }
     }
     std::vector<uint32_t>().swap(segment_values);
+    std::vector<uint32_t>().swap(segment_starts);
 
     // The groups from the other end, each still in row order.
     std::vector<std::pair<int64_t, int64_t>> descending;
@@ -521,9 +561,8 @@ ConcordanceLazySortOrdersPtr ConcordanceTableModel::_lazy_segment_sort_orders(co
     auto record = std::make_shared<ConcordanceLazySortOrders>();
     record->base_rows = base_rows;
     record->column = column;
-    record->ascending = ConcordanceRowOrder(std::make_shared<ConcordanceRangeOrder>(grouped));
-    std::vector<std::pair<int64_t, int64_t>>().swap(grouped);
-    record->descending = ConcordanceRowOrder(std::make_shared<ConcordanceRangeOrder>(descending));
+    record->ascending = ConcordanceRowOrder(std::make_shared<ConcordanceRangeOrder>(std::move(grouped)));
+    record->descending = ConcordanceRowOrder(std::make_shared<ConcordanceRangeOrder>(std::move(descending)));
     lazy_orders_ = record;
     return record;
 }

@@ -119,9 +119,12 @@ std::vector<int64_t> current_orders(const ConcordanceTableModel &model)
 }
 
 // Random lazy files: words from a small vocabulary in several cases, turns and lines at
-// random places (some before the first match), sometimes no turns at all.
-std::vector<LazyFile> random_files(std::mt19937 &random)
+// random places (some before the first match), sometimes no turns at all. `wide` adds
+// line numbers far apart (negative, past 65,535, past 32 bits) and more speakers than a
+// sort keeps in mind, each name a string of its own.
+std::vector<LazyFile> random_files(std::mt19937 &random, bool wide = false)
 {
+    static const std::vector<int64_t> far_numbers = {-5, 0, 65535, 65536, int64_t{1} << 40};
     static const QStringList vocabulary = {"the", "The", "THE", "cat", "Cat", "a10", "a9", "a09", "x", "ß", "SS"};
     static const QStringList codes = {"S1", "s1", "S2", "S10", "A", "a", ""};
     std::vector<LazyFile> files;
@@ -150,11 +153,16 @@ std::vector<LazyFile> random_files(std::mt19937 &random)
         file.line_starts = line_starts;
         file.line_numbers.clear();
         for (size_t i = 0; i < line_starts.size(); ++i) {
-            file.line_numbers.push_back(std::uniform_int_distribution<int64_t>(1, 12)(random));
+            file.line_numbers.push_back(
+                wide && random() % 3 == 0
+                    ? far_numbers.at(std::uniform_int_distribution<size_t>(0, far_numbers.size() - 1)(random))
+                    : std::uniform_int_distribution<int64_t>(1, 12)(random));
         }
         file.speaker_starts = speaker_starts;
         for (size_t i = 0; i < speaker_starts.size(); ++i) {
-            file.speakers << codes.at(std::uniform_int_distribution<int>(0, codes.size() - 1)(random));
+            file.speakers << (wide && random() % 2 == 0
+                                  ? QStringLiteral("S%1").arg(std::uniform_int_distribution<int>(1, 20)(random))
+                                  : codes.at(std::uniform_int_distribution<int>(0, codes.size() - 1)(random)));
         }
         if (random() % 8 == 0) {
             file.without_record = true;
@@ -179,6 +187,7 @@ private slots:
     void line_keys();
     void key_sorts();
     void restore_search_order();
+    void lazy_orders_match_stable_sorts_data();
     void lazy_orders_match_stable_sorts();
     void operations_agree_with_per_row_model();
 };
@@ -389,11 +398,19 @@ void TestConcordanceTableModelSorting::restore_search_order()
     QCOMPARE(orders.size(), 2500);
 }
 
+void TestConcordanceTableModelSorting::lazy_orders_match_stable_sorts_data()
+{
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("few speakers, small line numbers") << false;
+    QTest::newRow("many speakers, line numbers far apart") << true;
+}
+
 void TestConcordanceTableModelSorting::lazy_orders_match_stable_sorts()
 {
+    QFETCH(bool, wide);
     for (unsigned seed = 1; seed <= 150; ++seed) {
         std::mt19937 random(seed);
-        const std::vector<LazyFile> files = random_files(random);
+        const std::vector<LazyFile> files = random_files(random, wide);
         auto model = lazy_model(files);
         const std::vector<ConcordanceRow> rows = model->rows()->to_list();
         auto plain =

@@ -205,14 +205,16 @@ void ConcordanceLazyRows::for_each(const std::function<bool(const ConcordanceRow
 
 // --- ConcordanceRangeOrder ---------------------------------------------------------------------
 
-ConcordanceRangeOrder::ConcordanceRangeOrder(const std::vector<std::pair<int64_t, int64_t>> &ranges)
+// Ranges handed over are kept in place, not copied.
+ConcordanceRangeOrder::ConcordanceRangeOrder(std::vector<std::pair<int64_t, int64_t>> ranges)
+    : ranges_(std::move(ranges))
 {
+    ranges_.erase(std::remove_if(ranges_.begin(), ranges_.end(),
+                                 [](const std::pair<int64_t, int64_t> &range) { return range.second <= range.first; }),
+                  ranges_.end());
+    cumulative_ends_.reserve(ranges_.size());
     int64_t total = 0;
-    for (const auto &[start, end] : ranges) {
-        if (end <= start) {
-            continue;
-        }
-        ranges_.emplace_back(start, end);
+    for (const auto &[start, end] : ranges_) {
         total += end - start;
         cumulative_ends_.push_back(total);
     }

@@ -241,7 +241,7 @@ private:
 class ConcordanceRangeOrder : public PythonSequence<ConcordanceRangeOrder, int64_t> {
 public:
     ConcordanceRangeOrder() = default;
-    explicit ConcordanceRangeOrder(const std::vector<std::pair<int64_t, int64_t>> &ranges);
+    explicit ConcordanceRangeOrder(std::vector<std::pair<int64_t, int64_t>> ranges);
 
     size_t size() const { return cumulative_ends_.empty() ? 0 : static_cast<size_t>(cumulative_ends_.back()); }
     size_t length() const { return size(); }

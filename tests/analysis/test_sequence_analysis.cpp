@@ -270,6 +270,9 @@ private slots:
         // More than 65536 words: four ranks no longer fit one 64-bit key.
         QTest::newRow("four words of a large vocabulary") << 20000 << 4 << 70000;
         QTest::newRow("one word") << 9000 << 1 << 20000;
+        // Bands this large are dealt into buckets on several threads where there are cores.
+        QTest::newRow("a band for several threads") << 70000 << 2 << 3000;
+        QTest::newRow("a band for several threads, one word") << 66000 << 1 << 140000;
     }
 
     void large_bands_order_as_one_stable_sort()

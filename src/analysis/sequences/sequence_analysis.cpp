@@ -1337,11 +1337,16 @@ void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table,
         return;
     }
 
-    auto words = std::make_shared<std::vector<QString>>();
-    words->reserve(ordered->words()->size());
-    for (const std::u32string &word : *ordered->words()) {
-        words->push_back(qstring_from_code_points(word));
-    }
+    // Every word of a large vocabulary is made a QString here: a block of words a thread.
+    const std::vector<std::u32string> &sorted_words = *ordered->words();
+    auto words = std::make_shared<std::vector<QString>>(sorted_words.size());
+    constexpr size_t words_per_block = 16384;
+    analysis_index::parallel_items((sorted_words.size() + words_per_block - 1) / words_per_block, [&](size_t block) {
+        const size_t end = std::min(sorted_words.size(), (block + 1) * words_per_block);
+        for (size_t i = block * words_per_block; i < end; ++i) {
+            (*words)[i] = qstring_from_code_points(sorted_words[i]);
+        }
+    });
     auto rows = std::make_shared<const SequenceRows>(std::move(*ordered), std::move(words), total);
     report_sequence_progress(PUBLISHED_PROGRESS);
     report_sequence_attributes(unique, total, std::move(view), std::move(rows));

@@ -1,5 +1,6 @@
 #include "analysis/sequences/sequence_order.h"
 
+#include "analysis/index/parallel_items.h"
 #include "base/ordered_map.h"
 
 #include <algorithm>
@@ -74,6 +75,78 @@ bool sort_band(LargeArray<Item> &items, size_t begin, size_t end, LargeArray<Ite
     }
     return true;
 }
+// A band at least this large is sorted on several threads.
+constexpr size_t PARALLEL_BAND = size_t(1) << 16;
+
+// Sorts the distinct keys items[begin, end) of `bits` significant bits on `threads`
+// threads: dealt into buckets by their top digit (counted and placed a slice of the band
+// per thread), each bucket then sorted on its own. Distinct keys have one order, so this
+// is the order any sort gives. Cancellation is asked for on the calling thread alone,
+// between the steps. False when a cancellation was seen.
+bool sort_band_in_parallel(LargeArray<uint64_t> &items, size_t begin, size_t end, LargeArray<uint64_t> &buffer,
+                           unsigned bits, size_t threads, const std::function<bool()> &cancel_requested)
+{
+    const size_t count = end - begin;
+    uint64_t *const first = items.data() + begin;
+    if (buffer.size() < count) {
+        buffer = LargeArray<uint64_t>(count);
+    }
+    const unsigned shift = bits > RADIX_BITS ? bits - RADIX_BITS : 0;
+    const auto bucket_of = [shift](uint64_t key) { return static_cast<size_t>((key >> shift) & RADIX_MASK); };
+    const size_t slices = threads;
+    const size_t slice_size = (count + slices - 1) / slices;
+    std::vector<std::array<size_t, RADIX_BUCKETS>> places(slices);
+    analysis_index::parallel_items(
+        slices,
+        [&](size_t slice) {
+            std::array<size_t, RADIX_BUCKETS> &here = places[slice];
+            here.fill(0);
+            const size_t stop = std::min(count, (slice + 1) * slice_size);
+            for (size_t i = slice * slice_size; i < stop; ++i) {
+                ++here[bucket_of(first[i])];
+            }
+        },
+        threads);
+    if (cancel_requested()) {
+        return false;
+    }
+    // Buckets in order, and within a bucket the slices in order.
+    std::vector<size_t> bucket_starts(RADIX_BUCKETS + 1, 0);
+    size_t place = 0;
+    for (size_t bucket = 0; bucket < RADIX_BUCKETS; ++bucket) {
+        bucket_starts[bucket] = place;
+        for (size_t slice = 0; slice < slices; ++slice) {
+            const size_t size = places[slice][bucket];
+            places[slice][bucket] = place;
+            place += size;
+        }
+    }
+    bucket_starts[RADIX_BUCKETS] = place;
+    uint64_t *const target = buffer.data();
+    analysis_index::parallel_items(
+        slices,
+        [&](size_t slice) {
+            std::array<size_t, RADIX_BUCKETS> &next = places[slice];
+            const size_t stop = std::min(count, (slice + 1) * slice_size);
+            for (size_t i = slice * slice_size; i < stop; ++i) {
+                target[next[bucket_of(first[i])]++] = first[i];
+            }
+        },
+        threads);
+    if (cancel_requested()) {
+        return false;
+    }
+    analysis_index::parallel_items(
+        RADIX_BUCKETS,
+        [&](size_t bucket) {
+            std::sort(target + bucket_starts[bucket], target + bucket_starts[bucket + 1]);
+            std::copy(target + bucket_starts[bucket], target + bucket_starts[bucket + 1],
+                      first + bucket_starts[bucket]);
+        },
+        threads);
+    return !cancel_requested();
+}
+
 }  // namespace
 
 std::u32string joined_words(const std::vector<std::u32string> &words, const SequenceKey &key, int width)
@@ -244,7 +317,24 @@ std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &
         const auto digit = [](uint64_t packed, size_t pass) {
             return static_cast<size_t>((packed >> (pass * RADIX_BITS)) & RADIX_MASK);
         };
-        if (!sort_all(ordered.narrow_, passes, digit)) {
+        const size_t threads = analysis_index::usable_cores();
+        if (threads > 1) {
+            LargeArray<uint64_t> buffer;
+            const auto key_bits = static_cast<unsigned>(width * ordered.bits_);
+            for (size_t band = 0; band < ordered.bands_.size(); ++band) {
+                const size_t begin = ordered.bands_[band].first;
+                const size_t end =
+                    band + 1 < ordered.bands_.size() ? ordered.bands_[band + 1].first : ordered.narrow_.size();
+                const bool sorted =
+                    end - begin >= PARALLEL_BAND
+                        ? sort_band_in_parallel(ordered.narrow_, begin, end, buffer, key_bits, threads,
+                                                cancel_requested)
+                        : sort_band(ordered.narrow_, begin, end, buffer, passes, digit, cancel_requested);
+                if (!sorted || cancel_requested()) {
+                    return std::nullopt;
+                }
+            }
+        } else if (!sort_all(ordered.narrow_, passes, digit)) {
             return std::nullopt;
         }
     } else {

@@ -41,6 +41,7 @@ void VeldranModalScrim::setVisible(bool visible)
         if (store_is_bare_ && device != nullptr && device->devType() == QInternal::Image) {
             backdrop_ = static_cast<const QImage *>(device)->copy();
             backdrop_dimmed_ = false;
+            backdrop_taken_.start();
         }
         store_is_bare_ = false;
         setAttribute(Qt::WA_OpaquePaintEvent, backdrop_fits());
@@ -54,6 +55,25 @@ void VeldranModalScrim::drop_backdrop()
     backdrop_dimmed_ = false;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     update();
+}
+
+void VeldranModalScrim::retake_backdrop()
+{
+    QWidget *window = parentWidget();
+    if (window == nullptr || !isVisible()) {
+        return;
+    }
+    // The window painted bare and this painted over it at once, before any event is
+    // processed: the bare frame is flushed only to be replaced by the dimmed one.
+    hide();
+    window->repaint();
+    show();
+    repaint();
+}
+
+qint64 VeldranModalScrim::backdrop_age_milliseconds() const
+{
+    return backdrop_.isNull() || !backdrop_taken_.isValid() ? -1 : backdrop_taken_.elapsed();
 }
 
 bool VeldranModalScrim::backdrop_fits() const

@@ -13,6 +13,7 @@
 // frame it has, or, with none or at another size, dims the window showing through.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -36,6 +37,12 @@ public:
     // Lets the window show through until the next show, for a change of the covered window
     // that must be seen at once.
     void drop_backdrop();
+    // Takes the covered window as it is now for the kept frame, painting it bare and the
+    // scrim over it in one go: a scrim that stays up across a chain of questions then
+    // shows the window's changes between them. Only while up.
+    void retake_backdrop();
+    // Milliseconds since the kept frame was taken; -1 with none.
+    qint64 backdrop_age_milliseconds() const;
 
     void setVisible(bool visible) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,6 +57,7 @@ private:
     // Dimmed in place at the first paint over it, once.
     QImage backdrop_;
     bool backdrop_dimmed_ = false;
+    QElapsedTimer backdrop_taken_;
     // The window synced its backing store while the scrim was hidden: the store holds the
     // window as it is, without the scrim.
     bool store_is_bare_ = false;

@@ -1322,6 +1322,8 @@ public:
     void hide_csv_export_progress(VeldranExportProgressPopup *popup);
     void begin_import_prompt_timing();
     double finish_import_prompt_timing();
+    // While held, the scrim lingers a moment after each prompt for the next of a chain.
+    void hold_prompt_scrim(bool held);
 
     // ---- About, keyboard shortcuts and problem reports (menus/) -----------------------------
 

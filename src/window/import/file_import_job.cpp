@@ -74,6 +74,7 @@ void FileImportJob::start()
 {
     owner->import_part().import_area().set_controls_busy(true);
     owner->begin_diagnostic_operation(QStringLiteral("import"), QStringLiteral("reading"));
+    owner->hold_prompt_scrim(true);
     if (!progress_dialog.isNull()) {
         progress_dialog->setProgress(0, total);
         owner->show_csv_export_progress(progress_dialog);
@@ -328,6 +329,7 @@ void FileImportJob::_finish(bool cancelled)
     }
     _finished = true;
     _progress_timer->stop();
+    owner->hold_prompt_scrim(false);
     if (cancelled) {
         for (int i = position; i < total; ++i) {
             record(QFileInfo(files[i]).fileName(), QStringLiteral("skipped"), QStringLiteral("cancelled"));

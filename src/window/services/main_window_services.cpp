@@ -219,6 +219,8 @@ void Main::begin_import_prompt_timing() { _services_area->begin_import_timing();
 
 double Main::finish_import_prompt_timing() { return _services_area->finish_import_timing(); }
 
+void Main::hold_prompt_scrim(bool held) { _services_area->hold_modal_scrim(held); }
+
 // ---- Toasts ---------------------------------------------------------------------------------
 
 void Main::ServicesPart::configure_transient_notifications()

@@ -136,6 +136,12 @@ public:
     void show_progress_popup(VeldranExportProgressPopup *popup);
     // Ends and deletes the popup without letting it signal; null only settles the scrim.
     void hide_progress_popup(VeldranExportProgressPopup *popup);
+    // While held, the scrim stays up for a moment after the last prompt run ends, so that
+    // the next question of a chain (an import asks them file after file) comes over the
+    // same dimmed frame: taking it down bared the whole window, which then repainted
+    // every widget and had its frame copied again for the next question. Releasing the
+    // hold takes it down at once unless a run still waits.
+    void hold_modal_scrim(bool held);
     // The popup of the innermost prompt run; null while none runs.
     QPointer<VeldranPopupWindow> &active_popup() { return _active_veldran_popup; }
     // While an import is timed, the seconds spent waiting in prompts are added up: from
@@ -238,6 +244,9 @@ private:
     double _import_interaction_seconds = 0.0;
     // Runs over the scrim that are still waiting: the scrim hides only when the last ends.
     int _waiting_scrim_runs = 0;
+    bool _scrim_held = false;
+    // Takes a held scrim down once no question followed for a while.
+    QPointer<QTimer> _scrim_linger;
     PromptAnswerer _prompt_answerer;
     // Decision prompts kept for their next run, most recently used first, each under its
     // kind (title, icon and actions): asking again builds no new window, which was most of

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -55,6 +56,14 @@ QString decision_kind(const QString &title, const PromptActions &actions, const 
 
 // Kinds beyond these are let go, the least recently asked first.
 constexpr std::size_t KEPT_DECISION_KINDS = 8;
+
+// Long enough to bridge the steps between one file's questions and the next file's, short
+// enough that the window is soon usable again when none follows.
+constexpr int SCRIM_LINGER_MS = 250;
+// How stale the dimmed frame of a lingering scrim may grow before a question retakes it: a
+// retake paints the whole window, which each question used to cost. One with no frame
+// takes one at once: the window showing through would repaint under every change.
+constexpr qint64 SCRIM_BACKDROP_REFRESH_MS = 500;
 
 }  // namespace
 
@@ -205,17 +214,50 @@ void ServicesArea::show_modal_scrim()
         scrim = new VeldranModalScrim(_context.context_window());
         scrim->setObjectName(QStringLiteral("veldranModalScrim"));
     }
+    // Still up from an earlier question that no run waits on any more: the window under it
+    // went on changing.
+    const bool lingering = scrim->isVisible() && _waiting_scrim_runs == 1;
     scrim->set_appearance(_host->appearance_owner().effective_appearance_mode() == QLatin1String("light"));
     scrim->setGeometry(_context.context_window()->rect());
     scrim->show();
     scrim->raise();
+    const qint64 age = scrim->backdrop_age_milliseconds();
+    if (lingering && (age < 0 || age >= SCRIM_BACKDROP_REFRESH_MS)) {
+        scrim->retake_backdrop();
+    }
 }
 
 void ServicesArea::settle_modal_scrim()
 {
     QPointer<VeldranModalScrim> &scrim = _host->modal_scrim();
-    if (_waiting_scrim_runs == 0 && !scrim.isNull()) {
+    if (_waiting_scrim_runs != 0 || scrim.isNull() || scrim->isHidden()) {
+        return;
+    }
+    if (!_scrim_held) {
         scrim->hide();
+        return;
+    }
+    if (_scrim_linger.isNull()) {
+        _scrim_linger = new QTimer(scrim);
+        _scrim_linger->setSingleShot(true);
+        _scrim_linger->setInterval(SCRIM_LINGER_MS);
+        QObject::connect(_scrim_linger, &QTimer::timeout, scrim, [this] {
+            if (_waiting_scrim_runs == 0 && !_host->modal_scrim().isNull()) {
+                _host->modal_scrim()->hide();
+            }
+        });
+    }
+    _scrim_linger->start();
+}
+
+void ServicesArea::hold_modal_scrim(bool held)
+{
+    _scrim_held = held;
+    if (!held) {
+        if (!_scrim_linger.isNull()) {
+            _scrim_linger->stop();
+        }
+        settle_modal_scrim();
     }
 }
 

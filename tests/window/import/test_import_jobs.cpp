@@ -1,7 +1,8 @@
 // The import jobs on their real worker threads: outcomes in file order, the summary or the
-// cancel toast, cancelling in each stage (preparing, a prompt open, rows, between files),
-// shutdown, the heavy-operation slot, the checks before a pasted import starts, and the
-// percentage moving while one large file is read.
+// cancel toast, the scrim kept up between the files' questions, cancelling in each stage
+// (preparing, a prompt open, rows, between files), shutdown, the heavy-operation slot, the
+// checks before a pasted import starts, and the percentage moving while one large file is
+// read.
 
 #include "import_test_support.h"
 #include "window/import/import_part.h"
@@ -10,16 +11,21 @@
 #include "analysis/text/docx_extraction.h"
 #include "base/zip_archive.h"
 #include "resources/veldran_resources.h"
+#include "support/pixel_difference.h"
 #include "support/resource_use.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_export_progress_popup.h"
+#include "widgets/veldran_modal_scrim.h"
+#include "widgets/window_silhouette.h"
 #include "window/import/file_import_job.h"
 #include "window/import/import_area.h"
 #include "window/project/project_area.h"
 #include "window/services/services_area.h"
 #include "window/transcript/transcript_area.h"
 
+#include <QBackingStore>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -75,6 +81,7 @@ private slots:
     void one_file_shows_only_a_failure();
     void recovery_copies_wait_for_the_import_to_end();
     void speaker_figures_wait_for_the_import_to_end();
+    void questions_of_one_import_share_the_scrim();
     void duplicates_of_texts_the_same_import_added_data();
     void duplicates_of_texts_the_same_import_added();
     void a_hostile_word_file_is_refused_soon();
@@ -288,6 +295,73 @@ void TestImportJobs::speaker_figures_wait_for_the_import_to_end()
     QCOMPARE(window().transcript_part().transcript_area().speaker_figures_key()->first, window()._corpus_revision);
     QVERIFY2(window().speaker_code_tooltip(QStringLiteral("A")).contains(QStringLiteral("3")),
              qPrintable(window().speaker_code_tooltip(QStringLiteral("A"))));
+}
+
+void TestImportJobs::questions_of_one_import_share_the_scrim()
+{
+    // b, c and d each ask about the code a brought. From b's question to d's the scrim
+    // stays up, and the one under d's dims the window as c's commit left it, c listed:
+    // c's question was open long enough for the dimmed frame to be retaken.
+    file("a.txt", "[A] one\n");
+    file("b.txt", "[A] two\n");
+    file("c.txt", "[A] three\n");
+    file("d.txt", "[A] four\n");
+    const auto scrim = [this] { return window().veldran_modal_scrim.data(); };
+    // Turns of the event loop that found the scrim down: the window bared between questions.
+    int hidden_turns = 0;
+    QTimer every_turn;
+    every_turn.setInterval(0);
+    connect(&every_turn, &QTimer::timeout, this, [&] { hidden_turns += scrim()->isHidden() ? 1 : 0; });
+    std::optional<int> hidden_between;
+    QString frame_problem = QStringLiteral("d's question not asked");
+    QStringList listed_under_d;
+    const QString title = QStringLiteral("Speaker Code Already in Corpus");
+    script_->expect(
+        DECISION, title,
+        PromptScript::inspect([&](VeldranPopupWindow &) { every_turn.start(); }, PromptScript::click("Same Person")));
+    script_->expect(
+        DECISION, title,
+        PromptScript::inspect([](VeldranPopupWindow &) { QTest::qWait(600); }, PromptScript::click("Same Person")));
+    script_->expect(DECISION, title,
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &) {
+                            every_turn.stop();
+                            hidden_between = hidden_turns;
+                            listed_under_d = list_texts(window().listview_files_conc);
+                            // What shows against the window painted bare now, dimmed as the scrim dims it.
+                            const auto frame = [this] {
+                                window().repaint();
+                                return static_cast<const QImage *>(window().backingStore()->paintDevice())->copy();
+                            };
+                            const QImage shown = frame();
+                            const bool kept_frame = scrim()->paints_backdrop();
+                            scrim()->hide();
+                            QImage expected = frame();
+                            scrim()->show();
+                            QPainter painter(&expected);
+                            painter.setRenderHint(QPainter::Antialiasing, true);
+                            painter.setPen(Qt::NoPen);
+                            painter.setBrush(scrim()->surface());
+                            painter.drawPath(veldran::widgets::window_silhouette(
+                                QRectF(scrim()->rect()), scrim()->top_radius(), scrim()->bottom_radius(), scrim()));
+                            painter.end();
+                            // Within the text list: the window's antialiased corners keep what was
+                            // painted there before, a step of rounding off.
+                            const QWidget *list = window().listview_files_conc;
+                            const QRect area(list->mapTo(&window(), QPoint(0, 0)), list->size());
+                            frame_problem = kept_frame ? veldran::test::first_pixel_difference(expected.copy(area),
+                                                                                               shown.copy(area))
+                                                       : QStringLiteral("the window shows through");
+                        },
+                        PromptScript::click("Same Person")));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start({"a.txt", "b.txt", "c.txt", "d.txt"}));
+    wait_until_done();
+    QCOMPARE(hidden_between, std::optional<int>(0));
+    QCOMPARE(listed_under_d, (QStringList{"a", "b", "c"}));
+    QVERIFY2(frame_problem.isEmpty(), qPrintable(frame_problem));
+    // The import over, the window takes the pointer again.
+    QVERIFY(scrim()->isHidden());
 }
 
 void TestImportJobs::one_file_shows_only_a_failure()

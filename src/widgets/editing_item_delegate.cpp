@@ -7,33 +7,29 @@
 
 namespace {
 
-// Everything of a prepared option the style's item size reads, as one key.
-QString size_key(const QStyleOptionViewItem &option, const QStyle *style)
+// Everything of a prepared option the style's item size reads but its font and text, as
+// raw values: formatting them as text for every row of every layout was most of the cost
+// of measuring a row that was measured before.
+QByteArray size_fields(const QStyleOptionViewItem &option, const QStyle *style)
 {
-    QString key;
-    const auto add = [&key](qulonglong value) {
-        key += QString::number(value, 36);
-        key += QLatin1Char(',');
+    const qulonglong fields[] = {
+        reinterpret_cast<quintptr>(style),
+        static_cast<qulonglong>(option.features),
+        static_cast<qulonglong>(option.state),
+        static_cast<qulonglong>(option.viewItemPosition),
+        static_cast<qulonglong>(option.direction),
+        static_cast<qulonglong>(option.displayAlignment),
+        static_cast<qulonglong>(option.decorationAlignment),
+        static_cast<qulonglong>(option.decorationPosition),
+        static_cast<qulonglong>(option.textElideMode),
+        static_cast<qulonglong>(option.checkState),
+        static_cast<qulonglong>(option.decorationSize.width()),
+        static_cast<qulonglong>(option.decorationSize.height()),
+        option.icon.isNull() ? 0 : static_cast<qulonglong>(option.icon.cacheKey()),
+        // Wrapped text is measured at the width it is given.
+        option.features.testFlag(QStyleOptionViewItem::WrapText) ? static_cast<qulonglong>(option.rect.width()) : 0,
     };
-    add(reinterpret_cast<quintptr>(style));
-    add(static_cast<qulonglong>(option.features));
-    add(static_cast<qulonglong>(option.state));
-    add(static_cast<qulonglong>(option.viewItemPosition));
-    add(static_cast<qulonglong>(option.direction));
-    add(static_cast<qulonglong>(option.displayAlignment));
-    add(static_cast<qulonglong>(option.decorationAlignment));
-    add(static_cast<qulonglong>(option.decorationPosition));
-    add(static_cast<qulonglong>(option.textElideMode));
-    add(static_cast<qulonglong>(option.checkState));
-    add(static_cast<qulonglong>(option.decorationSize.width()));
-    add(static_cast<qulonglong>(option.decorationSize.height()));
-    add(option.icon.isNull() ? 0 : static_cast<qulonglong>(option.icon.cacheKey()));
-    // Wrapped text is measured at the width it is given.
-    add(option.features.testFlag(QStyleOptionViewItem::WrapText) ? static_cast<qulonglong>(option.rect.width()) : 0);
-    key += option.font.key();
-    key += QLatin1Char('\n');
-    key += option.text;
-    return key;
+    return QByteArray(reinterpret_cast<const char *>(fields), sizeof fields);
 }
 
 }  // namespace
@@ -86,7 +82,12 @@ QSize EditingItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
         // Nothing would tell of a change.
         return style->sizeFromContents(QStyle::CT_ItemViewItem, &prepared, QSize(), widget);
     }
-    const QString key = size_key(prepared, style);
+    // Rows mostly share one font, whose key is spelt out once.
+    if (font_key_.isNull() || !(prepared.font == keyed_font_)) {
+        keyed_font_ = prepared.font;
+        font_key_ = prepared.font.key();
+    }
+    const SizeKey key{size_fields(prepared, style), font_key_, prepared.text};
     const auto found = sizes_.constFind(key);
     if (found != sizes_.constEnd()) {
         return *found;
@@ -138,4 +139,9 @@ bool EditingItemDelegate::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return false;
+}
+
+uint qHash(const EditingItemDelegate::SizeKey &key, uint seed)
+{
+    return qHash(key.fields, seed) ^ qHash(key.font, seed) ^ qHash(key.text, seed);
 }

@@ -11,6 +11,8 @@
 // that produced it (text, font, state, decoration and the rest the style reads) and all
 // are forgotten when the view's style, font, palette, properties or screen change.
 
+#include <QByteArray>
+#include <QFont>
 #include <QHash>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
@@ -27,6 +29,18 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // What a kept size was measured for: the option's other fields, its font's key and
+    // its text.
+    struct SizeKey {
+        QByteArray fields;
+        QString font;
+        QString text;
+        bool operator==(const SizeKey &other) const
+        {
+            return text == other.text && fields == other.fields && font == other.font;
+        }
+    };
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
@@ -36,6 +50,10 @@ private:
     void watch(QObject *object) const;
 
     mutable QPersistentModelIndex editing_;
-    mutable QHash<QString, QSize> sizes_;
+    mutable QHash<SizeKey, QSize> sizes_;
+    mutable QFont keyed_font_;
+    mutable QString font_key_;
     mutable QList<QObject *> watched_;
 };
+
+uint qHash(const EditingItemDelegate::SizeKey &key, uint seed = 0);

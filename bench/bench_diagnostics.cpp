@@ -11,6 +11,8 @@
 #include "models/concordance_table_model.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
+#include "window/diagnostics/diagnostics_part.h"
+#include "window/services/services_part.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,9 +47,9 @@ void show_results(Main &window, std::size_t count)
     concordance::ConcordanceFileRecord record;
     record.name = QStringLiteral("Text 0001.txt");
     record.text = CodePointText(text);
-    auto *model = new ConcordanceTableModel(
-        std::make_shared<concordance::ConcordanceRowList>(std::move(rows)),
-        std::make_shared<const models::ConcordanceFiles>(models::ConcordanceFiles{record}));
+    auto *model =
+        new ConcordanceTableModel(std::make_shared<concordance::ConcordanceRowList>(std::move(rows)),
+                                  std::make_shared<const models::ConcordanceFiles>(models::ConcordanceFiles{record}));
     window.update_concordance_screen(static_cast<qint64>(count), 0.0, model);
 }
 
@@ -63,14 +65,15 @@ int crash_marker_refresh(const Input &input)
     const WindowApplication application;
     Main window;
     // A Clipboard this large asks whether to keep it; no one is there to answer.
-    window.set_prompt_answerer([](VeldranPopupWindow &popup) { popup.finish_with(popup.escape_result()); });
+    window.services_part().set_prompt_answerer(
+        [](VeldranPopupWindow &popup) { popup.finish_with(popup.escape_result()); });
     if (!window.load_state(QString::fromStdString(input.path))) {
         std::fprintf(stderr, "the project did not open\n");
         return 1;
     }
     show_results(window, static_cast<std::size_t>(std::stoul(input.option("results", "500000"))));
     window.mark_project_dirty();
-    if (!window.prepare_crash_diagnostics_session()) {
+    if (!window.diagnostics_part().prepare_crash_diagnostics_session()) {
         std::fprintf(stderr, "no diagnostics folder\n");
         return 1;
     }
@@ -83,7 +86,7 @@ int crash_marker_refresh(const Input &input)
         const QByteArray bytes = file.readAll();
         marker = py::loads(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     }
-    window.finish_crash_diagnostics_session();
+    window.diagnostics_part().finish_crash_diagnostics_session();
     if (!written || !marker.is_object()) {
         std::fprintf(stderr, "the marker was not written\n");
         return 1;

@@ -9,7 +9,9 @@
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_text_edit.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -155,12 +157,13 @@ int transcript_open(const Input &input, bool stock)
     QCoreApplication::processEvents();
     const Stopwatch watch;
     window.load_file_view(QStringLiteral("bench"));
-    while (window.transcript_area().load_thread() || window.file_view_text->document()->isEmpty()) {
+    while (window.transcript_part().transcript_area().load_thread() ||
+           window.controls().file_view_text->document()->isEmpty()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
-    window.file_view_text->repaint();
+    window.controls().file_view_text->repaint();
     const double seconds = watch.seconds();
-    print_result(seconds, {{"blocks", static_cast<std::size_t>(window.file_view_text->blockCount())}});
+    print_result(seconds, {{"blocks", static_cast<std::size_t>(window.controls().file_view_text->blockCount())}});
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/veldran_duplicate_text_prompt.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
+#include "window/services/services_part.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,7 +189,7 @@ int import_files(const Input &input)
     double before_summary = 0;
     // Each answer comes from the prompt's own wait, as a user's click would: a chain of
     // prompts then shows as the steps between them, not as one stall.
-    window->set_prompt_answerer([&](VeldranPopupWindow &popup) {
+    window->services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
         QTimer::singleShot(0, &popup, [&, target = &popup] {
             if (!answers->summary_shown()) {
                 before_summary = stalls.longest_milliseconds();

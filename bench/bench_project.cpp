@@ -8,6 +8,7 @@
 #include "bench_common.h"
 
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 
 #include <QCoreApplication>
 
@@ -48,9 +49,9 @@ int project_save_prepare(const Input &input)
     const QString target = application.file_path(QStringLiteral("saved.veldran"));
 
     const Stopwatch watch;
-    const bool started = window.start_manual_save(target);
+    const bool started = window.project_part().start_manual_save(target);
     const double seconds = watch.seconds();
-    if (!started || !window.wait_for_manual_save()) {
+    if (!started || !window.project_part().wait_for_manual_save()) {
         std::fprintf(stderr, "the save did not succeed\n");
         return 1;
     }

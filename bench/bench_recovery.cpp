@@ -7,6 +7,7 @@
 
 #include "storage/vdn_storage.h"
 #include "window/core/main_window.h"
+#include "window/project/project_part.h"
 
 #include <cstdio>
 
@@ -38,7 +39,7 @@ int recovery_snapshot_prepare(const Input &input)
     const Stopwatch watch;
     const bool queued = window.create_recovery_snapshot();
     const double seconds = watch.seconds();
-    window.shutdown_recovery();
+    window.project_part().shutdown_recovery();
     if (!queued) {
         std::fprintf(stderr, "no recovery copy was queued\n");
         return 1;

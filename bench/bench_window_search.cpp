@@ -10,6 +10,7 @@
 
 #include "models/concordance_table_model.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -53,7 +54,7 @@ int window_search(const Input &input)
     Main &window = *opened;
     QCoreApplication::processEvents();
     adopt_corpus_word_index(window);
-    auto *button = qobject_cast<QPushButton *>(window.btn_execute_search.data());
+    auto *button = qobject_cast<QPushButton *>(window.controls().btn_execute_search.data());
     window.lineEdit->setText(QString::fromStdString(input.option("query")));
     wait_until_idle(button);
     search_to_rows(window, button);

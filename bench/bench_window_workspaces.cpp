@@ -16,9 +16,11 @@
 #include "analysis/word_list/word_list_analysis.h"
 #include "analysis/word_list/word_list_payload.h"
 #include "window/core/main_window.h"
+#include "window/core/shared_controls.h"
 #include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
+#include "window/statistics/statistics_part.h"
 #include "window/word_list/word_list_area.h"
 
 #include <QAbstractButton>
@@ -100,7 +102,7 @@ int window_word_list(const Input &input)
     Main &window = *opened;
     adopt_corpus_word_index(window);
     window.tabWidget_Concordance->setCurrentWidget(window.tab_6);
-    auto *generate = qobject_cast<QPushButton *>(window.calm_generate_word_list_button.data());
+    auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_word_list_button.data());
     QAbstractItemModel *shown = nullptr;
     const auto published = [&] {
         return window.tableWidget_word_list->model() != nullptr && window.tableWidget_word_list->model() != shown &&
@@ -127,18 +129,18 @@ int window_sequences(const Input &input)
     }
     Main &window = *opened;
     adopt_corpus_word_index(window);
-    window.tabWidget_Concordance->setCurrentWidget(window.calm_sequences_page);
-    auto *generate = qobject_cast<QPushButton *>(window.calm_generate_sequences_button.data());
+    window.tabWidget_Concordance->setCurrentWidget(window.controls().calm_sequences_page);
+    auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data());
     QAbstractItemModel *shown = nullptr;
     const auto published = [&] {
-        return window.sequence_source_model && window.sequence_source_model.data() != shown &&
+        return window.controls().sequence_source_model && window.controls().sequence_source_model.data() != shown &&
                !window.sequences_area().generation_running() && window.sequences_area().thread() == nullptr;
     };
     const ClickTiming timing = timed_click_until(generate, published);
     char counts[128];
     std::snprintf(counts, sizeof counts, "\"rows\": %d, \"occurrences\": %lld",
-                  window.sequence_source_model->rowCount(),
-                  window.sequence_source_model->property("word_list_total").toLongLong());
+                  window.controls().sequence_source_model->rowCount(),
+                  window.controls().sequence_source_model->property("word_list_total").toLongLong());
     print_figure(timing.seconds, timing.stall, counts);
     return 0;
 }
@@ -152,11 +154,12 @@ int window_statistics(const Input &input)
     }
     Main &window = *opened;
     adopt_corpus_word_index(window);
-    window.tabWidget_Concordance->setCurrentWidget(window.calm_statistics_page);
-    const ClickTiming timing = timed_click_until(window.statistics_generate_button, [&window] {
-        return window.statistics_area().cached_result() != nullptr && window.statistics_area().run_thread().isNull();
+    window.tabWidget_Concordance->setCurrentWidget(window.controls().calm_statistics_page);
+    const ClickTiming timing = timed_click_until(window.controls().statistics_generate_button, [&window] {
+        return window.statistics_part().statistics_area().cached_result() != nullptr &&
+               window.statistics_part().statistics_area().run_thread().isNull();
     });
-    const CorpusStatisticsOverview &overview = window.statistics_area().cached_result()->overview;
+    const CorpusStatisticsOverview &overview = window.statistics_part().statistics_area().cached_result()->overview;
     char counts[160];
     std::snprintf(counts, sizeof counts, "\"words\": %lld, \"unique\": %lld, \"texts\": %lld, \"speakers\": %lld",
                   static_cast<long long>(overview.words), static_cast<long long>(overview.unique),

@@ -5,6 +5,7 @@
 // read.
 
 #include "import_test_support.h"
+#include "window/core/shared_controls.h"
 #include "window/import/import_part.h"
 #include "window/transcript/transcript_part.h"
 
@@ -306,7 +307,7 @@ void TestImportJobs::questions_of_one_import_share_the_scrim()
     file("b.txt", "[A] two\n");
     file("c.txt", "[A] three\n");
     file("d.txt", "[A] four\n");
-    const auto scrim = [this] { return window().veldran_modal_scrim.data(); };
+    const auto scrim = [this] { return window().controls().veldran_modal_scrim.data(); };
     // Turns of the event loop that found the scrim down: the window bared between questions.
     int hidden_turns = 0;
     QTimer every_turn;

@@ -353,16 +353,16 @@ void TestStatisticsWorkspace::piled_up_reports_show_the_newest()
 {
     auto reporting = std::make_unique<ReportingMain>();
     ReportingMain &w = *reporting;
-    window_->shutdown_running_analyses();
+    window_->window_closing().shutdown_running_analyses();
     window_ = std::move(reporting);
     w.resize(1200, 800);
     load_corpus(w, fixture_corpus());
-    QProgressBar *bar = w.statistics_area().page().statistics_progress;
+    QProgressBar *bar = w.statistics_part().statistics_area().page().statistics_progress;
     std::vector<int> shown;
     const QObject watching;  // the watch ends with the test, whatever the bar does later
     connect(bar, &QProgressBar::valueChanged, &watching, [&shown](int value) { shown.push_back(value); });
 
-    QTest::mouseClick(w.statistics_generate_button, Qt::LeftButton);
+    QTest::mouseClick(w.controls().statistics_generate_button, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&w] { return w.reached.load(); }));
     QCoreApplication::processEvents();
     shown.clear();
@@ -377,11 +377,14 @@ void TestStatisticsWorkspace::piled_up_reports_show_the_newest()
         reports = w.reports;
     }
     QVERIFY2(reports.size() > 2, "the run should report more than once after the first report");
-    QVERIFY(QTest::qWaitFor(
-        [&w] { return !w.statistics_area().generation_running() && w.statistics_area().run_thread().isNull(); }));
+    QVERIFY(QTest::qWaitFor([&w] {
+        return !w.statistics_part().statistics_area().generation_running() &&
+               w.statistics_part().statistics_area().run_thread().isNull();
+    }));
     QCOMPARE(shown, std::vector<int>{reports.back()});
-    QVERIFY(w.statistics_area().cached_result() != nullptr);
-    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QVERIFY(w.statistics_part().statistics_area().cached_result() != nullptr);
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Statistics up to date"));
     QVERIFY(bar->isHidden());
 }
 
@@ -390,16 +393,17 @@ void TestStatisticsWorkspace::piled_up_reports_show_the_newest()
 void TestStatisticsWorkspace::run_ends_without_waiting_on_the_window()
 {
     Main &w = *window_;
-    QTest::mouseClick(w.statistics_generate_button, Qt::LeftButton);
-    const QPointer<QThread> thread = w.statistics_area().run_thread();
+    QTest::mouseClick(w.controls().statistics_generate_button, Qt::LeftButton);
+    const QPointer<QThread> thread = w.statistics_part().statistics_area().run_thread();
     QVERIFY(thread);
     QVERIFY(thread->wait(10000));
     QCoreApplication::processEvents();
-    QVERIFY(w.statistics_area().cached_result() != nullptr);
-    QVERIFY(!w.statistics_area().generation_running());
-    QCOMPARE(w.statistics_area().page().statistics_status_label->text(), QStringLiteral("Statistics up to date"));
-    QCOMPARE(w.statistics_generate_button->text(), QStringLiteral("\u21bb Refresh"));
-    QVERIFY(w.statistics_area().page().statistics_progress->isHidden());
+    QVERIFY(w.statistics_part().statistics_area().cached_result() != nullptr);
+    QVERIFY(!w.statistics_part().statistics_area().generation_running());
+    QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
+             QStringLiteral("Statistics up to date"));
+    QCOMPARE(w.controls().statistics_generate_button->text(), QStringLiteral("\u21bb Refresh"));
+    QVERIFY(w.statistics_part().statistics_area().page().statistics_progress->isHidden());
 }
 
 void TestStatisticsWorkspace::top_five_widths_and_plain_names()

@@ -611,7 +611,8 @@ void TestWordListWorkspace::piled_up_reports_show_the_newest()
     std::vector<int> shown;
     const QObject watching;  // the watch ends with the test, whatever the bar does later
     connect(bar, &QProgressBar::valueChanged, &watching, [&shown](int value) { shown.push_back(value); });
-    QTest::mouseClick(qobject_cast<QPushButton *>(window_->calm_generate_word_list_button.data()), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data()),
+                      Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([this] { return window_->flood.reached.load(); }));
     QCoreApplication::processEvents();
     shown.clear();

@@ -121,7 +121,7 @@ void apply_content_view_surfaces(Main &window, const QPalette &active_palette, b
 std::unique_ptr<AppearanceArea> Main::AppearancePart::make_appearance_area(
     std::optional<AppearancePreferences> startup_appearance)
 {
-    return std::make_unique<AppearanceArea>(*&_window, std::make_unique<MainAppearanceHost>(*&_window),
+    return std::make_unique<AppearanceArea>(_window, std::make_unique<MainAppearanceHost>(_window),
                                             std::move(startup_appearance));
 }
 

@@ -82,7 +82,7 @@ void Main::AppearancePart::apply_concordance_theme(bool light, const QColor &acc
     if (page == nullptr) {
         return;
     }
-    const PageThemeInputs inputs = page_theme_inputs(*&_window, light, accent);
+    const PageThemeInputs inputs = page_theme_inputs(_window, light, accent);
     const ConcordancePageTheme theme = concordance_page_theme(inputs);
     set_paint_colour(_window.controls().calm_query_clear_button.data(), "calmClearColour", theme.muted);
     if (auto *card = named<CalmResultsCard>(page)) {
@@ -115,7 +115,7 @@ void Main::AppearancePart::apply_sequences_theme(bool light, const QColor &accen
     if (page == nullptr) {
         return;
     }
-    const PageThemeInputs inputs = page_theme_inputs(*&_window, light, accent);
+    const PageThemeInputs inputs = page_theme_inputs(_window, light, accent);
     const bool aurora = inputs.style == VisualStyle::aurora;
     const SequencesPageTheme theme = sequences_page_theme(inputs);
     if (auto *card = named<CalmResultsCard>(page)) {
@@ -138,7 +138,7 @@ void Main::AppearancePart::apply_statistics_theme(bool light, const QColor &acce
     if (page == nullptr) {
         return;
     }
-    const StatisticsPageTheme theme = statistics_page_theme(page_theme_inputs(*&_window, light, accent));
+    const StatisticsPageTheme theme = statistics_page_theme(page_theme_inputs(_window, light, accent));
     configure_statistics_page_canvas(page, theme);
 
     auto *main_card = named<CalmResultsCard>(page, QStringLiteral("calmStatisticsCard"));

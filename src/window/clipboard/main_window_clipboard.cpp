@@ -122,7 +122,7 @@ private:
 
 std::unique_ptr<ClipboardArea> Main::ClipboardPart::make_clipboard_area()
 {
-    return std::make_unique<ClipboardArea>(*&_window, std::make_unique<ClipboardHostAdapter>(*&_window));
+    return std::make_unique<ClipboardArea>(_window, std::make_unique<ClipboardHostAdapter>(_window));
 }
 
 void Main::update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance)

@@ -74,7 +74,7 @@ private:
 
 std::unique_ptr<ConcordanceArea> Main::ConcordancePart::make_concordance_area()
 {
-    return std::make_unique<ConcordanceArea>(*&_window, std::make_unique<ConcordanceHostAdapter>(*&_window));
+    return std::make_unique<ConcordanceArea>(_window, std::make_unique<ConcordanceHostAdapter>(_window));
 }
 
 void Main::ConcordancePart::configure_concordance_results()

@@ -902,7 +902,7 @@ void Main::ConcordancePart::toggle_calm_context_popover()
         return;
     }
     _window.set_calm_context_popover_mode(_window.context_mode, true);
-    position_calm_context_popover(*&_window);
+    position_calm_context_popover(_window);
     _window.controls().calm_context_popover->show();
     _window.controls().calm_context_popover->raise();
 }

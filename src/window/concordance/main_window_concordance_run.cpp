@@ -652,7 +652,7 @@ void Main::ConcordancePart::execute_concordance_search()
             _window.update_concordance_search_action();
             return;
         }
-        cancel_active_concordance_search(*&_window);
+        cancel_active_concordance_search(_window);
         return;
     }
     if (_window._concordance_area->between_markers_active() &&

@@ -480,11 +480,11 @@ void assemble_context_header(Main &window)
 
 void Main::ConcordancePart::configure_context_controls()
 {
-    build_search_and_match_groups(*&_window);
-    build_search_scope_row(*&_window);
-    build_order_indicator_and_scope_popover(*&_window);
-    build_context_group(*&_window);
-    assemble_context_header(*&_window);
+    build_search_and_match_groups(_window);
+    build_search_scope_row(_window);
+    build_order_indicator_and_scope_popover(_window);
+    build_context_group(_window);
+    assemble_context_header(_window);
 }
 
 // ---- Changing the context of current results ---------------------------------------------

@@ -222,7 +222,7 @@ private:
 
 std::unique_ptr<WordIndexCaches> Main::ConcordancePart::make_word_index_caches()
 {
-    return std::make_unique<WordIndexCaches>(*&_window, std::make_unique<WordIndexCachesHostAdapter>(*&_window));
+    return std::make_unique<WordIndexCaches>(_window, std::make_unique<WordIndexCachesHostAdapter>(_window));
 }
 
 bool Main::ConcordancePart::persist_word_count_index(const ai::CorpusWordIndexPtr &index)

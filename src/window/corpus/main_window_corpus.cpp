@@ -105,8 +105,8 @@ private:
 
 void Main::CorpusPart::make_corpus_area()
 {
-    _corpus_host = std::make_unique<CorpusHostAdapter>(*&_window);
-    _window._corpus_area = std::make_unique<CorpusArea>(*&_window, *_corpus_host);
+    _corpus_host = std::make_unique<CorpusHostAdapter>(_window);
+    _window._corpus_area = std::make_unique<CorpusArea>(_window, *_corpus_host);
 }
 
 void Main::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)

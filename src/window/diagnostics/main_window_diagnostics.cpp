@@ -216,5 +216,5 @@ private:
 
 std::unique_ptr<DiagnosticsArea> Main::DiagnosticsPart::make_diagnostics_area()
 {
-    return std::make_unique<DiagnosticsArea>(*&_window, std::make_unique<DiagnosticsHostAdapter>(*&_window));
+    return std::make_unique<DiagnosticsArea>(_window, std::make_unique<DiagnosticsHostAdapter>(_window));
 }

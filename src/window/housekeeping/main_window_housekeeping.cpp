@@ -66,7 +66,7 @@ private:
 
 std::unique_ptr<HousekeepingArea> Main::HousekeepingPart::make_housekeeping_area()
 {
-    return std::make_unique<HousekeepingArea>(*&_window, std::make_unique<HousekeepingHostAdapter>(*&_window));
+    return std::make_unique<HousekeepingArea>(_window, std::make_unique<HousekeepingHostAdapter>(_window));
 }
 
 double Main::update_clock_seconds() const { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }

@@ -89,7 +89,7 @@ private:
 
 std::unique_ptr<MenusArea> Main::MenusPart::make_menus_area()
 {
-    return std::make_unique<MenusArea>(*&_window, std::make_unique<MenusHostAdapter>(*&_window));
+    return std::make_unique<MenusArea>(_window, std::make_unique<MenusHostAdapter>(_window));
 }
 
 void Main::configure_windows_menu_strip(const WindowsMenuStripOptions &options)

@@ -272,7 +272,7 @@ void Main::ProjectCommands::restore_clipboard_rows(Main &window, const std::shar
 void Main::ProjectPart::connect_project_actions()
 {
     for (QAction *action : {_window.actionNew, _window.actionNew_2}) {
-        connect(action, &QAction::triggered, &_window, [this] { ProjectCommands::new_project(*&_window); });
+        connect(action, &QAction::triggered, &_window, [this] { ProjectCommands::new_project(_window); });
     }
     for (QAction *action : {_window.actionSave, _window.actionSave_2}) {
         connect(action, &QAction::triggered, &_window, [this](bool checked) { _window.save(checked); });

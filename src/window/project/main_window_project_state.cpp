@@ -808,4 +808,4 @@ Main::AnalysisScope Main::ProjectState::scope_of_list_selection(Main &window, QL
     return scope;
 }
 
-ordered_json Main::ProjectPart::collect_project_state() { return ProjectState::collect(*&_window); }
+ordered_json Main::ProjectPart::collect_project_state() { return ProjectState::collect(_window); }

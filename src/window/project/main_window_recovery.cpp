@@ -171,5 +171,5 @@ private:
 
 std::unique_ptr<ProjectArea> Main::ProjectPart::make_project_area()
 {
-    return std::make_unique<ProjectArea>(*&_window, std::make_unique<ProjectHostAdapter>(*&_window));
+    return std::make_unique<ProjectArea>(_window, std::make_unique<ProjectHostAdapter>(_window));
 }

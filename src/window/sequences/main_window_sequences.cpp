@@ -40,5 +40,5 @@ private:
 
 std::unique_ptr<SequencesArea> Main::SequencesPart::make_sequences_area()
 {
-    return std::make_unique<SequencesArea>(std::make_unique<SequencesHostAdapter>(*&_window));
+    return std::make_unique<SequencesArea>(std::make_unique<SequencesHostAdapter>(_window));
 }

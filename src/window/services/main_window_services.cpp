@@ -43,7 +43,7 @@ private:
 
 std::unique_ptr<ServicesArea> Main::ServicesPart::make_services_area()
 {
-    auto area = std::make_unique<ServicesArea>(*&_window, std::make_unique<ServicesHostAdapter>(*&_window));
+    auto area = std::make_unique<ServicesArea>(_window, std::make_unique<ServicesHostAdapter>(_window));
     area->set_performance_log_path(ServicesPart::performance_log_path_from_environment());
     return area;
 }

@@ -59,7 +59,7 @@ private:
 
 std::unique_ptr<SettingsArea> Main::SettingsPart::make_settings_area()
 {
-    return std::make_unique<SettingsArea>(std::make_unique<MainSettingsHost>(*&_window));
+    return std::make_unique<SettingsArea>(std::make_unique<MainSettingsHost>(_window));
 }
 
 VeldranAccentColourPrompt *Main::create_settings_prompt(const QColor &initial, const QString &base_mode,

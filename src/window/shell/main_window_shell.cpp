@@ -127,7 +127,7 @@ private:
 
 std::unique_ptr<ShellArea> Main::ShellPart::make_shell_area()
 {
-    return std::make_unique<ShellArea>(*&_window, *&_window, std::make_unique<ShellHostAdapter>(*&_window));
+    return std::make_unique<ShellArea>(_window, _window, std::make_unique<ShellHostAdapter>(_window));
 }
 
 // ---- Hand-overs to the shell area --------------------------------------------------------------

@@ -116,7 +116,7 @@ private:
 
 std::unique_ptr<StatisticsArea> Main::StatisticsPart::make_statistics_area()
 {
-    return std::make_unique<StatisticsArea>(*&_window, std::make_unique<StatisticsHostAdapter>(*&_window));
+    return std::make_unique<StatisticsArea>(_window, std::make_unique<StatisticsHostAdapter>(_window));
 }
 
 void Main::refresh_statistics_commands()

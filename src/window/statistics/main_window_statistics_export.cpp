@@ -145,7 +145,7 @@ std::optional<bool> Main::StatisticsPart::_export_complete_statistics()
     const auto prepared = std::make_shared<const veldran::CorpusStatisticsRecord>(*cache);
     const QString path = *destination;
     const auto starter = [this, path, prepared, metadata] {
-        return start_statistics_workbook_export(*&_window, path, prepared, metadata);
+        return start_statistics_workbook_export(_window, path, prepared, metadata);
     };
     if (_window.request_heavy_operation(EXPORT_KEY, EXPORT_LABEL, starter)) {
         if (!starter()) {

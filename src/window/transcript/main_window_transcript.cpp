@@ -70,7 +70,7 @@ private:
 
 std::unique_ptr<TranscriptArea> Main::TranscriptPart::make_transcript_area()
 {
-    return std::make_unique<TranscriptArea>(*&_window, std::make_unique<TranscriptHostAdapter>(*&_window));
+    return std::make_unique<TranscriptArea>(_window, std::make_unique<TranscriptHostAdapter>(_window));
 }
 
 void Main::show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position)

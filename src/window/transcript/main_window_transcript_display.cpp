@@ -227,7 +227,7 @@ void arrange_file_view_header(Main &w)
 
 void Main::TranscriptPart::configure_file_view_display()
 {
-    arrange_file_view_header(*&_window);
+    arrange_file_view_header(_window);
     // The old header row and the form's view are dismantled; the pieces kept are moved
     // into the workspace by the composition.
     QTextEdit *old_view = _window.label_text_FileView;

@@ -82,5 +82,5 @@ private:
 
 std::unique_ptr<WordListArea> Main::WordListPart::make_word_list_area()
 {
-    return std::make_unique<WordListArea>(*&_window, std::make_unique<WordListHostAdapter>(*&_window));
+    return std::make_unique<WordListArea>(_window, std::make_unique<WordListHostAdapter>(_window));
 }

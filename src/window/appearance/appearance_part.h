@@ -5,12 +5,11 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::AppearancePart {
+class Main::AppearancePart : public WindowPart {
 public:
-    explicit AppearancePart(Main &window) : _window(window) {}
-    AppearancePart(const AppearancePart &) = delete;
-    AppearancePart &operator=(const AppearancePart &) = delete;
+    using WindowPart::WindowPart;
 
     // No background is painted behind the window's contents, so translucent parts of the
     // window's own chrome show through.
@@ -39,7 +38,4 @@ public:
     std::unique_ptr<AppearanceArea> make_appearance_area(std::optional<AppearancePreferences> startup_appearance);
     ComponentStyleTargets component_style_targets() const;
     StyleDerivation style_derivation() const;
-
-private:
-    Main &_window;
 };

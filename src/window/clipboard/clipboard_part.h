@@ -5,16 +5,12 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::ClipboardPart {
+class Main::ClipboardPart : public WindowPart {
 public:
-    explicit ClipboardPart(Main &window) : _window(window) {}
-    ClipboardPart(const ClipboardPart &) = delete;
-    ClipboardPart &operator=(const ClipboardPart &) = delete;
+    using WindowPart::WindowPart;
 
     std::vector<int> concordance_selected_rows() const;
     std::unique_ptr<ClipboardArea> make_clipboard_area();
-
-private:
-    Main &_window;
 };

@@ -5,12 +5,11 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::ConcordancePart {
+class Main::ConcordancePart : public WindowPart {
 public:
-    explicit ConcordancePart(Main &window) : _window(window) {}
-    ConcordancePart(const ConcordancePart &) = delete;
-    ConcordancePart &operator=(const ConcordancePart &) = delete;
+    using WindowPart::WindowPart;
 
     // 20 lower-case hexadecimal digits naming the open project's cache files without
     // revealing its path; none while no project file is open.
@@ -93,6 +92,4 @@ public:
 private:
     void reset_conc_screen();
     void locate_scope_detail(const QListWidgetItem *detail_item);
-
-    Main &_window;
 };

@@ -4,12 +4,11 @@
 // ordered chain in Main::eventFilter. They reach the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::EventFilterSteps {
+class Main::EventFilterSteps : public WindowPart {
 public:
-    explicit EventFilterSteps(Main &window) : _window(window) {}
-    EventFilterSteps(const EventFilterSteps &) = delete;
-    EventFilterSteps &operator=(const EventFilterSteps &) = delete;
+    using WindowPart::WindowPart;
 
     // The steps of the chain that need more than a line; each true when it consumed.
     bool filter_popover_escape(QObject *watched, QEvent *event);
@@ -20,7 +19,4 @@ public:
     bool filter_find_field_return(QObject *watched, QEvent *event);
     bool filter_word_list_sidebar(QObject *watched, QEvent *event);
     void filter_popover_states(QObject *watched, QEvent *event);
-
-private:
-    Main &_window;
 };

@@ -4,12 +4,11 @@
 // each step run even when one before it failed. It reaches the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::WindowClosing {
+class Main::WindowClosing : public WindowPart {
 public:
-    explicit WindowClosing(Main &window) : _window(window) {}
-    WindowClosing(const WindowClosing &) = delete;
-    WindowClosing &operator=(const WindowClosing &) = delete;
+    using WindowPart::WindowPart;
 
     // Stops or waits for every per-window background service, in a fixed order; each step
     // runs even when one before it failed.
@@ -23,7 +22,4 @@ public:
     QStringList _close_step_failures;
     // Set by close_keeping_recovery_copy: the close asks nothing.
     bool _closing_without_question = false;
-
-private:
-    Main &_window;
 };

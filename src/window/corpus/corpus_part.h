@@ -5,13 +5,12 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 #include "window/corpus/corpus_host.h"
 
-class Main::CorpusPart {
+class Main::CorpusPart : public WindowPart {
 public:
-    explicit CorpusPart(Main &window) : _window(window) {}
-    CorpusPart(const CorpusPart &) = delete;
-    CorpusPart &operator=(const CorpusPart &) = delete;
+    using WindowPart::WindowPart;
 
     // The application's default font on the window and every widget it holds now.
     void apply_system_font();
@@ -24,6 +23,4 @@ public:
 private:
     // Before the area, which it outlives.
     std::unique_ptr<CorpusHost> _corpus_host;
-
-    Main &_window;
 };

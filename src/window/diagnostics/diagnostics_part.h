@@ -5,17 +5,13 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::DiagnosticsPart {
+class Main::DiagnosticsPart : public WindowPart {
 public:
-    explicit DiagnosticsPart(Main &window) : _window(window) {}
-    DiagnosticsPart(const DiagnosticsPart &) = delete;
-    DiagnosticsPart &operator=(const DiagnosticsPart &) = delete;
+    using WindowPart::WindowPart;
 
     bool prepare_crash_diagnostics_session();
     void finish_crash_diagnostics_session();
     std::unique_ptr<DiagnosticsArea> make_diagnostics_area();
-
-private:
-    Main &_window;
 };

@@ -5,19 +5,15 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::HousekeepingPart {
+class Main::HousekeepingPart : public WindowPart {
 public:
-    explicit HousekeepingPart(Main &window) : _window(window) {}
-    HousekeepingPart(const HousekeepingPart &) = delete;
-    HousekeepingPart &operator=(const HousekeepingPart &) = delete;
+    using WindowPart::WindowPart;
 
     // Runs the removal of every selected category in the prompt's order; unknown keys and
     // none mean nothing. Shows nothing.
     LocalDataClearingReport clear_local_research_data(const std::optional<QStringList> &selected_categories);
     bool start_launch_update_check();
     std::unique_ptr<HousekeepingArea> make_housekeeping_area();
-
-private:
-    Main &_window;
 };

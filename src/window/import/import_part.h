@@ -5,17 +5,14 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::ImportPart {
+class Main::ImportPart : public WindowPart {
 public:
-    explicit ImportPart(Main &window) : _window(window) {}
-    ImportPart(const ImportPart &) = delete;
-    ImportPart &operator=(const ImportPart &) = delete;
+    using WindowPart::WindowPart;
 
     ImportArea &import_area() { return *_window._import_area; }
 
 private:
     const ImportArea &import_area() const { return *_window._import_area; }
-
-    Main &_window;
 };

@@ -5,17 +5,13 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::MenusPart {
+class Main::MenusPart : public WindowPart {
 public:
-    explicit MenusPart(Main &window) : _window(window) {}
-    MenusPart(const MenusPart &) = delete;
-    MenusPart &operator=(const MenusPart &) = delete;
+    using WindowPart::WindowPart;
 
     // The about card over the window; always QMessageBox::Ok.
     QVariant about_box();
     std::unique_ptr<MenusArea> make_menus_area();
-
-private:
-    Main &_window;
 };

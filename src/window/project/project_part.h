@@ -5,12 +5,11 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::ProjectPart {
+class Main::ProjectPart : public WindowPart {
 public:
-    explicit ProjectPart(Main &window) : _window(window) {}
-    ProjectPart(const ProjectPart &) = delete;
-    ProjectPart &operator=(const ProjectPart &) = delete;
+    using WindowPart::WindowPart;
 
     std::optional<int> project_upgraded_from;
     // Connects every persistent user-facing change to mark_project_dirty.
@@ -44,7 +43,4 @@ public:
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
     QList<QMetaObject::Connection> _project_tracking_connections;
-
-private:
-    Main &_window;
 };

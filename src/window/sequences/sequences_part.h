@@ -5,12 +5,11 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::SequencesPart {
+class Main::SequencesPart : public WindowPart {
 public:
-    explicit SequencesPart(Main &window) : _window(window) {}
-    SequencesPart(const SequencesPart &) = delete;
-    SequencesPart &operator=(const SequencesPart &) = delete;
+    using WindowPart::WindowPart;
 
     QPointer<QWidget> calm_sequences_rules;
     std::unique_ptr<SequencesArea> make_sequences_area();
@@ -18,7 +17,4 @@ public:
     void handle_sequence_generation_progress(std::uint64_t run, int value);
     void sort_sequences_by_header(int column);
     QTableView *sequence_table_view() const;
-
-private:
-    Main &_window;
 };

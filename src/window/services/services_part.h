@@ -5,12 +5,11 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::ServicesPart {
+class Main::ServicesPart : public WindowPart {
 public:
-    explicit ServicesPart(Main &window) : _window(window) {}
-    ServicesPart(const ServicesPart &) = delete;
-    ServicesPart &operator=(const ServicesPart &) = delete;
+    using WindowPart::WindowPart;
 
     void shut_down_heavy_operation_queue();
     // The folder of the last accepted file dialog while it exists, else the documents folder.
@@ -38,7 +37,4 @@ public:
     static QString flip_icon_folder();
     // From VELDRAN_PERFORMANCE_LOG: stripped, "~" expanded; none when blank or unset.
     static std::optional<QString> performance_log_path_from_environment();
-
-private:
-    Main &_window;
 };

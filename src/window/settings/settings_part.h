@@ -5,17 +5,13 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::SettingsPart {
+class Main::SettingsPart : public WindowPart {
 public:
-    explicit SettingsPart(Main &window) : _window(window) {}
-    SettingsPart(const SettingsPart &) = delete;
-    SettingsPart &operator=(const SettingsPart &) = delete;
+    using WindowPart::WindowPart;
 
     void set_reopen_last_project_enabled(bool enabled);
     void set_crash_diagnostics_prompt_enabled(bool enabled);
     std::unique_ptr<SettingsArea> make_settings_area();
-
-private:
-    Main &_window;
 };

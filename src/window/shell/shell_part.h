@@ -5,12 +5,11 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::ShellPart {
+class Main::ShellPart : public WindowPart {
 public:
-    explicit ShellPart(Main &window) : _window(window) {}
-    ShellPart(const ShellPart &) = delete;
-    ShellPart &operator=(const ShellPart &) = delete;
+    using WindowPart::WindowPart;
 
     // The formatting menu's two entries, made with the legacy toolbar's popup entries.
     QAction *action_check_selected_formatting = nullptr;
@@ -24,7 +23,4 @@ public:
     void configure_calm_shell();
 
     void sync_calm_workspace(int index);
-
-private:
-    Main &_window;
 };

@@ -5,12 +5,11 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::StatisticsPart {
+class Main::StatisticsPart : public WindowPart {
 public:
-    explicit StatisticsPart(Main &window) : _window(window) {}
-    StatisticsPart(const StatisticsPart &) = delete;
-    StatisticsPart &operator=(const StatisticsPart &) = delete;
+    using WindowPart::WindowPart;
 
     QPointer<QWidget> calm_statistics_card;
     // The area that owns the run and its cached result; the operations below hand over to it.
@@ -24,6 +23,4 @@ public:
 
 private:
     const StatisticsArea &statistics_area() const { return *_window._statistics_area; }
-
-    Main &_window;
 };

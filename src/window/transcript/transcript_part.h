@@ -5,12 +5,11 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::TranscriptPart {
+class Main::TranscriptPart : public WindowPart {
 public:
-    explicit TranscriptPart(Main &window) : _window(window) {}
-    TranscriptPart(const TranscriptPart &) = delete;
-    TranscriptPart &operator=(const TranscriptPart &) = delete;
+    using WindowPart::WindowPart;
 
     QPointer<QLineEdit> file_view_find_field;
     QPointer<QToolButton> btn_file_view_speakers_arrow;
@@ -44,6 +43,4 @@ private:
     const TranscriptArea &transcript_area() const { return *_window._transcript_area; }
     void configure_calm_transcript_workspace();
     void highlight_file_view_token(const PendingFileViewHighlight &target);
-
-    Main &_window;
 };

@@ -5,12 +5,11 @@
 // this header; the part reaches the rest of the window through `_window`.
 
 #include "window/core/main_window.h"
+#include "window/core/window_part.h"
 
-class Main::WordListPart {
+class Main::WordListPart : public WindowPart {
 public:
-    explicit WordListPart(Main &window) : _window(window) {}
-    WordListPart(const WordListPart &) = delete;
-    WordListPart &operator=(const WordListPart &) = delete;
+    using WindowPart::WindowPart;
 
     void connect_word_list_controls();
     void generate_word_list();
@@ -76,6 +75,4 @@ private:
     QVariant download_word_list();
     bool select_word_list_typeahead_match();
     int word_list_typeahead_match_row(const QString &typed) const;
-
-    Main &_window;
 };

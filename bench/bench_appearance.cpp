@@ -6,6 +6,7 @@
 #include "bench_application.h"
 #include "bench_common.h"
 
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 
 #include <cstdio>
@@ -78,7 +79,7 @@ int accent_pass(const Input &input, bool anchor)
 
     const auto window = shown_window(mode);
     const Look before = look_of(*window);
-    window->appearance.custom_accent_color = TO_ACCENT;
+    window->appearance_shared().appearance.custom_accent_color = TO_ACCENT;
     double seconds = 0;
     if (!anchor) {
         const Stopwatch watch;

@@ -1,6 +1,8 @@
 #include "bench_application.h"
 
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 
 #include "analysis/index/corpus_word_index.h"
 
@@ -53,10 +55,10 @@ void adopt_corpus_word_index(Main &window)
     // it, so the change leaves no unsaved work for a recovery copy to write.
     window.update_apostrophe_setting(true, QStringLiteral("restore"));
     const analysis_index::CacheKey key = window.word_list_baseline_cache_key();
-    const auto index = analysis_index::CorpusWordIndex::build(*window.combined_files_lines, key,
+    const auto index = analysis_index::CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key,
                                                               analysis_index::Retention{true, false});
-    window.cache_word_list_baseline_payload(key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()},
-                                            index);
+    window.concordance_shared().cache_word_list_baseline_payload(
+        key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()}, index);
     // The window writes the index beside the project; the figure starts once that is done.
     QElapsedTimer writing;
     writing.start();

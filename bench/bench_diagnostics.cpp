@@ -10,6 +10,7 @@
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/services/services_part.h"
@@ -78,7 +79,7 @@ int crash_marker_refresh(const Input &input)
         return 1;
     }
     const Stopwatch watch;
-    const bool written = window.refresh_crash_diagnostics_marker();
+    const bool written = window.diagnostics_shared().refresh_crash_diagnostics_marker();
     const double seconds = watch.seconds();
     QFile file(Main::crash_diagnostics_session_marker());
     ordered_json marker;

@@ -10,6 +10,7 @@
 #include "widgets/transcript_text_edit.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
 
@@ -149,14 +150,14 @@ int transcript_open(const Input &input, bool stock)
         return 0;
     }
     Main window;
-    window.combined_files_lines =
+    window.transcript_shared().combined_files_lines =
         std::make_shared<const CorpusTable>(build_corpus_rows(QStringLiteral("bench"), text.split(QLatin1Char('\n'))));
     window.resize(1400, 900);
     window.tabWidget_Concordance->setCurrentWidget(window.tab_7);
     window.show();
     QCoreApplication::processEvents();
     const Stopwatch watch;
-    window.load_file_view(QStringLiteral("bench"));
+    window.transcript_shared().load_file_view(QStringLiteral("bench"));
     while (window.transcript_part().transcript_area().load_thread() ||
            window.controls().file_view_text->document()->isEmpty()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);

@@ -10,7 +10,10 @@
 #include "widgets/formatting_error_dialog.h"
 #include "widgets/veldran_duplicate_text_prompt.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 
 #include <QCoreApplication>
@@ -62,16 +65,17 @@ std::unique_ptr<Main> window_with_corpus(long long words)
         const CorpusTable rows =
             build_corpus_rows(name, synthetic_lines(first, std::min<long long>(LINES_PER_TEXT, lines - first)));
         segments.insert(segments.end(), rows.segments().begin(), rows.segments().end());
-        window->add_corpus_file_item(name);
+        window->import_shared().add_corpus_file_item(name);
     }
-    window->combined_files_lines = std::make_shared<const CorpusTable>(CorpusTable::from_segments(segments));
+    window->transcript_shared().combined_files_lines =
+        std::make_shared<const CorpusTable>(CorpusTable::from_segments(segments));
     window->refresh_after_corpus_change(QStringLiteral("text0"));
     // A word list's index of the whole corpus is cached, as after a first analysis: the
     // commit carries it over the new text.
     const analysis_index::CacheKey key = window->word_list_baseline_cache_key();
-    auto index = analysis_index::CorpusWordIndex::build(*window->combined_files_lines, key);
-    window->cache_word_list_baseline_payload(key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()},
-                                             index);
+    auto index = analysis_index::CorpusWordIndex::build(*window->transcript_shared().combined_files_lines, key);
+    window->concordance_shared().cache_word_list_baseline_payload(
+        key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()}, index);
     return window;
 }
 
@@ -96,7 +100,8 @@ int import_commit(const Input &input)
         window->commit_import_candidate(candidate);
         const double seconds = watch.seconds();
         total += seconds;
-        counts.emplace_back(words == 1000000LL ? "rows_1m" : "rows_10m", window->combined_files_lines->row_count());
+        counts.emplace_back(words == 1000000LL ? "rows_1m" : "rows_10m",
+                            window->transcript_shared().combined_files_lines->row_count());
         const bool carried = window->word_list_baseline_worker_options(std::nullopt).word_count_index != nullptr;
         char line[128];
         std::snprintf(line, sizeof line, "%s%lld words: %.6f s, index %s", note.empty() ? "" : ", ", words, seconds,
@@ -212,8 +217,8 @@ int import_files(const Input &input)
                   "longest interface stall %.1f ms (target under 100 ms) ending at %.1f s, %.1f ms before the summary; "
                   "%zu prompts: ",
                   stall, stalls.longest_ended_seconds(), before_summary, answers->prompts());
-    print_import(seconds, *window->combined_files_lines, static_cast<size_t>(window->listview_files_conc->count()),
-                 stall_note + answers->note());
+    print_import(seconds, *window->transcript_shared().combined_files_lines,
+                 static_cast<size_t>(window->listview_files_conc->count()), stall_note + answers->note());
     return 0;
 }
 const Registration import_files_registration("import_files", import_files);

@@ -8,6 +8,7 @@
 #include "bench_common.h"
 
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ int project_open(const Input &input)
         std::fprintf(stderr, "the project did not open\n");
         return 1;
     }
-    print_result(seconds, {{"rows", window.combined_files_lines->row_count()}});
+    print_result(seconds, {{"rows", window.transcript_shared().combined_files_lines->row_count()}});
     return 0;
 }
 
@@ -55,7 +56,7 @@ int project_save_prepare(const Input &input)
         std::fprintf(stderr, "the save did not succeed\n");
         return 1;
     }
-    print_result(seconds, {{"rows", window.combined_files_lines->row_count()}});
+    print_result(seconds, {{"rows", window.transcript_shared().combined_files_lines->row_count()}});
     return 0;
 }
 

@@ -7,6 +7,7 @@
 
 #include "storage/vdn_storage.h"
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 
 #include <cstdio>
@@ -44,7 +45,7 @@ int recovery_snapshot_prepare(const Input &input)
         std::fprintf(stderr, "no recovery copy was queued\n");
         return 1;
     }
-    print_result(seconds, {{"rows", window.combined_files_lines->row_count()}});
+    print_result(seconds, {{"rows", window.transcript_shared().combined_files_lines->row_count()}});
     return 0;
 }
 

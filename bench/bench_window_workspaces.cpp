@@ -17,6 +17,7 @@
 #include "analysis/word_list/word_list_payload.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_area.h"
 #include "window/sequences/sequences_area.h"
 #include "window/statistics/statistics_area.h"
@@ -180,7 +181,7 @@ std::shared_ptr<const CorpusTable> project_corpus(const Input &input, analysis_i
     }
     window->update_apostrophe_setting(true, QStringLiteral("restore"));
     *key = window->word_list_baseline_cache_key();
-    return window->combined_files_lines;
+    return window->transcript_shared().combined_files_lines;
 }
 
 int engine_word_list(const Input &input)

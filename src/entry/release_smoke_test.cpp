@@ -1,6 +1,9 @@
 #include "entry/release_smoke_test.h"
 
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
 
@@ -37,7 +40,7 @@ namespace {
     QTimer::singleShot(0, QCoreApplication::instance(), [target] {
         QGuiApplication::setQuitOnLastWindowClosed(false);
         if (!target.isNull()) {
-            target->project_dirty = false;
+            target->project_shared().project_dirty = false;
             target->close();
         }
         QCoreApplication::exit(1);
@@ -57,7 +60,7 @@ void poll_later(Main &window)
 void run_release_smoke_test(Main &window)
 {
     namespace smoke = veldran::release_smoke;
-    window._project_tracking_suspended = true;
+    window.project_shared()._project_tracking_suspended = true;
     window.import_part().import_area().summary_handler() = [](const std::vector<Main::ImportOutcome> &, bool) {};
     window.lineEdit_FileName->setText(smoke::FILE_NAME);
     window.plainTextEdit->setPlainText(smoke::TEXT);
@@ -72,17 +75,17 @@ void run_release_smoke_test(Main &window)
 void finish_when_ready(Main &window)
 {
     namespace smoke = veldran::release_smoke;
-    if (window.project_importing()) {
+    if (window.import_shared().project_importing()) {
         if (smoke::steady_seconds() >= window._release_smoke_deadline) {
             smoke::fail(window, smoke::TIMED_OUT_MESSAGE);
         }
         smoke::poll_later(window);
         return;
     }
-    const veldran::CorpusTable &table = *window.combined_files_lines;
+    const veldran::CorpusTable &table = *window.transcript_shared().combined_files_lines;
     if (table.row_count() != 1 || table.file_name(0) != smoke::FILE_NAME || table.current_line(0) != smoke::TEXT) {
         smoke::fail(window, smoke::WRONG_DATA_MESSAGE);
     }
-    window.project_dirty = false;
+    window.project_shared().project_dirty = false;
     window.close();
 }

@@ -4,6 +4,8 @@
 #include "resources/veldran_resources.h"
 #include "storage/vdn_storage.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
 
@@ -183,10 +185,11 @@ void TestReleaseSmokeTest::in_process_run_imports_once_and_closes_quietly()
     QVERIFY(window._release_smoke_deadline >= before + 10.0);
     QVERIFY(window._release_smoke_deadline <= veldran::release_smoke::steady_seconds() + 10.0);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 12000);
-    QCOMPARE(static_cast<int>(window.combined_files_lines->row_count()), 1);
-    QCOMPARE(window.combined_files_lines->file_name(0), QStringLiteral("Release Smoke Test"));
-    QCOMPARE(window.combined_files_lines->current_line(0), QStringLiteral("[TEST] Compiled callback check."));
-    QVERIFY(!window.project_dirty);
+    QCOMPARE(static_cast<int>(window.transcript_shared().combined_files_lines->row_count()), 1);
+    QCOMPARE(window.transcript_shared().combined_files_lines->file_name(0), QStringLiteral("Release Smoke Test"));
+    QCOMPARE(window.transcript_shared().combined_files_lines->current_line(0),
+             QStringLiteral("[TEST] Compiled callback check."));
+    QVERIFY(!window.project_shared().project_dirty);
     QCOMPARE(app.uncaught_error_count(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "models/clipboard_table_model.h"
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 
 #include "resources/veldran_resources.h"
 #include "window/appearance/appearance_area.h"
@@ -276,7 +277,7 @@ void TestStartup::termination_keeps_unsaved_work_for_recovery()
     QObject::connect(&poll, &QTimer::timeout, [&]() {
         if (Main *window = shown_main_window()) {
             poll.stop();
-            store = window->table_results_to_export_model->database_path();
+            store = window->transcript_shared().table_results_to_export_model->database_path();
             window->mark_project_dirty();
             ::kill(::getpid(), SIGTERM);
         }

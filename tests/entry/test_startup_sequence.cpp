@@ -12,6 +12,8 @@
 #include "storage/vdn_storage.h"
 #include "support/prompts/prompt_script.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/recovery_copies.h"
 #include "window/recovery_test_support.h"
 #include "window/services/services_part.h"
@@ -117,12 +119,12 @@ public:
             say(QStringLiteral("state maximized=%1 marker=%2 project=%3")
                     .arg(window.isMaximized() ? 1 : 0)
                     .arg(QFileInfo::exists(Main::crash_diagnostics_session_marker()) ? 1 : 0)
-                    .arg(window.veldran_file_name.value_or(window.combined_files_lines->row_count() > 0
-                                                               ? QStringLiteral("(restored)")
-                                                               : QStringLiteral("(none)"))));
+                    .arg(window.project_shared().veldran_file_name.value_or(
+                        window.transcript_shared().combined_files_lines->row_count() > 0 ? QStringLiteral("(restored)")
+                                                                                         : QStringLiteral("(none)"))));
             if (!smoke_test_ran_) {
                 QTimer::singleShot(0, &window, [&window] {
-                    window.project_dirty = false;
+                    window.project_shared().project_dirty = false;
                     window.close();
                 });
             }

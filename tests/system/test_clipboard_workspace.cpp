@@ -19,6 +19,7 @@
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 
 #include <QAction>
@@ -88,7 +89,7 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
     window.concordance_page().calm_select_all_results_action->trigger();
     QCOMPARE(results->checked_count(), 2500);
     QTest::mouseClick(window.controls().calm_add_to_clipboard_button, Qt::LeftButton);
-    veldran::models::ClipboardTableModel *clipboard = window.table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window.transcript_shared().table_results_to_export_model;
     QCOMPARE(clipboard->total_row_count(), 2500);
 
     // The rail's Clipboard entry.

@@ -14,6 +14,7 @@
 #include "support/test_support.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/menus/menus_area.h"
@@ -221,7 +222,8 @@ int TestCrashDiagnostics::run_child(VeldranApplication &app, const QString &mode
                                         {"steps", ""},
                                         {"reply_email", ""},
                                         {"include_diagnostics", true}};
-            if (!window->start_problem_report_send(window->menus_area().build_problem_report(draft))) {
+            if (!window->diagnostics_shared().start_problem_report_send(
+                    window->menus_area().build_problem_report(draft))) {
                 std::_Exit(4);
             }
             QTimer::singleShot(300, window, &QWidget::close);
@@ -232,7 +234,7 @@ int TestCrashDiagnostics::run_child(VeldranApplication &app, const QString &mode
             busy->setInterval(0);
             QObject::connect(busy, &QTimer::timeout, window, [window] {
                 static bool said = false;
-                if (window->refresh_crash_diagnostics_marker() && !said) {
+                if (window->diagnostics_shared().refresh_crash_diagnostics_marker() && !said) {
                     said = true;
                     std::fputs("ready\n", stdout);
                     std::fflush(stdout);

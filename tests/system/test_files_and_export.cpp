@@ -18,8 +18,11 @@
 #include "widgets/group_editor_dialog.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/clipboard/clipboard_part.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
 #include "window/import_test_support.h"
@@ -111,10 +114,10 @@ void open_workspace(Main &window, const QString &key)
     const auto &workspaces = CalmNavigationRail::WORKSPACES;
     for (size_t index = 0; index < workspaces.size(); ++index) {
         if (workspaces[index].first == key) {
-            window.open_calm_workspace(static_cast<int>(index));
+            window.shell_shared().open_calm_workspace(static_cast<int>(index));
         }
     }
-    QCOMPARE(window.current_workspace_key(), key);
+    QCOMPARE(window.shell_shared().current_workspace_key(), key);
 }
 
 // What a user would find again after reopening the project: the lists, every group's
@@ -124,16 +127,17 @@ QStringList session_state(Main &window)
     QStringList parts;
     parts << QStringLiteral("texts: ") + list_texts(window.listview_files_conc).join(QStringLiteral(" / "))
           << QStringLiteral("speakers: ") + list_texts(window.listview_speaker_code).join(QStringLiteral(" / "))
-          << QStringLiteral("corpus rows: %1").arg(window.combined_files_lines->row_count());
+          << QStringLiteral("corpus rows: %1").arg(window.transcript_shared().combined_files_lines->row_count());
     for (const QListWidget *groups : {window.listview_files_conc_merged, window.listview_speaker_code_merged}) {
         for (int row = 0; row < groups->count(); ++row) {
             const QListWidgetItem *item = groups->item(row);
-            parts << QStringList{item->text(), Main::group_item_name(item), item->data(GROUP_ID_ROLE).toString(),
-                                 item->data(GROUP_KIND_ROLE).toString(), Main::merge_item_members(item).join(',')}
+            parts << QStringList{item->text(), Main::CorpusShared::group_item_name(item),
+                                 item->data(GROUP_ID_ROLE).toString(), item->data(GROUP_KIND_ROLE).toString(),
+                                 Main::CorpusShared::merge_item_members(item).join(',')}
                          .join(QStringLiteral(" | "));
         }
     }
-    const QAbstractItemModel *clipboard = window.table_results_to_export_model;
+    const QAbstractItemModel *clipboard = window.transcript_shared().table_results_to_export_model;
     for (int row = 0; row < clipboard->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < clipboard->columnCount(); ++column) {
@@ -288,14 +292,14 @@ void TestFilesAndExport::session()
     request_context_menu(window.listview_files_conc, centre_of(window.listview_files_conc, "gamma"));
     QVERIFY(file_menu->opened);
     QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"alpha", "beta"}));
-    QVERIFY(!window.combined_files_lines->contains_text(QStringLiteral("gamma")));
+    QVERIFY(!window.transcript_shared().combined_files_lines->contains_text(QStringLiteral("gamma")));
 
     // One dropped on the Import editor is loaded there; the corpus stays as it was.
-    const veldran::CorpusTablePtr corpus = window.combined_files_lines;
+    const veldran::CorpusTablePtr corpus = window.transcript_shared().combined_files_lines;
     drag_file(window.plainTextEdit->viewport(), folder_.filePath("editor.txt"));
     QTRY_COMPARE(window.plainTextEdit->toPlainText(), QStringLiteral("[Eli] Only for the editor.\n"));
     QCOMPARE(window.lineEdit_FileName->text(), QStringLiteral("editor"));
-    QCOMPARE(window.combined_files_lines, corpus);
+    QCOMPARE(window.transcript_shared().combined_files_lines, corpus);
 
     // A search of the corpus from the Search button puts its rows on the table.
     QVERIFY(veldran::test::search_through_window(window, QStringLiteral("Hello")) != nullptr);
@@ -348,7 +352,7 @@ void TestFilesAndExport::session()
     // Added to the Clipboard, and the Clipboard exported from its menu.
     const std::shared_ptr<MenuReading> add = answer_next_menu(QStringLiteral("Add Selected to VELDRAN Clipboard"));
     request_context_menu(table, table->visualRect(results->index(alpha_rows[0], 1)).center());
-    QTRY_COMPARE(window.table_results_to_export_model->total_row_count(), std::int64_t(2));
+    QTRY_COMPARE(window.transcript_shared().table_results_to_export_model->total_row_count(), std::int64_t(2));
     const QString clipboard_csv = output_.filePath(QStringLiteral("clipboard-all.csv"));
     QVERIFY(answer_file_dialog(clipboard_csv, [&] {
         const std::shared_ptr<MenuReading> menu = answer_next_menu(QStringLiteral("Export All Rows\u2026"));
@@ -374,7 +378,7 @@ void TestFilesAndExport::session()
     PromptScript reopened_script;
     reopened.services_part().set_prompt_answerer(reopened_script.answerer());
     QVERIFY(reopened.load_state(project));
-    QTRY_COMPARE(reopened.table_results_to_export_model->total_row_count(), std::int64_t(2));
+    QTRY_COMPARE(reopened.transcript_shared().table_results_to_export_model->total_row_count(), std::int64_t(2));
     const QStringList restored = session_state(reopened);
     for (int part = 0; part < std::min(restored.size(), saved.size()); ++part) {
         QCOMPARE(restored[part], saved[part]);

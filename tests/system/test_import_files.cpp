@@ -9,7 +9,11 @@
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
 #include "window/import_test_support.h"
@@ -87,7 +91,7 @@ void TestImportFiles::import_files_then_paste()
 {
     Main window(nullptr, Main::stored_appearance_preferences());
     QVERIFY(import_test::show_session_window(window));
-    QVERIFY(window.set_configured_default_directory(folder_.path()));
+    QVERIFY(window.services_shared().set_configured_default_directory(folder_.path()));
     // The user's correction of the unclosed code, typed into the review dialog.
     const QString corrected =
         QStringLiteral("[Cleo] This line is fine.\n[Dan] words without a closing bracket\n[Cleo] Thanks.");
@@ -137,17 +141,17 @@ void TestImportFiles::import_files_then_paste()
              (QStringList{"bom_crlf", "unclosed", "long_paragraph", "no_codes"}));
     QCOMPARE(import_test::list_texts(window.listview_speaker_code),
              (QStringList{"No speaker assigned", "Ann", "Ben", "Cleo", "Dan", "Gus", "Eve"}));
-    QCOMPARE(window.corpus_text("bom_crlf"),
+    QCOMPARE(window.import_shared().corpus_text("bom_crlf"),
              QStringLiteral("[Ann] Hello there, Ben.\n[Ben] Hi Ann (laughs).\n\n[Ann] Shall we start?"));
-    QCOMPARE(window.corpus_text("unclosed"), corrected);
-    const QStringList long_lines = window.corpus_text("long_paragraph").split('\n');
+    QCOMPARE(window.import_shared().corpus_text("unclosed"), corrected);
+    const QStringList long_lines = window.import_shared().corpus_text("long_paragraph").split('\n');
     QVERIFY(long_lines.size() >= 4);
     QVERIFY(long_lines[0].startsWith("[Ann] This paragraph"));
     QVERIFY(long_lines.contains("and this part follows a manual line break."));
     QCOMPARE(long_lines.last(), QStringLiteral("[Gus] A short closing remark."));
-    QVERIFY(window.corpus_text("no_codes").startsWith("[Eve] Notes taken during the walk"));
+    QVERIFY(window.import_shared().corpus_text("no_codes").startsWith("[Eve] Notes taken during the walk"));
 
-    const veldran::CorpusTable &table = *window.combined_files_lines;
+    const veldran::CorpusTable &table = *window.transcript_shared().combined_files_lines;
     QCOMPARE(table.text_row_count("bom_crlf"), size_t(4));
     // The break line of the long paragraph carries the code of the line above.
     for (size_t row = 0; row < table.row_count(); ++row) {
@@ -156,7 +160,7 @@ void TestImportFiles::import_files_then_paste()
         }
     }
     const auto metadata = [&window](const QString &name, const char *key) {
-        return QString::fromStdString((*window.import_metadata.get(name))[key].dump());
+        return QString::fromStdString((*window.transcript_shared().import_metadata.get(name))[key].dump());
     };
     QCOMPARE(metadata("bom_crlf", "source_type"), QStringLiteral("\"txt\""));
     QCOMPARE(metadata("unclosed", "corrected_in_veldran"), QStringLiteral("true"));
@@ -166,14 +170,14 @@ void TestImportFiles::import_files_then_paste()
              QStringLiteral("[{\"imported_code\":\"ANN\",\"resolution\":\"same\",\"resulting_code\":\"Ann\","
                             "\"existing_files\":[\"bom_crlf\"]}]"));
     QCOMPARE(metadata("no_codes", "assigned_whole_text_speaker_code"), QStringLiteral("\"Eve\""));
-    QVERIFY(window.project_dirty);
+    QVERIFY(window.project_shared().project_dirty);
 
     // The bad files again: nothing changes, in the window or on disk.
-    const veldran::CorpusTablePtr corpus = window.combined_files_lines;
+    const veldran::CorpusTablePtr corpus = window.transcript_shared().combined_files_lines;
     const QStringList texts = import_test::list_texts(window.listview_files_conc);
     const QStringList speakers = import_test::list_texts(window.listview_speaker_code);
     std::string records;
-    for (const auto &entry : window.import_metadata) {
+    for (const auto &entry : window.transcript_shared().import_metadata) {
         records += entry.first.toStdString() + entry.second.dump();
     }
     window.project_part().mark_project_clean();
@@ -181,15 +185,15 @@ void TestImportFiles::import_files_then_paste()
     QTRY_VERIFY_WITH_TIMEOUT(window.import_part().import_area().file_import_job().isNull() && summaries.size() == 2,
                              30000);
     QVERIFY(summaries[1].contains("Imported: 0    Skipped: 0    Problems: 2"));
-    QCOMPARE(window.combined_files_lines, corpus);
+    QCOMPARE(window.transcript_shared().combined_files_lines, corpus);
     QCOMPARE(import_test::list_texts(window.listview_files_conc), texts);
     QCOMPARE(import_test::list_texts(window.listview_speaker_code), speakers);
     std::string records_after;
-    for (const auto &entry : window.import_metadata) {
+    for (const auto &entry : window.transcript_shared().import_metadata) {
         records_after += entry.first.toStdString() + entry.second.dump();
     }
     QCOMPARE(records_after, records);
-    QVERIFY(!window.project_dirty);
+    QVERIFY(!window.project_shared().project_dirty);
     for (const QString &name : FIXTURES) {
         QCOMPARE(bytes_of(folder_.filePath(name)), bytes_before[name]);
     }
@@ -199,10 +203,11 @@ void TestImportFiles::import_files_then_paste()
     window.lineEdit_FileName->setFocus();
     QTest::keyClicks(window.lineEdit_FileName, QStringLiteral("Pasted talk"));
     QTest::keyClick(window.lineEdit_FileName, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(window.import_part().import_area().file_import_job().isNull() &&
-                                 window.combined_files_lines->contains_text(QStringLiteral("Pasted talk")),
-                             30000);
-    QCOMPARE(window.corpus_text("Pasted talk"), QStringLiteral("[Hal] Pasted words for the corpus."));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window.import_part().import_area().file_import_job().isNull() &&
+            window.transcript_shared().combined_files_lines->contains_text(QStringLiteral("Pasted talk")),
+        30000);
+    QCOMPARE(window.import_shared().corpus_text("Pasted talk"), QStringLiteral("[Hal] Pasted words for the corpus."));
     QCOMPARE(window.lineEdit_FileName->text(), QStringLiteral("Pasted talk"));
     QCOMPARE(window.plainTextEdit->toPlainText(), QStringLiteral("[Hal] Pasted words for the corpus."));
     QVERIFY(window.import_part().import_area().last_elapsed_seconds().has_value());

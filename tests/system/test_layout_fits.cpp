@@ -22,6 +22,7 @@
 #include "widgets/word_list_comparison_popup.h"
 #include "window/common/window_placement.h"
 #include "window/concordance/concordance_page.h"
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/corpus/corpus_part.h"
@@ -450,7 +451,7 @@ void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_la
     const QSize default_size(1390, 838);
     for (const QString &style : {QStringLiteral("calm"), QStringLiteral("aurora"), QStringLiteral("clarity")}) {
         for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
-            window.appearance.visual_style = style;
+            window.appearance_shared().appearance.visual_style = style;
             window.apply_appearance(mode, false, true);
             const QSize smallest = window.minimumSize().expandedTo(window.minimumSizeHint());
             for (const QSize &size : {default_size, smallest}) {

@@ -14,7 +14,10 @@
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/menus/menus_area.h"
 #include "window/services/services_part.h"
 
@@ -147,7 +150,7 @@ void TestMenusStripSession::session_through_the_strip()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QVERIFY(w.set_configured_default_directory(folder_.path()));
+    QVERIFY(w.services_shared().set_configured_default_directory(folder_.path()));
     PromptScript script;
     script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
         .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
@@ -159,12 +162,12 @@ void TestMenusStripSession::session_through_the_strip()
     QTRY_COMPARE_WITH_TIMEOUT(list_texts(w.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(script.answered(), 2, 10000);
     QVERIFY(answer_file_dialog(QStringLiteral("Study"), [&] { QVERIFY(choose(w, "File", "Save As" + ellipsis)); }));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(study) && !w.project_dirty, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(study) && !w.project_shared().project_dirty, 30000);
     QCOMPARE(w.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));
 
     // Edit, on the query field. A closed file dialog leaves no window active on the
     // offscreen platform.
-    w.open_calm_workspace(0);
+    w.shell_shared().open_calm_workspace(0);
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.lineEdit->setFocus(Qt::OtherFocusReason);
@@ -202,7 +205,7 @@ void TestMenusStripSession::session_through_the_strip()
     const auto &workspaces = CalmNavigationRail::WORKSPACES;
     for (std::size_t position = 0; position < workspaces.size(); ++position) {
         QVERIFY(choose(w, "View", workspaces.at(position).second));
-        QCOMPARE(w.current_workspace_key(), workspaces.at(position).first);
+        QCOMPARE(w.shell_shared().current_workspace_key(), workspaces.at(position).first);
         QVERIFY(w.menus_area().widgets().workspace_view_actions.at(static_cast<int>(position))->isChecked());
     }
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
@@ -212,18 +215,18 @@ void TestMenusStripSession::session_through_the_strip()
     }
 
     // Save keeps its path: no dialog.
-    QVERIFY(w.project_dirty);
+    QVERIFY(w.project_shared().project_dirty);
     QVERIFY(choose(w, "File", "Save"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.project_dirty, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.project_shared().project_dirty, 30000);
 
     QVERIFY(choose(w, "File", "New Project"));
     QCOMPARE(w.listview_files_conc->count(), 0);
-    QVERIFY(!w.veldran_file_name.has_value());
+    QVERIFY(!w.project_shared().veldran_file_name.has_value());
     QVERIFY(answer_file_dialog(QStringLiteral("Study.veldran"),
                                [&] { QVERIFY(choose(w, "File", "Open Project" + ellipsis)); }));
     QCOMPARE(list_texts(w.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}));
     QCOMPARE(w.lineEdit->text(), QStringLiteral("Ann"));
-    QCOMPARE(w.current_workspace_key(), QStringLiteral("clipboard"));
+    QCOMPARE(w.shell_shared().current_workspace_key(), QStringLiteral("clipboard"));
     QCOMPARE(w.recent_projects(), QStringList{study});
 
     // Window.
@@ -278,7 +281,7 @@ void TestMenusStripSession::session_through_the_strip()
     // Quit, last: the unsaved change is answered, and the window closes.
     script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
     w.lineEdit->setText(QStringLiteral("Ben"));
-    QVERIFY(w.project_dirty);
+    QVERIFY(w.project_shared().project_dirty);
     QVERIFY(choose(w, "VELDRAN", "Quit VELDRAN"));
     QTRY_VERIFY(!w.isVisible());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));

@@ -12,6 +12,7 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "window/core/main_window.h"
+#include "window/core/shell_shared.h"
 #include "window/corpus/corpus_area.h"
 #include "window/import_test_support.h"
 #include "window/services/services_part.h"
@@ -164,10 +165,10 @@ void PointerDragTest::file_dragged_onto_window()
     const auto &workspaces = CalmNavigationRail::WORKSPACES;
     for (size_t index = 0; index < workspaces.size(); ++index) {
         if (workspaces[index].first == workspace) {
-            window.open_calm_workspace(static_cast<int>(index));
+            window.shell_shared().open_calm_workspace(static_cast<int>(index));
         }
     }
-    QCOMPARE(window.current_workspace_key(), workspace);
+    QCOMPARE(window.shell_shared().current_workspace_key(), workspace);
 
     QWidget *target = workspace == QLatin1String("import") ? window.plainTextEdit->viewport()
                                                            : window.listview_files_conc->viewport();

@@ -13,6 +13,10 @@
 #include "support/test_support.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
+#include "window/core/shell_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
 #include "window/import_test_support.h"
@@ -54,7 +58,7 @@ QStringList project_of(Main &window)
     veldran::ordered_json rows = veldran::ordered_json::array();
     payload.clipboard_rows->for_each([&rows](const veldran::ordered_json &row) { rows.push_back(row); });
     parts << "clipboard: " + QString::fromStdString(rows.dump());
-    const veldran::CorpusTable &corpus = *window.combined_files_lines;
+    const veldran::CorpusTable &corpus = *window.transcript_shared().combined_files_lines;
     for (size_t row = 0; row < corpus.row_count(); ++row) {
         parts << QStringLiteral("row %1|%2|%3|%4")
                      .arg(corpus.file_name(row))
@@ -117,7 +121,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
     {
         Main window(nullptr, Main::stored_appearance_preferences());
         QVERIFY(import_test::show_session_window(window));
-        QVERIFY(window.set_configured_default_directory(folder_.path()));
+        QVERIFY(window.services_shared().set_configured_default_directory(folder_.path()));
         PromptScript script;
         script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
             .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
@@ -133,16 +137,16 @@ void TestSaveAndReopen::save_quit_and_reopen()
         const auto &workspaces = CalmNavigationRail::WORKSPACES;
         for (size_t index = 0; index < workspaces.size(); ++index) {
             if (workspaces[index].first == QLatin1String("clipboard")) {
-                window.open_calm_workspace(static_cast<int>(index));
+                window.shell_shared().open_calm_workspace(static_cast<int>(index));
             }
         }
-        QCOMPARE(window.current_workspace_key(), QStringLiteral("clipboard"));
-        QVERIFY(window.project_dirty);
+        QCOMPARE(window.shell_shared().current_workspace_key(), QStringLiteral("clipboard"));
+        QVERIFY(window.project_shared().project_dirty);
 
         through_file_dialog(QStringLiteral("Study"), [&] { window.actionSave->trigger(); });
         QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
         QVERIFY(QFileInfo::exists(study));
-        QVERIFY(!window.project_dirty);
+        QVERIFY(!window.project_shared().project_dirty);
         QCOMPARE(window.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));
         saved = project_of(window);
         // Clean: the close asks nothing.
@@ -153,15 +157,15 @@ void TestSaveAndReopen::save_quit_and_reopen()
     {
         Main window(nullptr, Main::stored_appearance_preferences());
         QVERIFY(import_test::show_session_window(window));
-        QVERIFY(window.set_configured_default_directory(folder_.path()));
+        QVERIFY(window.services_shared().set_configured_default_directory(folder_.path()));
         PromptScript script;
         script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Save"));
         window.services_part().set_prompt_answerer(script.answerer());
 
         through_file_dialog(QStringLiteral("Study.veldran"), [&] { window.actionOpen->trigger(); });
         QCOMPARE(window.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));
-        QVERIFY(!window.project_dirty);
-        QCOMPARE(window.current_workspace_key(), QStringLiteral("clipboard"));
+        QVERIFY(!window.project_shared().project_dirty);
+        QCOMPARE(window.shell_shared().current_workspace_key(), QStringLiteral("clipboard"));
         QCOMPARE(window.lineEdit->text(), QStringLiteral("Ann"));
         QVERIFY(window.radio_anywhere->isChecked());
         compare_projects(project_of(window), saved);
@@ -172,7 +176,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
 
         // An edit, kept by answering Save at the close.
         window.lineEdit->setText(QStringLiteral("Ben"));
-        QVERIFY(window.project_dirty);
+        QVERIFY(window.project_shared().project_dirty);
         QVERIFY(window.close());
         QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
     }

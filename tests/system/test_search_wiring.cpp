@@ -16,7 +16,10 @@
 #include "support/window/concordance_window.h"
 #include "window/concordance/concordance_part.h"
 #include "window/concordance/concordance_table_worker.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
@@ -110,7 +113,7 @@ void TestSearchWiring::drive_the_window()
     QStringList toasts;
     window.services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
     veldran::test::load_fixture_corpus(window);
-    QVERIFY(window.combined_files_lines != nullptr);
+    QVERIFY(window.transcript_shared().combined_files_lines != nullptr);
     window.resize(1400, 900);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -169,7 +172,7 @@ void TestSearchWiring::drive_the_window()
     QCOMPARE(clicked.count(), 1);
 
     // The checked rows go to the Clipboard; Delete there removes the one picked.
-    veldran::models::ClipboardTableModel *clipboard = window.table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window.transcript_shared().table_results_to_export_model;
     window.add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, 3), false, true);
     QTRY_COMPARE(clipboard->rowCount(), 3);
     window.tabWidget_Concordance->setCurrentWidget(window.tab_2);
@@ -206,7 +209,7 @@ void TestSearchWiring::drive_the_window()
     QTRY_COMPARE(browsed, QStringList{QStringLiteral("what")});
     QTest::qWait(80);
     QCOMPARE(browsed.size(), 1);
-    QTRY_VERIFY(!window.concordance_search_running());
+    QTRY_VERIFY(!window.concordance_shared().concordance_search_running());
     QTRY_VERIFY(window.concordance_part().concordance_results_model() != model);
     model = window.concordance_part().concordance_results_model();
     QVERIFY(model != nullptr);
@@ -258,11 +261,11 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
         import_test::add_text(window, QStringLiteral("b"), {"[Ann] a cat again"});
         // The index a search hands back, cached under its key.
         const CacheKey key = window.word_list_baseline_cache_key();
-        window.word_index_caches().indexes()[key] =
-            CorpusWordIndex::build(*window.combined_files_lines, key, veldran::analysis_index::Retention(), 1);
+        window.word_index_caches().indexes()[key] = CorpusWordIndex::build(
+            *window.transcript_shared().combined_files_lines, key, veldran::analysis_index::Retention(), 1);
 
         // Save writes it beside the project.
-        window.veldran_file_name = study;
+        window.project_shared().veldran_file_name = study;
         window.actionSave->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
         QVERIFY(QFileInfo::exists(study));
@@ -286,8 +289,8 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     const std::shared_ptr<CorpusWordIndex> carried = window.word_index_caches().indexes().begin()->second;
     QVERIFY(key == window.word_list_baseline_cache_key());
     QVERIFY(corpus_content(*carried) ==
-            corpus_content(
-                *CorpusWordIndex::build(*window.combined_files_lines, key, veldran::analysis_index::Retention(), 1)));
+            corpus_content(*CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key,
+                                                   veldran::analysis_index::Retention(), 1)));
 
     // Save again, its index write held by the test.
     QSemaphore writing;

@@ -20,7 +20,10 @@
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/sequences_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
 #include "window/shell/shell_part.h"
@@ -140,9 +143,9 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QVERIFY(corpus);
     {
         Main author;
-        author.combined_files_lines = corpus;
+        author.transcript_shared().combined_files_lines = corpus;
         author.listview_files_conc->addItems(names);
-        author.veldran_file_name = project;
+        author.project_shared().veldran_file_name = project;
         QVERIFY(author.save(false, true));
     }
 
@@ -151,7 +154,7 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.load_state(project));
-    QCOMPARE(window.combined_files_lines->row_count(), corpus->row_count());
+    QCOMPARE(window.transcript_shared().combined_files_lines->row_count(), corpus->row_count());
 
     // Sequences.
     click_rail_row(window, QStringLiteral("sequences"));
@@ -172,7 +175,7 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QTest::keyClicks(window.controls().sequence_filter_edit, QStringLiteral("in"));
     window.controls().sequence_filter_mode_combo->setFocus();
     QTest::keyClick(window.controls().sequence_filter_mode_combo.data(), Qt::Key_Down);
-    QCOMPARE(window.current_sequence_filter_mode(), QStringLiteral("begins"));
+    QCOMPARE(window.sequences_shared().current_sequence_filter_mode(), QStringLiteral("begins"));
     auto *minimum = window.controls().sequence_min_frequency->findChild<QLineEdit *>();
     minimum->selectAll();
     QTest::keyClicks(minimum, QStringLiteral("2"));

@@ -5,6 +5,7 @@
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
+#include "window/core/appearance_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/settings_test_support.h"
@@ -64,9 +65,9 @@ QImage window_image(Main &window)
 
 QString appearance_of(Main &window)
 {
-    return QStringList({window.appearance.appearance_mode,
-                        window.appearance.custom_accent_color.value_or(QStringLiteral("-")),
-                        window.appearance.visual_style})
+    return QStringList({window.appearance_shared().appearance.appearance_mode,
+                        window.appearance_shared().appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                        window.appearance_shared().appearance.visual_style})
         .join(QLatin1Char(' '));
 }
 

@@ -19,8 +19,12 @@
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/shell/shell_part.h"
@@ -92,11 +96,13 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QTest::mouseClick(texts->viewport(), Qt::LeftButton, Qt::NoModifier, texts->visualItemRect(talk).center());
     QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
     QCOMPARE(w.tabWidget_Concordance->currentWidget(), w.tab_7);
-    QTRY_COMPARE(w.controls().file_view_text->toPlainText(), w.corpus_text(QStringLiteral("talk_a.txt")));
+    QTRY_COMPARE(w.controls().file_view_text->toPlainText(),
+                 w.import_shared().corpus_text(QStringLiteral("talk_a.txt")));
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     QCOMPARE(w.label_FileName->toolTip(), QStringLiteral("talk_a.txt"));
-    const QString text = w.corpus_text(QStringLiteral("talk_a.txt"));
-    const auto [words, unique_words] = veldran::text_processing::word_statistics(text, w.keep_apostrophe_forms);
+    const QString text = w.import_shared().corpus_text(QStringLiteral("talk_a.txt"));
+    const auto [words, unique_words] =
+        veldran::text_processing::word_statistics(text, w.concordance_shared().keep_apostrophe_forms);
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(),
              QString::number(text.count(QLatin1Char('\n')) + 1));
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QString::number(words));
@@ -138,12 +144,12 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
                       review->apply_changes();
                   });
     QTest::mouseClick(qobject_cast<QPushButton *>(w.controls().btn_edit_file_view_transcript.data()), Qt::LeftButton);
-    QCOMPARE(w.corpus_text(QStringLiteral("talk_a.txt")), edited);
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk_a.txt")), edited);
     QTRY_COMPARE(w.controls().file_view_text->toPlainText(), edited);
-    QVERIFY(w.project_dirty);
+    QVERIFY(w.project_shared().project_dirty);
     script.expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
     texts->setCurrentItem(talk, QItemSelectionModel::ClearAndSelect);
-    QVERIFY(w.undo_last_transcript_change());
+    QVERIFY(w.transcript_shared().undo_last_transcript_change());
     QTRY_COMPARE(w.controls().file_view_text->toPlainText(), text);
 
     // Rename the text in place; the edit button still opens it.
@@ -182,8 +188,8 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     const QPoint centre = speakers->visualItemRect(code).center();
     QTest::mouseClick(speakers->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     QTest::mouseDClick(speakers->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    QTRY_VERIFY(w.corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[Ana]")));
-    QVERIFY(!w.corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[A]")));
+    QTRY_VERIFY(w.import_shared().corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[Ana]")));
+    QVERIFY(!w.import_shared().corpus_text(QStringLiteral("renamed talk")).contains(QStringLiteral("[A]")));
     QVERIFY(toasts.last().startsWith(QStringLiteral("Renamed speaker “A” to “Ana” in ")));
     QTRY_VERIFY(w.controls().file_view_text->toPlainText().contains(QStringLiteral("[Ana]")));
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
@@ -204,11 +210,11 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
         return export_path;
     };
     texts->setCurrentItem(talk, QItemSelectionModel::ClearAndSelect);
-    QVERIFY(w.export_selected_transcript());
+    QVERIFY(w.transcript_shared().export_selected_transcript());
     QFile exported(export_path + QStringLiteral(".txt"));
     QVERIFY(exported.open(QIODevice::ReadOnly));
     const QByteArray bytes = exported.readAll();
-    QCOMPARE(bytes, w.corpus_text(QStringLiteral("renamed talk")).toUtf8());
+    QCOMPARE(bytes, w.import_shared().corpus_text(QStringLiteral("renamed talk")).toUtf8());
     QVERIFY(!bytes.startsWith("\xef\xbb\xbf"));
 
     // Text Information, then Check Formatting of one text and of the corpus.
@@ -220,16 +226,16 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
                               qobject_cast<VeldranExpandableSummaryPrompt *>(&popup)->details_view->toPlainText();
                       },
                       PromptScript::click(QStringLiteral("OK"))));
-    w.show_selected_text_information();
+    w.transcript_shared().show_selected_text_information();
     QVERIFY(information.contains(QStringLiteral("Speaker codes: Ana")));
     QListWidgetItem *unclosed = texts->findItems(QStringLiteral("unclosed.txt"), Qt::MatchExactly).value(0);
     QVERIFY(unclosed != nullptr);
     texts->setCurrentItem(unclosed, QItemSelectionModel::ClearAndSelect);
-    const QString unclosed_text = w.corpus_text(QStringLiteral("unclosed.txt"));
+    const QString unclosed_text = w.import_shared().corpus_text(QStringLiteral("unclosed.txt"));
     script.expect("FormattingErrorDialog", "Possible Formatting Error",
                   PromptScript::click(QStringLiteral("Leave Unchanged")));
     w.shell_part().action_check_selected_formatting->trigger();
-    QCOMPARE(w.corpus_text(QStringLiteral("unclosed.txt")), unclosed_text);
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("unclosed.txt")), unclosed_text);
     script.expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete",
                   PromptScript::click(QStringLiteral("Close")));
     w.shell_part().action_check_all_formatting->trigger();

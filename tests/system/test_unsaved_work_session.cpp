@@ -9,8 +9,12 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/corpus/corpus_area.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
@@ -95,7 +99,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     QCOMPARE(list_texts(files), (QStringList{"bom_crlf", "long_paragraph"}));
 
     // Filtering hides without touching the scope; four clicks come back to import order.
-    const Main::AnalysisScope scope = window->active_analysis_scope;
+    const Main::AnalysisScope scope = window->concordance_shared().active_analysis_scope;
     // The shell moves and renames the list's controls; the window keeps them by list.
     ScopeLineEdit *filter = window->corpus_area().filter_for(files);
     QVERIFY(filter);
@@ -112,7 +116,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
         QCOMPARE(shown_list_texts(files), QStringList{"long_paragraph"});
     }
     QCOMPARE(list_texts(files), (QStringList{"bom_crlf", "long_paragraph"}));
-    QVERIFY(window->active_analysis_scope == scope);
+    QVERIFY(window->concordance_shared().active_analysis_scope == scope);
 
     // The rail opens each workspace the window has built; the appearance toggles.
     int opened = 0;
@@ -123,7 +127,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
             continue;
         }
         window->controls().calm_navigation_rail->workspace_buttons.at(rail_index)->click();
-        QCOMPARE(window->current_workspace_key(), key);
+        QCOMPARE(window->shell_shared().current_workspace_key(), key);
         ++opened;
     }
     QVERIFY(opened >= 7);
@@ -135,8 +139,9 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     window->plainTextEdit->setPlainText(QStringLiteral("[Hal] Words nobody saved."));
     window->lineEdit_FileName->setText(QStringLiteral("Unsaved talk"));
     window->btn_import_text->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window->combined_files_lines->contains_text(QStringLiteral("Unsaved talk")), 30000);
-    QVERIFY(window->project_dirty);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->transcript_shared().combined_files_lines->contains_text(QStringLiteral("Unsaved talk")), 30000);
+    QVERIFY(window->project_shared().project_dirty);
     const QString copy = window->project_part().recovery_path_for_current_project();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy), 3 * Main::RECOVERY_IDLE_DELAY_MS);
     // The first window goes as after a crash: its copy stays.
@@ -151,14 +156,14 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     second.services_part().set_prompt_answerer(script.answerer());
     QVERIFY(second.project_part().check_for_recovery_at_startup());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
-    QVERIFY(second.combined_files_lines->contains_text(QStringLiteral("Unsaved talk")));
+    QVERIFY(second.transcript_shared().combined_files_lines->contains_text(QStringLiteral("Unsaved talk")));
     QCOMPARE(list_texts(second.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph", "Unsaved talk"}));
     QCOMPARE(second.windowTitle(), QStringLiteral("session.veldran * \u2014 VELDRAN"));
-    QCOMPARE(second.veldran_file_name, std::optional<QString>(project));
+    QCOMPARE(second.project_shared().veldran_file_name, std::optional<QString>(project));
 
     // Saving keeps the work and removes the copy.
     QVERIFY(second.save(false, true));
-    QVERIFY(!second.project_dirty);
+    QVERIFY(!second.project_shared().project_dirty);
     QTRY_VERIFY(!QFileInfo::exists(copy));
     second.project_part().shutdown_recovery();
 }

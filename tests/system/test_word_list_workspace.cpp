@@ -18,8 +18,11 @@
 #include "widgets/word_list_comparison_popup.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 #include "worker/worker.h"
@@ -144,9 +147,9 @@ QString TestWordListWorkspace::write_project()
 QStringList TestWordListWorkspace::engine_words(const Main &window, const std::optional<QStringList> &speakers)
 {
     veldran::WorkerFields fields;
-    fields.org_df = window.combined_files_lines;
+    fields.org_df = window.transcript_shared().combined_files_lines;
     fields.speaker_names_to_search = speakers;
-    fields.keep_apostrophe_forms = window.keep_apostrophe_forms;
+    fields.keep_apostrophe_forms = window.concordance_shared().keep_apostrophe_forms;
     veldran::Worker engine(fields);
     QStringList words;
     connect(&engine, &veldran::Worker::word_list_attributes, this,
@@ -308,7 +311,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     // Close during a run: the run is cancelled and waited for, the window closes cleanly.
     QTest::mouseClick(generate, Qt::LeftButton);
     QPointer<QThread> thread = window->word_list_area().run_thread();
-    window->project_dirty = false;
+    window->project_shared().project_dirty = false;
     window->close();
     QVERIFY(thread.isNull() || !thread->isRunning());
     window.reset();

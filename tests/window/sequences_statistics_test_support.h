@@ -9,6 +9,7 @@
 #include "analysis/sequences/sequence_filters.h"
 #include "support/test_support.h"
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 #include "worker/worker.h"
 
 #include <QDir>
@@ -59,7 +60,7 @@ inline int corpus_revision(const Main &window)
 
 inline void load_corpus(Main &window, const veldran::CorpusTablePtr &corpus)
 {
-    window.combined_files_lines = corpus;
+    window.transcript_shared().combined_files_lines = corpus;
     window.listview_files_conc->clear();
     window.listview_files_conc->addItems(corpus->file_names());
 }

@@ -4,7 +4,9 @@
 // shared by the tests that edit, rename or index texts.
 
 #include "analysis/corpus/corpus_table.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,14 +32,14 @@ inline CorpusTablePtr table_of(const Texts &texts)
 // What the window holds of a corpus after an import: its rows, text list and content hashes.
 inline void put_texts(Main &window, const Texts &texts)
 {
-    window.combined_files_lines = table_of(texts);
+    window.transcript_shared().combined_files_lines = table_of(texts);
     window.listview_files_conc->clear();
-    window.import_metadata.clear();
+    window.transcript_shared().import_metadata.clear();
     for (const auto &[name, lines] : texts) {
-        window.add_corpus_file_item(name);
+        window.import_shared().add_corpus_file_item(name);
         ordered_json record = ordered_json::object();
         record["content_sha256"] = Main::transcript_content_hash(lines).toStdString();
-        window.import_metadata.insert_or_assign(name, record);
+        window.transcript_shared().import_metadata.insert_or_assign(name, record);
     }
 }
 

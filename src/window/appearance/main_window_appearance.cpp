@@ -3,9 +3,15 @@
 // whole window.
 
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_display_forms.h"
+#include "window/core/word_list_shared.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -49,7 +55,7 @@ class MainAppearanceHost : public AppearanceHost {
 public:
     explicit MainAppearanceHost(Main &window) : _window(window) {}
 
-    veldran::appearance::AppearanceState &appearance_state() override { return _window.appearance; }
+    veldran::appearance::AppearanceState &appearance_state() override { return _window.appearance_shared().appearance; }
     void apply_appearance(const QString &mode) override { _window.apply_appearance(mode); }
     void choose_accent_color(bool checked) override { _window.choose_accent_color(checked); }
     QVariant stored_setting(const QSettings &store, const QString &key) const override
@@ -67,14 +73,14 @@ QPalette active_appearance_palette(const Main &window, bool light)
     const AccentColors accent = window.accent_colors();
     if (window.appearance_part().is_aurora()) {
         return veldran::appearance::aurora_palette(light, window.appearance_surface_roles(light), accent,
-                                                   window.dark_palette());
+                                                   window.appearance_shared().dark_palette());
     }
-    if (window.is_clarity()) {
+    if (window.appearance_shared().is_clarity()) {
         return veldran::appearance::clarity_palette(light, window.appearance_surface_roles(light), accent,
-                                                    window.dark_palette());
+                                                    window.appearance_shared().dark_palette());
     }
     return light ? veldran::appearance::light_palette(accent)
-                 : veldran::appearance::apply_accent_to_palette(window.dark_palette(), accent);
+                 : veldran::appearance::apply_accent_to_palette(window.appearance_shared().dark_palette(), accent);
 }
 
 // The views' viewports: transparent over the cards that paint rounded surfaces, the
@@ -84,7 +90,7 @@ void apply_content_view_surfaces(Main &window, const QPalette &active_palette, b
     const std::vector<QWidget *> rounded_cards = {
         window.table_results_concordance,        window.tableWidget_word_list, window.table_results_to_export,
         window.controls().sequence_table.data(), window.plainTextEdit,         window.controls().file_view_text.data()};
-    const bool styled_surface = window.appearance_part().is_aurora() || window.is_clarity();
+    const bool styled_surface = window.appearance_part().is_aurora() || window.appearance_shared().is_clarity();
     const QString reading = styled_surface ? window.appearance_surface_roles(light).reading : QStringLiteral("#FFFFFF");
     for (const QPointer<QWidget> &entry : window.appearance_part().appearance_area().content_views()) {
         auto *view = qobject_cast<QAbstractScrollArea *>(entry.data());
@@ -111,7 +117,7 @@ void apply_content_view_surfaces(Main &window, const QPalette &active_palette, b
                                                    : QStringLiteral("background-color: #FFFFFF;"));
         } else {
             viewport->setAutoFillBackground(false);
-            viewport->setStyleSheet(window.dark_widget_style(viewport));
+            viewport->setStyleSheet(window.appearance_shared().dark_widget_style(viewport));
         }
     }
 }
@@ -127,10 +133,10 @@ std::unique_ptr<AppearanceArea> Main::AppearancePart::make_appearance_area(
 
 std::unique_ptr<QSettings> Main::picker_settings() { return window_preferences(); }
 
-void Main::prepare_colour_picker()
+void Main::AppearanceShared::prepare_colour_picker()
 {
     AppearanceArea::install_curated_accent_palette();
-    _appearance_area->load_picker_custom_colours();
+    _window._appearance_area->load_picker_custom_colours();
 }
 
 void Main::save_picker_custom_colours() { _appearance_area->save_picker_custom_colours(); }
@@ -139,31 +145,40 @@ void Main::clear_picker_custom_colours(QWidget *dialog) { _appearance_area->clea
 
 // ---- State and roles ------------------------------------------------------------------------
 
-QString Main::effective_appearance_mode() const { return veldran::appearance::effective_appearance_mode(appearance); }
+QString Main::effective_appearance_mode() const
+{
+    return veldran::appearance::effective_appearance_mode(appearance_shared().appearance);
+}
 
-bool Main::AppearancePart::is_aurora() const { return veldran::appearance::is_aurora(_window.appearance.visual_style); }
+bool Main::AppearancePart::is_aurora() const
+{
+    return veldran::appearance::is_aurora(_window.appearance_shared().appearance.visual_style);
+}
 
-bool Main::is_clarity() const { return veldran::appearance::is_clarity(appearance.visual_style); }
+bool Main::AppearanceShared::is_clarity() const { return veldran::appearance::is_clarity(appearance.visual_style); }
 
-QString Main::visual_style() const { return appearance.visual_style; }
+QString Main::visual_style() const { return appearance_shared().appearance.visual_style; }
 
-AccentColors Main::accent_colors() const { return veldran::appearance::accent_colors(appearance); }
+AccentColors Main::accent_colors() const { return veldran::appearance::accent_colors(appearance_shared().appearance); }
 
 SurfaceRoles Main::appearance_surface_roles(std::optional<bool> light) const
 {
-    return veldran::appearance::appearance_surface_roles(appearance, light);
+    return veldran::appearance::appearance_surface_roles(appearance_shared().appearance, light);
 }
 
-void Main::forget_applied_appearance_signature() { _appearance_area->last_applied_appearance_signature().reset(); }
-
-std::array<QColor, 3> Main::transcript_speaker_chip_colours() const
+void Main::AppearanceShared::forget_applied_appearance_signature()
 {
-    return _appearance_area->transcript_speaker_chip_colours();
+    _window._appearance_area->last_applied_appearance_signature().reset();
 }
 
-std::optional<std::array<QColor, 3>> Main::statistics_percentage_colours() const
+std::array<QColor, 3> Main::AppearanceShared::transcript_speaker_chip_colours() const
 {
-    return _appearance_area->statistics_percentage_colours();
+    return _window._appearance_area->transcript_speaker_chip_colours();
+}
+
+std::optional<std::array<QColor, 3>> Main::AppearanceShared::statistics_percentage_colours() const
+{
+    return _window._appearance_area->statistics_percentage_colours();
 }
 
 // ---- Set-up -----------------------------------------------------------------------------------
@@ -175,11 +190,11 @@ void Main::AppearancePart::configure_appearance()
     const QString mode = known_mode(startup.mode.isEmpty() ? QStringLiteral("dark") : startup.mode);
     const std::optional<QString> accent = veldran::appearance::normalize_custom_accent(startup.custom_accent);
     // Until the start-up appearance is applied the window stands in the form's dark look.
-    _window.appearance.appearance_mode = QStringLiteral("dark");
-    _window.appearance.visual_style = veldran::appearance::normalize_visual_style(
+    _window.appearance_shared().appearance.appearance_mode = QStringLiteral("dark");
+    _window.appearance_shared().appearance.visual_style = veldran::appearance::normalize_visual_style(
         veldran::qstring_from_code_points(veldran::unicode::casefold(veldran::code_points_of(startup.visual_style))));
     // The toolbar is evened out in the dark, native state.
-    _window.appearance.custom_accent_color = std::nullopt;
+    _window.appearance_shared().appearance.custom_accent_color = std::nullopt;
 
     _window._appearance_area->light_canvas_widgets() = {_window.centralwidget,
                                                         _window.controls().sidebar_scroll,
@@ -197,7 +212,7 @@ void Main::AppearancePart::configure_appearance()
 
     _window._appearance_area->build_appearance_menu();
 
-    _window.add_toolbar_popup_entries();
+    _window.shell_shared().add_toolbar_popup_entries();
 
     _window._appearance_area->content_views() = {_window.listview_files_conc,
                                                  _window.listview_files_conc_merged,
@@ -220,7 +235,7 @@ void Main::AppearancePart::configure_appearance()
         _window._appearance_area->dark_widget_styles().emplace_back(child, child->styleSheet());
     }
 
-    _window.appearance.custom_accent_color = accent;
+    _window.appearance_shared().appearance.custom_accent_color = accent;
     _window.apply_appearance(mode, false);
 }
 
@@ -229,13 +244,13 @@ void Main::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!_appearance_area->first_show_appearance_finalized()) {
         _appearance_area->set_first_show_appearance_finalized();
-        apply_appearance(appearance.appearance_mode, false, true);
+        apply_appearance(appearance_shared().appearance.appearance_mode, false, true);
     }
 }
 
 // ---- Presets and the appearance menu ----------------------------------------------------------
 
-QMenu *Main::appearance_menu() const { return _appearance_area->appearance_menu(); }
+QMenu *Main::AppearanceShared::appearance_menu() const { return _window._appearance_area->appearance_menu(); }
 
 void Main::show_settings(bool /*checked*/) { choose_accent_color(false, QStringLiteral("general")); }
 
@@ -247,8 +262,8 @@ void Main::choose_accent_color(bool /*checked*/, const QString &initial_page)
         _appearance_area->update_accent_menu_action();
         return;
     }
-    appearance.visual_style = veldran::appearance::normalize_visual_style(choice->visual_style);
-    appearance.custom_accent_color =
+    appearance_shared().appearance.visual_style = veldran::appearance::normalize_visual_style(choice->visual_style);
+    appearance_shared().appearance.custom_accent_color =
         choice->accent_family == QLatin1String("veldran")
             ? std::nullopt
             : veldran::appearance::normalize_custom_accent(choice->colour.name(QColor::HexRgb));
@@ -260,12 +275,13 @@ void Main::choose_accent_color(bool /*checked*/, const QString &initial_page)
 void Main::apply_appearance(const QString &requested_mode, bool persist, bool force)
 {
     const QString mode = known_mode(requested_mode);
-    appearance.custom_accent_color = veldran::appearance::normalize_custom_accent(appearance.custom_accent_color);
+    appearance_shared().appearance.custom_accent_color =
+        veldran::appearance::normalize_custom_accent(appearance_shared().appearance.custom_accent_color);
     const veldran::appearance::AppearanceSignature signature =
-        veldran::appearance::appearance_signature(appearance, mode);
+        veldran::appearance::appearance_signature(appearance_shared().appearance, mode);
     const std::optional<veldran::appearance::AppearanceSignature> previous =
         _appearance_area->last_applied_appearance_signature();
-    appearance.appearance_mode = mode;
+    appearance_shared().appearance.appearance_mode = mode;
 
     _appearance_area->check_standard_entries(mode);
 
@@ -281,7 +297,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         controls().veldran_modal_scrim->drop_backdrop();
     }
 
-    const bool light = veldran::appearance::is_light(appearance);
+    const bool light = veldran::appearance::is_light(appearance_shared().appearance);
     const QPalette active_palette = active_appearance_palette(*this, light);
     // Calm and aurora share their sheets, so a change between them alone re-derives none.
     const bool visual_style_only = previous && previous->mode == signature.mode &&
@@ -356,7 +372,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         }
     }
     QList<ScopeLineEdit *> filter_fields{controls().field_search_scope, controls().word_list_filter_edit};
-    for (const QPointer<ScopeLineEdit> &field : sidebar_filter_edits()) {
+    for (const QPointer<ScopeLineEdit> &field : corpus_shared().sidebar_filter_edits()) {
         filter_fields.append(field.data());
     }
     for (ScopeLineEdit *field : filter_fields) {
@@ -375,13 +391,13 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         apply_model_appearance(table_results_to_export->model(), 2);
     }
 
-    style_transient_notification();
+    services_shared().style_transient_notification();
     apply_tooltip_appearance();
-    style_word_list_scope_hover();
-    style_word_list_sort_order_button();
+    word_list_shared().style_word_list_scope_hover();
+    word_list_shared().style_word_list_sort_order_button();
 
-    normalize_toolbar_items();
-    configure_toolbar_popup_labels();
+    shell_shared().normalize_toolbar_items();
+    shell_shared().configure_toolbar_popup_labels();
 
     if (VeldranTitleBar *title_bar = veldran_title_bar()) {
         appearance_part().apply_veldran_window_surface();
@@ -393,12 +409,12 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     }
 
     appearance_part().style_popup_surfaces();
-    refresh_calm_shell_theme();
+    appearance_shared().refresh_calm_shell_theme();
 
     _appearance_area->last_applied_appearance_signature() = signature;
     // A style's sheets change the fonts and paddings the workspaces' controls need.
-    fit_transcript_find_count();
-    fit_window_minimum_to_workspaces();
+    transcript_shared().fit_transcript_find_count();
+    shell_shared().fit_window_minimum_to_workspaces();
     if (isVisible()) {
         update();
     } else if (veldran_title_bar() != nullptr) {

@@ -1,6 +1,7 @@
 // The appearance layer's colour rules, icons and style sheets, reached as operations of the
 // window: one implementation each, in src/appearance and component_style_sheets.
 
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 
 #include "appearance/appearance_roles.h"
@@ -49,7 +50,7 @@ QString Main::transparent_light_control_style(const QWidget *widget, const QStri
 
 va::AppearanceSignature Main::_appearance_signature(const std::optional<QString> &mode) const
 {
-    return va::appearance_signature(appearance, mode);
+    return va::appearance_signature(appearance_shared().appearance, mode);
 }
 
 QString Main::quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options)

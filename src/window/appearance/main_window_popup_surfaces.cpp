@@ -4,6 +4,7 @@
 // translucent corners would be black: the clip alone gives the rounded shape there.
 
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 
 #include "appearance/colour_blending.h"
@@ -95,7 +96,7 @@ std::optional<PopupSurfaceColours> Main::popup_surface_colours() const
 {
     const bool light = effective_appearance_mode() == QLatin1String("light");
     PopupSurfaceColours colours;
-    if (appearance_part().is_aurora() || is_clarity()) {
+    if (appearance_part().is_aurora() || appearance_shared().is_clarity()) {
         const veldran::appearance::SurfaceRoles roles = appearance_surface_roles(light);
         colours.card = QColor(roles.card);
         colours.ink = QColor(roles.ink);
@@ -127,7 +128,8 @@ void Main::style_popup_menu(QMenu *menu)
     const PopupSurfaceColours colours = *popup_surface_colours();
     const QStringList fields{
         effective_appearance_mode() == QLatin1String("light") ? QStringLiteral("light") : QStringLiteral("dark"),
-        appearance.visual_style.isEmpty() ? QStringLiteral("calm") : appearance.visual_style,
+        appearance_shared().appearance.visual_style.isEmpty() ? QStringLiteral("calm")
+                                                              : appearance_shared().appearance.visual_style,
         colours.card.name(),
         colours.ink.name(),
         colours.muted.name(),
@@ -159,10 +161,10 @@ void Main::apply_popup_menu_mask(QMenu *menu) { apply_rounded_mask(menu, MENU_RA
 
 void Main::renew_popup_menu_mask(QMenu *menu) { apply_popup_menu_mask(menu); }
 
-QMenu *Main::create_popup_menu(QWidget *parent)
+QMenu *Main::AppearanceShared::create_popup_menu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    style_popup_menu(menu);
+    _window.style_popup_menu(menu);
     return menu;
 }
 
@@ -195,9 +197,9 @@ QPoint Main::popup_menu_position(QMenu *menu, const QPoint &requested_position, 
     return veldran::window::popup_origin(menu->size(), requested_position, area, margin);
 }
 
-QAction *Main::exec_popup_menu(QMenu *menu, const QPoint &requested_position)
+QAction *Main::AppearanceShared::exec_popup_menu(QMenu *menu, const QPoint &requested_position)
 {
-    return menu->exec(popup_menu_position(menu, requested_position));
+    return menu->exec(_window.popup_menu_position(menu, requested_position));
 }
 
 void Main::style_combo_popup(QComboBox *combo)

@@ -2,6 +2,7 @@
 // result tables.
 
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 
@@ -37,7 +38,7 @@ ComponentStyleTargets Main::AppearancePart::component_style_targets() const
 
 StyleDerivation Main::AppearancePart::style_derivation() const
 {
-    return StyleDerivation{_window.appearance, _window.accent_colors(), component_style_targets()};
+    return StyleDerivation{_window.appearance_shared().appearance, _window.accent_colors(), component_style_targets()};
 }
 
 QString Main::themed_stylesheet(const QString &dark_style, const QWidget *widget) const
@@ -50,11 +51,17 @@ QString Main::light_component_style(const QWidget *widget, const QString &existi
     return ::light_component_style(appearance_part().component_style_targets(), widget, existing_style);
 }
 
-QString Main::dark_widget_style(const QWidget *widget) const { return _appearance_area->dark_widget_style(widget); }
+QString Main::AppearanceShared::dark_widget_style(const QWidget *widget) const
+{
+    return _window._appearance_area->dark_widget_style(widget);
+}
 
-const QPalette &Main::dark_palette() const { return _appearance_area->dark_palette(); }
+const QPalette &Main::AppearanceShared::dark_palette() const { return _window._appearance_area->dark_palette(); }
 
-void Main::forget_dark_widget_style(QWidget *widget) { _appearance_area->forget_dark_widget_style(widget); }
+void Main::AppearanceShared::forget_dark_widget_style(QWidget *widget)
+{
+    _window._appearance_area->forget_dark_widget_style(widget);
+}
 
 // ---- Result table colours ------------------------------------------------------------------------
 

@@ -3,9 +3,12 @@
 // everything again, so a widget built after an earlier run takes the current look.
 
 #include "window/appearance/appearance_part.h"
+#include "window/core/clipboard_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -197,7 +200,7 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
             }
         }
     }
-    for (const QPointer<QAbstractButton> &button : _window.sidebar_sort_buttons()) {
+    for (const QPointer<QAbstractButton> &button : _window.corpus_shared().sidebar_sort_buttons()) {
         if (button != nullptr) {
             set_sheet(button, QString());
         }
@@ -232,7 +235,7 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
             card->set_foreground_outline(true);
         }
     }
-    if (ClipboardGutterExtension *gutter = _window.clipboard_gutter_extension()) {
+    if (ClipboardGutterExtension *gutter = _window.clipboard_shared().clipboard_gutter_extension()) {
         gutter->set_colours(QColor(c.header), QColor(c.border));
     }
     const QColor import_divider_colour =
@@ -471,7 +474,7 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
             make_view_transparent(view);
         }
     }
-    _window.refresh_transcript_speaker_chip_styles();
+    _window.transcript_shared().refresh_transcript_speaker_chip_styles();
     if (auto *find_match_group = named<QFrame>(transcript_page, QStringLiteral("fileViewMatchGroup"))) {
         find_match_group->setAttribute(Qt::WA_StyledBackground, false);
         set_sheet(find_match_group,

@@ -3,7 +3,16 @@
 // prompts and records, and the results table's shared look.
 
 #include "window/clipboard/clipboard_part.h"
+#include "window/core/appearance_shared.h"
+#include "window/core/clipboard_shared.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
+#include "window/core/shell_shared.h"
+#include "window/core/transcript_shared.h"
 
 #include "models/clipboard_table_model.h"
 #include "window/clipboard/clipboard_area.h"
@@ -22,14 +31,14 @@ public:
     Ui_MainWindow &clipboard_form() override { return _window; }
     veldran::models::ClipboardTableModel *clipboard_model() const override
     {
-        return _window.table_results_to_export_model;
+        return _window.transcript_shared().table_results_to_export_model;
     }
     void set_clipboard_model(veldran::models::ClipboardTableModel *model) override
     {
-        _window.table_results_to_export_model = model;
+        _window.transcript_shared().table_results_to_export_model = model;
     }
-    bool window_destroying() const override { return _window._window_destroying; }
-    double clock_seconds() const override { return Main::monotonic_seconds(); }
+    bool window_destroying() const override { return _window.concordance_shared()._window_destroying; }
+    double clock_seconds() const override { return Main::DiagnosticsShared::monotonic_seconds(); }
 
     bool request_heavy_operation(const QString &key, const QString &label, std::function<bool()> starter) override
     {
@@ -39,9 +48,15 @@ public:
     {
         return _window.cancel_queued_heavy_operation(key, label);
     }
-    void finish_heavy_operation(const QString &key) override { _window.finish_heavy_operation(key); }
-    bool heavy_operation_is_active(const QString &key) const override { return _window.heavy_operation_is_active(key); }
-    bool heavy_operation_is_queued(const QString &key) const override { return _window.heavy_operation_is_queued(key); }
+    void finish_heavy_operation(const QString &key) override { _window.services_shared().finish_heavy_operation(key); }
+    bool heavy_operation_is_active(const QString &key) const override
+    {
+        return _window.services_shared().heavy_operation_is_active(key);
+    }
+    bool heavy_operation_is_queued(const QString &key) const override
+    {
+        return _window.services_shared().heavy_operation_is_queued(key);
+    }
 
     QMessageBox::StandardButton ask_yes_no(const QString &title, const QString &text,
                                            QMessageBox::StandardButton default_result) override
@@ -54,9 +69,18 @@ public:
     {
         return _window.request_decision(title, statement, information, actions, default_result, escape_result, icon);
     }
-    void display_file_status(const QString &message) override { _window.display_file_status(message); }
-    void show_export_progress(VeldranExportProgressPopup *popup) override { _window.show_csv_export_progress(popup); }
-    void hide_export_progress(VeldranExportProgressPopup *popup) override { _window.hide_csv_export_progress(popup); }
+    void display_file_status(const QString &message) override
+    {
+        _window.services_shared().display_file_status(message);
+    }
+    void show_export_progress(VeldranExportProgressPopup *popup) override
+    {
+        _window.services_shared().show_csv_export_progress(popup);
+    }
+    void hide_export_progress(VeldranExportProgressPopup *popup) override
+    {
+        _window.services_shared().hide_csv_export_progress(popup);
+    }
     void record_performance(const QString &operation, double seconds, bool success, double result_count) override
     {
         _window.record_performance(operation, seconds, {}, success, QString(), false, result_count);
@@ -69,32 +93,41 @@ public:
     {
         _window.finish_diagnostic_operation(name, status);
     }
-    bool project_tracking_suspended() const override { return _window._project_tracking_suspended; }
-    void set_project_tracking_suspended(bool suspended) override { _window.set_project_tracking_suspended(suspended); }
+    bool project_tracking_suspended() const override { return _window.project_shared()._project_tracking_suspended; }
+    void set_project_tracking_suspended(bool suspended) override
+    {
+        _window.project_shared().set_project_tracking_suspended(suspended);
+    }
 
     void apply_model_appearance(QAbstractItemModel *model, int token_column) override
     {
         _window.apply_model_appearance(model, token_column);
     }
-    void sync_result_table_header(QAbstractItemView *table) override { _window.sync_result_table_header(table); }
+    void sync_result_table_header(QAbstractItemView *table) override
+    {
+        _window.concordance_shared().sync_result_table_header(table);
+    }
     StatisticsPrimaryDelegate *adopt_results_table(QTableView *table, QWidget *card) override
     {
         Main::_calm_reparent(table, card);
-        _window.forget_dark_widget_style(table);
-        return _window._install_calm_selected_row_delegate(table);
+        _window.appearance_shared().forget_dark_widget_style(table);
+        return _window.shell_shared()._install_calm_selected_row_delegate(table);
     }
-    QMenu *create_popup_menu(QWidget *parent) override { return _window.create_popup_menu(parent); }
+    QMenu *create_popup_menu(QWidget *parent) override { return _window.appearance_shared().create_popup_menu(parent); }
     void open_result_in_transcript(const QModelIndex &index) override
     {
-        _window.open_concordance_result_in_file_view(index);
+        _window.transcript_shared().open_concordance_result_in_file_view(index);
     }
-    bool concordance_search_running() override { return _window.concordance_search_running(); }
-    bool select_all_concordance_results() override { return _window.select_all_concordance_results(); }
+    bool concordance_search_running() override { return _window.concordance_shared().concordance_search_running(); }
+    bool select_all_concordance_results() override
+    {
+        return _window.concordance_shared().select_all_concordance_results();
+    }
     bool concordance_column_widths_remembered() const override
     {
-        return _window.concordance_column_widths_remembered();
+        return _window.concordance_shared().concordance_column_widths_remembered();
     }
-    void reset_concordance_column_widths() override { _window.reset_concordance_column_widths(); }
+    void reset_concordance_column_widths() override { _window.concordance_shared().reset_concordance_column_widths(); }
 
     QString choose_save_file(const QString &title, const QString &path, const QString &filter,
                              bool confirm_overwrite) override
@@ -103,18 +136,18 @@ public:
     }
     QString suggested_output_path(const QString &filename) const override
     {
-        return _window.suggested_output_path(filename);
+        return _window.services_shared().suggested_output_path(filename);
     }
     void remember_output_directory(const QString &chosen_path) override
     {
-        _window.remember_output_directory(chosen_path);
+        _window.services_shared().remember_output_directory(chosen_path);
     }
-    QDateTime local_now() const override { return _window._local_now(); }
+    QDateTime local_now() const override { return _window.import_shared()._local_now(); }
     QString suggested_csv_filename(const QString &export_type, const QString &query) const override
     {
         return _window.suggested_csv_filename(export_type, query);
     }
-    QString concordance_export_query() const override { return _window.concordance_export_query(); }
+    QString concordance_export_query() const override { return _window.services_shared().concordance_export_query(); }
 
 private:
     Main &_window;
@@ -134,15 +167,18 @@ void Main::update_calm_clipboard_count() { _clipboard_area->update_count(); }
 
 void Main::update_clipboard_empty_state() { _clipboard_area->update_empty_state(); }
 
-void Main::update_clipboard_operation_actions() { _clipboard_area->update_operation_actions(); }
+void Main::ClipboardShared::update_clipboard_operation_actions()
+{
+    _window._clipboard_area->update_operation_actions();
+}
 
 void Main::sync_clipboard_pager() { _clipboard_area->sync_pager(); }
 
 void Main::schedule_clipboard_size_refresh() { _clipboard_area->schedule_size_refresh(); }
 
-ClipboardGutterExtension *Main::clipboard_gutter_extension() const
+ClipboardGutterExtension *Main::ClipboardShared::clipboard_gutter_extension() const
 {
-    return _clipboard_area->card().calm_clipboard_gutter_extension.data();
+    return _window._clipboard_area->card().calm_clipboard_gutter_extension.data();
 }
 
 int Main::model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases)
@@ -169,7 +205,7 @@ Main::ClipboardRowKey Main::clipboard_row_key(
     return _clipboard_area->row_key(model, row, result_row, values, source_items);
 }
 
-void Main::reset_clipboard_model() { _clipboard_area->reset_model(); }
+void Main::ClipboardShared::reset_clipboard_model() { _window._clipboard_area->reset_model(); }
 
 bool Main::clear_clipboard(bool confirm, const QString &completion_message)
 {
@@ -188,14 +224,14 @@ bool Main::start_clipboard_add_job(QAbstractItemModel *source_model, const veldr
     return _clipboard_area->start_add_job(source_model, rows, reset_checks, result_rows);
 }
 
-void Main::_configure_calm_clipboard_results() { _clipboard_area->build_card(); }
+void Main::ClipboardShared::_configure_calm_clipboard_results() { _window._clipboard_area->build_card(); }
 
 std::vector<int> Main::ClipboardPart::concordance_selected_rows() const
 {
     return _window._clipboard_area->concordance_selected_rows();
 }
 
-QVariant Main::export_all_concordance() { return _clipboard_area->export_all_concordance(); }
+QVariant Main::ClipboardShared::export_all_concordance() { return _window._clipboard_area->export_all_concordance(); }
 
 bool Main::export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
                                const veldran::models::CsvExportOptions &options, const QString &empty_message,
@@ -222,9 +258,9 @@ void Main::write_csv_atomic(const QString &destination, const QStringList &heade
     veldran::models::write_csv_atomic(destination, headers, rows);
 }
 
-std::optional<QString> Main::choose_xlsx_export_path(const QString &suggested_filename)
+std::optional<QString> Main::ClipboardShared::choose_xlsx_export_path(const QString &suggested_filename)
 {
-    return _clipboard_area->choose_xlsx_export_path(suggested_filename);
+    return _window._clipboard_area->choose_xlsx_export_path(suggested_filename);
 }
 
 bool Main::start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
@@ -235,7 +271,7 @@ bool Main::start_csv_export_job(const QString &operation_key, QAbstractItemModel
                                                  std::move(success_callback));
 }
 
-QObject *Main::csv_export_job() const { return _clipboard_area->csv_export_job(); }
+QObject *Main::ClipboardShared::csv_export_job() const { return _window._clipboard_area->csv_export_job(); }
 
 QString Main::choose_save_file(const QString &title, const QString &path, const QString &filter, bool confirm_overwrite)
 {

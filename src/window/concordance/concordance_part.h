@@ -6,6 +6,10 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
+#include <QSet>
+
+class CalmChevronToolButton;
+class ConcordanceTableModel;
 
 class Main::ConcordancePart : public WindowPart {
 public:

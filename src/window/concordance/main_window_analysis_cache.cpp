@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 
 #include "analysis/index/corpus_word_index.h"
 #include "base/code_point_text.h"
@@ -21,7 +22,7 @@ QString Main::analysis_cache_directory() { return WordIndexCaches::directory(); 
 
 std::optional<QString> Main::ConcordancePart::analysis_cache_project_digest() const
 {
-    const QString project = _window.veldran_file_name.value_or(QString());
+    const QString project = _window.project_shared().veldran_file_name.value_or(QString());
     if (project.isEmpty()) {
         return std::nullopt;
     }

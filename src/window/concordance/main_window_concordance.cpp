@@ -3,8 +3,12 @@
 // rows and the word list on show, through an adapter rather than overrides on the window.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/clipboard_shared.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/word_list_shared.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_host.h"
@@ -25,9 +29,12 @@ public:
     {
         return _window.concordance_part().concordance_results_model();
     }
-    QString concordance_context_mode() const override { return _window.context_mode; }
+    QString concordance_context_mode() const override { return _window.concordance_shared().context_mode; }
     int concordance_context_characters() const override { return _window.controls().spin_context_chars->value(); }
-    bool concordance_keep_apostrophe_forms() const override { return _window.keep_apostrophe_forms; }
+    bool concordance_keep_apostrophe_forms() const override
+    {
+        return _window.concordance_shared().keep_apostrophe_forms;
+    }
     bool concordance_case_sensitive() const override
     {
         return _window.controls().check_case_sensitive != nullptr &&
@@ -44,23 +51,26 @@ public:
         const auto names_rows = [](const QString &key) {
             return key == QStringLiteral("csv_export") || key == QStringLiteral("clipboard_add");
         };
-        const auto &active = _window.active_heavy_operation();
-        if (_window.csv_export_job() != nullptr || (active && names_rows(active->key))) {
+        const auto &active = _window.services_shared().active_heavy_operation();
+        if (_window.clipboard_shared().csv_export_job() != nullptr || (active && names_rows(active->key))) {
             return true;
         }
-        return _window.heavy_operation_is_queued(QStringLiteral("csv_export")) ||
-               _window.heavy_operation_is_queued(QStringLiteral("clipboard_add"));
+        return _window.services_shared().heavy_operation_is_queued(QStringLiteral("csv_export")) ||
+               _window.services_shared().heavy_operation_is_queued(QStringLiteral("clipboard_add"));
     }
-    QAbstractItemModel *word_list_table_model() const override { return _window.word_list_proxy_model(); }
+    QAbstractItemModel *word_list_table_model() const override
+    {
+        return _window.word_list_shared().word_list_proxy_model();
+    }
     bool word_list_counted_for_current_scope() const override
     {
-        if (_window.word_list_generation_stale()) {
+        if (_window.word_list_shared().word_list_generation_stale()) {
             return false;
         }
-        const auto &generated = _window.word_list_generated_scope();
-        return generated && *generated == _window.word_list_generation_scope();
+        const auto &generated = _window.word_list_shared().word_list_generated_scope();
+        return generated && *generated == _window.concordance_shared().word_list_generation_scope();
     }
-    int corpus_revision() const override { return _window._corpus_revision; }
+    int corpus_revision() const override { return _window.concordance_shared()._corpus_revision; }
     void sync_concordance_pager() override { _window.sync_concordance_pager(); }
     void sync_results_actions() override { _window.sync_calm_results_actions(); }
     int result_check_column(const QAbstractItemModel *model) const override
@@ -97,19 +107,34 @@ veldran::window::ColumnWidths Main::scaled_concordance_column_widths(
     return veldran::window::scaled_concordance_column_widths(proportions, available_width);
 }
 
-bool Main::concordance_column_widths_remembered() const { return _concordance_area->column_proportions().has_value(); }
-
-void Main::reset_concordance_column_widths() { _concordance_area->reset_concordance_column_widths(); }
-
-bool Main::concordance_cancel_pending() const { return _concordance_area->cancel_pending(); }
-
-bool Main::concordance_between_markers_active() const { return _concordance_area->between_markers_active(); }
-
-void Main::set_concordance_between_markers_active(bool active)
+bool Main::ConcordanceShared::concordance_column_widths_remembered() const
 {
-    _concordance_area->set_between_markers_active(active);
+    return _window._concordance_area->column_proportions().has_value();
 }
 
-bool Main::concordance_publication_waiting() const { return _concordance_area->completion_request_id().has_value(); }
+void Main::ConcordanceShared::reset_concordance_column_widths()
+{
+    _window._concordance_area->reset_concordance_column_widths();
+}
 
-std::optional<double> &Main::concordance_started_at() { return _concordance_area->started_at(); }
+bool Main::ConcordanceShared::concordance_cancel_pending() const { return _window._concordance_area->cancel_pending(); }
+
+bool Main::ConcordanceShared::concordance_between_markers_active() const
+{
+    return _window._concordance_area->between_markers_active();
+}
+
+void Main::ConcordanceShared::set_concordance_between_markers_active(bool active)
+{
+    _window._concordance_area->set_between_markers_active(active);
+}
+
+bool Main::ConcordanceShared::concordance_publication_waiting() const
+{
+    return _window._concordance_area->completion_request_id().has_value();
+}
+
+std::optional<double> &Main::ConcordanceShared::concordance_started_at()
+{
+    return _window._concordance_area->started_at();
+}

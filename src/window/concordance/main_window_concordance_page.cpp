@@ -3,9 +3,13 @@
 // in and keep their connections; hidden check boxes stay the state, mirrored by buttons.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/part_slot.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -142,7 +146,7 @@ void reset_calm_context_width_draft(Main &window)
 
 }  // namespace
 
-QWidget *Main::_build_calm_concordance_page(QWidget *parent)
+QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
 {
     auto *page = new QWidget(parent);
     page->setObjectName(QStringLiteral("calmConcordancePage"));
@@ -157,9 +161,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     search_card_layout->setContentsMargins(8, 10, 8, 12);
     search_card_layout->setSpacing(0);
 
-    concordance_page().calm_query_row = new QHBoxLayout();
-    concordance_page().calm_query_row->setContentsMargins(0, 0, 0, 0);
-    concordance_page().calm_query_row->setSpacing(10);
+    _window.concordance_page().calm_query_row = new QHBoxLayout();
+    _window.concordance_page().calm_query_row->setContentsMargins(0, 0, 0, 0);
+    _window.concordance_page().calm_query_row->setSpacing(10);
 
     auto *query_control = new QFrame(search_card);
     query_control->setObjectName(QStringLiteral("calmQueryControl"));
@@ -170,31 +174,31 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *query_control_layout = new QHBoxLayout(query_control);
     query_control_layout->setContentsMargins(0, 0, 0, 0);
     query_control_layout->setSpacing(0);
-    concordance_page().calm_query_control = query_control;
+    _window.concordance_page().calm_query_control = query_control;
 
-    _calm_reparent(lineEdit, query_control);
-    lineEdit->setProperty("calmSearchQuery", true);
-    lineEdit->setPlaceholderText(QStringLiteral("Search the corpus\u2026"));
-    veldran::window::fill_bordered_frame(lineEdit, QSize(QWIDGETSIZE_MAX, 36));
-    lineEdit->setTextMargins(0, 0, 30, 0);
+    _calm_reparent(_window.lineEdit, query_control);
+    _window.lineEdit->setProperty("calmSearchQuery", true);
+    _window.lineEdit->setPlaceholderText(QStringLiteral("Search the corpus\u2026"));
+    veldran::window::fill_bordered_frame(_window.lineEdit, QSize(QWIDGETSIZE_MAX, 36));
+    _window.lineEdit->setTextMargins(0, 0, 30, 0);
 
-    auto *clear = new CalmQueryClearButton(lineEdit);
+    auto *clear = new CalmQueryClearButton(_window.lineEdit);
     clear->setObjectName(QStringLiteral("calmQueryClear"));
     clear->setToolTip(QStringLiteral("Clear search text"));
     clear->setAccessibleName(QStringLiteral("Clear search text"));
     clear->setFocusPolicy(Qt::NoFocus);
     clear->setCursor(Qt::PointingHandCursor);
     clear->setFixedSize(24, 24);
-    controls().calm_query_clear_button = clear;
-    connect(clear, &QToolButton::clicked, lineEdit, &QLineEdit::clear);
-    connect(clear, &QToolButton::clicked, lineEdit, [this] { lineEdit->setFocus(); });
-    connect(lineEdit, &QLineEdit::textChanged, clear,
+    _window.controls().calm_query_clear_button = clear;
+    connect(clear, &QToolButton::clicked, _window.lineEdit, &QLineEdit::clear);
+    connect(clear, &QToolButton::clicked, _window.lineEdit, [this] { _window.lineEdit->setFocus(); });
+    connect(_window.lineEdit, &QLineEdit::textChanged, clear,
             [clear](const QString &text) { clear->setVisible(!text.isEmpty()); });
-    lineEdit->installEventFilter(this);
-    concordance_part().position_calm_query_clear_button();
-    clear->setVisible(!lineEdit->text().isEmpty());
-    query_control_layout->addWidget(lineEdit);
-    concordance_page().calm_query_row->addWidget(query_control, 1, Qt::AlignVCenter);
+    _window.lineEdit->installEventFilter(&_window);
+    _window.concordance_part().position_calm_query_clear_button();
+    clear->setVisible(!_window.lineEdit->text().isEmpty());
+    query_control_layout->addWidget(_window.lineEdit);
+    _window.concordance_page().calm_query_row->addWidget(query_control, 1, Qt::AlignVCenter);
 
     auto *match_control = new QFrame(search_card);
     match_control->setObjectName(QStringLiteral("calmMatchControl"));
@@ -202,32 +206,33 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *match_layout = new QHBoxLayout(match_control);
     match_layout->setContentsMargins(0, 0, 0, 0);
     match_layout->setSpacing(0);
-    concordance_page().calm_match_control = match_control;
+    _window.concordance_page().calm_match_control = match_control;
     auto *combo = new CalmMatchComboBox(match_control);
     combo->setObjectName(QStringLiteral("calmMatchCombo"));
     veldran::window::fill_bordered_frame(combo, QSize(170, 36));
     combo->setFont(normal_weight_application_font());
-    concordance_page().calm_match_combo = combo;
-    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int index) { calm_match_mode_changed(*this, index); });
-    for (QAbstractButton *radio :
-         {static_cast<QAbstractButton *>(radio_equals), static_cast<QAbstractButton *>(radio_starts_with),
-          static_cast<QAbstractButton *>(radio_ends_with), static_cast<QAbstractButton *>(radio_anywhere),
-          static_cast<QAbstractButton *>(controls().check_partial_final_word)}) {
-        connect(radio, &QAbstractButton::toggled, this, &Main::_sync_calm_match_combo);
+    _window.concordance_page().calm_match_combo = combo;
+    connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), &_window,
+            [this](int index) { calm_match_mode_changed(*&_window, index); });
+    for (QAbstractButton *radio : {static_cast<QAbstractButton *>(_window.radio_equals),
+                                   static_cast<QAbstractButton *>(_window.radio_starts_with),
+                                   static_cast<QAbstractButton *>(_window.radio_ends_with),
+                                   static_cast<QAbstractButton *>(_window.radio_anywhere),
+                                   static_cast<QAbstractButton *>(_window.controls().check_partial_final_word)}) {
+        connect(radio, &QAbstractButton::toggled, &_window, &Main::_sync_calm_match_combo);
     }
-    connect(lineEdit, &QLineEdit::textChanged, this, &Main::_configure_calm_match_modes);
+    connect(_window.lineEdit, &QLineEdit::textChanged, &_window, &Main::_configure_calm_match_modes);
     match_layout->addWidget(combo);
-    concordance_page().calm_query_row->addWidget(match_control);
+    _window.concordance_page().calm_query_row->addWidget(match_control);
 
-    auto *search_button = qobject_cast<QPushButton *>(controls().btn_execute_search.data());
+    auto *search_button = qobject_cast<QPushButton *>(_window.controls().btn_execute_search.data());
     _calm_reparent(search_button, search_card);
-    forget_dark_widget_style(search_button);
+    _window.appearance_shared().forget_dark_widget_style(search_button);
     search_button->setObjectName(QStringLiteral("calmSearchButton"));
     search_button->setText(QStringLiteral("Search"));
     search_button->setFixedSize(150, 36);
-    concordance_page().calm_query_row->addWidget(search_button);
-    search_card_layout->addLayout(concordance_page().calm_query_row);
+    _window.concordance_page().calm_query_row->addWidget(search_button);
+    search_card_layout->addLayout(_window.concordance_page().calm_query_row);
     page_layout->addWidget(search_card, 0);
 
     // ---- Search options: hidden check boxes, visible mirror buttons ----
@@ -238,13 +243,13 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     option_row->setContentsMargins(0, 0, 0, 0);
     option_row->setSpacing(10);
     const std::vector<std::pair<QAbstractButton *, QString>> option_boxes{
-        {controls().check_case_sensitive, QStringLiteral("Case-sensitive")},
-        {controls().check_search_comments, QStringLiteral("Include comments")},
-        {concordance_page().check_keep_apostrophes, QStringLiteral("Join at apostrophes")},
+        {_window.controls().check_case_sensitive, QStringLiteral("Case-sensitive")},
+        {_window.controls().check_search_comments, QStringLiteral("Include comments")},
+        {_window.concordance_page().check_keep_apostrophes, QStringLiteral("Join at apostrophes")},
     };
     for (const auto &[box, text] : option_boxes) {
         _calm_reparent(box, option_bar);
-        forget_dark_widget_style(box);
+        _window.appearance_shared().forget_dark_widget_style(box);
         box->setFont(normal_weight_application_font());
         box->setText(text);
         box->hide();
@@ -266,15 +271,16 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         option_row->addWidget(button);
         return button;
     };
-    concordance_page().calm_case_option_button = option_button(QString(), QStringLiteral("Case-sensitive"),
-                                                               controls().check_case_sensitive, QStringLiteral("case"));
-    concordance_page().calm_comments_option_button = option_button(
-        QString(), QStringLiteral("Include comments"), controls().check_search_comments, QStringLiteral("comments"));
-    concordance_page().calm_apostrophe_option_button =
+    _window.concordance_page().calm_case_option_button = option_button(
+        QString(), QStringLiteral("Case-sensitive"), _window.controls().check_case_sensitive, QStringLiteral("case"));
+    _window.concordance_page().calm_comments_option_button =
+        option_button(QString(), QStringLiteral("Include comments"), _window.controls().check_search_comments,
+                      QStringLiteral("comments"));
+    _window.concordance_page().calm_apostrophe_option_button =
         option_button(QStringLiteral("Join at apostrophes"), QStringLiteral("Join at apostrophes"),
-                      concordance_page().check_keep_apostrophes, QStringLiteral("links"));
-    for (QPushButton *icon_only :
-         {concordance_page().calm_case_option_button.data(), concordance_page().calm_comments_option_button.data()}) {
+                      _window.concordance_page().check_keep_apostrophes, QStringLiteral("links"));
+    for (QPushButton *icon_only : {_window.concordance_page().calm_case_option_button.data(),
+                                   _window.concordance_page().calm_comments_option_button.data()}) {
         icon_only->setProperty("calmIconOnly", true);
         icon_only->setFixedWidth(36);
     }
@@ -298,41 +304,42 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     limit_spin->setAlignment(Qt::AlignCenter);
     limit_spin->setToolTip(
         QStringLiteral("Exclude passages longer than this number of words. Choose Any length to remove the limit"));
-    connect(limit_spin, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { mark_project_dirty(); });
+    connect(limit_spin, QOverload<int>::of(&QSpinBox::valueChanged), &_window,
+            [this] { _window.mark_project_dirty(); });
     limit_layout->addWidget(limit_label, 0, Qt::AlignVCenter);
     limit_layout->addWidget(limit_spin, 0, Qt::AlignVCenter);
     option_row->addWidget(limit_control, 0, Qt::AlignVCenter);
     limit_control->hide();
     option_row->addStretch(1);
-    concordance_page().calm_marker_limit_control = limit_control;
-    concordance_page().calm_marker_limit_label = limit_label;
-    controls().calm_marker_limit_spin = limit_spin;
-    concordance_page().calm_query_row->insertWidget(2, option_bar, 0, Qt::AlignVCenter);
+    _window.concordance_page().calm_marker_limit_control = limit_control;
+    _window.concordance_page().calm_marker_limit_label = limit_label;
+    _window.controls().calm_marker_limit_spin = limit_spin;
+    _window.concordance_page().calm_query_row->insertWidget(2, option_bar, 0, Qt::AlignVCenter);
     for (QWidget *item : {static_cast<QWidget *>(query_control), static_cast<QWidget *>(match_control),
                           static_cast<QWidget *>(option_bar), static_cast<QWidget *>(search_button)}) {
-        concordance_page().calm_query_row->setAlignment(item, Qt::AlignVCenter);
+        _window.concordance_page().calm_query_row->setAlignment(item, Qt::AlignVCenter);
     }
 
     // ---- Status row ----
-    QWidget *status = _calm_reparent(concordance_page().search_status_container, page);
+    QWidget *status = _calm_reparent(_window.concordance_page().search_status_container, page);
     status->setObjectName(QStringLiteral("calmSearchStatus"));
     status->setFixedHeight(26);
     auto *status_layout = qobject_cast<QVBoxLayout *>(status->layout());
     status_layout->setContentsMargins(5, 0, 5, 0);
     auto *status_row = qobject_cast<QHBoxLayout *>(status_layout->itemAt(0)->layout());
-    if (concordance_page().concordance_order_stack != nullptr) {
-        concordance_page().concordance_order_stack->setObjectName(QStringLiteral("calmOrderStack"));
+    if (_window.concordance_page().concordance_order_stack != nullptr) {
+        _window.concordance_page().concordance_order_stack->setObjectName(QStringLiteral("calmOrderStack"));
     }
-    for (QWidget *order_page :
-         {concordance_page().concordance_order_original_page, concordance_page().concordance_order_sorted_page}) {
+    for (QWidget *order_page : {_window.concordance_page().concordance_order_original_page,
+                                _window.concordance_page().concordance_order_sorted_page}) {
         if (order_page != nullptr) {
             order_page->setObjectName(QStringLiteral("calmOrderPage"));
         }
     }
     // The strip's background shows through the indicator.
-    for (QWidget *order_part :
-         {concordance_page().concordance_order_stack, concordance_page().concordance_order_original_page,
-          concordance_page().concordance_order_sorted_page}) {
+    for (QWidget *order_part : {_window.concordance_page().concordance_order_stack,
+                                _window.concordance_page().concordance_order_original_page,
+                                _window.concordance_page().concordance_order_sorted_page}) {
         if (order_part != nullptr) {
             order_part->setAutoFillBackground(false);
             order_part->setStyleSheet(QString());
@@ -344,24 +351,24 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *pill_layout = new QHBoxLayout(pill);
     pill_layout->setContentsMargins(9, 1, 6, 1);
     pill_layout->setSpacing(3);
-    concordance_page().calm_scope_pill = pill;
-    QAbstractButton *scope_button = concordance_page().btn_scope_details;
+    _window.concordance_page().calm_scope_pill = pill;
+    QAbstractButton *scope_button = _window.concordance_page().btn_scope_details;
     status_row->removeWidget(scope_button);
     // The header's plain arrow gives way to the painted chevron under the same member, so
     // whatever turns or enables the arrow reaches the new one.
-    if (QToolButton *classic_arrow = concordance_part().btn_scope_arrow) {
+    if (QToolButton *classic_arrow = _window.concordance_part().btn_scope_arrow) {
         status_row->removeWidget(classic_arrow);
         classic_arrow->hide();
         classic_arrow->deleteLater();
     }
     auto *arrow = new CalmScopeArrowButton(pill);
-    concordance_part().btn_scope_arrow = arrow;
+    _window.concordance_part().btn_scope_arrow = arrow;
     arrow->setArrowType(Qt::RightArrow);
     arrow->setFixedSize(14, 18);
     // Like the plain arrow: nothing to show until a search completes with details.
     arrow->setEnabled(false);
-    connect(arrow, &QToolButton::clicked, this,
-            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::toggle_scope_details));
+    connect(arrow, &QToolButton::clicked, &_window,
+            veldran::window::part_slot(_window.concordance_part(), &Main::ConcordancePart::toggle_scope_details));
     _calm_reparent(scope_button, pill);
     scope_button->setObjectName(QStringLiteral("calmScopeDetails"));
     arrow->setObjectName(QStringLiteral("calmScopeArrow"));
@@ -370,8 +377,9 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     pill_layout->addWidget(scope_button);
     pill_layout->addWidget(arrow, 0, Qt::AlignVCenter);
     status_row->insertWidget(0, pill);
-    for (QWidget *item : {static_cast<QWidget *>(pill), static_cast<QWidget *>(label_n_tkn_found),
-                          static_cast<QWidget *>(label_time_taken), concordance_page().concordance_order_stack}) {
+    for (QWidget *item :
+         {static_cast<QWidget *>(pill), static_cast<QWidget *>(_window.label_n_tkn_found),
+          static_cast<QWidget *>(_window.label_time_taken), _window.concordance_page().concordance_order_stack}) {
         if (item != nullptr) {
             status_row->setAlignment(item, Qt::AlignVCenter);
         }
@@ -384,8 +392,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *card_layout = frame.card_layout;
     auto *bar = frame.bar;
     auto *bar_layout = frame.bar_layout;
-    calm_results_card = card;
-    concordance_page().calm_results_actions = bar;
+    _window.calm_results_card = card;
+    _window.concordance_page().calm_results_actions = bar;
 
     // Context width control and its popover.
     auto *context_button = new CalmChevronToolButton(bar);
@@ -394,12 +402,13 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     context_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     context_button->setCursor(Qt::PointingHandCursor);
     context_button->setToolTip(QStringLiteral("Change how much context is displayed on each side"));
-    connect(context_button, &QToolButton::clicked, this,
-            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::toggle_calm_context_popover));
+    connect(
+        context_button, &QToolButton::clicked, &_window,
+        veldran::window::part_slot(_window.concordance_part(), &Main::ConcordancePart::toggle_calm_context_popover));
     bar_layout->addWidget(context_button, 0, Qt::AlignVCenter);
-    concordance_part().calm_context_width_button = context_button;
+    _window.concordance_part().calm_context_width_button = context_button;
 
-    auto *popover = new CalmContextPopover(this);
+    auto *popover = new CalmContextPopover(&_window);
     popover->setFixedWidth(320);
     auto *popover_layout = new QVBoxLayout(popover);
     popover_layout->setContentsMargins(14, 14, 14, 14);
@@ -427,13 +436,14 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setFixedHeight(27);
-        connect(button, &QPushButton::clicked, this, [this, mode] { set_calm_context_popover_mode(mode); });
+        connect(button, &QPushButton::clicked, &_window, [this, mode] { _window.set_calm_context_popover_mode(mode); });
         unit_group->addButton(button);
         unit_layout->addWidget(button, 1);
         return button;
     };
-    controls().calm_context_words_button = unit_button(QStringLiteral("Words"), QStringLiteral("words"));
-    controls().calm_context_characters_button = unit_button(QStringLiteral("Characters"), QStringLiteral("characters"));
+    _window.controls().calm_context_words_button = unit_button(QStringLiteral("Words"), QStringLiteral("words"));
+    _window.controls().calm_context_characters_button =
+        unit_button(QStringLiteral("Characters"), QStringLiteral("characters"));
     popover_layout->addWidget(unit_selector);
     auto *value_row = new QHBoxLayout();
     value_row->setContentsMargins(0, 0, 0, 0);
@@ -444,18 +454,18 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     value_spin->setObjectName(QStringLiteral("calmContextValue"));
     value_spin->setFixedSize(86, 30);
     value_spin->setKeyboardTracking(false);
-    connect(value_spin->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this,
-            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::apply_calm_context_width));
+    connect(value_spin->findChild<QLineEdit *>(), &QLineEdit::returnPressed, &_window,
+            veldran::window::part_slot(_window.concordance_part(), &Main::ConcordancePart::apply_calm_context_width));
     auto *reset_button = new QPushButton(QStringLiteral("Reset"), popover);
     reset_button->setObjectName(QStringLiteral("calmContextReset"));
     reset_button->setFixedSize(54, 30);
     reset_button->setFocusPolicy(Qt::NoFocus);
-    connect(reset_button, &QPushButton::clicked, this, [this] { reset_calm_context_width_draft(*this); });
+    connect(reset_button, &QPushButton::clicked, &_window, [this] { reset_calm_context_width_draft(*&_window); });
     auto *apply_button = new QPushButton(QStringLiteral("Apply"), popover);
     apply_button->setObjectName(QStringLiteral("calmContextApply"));
     apply_button->setFixedSize(70, 30);
-    connect(apply_button, &QPushButton::clicked, this,
-            veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::apply_calm_context_width));
+    connect(apply_button, &QPushButton::clicked, &_window,
+            veldran::window::part_slot(_window.concordance_part(), &Main::ConcordancePart::apply_calm_context_width));
     value_row->addWidget(value_label);
     value_row->addWidget(value_spin);
     value_row->addWidget(reset_button);
@@ -463,42 +473,44 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     popover_layout->addLayout(value_row);
     popover->adjustSize();
     popover->hide();
-    controls().calm_context_popover = popover;
-    concordance_page().calm_context_units_label = heading;
-    concordance_page().calm_context_unit_group = unit_group;
-    concordance_page().calm_context_value_label = value_label;
-    controls().calm_context_value_spin = value_spin;
-    controls().calm_context_reset_button = reset_button;
-    controls().calm_context_apply_button = apply_button;
+    _window.controls().calm_context_popover = popover;
+    _window.concordance_page().calm_context_units_label = heading;
+    _window.concordance_page().calm_context_unit_group = unit_group;
+    _window.concordance_page().calm_context_value_label = value_label;
+    _window.controls().calm_context_value_spin = value_spin;
+    _window.controls().calm_context_reset_button = reset_button;
+    _window.controls().calm_context_apply_button = apply_button;
 
     // Selection label and select button with its menu.
     auto *selection_label = new QLabel(QString(), bar);
     selection_label->setObjectName(QStringLiteral("calmResultsSelectionLabel"));
-    concordance_page().calm_results_selection_label = selection_label;
+    _window.concordance_page().calm_results_selection_label = selection_label;
     auto *select_button = new CalmChevronToolButton(bar);
     select_button->setText(QStringLiteral("Select all"));
     select_button->setObjectName(QStringLiteral("calmResultActionMenu"));
     select_button->setProperty("calmChevronVisible", false);
     select_button->setToolTip(QStringLiteral("Select or clear results"));
-    connect(select_button, &QToolButton::clicked, this, [this] { handle_calm_select_results_button(); });
-    concordance_page().calm_select_results_button = select_button;
-    QMenu *selection_menu = create_popup_menu(select_button);
-    concordance_page().calm_results_selection_menu = selection_menu;
-    concordance_page().calm_select_current_page_action =
+    connect(select_button, &QToolButton::clicked, &_window, [this] { _window.handle_calm_select_results_button(); });
+    _window.concordance_page().calm_select_results_button = select_button;
+    QMenu *selection_menu = _window.appearance_shared().create_popup_menu(select_button);
+    _window.concordance_page().calm_results_selection_menu = selection_menu;
+    _window.concordance_page().calm_select_current_page_action =
         selection_menu->addAction(QStringLiteral("Select current page"));
-    concordance_page().calm_select_all_results_action = selection_menu->addAction(QStringLiteral("Select all results"));
+    _window.concordance_page().calm_select_all_results_action =
+        selection_menu->addAction(QStringLiteral("Select all results"));
     selection_menu->addSeparator();
-    concordance_page().calm_deselect_current_page_action =
+    _window.concordance_page().calm_deselect_current_page_action =
         selection_menu->addAction(QStringLiteral("Deselect current page"));
-    concordance_page().calm_deselect_all_results_action = selection_menu->addAction(QStringLiteral("Deselect all"));
-    connect(concordance_page().calm_select_current_page_action, &QAction::triggered, this,
-            [this] { _concordance_area->set_page_checked(true); });
-    connect(concordance_page().calm_select_all_results_action, &QAction::triggered, this,
-            [this] { _concordance_area->set_all_checked(true); });
-    connect(concordance_page().calm_deselect_current_page_action, &QAction::triggered, this,
-            [this] { _concordance_area->set_page_checked(false); });
-    connect(concordance_page().calm_deselect_all_results_action, &QAction::triggered, this,
-            [this] { _concordance_area->set_all_checked(false); });
+    _window.concordance_page().calm_deselect_all_results_action =
+        selection_menu->addAction(QStringLiteral("Deselect all"));
+    connect(_window.concordance_page().calm_select_current_page_action, &QAction::triggered, &_window,
+            [this] { _window._concordance_area->set_page_checked(true); });
+    connect(_window.concordance_page().calm_select_all_results_action, &QAction::triggered, &_window,
+            [this] { _window._concordance_area->set_all_checked(true); });
+    connect(_window.concordance_page().calm_deselect_current_page_action, &QAction::triggered, &_window,
+            [this] { _window._concordance_area->set_page_checked(false); });
+    connect(_window.concordance_page().calm_deselect_all_results_action, &QAction::triggered, &_window,
+            [this] { _window._concordance_area->set_all_checked(false); });
     bar_layout->addWidget(selection_label);
     bar_layout->addStretch(1);
     bar_layout->addWidget(select_button);
@@ -507,31 +519,33 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *add_button = new QPushButton(QStringLiteral("Add to Clipboard"), bar);
     add_button->setObjectName(QStringLiteral("calmResultAction"));
     add_button->setToolTip(QStringLiteral("Add the selected results to the VELDRAN Clipboard"));
-    connect(add_button, &QPushButton::clicked, btn_add_to_list, &QPushButton::click);
-    connect(add_button, &QPushButton::clicked, this, [this] { sync_calm_results_actions(); });
-    controls().calm_add_to_clipboard_button = add_button;
+    connect(add_button, &QPushButton::clicked, _window.btn_add_to_list, &QPushButton::click);
+    connect(add_button, &QPushButton::clicked, &_window, [this] { _window.sync_calm_results_actions(); });
+    _window.controls().calm_add_to_clipboard_button = add_button;
     auto *export_button = new CalmChevronToolButton(bar);
     export_button->setText(QStringLiteral("Export"));
     export_button->setObjectName(QStringLiteral("calmResultActionMenu"));
     export_button->setToolTip(QStringLiteral("Export selected results or the full concordance"));
     export_button->setFixedSize(74, 25);
-    connect(export_button, &QToolButton::clicked, this, [this] { show_calm_concordance_export_menu(); });
-    controls().calm_export_results_button = export_button;
-    QMenu *export_menu = create_popup_menu(export_button);
-    concordance_page().calm_export_results_menu = export_menu;
-    concordance_page().calm_export_selected_action = export_menu->addAction(QStringLiteral("Selected results\u2026"));
-    concordance_page().calm_export_full_action = export_menu->addAction(QStringLiteral("Full concordance\u2026"));
-    connect(concordance_page().calm_export_selected_action, &QAction::triggered, btn_export_results,
+    connect(export_button, &QToolButton::clicked, &_window, [this] { _window.show_calm_concordance_export_menu(); });
+    _window.controls().calm_export_results_button = export_button;
+    QMenu *export_menu = _window.appearance_shared().create_popup_menu(export_button);
+    _window.concordance_page().calm_export_results_menu = export_menu;
+    _window.concordance_page().calm_export_selected_action =
+        export_menu->addAction(QStringLiteral("Selected results\u2026"));
+    _window.concordance_page().calm_export_full_action =
+        export_menu->addAction(QStringLiteral("Full concordance\u2026"));
+    connect(_window.concordance_page().calm_export_selected_action, &QAction::triggered, _window.btn_export_results,
             &QPushButton::click);
-    connect(concordance_page().calm_export_full_action, &QAction::triggered, btn_export_full_concordance,
-            &QPushButton::click);
+    connect(_window.concordance_page().calm_export_full_action, &QAction::triggered,
+            _window.btn_export_full_concordance, &QPushButton::click);
     auto *clear_results = new QPushButton(QStringLiteral("Clear"), bar);
     clear_results->setObjectName(QStringLiteral("calmResultAction"));
     clear_results->setProperty("destructive", true);
     clear_results->setToolTip(QStringLiteral("Clear the current Dududividur results"));
-    connect(clear_results, &QPushButton::clicked, btn_clear_results, &QPushButton::click);
-    connect(clear_results, &QPushButton::clicked, this, [this] { sync_calm_results_actions(); });
-    concordance_page().calm_clear_results_button = clear_results;
+    connect(clear_results, &QPushButton::clicked, _window.btn_clear_results, &QPushButton::click);
+    connect(clear_results, &QPushButton::clicked, &_window, [this] { _window.sync_calm_results_actions(); });
+    _window.concordance_page().calm_clear_results_button = clear_results;
     bar_layout->addWidget(add_button);
     bar_layout->addWidget(export_button);
     bar_layout->addWidget(clear_results);
@@ -544,30 +558,30 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     progress->setValue(0);
     progress->hide();
-    concordance_page().calm_concordance_progress = progress;
-    bar->installEventFilter(this);
-    _concordance_area->position_progress();
+    _window.concordance_page().calm_concordance_progress = progress;
+    bar->installEventFilter(&_window);
+    _window._concordance_area->position_progress();
 
     // ---- Results table and pager ----
-    _calm_reparent(table_results_concordance, card);
-    table_results_concordance->setObjectName(QStringLiteral("calmResultsTable"));
-    forget_dark_widget_style(table_results_concordance);
-    table_results_concordance->setFrameShape(QFrame::NoFrame);
+    _calm_reparent(_window.table_results_concordance, card);
+    _window.table_results_concordance->setObjectName(QStringLiteral("calmResultsTable"));
+    _window.appearance_shared().forget_dark_widget_style(_window.table_results_concordance);
+    _window.table_results_concordance->setFrameShape(QFrame::NoFrame);
     // A page of results paints over a hundred text cells at once; this delegate shapes each
     // text once instead of several times, with the same pixels.
-    table_results_concordance->setItemDelegate(new ConcordanceTextDelegate(table_results_concordance));
-    auto *check_delegate = new CenteredCheckBoxDelegate(table_results_concordance);
-    concordance_page().calm_results_checkbox_delegate = check_delegate;
-    table_results_concordance->setItemDelegateForColumn(6, check_delegate);
-    table_results_concordance->verticalHeader()->hide();
-    table_results_concordance->verticalHeader()->setDefaultSectionSize(27);
-    table_results_concordance->horizontalHeader()->setFixedHeight(29);
-    table_results_concordance->setShowGrid(true);
+    _window.table_results_concordance->setItemDelegate(new ConcordanceTextDelegate(_window.table_results_concordance));
+    auto *check_delegate = new CenteredCheckBoxDelegate(_window.table_results_concordance);
+    _window.concordance_page().calm_results_checkbox_delegate = check_delegate;
+    _window.table_results_concordance->setItemDelegateForColumn(6, check_delegate);
+    _window.table_results_concordance->verticalHeader()->hide();
+    _window.table_results_concordance->verticalHeader()->setDefaultSectionSize(27);
+    _window.table_results_concordance->horizontalHeader()->setFixedHeight(29);
+    _window.table_results_concordance->setShowGrid(true);
     // Stroked one pixel at a time, the grid lines cost a results page more than its text.
-    FilledTableGrid::install(table_results_concordance);
-    concordance_page().calm_concordance_primary_delegate =
-        _install_calm_selected_row_delegate(table_results_concordance);
-    card_layout->addWidget(table_results_concordance, 1);
+    FilledTableGrid::install(_window.table_results_concordance);
+    _window.concordance_page().calm_concordance_primary_delegate =
+        _window.shell_shared()._install_calm_selected_row_delegate(_window.table_results_concordance);
+    card_layout->addWidget(_window.table_results_concordance, 1);
 
     const auto pager_row = veldran::window::new_results_pager(card);
     QFrame *const pager = pager_row.first;
@@ -582,8 +596,8 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     auto *next = new QPushButton(QStringLiteral("Next"), pager);
     next->setObjectName(QStringLiteral("calmResultAction"));
     next->setFixedSize(82, 25);
-    connect(previous, &QPushButton::clicked, this, [this] { _concordance_area->change_page(-1); });
-    connect(next, &QPushButton::clicked, this, [this] { _concordance_area->change_page(1); });
+    connect(previous, &QPushButton::clicked, &_window, [this] { _window._concordance_area->change_page(-1); });
+    connect(next, &QPushButton::clicked, &_window, [this] { _window._concordance_area->change_page(1); });
     pager_layout->addStretch(1);
     pager_layout->addWidget(previous);
     pager_layout->addWidget(page_label);
@@ -592,24 +606,24 @@ QWidget *Main::_build_calm_concordance_page(QWidget *parent)
     pager->hide();
     pager->setProperty(PAGER_NEEDS_POLISH, true);
     card_layout->addWidget(pager, 0);
-    controls().calm_concordance_pager = pager;
-    concordance_page().calm_concordance_previous_page = previous;
-    concordance_page().calm_concordance_page_label = page_label;
-    concordance_page().calm_concordance_next_page = next;
+    _window.controls().calm_concordance_pager = pager;
+    _window.concordance_page().calm_concordance_previous_page = previous;
+    _window.concordance_page().calm_concordance_page_label = page_label;
+    _window.concordance_page().calm_concordance_next_page = next;
     page_layout->addWidget(card, 1);
 
-    for (QPushButton *legacy : {btn_check_boxes_results, btn_add_to_list, btn_export_results,
-                                btn_export_full_concordance, btn_clear_results}) {
+    for (QPushButton *legacy : {_window.btn_check_boxes_results, _window.btn_add_to_list, _window.btn_export_results,
+                                _window.btn_export_full_concordance, _window.btn_clear_results}) {
         legacy->hide();
     }
-    _configure_calm_match_modes();
-    connect(controls().spin_context_words, QOverload<int>::of(&QSpinBox::valueChanged), this,
+    _window._configure_calm_match_modes();
+    connect(_window.controls().spin_context_words, QOverload<int>::of(&QSpinBox::valueChanged), &_window,
             &Main::refresh_calm_context_width_button);
-    connect(controls().spin_context_chars, QOverload<int>::of(&QSpinBox::valueChanged), this,
+    connect(_window.controls().spin_context_chars, QOverload<int>::of(&QSpinBox::valueChanged), &_window,
             &Main::refresh_calm_context_width_button);
-    refresh_calm_context_width_button();
+    _window.refresh_calm_context_width_button();
     update_active_selection_block();
-    sync_calm_results_actions();
+    _window.sync_calm_results_actions();
     return page;
 }
 
@@ -710,7 +724,7 @@ void Main::sync_concordance_pager()
     concordance_page().calm_concordance_next_page->setEnabled(model->page_index() + 1 < pages);
 }
 
-bool Main::sync_result_table_header(QAbstractItemView *table)
+bool Main::ConcordanceShared::sync_result_table_header(QAbstractItemView *table)
 {
     if (table == nullptr) {
         return false;
@@ -718,7 +732,7 @@ bool Main::sync_result_table_header(QAbstractItemView *table)
     QAbstractItemModel *model = table->model();
     const bool has_rows = model != nullptr && model->rowCount() > 0;
     const bool keep_empty_header =
-        table == table_results_concordance && qobject_cast<ConcordanceTableModel *>(model) != nullptr;
+        table == _window.table_results_concordance && qobject_cast<ConcordanceTableModel *>(model) != nullptr;
     if (auto *view = qobject_cast<QTableView *>(table)) {
         view->horizontalHeader()->setVisible(has_rows || keep_empty_header);
     }
@@ -736,10 +750,10 @@ bool Main::sync_result_table_header(QAbstractItemView *table)
             sync_result_table_header(guarded);
         }
     };
-    connect(model, &QAbstractItemModel::rowsInserted, this, refresh);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, refresh);
-    connect(model, &QAbstractItemModel::modelReset, this, refresh);
-    connect(model, &QAbstractItemModel::layoutChanged, this, refresh);
+    connect(model, &QAbstractItemModel::rowsInserted, &_window, refresh);
+    connect(model, &QAbstractItemModel::rowsRemoved, &_window, refresh);
+    connect(model, &QAbstractItemModel::modelReset, &_window, refresh);
+    connect(model, &QAbstractItemModel::layoutChanged, &_window, refresh);
     model->setProperty(marker.constData(), true);
     return has_rows;
 }
@@ -757,7 +771,7 @@ void Main::sync_calm_results_actions()
     veldran::window::ResultsActionsInput input;
     input.has_model = model != nullptr;
     input.total_count = concordance != nullptr ? concordance->total_row_count() : row_count;
-    sync_result_table_header(table_results_concordance);
+    concordance_shared().sync_result_table_header(table_results_concordance);
     const int check_column = model != nullptr ? model_column(model, QStringLiteral("\u2611")) : -1;
     input.has_check_column = check_column >= 0;
     if (concordance != nullptr) {
@@ -793,10 +807,10 @@ void Main::sync_calm_results_actions()
         input.page_size = row_count;
         input.page_checked = input.checked_count;
     }
-    input.clipboard_add_queued = heavy_operation_is_queued(QStringLiteral("clipboard_add"));
-    const bool add_active = heavy_operation_is_active(QStringLiteral("clipboard_add"));
-    const bool export_active = heavy_operation_is_active(QStringLiteral("clipboard_export"));
-    const bool export_queued = heavy_operation_is_queued(QStringLiteral("clipboard_export"));
+    input.clipboard_add_queued = services_shared().heavy_operation_is_queued(QStringLiteral("clipboard_add"));
+    const bool add_active = services_shared().heavy_operation_is_active(QStringLiteral("clipboard_add"));
+    const bool export_active = services_shared().heavy_operation_is_active(QStringLiteral("clipboard_export"));
+    const bool export_queued = services_shared().heavy_operation_is_queued(QStringLiteral("clipboard_export"));
     input.clipboard_locked = add_active || export_active || export_queued;
     const veldran::window::ResultsActionsState state = veldran::window::results_actions_state(input);
 
@@ -858,7 +872,7 @@ void Main::refresh_calm_context_width_button()
     if (concordance_part().calm_context_width_button.isNull()) {
         return;
     }
-    const bool words = context_mode == QLatin1String("words");
+    const bool words = concordance_shared().context_mode == QLatin1String("words");
     const int value = words ? controls().spin_context_words->value() : controls().spin_context_chars->value();
     concordance_part().calm_context_width_button->setText(veldran::window::context_width_button_text(words, value));
 }
@@ -872,7 +886,7 @@ void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)
     const bool words = mode == QLatin1String("words");
     controls().calm_context_words_button->setChecked(words);
     controls().calm_context_characters_button->setChecked(!words);
-    _sync_context_unit_keyboard_focus();
+    shell_shared()._sync_context_unit_keyboard_focus();
     auto *value_box = qobject_cast<QSpinBox *>(controls().calm_context_value_spin.data());
     {
         const QSignalBlocker blocker(value_box);
@@ -901,7 +915,7 @@ void Main::ConcordancePart::toggle_calm_context_popover()
         _window.controls().calm_context_popover->hide();
         return;
     }
-    _window.set_calm_context_popover_mode(_window.context_mode, true);
+    _window.set_calm_context_popover_mode(_window.concordance_shared().context_mode, true);
     position_calm_context_popover(_window);
     _window.controls().calm_context_popover->show();
     _window.controls().calm_context_popover->raise();
@@ -909,14 +923,15 @@ void Main::ConcordancePart::toggle_calm_context_popover()
 
 void Main::ConcordancePart::apply_calm_context_width()
 {
-    const QString unit = _window._concordance_area->context_draft_mode().value_or(_window.context_mode);
+    const QString unit =
+        _window._concordance_area->context_draft_mode().value_or(_window.concordance_shared().context_mode);
     const int value = qobject_cast<QSpinBox *>(_window.controls().calm_context_value_spin.data())->value();
     (unit == QLatin1String("words") ? _window.controls().spin_context_words : _window.controls().spin_context_chars)
         ->setValue(value);
-    if (_window.last_concordance_request.has_value()) {
+    if (_window.concordance_shared().last_concordance_request.has_value()) {
         _window.update_context_results(unit);
-    } else if (_window.context_mode != unit) {
-        _window.context_mode = unit;
+    } else if (_window.concordance_shared().context_mode != unit) {
+        _window.concordance_shared().context_mode = unit;
         _window.mark_project_dirty();
     }
     _window.refresh_calm_context_width_button();

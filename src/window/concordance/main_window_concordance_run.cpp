@@ -7,9 +7,16 @@
 // request, and one that does not is dropped.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/clipboard_shared.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/part_slot.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/between_markers.h"
@@ -108,7 +115,7 @@ Main::ConcordanceSearchOptions concordance_page_search_options(const Main &windo
     } else {
         options.match_mode = QStringLiteral("equals");
     }
-    options.keep_apostrophe_forms = window.keep_apostrophe_forms;
+    options.keep_apostrophe_forms = window.concordance_shared().keep_apostrophe_forms;
     options.case_sensitive = window.controls().check_case_sensitive->isChecked();
     options.exclude_exact =
         window.controls().check_exclude_exact != nullptr && window.controls().check_exclude_exact->isChecked();
@@ -156,14 +163,14 @@ void defer_concordance_publication_completion(Main &window, qint64 request_id)
 
 bool cancel_active_concordance_search(Main &window)
 {
-    const bool running = window.concordance_search_running();
+    const bool running = window.concordance_shared().concordance_search_running();
     if (!window.concordance_part().concordance_request_active()) {
         return false;
     }
     window.concordance_part().concordance_area().set_cancel_pending(true);
     window.concordance_part().concordance_area().set_queued_search(false);
     window.concordance_part().concordance_area().started_at().reset();
-    window.clear_results_conc();
+    window.concordance_shared().clear_results_conc();
     if (!running) {
         window.concordance_part().concordance_area().set_cancel_pending(false);
     }
@@ -205,12 +212,12 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         _concordance_area->set_cancel_pending(false);
         _concordance_area->set_queued_search(false);
         _concordance_area->set_request_active(true);
-        _concordance_area->started_at() = monotonic_seconds();
+        _concordance_area->started_at() = DiagnosticsShared::monotonic_seconds();
         const int request_id = _concordance_area->next_request();
 
         // A thread left here never started: its request failed while being prepared.
         try {
-            stop_thread(_concordance_area->search_thread());
+            concordance_shared().stop_thread(_concordance_area->search_thread());
         } catch (...) {
         }
         _concordance_area->release_search();
@@ -230,7 +237,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
             }
         }
 
-        last_concordance_request =
+        concordance_shared().last_concordance_request =
             ConcordanceRequest{patt, corpus, file_names, speakers, comments, concordance_options_record(options)};
 
         WordListAnalysisOptions baseline;
@@ -244,7 +251,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         fields.file_names_to_search = file_names;
         fields.speaker_names_to_search = speakers;
         fields.context_characters = controls().spin_context_chars->value();
-        if (context_mode == QLatin1String("words")) {
+        if (concordance_shared().context_mode == QLatin1String("words")) {
             fields.context_words = controls().spin_context_words->value();
         }
         fields.include_comments = comments;
@@ -308,10 +315,10 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
             update_concordance_search_action();
             throw;
         }
-        finish_heavy_operation(CONCORDANCE_KEY);
+        services_shared().finish_heavy_operation(CONCORDANCE_KEY);
         update_concordance_search_action();
-        display_info_box(QStringLiteral("VELDRAN could not start ") + CONCORDANCE_LABEL + QStringLiteral(".\n\n") +
-                         QString::fromUtf8(error.what()));
+        services_shared().display_info_box(QStringLiteral("VELDRAN could not start ") + CONCORDANCE_LABEL +
+                                           QStringLiteral(".\n\n") + QString::fromUtf8(error.what()));
         return true;
     }
 
@@ -342,14 +349,14 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     if (operation == QLatin1String("file_view")) {
         // The transcript view's own failure handling times it, ends its bracket and tells
         // the user.
-        handle_file_view_failure();
+        transcript_shared().handle_file_view_failure();
         return;
     }
-    record_failed_background_timing(operation);
+    diagnostics_shared().record_failed_background_timing(operation);
     finish_diagnostic_operation(operation, QStringLiteral("failed"));
     if (operation == QLatin1String("sequences")) {
-        note_sequence_run_failed();
-        if (!heavy_operations_shutting_down() && !_analyses_shut_down) {
+        sequences_shared().note_sequence_run_failed();
+        if (!services_shared().heavy_operations_shutting_down() && !concordance_shared()._analyses_shut_down) {
             show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
                                       "changed. Please try again."),
                        7000);
@@ -357,8 +364,8 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
         return;
     }
     if (operation == QLatin1String("word_list")) {
-        note_word_list_run_failed();
-        if (!heavy_operations_shutting_down() && !_analyses_shut_down) {
+        word_list_shared().note_word_list_run_failed();
+        if (!services_shared().heavy_operations_shutting_down() && !concordance_shared()._analyses_shut_down) {
             show_toast(QStringLiteral("VELDRAN could not generate the Word List. Your corpus and project data were "
                                       "not changed. Please try again."),
                        7000);
@@ -373,7 +380,7 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     _concordance_area->set_completion_request_id(std::nullopt);
     // A word that waited for this search would keep every later result marked stale.
     _concordance_area->set_pending_word_token(std::nullopt);
-    if (!heavy_operations_shutting_down() && !_analyses_shut_down) {
+    if (!services_shared().heavy_operations_shutting_down() && !concordance_shared()._analyses_shut_down) {
         show_toast(QStringLiteral("VELDRAN could not complete this search. Your corpus and project data were not "
                                   "changed. Please try again."),
                    7000);
@@ -393,7 +400,7 @@ void Main::ConcordancePart::finish_concordance_thread()
     _window._concordance_area->set_cancel_pending(false);
     _window._concordance_area->set_queued_search(false);
     _window._concordance_area->set_failure_pending(false);
-    _window.finish_heavy_operation(CONCORDANCE_KEY);
+    _window.services_shared().finish_heavy_operation(CONCORDANCE_KEY);
     const auto hide_progress = [this] {
         if (_window.concordance_page().calm_concordance_progress) {
             _window.concordance_page().calm_concordance_progress->setValue(0);
@@ -434,7 +441,7 @@ void Main::receive_concordance_results(qint64 request_id, qint64 token_count, do
     auto *model = qobject_cast<QAbstractItemModel *>(result_model);
     const bool stale = request_id != _concordance_area->request_id() || !_concordance_area->request_active() ||
                        _concordance_area->cancel_pending() || _concordance_area->pending_word_token().has_value() ||
-                       _analyses_shut_down;
+                       concordance_shared()._analyses_shut_down;
     if (stale || model == nullptr) {
         if (model != nullptr) {
             release_result_models({model});
@@ -448,7 +455,7 @@ void Main::receive_concordance_results(qint64 request_id, qint64 token_count, do
         const WordIndexPtr &index = values.word_count_index;
         if (index) {
             const veldran::analysis_index::CacheKey key = index->cache_key();
-            if (!key.empty() && key.front().value == _corpus_revision) {
+            if (!key.empty() && key.front().value == concordance_shared()._corpus_revision) {
                 _word_index_caches->keep_index(key, index);
                 std::vector<std::optional<QString>> learned;
                 for (const std::u32string &token : values.learned_concordance_index_tokens) {
@@ -487,7 +494,7 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
         _concordance_area->connect_pager_model(model);
         apply_model_appearance(model, 2);
         sync_calm_results_actions();
-        reset_concordance_sort_state();
+        concordance_shared().reset_concordance_sort_state();
         _concordance_area->fit_concordance_columns_to_viewport();
     } catch (...) {
         enable_updates();
@@ -504,7 +511,7 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
         concordance_page().calm_concordance_progress->setValue(0);
     }
     const double total = _concordance_area->started_at()
-                             ? std::max(0.0, monotonic_seconds() - *_concordance_area->started_at())
+                             ? std::max(0.0, DiagnosticsShared::monotonic_seconds() - *_concordance_area->started_at())
                              : std::max(0.0, seconds);
     _concordance_area->started_at().reset();
     record_performance(QStringLiteral("Dududividur"), total,
@@ -526,7 +533,7 @@ void Main::ConcordancePart::finish_concordance_publication()
 
 bool Main::ConcordancePart::concordance_request_active()
 {
-    return _window._concordance_area->request_active() || _window.concordance_search_running();
+    return _window._concordance_area->request_active() || _window.concordance_shared().concordance_search_running();
 }
 
 // ---- Releasing and clearing ------------------------------------------------------------------------
@@ -582,58 +589,58 @@ void Main::cancel_concordance_browse(bool clear_pending)
     }
 }
 
-bool Main::clear_results_conc()
+bool Main::ConcordanceShared::clear_results_conc()
 {
     const QString clipboard_key = QStringLiteral("clipboard_add");
-    if (heavy_operation_is_active(clipboard_key)) {
-        show_toast(QStringLiteral("Dududividur results cannot be cleared while they are being added to the Clipboard."),
-                   5000);
+    if (_window.services_shared().heavy_operation_is_active(clipboard_key)) {
+        _window.show_toast(
+            QStringLiteral("Dududividur results cannot be cleared while they are being added to the Clipboard."), 5000);
         return false;
     }
-    if (heavy_operation_is_queued(clipboard_key)) {
-        cancel_queued_heavy_operation(clipboard_key, QStringLiteral("Clipboard addition"));
+    if (_window.services_shared().heavy_operation_is_queued(clipboard_key)) {
+        _window.cancel_queued_heavy_operation(clipboard_key, QStringLiteral("Clipboard addition"));
     }
-    _concordance_area->completion_timer()->stop();
-    _concordance_area->cancel_concordance_word_context_preparation();
-    _concordance_area->set_pending_context(std::nullopt);
-    _concordance_area->set_completion_request_id(std::nullopt);
-    _concordance_area->set_request_active(false);
-    cancel_concordance_browse(true);
-    dispose_result_models(table_results_concordance);
+    _window._concordance_area->completion_timer()->stop();
+    _window._concordance_area->cancel_concordance_word_context_preparation();
+    _window._concordance_area->set_pending_context(std::nullopt);
+    _window._concordance_area->set_completion_request_id(std::nullopt);
+    _window._concordance_area->set_request_active(false);
+    _window.cancel_concordance_browse(true);
+    dispose_result_models(_window.table_results_concordance);
     reset_concordance_sort_state();
-    sync_concordance_pager();
+    _window.sync_concordance_pager();
     last_completed_scope.reset();
-    if (controls().scope_details_list) {
-        if (auto *list = qobject_cast<QListWidget *>(controls().scope_details_list.data())) {
+    if (_window.controls().scope_details_list) {
+        if (auto *list = qobject_cast<QListWidget *>(_window.controls().scope_details_list.data())) {
             list->clear();
         }
     }
-    if (controls().scope_popover) {
-        controls().scope_popover->hide();
+    if (_window.controls().scope_popover) {
+        _window.controls().scope_popover->hide();
     }
-    concordance_page().btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
-    concordance_page().btn_scope_details->setToolTip(QString());
-    concordance_page().btn_scope_details->setEnabled(false);
-    concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
-    concordance_part().btn_scope_arrow->setToolTip(QString());
-    concordance_part().btn_scope_arrow->setEnabled(false);
-    label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + DASH);
-    label_time_taken->setText(QStringLiteral("Time: ") + DASH);
+    _window.concordance_page().btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
+    _window.concordance_page().btn_scope_details->setToolTip(QString());
+    _window.concordance_page().btn_scope_details->setEnabled(false);
+    _window.concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
+    _window.concordance_part().btn_scope_arrow->setToolTip(QString());
+    _window.concordance_part().btn_scope_arrow->setEnabled(false);
+    _window.label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + DASH);
+    _window.label_time_taken->setText(QStringLiteral("Time: ") + DASH);
     last_concordance_request.reset();
-    controls().btn_update_context->setEnabled(false);
-    controls().btn_update_context_words->setEnabled(false);
-    if (concordance_page().calm_concordance_progress) {
-        concordance_page().calm_concordance_progress->setValue(0);
-        concordance_page().calm_concordance_progress->hide();
+    _window.controls().btn_update_context->setEnabled(false);
+    _window.controls().btn_update_context_words->setEnabled(false);
+    if (_window.concordance_page().calm_concordance_progress) {
+        _window.concordance_page().calm_concordance_progress->setValue(0);
+        _window.concordance_page().calm_concordance_progress->hide();
     }
-    sync_calm_results_actions();
+    _window.sync_calm_results_actions();
     return true;
 }
 
 void Main::ConcordancePart::reset_conc_screen()
 {
     _window.sync_calm_results_actions();
-    _window.reset_concordance_sort_state();
+    _window.concordance_shared().reset_concordance_sort_state();
     if (_window.controls().scope_popover) {
         _window.controls().scope_popover->hide();
     }
@@ -663,7 +670,7 @@ void Main::ConcordancePart::execute_concordance_search()
                            "marker."));
         return;
     }
-    if (_window.live_search_scope_mode == QLatin1String("all")) {
+    if (_window.concordance_shared().live_search_scope_mode == QLatin1String("all")) {
         _window.concordance_part().conc_results_all();
     } else {
         _window.concordance_part().conc_results_active_selection();
@@ -697,7 +704,7 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
         tooltip = QStringLiteral("A new search will start when cancellation finishes");
     } else if (cancelling) {
         tooltip = QStringLiteral("Start a new search when cancellation finishes");
-    } else if (heavy_operation_is_queued(CONCORDANCE_KEY)) {
+    } else if (services_shared().heavy_operation_is_queued(CONCORDANCE_KEY)) {
         text = QStringLiteral("Search queued");
         tooltip = QStringLiteral("Run the latest query when the current task finishes");
     } else {
@@ -734,10 +741,11 @@ void Main::ConcordancePart::configure_concordance_run()
     }
     connect(_window.lineEdit, &QLineEdit::textChanged, &_window,
             [this] { _window.update_concordance_search_action(); });
-    connect(_window.btn_clear_results, &QPushButton::clicked, &_window, [this] { _window.clear_results_conc(); });
+    connect(_window.btn_clear_results, &QPushButton::clicked, &_window,
+            [this] { _window.concordance_shared().clear_results_conc(); });
     connect(_window.btn_add_to_list, &QPushButton::clicked, &_window, [this] { transfer_checked_rows(); });
     connect(_window.btn_export_full_concordance, &QPushButton::clicked, &_window,
-            [this] { _window.export_all_concordance(); });
+            [this] { _window.clipboard_shared().export_all_concordance(); });
     connect(_window._concordance_area->completion_timer(), &QTimer::timeout, &_window,
             veldran::window::part_slot(*this, &Main::ConcordancePart::finish_concordance_publication));
     // The page's own arrow is wired where the page builds it.

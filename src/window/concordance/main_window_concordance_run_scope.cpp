@@ -5,6 +5,7 @@
 // changing the sidebar selection afterwards never touches it.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 
@@ -64,7 +65,7 @@ QString Main::scope_preview_tooltip(const QString &heading, const std::optional<
 void Main::set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
                                       const QString &mode, const QVariant &merge_tab)
 {
-    last_completed_scope = CompletedSearchScope{summary, details, detail_kind, mode, merge_tab};
+    concordance_shared().last_completed_scope = CompletedSearchScope{summary, details, detail_kind, mode, merge_tab};
     QStringList shown;
     for (const QString &detail : details) {
         shown << scope_detail_display_text(detail);
@@ -89,8 +90,8 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
     if (controls().scope_popover) {
         controls().scope_popover->hide();
     }
-    const QString tooltip =
-        plain_text_tooltip(scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
+    const QString tooltip = ConcordanceShared::plain_text_tooltip(
+        scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
     concordance_page().btn_scope_details->setText(_concordance_area->scope_button_text(summary));
     concordance_page().btn_scope_details->setToolTip(tooltip);
     concordance_page().btn_scope_details->setEnabled(!details.isEmpty());
@@ -102,7 +103,8 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
 void Main::ConcordancePart::toggle_scope_details()
 {
     auto *list = qobject_cast<QListWidget *>(_window.controls().scope_details_list.data());
-    if (!_window.last_completed_scope || _window.controls().scope_popover.isNull() || list == nullptr) {
+    if (!_window.concordance_shared().last_completed_scope || _window.controls().scope_popover.isNull() ||
+        list == nullptr) {
         return;
     }
     if (_window.controls().scope_popover->isVisible()) {
@@ -138,10 +140,10 @@ void Main::ConcordancePart::toggle_scope_details()
 
 void Main::ConcordancePart::locate_scope_detail(const QListWidgetItem *detail_item)
 {
-    if (!_window.last_completed_scope || detail_item == nullptr) {
+    if (!_window.concordance_shared().last_completed_scope || detail_item == nullptr) {
         return;
     }
-    const QString kind = _window.last_completed_scope->detail_kind;
+    const QString kind = _window.concordance_shared().last_completed_scope->detail_kind;
     QListWidget *target = nullptr;
     int panel = 0;
     if (kind == QLatin1String("files")) {

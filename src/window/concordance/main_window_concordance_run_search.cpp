@@ -5,8 +5,11 @@
 // off inside a scoped group, so the engine's one compile path serves both.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/python_text.h"
@@ -77,7 +80,8 @@ void Main::ConcordancePart::conc_results_all()
     }
     reset_conc_screen();
     // The search starts first: the scope's labels and list are filled while it runs.
-    _window.populate_table(word_in(_window), _window.combined_files_lines, std::nullopt, std::nullopt);
+    _window.populate_table(word_in(_window), _window.transcript_shared().combined_files_lines, std::nullopt,
+                           std::nullopt);
     QStringList names;
     for (int row = 0; row < _window.listview_files_conc->count(); ++row) {
         names << _window.listview_files_conc->item(row)->text();
@@ -91,7 +95,7 @@ void Main::ConcordancePart::conc_results_active_selection()
     if (_window.no_files_uploaded()) {
         return;
     }
-    AnalysisScope scope = _window.active_analysis_scope;
+    AnalysisScope scope = _window.concordance_shared().active_analysis_scope;
     if (scope.mode.isEmpty()) {
         scope.mode = QStringLiteral("all");
     }
@@ -103,8 +107,8 @@ void Main::ConcordancePart::conc_results_active_selection()
         return;
     }
     if (scope.details.isEmpty()) {
-        _window.clear_active_analysis_selection();
-        _window.display_info_box(QStringLiteral("The active selection is no longer available."));
+        _window.concordance_shared().clear_active_analysis_selection();
+        _window.services_shared().display_info_box(QStringLiteral("The active selection is no longer available."));
         return;
     }
     const std::optional<QStringList> file_names =
@@ -115,7 +119,8 @@ void Main::ConcordancePart::conc_results_active_selection()
     reset_conc_screen();
     _window.conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
     _window.conc_selected_speakers = speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;
-    _window.populate_table(word_in(_window), _window.combined_files_lines, file_names, speaker_names);
+    _window.populate_table(word_in(_window), _window.transcript_shared().combined_files_lines, file_names,
+                           speaker_names);
     _window.set_completed_search_scope(summary, scope.details, scope.detail_kind, scope.mode);
 }
 
@@ -123,12 +128,12 @@ int Main::ConcordancePart::transfer_checked_rows()
 {
     auto *model = qobject_cast<ConcordanceTableModel *>(_window.table_results_concordance->model());
     if (model == nullptr || model->rowCount() == 0) {
-        _window.display_file_status(QStringLiteral("There are no concordance results to add."));
+        _window.services_shared().display_file_status(QStringLiteral("There are no concordance results to add."));
         return 0;
     }
     const veldran::models::ConcordanceResultRows rows = model->checked_rows();
     if (rows.empty()) {
-        _window.display_file_status(
+        _window.services_shared().display_file_status(
             QStringLiteral("Select one or more concordance results using the checkboxes first."));
         return 0;
     }

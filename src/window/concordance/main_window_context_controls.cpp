@@ -3,6 +3,7 @@
 // changing the context of the results on screen without searching again.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 
@@ -241,7 +242,7 @@ void build_search_scope_row(Main &window)
     window.controls().field_search_scope->setResetVisible(false);
     window.controls().field_search_scope->set_appearance_mode(QStringLiteral("dark"));
 
-    window.live_search_scope_mode = QStringLiteral("all");
+    window.concordance_shared().live_search_scope_mode = QStringLiteral("all");
     window.concordance_part().concordance_area().set_live_scope({}, QStringLiteral("files"));
 
     auto *search_button = new QPushButton(QStringLiteral("Search"), window.tab_5);
@@ -387,14 +388,14 @@ void build_order_indicator_and_scope_popover(Main &window)
 
 void build_context_group(Main &window)
 {
-    window.last_completed_scope.reset();
+    window.concordance_shared().last_completed_scope.reset();
     window.concordance_page().context_group = new QGroupBox(QStringLiteral("Context"), window.tab_5);
     window.concordance_page().context_group->setStyleSheet(OPTION_GROUP_STYLE);
     window.concordance_page().context_group->setMinimumWidth(270);
     auto *grid = new QGridLayout(window.concordance_page().context_group);
     grid->setVerticalSpacing(9);
     grid->setRowStretch(0, 1);
-    window.context_mode = QStringLiteral("characters");
+    window.concordance_shared().context_mode = QStringLiteral("characters");
 
     window.concordance_page().label_context_words =
         new QLabel(QStringLiteral("Words per side:"), window.concordance_page().context_group);
@@ -491,18 +492,18 @@ void Main::ConcordancePart::configure_context_controls()
 
 bool Main::update_context_results(const std::optional<QString> &mode)
 {
-    if (!last_concordance_request) {
+    if (!concordance_shared().last_concordance_request) {
         return false;
     }
     if (mode && (*mode == QLatin1String("words") || *mode == QLatin1String("characters"))) {
-        const bool changed = *mode != context_mode;
-        context_mode = *mode;
+        const bool changed = *mode != concordance_shared().context_mode;
+        concordance_shared().context_mode = *mode;
         if (changed) {
             mark_project_dirty();
         }
     }
-    const QString unit = context_mode;
-    if (concordance_search_running()) {
+    const QString unit = concordance_shared().context_mode;
+    if (concordance_shared().concordance_search_running()) {
         _concordance_area->set_pending_context(unit);
         return true;
     }

@@ -3,6 +3,7 @@
 // brackets in the labels and in the tooltips.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 
@@ -15,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-QString Main::plain_text_tooltip(const QString &text)
+QString Main::ConcordanceShared::plain_text_tooltip(const QString &text)
 {
     // Both Qt's tooltips and the window's own popup (which looks past the first line) may
     // read a "<" as the start of markup, and "&" as the start of an entity.
@@ -47,14 +48,15 @@ QString active_selection_count_text(const QString &mode, int count)
 
 }  // namespace
 
-void Main::update_active_selection_block()
+void Main::ConcordanceShared::update_active_selection_block()
 {
-    if (_window_destroying || controls().calm_active_selection_card.isNull() ||
-        controls().calm_active_selection_count.isNull() || controls().calm_active_selection_preview.isNull() ||
-        controls().calm_active_selection_reset.isNull()) {
+    if (_window_destroying || _window.controls().calm_active_selection_card.isNull() ||
+        _window.controls().calm_active_selection_count.isNull() ||
+        _window.controls().calm_active_selection_preview.isNull() ||
+        _window.controls().calm_active_selection_reset.isNull()) {
         return;
     }
-    const bool has_texts = listview_files_conc->count() > 0;
+    const bool has_texts = _window.listview_files_conc->count() > 0;
     const QString mode = active_analysis_scope.mode.isEmpty() ? QStringLiteral("all") : active_analysis_scope.mode;
     const QStringList labels = active_analysis_scope.source_labels;
     QString count_text;
@@ -68,70 +70,70 @@ void Main::update_active_selection_block()
     } else {
         count_text = active_selection_count_text(mode, static_cast<int>(labels.size()));
         if (!count_text.isEmpty()) {
-            const QFontMetrics count_metrics(controls().calm_active_selection_count->font());
-            const int room = std::max(24, controls().calm_active_selection_card->width() - 39 -
+            const QFontMetrics count_metrics(_window.controls().calm_active_selection_count->font());
+            const int room = std::max(24, _window.controls().calm_active_selection_card->width() - 39 -
                                               count_metrics.horizontalAdvance(count_text) -
-                                              controls().calm_active_selection_reset->width() - 6);
-            preview = QFontMetrics(controls().calm_active_selection_preview->font())
+                                              _window.controls().calm_active_selection_reset->width() - 6);
+            preview = QFontMetrics(_window.controls().calm_active_selection_preview->font())
                           .elidedText(labels.join(QStringLiteral(", ")), Qt::ElideRight, room);
             tooltip = count_text + QStringLiteral(":\n") + labels.join(QLatin1Char('\n'));
         }
     }
     // Names are never markup, whatever they look like.
-    controls().calm_active_selection_count->setTextFormat(Qt::PlainText);
-    controls().calm_active_selection_preview->setTextFormat(Qt::PlainText);
-    controls().calm_active_selection_count->setText(count_text);
-    controls().calm_active_selection_preview->setText(preview.isEmpty() ? QString()
-                                                                        : QStringLiteral("\u00b7 ") + preview);
-    controls().calm_active_selection_reset->setVisible(has_texts && mode != QLatin1String("all"));
+    _window.controls().calm_active_selection_count->setTextFormat(Qt::PlainText);
+    _window.controls().calm_active_selection_preview->setTextFormat(Qt::PlainText);
+    _window.controls().calm_active_selection_count->setText(count_text);
+    _window.controls().calm_active_selection_preview->setText(preview.isEmpty() ? QString()
+                                                                                : QStringLiteral("\u00b7 ") + preview);
+    _window.controls().calm_active_selection_reset->setVisible(has_texts && mode != QLatin1String("all"));
     const QString shown_tooltip = plain_text_tooltip(tooltip);
-    for (QWidget *widget : {static_cast<QWidget *>(controls().calm_active_selection_card.data()),
-                            static_cast<QWidget *>(controls().calm_active_selection_count.data()),
-                            static_cast<QWidget *>(controls().calm_active_selection_preview.data())}) {
+    for (QWidget *widget : {static_cast<QWidget *>(_window.controls().calm_active_selection_card.data()),
+                            static_cast<QWidget *>(_window.controls().calm_active_selection_count.data()),
+                            static_cast<QWidget *>(_window.controls().calm_active_selection_preview.data())}) {
         widget->setToolTip(shown_tooltip);
     }
     QString accessible = QStringLiteral("Active selection");
     if (!count_text.isEmpty()) {
         accessible += QStringLiteral(": ") + (labels.isEmpty() ? count_text : tooltip);
     }
-    controls().calm_active_selection_card->setAccessibleName(accessible);
+    _window.controls().calm_active_selection_card->setAccessibleName(accessible);
 }
 
 void Main::update_corpus_empty_state()
 {
     // The list's model still signals while the window's children are destroyed.
-    if (_window_destroying || controls().calm_corpus_empty_state.isNull()) {
+    if (concordance_shared()._window_destroying || controls().calm_corpus_empty_state.isNull()) {
         return;
     }
     const bool empty = listview_files_conc->count() == 0;
     const bool was_empty = concordance_part()._corpus_was_empty.value_or(true);
     concordance_part()._corpus_was_empty = empty;
     if (empty && !was_empty) {
-        active_analysis_scope = default_active_analysis_scope();
+        concordance_shared().active_analysis_scope = default_active_analysis_scope();
     }
     controls().calm_corpus_empty_state->setVisible(empty);
     if (empty) {
         controls().calm_corpus_empty_state->raise();
     }
-    update_active_selection_block();
+    concordance_shared().update_active_selection_block();
 }
 
-void Main::clear_active_analysis_selection()
+void Main::ConcordanceShared::clear_active_analysis_selection()
 {
     {
         // The cleared lists must reach no slot: their selection also drives the transcript.
         std::vector<std::unique_ptr<QSignalBlocker>> blockers;
-        for (QListWidget *list :
-             {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
+        for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
+                                  _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
             blockers.push_back(std::make_unique<QSignalBlocker>(list));
             blockers.push_back(std::make_unique<QSignalBlocker>(list->selectionModel()));
             list->clearSelection();
             list->setCurrentItem(nullptr);
         }
-        conc_selected_files.reset();
-        conc_selected_speakers.reset();
+        _window.conc_selected_files.reset();
+        _window.conc_selected_speakers.reset();
         active_analysis_scope = default_active_analysis_scope();
     }
-    update_search_scope_options(false);
+    _window.update_search_scope_options(false);
     update_active_selection_block();
 }

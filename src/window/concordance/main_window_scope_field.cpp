@@ -3,6 +3,7 @@
 // the field is plain text, and its tooltip is escaped wherever it could be read as markup.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 
@@ -65,31 +66,34 @@ QString Main::ConcordancePart::shortened_scope_name(const QString &prefix, const
 
 void Main::update_search_scope_options(bool reconcile)
 {
-    if (_window_destroying) {
+    if (concordance_shared()._window_destroying) {
         return;
     }
     if (reconcile) {
-        active_analysis_scope = reconcile_active_analysis_scope();
+        concordance_shared().active_analysis_scope = concordance_shared().reconcile_active_analysis_scope();
     }
     static const QStringList known_modes{QStringLiteral("all"), QStringLiteral("selected_files"),
                                          QStringLiteral("selected_speakers"), QStringLiteral("selected_text_groups"),
                                          QStringLiteral("selected_speaker_groups")};
-    QString mode = active_analysis_scope.mode.isEmpty() ? QStringLiteral("all") : active_analysis_scope.mode;
+    QString mode = concordance_shared().active_analysis_scope.mode.isEmpty()
+                       ? QStringLiteral("all")
+                       : concordance_shared().active_analysis_scope.mode;
     if (!known_modes.contains(mode)) {
-        active_analysis_scope = default_active_analysis_scope();
+        concordance_shared().active_analysis_scope = default_active_analysis_scope();
         mode = QStringLiteral("all");
     }
-    QStringList details = active_analysis_scope.details;
-    const QString detail_kind =
-        active_analysis_scope.detail_kind.isEmpty() ? QStringLiteral("files") : active_analysis_scope.detail_kind;
-    const QStringList labels = active_analysis_scope.source_labels;
+    QStringList details = concordance_shared().active_analysis_scope.details;
+    const QString detail_kind = concordance_shared().active_analysis_scope.detail_kind.isEmpty()
+                                    ? QStringLiteral("files")
+                                    : concordance_shared().active_analysis_scope.detail_kind;
+    const QStringList labels = concordance_shared().active_analysis_scope.source_labels;
     if (mode == QLatin1String("all")) {
         details.clear();
         for (int row = 0; row < listview_files_conc->count(); ++row) {
             details.append(listview_files_conc->item(row)->text());
         }
     }
-    live_search_scope_mode = mode;
+    concordance_shared().live_search_scope_mode = mode;
     _concordance_area->set_live_scope(details, detail_kind);
 
     if (controls().field_search_scope != nullptr) {
@@ -101,9 +105,9 @@ void Main::update_search_scope_options(bool reconcile)
         const QStringList members = detail_kind == QLatin1String("speakers") && !labels.isEmpty() ? labels : details;
         const QString heading = QStringLiteral("Next search");
         controls().field_search_scope->setToolTip(
-            plain_text_tooltip(scope_preview_tooltip(heading, members, detail_kind)));
+            ConcordanceShared::plain_text_tooltip(scope_preview_tooltip(heading, members, detail_kind)));
     }
-    update_active_selection_block();
+    concordance_shared().update_active_selection_block();
 
     const bool has_scope = mode == QLatin1String("all") ? listview_files_conc->count() > 0 : !details.isEmpty();
     const QString query = lineEdit->text();

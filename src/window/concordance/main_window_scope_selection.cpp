@@ -3,7 +3,10 @@
 // scope came from keeps a selection; the program's own changes to the lists reach no slot.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/word_list_shared.h"
 
 #include "base/item_roles_and_limits.h"
 
@@ -33,7 +36,7 @@ QString item_scope_value(const QListWidgetItem *item)
 
 QString group_label(const QListWidgetItem *item)
 {
-    const QString name = Main::group_item_name(item);
+    const QString name = Main::CorpusShared::group_item_name(item);
     return name.isEmpty() ? item->text() : name;
 }
 
@@ -46,7 +49,7 @@ void fill_from_groups(Main::AnalysisScope &scope, const QList<QListWidgetItem *>
     for (const QListWidgetItem *item : items) {
         scope.group_ids.append(item->data(GROUP_ID_ROLE).toString());
         scope.source_labels.append(group_label(item));
-        members.append(Main::merge_item_members(item));
+        members.append(Main::CorpusShared::merge_item_members(item));
     }
     scope.details = Main::unique_scope_members(members);
 }
@@ -87,7 +90,7 @@ QStringList Main::unique_scope_members(const QStringList &values)
     return unique;
 }
 
-QStringList Main::selected_scope_names(const QListWidget *list_widget)
+QStringList Main::ConcordanceShared::selected_scope_names(const QListWidget *list_widget)
 {
     QStringList names;
     for (const QListWidgetItem *item : list_widget->selectedItems()) {
@@ -100,7 +103,9 @@ QListWidget *Main::active_scope_source_list(const QString &mode) const
 {
     QString wanted = mode;
     if (wanted.isEmpty()) {
-        wanted = active_analysis_scope.mode.isEmpty() ? MODE_ALL : active_analysis_scope.mode;
+        wanted = concordance_shared().active_analysis_scope.mode.isEmpty()
+                     ? MODE_ALL
+                     : concordance_shared().active_analysis_scope.mode;
     }
     if (wanted == MODE_FILES) {
         return listview_files_conc;
@@ -134,7 +139,7 @@ std::optional<Main::AnalysisScope> Main::ConcordancePart::active_scope_from_list
         for (const QListWidgetItem *item : items) {
             scope.source_labels.append(item->text());
         }
-        scope.details = files ? scope.source_labels : selected_scope_names(list_widget);
+        scope.details = files ? scope.source_labels : ConcordanceShared::selected_scope_names(list_widget);
         return scope;
     }
     if (list_widget == _window.listview_files_conc_merged || list_widget == _window.listview_speaker_code_merged) {
@@ -163,7 +168,7 @@ void Main::set_active_analysis_scope(const AnalysisScope &scope, QListWidget *so
         current = default_active_analysis_scope();
     }
     {
-        const SelectionSync syncing(_syncing_active_selection);
+        const SelectionSync syncing(concordance_shared()._syncing_active_selection);
         for (QListWidget *list :
              {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
             if (list == source_list) {
@@ -174,38 +179,41 @@ void Main::set_active_analysis_scope(const AnalysisScope &scope, QListWidget *so
             list->setCurrentItem(nullptr);
         }
     }
-    active_analysis_scope = current;
+    concordance_shared().active_analysis_scope = current;
     update_search_scope_options(false);
-    update_active_selection_block();
-    mark_word_list_generation_stale();
+    concordance_shared().update_active_selection_block();
+    word_list_shared().mark_word_list_generation_stale();
 }
 
-void Main::set_active_selection_from_list(QListWidget *list_widget)
+void Main::ConcordanceShared::set_active_selection_from_list(QListWidget *list_widget)
 {
     // The lists still signal while the window's children are destroyed.
     if (_syncing_active_selection || _window_destroying) {
         return;
     }
-    const std::optional<AnalysisScope> scope = concordance_part().active_scope_from_list(list_widget);
+    const std::optional<AnalysisScope> scope = _window.concordance_part().active_scope_from_list(list_widget);
     if (!scope) {
-        if (list_widget != nullptr && list_widget == active_scope_source_list()) {
+        if (list_widget != nullptr && list_widget == _window.active_scope_source_list()) {
             clear_active_analysis_selection();
         }
         return;
     }
-    set_active_analysis_scope(*scope, list_widget);
+    _window.set_active_analysis_scope(*scope, list_widget);
 }
 
-void Main::ConcordancePart::clear_live_search_scope() { _window.clear_active_analysis_selection(); }
+void Main::ConcordancePart::clear_live_search_scope()
+{
+    _window.concordance_shared().clear_active_analysis_selection();
+}
 
-Main::AnalysisScope Main::reconcile_active_analysis_scope() const
+Main::AnalysisScope Main::ConcordanceShared::reconcile_active_analysis_scope() const
 {
     AnalysisScope copy = active_analysis_scope;
     const QString mode = copy.mode.isEmpty() ? MODE_ALL : copy.mode;
     if (mode == MODE_ALL) {
         return copy;
     }
-    QListWidget *source = active_scope_source_list(mode);
+    QListWidget *source = _window.active_scope_source_list(mode);
     // A damaged saved mode has no list to check against: the whole corpus is the safe reading.
     if (source == nullptr) {
         return default_active_analysis_scope();
@@ -247,19 +255,19 @@ Main::AnalysisScope Main::reconcile_active_analysis_scope() const
     return copy;
 }
 
-void Main::restore_active_analysis_scope(const std::optional<AnalysisScope> &scope)
+void Main::ConcordanceShared::restore_active_analysis_scope(const std::optional<AnalysisScope> &scope)
 {
     active_analysis_scope = scope ? *scope : default_active_analysis_scope();
     active_analysis_scope = reconcile_active_analysis_scope();
     const QString mode = active_analysis_scope.mode;
-    QListWidget *source = active_scope_source_list(mode.isEmpty() ? MODE_ALL : mode);
+    QListWidget *source = _window.active_scope_source_list(mode.isEmpty() ? MODE_ALL : mode);
     const bool groups = mode.contains(QLatin1String("groups"));
     const QStringList &wanted_values = groups ? active_analysis_scope.group_ids : active_analysis_scope.details;
     const QSet<QString> wanted(wanted_values.cbegin(), wanted_values.cend());
     {
         const SelectionSync syncing(_syncing_active_selection);
-        for (QListWidget *list :
-             {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
+        for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
+                                  _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
             const ListSilence silence(list);
             list->clearSelection();
             list->setCurrentItem(nullptr);
@@ -282,6 +290,6 @@ void Main::restore_active_analysis_scope(const std::optional<AnalysisScope> &sco
             }
         }
     }
-    update_search_scope_options(false);
+    _window.update_search_scope_options(false);
     update_active_selection_block();
 }

@@ -2,7 +2,9 @@
 // how a text's recorded source format reads.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 
 #include "base/code_point_text.h"
 #include "base/python_text.h"
@@ -17,20 +19,21 @@ QStringList Main::ConcordancePart::speaker_scope_file_names(const std::optional<
     if (requested.isEmpty()) {
         return {};
     }
-    if (_window._speaker_scope_file_cache_revision != _window._corpus_revision) {
-        _window._speaker_scope_file_cache.clear();
-        _window._speaker_scope_file_cache_revision = _window._corpus_revision;
+    if (_window.concordance_shared()._speaker_scope_file_cache_revision !=
+        _window.concordance_shared()._corpus_revision) {
+        _window.concordance_shared()._speaker_scope_file_cache.clear();
+        _window.concordance_shared()._speaker_scope_file_cache_revision = _window.concordance_shared()._corpus_revision;
     }
     QHash<QString, QStringList> found;
     for (const QString &name : requested) {
-        if (!_window._speaker_scope_file_cache.contains(name)) {
+        if (!_window.concordance_shared()._speaker_scope_file_cache.contains(name)) {
             found.insert(name, QStringList());
         }
     }
     if (!found.isEmpty()) {
         // One pass serves every name asked for the first time in this revision.
         QHash<QString, QSet<QString>> seen;
-        const veldran::CorpusTable &table = *_window.combined_files_lines;
+        const veldran::CorpusTable &table = *_window.transcript_shared().combined_files_lines;
         for (size_t row = 0; row < table.row_count(); ++row) {
             const QString &file_name = table.file_name(row);
             for (const QString &code : table.speaker_name(row)) {
@@ -50,13 +53,13 @@ QStringList Main::ConcordancePart::speaker_scope_file_names(const std::optional<
             }
         }
         for (auto entry = found.cbegin(); entry != found.cend(); ++entry) {
-            _window._speaker_scope_file_cache.insert(entry.key(), entry.value());
+            _window.concordance_shared()._speaker_scope_file_cache.insert(entry.key(), entry.value());
         }
     }
     QStringList texts;
     QSet<QString> taken;
     for (const QString &name : requested) {
-        for (const QString &text : _window._speaker_scope_file_cache.value(name)) {
+        for (const QString &text : _window.concordance_shared()._speaker_scope_file_cache.value(name)) {
             if (!taken.contains(text)) {
                 taken.insert(text);
                 texts.append(text);
@@ -66,14 +69,14 @@ QStringList Main::ConcordancePart::speaker_scope_file_names(const std::optional<
     return texts;
 }
 
-QStringList Main::selected_corpus_file_names() const
+QStringList Main::ConcordanceShared::selected_corpus_file_names() const
 {
     QStringList names;
-    for (const QListWidgetItem *item : listview_files_conc->selectedItems()) {
+    for (const QListWidgetItem *item : _window.listview_files_conc->selectedItems()) {
         names.append(item->text());
     }
-    if (names.isEmpty() && listview_files_conc->currentItem() != nullptr) {
-        names.append(listview_files_conc->currentItem()->text());
+    if (names.isEmpty() && _window.listview_files_conc->currentItem() != nullptr) {
+        names.append(_window.listview_files_conc->currentItem()->text());
     }
     return names;
 }

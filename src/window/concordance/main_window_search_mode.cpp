@@ -1,8 +1,13 @@
 // The search mode read from the query (one token, a phrase, or between markers) and the
 // project-wide apostrophe rule with every control that shows it.
 
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -108,16 +113,16 @@ void Main::update_phrase_status_label()
 
 void Main::update_exclude_exact_availability()
 {
-    if (_window_destroying) {
+    if (concordance_shared()._window_destroying) {
         return;
     }
     controls().check_exclude_exact->setChecked(false);
     controls().check_exclude_exact->setEnabled(false);
 }
 
-void Main::refresh_word_list_apostrophe_action_button()
+void Main::ConcordanceShared::refresh_word_list_apostrophe_action_button()
 {
-    QAbstractButton *button = controls().btn_word_list_apostrophe_action;
+    QAbstractButton *button = _window.controls().btn_word_list_apostrophe_action;
     if (button == nullptr) {
         return;
     }
@@ -128,15 +133,15 @@ void Main::refresh_word_list_apostrophe_action_button()
     button->setAccessibleName(QStringLiteral("Change apostrophe handling to ") + text);
 }
 
-void Main::toggle_word_list_apostrophe_mode()
+void Main::ConcordanceShared::toggle_word_list_apostrophe_mode()
 {
-    update_apostrophe_setting(!keep_apostrophe_forms, QStringLiteral("word_list"));
+    _window.update_apostrophe_setting(!keep_apostrophe_forms, QStringLiteral("word_list"));
 }
 
 void Main::update_apostrophe_setting(bool checked, const QString &source)
 {
-    const bool changed = checked != keep_apostrophe_forms;
-    keep_apostrophe_forms = checked;
+    const bool changed = checked != concordance_shared().keep_apostrophe_forms;
+    concordance_shared().keep_apostrophe_forms = checked;
 
     // Each mirror is set silently, so none calls back here; the page's own button is one
     // of them, or a change made in another workspace would leave it showing the old rule.
@@ -160,17 +165,17 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     mirror(controls().action_word_list_apostrophes);
     mirror(controls().calm_word_apostrophe_rule_button.data());
     mirror(concordance_page().calm_apostrophe_option_button.data());
-    refresh_word_list_apostrophe_action_button();
+    concordance_shared().refresh_word_list_apostrophe_action_button();
 
     const bool restoring = source == QLatin1String("restore");
     if (changed || restoring) {
-        schedule_speaker_tooltip_statistics();
+        transcript_shared().schedule_speaker_tooltip_statistics();
     }
-    const auto refresh_statistics_actions = [this] { refresh_statistics_commands(); };
+    const auto refresh_statistics_actions = [this] { statistics_shared().refresh_statistics_commands(); };
     if (!controls().calm_statistics_page.isNull()) {
         refresh_statistics_actions();
     }
-    if (restoring || source == QLatin1String("clear") || _project_tracking_suspended) {
+    if (restoring || source == QLatin1String("clear") || project_shared()._project_tracking_suspended) {
         return;
     }
     mark_project_dirty();
@@ -182,25 +187,25 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     const QString page_name = page->objectName();
     if (page == tab_6) {
         if (listview_files_conc->count() > 0) {
-            mark_word_list_generation_stale();
+            word_list_shared().mark_word_list_generation_stale();
         }
     } else if (!controls().calm_sequences_page.isNull() && page == controls().calm_sequences_page.data()) {
         mark_sequence_generation_stale();
     } else if (!controls().calm_statistics_page.isNull() && page == controls().calm_statistics_page.data()) {
         refresh_statistics_actions();
     } else if (page == tab_7) {
-        if (const std::optional<QString> shown = shown_transcript_name()) {
-            load_file_view(*shown);
+        if (const std::optional<QString> shown = transcript_shared().shown_transcript_name()) {
+            transcript_shared().load_file_view(*shown);
         }
-    } else if (page == tab_5 && last_concordance_request) {
+    } else if (page == tab_5 && concordance_shared().last_concordance_request) {
         // The matches stay as found; only their contexts follow the new rule, and a later
         // re-use of the request must not narrow to the old candidate texts.
-        veldran::ordered_json options = last_concordance_request->options.is_object()
-                                            ? last_concordance_request->options
+        veldran::ordered_json options = concordance_shared().last_concordance_request->options.is_object()
+                                            ? concordance_shared().last_concordance_request->options
                                             : veldran::ordered_json::object();
         options["keep_apostrophe_forms"] = checked;
         options.erase("_candidate_file_names");
-        last_concordance_request->options = std::move(options);
+        concordance_shared().last_concordance_request->options = std::move(options);
         update_context_results();
     }
 }

@@ -2,8 +2,12 @@
 // background writers, and carrying cached indexes across corpus changes.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/index/learned_posting_write_back.h"
@@ -51,12 +55,12 @@ QStringList json_texts(const veldran::ordered_json &value, const char *name)
 
 // ---- Request options and baseline cache ------------------------------------------------
 
-Main::WordListAnalysisOptions Main::current_word_list_analysis_options() const
+Main::WordListAnalysisOptions Main::ConcordanceShared::current_word_list_analysis_options() const
 {
     WordListAnalysisOptions options;
     options.keep_apostrophe_forms = keep_apostrophe_forms;
-    options.word_list_case_sensitive =
-        controls().check_word_list_case_sensitive != nullptr && controls().check_word_list_case_sensitive->isChecked();
+    options.word_list_case_sensitive = _window.controls().check_word_list_case_sensitive != nullptr &&
+                                       _window.controls().check_word_list_case_sensitive->isChecked();
     return options;
 }
 
@@ -74,30 +78,30 @@ Main::WordListGenerationScope Main::ConcordancePart::generation_scope_of(const A
     return generation;
 }
 
-Main::WordListGenerationScope Main::word_list_generation_scope()
+Main::WordListGenerationScope Main::ConcordanceShared::word_list_generation_scope()
 {
     return ConcordancePart::generation_scope_of(reconcile_active_analysis_scope(),
                                                 current_word_list_analysis_options());
 }
 
-Main::WordListRequest Main::capture_word_list_request()
+Main::WordListRequest Main::ConcordanceShared::capture_word_list_request()
 {
     WordListRequest request;
     request.scope = reconcile_active_analysis_scope();
     request.analysis_options = current_word_list_analysis_options();
     request.generation_scope = ConcordancePart::generation_scope_of(request.scope, request.analysis_options);
-    request.sort_by_frequency = radio_sort_frequency != nullptr && radio_sort_frequency->isChecked();
-    request.baseline_worker_options = word_list_baseline_worker_options(request.analysis_options);
-    request.dataframe = combined_files_lines;
+    request.sort_by_frequency = _window.radio_sort_frequency != nullptr && _window.radio_sort_frequency->isChecked();
+    request.baseline_worker_options = _window.word_list_baseline_worker_options(request.analysis_options);
+    request.dataframe = _window.transcript_shared().combined_files_lines;
     return request;
 }
 
 ai::CacheKey Main::word_list_baseline_cache_key(const std::optional<WordListAnalysisOptions> &options) const
 {
-    const WordListAnalysisOptions used = options ? *options : current_word_list_analysis_options();
-    return ai::word_list_baseline_key(_corpus_revision, used.keep_apostrophe_forms, used.word_list_case_sensitive,
-                                      used.include_numbers, used.include_alphanumeric, used.include_one_character,
-                                      std::max<std::int64_t>(1, used.ngram_size));
+    const WordListAnalysisOptions used = options ? *options : concordance_shared().current_word_list_analysis_options();
+    return ai::word_list_baseline_key(concordance_shared()._corpus_revision, used.keep_apostrophe_forms,
+                                      used.word_list_case_sensitive, used.include_numbers, used.include_alphanumeric,
+                                      used.include_one_character, std::max<std::int64_t>(1, used.ngram_size));
 }
 
 void Main::BaselineHandOver::apply_to(veldran::WorkerFields &fields) const
@@ -136,21 +140,22 @@ Main::BaselineHandOver Main::word_list_baseline_worker_options(const std::option
     return hand_over;
 }
 
-void Main::cache_word_list_baseline_payload(const std::optional<ai::CacheKey> &baseline_cache_key,
-                                            const std::optional<std::pair<std::int64_t, std::int64_t>> &corpus_baseline,
-                                            const ai::CorpusWordIndexPtr &word_count_index)
+void Main::ConcordanceShared::cache_word_list_baseline_payload(
+    const std::optional<ai::CacheKey> &baseline_cache_key,
+    const std::optional<std::pair<std::int64_t, std::int64_t>> &corpus_baseline,
+    const ai::CorpusWordIndexPtr &word_count_index)
 {
-    const ai::CacheKey key = word_list_baseline_cache_key();
+    const ai::CacheKey key = _window.word_list_baseline_cache_key();
     if (!baseline_cache_key || *baseline_cache_key != key || !corpus_baseline) {
         return;
     }
     if (corpus_baseline->first < 0 || corpus_baseline->second < 0) {
         return;
     }
-    _word_index_caches->corpus_baselines()[key] = *corpus_baseline;
+    _window._word_index_caches->corpus_baselines()[key] = *corpus_baseline;
     if (word_count_index && word_count_index->cache_key() == key) {
-        _word_index_caches->indexes()[key] = word_count_index;
-        concordance_part().persist_word_count_index(word_count_index);
+        _window._word_index_caches->indexes()[key] = word_count_index;
+        _window.concordance_part().persist_word_count_index(word_count_index);
     }
 }
 
@@ -158,7 +163,7 @@ void Main::cache_word_list_baseline_payload(const std::optional<ai::CacheKey> &b
 
 std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHash<QString, QString>> &aliases) const
 {
-    if (!combined_files_lines || combined_files_lines->empty()) {
+    if (!transcript_shared().combined_files_lines || transcript_shared().combined_files_lines->empty()) {
         return std::nullopt;
     }
     const QHash<QString, QString> names = aliases.value_or(QHash<QString, QString>());
@@ -168,8 +173,8 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
         const QString text = listview_files_conc->item(row)->text();
         const QString name = names.value(text, text);
         QString hash;
-        const auto record = import_metadata.find(name);
-        if (record != import_metadata.end()) {
+        const auto record = transcript_shared().import_metadata.find(name);
+        if (record != transcript_shared().import_metadata.end()) {
             const auto stored = record->second.find("content_sha256");
             if (stored != record->second.end() && stored->is_string()) {
                 hash = QString::fromStdString(stored->get<std::string>());
@@ -178,7 +183,8 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
         files.emplace_back(name, hash);
     }
     return _word_index_caches->signature_of(
-        std::move(files), actual_speaker_code_names, static_cast<std::int64_t>(combined_files_lines->row_count()),
+        std::move(files), project_shared().actual_speaker_code_names,
+        static_cast<std::int64_t>(transcript_shared().combined_files_lines->row_count()),
         [](const WordIndexCaches::SignatureFiles &made, const QStringList &speaker_codes, std::int64_t rows) {
             std::vector<veldran::window::CorpusIdentityFile> identity;
             identity.reserve(made.size());
@@ -213,7 +219,10 @@ public:
     {
         return _window.run_postings_write(index, tokens);
     }
-    void record_writer_failure(std::exception_ptr failure) override { _window.record_background_error(failure); }
+    void record_writer_failure(std::exception_ptr failure) override
+    {
+        _window.diagnostics_shared().record_background_error(failure);
+    }
     void cleanup_finished() override { emit _window.analysisCacheCleanupFinished(); }
 
 private:
@@ -230,7 +239,8 @@ bool Main::ConcordancePart::persist_word_count_index(const ai::CorpusWordIndexPt
     if (!index) {
         return false;
     }
-    if (!_window._last_saved_corpus_revision || *_window._last_saved_corpus_revision != _window._corpus_revision) {
+    if (!_window.project_shared()._last_saved_corpus_revision ||
+        *_window.project_shared()._last_saved_corpus_revision != _window.concordance_shared()._corpus_revision) {
         return false;
     }
     const std::optional<QString> signature = _window.corpus_word_index_signature();
@@ -263,19 +273,19 @@ bool Main::run_postings_write(ai::CorpusWordIndex &index, const QStringList &tok
     return WordIndexCaches::write_postings(index, tokens);
 }
 
-void Main::persist_current_word_count_indexes()
+void Main::ConcordanceShared::persist_current_word_count_indexes()
 {
     // A snapshot: a write request never changes the map, but the order is the map's.
-    const std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> entries(_word_index_caches->indexes().begin(),
-                                                                               _word_index_caches->indexes().end());
+    const std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> entries(
+        _window._word_index_caches->indexes().begin(), _window._word_index_caches->indexes().end());
     for (const auto &[key, index] : entries) {
         if (!key.empty() && key_revision(key) == _corpus_revision) {
-            concordance_part().persist_word_count_index(index);
+            _window.concordance_part().persist_word_count_index(index);
         }
     }
 }
 
-void Main::shutdown_word_count_index_cache() { _word_index_caches->shutdown_writers(); }
+void Main::ConcordanceShared::shutdown_word_count_index_cache() { _window._word_index_caches->shutdown_writers(); }
 
 int Main::ConcordancePart::running_word_count_index_writers() { return _window._word_index_caches->running_writers(); }
 
@@ -284,7 +294,7 @@ int Main::ConcordancePart::running_word_count_index_writers() { return _window._
 bool Main::prepare_word_indexes_for_corpus_change(const std::optional<QHash<QString, QString>> &file_name_aliases)
 {
     for (const auto &entry : _word_index_caches->indexes()) {
-        if (!entry.first.empty() && key_revision(entry.first) == _corpus_revision) {
+        if (!entry.first.empty() && key_revision(entry.first) == concordance_shared()._corpus_revision) {
             return true;
         }
     }
@@ -308,11 +318,11 @@ bool Main::prepare_word_indexes_for_corpus_change(const std::optional<QHash<QStr
     return true;
 }
 
-bool Main::advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
-                                                  const veldran::ordered_json &index_change)
+bool Main::ConcordanceShared::advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
+                                                                     const veldran::ordered_json &index_change)
 {
     std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> collected;
-    for (const auto &entry : _word_index_caches->indexes()) {
+    for (const auto &entry : _window._word_index_caches->indexes()) {
         if (!entry.first.empty() && key_revision(entry.first) == old_revision && entry.second) {
             collected.push_back(entry);
         }
@@ -330,7 +340,8 @@ bool Main::advance_word_indexes_for_corpus_change(int old_revision, int new_revi
                 for (const QString &name : json_texts(change, "file_names")) {
                     std::vector<QString> lines;
                     std::vector<std::int64_t> line_numbers;
-                    for (const veldran::CorpusTable::SegmentPtr &segment : combined_files_lines->segments()) {
+                    for (const veldran::CorpusTable::SegmentPtr &segment :
+                         _window.transcript_shared().combined_files_lines->segments()) {
                         if (segment->file_name != name) {
                             continue;
                         }
@@ -366,10 +377,10 @@ bool Main::advance_word_indexes_for_corpus_change(int old_revision, int new_revi
     } catch (const std::exception &) {
         return false;
     }
-    _word_index_caches->indexes() = carried;
-    _word_index_caches->corpus_baselines().clear();
+    _window._word_index_caches->indexes() = carried;
+    _window._word_index_caches->corpus_baselines().clear();
     for (const auto &[key, index] : carried) {
-        _word_index_caches->corpus_baselines()[key] = {index->corpus_total(), index->corpus_unique()};
+        _window._word_index_caches->corpus_baselines()[key] = {index->corpus_total(), index->corpus_unique()};
     }
     return true;
 }

@@ -2,8 +2,11 @@
 // one-shot hints that spare the search work the word list has already done.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/word_list_shared.h"
 
 #include "window/concordance/concordance_area.h"
 
@@ -36,7 +39,10 @@ struct HintFieldsReset {
 
 }  // namespace
 
-bool Main::concordance_page_visible() const { return tabWidget_Concordance->currentWidget() == tab_5; }
+bool Main::ConcordanceShared::concordance_page_visible() const
+{
+    return _window.tabWidget_Concordance->currentWidget() == _window.tab_5;
+}
 
 // ---- Browsing words into the concordance ---------------------------------------------------
 
@@ -44,10 +50,11 @@ void Main::schedule_word_list_browse_search(QListWidgetItem *current, QListWidge
 {
     // A reorder puts the same word back as current: nothing new to browse, and a browse
     // the user already asked for still runs.
-    if (!controls().word_list_browse_timer || sidebar_list_sorting(listview_lateral_wordlist)) {
+    if (!controls().word_list_browse_timer || corpus_shared().sidebar_list_sorting(listview_lateral_wordlist)) {
         return;
     }
-    if (_word_list_keyboard_navigating || current == nullptr || !concordance_page_visible()) {
+    if (word_list_shared()._word_list_keyboard_navigating || current == nullptr ||
+        !concordance_shared().concordance_page_visible()) {
         controls().word_list_browse_timer->stop();
         return;
     }
@@ -56,7 +63,7 @@ void Main::schedule_word_list_browse_search(QListWidgetItem *current, QListWidge
 
 void Main::ConcordancePart::run_word_list_browse_search()
 {
-    if (!_window.concordance_page_visible() || !_window.listview_lateral_wordlist ||
+    if (!_window.concordance_shared().concordance_page_visible() || !_window.listview_lateral_wordlist ||
         !_window.listview_lateral_wordlist->currentItem()) {
         return;
     }
@@ -71,7 +78,7 @@ void Main::ConcordancePart::activate_word_list_search()
     if (!_window.listview_lateral_wordlist || !_window.listview_lateral_wordlist->currentItem()) {
         return;
     }
-    if (!_window.concordance_page_visible()) {
+    if (!_window.concordance_shared().concordance_page_visible()) {
         _window.tabWidget_Concordance->setCurrentWidget(_window.tab_5);
     }
     search_word_list();
@@ -88,14 +95,14 @@ void Main::ConcordancePart::search_word_list()
     run_word_concordance(_window.listview_lateral_wordlist->currentItem()->text());
 }
 
-void Main::activate_detailed_word_search(const QModelIndex &index)
+void Main::ConcordanceShared::activate_detailed_word_search(const QModelIndex &index)
 {
     const QString word = first_cell_text(index);
     if (word.isEmpty()) {
         return;
     }
-    tabWidget_Concordance->setCurrentWidget(tab_5);
-    concordance_part().run_word_concordance(word);
+    _window.tabWidget_Concordance->setCurrentWidget(_window.tab_5);
+    _window.concordance_part().run_word_concordance(word);
 }
 
 // ---- Word concordance ----------------------------------------------------------------------
@@ -109,7 +116,7 @@ void Main::ConcordancePart::run_word_concordance(const std::optional<QString> &t
     if (query.isEmpty()) {
         return;
     }
-    if (_window.concordance_search_running()) {
+    if (_window.concordance_shared().concordance_search_running()) {
         _window._concordance_area->set_pending_word_token(query);
         _window._concordance_area->next_request();
         // A worker already gone has nothing to cancel; the word still waits.
@@ -151,18 +158,19 @@ void Main::ConcordancePart::run_word_concordance(const std::optional<QString> &t
 
 // ---- Sequence concordance ------------------------------------------------------------------
 
-void Main::activate_sequence_concordance(const QModelIndex &index)
+void Main::ConcordanceShared::activate_sequence_concordance(const QModelIndex &index)
 {
     const QString sequence = first_cell_text(index);
     if (sequence.isEmpty()) {
         return;
     }
-    tabWidget_Concordance->setCurrentWidget(tab_5);
-    lineEdit->setText(sequence);
-    update_search_mode(sequence);
-    std::optional<ConcordanceArea::SpanHint> anchor_spans = _concordance_area->sequence_anchor_spans(sequence);
-    std::optional<ConcordanceArea::SourceCacheHint> source_cache = _concordance_area->word_source_cache(anchor_spans);
-    _concordance_area->set_sequence_hints(std::move(anchor_spans), std::move(source_cache));
-    const HintFieldsReset reset{[this] { _concordance_area->clear_next_concordance_hints(); }};
-    concordance_part().execute_concordance_search();
+    _window.tabWidget_Concordance->setCurrentWidget(_window.tab_5);
+    _window.lineEdit->setText(sequence);
+    _window.update_search_mode(sequence);
+    std::optional<ConcordanceArea::SpanHint> anchor_spans = _window._concordance_area->sequence_anchor_spans(sequence);
+    std::optional<ConcordanceArea::SourceCacheHint> source_cache =
+        _window._concordance_area->word_source_cache(anchor_spans);
+    _window._concordance_area->set_sequence_hints(std::move(anchor_spans), std::move(source_cache));
+    const HintFieldsReset reset{[this] { _window._concordance_area->clear_next_concordance_hints(); }};
+    _window.concordance_part().execute_concordance_search();
 }

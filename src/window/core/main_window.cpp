@@ -2,10 +2,25 @@
 #include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/appearance_shared.h"
+#include "window/core/clipboard_shared.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/event_filter_steps.h"
+#include "window/core/housekeeping_shared.h"
+#include "window/core/import_shared.h"
+#include "window/core/menus_shared.h"
 #include "window/core/part_slot.h"
+#include "window/core/project_shared.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
+#include "window/core/word_list_shared.h"
 #include "window/corpus/corpus_part.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/housekeeping/housekeeping_part.h"
@@ -70,6 +85,19 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
       _controls(std::make_unique<SharedControls>(*this)),
       _event_filter_steps(std::make_unique<EventFilterSteps>(*this)),
       _window_closing(std::make_unique<WindowClosing>(*this)),
+      _appearance_shared(std::make_unique<AppearanceShared>(*this)),
+      _clipboard_shared(std::make_unique<ClipboardShared>(*this)),
+      _concordance_shared(std::make_unique<ConcordanceShared>(*this)),
+      _corpus_shared(std::make_unique<CorpusShared>(*this)),
+      _diagnostics_shared(std::make_unique<DiagnosticsShared>(*this)),
+      _housekeeping_shared(std::make_unique<HousekeepingShared>(*this)),
+      _import_shared(std::make_unique<ImportShared>(*this)), _menus_shared(std::make_unique<MenusShared>(*this)),
+      _project_shared(std::make_unique<ProjectShared>(*this)),
+      _sequences_shared(std::make_unique<SequencesShared>(*this)),
+      _services_shared(std::make_unique<ServicesShared>(*this)), _shell_shared(std::make_unique<ShellShared>(*this)),
+      _statistics_shared(std::make_unique<StatisticsShared>(*this)),
+      _transcript_shared(std::make_unique<TranscriptShared>(*this)),
+      _word_list_shared(std::make_unique<WordListShared>(*this)),
       _word_index_caches(concordance_part().make_word_index_caches())
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
@@ -121,8 +149,10 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     connect(_word_index_caches->cleanup_timer(), &QTimer::timeout, this,
             veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::start_analysis_cache_cleanup));
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
-    connect(this, &Main::analysisCacheCleanupFinished, this, &Main::refresh_crash_diagnostics_marker,
-            Qt::QueuedConnection);
+    connect(
+        this, &Main::analysisCacheCleanupFinished, this,
+        veldran::window::part_slot(diagnostics_shared(), &Main::DiagnosticsShared::refresh_crash_diagnostics_marker),
+        Qt::QueuedConnection);
 
     // The group wording is in place before the toolbar's labels copy the actions' texts.
     _corpus_area->configure_group_controls();
@@ -132,7 +162,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     appearance_part().configure_appearance();
     Handel_Buttons();
     _shell_area->capture_final_toolbar_geometry();
-    configure_toolbar_popup_labels();
+    shell_shared().configure_toolbar_popup_labels();
 
     shell_part().configure_calm_shell();
     concordance_part().configure_concordance_results();
@@ -143,7 +173,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     project_part().configure_project_tracking();
     services_part().configure_contextual_tooltips();
     // From here on changes mark the project dirty.
-    _project_tracking_suspended = false;
+    project_shared()._project_tracking_suspended = false;
     project_part().mark_project_clean();
     _project_area->configure_recovery();
 
@@ -163,8 +193,8 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // toolbar shows the same actions, so its frozen widths are measured again.
     _shell_area->capture_final_toolbar_geometry();
     _shell_area->configure_keyboard_navigation();
-    apply_appearance(appearance.appearance_mode, false);
-    fit_window_minimum_to_workspaces();
+    apply_appearance(appearance_shared().appearance.appearance_mode, false);
+    shell_shared().fit_window_minimum_to_workspaces();
 }
 
 std::unique_ptr<QSettings> Main::context_preferences() const { return window_preferences(); }
@@ -172,7 +202,7 @@ std::unique_ptr<QSettings> Main::context_preferences() const { return window_pre
 Main::~Main()
 {
     // Widgets destroyed below still emit; none of them may reach this half-gone window.
-    _window_destroying = true;
+    concordance_shared()._window_destroying = true;
     // Focus leaves each child as it is destroyed; the edit actions are gone by then.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     for (const QMetaObject::Connection &connection : project_part()._project_tracking_connections) {
@@ -181,7 +211,7 @@ Main::~Main()
     concordance_part().shutdown_analysis_cache_cleanup();
     // The writers use the window's lock and marker sets until they end, and the recovery
     // write calls back into the window.
-    shutdown_word_count_index_cache();
+    concordance_shared().shutdown_word_count_index_cache();
     _project_area->wait_for_recovery_writer();
     // A running save calls back into the window for its write.
     _project_area->wait_for_save_writer();

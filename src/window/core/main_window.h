@@ -10,31 +10,24 @@
 // The window calls its own operations.
 // Tests stand in for slow or failing steps by overriding the virtual members.
 
-#include "analysis/concordance/concordance_word_context.h"
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/concordance_source_record.h"
 #include "analysis/index/word_index_cache_key.h"
 #include "analysis/index/word_index_data.h"
 #include "analysis/sequences/speaker_statistics.h"
-#include "analysis/word_list/word_list_types.h"
 #include "appearance/appearance_state.h"
 #include "base/cancel_event.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
-#include "base/uncaught_error_hooks.h"
-#include "base/veldran_brand.h"
-#include "models/clipboard_record.h"
 #include "models/concordance_result_rows.h"
 #include "models/csv_export.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/keyboard_navigation.h"
 #include "shell/shell_owner.h"
-#include "storage/analysis_cache.h"
 #include "storage/import/import_pipeline.h"
 #include "storage/vdn_storage.h"
 #include "widgets/decision_result.h"
 #include "widgets/settings_prompt_owner.h"
-#include "widgets/transcript_text_edit.h"
 #include "window/appearance/component_style_sheets.h"
 #include "window/clipboard/clipboard_records.h"
 #include "window/concordance/concordance_page_rules.h"
@@ -47,116 +40,69 @@
 #include "window/housekeeping/local_data_removal.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
-#include "window/services/heavy_operation_records.h"
 #include "window/settings/settings_prompt_access.h"
-#include "window/statistics/statistics_records.h"
 #include "window/word_list/word_list_records.h"
 
 #include <QColor>
 #include <QDateTime>
-#include <QFuture>
 #include <QHash>
-#include <QKeySequence>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPair>
-#include <QPalette>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-#include <array>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 class AppearanceArea;
-class CalmChevronToolButton;
-class CalmMatchComboBox;
-class CalmNavigationRail;
-class CalmProjectHeader;
 class CalmResultsCard;
 class CalmWordListHeader;
 class ClipboardArea;
-class ClipboardGutterExtension;
 class ConcordanceArea;
 struct ConcordancePage;
-class ConcordanceTableModel;
 class CorpusArea;
-class CorpusHost;
 class DiagnosticsArea;
-class ElegantSpinBox;
-class FlipActionButton;
 class HousekeepingArea;
 class ImportArea;
 class MenusArea;
 class ProjectArea;
-class QAbstractButton;
 class QAbstractItemModel;
 class QAbstractItemView;
-class QAbstractSpinBox;
-class QAction;
-class QButtonGroup;
-class QCheckBox;
 class QCloseEvent;
 class QComboBox;
-class QFrame;
-class QHBoxLayout;
 class QIcon;
-class QKeyEvent;
-class QKeySequence;
-class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QMimeData;
-class QModelIndex;
-class QPushButton;
-class QRadioButton;
 class QSettings;
-class QShortcut;
 class QShowEvent;
-class QStackedWidget;
 class QStandardItem;
 class QStandardItemModel;
-class QTabWidget;
 class QTableView;
-class QThread;
 class QTimer;
 class QToolButton;
-class QVBoxLayout;
 struct QuietGlassControlOptions;
-class ScopeLineEdit;
 class SequencesArea;
 class ServicesArea;
 class SettingsArea;
 class ShellArea;
 class StatisticsArea;
-class StatisticsPrimaryDelegate;
 class TranscriptArea;
 struct TranscriptPage;
 class VeldranAccentColourPrompt;
-class VeldranExportProgressPopup;
-class VeldranModalScrim;
 class VeldranPopupWindow;
 class VeldranTooltipFilter;
 class WordIndexCaches;
 class WordListArea;
 struct WordListPage;
-class WordListSidebarDelegate;
 
 namespace veldran::analysis_index {
 class CorpusWordIndex;
@@ -169,7 +115,6 @@ struct UpdateManifest;
 }  // namespace veldran::services
 namespace veldran::models {
 class ClipboardTableModel;
-class WordListTableModel;
 }  // namespace veldran::models
 namespace veldran::sequence_analysis {
 struct SequencePreparedView;
@@ -177,8 +122,6 @@ class SequenceRows;
 }  // namespace veldran::sequence_analysis
 namespace veldran {
 class CorpusStatisticsWorker;
-struct CorpusStatisticsRecord;
-struct StatisticsWorkbookMetadata;
 class Worker;
 struct WorkerFields;
 }  // namespace veldran
@@ -199,6 +142,7 @@ class Main : public QMainWindow,
     Q_OBJECT
 
 public:
+    // ---- The window: construction, settings, wiring and close -----------------------------------
     // A new handle on the per-user settings store in the platform's own format (an INI
     // file on Linux), organisation and application "VELDRAN": not the application object's
     // organisation, which would name another file. Callers read or write and let it go.
@@ -215,8 +159,6 @@ public:
     // is not in the table reads as an invalid QVariant.
     static QVariant stored_setting(const QSettings &store, const QString &key);
 
-    // ---- Records of the shared state --------------------------------------------------------
-
     using AppearancePreferences = veldran::appearance::AppearancePreferences;
 
     using AnalysisScope = veldran::window::AnalysisScope;
@@ -224,8 +166,6 @@ public:
     static AnalysisScope default_active_analysis_scope();
 
     using ConcordanceRequest = veldran::window::ConcordanceRequest;
-
-    // ---- Main window core: construction and window surface ----------------------------------
 
     // The window starts with `startup_appearance` when given; it is kept for the
     // appearance set-up to pick up. The window stays hidden.
@@ -272,35 +212,136 @@ public:
     EventFilterSteps &event_filter_steps() const { return *_event_filter_steps; }
     class WindowClosing;
     WindowClosing &window_closing() const { return *_window_closing; }
+    class AppearanceShared;
+    AppearanceShared &appearance_shared() const { return *_appearance_shared; }
+    class ClipboardShared;
+    ClipboardShared &clipboard_shared() const { return *_clipboard_shared; }
+    class ConcordanceShared;
+    ConcordanceShared &concordance_shared() const { return *_concordance_shared; }
+    class CorpusShared;
+    CorpusShared &corpus_shared() const { return *_corpus_shared; }
+    class DiagnosticsShared;
+    DiagnosticsShared &diagnostics_shared() const { return *_diagnostics_shared; }
+    class HousekeepingShared;
+    HousekeepingShared &housekeeping_shared() const { return *_housekeeping_shared; }
+    class ImportShared;
+    ImportShared &import_shared() const { return *_import_shared; }
+    class MenusShared;
+    MenusShared &menus_shared() const { return *_menus_shared; }
+    class ProjectShared;
+    ProjectShared &project_shared() const { return *_project_shared; }
+    class SequencesShared;
+    SequencesShared &sequences_shared() const { return *_sequences_shared; }
+    class ServicesShared;
+    ServicesShared &services_shared() const { return *_services_shared; }
+    class ShellShared;
+    ShellShared &shell_shared() const { return *_shell_shared; }
+    class StatisticsShared;
+    StatisticsShared &statistics_shared() const { return *_statistics_shared; }
+    class TranscriptShared;
+    TranscriptShared &transcript_shared() const { return *_transcript_shared; }
+    class WordListShared;
+    WordListShared &word_list_shared() const { return *_word_list_shared; }
 
-    // ---- Shared state read across features --------------------------------------------------
-
-    // Project.
-    std::optional<QString> veldran_file_name;  // none for a project never saved
-    bool project_dirty = false;
-    // The corpus-wide apostrophe rule: keep a word with an apostrophe as one token.
-    bool keep_apostrophe_forms = false;
-
-    // Corpus data. The corpus is one row per transcript line, replaced as a whole on every
-    // change, so the snapshot a background task holds never changes under it.
-    veldran::CorpusTablePtr combined_files_lines = veldran::empty_corpus_table();
-    // Per text name: its import metadata record (source format, content hash, ...).
-    veldran::OrderedMap<QString, veldran::ordered_json> import_metadata;
-
-    // Clipboard and analysis scope. The window's one clipboard model, made at construction
-    // and never replaced: emptying it swaps its store, so connections to it stay valid.
-    veldran::models::ClipboardTableModel *table_results_to_export_model = nullptr;
-    AnalysisScope active_analysis_scope = default_active_analysis_scope();
     std::optional<QStringList> conc_selected_files;
     std::optional<QStringList> conc_selected_speakers;
     std::optional<QStringList> wordlist_selected_files;
     std::optional<QStringList> wordlist_selected_speakers;
-    std::optional<ConcordanceRequest> last_concordance_request;
-    // The corpus's speaker codes, in first-appearance order.
-    QStringList actual_speaker_code_names;
 
-    // ---- import/: corpus import, its chain and the Import workspace (ImportArea) ------------
+    // "Documents" in the home folder when it is a folder, else the home folder.
+    static QString default_documents_directory();
+    // The user's default folder for file dialogs while it exists.
+    std::optional<QString> configured_default_directory() const;
+    // Where file dialogs start: the default folder, else the last output folder.
+    QString file_dialog_directory() const;
 
+    // Reopen the most recent project at start-up (off unless stored).
+    bool reopen_last_project_enabled() const;
+    // Offer a crash report after a crashed session (on unless stored).
+    bool crash_diagnostics_prompt_enabled() const override;
+    // Check for new releases on their own (on unless stored).
+    bool automatic_update_checks_enabled() const override;
+    void set_automatic_update_checks_enabled(bool enabled);
+
+    // Connects the actions, buttons, lists, tables and timers to their operations, in an
+    // order that decides which operation runs first on a shared signal; once, while the
+    // window is built.
+    void Handel_Buttons();
+    // Closes the window through its close event, which decides whether it may close.
+    void quit_app();
+    // True, after the notice, while no text file is loaded: an analysis must not start.
+    bool no_files_uploaded();
+    // One ordered chain over every widget the window watches: the first step that takes
+    // the event consumes it, otherwise the base class answers.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The orderly close for a session that ends (log-out, a closed terminal): nobody can
+    // answer the save question, so unsaved work is written to its recovery copy, which
+    // the next start offers, and the window closes without asking.
+    void close_keeping_recovery_copy();
+
+    // ---- corpus/: the corpus, its lists, groups and the analysis scope --------------------------
+    static QString transcript_content_hash(const QStringList &lines);
+    // The text's block of rows replaced in place; fails with the corpus's not-found error.
+    void replace_corpus_rows(const QString &file_name, const QStringList &lines,
+                             const veldran::CorpusTablePtr &prepared_rows = nullptr);
+    // Everything shown that derives from the corpus follows a change of one text.
+    void refresh_after_corpus_change(const QString &file_name,
+                                     const std::optional<QStringList> &speaker_names = std::nullopt);
+
+    QListWidgetItem *add_merge_item(QListWidget *list_widget, const QStringList &members,
+                                    const QString &name = QString(), const std::optional<QString> &kind = std::nullopt,
+                                    const std::optional<QString> &group_id = std::nullopt);
+    QString merge_item_text(const QStringList &members, const QString &name = QString(),
+                            const QString &kind = QStringLiteral("text"), const QListWidgetItem *item = nullptr) const;
+    static QString compact_group_preview(const QStringList &members);
+    static QString group_count_text(const QString &kind, int count);
+    QListWidgetItem *find_group_by_members(QListWidget *list_widget, const QStringList &members,
+                                           const QListWidgetItem *exclude = nullptr) const;
+    std::optional<QString> validate_group_name(const QString &name, const QListWidgetItem *exclude = nullptr) const;
+    void rename_group_item(QListWidgetItem *item);
+    void refresh_create_group_action();
+
+    using SidebarWordEntry = std::pair<QString, std::int64_t>;
+    CorpusArea &corpus_area() { return *_corpus_area; }
+    const CorpusArea &corpus_area() const { return *_corpus_area; }
+    // The application's default font on the window and every widget it holds now.
+    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
+                                                                         bool descending = false);
+
+    // Moves a live control under `parent` and shows it; null stays null.
+    static QWidget *_calm_reparent(QWidget *widget, QWidget *parent);
+    void set_calm_sidebar_panel(int index, bool sync_legacy = true);
+    void _prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height = 0);
+
+    // Shows the texts page's empty state, raised, while the text list has no item; a
+    // corpus that has just become empty returns the scope to the entire corpus.
+    void update_corpus_empty_state();
+
+    // The values as texts, empty and repeated ones dropped, first occurrences kept in order.
+    static QStringList unique_scope_members(const QStringList &values);
+    // The list a mode's scope comes from; an empty mode reads the current record's. Null
+    // for "all" and anything unknown.
+    QListWidget *active_scope_source_list(const QString &mode = QString()) const;
+    // Normalises the record and makes it current; every list but `source_list` loses its
+    // selection without a signal.
+    void set_active_analysis_scope(const AnalysisScope &scope, QListWidget *source_list = nullptr);
+    // The scope field, the next-search mode, the card and the Search button's permission.
+    void update_search_scope_options(bool reconcile = true);
+
+    // Phrase, single token or between markers, from the query (none: the query field's).
+    void update_search_mode(const std::optional<QString> &query = std::nullopt);
+    void update_phrase_status_label();
+    // The exclude-exact option is never on.
+    void update_exclude_exact_availability();
+    // The one place that changes the project's apostrophe rule and mirrors it everywhere.
+    void update_apostrophe_setting(bool checked, const QString &source = QString());
+
+    static QString corpus_source_format_label(const std::optional<QString> &source_type);
+
+    static QStringList dropped_local_files(const QMimeData *mime_data);
+    void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
+
+    // ---- import/: importing texts ---------------------------------------------------------------
     using ImportCandidate = veldran::corpus_import::ImportCandidate;
     using ImportOutcome = veldran::corpus_import::ImportOutcome;
     using FormatDiagnostics = std::vector<veldran::text_processing::FormatDiagnostic>;
@@ -314,7 +355,6 @@ public:
                                                  const std::optional<QString> &exclude_name = {});
     QString resolve_formatting_errors(const FormatDiagnostics &errors, const QString &file_name,
                                       const QString &review_text, const QString &source_display_name = {});
-    std::optional<ImportCandidate> resolve_missing_speaker_attribution(ImportCandidate &candidate);
     std::pair<QString, std::optional<QString>> ask_missing_speaker_decision(const ImportCandidate &candidate,
                                                                             bool opening = false);
     static QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code);
@@ -342,7 +382,6 @@ public:
 
     // import/ preparation and speaker-code rules as window operations
     // (main_window_import_rules.cpp): each forwards to the import pipeline or area.
-    friend class TestDeclaredOperations;
     // Safe off the interface thread: only the window's clock is read.
     ImportCandidate prepare_import_candidate(const QString &path,
                                              const veldran::CancelEvent *cancel_event = nullptr) const;
@@ -360,272 +399,14 @@ public:
                                                   const veldran::CancelEvent *cancel_event = nullptr);
     static veldran::corpus_import::NameCheck normalize_corpus_name(const QString &proposed_name);
 
-    // ---- Corpus rows, speaker list and refresh ----------------------------------------------
-
-    // A text's transcript: its lines in table order joined with line feeds.
-    QString corpus_text(const QString &file_name) const;
-    static QString transcript_content_hash(const QStringList &lines);
-    // The text's block of rows replaced in place; fails with the corpus's not-found error.
-    void replace_corpus_rows(const QString &file_name, const QStringList &lines,
-                             const veldran::CorpusTablePtr &prepared_rows = nullptr);
-    // Keeps the text and metadata before a change, at most ten per text.
-    void record_transcript_undo(const QString &file_name, const QString &reason);
-    QStringList get_speaker_names() const;
-    // Everything shown that derives from the corpus follows a change of one text.
-    void refresh_after_corpus_change(const QString &file_name,
-                                     const std::optional<QStringList> &speaker_names = std::nullopt);
-    void add_speaker_code_items(const QStringList &speaker_names);
-    QListWidgetItem *add_corpus_file_item(const QString &file_name);
-    // The speaker list's codes, without the no-speaker item.
-    QStringList listed_speaker_code_names() const;
-
-    // ---- Heavy-operation queue (services/: ServicesArea) ------------------------------------
-
-    using HeavyOperationStarter = std::function<bool()>;
-    bool request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
-                                 bool replace_queued = false);
-    bool cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label = std::nullopt);
-    bool finish_heavy_operation(const QString &key);
-    bool heavy_operation_is_active(const QString &key) const;
-    bool heavy_operation_is_queued(const QString &key) const;
-    void refresh_heavy_operation_actions();
-    bool heavy_operations_shutting_down() const;
-    const std::optional<veldran::window::HeavyOperationActive> &active_heavy_operation() const;
-    std::size_t queued_heavy_operation_count() const;
-    void clear_heavy_operation_queue();
-    ServicesArea &services_area() { return *_services_area; }
-    const ServicesArea &services_area() const { return *_services_area; }
-
-    // ---- Diagnostics seen by the window's services ------------------------------------------
-
-    // Marks `name` at `stage` as the operation under way outside the heavy-operation queue,
-    // so that a crash report names it; finishing it records it as the last action. The
-    // status is accepted and not kept.
-    void begin_diagnostic_operation(const QString &name, const QString &stage = QStringLiteral("processing"));
-    void update_diagnostic_operation(const QString &stage);
-    void finish_diagnostic_operation(const QString &name, const QString &status = QStringLiteral("completed"));
-
-    // Rewrites the crash-diagnostics session marker; false while there is none.
-    bool refresh_crash_diagnostics_marker();
-    // An error a background thread caught; safe on any thread, it reads no widgets.
-    void record_background_error(std::exception_ptr failure);
-    // How many results the operation's workspace holds (the current workspace's without
-    // an operation), or none when there is nothing to count.
-    std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
-    const std::optional<veldran::window::DirectOperation> &diagnostic_direct_operation() const;
-    QString &last_diagnostic_action();
-    std::optional<veldran::ordered_json> &last_background_failure();
-
-    // ---- Crash diagnostics (diagnostics/: DiagnosticsArea) ----------------------------------
-
-    // The area that owns the session and the report sends; the operations below hand over
-    // to it and are described there.
-    DiagnosticsArea &diagnostics_area() { return *_diagnostics_area; }
-    const DiagnosticsArea &diagnostics_area() const { return *_diagnostics_area; }
-    // The user's problem report text, kept for another attempt.
-    std::optional<QString> problem_report_draft() const;
-    void keep_problem_report_draft(const QString &draft);
-    static QString crash_diagnostics_directory();
-    static QString crash_diagnostics_session_marker();
-    static QString _safe_crash_report_time();
-    static void _write_json_atomically(const QString &destination, const veldran::ordered_json &payload);
-    // The content-free state of the window: counts, flags and labels from fixed lists.
-    veldran::ordered_json build_crash_diagnostic_snapshot();
-    // The readable text of a crash report; throws veldran::Error when the report is off
-    // its shape.
-    static QString crash_diagnostic_text(const veldran::ordered_json &report);
-    bool offer_pending_crash_diagnostic();
-    bool start_problem_report_send(const veldran::ordered_json &report);
-    // Records a failed background run for the crash diagnostics.
-    void note_background_failure(const QString &operation, const QString &error_type,
-                                 const QVariantList &stack = QVariantList());
-    // Enters the failed timing of an analysis once per run.
-    void record_failed_background_timing(const QString &operation);
-    // The count of a results model over all its pages; none without a model.
-    static std::optional<std::int64_t> _diagnostic_model_count(const QAbstractItemModel *model);
-
-    // ---- Word-index cache folder and cleanup ------------------------------------------------
-
-    // The word indexes and corpus totals the analyses share, their writers and the cleanup.
-    WordIndexCaches &word_index_caches() { return *_word_index_caches; }
-    static QString analysis_cache_directory();
-
-    // ---- Word indexes: request, baseline, cache files ---------------------------------------
-
-    using WordIndexPtr = veldran::window::WordIndexPtr;
-    using CorpusTotals = veldran::window::CorpusTotals;  // total words, distinct words
-
-    using WordListAnalysisOptions = veldran::window::WordListAnalysisOptions;
-    using WordListGenerationScope = veldran::window::WordListGenerationScope;
-    using BaselineHandOver = veldran::window::BaselineHandOver;
-    using WordListRequest = veldran::window::WordListRequest;
-
-    WordListAnalysisOptions current_word_list_analysis_options() const;
-    // The live generation scope: the reconciled analysis scope and the visible rules.
-    WordListGenerationScope word_list_generation_scope();
-    WordListRequest capture_word_list_request();
-    // Revision first, then the rules; without options, the visible ones.
-    veldran::analysis_index::CacheKey word_list_baseline_cache_key(
-        const std::optional<WordListAnalysisOptions> &options = std::nullopt) const;
-    BaselineHandOver word_list_baseline_worker_options(
-        const std::optional<WordListAnalysisOptions> &options = std::nullopt);
-    // Takes a finished list's totals (and index) only while they belong to the current
-    // corpus revision and the rules visible now; anything else is ignored silently.
-    void cache_word_list_baseline_payload(const std::optional<veldran::analysis_index::CacheKey> &baseline_cache_key,
-                                          const std::optional<CorpusTotals> &corpus_baseline,
-                                          const WordIndexPtr &word_count_index);
-
-    // The corpus's SHA-256 identity from the text list, stored content hashes, speaker
-    // codes and row count (no transcript is read); none when a text has no valid hash or
-    // the corpus is empty. `file_name_aliases` maps a listed name to the name to use.
-    std::optional<QString> corpus_word_index_signature(
-        const std::optional<QHash<QString, QString>> &file_name_aliases = std::nullopt) const;
-
-    // After a successful save: every cached index of the current revision.
-    void persist_current_word_count_indexes();
-    void shutdown_word_count_index_cache();
-
-    // Before a corpus change: loads the project's saved index when none of the current
-    // revision is cached, so there is one to carry. True when one is cached afterwards.
-    bool prepare_word_indexes_for_corpus_change(
-        const std::optional<QHash<QString, QString>> &file_name_aliases = std::nullopt);
-    // After the revision was raised: applies the change to every cached index of
-    // `old_revision` and re-keys it, or answers false and the caller drops them all.
-    bool advance_word_indexes_for_corpus_change(int old_revision, int new_revision,
-                                                const veldran::ordered_json &index_change);
-
-    // The writers' bodies, run on the writer's own thread: write_index and write_postings.
-    // Virtual so that tests can make a write slow or fail; an override must let its
-    // writes end before its own members go (shutdown_word_count_index_cache).
-    virtual bool run_index_write(veldran::analysis_index::CorpusWordIndex &index,
-                                 const veldran::analysis_index::CacheKey &requested_key, const QString &path,
-                                 const QString &signature);
-    virtual bool run_postings_write(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens);
-
-    // ---- Default folders and output paths ---------------------------------------------------
-
-    // "Documents" in the home folder when it is a folder, else the home folder.
-    static QString default_documents_directory();
-    // The user's default folder for file dialogs while it exists.
-    std::optional<QString> configured_default_directory() const;
-    // Where file dialogs start: the default folder, else the last output folder.
-    QString file_dialog_directory() const;
-    // Stores the default folder (true), clears it for an empty value (true), or changes
-    // nothing for a value that names no folder (false).
-    bool set_configured_default_directory(const QString &directory);
-    // Records the folder of a path the user accepted in a file dialog.
-    void remember_output_directory(const QString &selected_path);
-    // The file dialog folder joined with the last component of `filename`.
-    QString suggested_output_path(const QString &filename) const;
-
-    // ---- Start-up, privacy and update options -----------------------------------------------
-
-    // Reopen the most recent project at start-up (off unless stored).
-    bool reopen_last_project_enabled() const;
-    // Offer a crash report after a crashed session (on unless stored).
-    bool crash_diagnostics_prompt_enabled() const override;
-    // Check for new releases on their own (on unless stored).
-    bool automatic_update_checks_enabled() const override;
-    void set_automatic_update_checks_enabled(bool enabled);
-
-    // ---- housekeeping/: local data removal and clearing -------------------------------------
-
-    using RemovalResult = veldran::housekeeping::RemovalResult;
-    // `root` and everything below it; links are deleted as links and never followed.
-    static RemovalResult _remove_private_storage_tree(const QString &root);
-    // Each removes one kind of disposable data and reports what went and what stayed.
-    RemovalResult clear_analysis_cache_files();
-    // Only recovery copies, their writer's temporaries and companions: the folder may be a
-    // user's own (VELDRAN_RECOVERY_DIR). The default folder goes when it is left empty.
-    RemovalResult clear_all_recovery_copies();
-    RemovalResult clear_local_history_and_folders();
-    // Spares this window's clipboard store and every store another instance holds.
-    RemovalResult clear_orphaned_temporary_research_files();
-    RemovalResult clear_crash_diagnostic_reports();
-    // Deletes one file or link, or one empty folder: 0 or the errno. Virtual so that tests
-    // can make an item undeletable whoever runs them.
-    virtual int remove_local_data_item(const QString &path, bool folder);
-
-    using LocalDataClearingReport = veldran::housekeeping::LocalDataClearingReport;
-    // Asks which data to clear, clears it and tells the outcome; none when nothing was chosen.
-    std::optional<LocalDataClearingReport> show_clear_local_research_data_prompt(
-        SettingsPromptAccess *settings_dialog = nullptr);
-
-    // ---- housekeeping/: update checks and the offered release (HousekeepingArea) ------------
-
-    // The area that owns the update check and the offer; the operations below hand over
-    // to it and are described there.
-    HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
-    const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
-    bool automatic_update_check_is_due(std::optional<double> now = std::nullopt) const;
-    void remember_update_check_time(std::optional<double> checked_at = std::nullopt);
-    bool check_for_updates(bool checked = false);
-    bool start_update_check(bool automatic = false);
-    // Virtual so that tests can watch the close run it, or make it fail.
-    virtual void shutdown_update_checker();
-    bool set_available_update(const veldran::services::UpdateManifest &manifest, bool persist = true,
-                              bool respect_suppression = true);
-    bool update_notification_suppressed(const veldran::services::UpdateManifest &manifest,
-                                        std::optional<double> now = std::nullopt);
-    bool snooze_available_update(double days = 1);
-    bool skip_available_update_version();
-    bool open_available_update_page(bool checked = false);
-    // The wall clock and the desktop hand-over the area reads; virtual for the tests.
-    virtual double update_clock_seconds() const;
-    virtual bool open_update_address(const QUrl &url);
-    void refresh_calm_update_actions();
-
-    // ---- Export file-name suggestions -------------------------------------------------------
-
-    // One component of a file name: NFC, characters file systems refuse become "-", runs
-    // of whitespace one blank, blanks and full stops stripped from both ends.
-    static QString safe_export_filename_component(const QString &value);
-    // The cleaned query of the concordance on screen.
-    QString concordance_export_query() const;
-    // "date — project — type — query.csv" within 240 UTF-8 bytes, the query and then the
-    // project dropped whole when the name is longer. `now` defaults to the local time.
-    QString suggested_csv_filename(const QString &export_type, const QString &query = QString(),
-                                   const std::optional<QDateTime> &now = std::nullopt) const;
-    QString suggested_xlsx_filename(const QString &export_type,
-                                    const std::optional<QDateTime> &now = std::nullopt) const;
-
-    // ---- clipboard/: the table export (ClipboardArea) ---------------------------------------
-
-    bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
-                             const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
-                             const QString &empty_message = QStringLiteral("There are no results to export."),
-                             std::function<void()> success_callback = {});
-    bool export_clipboard(bool selected_only = false, bool clear_after_success = false);
-    static veldran::models::CsvSnapshot model_csv_snapshot(
-        QAbstractItemModel *model,
-        const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions());
-    static void write_csv_atomic(const QString &destination, const QStringList &headers,
-                                 const std::vector<QStringList> &rows);
-    std::optional<QString> choose_xlsx_export_path(const QString &suggested_filename);
-    bool start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
-                              const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
-                              std::function<void()> success_callback = {});
-    QObject *csv_export_job() const;
-    // Qt's save dialog over the window: title, starting path and filter give the chosen
-    // path, or "" when cancelled; `confirm_overwrite` false leaves the question of an
-    // existing file to the caller. Test hook: tests answer the dialog by overriding.
-    virtual QString choose_save_file(const QString &title, const QString &path, const QString &filter,
-                                     bool confirm_overwrite = true);
-
-    // ---- Project tracking, revisions --------------------------------------------------------
-
+    // ---- project/: tracking, save, open, recovery copies and recent projects --------------------
     // Unless tracking is suspended: the project is dirty and its revision one higher.
     void mark_project_dirty() override;
     int project_revision() const override { return _project_revision; }
-    // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
-    // the window shows them.
-    void update_project_title();
     // Ends every change of the corpus table: a new corpus revision, the caches derived
     // from the corpus emptied, the word indexes carried over by `index_change` (a mapping
     // with "kind" and that kind's keys) or dropped.
     void mark_corpus_statistics_stale(bool clear = false, const veldran::ordered_json &index_change = {});
-
-    // ---- project/: recovery copies (ProjectArea) --------------------------------------------
 
     // The area that owns the recovery copies; the operations below hand over to it and
     // are described there.
@@ -646,47 +427,6 @@ public:
     // Also ends the manual save.
     RecoveryCandidates recovery_candidates(const std::optional<QString> &source_path = std::nullopt);
     RecoveryDecision choose_recovery(const std::optional<QString> &source_path = std::nullopt);
-    // The recovery copy is pending while this session has one.
-    bool recovery_copy_pending() const;
-    // Before the user's removal of every copy: no idle copy starts, a running one ends.
-    void hold_recovery_copies();
-    // After it: none is this session's, and the project as it is now counts as copied.
-    void forget_removed_recovery_copies();
-    // An import ended: the copy it held back is asked for.
-    void recovery_after_import();
-    // While an import runs: the recovery copies wait for its end.
-    bool project_importing() const;
-    // While suspended, changes do not mark the project dirty.
-    void set_project_tracking_suspended(bool suspended);
-
-    // ---- corpus/: merge groups (CorpusArea) -------------------------------------------------
-
-    QListWidgetItem *add_merge_item(QListWidget *list_widget, const QStringList &members,
-                                    const QString &name = QString(), const std::optional<QString> &kind = std::nullopt,
-                                    const std::optional<QString> &group_id = std::nullopt);
-    static QStringList merge_item_members(const QListWidgetItem *item);
-    static QString group_item_name(const QListWidgetItem *item);
-    QString group_item_kind(const QListWidgetItem *item) const;
-    QString merge_item_text(const QStringList &members, const QString &name = QString(),
-                            const QString &kind = QStringLiteral("text"), const QListWidgetItem *item = nullptr) const;
-    static QString compact_group_preview(const QStringList &members);
-    static QString group_count_text(const QString &kind, int count);
-    void update_group_item_display(QListWidgetItem *item);
-    QListWidgetItem *find_group_by_members(QListWidget *list_widget, const QStringList &members,
-                                           const QListWidgetItem *exclude = nullptr) const;
-    std::optional<QString> validate_group_name(const QString &name, const QListWidgetItem *exclude = nullptr) const;
-    void rename_group_item(QListWidgetItem *item);
-    void retain_available_merge_members(QListWidget *list, const QStringList &available);
-    void refresh_create_group_action();
-
-    // ---- Clearing corpus data ---------------------------------------------------------------
-
-    // The workspace back to an empty project, without a question. It never marks the
-    // project dirty itself: its changes reach the tracking, which callers suspend when the
-    // project must stay as they set it.
-    void clear_all_data();
-
-    // ---- Project save and restore -----------------------------------------------------------
 
     // The whole project as the storage takes it: lists, groups, clipboard rows and the
     // workspace state, each a copy the window never touches again. The corpus travels
@@ -708,8 +448,6 @@ public:
     // what reaches an open override it.
     virtual bool load_state(const std::optional<QString> &filepath = std::nullopt);
 
-    // ---- project/: recent projects ----------------------------------------------------------
-
     // The stored history, newest first, at most RECENT_PROJECT_LIMIT paths: readable
     // entries only, "~" expanded, doubled separators and "." segments dropped.
     QStringList recent_projects() const;
@@ -718,62 +456,41 @@ public:
     static QString comparable_project_path(const QString &path);
     // Rewrites the history without every entry naming `path`'s project.
     void clear_recent_projects(bool checked = false);
-    // Refills Open Recent's slots from the store; nothing before the menus exist.
-    void rebuild_recent_projects_menu();
-    // Opens the project of a picked slot; a missing file is forgotten and reported.
-    bool open_recent_project(const QString &path);
 
     // What a save does on the save thread; virtual so that tests can make it slow or failing.
     virtual QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
                                        const veldran::CorpusTable &corpus, const QString &upgrade_source,
                                        const QString &reuse_source);
 
-    // ---- Toasts (services/: ServicesArea) ---------------------------------------------------
+    // ---- services/: heavy operations, toasts, prompts and the performance record ----------------
+    using HeavyOperationStarter = std::function<bool()>;
+    bool request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
+                                 bool replace_queued = false);
+    bool cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label = std::nullopt);
+    ServicesArea &services_area() { return *_services_area; }
+    const ServicesArea &services_area() const { return *_services_area; }
+
+    // Marks `name` at `stage` as the operation under way outside the heavy-operation queue,
+    // so that a crash report names it; finishing it records it as the last action. The
+    // status is accepted and not kept.
+    void begin_diagnostic_operation(const QString &name, const QString &stage = QStringLiteral("processing"));
+    void finish_diagnostic_operation(const QString &name, const QString &status = QStringLiteral("completed"));
+
+    // How many results the operation's workspace holds (the current workspace's without
+    // an operation), or none when there is nothing to count.
+    std::optional<std::int64_t> diagnostic_result_count(const QString &operation = QString()) const;
+
+    // One component of a file name: NFC, characters file systems refuse become "-", runs
+    // of whitespace one blank, blanks and full stops stripped from both ends.
+    static QString safe_export_filename_component(const QString &value);
+    // "date — project — type — query.csv" within 240 UTF-8 bytes, the query and then the
+    // project dropped whole when the name is longer. `now` defaults to the local time.
+    QString suggested_csv_filename(const QString &export_type, const QString &query = QString(),
+                                   const std::optional<QDateTime> &now = std::nullopt) const;
+    QString suggested_xlsx_filename(const QString &export_type,
+                                    const std::optional<QDateTime> &now = std::nullopt) const;
 
     void show_toast(const QString &message, double duration_ms = 3000) override;
-    void style_transient_notification();
-    QWidget *notification_lane() const;
-
-    // ---- Contextual tooltips ----------------------------------------------------------------
-
-    // Standard tooltips take the field, ink and border surface roles of the current mode
-    // and visual style.
-    void apply_tooltip_appearance() override;
-
-    // ---- Appearance preferences -------------------------------------------------------------
-
-    // "light" when the application's window colour has an HSL lightness of 128 or more, or
-    // when there is no application object; else "dark".
-    static QString system_default_appearance_mode();
-    // The stored mode ("dark" or "light", else the system's), custom accent and visual
-    // style; read before any window exists.
-    static AppearancePreferences stored_appearance_preferences();
-    // Takes the stored appearance back without writing anything.
-    void restore_appearance_preferences();
-
-    // ---- Popup menus and combo lists --------------------------------------------------------
-
-    // card, ink, muted, border, the highlighted item's fill and text, for every popup
-    // surface of the window.
-    std::optional<PopupSurfaceColours> popup_surface_colours() const override;
-    // Styles a menu in full when its look would change, else only renews its rounded clip.
-    void style_popup_menu(QMenu *menu) override;
-    // The masks use no window state; the popups reach them through the owner interface.
-    static void apply_popup_menu_mask(QMenu *menu);
-    void renew_popup_menu_mask(QMenu *menu) override;
-    // A context menu styled from the start; the caller adds its actions and owns it.
-    QMenu *create_popup_menu(QWidget *parent);
-    // The point at which the menu lies `margin` inside the available area of the screen
-    // of `requested_position`; a menu that fits is fixed to its wanted size.
-    QPoint popup_menu_position(QMenu *menu, const QPoint &requested_position, int margin = 8);
-    // Runs the menu there; the action chosen, or null when it was dismissed.
-    QAction *exec_popup_menu(QMenu *menu, const QPoint &requested_position);
-    // The combo box's list as a rounded card on an invisible, clipped container.
-    void style_combo_popup(QComboBox *combo) override;
-    static void apply_combo_popup_container_mask(QWidget *container);
-    void renew_combo_popup_container_mask(QWidget *container) override;
-
-    // ---- Performance record -----------------------------------------------------------------
 
     // Phase names and seconds, in the order given.
     using PerformancePhases = std::vector<std::pair<QString, double>>;
@@ -785,22 +502,408 @@ public:
                                              const PerformancePhases &phases = {}, bool success = true,
                                              const QString &project_path = QString(), bool display = true,
                                              std::optional<double> result_count = std::nullopt);
-    // Shows the current workspace's performance entry on the project header.
-    void refresh_current_workspace_performance();
-    std::optional<QPair<QString, QString>> workspace_performance_display(const QString &workspace) const;
-    void forget_performance_displays();
-    const std::deque<veldran::ordered_json> &performance_history() const;
 
-    // ---- Appearance -------------------------------------------------------------------------
+    using FlipButtonDefinition = veldran::window::FlipButtonDefinition;
 
-    // The window's appearance_mode, custom_accent_color and visual_style: dark, the native
-    // accent and calm until the appearance set-up applies the start-up appearance.
-    veldran::appearance::AppearanceState appearance;
+    QListWidget *corpus_file_list() const override;
+    QListWidget *speaker_code_list() const override;
+    // The window's tooltip filter, whose popup the table delegates show cut-off cell texts
+    // in; null before it is installed and after the window let it go.
+    VeldranTooltipFilter *veldran_tooltip_filter() const override;
+
+    QMessageBox::StandardButton show_standard_message(int icon, const QString &title, const QString &text) override;
+    QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
+                                            int icon = QMessageBox::Information,
+                                            bool emphasize_statement = true) override;
+    QMessageBox::StandardButton ask_yes_no(const QString &title, const QString &text,
+                                           QMessageBox::StandardButton default_result = QMessageBox::No);
+    QVariant request_decision(const QString &title, const QString &statement, const QString &information = QString(),
+                              const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
+                              const QVariant &escape_result = QVariant(),
+                              const QString &icon = QStringLiteral("question"));
+    QVariant show_expandable_summary(const QString &title, const QString &statement,
+                                     const QString &information = QString(), const QString &details = QString(),
+                                     const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
+                                     const QVariant &escape_result = QVariant(),
+                                     int icon = QMessageBox::Information) override;
+    QPair<QString, bool> request_text_input(const QString &title, const QString &prompt_text,
+                                            const QString &text = QString(),
+                                            QLineEdit::EchoMode echo_mode = QLineEdit::Normal);
+    QPair<QString, bool> request_unique_speaker_code(const QString &prompt_text, const QString &text = QString());
+    static QString notice_icon_name(int icon);
+    QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr, bool keep_popup = false);
+    using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
+
+    // ---- diagnostics/: crash reports ------------------------------------------------------------
+    // The area that owns the session and the report sends; the operations below hand over
+    // to it and are described there.
+    DiagnosticsArea &diagnostics_area() { return *_diagnostics_area; }
+    const DiagnosticsArea &diagnostics_area() const { return *_diagnostics_area; }
+    static QString crash_diagnostics_directory();
+    static QString crash_diagnostics_session_marker();
+    static QString _safe_crash_report_time();
+    static void _write_json_atomically(const QString &destination, const veldran::ordered_json &payload);
+    // The readable text of a crash report; throws veldran::Error when the report is off
+    // its shape.
+    static QString crash_diagnostic_text(const veldran::ordered_json &report);
+    bool offer_pending_crash_diagnostic();
+    // Records a failed background run for the crash diagnostics.
+    void note_background_failure(const QString &operation, const QString &error_type,
+                                 const QVariantList &stack = QVariantList());
+    // The count of a results model over all its pages; none without a model.
+    static std::optional<std::int64_t> _diagnostic_model_count(const QAbstractItemModel *model);
+    // The diagnostic key of an operation name: stripped, case-folded, blanks as "_", then
+    // one of the known keys or "unknown".
+    static QString _diagnostic_operation_name(const QString &value);
+
+    // ---- The word indexes the analyses share ----------------------------------------------------
+    // The word indexes and corpus totals the analyses share, their writers and the cleanup.
+    WordIndexCaches &word_index_caches() { return *_word_index_caches; }
+    static QString analysis_cache_directory();
+
+    using WordIndexPtr = veldran::window::WordIndexPtr;
+    using CorpusTotals = veldran::window::CorpusTotals;  // total words, distinct words
+
+    using WordListAnalysisOptions = veldran::window::WordListAnalysisOptions;
+    using WordListGenerationScope = veldran::window::WordListGenerationScope;
+    using BaselineHandOver = veldran::window::BaselineHandOver;
+    using WordListRequest = veldran::window::WordListRequest;
+
+    // Revision first, then the rules; without options, the visible ones.
+    veldran::analysis_index::CacheKey word_list_baseline_cache_key(
+        const std::optional<WordListAnalysisOptions> &options = std::nullopt) const;
+    BaselineHandOver word_list_baseline_worker_options(
+        const std::optional<WordListAnalysisOptions> &options = std::nullopt);
+
+    // The corpus's SHA-256 identity from the text list, stored content hashes, speaker
+    // codes and row count (no transcript is read); none when a text has no valid hash or
+    // the corpus is empty. `file_name_aliases` maps a listed name to the name to use.
+    std::optional<QString> corpus_word_index_signature(
+        const std::optional<QHash<QString, QString>> &file_name_aliases = std::nullopt) const;
+
+    // Before a corpus change: loads the project's saved index when none of the current
+    // revision is cached, so there is one to carry. True when one is cached afterwards.
+    bool prepare_word_indexes_for_corpus_change(
+        const std::optional<QHash<QString, QString>> &file_name_aliases = std::nullopt);
+
+    // The writers' bodies, run on the writer's own thread: write_index and write_postings.
+    // Virtual so that tests can make a write slow or fail; an override must let its
+    // writes end before its own members go (shutdown_word_count_index_cache).
+    virtual bool run_index_write(veldran::analysis_index::CorpusWordIndex &index,
+                                 const veldran::analysis_index::CacheKey &requested_key, const QString &path,
+                                 const QString &signature);
+    virtual bool run_postings_write(veldran::analysis_index::CorpusWordIndex &index, const QStringList &tokens);
+
+    // ---- concordance/: search, results, context and order ---------------------------------------
+    using ConcordanceSearchOptions = veldran::window::ConcordanceSearchOptions;
+    // Makes the worker of one search: the table-model worker. Virtual so that tests can
+    // hold a search or make it fail.
+    virtual veldran::Worker *new_concordance_worker(const veldran::WorkerFields &fields);
+
+    // Starts one search on a fresh thread, or queues it behind the heavy operation that
+    // runs: true when it waits (or the window closes), false when its thread started.
+    bool populate_table(const QString &patt, const veldran::CorpusTablePtr &corpus,
+                        const std::optional<QStringList> &file_names, const std::optional<QStringList> &sp_names,
+                        std::optional<bool> include_comments = std::nullopt,
+                        std::optional<ConcordanceSearchOptions> search_options = std::nullopt,
+                        bool _heavy_claimed = false);
+    // The end of a search thread: frees the slot and runs what waited for it.
+    Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
+                                               const QVariantList &stack);
+    Q_SLOT void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds,
+                                            QObject *result_model);
+    Q_SLOT void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
+    // Empties and deletes each model once, proxies with their sources.
+    static void release_result_models(const std::vector<QAbstractItemModel *> &models = {});
+    // Takes the view's model off it first, then releases it and `models`.
+    static void dispose_result_models(QAbstractItemView *view, const std::vector<QAbstractItemModel *> &models = {});
+    void cancel_concordance_browse(bool clear_pending = true);
+
+    void set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
+                                    const QString &mode, const QVariant &merge_tab = QVariant());
+    static QString scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
+                                         const QString &detail_kind, bool click_for_more = false);
+    static void select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts);
+
+    void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
+                                          std::optional<bool> has_query = std::nullopt,
+                                          std::optional<bool> valid_markers = std::nullopt);
+
+    static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
+    static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
+
+    // word_list/ type-ahead keys as window operations (main_window_word_list_typeahead_rules.cpp)
+    static QString normalized_word_list_typeahead_text(const QString &value);
+    // Over code points: a character beyond the BMP is one edit.
+    static int word_list_typeahead_edit_distance(const QString &left, const QString &right);
+
+    void schedule_word_list_browse_search(QListWidgetItem *current, QListWidgetItem *_previous = nullptr);
+
+    QPointer<CalmResultsCard> calm_results_card;
+
+    // The match combo offers the choices of the query (word or phrase) and shows the state.
+    void _configure_calm_match_modes();
+    void _sync_calm_match_combo();
+    // Pager, header and actions bar follow the results model, its checks and the queue.
+    void sync_concordance_pager();
+    void sync_calm_results_actions();
+    bool show_calm_concordance_export_menu();
+    bool handle_calm_select_results_button();
+    void refresh_calm_context_width_button();
+    void set_calm_context_popover_mode(const QString &mode, bool focus_value = true);
+
+    // The area that owns the concordance state; the operations below hand over to it.
+    ConcordancePage &concordance_page() const;
+    // Wires the results table's header, selection, context menu and filter; once, after
+    // the page is built.
+    void concordance_column_resized();
+    static veldran::window::ColumnWidths scaled_concordance_column_widths(
+        const veldran::window::ColumnProportions &proportions, int available_width);
+
+    using CompletedSearchScope = veldran::window::CompletedSearchScope;
+
+    // The single entry point of every change of the shown context; `mode` "words",
+    // "characters" or none (apply the current unit again).
+    bool update_context_results(const std::optional<QString> &mode = std::nullopt);
+
+    void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
+
+    // ---- word_list/: the word list and its comparison -------------------------------------------
+    // The header's controls and the sort order that other areas reach; the controls are
+    // made once by arrange_word_list_header. The rest of the page is the area's
+    // (word_list_page()).
+    bool _word_list_alpha_ascending = true;
+    bool _word_list_frequency_descending = true;
+    QPointer<CalmWordListHeader> calm_word_list_header;
+
+    // The area that owns the run's state, its timing and the page's own controls; the
+    // operations below hand over to it.
+    WordListArea &word_list_area() { return *_word_list_area; }
+    const WordListArea &word_list_area() const { return *_word_list_area; }
+    WordListPage &word_list_page() const;
+
+    void arrange_word_list_header();
+
+    // True when started or queued; false when the corpus is empty.
+    bool word_list(std::optional<WordListRequest> request = std::nullopt, bool _heavy_claimed = false);
+    // The same three for a connection from the worker's own signals: the sender is the worker.
+    Q_SLOT void handle_word_list_generation_progress_signal(int value);
+    Q_SLOT void handle_word_list_result_signal(
+        qint64 unique_words, qint64 total_words, const QStringList &word_list,
+        const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+    Q_SLOT void handle_word_list_comparison_result_signal(
+        const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
+    Q_SLOT void finish_word_list_thread();
+    // The run's worker; tests put a scripted one in its place.
+    virtual veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields);
+
+    Q_SLOT void update_word_list(qint64 unique_words, qint64 total_words, const QStringList &word_list,
+                                 const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
+
+    void schedule_word_list_option_refresh(bool _checked = false);
+
+    // The sidebar list a mode's selection is made in; none for "all" or an unknown mode.
+    // An empty mode means the current one.
+    QListWidget *word_list_scope_target(const QString &mode = QString()) const;
+    void guide_word_list_scope_selection(const QString &mode = QString());
+    // A hover text given, even an empty one, marks the summary as having details.
+    void set_word_list_scope_summary(const QString &text, const std::optional<QString> &tooltip_value = std::nullopt);
+
+    void apply_word_list_view_filters(bool refresh_sidebar = true, bool sort_model = true);
+
+    using WordListComparisonEntry = veldran::window::WordListComparisonEntry;
+    // Asks which two entries to compare; none when the chooser was cancelled.
+    virtual std::optional<std::pair<int, int>> choose_word_list_comparison(
+        const std::vector<WordListComparisonEntry> &entries);
+    bool run_word_list_comparison(const WordListComparisonEntry &scope_a, const WordListComparisonEntry &scope_b,
+                                  bool _heavy_claimed = false);
+    Q_SLOT void update_word_list_comparison(
+        const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
+        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
+
+    // ---- sequences/: recurring sequences --------------------------------------------------------
+    using SequenceGenerationScope = veldran::window::SequenceGenerationScope;
+    using SequenceRequest = veldran::window::SequenceRequest;
+
+    // The area that owns the run's state and timing; the operations below hand over to it.
+    SequencesArea &sequences_area() { return *_sequences_area; }
+    const SequencesArea &sequences_area() const { return *_sequences_area; }
+    class SequencesHostAdapter;
+
+    void mark_sequence_generation_stale();
+    // Returns true when a run started or waits in the queue, false for an empty corpus,
+    // none when the click was ignored, cancelled a run or withdrew a waiting one.
+    std::optional<bool> generate_sequences(bool heavy_claimed = false,
+                                           const std::optional<SequenceRequest> &request = std::nullopt);
+    // A run is known by its number: a late signal of a replaced (maybe deleted) worker
+    // carries the number of its own run. None closes whatever run is current. A worker's
+    // own cancel is only ever set from here, together with the area's cancel flag, so
+    // the flag answers for it without touching a worker its thread may be deleting.
+    void finish_sequence_cancellation(std::optional<std::uint64_t> run = std::nullopt);
+    Q_SLOT void update_sequences(
+        qint64 unique, qint64 total,
+        const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
+        const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
+    Q_SLOT void finish_sequence_thread();
+    void finish_sequence_elapsed_time(std::optional<qint64> result_count = std::nullopt);
+    void apply_sequence_filters();
+    // Builds the run's worker; a test subclass may hand out one it controls.
+    virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);
+
+    // ---- statistics/: corpus statistics ---------------------------------------------------------
+    QTableView *_new_statistics_table(QWidget *parent, bool main = false);
+    static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
+    void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
+    // False: a current result is only shown again; true: every call computes.
+    std::optional<bool> generate_corpus_statistics(
+        bool force = false, bool heavy_claimed = false,
+        const std::optional<veldran::CorpusTablePtr> &request_table = std::nullopt, int request_revision = 0,
+        bool request_apostrophe = false);
+    void refresh_corpus_statistics();
+    void finish_statistics_elapsed_time(bool success = true);
+    void update_statistics_status_indicator(const QString &state = QString(), const QString &status = QString());
+    bool show_statistics_export_menu();
+    // Builds the run's worker; a test subclass may hand out one it controls.
+    virtual veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows,
+                                                                          int revision, bool keep_apostrophe_forms);
+    class StatisticsHostAdapter;
+
+    // ---- transcript/: the Transcript workspace and text commands --------------------------------
+    // Where a result's hit lies (TranscriptArea).
+    using PendingFileViewHighlight = veldran::window::PendingFileViewHighlight;
+    // The workspace's controls that only the transcript reads (transcript_page()).
+    TranscriptPage &transcript_page() const;
+    void file_view();
+    void load_selected_file_when_file_view_opens();
+    Q_SLOT void update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
+                                 const QStringList &speaker_names, const QString &file_data);
+    Q_SLOT void finish_file_view_thread();
+    // The worker of one load; tests stand in slow or failing ones.
+    virtual veldran::Worker *new_file_view_worker(veldran::WorkerFields fields);
+    // A new list with every element equal to `old_name` (exactly) replaced.
+    static QStringList renamed_file_selection(const QStringList &selection, const QString &old_name,
+                                              const QString &new_name);
+    // Writes the text as UTF-8 in one atomic step: a failed write leaves no partial file.
+    static void write_transcript_export(const QString &destination, const QString &text);
+    // The UTF-16 offset within `line_text` of the occurrence of `token` whose preceding
+    // text best matches `left_context`; none when the token does not occur.
+    static std::optional<int> matching_token_offset(const QString &line_text, const QString &token,
+                                                    const QString &left_context = QString());
+    // The non-overlapping matches of `query` in `text`, as UTF-16 (start, end) pairs.
+    void update_file_view_search_matches();
+    void apply_file_view_highlights(bool scroll_to_current = false);
+
+    void show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position) override;
+
+    // The open-file dialog; tests answer it by overriding.
+    virtual QString choose_open_file(const QString &title, const QString &directory, const QString &filter);
+    // The review popup at that problem; true only when the corrected text was applied.
+    bool review_and_apply_corpus_file(const QString &file_name, int error_index = 0);
+    // Problems per checked text, in the order the names were given.
+    using FormattingCheckResults = veldran::OrderedMap<QString, FormatDiagnostics>;
+    FormattingCheckResults check_corpus_file_names(const QStringList &file_names, bool always_summary = false);
+
+    // A new list with every element equal to `old_code` after full case folding replaced.
+    static QStringList renamed_speaker_selection(const QStringList &selection, const QString &old_code,
+                                                 const QString &new_code);
+    static std::optional<QStringList> renamed_speaker_selection(const std::optional<QStringList> &selection,
+                                                                const QString &old_code, const QString &new_code);
+    using SpeakerCodeReport = veldran::window::SpeakerCodeReport;
+    bool prompt_rename_speaker_code(QListWidgetItem *item);
+    // The texts holding "[code]" outside comments and how often; one cached answer.
+    bool rename_speaker_code_everywhere(const QString &old_code, const QString &new_code,
+                                        const std::optional<QStringList> &affected_files = std::nullopt,
+                                        const std::optional<std::int64_t> &occurrences = std::nullopt);
+
+    QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false) override;
+    QString corpus_file_tooltip(const QString &file_name) override;
+    // What a build runs on its thread; it must not touch the window, which may be gone.
+    // Tests make builds slow or failing by overriding.
+    using SpeakerStatisticsBuilder =
+        std::function<std::optional<veldran::speaker_statistics::SpeakerTooltipStatisticsMap>(
+            const veldran::CorpusTablePtr &corpus_rows, bool keep_apostrophes,
+            const veldran::CancelEvent *cancel_event)>;
+    virtual SpeakerStatisticsBuilder speaker_statistics_builder() const;
+
+    // ---- clipboard/: the clipboard and table exports --------------------------------------------
+    bool export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
+                             const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
+                             const QString &empty_message = QStringLiteral("There are no results to export."),
+                             std::function<void()> success_callback = {});
+    bool export_clipboard(bool selected_only = false, bool clear_after_success = false);
+    static veldran::models::CsvSnapshot model_csv_snapshot(
+        QAbstractItemModel *model,
+        const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions());
+    static void write_csv_atomic(const QString &destination, const QStringList &headers,
+                                 const std::vector<QStringList> &rows);
+    bool start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
+                              const veldran::models::CsvExportOptions &options = veldran::models::CsvExportOptions(),
+                              std::function<void()> success_callback = {});
+    // Qt's save dialog over the window: title, starting path and filter give the chosen
+    // path, or "" when cancelled; `confirm_overwrite` false leaves the question of an
+    // existing file to the caller. Test hook: tests answer the dialog by overriding.
+    virtual QString choose_save_file(const QString &title, const QString &path, const QString &filter,
+                                     bool confirm_overwrite = true);
+
+    ClipboardArea &clipboard_area() { return *_clipboard_area; }
+    const ClipboardArea &clipboard_area() const { return *_clipboard_area; }
+    Q_SLOT void update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
+    void update_calm_clipboard_count();
+    void update_clipboard_empty_state();
+    void sync_clipboard_pager();
+    void schedule_clipboard_size_refresh();
+    static QString format_clipboard_size(std::optional<std::int64_t> byte_count);
+    static std::int64_t estimated_clipboard_items_bytes(const QList<const QStandardItem *> &items);
+    static int model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases = {});
+    using ClipboardSourceItem = veldran::window::ClipboardSourceItem;
+    using ClipboardRowValues = veldran::window::ClipboardRowValues;
+    using ClipboardRowKey = veldran::window::ClipboardRowKey;
+    ClipboardRowValues concordance_clipboard_values(QAbstractItemModel *model, std::int64_t row,
+                                                    bool result_row = false) const;
+    veldran::ordered_json concordance_clipboard_record(QAbstractItemModel *model, std::int64_t row,
+                                                       bool result_row = false) const;
+    ClipboardRowKey clipboard_row_key(
+        QAbstractItemModel *model, std::int64_t row, bool result_row = false,
+        const std::optional<QStringList> &values = std::nullopt,
+        const std::optional<std::vector<std::optional<ClipboardSourceItem>>> &source_items = std::nullopt) const;
+    bool clear_clipboard(bool confirm = true,
+                         const QString &completion_message = QStringLiteral("VELDRAN Clipboard cleared."));
+    void add_concordance_rows_to_clipboard(const veldran::models::ConcordanceResultRows &rows,
+                                           bool reset_checks = false, bool result_rows = false);
+    bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
+                                 bool reset_checks = false, bool result_rows = false);
+
+    // ---- appearance/: appearance, popups and style sheets ---------------------------------------
+    // Standard tooltips take the field, ink and border surface roles of the current mode
+    // and visual style.
+    void apply_tooltip_appearance() override;
+
+    // "light" when the application's window colour has an HSL lightness of 128 or more, or
+    // when there is no application object; else "dark".
+    static QString system_default_appearance_mode();
+    // The stored mode ("dark" or "light", else the system's), custom accent and visual
+    // style; read before any window exists.
+    static AppearancePreferences stored_appearance_preferences();
+
+    // card, ink, muted, border, the highlighted item's fill and text, for every popup
+    // surface of the window.
+    std::optional<PopupSurfaceColours> popup_surface_colours() const override;
+    // Styles a menu in full when its look would change, else only renews its rounded clip.
+    void style_popup_menu(QMenu *menu) override;
+    // The masks use no window state; the popups reach them through the owner interface.
+    static void apply_popup_menu_mask(QMenu *menu);
+    void renew_popup_menu_mask(QMenu *menu) override;
+    // The point at which the menu lies `margin` inside the available area of the screen
+    // of `requested_position`; a menu that fits is fixed to its wanted size.
+    QPoint popup_menu_position(QMenu *menu, const QPoint &requested_position, int margin = 8);
+    // The combo box's list as a rounded card on an invisible, clipped container.
+    void style_combo_popup(QComboBox *combo) override;
+    static void apply_combo_popup_container_mask(QWidget *container);
+    void renew_combo_popup_container_mask(QWidget *container) override;
 
     // The mode painting code uses; every result but "light" paints dark.
     QString effective_appearance_mode() const override;
-    // Whether the window's visual style is exactly "aurora" or "clarity".
-    bool is_clarity() const;
     // The window's visual style as stored.
     QString visual_style() const override;
     // The accent roles of the current accent, style and mode, computed afresh.
@@ -829,8 +932,6 @@ public:
     using QuietGlassControlOptions = ::QuietGlassControlOptions;
     static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
 
-    QMenu *appearance_menu() const;
-
     // Widgets of other features that the appearance styles, set where their features build
     // them; the first pass runs before the shell is built and skips those still null.
     QPointer<QWidget> calm_workspace_shell;
@@ -845,22 +946,6 @@ public:
     void choose_accent_color(bool checked = false, const QString &initial_page = QStringLiteral("appearance"));
 
     using SettingsChoice = ::SettingsChoice;
-    // ---- Settings prompt (settings/) --------------------------------------------------------
-
-    std::optional<SettingsChoice> accent_color_dialog_choice(
-        const QString &initial_page = QStringLiteral("appearance"));
-    // Builds the prompt accent_color_dialog_choice runs, owned by the window. Virtual so
-    // that tests can watch what a run asks of the prompt.
-    virtual VeldranAccentColourPrompt *create_settings_prompt(const QColor &initial, const QString &base_mode,
-                                                              bool custom_accent, const QString &visual_style,
-                                                              const QString &initial_page);
-
-    static std::unique_ptr<QSettings> picker_settings();
-    void prepare_colour_picker();
-    void save_picker_custom_colours() override;
-    void clear_picker_custom_colours(QWidget *dialog) override;
-
-    // ---- Style sheets -----------------------------------------------------------------------
 
     // The live sheet of `widget` derived from its dark sheet for the current appearance.
     QString themed_stylesheet(const QString &dark_style, const QWidget *widget = nullptr) const;
@@ -871,243 +956,87 @@ public:
     void update_matched_token_highlighting();
     // What the appearance area keeps and other features read (AppearanceArea).
     SettingsArea &settings_area() { return *_settings_area; }
-    void forget_dark_widget_style(QWidget *widget);
-    QString dark_widget_style(const QWidget *widget) const;
-    const QPalette &dark_palette() const;
-    void forget_applied_appearance_signature();
-    std::array<QColor, 3> transcript_speaker_chip_colours() const;
-    std::optional<std::array<QColor, 3>> statistics_percentage_colours() const;
 
-    // ---- Legacy toolbar (shell/: ShellArea) -------------------------------------------------
+    // ---- settings/: the Settings prompt ---------------------------------------------------------
+    std::optional<SettingsChoice> accent_color_dialog_choice(
+        const QString &initial_page = QStringLiteral("appearance"));
+    // Builds the prompt accent_color_dialog_choice runs, owned by the window. Virtual so
+    // that tests can watch what a run asks of the prompt.
+    virtual VeldranAccentColourPrompt *create_settings_prompt(const QColor &initial, const QString &base_mode,
+                                                              bool custom_accent, const QString &visual_style,
+                                                              const QString &initial_page);
 
-    void add_toolbar_popup_entries();
-    void normalize_toolbar_items();
-    void configure_toolbar_popup_labels();
+    static std::unique_ptr<QSettings> picker_settings();
+    void save_picker_custom_colours() override;
+    void clear_picker_custom_colours(QWidget *dialog) override;
+
+    // ---- housekeeping/: local data and update checks --------------------------------------------
+    using RemovalResult = veldran::housekeeping::RemovalResult;
+    // `root` and everything below it; links are deleted as links and never followed.
+    static RemovalResult _remove_private_storage_tree(const QString &root);
+    // Each removes one kind of disposable data and reports what went and what stayed.
+    RemovalResult clear_analysis_cache_files();
+    // Only recovery copies, their writer's temporaries and companions: the folder may be a
+    // user's own (VELDRAN_RECOVERY_DIR). The default folder goes when it is left empty.
+    RemovalResult clear_all_recovery_copies();
+    RemovalResult clear_local_history_and_folders();
+    // Spares this window's clipboard store and every store another instance holds.
+    RemovalResult clear_orphaned_temporary_research_files();
+    RemovalResult clear_crash_diagnostic_reports();
+    // Deletes one file or link, or one empty folder: 0 or the errno. Virtual so that tests
+    // can make an item undeletable whoever runs them.
+    virtual int remove_local_data_item(const QString &path, bool folder);
+
+    using LocalDataClearingReport = veldran::housekeeping::LocalDataClearingReport;
+    // Asks which data to clear, clears it and tells the outcome; none when nothing was chosen.
+    std::optional<LocalDataClearingReport> show_clear_local_research_data_prompt(
+        SettingsPromptAccess *settings_dialog = nullptr);
+
+    // The area that owns the update check and the offer; the operations below hand over
+    // to it and are described there.
+    HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
+    const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
+    bool automatic_update_check_is_due(std::optional<double> now = std::nullopt) const;
+    void remember_update_check_time(std::optional<double> checked_at = std::nullopt);
+    bool check_for_updates(bool checked = false);
+    bool start_update_check(bool automatic = false);
+    // Virtual so that tests can watch the close run it, or make it fail.
+    virtual void shutdown_update_checker();
+    bool set_available_update(const veldran::services::UpdateManifest &manifest, bool persist = true,
+                              bool respect_suppression = true);
+    bool update_notification_suppressed(const veldran::services::UpdateManifest &manifest,
+                                        std::optional<double> now = std::nullopt);
+    bool snooze_available_update(double days = 1);
+    bool open_available_update_page(bool checked = false);
+    // The wall clock and the desktop hand-over the area reads; virtual for the tests.
+    virtual double update_clock_seconds() const;
+    virtual bool open_update_address(const QUrl &url);
+    void refresh_calm_update_actions();
+
+    // ---- shell/: rail, workspaces and toolbar ---------------------------------------------------
     void set_toolbar_popup_visual_state(QToolButton *button, const QString &state = QStringLiteral("rest"));
     void show_appearance_menu(bool checked = false);
     void show_check_formatting_menu(bool checked = false);
-
-    // ---- Wiring, event filter and close -----------------------------------------------------
-
-    // Connects the actions, buttons, lists, tables and timers to their operations, in an
-    // order that decides which operation runs first on a shared signal; once, while the
-    // window is built.
-    void Handel_Buttons();
-    // Closes the window through its close event, which decides whether it may close.
-    void quit_app();
-    // True, after the notice, while no text file is loaded: an analysis must not start.
-    bool no_files_uploaded();
-    // One ordered chain over every widget the window watches: the first step that takes
-    // the event consumes it, otherwise the base class answers.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    // The orderly close for a session that ends (log-out, a closed terminal): nobody can
-    // answer the save question, so unsaved work is written to its recovery copy, which
-    // the next start offers, and the window closes without asking.
-    void close_keeping_recovery_copy();
-
-    // The match count's width from its font: five digits each side of the slash.
-    void fit_transcript_find_count();
-
-    // word_list/ header, run, results, filters, comparison and export (main_window_word_list_*.cpp)
-
-    // The header's controls and the sort order that other areas reach; the controls are
-    // made once by arrange_word_list_header. The rest of the page is the area's
-    // (word_list_page()).
-    bool _word_list_alpha_ascending = true;
-    bool _word_list_frequency_descending = true;
-    int _word_list_sort_column = 0;
-    Qt::SortOrder _word_list_sort_order = Qt::AscendingOrder;
-    QPointer<CalmWordListHeader> calm_word_list_header;
-
-    // The area that owns the run's state, its timing and the page's own controls; the
-    // operations below hand over to it.
-    WordListArea &word_list_area() { return *_word_list_area; }
-    const WordListArea &word_list_area() const { return *_word_list_area; }
-    WordListPage &word_list_page() const;
-    // What other areas read and steer of the run.
-    bool word_list_cancel_pending() const;
-    bool word_list_generation_stale() const;
-    // What the list on show was counted for; none before the first run or after a clear.
-    const std::optional<WordListGenerationScope> &word_list_generated_scope() const;
-    bool word_list_comparison_shown() const;
-    void note_word_list_run_failed();
-    std::optional<double> &word_list_generation_started_at();
-    // The corpus went away: no run counts and no list is on show.
-    void forget_word_list_generation();
-
-    std::array<std::optional<QStringList>, 2> active_selection;
-    QString _word_list_scope_summary_text = QStringLiteral("Not generated yet");
-    QString _word_list_scope_summary_tooltip;
-    bool _word_list_scope_has_details = false;
-
-    void arrange_word_list_header();
-    // The result card of the Word List workspace, after the header.
-    void _configure_calm_word_list_results();
-
-    // True when started or queued; false when the corpus is empty.
-    bool word_list(std::optional<WordListRequest> request = std::nullopt, bool _heavy_claimed = false);
-    // The same three for a connection from the worker's own signals: the sender is the worker.
-    Q_SLOT void handle_word_list_generation_progress_signal(int value);
-    Q_SLOT void handle_word_list_result_signal(
-        qint64 unique_words, qint64 total_words, const QStringList &word_list,
-        const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
-    Q_SLOT void handle_word_list_comparison_result_signal(
-        const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
-        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
-    Q_SLOT void finish_word_list_thread();
-    // The run's worker; tests put a scripted one in its place.
-    virtual veldran::Worker *new_word_list_worker(const veldran::WorkerFields &fields);
-
-    Q_SLOT void update_word_list(qint64 unique_words, qint64 total_words, const QStringList &word_list,
-                                 const std::shared_ptr<const veldran::word_list_analysis::WordListPayload> &payload);
-    void clear_wordlist();
-
-    void mark_word_list_generation_stale();
-    void update_word_list_generate_action();
-    void schedule_word_list_option_refresh(bool _checked = false);
-
-    QString word_list_scope_mode() const;
-    void set_word_list_scope_mode(const QString &mode);
-    // The sidebar list a mode's selection is made in; none for "all" or an unknown mode.
-    // An empty mode means the current one.
-    QListWidget *word_list_scope_target(const QString &mode = QString()) const;
-    void guide_word_list_scope_selection(const QString &mode = QString());
-    // A hover text given, even an empty one, marks the summary as having details.
-    void set_word_list_scope_summary(const QString &text, const std::optional<QString> &tooltip_value = std::nullopt);
-    void style_word_list_scope_hover();
-    void style_word_list_sort_order_button();
-
-    void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);
-    // The table's word list model or proxy; null for anything else.
-    QAbstractItemModel *word_list_proxy_model() const;
-    void update_word_list_empty_state();
-
-    void apply_word_list_view_filters(bool refresh_sidebar = true, bool sort_model = true);
-    void refresh_word_list_sort_order_button();
-
-    using WordListComparisonEntry = veldran::window::WordListComparisonEntry;
-    // Asks which two entries to compare; none when the chooser was cancelled.
-    virtual std::optional<std::pair<int, int>> choose_word_list_comparison(
-        const std::vector<WordListComparisonEntry> &entries);
-    bool run_word_list_comparison(const WordListComparisonEntry &scope_a, const WordListComparisonEntry &scope_b,
-                                  bool _heavy_claimed = false);
-    Q_SLOT void update_word_list_comparison(
-        const QString &label_a, const QString &label_b, qint64 total_a, qint64 total_b,
-        const std::shared_ptr<const veldran::word_list_analysis::WordComparisonPayload> &payload);
-
-    // ---- corpus/: sidebar lists, their filters and order (CorpusArea) -----------------------
-
-    using SidebarWordEntry = std::pair<QString, std::int64_t>;
-    CorpusArea &corpus_area() { return *_corpus_area; }
-    const CorpusArea &corpus_area() const { return *_corpus_area; }
-    void fill_sidebar_list(QListWidget *view, const std::function<void()> &fill);
-    std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
-    const QList<QPointer<ScopeLineEdit>> &sidebar_filter_edits() const;
-    const QList<QPointer<QFrame>> &sidebar_sort_rows() const;
-    const QList<QPointer<QAbstractButton>> &sidebar_sort_buttons() const;
-    ScopeLineEdit *sidebar_filter_for(QListWidget *view) const;
-    QPushButton *sidebar_sort_button_for(QListWidget *view) const;
-    QLabel *sidebar_sort_label_for(QListWidget *view) const;
-    QString sidebar_sort_mode(QListWidget *view, const QString &fallback) const;
-    bool sidebar_list_sorting(QListWidget *view) const;
-    bool sidebar_list_filling(QListWidget *view) const;
-    // The application's default font on the window and every widget it holds now.
-    static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
-                                                                         bool descending = false);
-    // The first WORD_LIST_SIDEBAR_LIMIT words the word list table shows, in the mode's
-    // order of the whole result; none while no word list result stands behind the table.
-    std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries_for_mode(const QString &mode) const;
-
-    // ---- Shell: rail, window frame and keyboard navigation (shell/: ShellArea) --------------
 
     // Widgets the Tab route and the keyboard set-up reach, set where their features build
     // them during construction.
     static void _set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index);
 
-    // ---- Calm shell, corpus card and sidebar pages ------------------------------------------
-
-    // Moves a live control under `parent` and shows it; null stays null.
-    static QWidget *_calm_reparent(QWidget *widget, QWidget *parent);
-    // The accent bar of selected rows on column 0 of `table`.
-    StatisticsPrimaryDelegate *_install_calm_selected_row_delegate(QAbstractItemView *table);
-    // The project and product commands the rail's menus list.
-    RailActionSections calm_application_action_sections() const;
-    void set_calm_sidebar_panel(int index, bool sync_legacy = true);
-    void _prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height = 0);
-
-    // ---- Analysis scope and Active selection card -------------------------------------------
-
-    // Shows the texts page's empty state, raised, while the text list has no item; a
-    // corpus that has just become empty returns the scope to the entire corpus.
-    void update_corpus_empty_state();
-    // The card's count line, preview, tooltip and reset control from the scope record.
-    void update_active_selection_block();
-    // The default scope, the four scope lists cleared without their signals.
-    void clear_active_analysis_selection();
-    // A tooltip that shows names as typed, even where Qt would guess it is markup.
-    static QString plain_text_tooltip(const QString &text);
-
-    // ---- Scope from the sidebar lists and the scope field -----------------------------------
-
-    // The values as texts, empty and repeated ones dropped, first occurrences kept in order.
-    static QStringList unique_scope_members(const QStringList &values);
-    // Each selected item's no-speaker value when it has one, else its text; repeats kept.
-    static QStringList selected_scope_names(const QListWidget *list_widget);
-    // The list a mode's scope comes from; an empty mode reads the current record's. Null
-    // for "all" and anything unknown.
-    QListWidget *active_scope_source_list(const QString &mode = QString()) const;
-    // Normalises the record and makes it current; every list but `source_list` loses its
-    // selection without a signal.
-    void set_active_analysis_scope(const AnalysisScope &scope, QListWidget *source_list = nullptr);
-    // The selection slot of the four scope lists.
-    void set_active_selection_from_list(QListWidget *list_widget);
-    // A copy of the current record checked against the lists; nothing is stored.
-    AnalysisScope reconcile_active_analysis_scope() const;
-    // The saved record made current and shown as the selection of its one source list.
-    void restore_active_analysis_scope(const std::optional<AnalysisScope> &scope);
-    // The scope field, the next-search mode, the card and the Search button's permission.
-    void update_search_scope_options(bool reconcile = true);
-
-    // ---- Search mode and the apostrophe rule ------------------------------------------------
-
-    // Phrase, single token or between markers, from the query (none: the query field's).
-    void update_search_mode(const std::optional<QString> &query = std::nullopt);
-    void update_phrase_status_label();
-    // The exclude-exact option is never on.
-    void update_exclude_exact_availability();
-    void refresh_word_list_apostrophe_action_button();
-    void toggle_word_list_apostrophe_mode();
-    // The one place that changes the project's apostrophe rule and mirrors it everywhere.
-    void update_apostrophe_setting(bool checked, const QString &source = QString());
-
-    // ---- Speakers, texts and their scope ----------------------------------------------------
-
-    // The selected texts, else the current one, else none.
-    QStringList selected_corpus_file_names() const;
-    static QString corpus_source_format_label(const std::optional<QString> &source_type);
-
-    // ---- Workspace switching (shell/: ShellArea) --------------------------------------------
-
     ShellArea &shell_area() { return *_shell_area; }
-    void open_calm_workspace(int index);
-    QString current_workspace_key() const;
     int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0) const;
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
     // With `pages_themed_after`, the pages whose own themes follow in the same pass (and
     // set their sheets) are left to them.
     void _apply_current_calm_workspace_theme_qss(bool force = false, bool pages_themed_after = false);
-    void fit_window_minimum_to_workspaces();
 
-    // ---- menus/: desktop menus, edit and window commands (MenusArea) ------------------------
-
+    // ---- menus/: desktop menus and help ---------------------------------------------------------
     // The area that owns the menus and their commands; the operations below hand over to it.
     MenusArea &menus_area() { return *_menus_area; }
     const MenusArea &menus_area() const { return *_menus_area; }
 
     using WindowsMenuStripOptions = veldran::window::WindowsMenuStripOptions;
     void configure_windows_menu_strip(const WindowsMenuStripOptions &options);
-    void refresh_workspace_view_actions();
     static QWidget *focused_command_target(const QString &method_name);
     void toggle_window_zoom(bool checked = false);
     void center_window_on_current_screen(bool checked = false);
@@ -1115,379 +1044,11 @@ public:
     void toggle_menu_full_screen(bool checked = false);
     bool remove_native_full_screen_menu_icon();
 
-    // ---- sequences/ Sequences workspace: page, run, filters and actions ---------------------
-
-    using SequenceGenerationScope = veldran::window::SequenceGenerationScope;
-    using SequenceRequest = veldran::window::SequenceRequest;
-
-    // The area that owns the run's state and timing; the operations below hand over to it.
-    SequencesArea &sequences_area() { return *_sequences_area; }
-    const SequencesArea &sequences_area() const { return *_sequences_area; }
-    // What other areas read and steer of the run.
-    bool sequence_cancel_pending() const;
-    void note_sequence_run_failed();
-    std::optional<double> &sequence_generation_started_at();
-    class SequencesHostAdapter;
-
-    void _configure_calm_sequences_workspace();
-    int current_sequence_length();
-    QString current_sequence_filter_mode() const;
-    void mark_sequence_generation_stale();
-    // Returns true when a run started or waits in the queue, false for an empty corpus,
-    // none when the click was ignored, cancelled a run or withdrew a waiting one.
-    std::optional<bool> generate_sequences(bool heavy_claimed = false,
-                                           const std::optional<SequenceRequest> &request = std::nullopt);
-    // A run is known by its number: a late signal of a replaced (maybe deleted) worker
-    // carries the number of its own run. None closes whatever run is current. A worker's
-    // own cancel is only ever set from here, together with the area's cancel flag, so
-    // the flag answers for it without touching a worker its thread may be deleting.
-    void finish_sequence_cancellation(std::optional<std::uint64_t> run = std::nullopt);
-    Q_SLOT void update_sequences(
-        qint64 unique, qint64 total,
-        const std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> &prepared,
-        const std::shared_ptr<const veldran::sequence_analysis::SequenceRows> &rows);
-    Q_SLOT void finish_sequence_thread();
-    void finish_sequence_elapsed_time(std::optional<qint64> result_count = std::nullopt);
-    void update_sequence_actions();
-    void apply_sequence_filters();
-    void clear_sequences();
-    // Builds the run's worker; a test subclass may hand out one it controls.
-    virtual veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields);
-
-    int _sequence_sort_column = 1;
-    Qt::SortOrder _sequence_sort_order = Qt::DescendingOrder;
-
-    // ---- statistics/ Corpus statistics workspace: page, run, display and export -------------
-
-    void _configure_calm_statistics_workspace();
-    QTableView *_new_statistics_table(QWidget *parent, bool main = false);
-    static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
-    void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
-    // What other areas read of the run: the cached result (null while none) and its export.
-    const veldran::CorpusStatisticsRecord *cached_corpus_statistics() const;
-    QObject *statistics_export_job() const;
-    // False: a current result is only shown again; true: every call computes.
-    std::optional<bool> generate_corpus_statistics(
-        bool force = false, bool heavy_claimed = false,
-        const std::optional<veldran::CorpusTablePtr> &request_table = std::nullopt, int request_revision = 0,
-        bool request_apostrophe = false);
-    void refresh_corpus_statistics();
-    void finish_statistics_elapsed_time(bool success = true);
-    void update_statistics_status_indicator(const QString &state = QString(), const QString &status = QString());
-    void _clear_statistics();
-    bool show_statistics_export_menu();
-    // Builds the run's worker; a test subclass may hand out one it controls.
-    virtual veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows,
-                                                                          int revision, bool keep_apostrophe_forms);
-    // The page's commands follow the run's state.
-    void refresh_statistics_commands();
-    class StatisticsHostAdapter;
-
-    // ---- Shell theme ------------------------------------------------------------------------
-
-    // Re-themes the rail, the header and the workspace pages for the current appearance;
-    // nothing before the rail exists.
-    void refresh_calm_shell_theme();
-    // Light becomes dark and anything else light; the accent and the style stay.
-    void toggle_calm_appearance_mode();
-
-    // ---- transcript/: the Transcript workspace ----------------------------------------------
-
-    // Where a result's hit lies (TranscriptArea).
-    using PendingFileViewHighlight = veldran::window::PendingFileViewHighlight;
-    // The workspace's controls that only the transcript reads (transcript_page()).
-    TranscriptPage &transcript_page() const;
-    // The text the workspace shows or is loading; none while it is empty.
-    std::optional<QString> shown_transcript_name() const;
-    // The running load's result and hit are dropped unseen; the view stays as it is.
-    void drop_file_view_load();
-    void file_view();
-    void load_selected_file_when_file_view_opens();
-    void load_file_view(const QString &file_name);
-    Q_SLOT void update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
-                                 const QStringList &speaker_names, const QString &file_data);
-    Q_SLOT void finish_file_view_thread();
-    // The text of the current load into the view, and the token a result asked to show.
-    void clear_file_view();
-    // The worker of one load; tests stand in slow or failing ones.
-    virtual veldran::Worker *new_file_view_worker(veldran::WorkerFields fields);
-    // A failure of the current load: its timing, diagnostics and toast.
-    void handle_file_view_failure();
-    // An edited text list item: refused names go back, accepted ones rename the text everywhere.
-    void rename_corpus_file(QListWidgetItem *item);
-    // A new list with every element equal to `old_name` (exactly) replaced.
-    static QStringList renamed_file_selection(const QStringList &selection, const QString &old_name,
-                                              const QString &new_name);
-    void refresh_transcript_speaker_chip_styles();
-    void open_concordance_result_in_file_view(const QModelIndex &index);
-    // The one selected text in the Transcript workspace; false when not exactly one.
-    bool show_selected_transcription();
-    // The one selected text's transcript to a UTF-8 file the user names.
-    bool export_selected_transcript();
-    // Writes the text as UTF-8 in one atomic step: a failed write leaves no partial file.
-    static void write_transcript_export(const QString &destination, const QString &text);
-    // The UTF-16 offset within `line_text` of the occurrence of `token` whose preceding
-    // text best matches `left_context`; none when the token does not occur.
-    static std::optional<int> matching_token_offset(const QString &line_text, const QString &token,
-                                                    const QString &left_context = QString());
-    // The non-overlapping matches of `query` in `text`, as UTF-16 (start, end) pairs.
-    void update_file_view_search_matches();
-    void apply_file_view_highlights(bool scroll_to_current = false);
-
-    // ---- transcript/: the right-click panel (TranscriptArea) --------------------------------
-
-    void show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position) override;
-
-    // ---- transcript/: the text list's transcript commands -----------------------------------
-
-    // The open-file dialog; tests answer it by overriding.
-    virtual QString choose_open_file(const QString &title, const QString &directory, const QString &filter);
-    bool edit_selected_corpus_text();
-    // The review popup at that problem; true only when the corrected text was applied.
-    bool review_and_apply_corpus_file(const QString &file_name, int error_index = 0);
-    // One undoable change; false for a text not in the corpus. Throws std::invalid_argument
-    // for text with formatting problems, before anything changes.
-    bool undo_last_transcript_change();
-    bool replace_selected_corpus_text();
-    void show_selected_text_information();
-    // Problems per checked text, in the order the names were given.
-    using FormattingCheckResults = veldran::OrderedMap<QString, FormatDiagnostics>;
-    FormattingCheckResults check_selected_corpus_formatting();
-    FormattingCheckResults check_corpus_file_names(const QStringList &file_names, bool always_summary = false);
-
-    // ---- transcript/: renaming speaker codes ------------------------------------------------
-
-    // A new list with every element equal to `old_code` after full case folding replaced.
-    static QStringList renamed_speaker_selection(const QStringList &selection, const QString &old_code,
-                                                 const QString &new_code);
-    static std::optional<QStringList> renamed_speaker_selection(const std::optional<QStringList> &selection,
-                                                                const QString &old_code, const QString &new_code);
-    using SpeakerCodeReport = veldran::window::SpeakerCodeReport;
-    bool prompt_rename_speaker_code(QListWidgetItem *item);
-    // The texts holding "[code]" outside comments and how often; one cached answer.
-    bool rename_speaker_code_everywhere(const QString &old_code, const QString &new_code,
-                                        const std::optional<QStringList> &affected_files = std::nullopt,
-                                        const std::optional<std::int64_t> &occurrences = std::nullopt);
-
-    // ---- transcript/: hover figures of texts and speakers -----------------------------------
-
-    void schedule_speaker_tooltip_statistics();
-    QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker = false) override;
-    QString corpus_file_tooltip(const QString &file_name) override;
-    // What a build runs on its thread; it must not touch the window, which may be gone.
-    // Tests make builds slow or failing by overriding.
-    using SpeakerStatisticsBuilder =
-        std::function<std::optional<veldran::speaker_statistics::SpeakerTooltipStatisticsMap>(
-            const veldran::CorpusTablePtr &corpus_rows, bool keep_apostrophes,
-            const veldran::CancelEvent *cancel_event)>;
-    virtual SpeakerStatisticsBuilder speaker_statistics_builder() const;
-
-    // ---- Popups, overlays and tooltips ------------------------------------------------------
-
-    using FlipButtonDefinition = veldran::window::FlipButtonDefinition;
-
-    QListWidget *corpus_file_list() const override;
-    QListWidget *speaker_code_list() const override;
-    // The window's tooltip filter, whose popup the table delegates show cut-off cell texts
-    // in; null before it is installed and after the window let it go.
-    VeldranTooltipFilter *veldran_tooltip_filter() const override;
-
-    // ---- Prompts (services/: ServicesArea) --------------------------------------------------
-
-    QMessageBox::StandardButton display_info_box(const QString &message);
-    QMessageBox::StandardButton display_file_status(const QString &message);
-    QMessageBox::StandardButton show_standard_message(int icon, const QString &title, const QString &text) override;
-    QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
-                                            int icon = QMessageBox::Information,
-                                            bool emphasize_statement = true) override;
-    QMessageBox::StandardButton ask_yes_no(const QString &title, const QString &text,
-                                           QMessageBox::StandardButton default_result = QMessageBox::No);
-    QVariant request_decision(const QString &title, const QString &statement, const QString &information = QString(),
-                              const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
-                              const QVariant &escape_result = QVariant(),
-                              const QString &icon = QStringLiteral("question"));
-    QVariant show_expandable_summary(const QString &title, const QString &statement,
-                                     const QString &information = QString(), const QString &details = QString(),
-                                     const PromptActions &actions = {}, const QVariant &default_result = QVariant(),
-                                     const QVariant &escape_result = QVariant(),
-                                     int icon = QMessageBox::Information) override;
-    QPair<QString, bool> request_text_input(const QString &title, const QString &prompt_text,
-                                            const QString &text = QString(),
-                                            QLineEdit::EchoMode echo_mode = QLineEdit::Normal);
-    QPair<QString, bool> request_unique_speaker_code(const QString &prompt_text, const QString &text = QString());
-    static QString notice_icon_name(int icon);
-    QVariant execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget = nullptr, bool keep_popup = false);
-    using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
-    void show_csv_export_progress(VeldranExportProgressPopup *popup);
-    void hide_csv_export_progress(VeldranExportProgressPopup *popup);
-    void begin_import_prompt_timing();
-    double finish_import_prompt_timing();
-    // While held, the scrim lingers a moment after each prompt for the next of a chain.
-    void hold_prompt_scrim(bool held);
-
-    // ---- About, keyboard shortcuts and problem reports (menus/) -----------------------------
-
     // The about card over the window; always QMessageBox::Ok.
     QVariant show_keyboard_shortcuts(bool _checked = false);
 
     bool show_problem_report(bool _checked = false);
     static QString problem_report_category_label(const veldran::ordered_json &category);
-
-    // ---- Concordance search request, publication and commands -------------------------------
-
-    using ConcordanceSearchOptions = veldran::window::ConcordanceSearchOptions;
-    // Makes the worker of one search: the table-model worker. Virtual so that tests can
-    // hold a search or make it fail.
-    virtual veldran::Worker *new_concordance_worker(const veldran::WorkerFields &fields);
-
-    // Starts one search on a fresh thread, or queues it behind the heavy operation that
-    // runs: true when it waits (or the window closes), false when its thread started.
-    bool populate_table(const QString &patt, const veldran::CorpusTablePtr &corpus,
-                        const std::optional<QStringList> &file_names, const std::optional<QStringList> &sp_names,
-                        std::optional<bool> include_comments = std::nullopt,
-                        std::optional<ConcordanceSearchOptions> search_options = std::nullopt,
-                        bool _heavy_claimed = false);
-    // The end of a search thread: frees the slot and runs what waited for it.
-    Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
-                                               const QVariantList &stack);
-    Q_SLOT void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds,
-                                            QObject *result_model);
-    Q_SLOT void update_concordance_screen(qint64 token_count, double seconds, QAbstractItemModel *model);
-    // Empties and deletes each model once, proxies with their sources.
-    static void release_result_models(const std::vector<QAbstractItemModel *> &models = {});
-    // Takes the view's model off it first, then releases it and `models`.
-    static void dispose_result_models(QAbstractItemView *view, const std::vector<QAbstractItemModel *> &models = {});
-    bool clear_results_conc();
-    void cancel_concordance_browse(bool clear_pending = true);
-
-    void set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
-                                    const QString &mode, const QVariant &merge_tab = QVariant());
-    static QString scope_preview_tooltip(const QString &heading, const std::optional<QStringList> &details,
-                                         const QString &detail_kind, bool click_for_more = false);
-    static void select_list_items_by_text(QListWidget *list_widget, const std::optional<QStringList> &selected_texts);
-
-    void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
-                                          std::optional<bool> has_query = std::nullopt,
-                                          std::optional<bool> valid_markers = std::nullopt);
-
-    // ---- Word search from the word list -----------------------------------------------------
-
-    static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
-    static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
-
-    // word_list/ type-ahead keys as window operations (main_window_word_list_typeahead_rules.cpp)
-    static QString normalized_word_list_typeahead_text(const QString &value);
-    // Over code points: a character beyond the BMP is one edit.
-    static int word_list_typeahead_edit_distance(const QString &left, const QString &right);
-
-    void schedule_word_list_browse_search(QListWidgetItem *current, QListWidgetItem *_previous = nullptr);
-    void activate_detailed_word_search(const QModelIndex &index);
-
-    // An exact-word search of `token` with the hints the shown word list holds for it.
-    void activate_sequence_concordance(const QModelIndex &index);
-    // ---- Concordance page -------------------------------------------------------------------
-
-    QPointer<CalmResultsCard> calm_results_card;
-
-    QWidget *_build_calm_concordance_page(QWidget *parent);
-    // The match combo offers the choices of the query (word or phrase) and shows the state.
-    void _configure_calm_match_modes();
-    void _sync_calm_match_combo();
-    // Pager, header and actions bar follow the results model, its checks and the queue.
-    void sync_concordance_pager();
-    bool sync_result_table_header(QAbstractItemView *table);
-    void sync_calm_results_actions();
-    bool show_calm_concordance_export_menu();
-    bool handle_calm_select_results_button();
-    void refresh_calm_context_width_button();
-    void set_calm_context_popover_mode(const QString &mode, bool focus_value = true);
-
-    // ---- concordance/: the area, its result columns and its request's stages (ConcordanceArea) ----
-
-    // The area that owns the concordance state; the operations below hand over to it.
-    ConcordancePage &concordance_page() const;
-    // Wires the results table's header, selection, context menu and filter; once, after
-    // the page is built.
-    void concordance_column_resized();
-    static veldran::window::ColumnWidths scaled_concordance_column_widths(
-        const veldran::window::ColumnProportions &proportions, int available_width);
-    // Whether the user's widths are remembered, and back to the default ones.
-    bool concordance_column_widths_remembered() const;
-    void reset_concordance_column_widths();
-    // What other areas read of the search request: its stage and its start.
-    bool concordance_cancel_pending() const;
-    // The search mode the project saves and the diagnostics describe.
-    bool concordance_between_markers_active() const;
-    void set_concordance_between_markers_active(bool active);
-    bool concordance_publication_waiting() const;
-    std::optional<double> &concordance_started_at();
-
-    // ---- clipboard/: the clipboard, its card and its jobs (ClipboardArea) -------------------
-
-    ClipboardArea &clipboard_area() { return *_clipboard_area; }
-    const ClipboardArea &clipboard_area() const { return *_clipboard_area; }
-    Q_SLOT void update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
-    void update_calm_clipboard_count();
-    void update_clipboard_empty_state();
-    void update_clipboard_operation_actions();
-    void sync_clipboard_pager();
-    void schedule_clipboard_size_refresh();
-    ClipboardGutterExtension *clipboard_gutter_extension() const;
-    static QString format_clipboard_size(std::optional<std::int64_t> byte_count);
-    static std::int64_t estimated_clipboard_items_bytes(const QList<const QStandardItem *> &items);
-    static int model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases = {});
-    using ClipboardSourceItem = veldran::window::ClipboardSourceItem;
-    using ClipboardRowValues = veldran::window::ClipboardRowValues;
-    using ClipboardRowKey = veldran::window::ClipboardRowKey;
-    ClipboardRowValues concordance_clipboard_values(QAbstractItemModel *model, std::int64_t row,
-                                                    bool result_row = false) const;
-    veldran::ordered_json concordance_clipboard_record(QAbstractItemModel *model, std::int64_t row,
-                                                       bool result_row = false) const;
-    ClipboardRowKey clipboard_row_key(
-        QAbstractItemModel *model, std::int64_t row, bool result_row = false,
-        const std::optional<QStringList> &values = std::nullopt,
-        const std::optional<std::vector<std::optional<ClipboardSourceItem>>> &source_items = std::nullopt) const;
-    void reset_clipboard_model();
-    bool clear_clipboard(bool confirm = true,
-                         const QString &completion_message = QStringLiteral("VELDRAN Clipboard cleared."));
-    void add_concordance_rows_to_clipboard(const veldran::models::ConcordanceResultRows &rows,
-                                           bool reset_checks = false, bool result_rows = false);
-    bool start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
-                                 bool reset_checks = false, bool result_rows = false);
-    void _configure_calm_clipboard_results();
-    QVariant export_all_concordance();
-
-    // ---- Context controls -------------------------------------------------------------------
-
-    using CompletedSearchScope = veldran::window::CompletedSearchScope;
-
-    // The single entry point of every change of the shown context; `mode` "words",
-    // "characters" or none (apply the current unit again).
-    bool update_context_results(const std::optional<QString> &mode = std::nullopt);
-
-    QString context_mode = QStringLiteral("characters");
-    std::optional<CompletedSearchScope> last_completed_scope;
-    QString live_search_scope_mode = QStringLiteral("all");
-
-    // ---- Concordance order, select-all and export -------------------------------------------
-
-    // The concordance model shown in the results table, or null.
-    bool concordance_search_running();
-    // Checks every result, on every page; true when a check changed.
-    bool select_all_concordance_results();
-    void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
-    void reset_concordance_sort_state();
-    // False when there is nothing to export; otherwise what the export returns.
-    void stop_thread(QThread *thread);
-
-    // ---- corpus/: drops (CorpusArea) and deleting texts; result menus -----------------------
-
-    static QStringList dropped_local_files(const QMimeData *mime_data);
-    void show_corpus_drop_overlay(const QString &message = QStringLiteral("Drop to add to corpus"));
-
-    // Forgets the scopes and the last search request that may name texts no longer in
-    // the corpus, and disables the context buttons that would rerun that search.
-    void forget_corpus_selections();
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -1497,7 +1058,6 @@ protected:
 
 signals:
     // ---- Main window core: signals ----------------------------------------------------------
-
     // The word-index cache cleanup thread has stored its report on the window.
     void analysisCacheCleanupFinished();
     // The speaker tooltip statistics thread has finished: corpus revision, apostrophe rule
@@ -1505,8 +1065,6 @@ signals:
     void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
 
 private:
-    // ---- The window's areas, each owning its state ------------------------------------------
-
     // The window's own code of each area, made before everything else and gone last.
     std::unique_ptr<AppearancePart> _appearance_part;
     std::unique_ptr<ClipboardPart> _clipboard_part;
@@ -1527,68 +1085,59 @@ private:
     std::unique_ptr<SharedControls> _controls;
     std::unique_ptr<EventFilterSteps> _event_filter_steps;
     std::unique_ptr<WindowClosing> _window_closing;
+    std::unique_ptr<AppearanceShared> _appearance_shared;
+    std::unique_ptr<ClipboardShared> _clipboard_shared;
+    std::unique_ptr<ConcordanceShared> _concordance_shared;
+    std::unique_ptr<CorpusShared> _corpus_shared;
+    std::unique_ptr<DiagnosticsShared> _diagnostics_shared;
+    std::unique_ptr<HousekeepingShared> _housekeeping_shared;
+    std::unique_ptr<ImportShared> _import_shared;
+    std::unique_ptr<MenusShared> _menus_shared;
+    std::unique_ptr<ProjectShared> _project_shared;
+    std::unique_ptr<SequencesShared> _sequences_shared;
+    std::unique_ptr<ServicesShared> _services_shared;
+    std::unique_ptr<ShellShared> _shell_shared;
+    std::unique_ptr<StatisticsShared> _statistics_shared;
+    std::unique_ptr<TranscriptShared> _transcript_shared;
+    std::unique_ptr<WordListShared> _word_list_shared;
 
-    // First made and last gone: every other area reaches the services.
+    // The areas' own classes, each reaching the window through its host adapter. The
+    // services are made first and go last: every other area reaches them.
+    class ImportHostAdapter;
     std::unique_ptr<ServicesArea> _services_area;
-    class HousekeepingHostAdapter;
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
     std::unique_ptr<SequencesArea> _sequences_area;
     std::unique_ptr<StatisticsArea> _statistics_area;
-    class DiagnosticsHostAdapter;
     std::unique_ptr<DiagnosticsArea> _diagnostics_area;
     std::unique_ptr<MenusArea> _menus_area;
-    class MenusHostAdapter;
-    class ProjectHostAdapter;
     std::unique_ptr<ProjectArea> _project_area;
     std::unique_ptr<WordListArea> _word_list_area;
-    class WordListHostAdapter;
     std::unique_ptr<ConcordanceArea> _concordance_area;
-    class ConcordanceHostAdapter;
     std::unique_ptr<TranscriptArea> _transcript_area;
-    class TranscriptHostAdapter;
     std::unique_ptr<ClipboardArea> _clipboard_area;
-    class ImportHostAdapter;
     std::unique_ptr<ImportHostAdapter> _import_host;
     std::unique_ptr<ImportArea> _import_area;
-    // Before the area, which it outlives.
     std::unique_ptr<CorpusArea> _corpus_area;
     std::unique_ptr<AppearanceArea> _appearance_area;
-    class ShellHostAdapter;
     std::unique_ptr<ShellArea> _shell_area;
     std::unique_ptr<SettingsArea> _settings_area;
-
-    // The window tests read and steer the state directly.
-    friend class TestMainWindow;
-    friend class TestMainDeclarations;
-    friend class TestMainWindowClipboard;
-    friend class TestWindowEventFilter;
-    friend class TestCorpusLists;
-    friend class TestImportJobs;
-    friend class TestHeavyOperationQueue;
-    friend class TestOutputPaths;
-    friend class TestProjectTracking;
-    friend class TestPerformanceRecord;
-    friend class TestWorkspaceSwitching;
-    // housekeeping/
-    friend class TestHousekeepingLocalData;
-    friend class TestRecoveryCopies;
-    friend class TestRecoveryOffer;
-
-    friend class TestTableExport;
-    friend class TestTranscriptWorkspace;
-    friend class TestTranscriptCommands;
-    friend class TestDeleteTexts;
-    friend class TestConcordancePage;
-
-    // ---- Clipboard --------------------------------------------------------------------------
-
     class ClipboardHostAdapter;
+    class ConcordanceHostAdapter;
+    class CorpusHostAdapter;
+    class DiagnosticsHostAdapter;
+    class HousekeepingHostAdapter;
+    class MenusHostAdapter;
+    class ProjectHostAdapter;
+    class ServicesHostAdapter;
+    class ShellHostAdapter;
+    class TranscriptHostAdapter;
+    class WordListHostAdapter;
 
-    friend class TestMergeGroupItems;
-    friend class TestProjectSaveRestore;
-    friend class TestProjectCommands;
-    friend class TestProjectRoundTrip;
-    friend class TestScopeSpeakers;
+    // What the crash snapshot reads of the running work, the workspace state's entries
+    // (which read and set controls of every workspace) and the project commands' own steps.
+    struct DiagnosticProbes;
+    class ProjectState;
+    struct ProjectCommands;
 
     using TranscriptUndoSnapshot = veldran::window::TranscriptUndoSnapshot;
 
@@ -1596,115 +1145,15 @@ private:
     // its timeout and starts it when there is work to collect. Without an interval the
     // delay is given when it is started.
     QTimer *make_timer(bool single_shot, std::optional<int> interval_ms);
-    // Seconds of the monotonic clock that every elapsed time of the program is read from.
-    static double monotonic_seconds();
-    // The diagnostic key of an operation name: stripped, case-folded, blanks as "_", then
-    // one of the known keys or "unknown".
-    static QString _diagnostic_operation_name(const QString &value);
-    // What the crash snapshot reads of the running work (diagnostics/main_window_diagnostic_probes.cpp).
-    struct DiagnosticProbes;
-
-    // ---- Project ----------------------------------------------------------------------------
-
-    // While set, changes do not mark the project dirty: during construction and while a
-    // project is restored.
-    bool _project_tracking_suspended = true;
-
-    // ---- Project save and restore -----------------------------------------------------------
-
-    // The workspace state's entries, which read and set controls of every workspace
-    // (project/project_state.h).
-    class ProjectState;
-
-    // The project commands' own steps (project/main_window_project.cpp).
-    struct ProjectCommands;
-
-    friend class TestDiagnosticsCrashSession;
-
-    // ---- Window services --------------------------------------------------------------------
-
-    // Implements the services' host by forwarding to the window's members.
-    class ServicesHostAdapter;
-
-    // ---- Revisions --------------------------------------------------------------------------
 
     int _project_revision = 0;
-    int _corpus_revision = 0;
-    std::optional<int> _last_saved_corpus_revision;
-
-    // ---- Word-index caches ------------------------------------------------------------------
-
     class WordIndexCachesHostAdapter;
     std::unique_ptr<WordIndexCaches> _word_index_caches;
 
-    // ---- Speaker caches ---------------------------------------------------------------------
-
-    // Text files per speaker code, for narrowing searches by speaker.
-    QHash<QString, QStringList> _speaker_scope_file_cache;
-    // -1 never matches a corpus revision, so the first use builds the cache.
-    int _speaker_scope_file_cache_revision = -1;
-    QHash<QString, SpeakerCodeReport> _speaker_code_report_cache;
-
-    // ---- Concordance search tests -----------------------------------------------------------
-
-
-    // ---- Word list --------------------------------------------------------------------------
-
-    bool _word_list_keyboard_navigating = false;
-
-    // ---- Word search ------------------------------------------------------------------------
-
-    bool concordance_page_visible() const;
-
-    // ---- Corpus data ------------------------------------------------------------------------
-
-    // Cached hover texts of text files.
-    QHash<QString, QString> _corpus_file_tooltip_cache;
-    // Per text name: its undo snapshots, oldest first (in memory only).
-    veldran::OrderedMap<QString, std::vector<TranscriptUndoSnapshot>> _transcript_undo_history;
-
-    // ---- Corpus import ----------------------------------------------------------------------
-
     friend class FileImportJob;
     friend class PastedImportJob;
-    friend class TestImportSteps;
-    friend class TestMainWindowWordIndexes;
-    friend class TestMainWindowWordSearch;
-
-    // Whether the running file import was asked to stop, for the crash snapshot.
-    bool file_import_cancelling() const;
-
-    // The corrected text of the last review that continued an import.
-    std::optional<QString> _last_reviewed_text;
-    // The transcript review dialog, run over the window.
-    std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
-                                             int error_index);
-
-    // ---- Clipboard and analysis scope -------------------------------------------------------
-
-    // The sidebar lists are being synchronised to the scope; their selection signals are
-    // ignored meanwhile.
-    bool _syncing_active_selection = false;
-
-    // ---- Wiring, event filter and close -----------------------------------------------------
-
-
-    // Set once the close stopped the analyses: whatever a run still sends is dropped.
-    bool _analyses_shut_down = false;
-
-    // ---- corpus/: sidebar lists -------------------------------------------------------------
-
-    class CorpusHostAdapter;
-
-    // ---- Shell: rail, window frame and keyboard navigation ----------------------------------
-
-    void _sync_context_unit_keyboard_focus();
-
-    // ---- Window services --------------------------------------------------------------------
-
-    // Set while the window is destroyed: no tracked signal reaches its half-gone state.
-    bool _window_destroying = false;
-    // The local date and time; tests fix it.
-    std::function<QDateTime()> _local_now = [] { return QDateTime::currentDateTime(); };
-    // Test hook: sees every toast shown; the program leaves it unset.
+    // Sets the revision a recovery copy is taken at.
+    friend class TestHousekeepingLocalData;
+    // Probes the protected event handlers too.
+    friend class TestMainDeclarations;
 };

@@ -4,7 +4,10 @@
 // outlive the window and delete the clipboard store, which holds research data.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
@@ -48,7 +51,7 @@ void Main::WindowClosing::run_close_step(const char *name, const std::function<v
 
 void Main::close_keeping_recovery_copy()
 {
-    if (project_dirty) {
+    if (project_shared().project_dirty) {
         // A copy still being written is of an older state: the present one follows it,
         // and the close waits for both.
         _consume_recovery_future(true);
@@ -67,7 +70,7 @@ void Main::closeEvent(QCloseEvent *event)
         // Without an answer, unsaved changes are not given up.
         window_closing()._close_step_failures.append(
             QStringLiteral("maybe_save_changes: %1").arg(QString::fromUtf8(error.what())));
-        may_close = !project_dirty;
+        may_close = !project_shared().project_dirty;
     }
     if (!may_close) {
         event->ignore();
@@ -98,7 +101,7 @@ void Main::closeEvent(QCloseEvent *event)
                                     [this] { window_closing().shutdown_running_analyses(); });
     window_closing().run_close_step("clear_recovery_snapshot", [this] {
         // Changes the user has settled need no copy any more; unsettled ones keep theirs.
-        if (!project_dirty) {
+        if (!project_shared().project_dirty) {
             clear_recovery_snapshot();
         }
     });
@@ -111,8 +114,8 @@ void Main::closeEvent(QCloseEvent *event)
     window_closing().run_close_step("save_window_placement", [this] { services_part().save_window_placement(); });
     // Only now: the save and the recovery copy read the clipboard rows while they write.
     window_closing().run_close_step("release_clipboard_storage", [this] {
-        if (table_results_to_export_model != nullptr) {
-            table_results_to_export_model->release_storage();
+        if (transcript_shared().table_results_to_export_model != nullptr) {
+            transcript_shared().table_results_to_export_model->release_storage();
         }
     });
     event->accept();
@@ -130,7 +133,8 @@ void Main::WindowClosing::shutdown_runtime_services()
     run_close_step("shutdown_native_desktop_menus", [this] { _window._menus_area->shutdown_native_desktop_menus(); });
     run_close_step("shutdown_analysis_cache_cleanup",
                    [this] { _window.concordance_part().shutdown_analysis_cache_cleanup(); });
-    run_close_step("shutdown_word_count_index_cache", [this] { _window.shutdown_word_count_index_cache(); });
+    run_close_step("shutdown_word_count_index_cache",
+                   [this] { _window.concordance_shared().shutdown_word_count_index_cache(); });
     run_close_step("shutdown_speaker_tooltip_statistics",
                    [this] { _window._transcript_area->shutdown_speaker_figures(); });
     run_close_step("shutdown_concordance_word_context_preparation",
@@ -139,7 +143,7 @@ void Main::WindowClosing::shutdown_runtime_services()
 
 void Main::WindowClosing::shutdown_running_analyses()
 {
-    _window._analyses_shut_down = true;
+    _window.concordance_shared()._analyses_shut_down = true;
     _window._transcript_area->shutdown_load_threads();
     _window.word_list_part().shutdown_word_list_run();
     _window._concordance_area->request_search_cancel();

@@ -4,9 +4,12 @@
 // which of two interested steps sees an event first.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/event_filter_steps.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/sequences/sequences_part.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
@@ -95,10 +98,10 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
             _statistics_area->position_progress();
         }
         if (same(watched, controls().calm_active_selection_card)) {
-            update_active_selection_block();
+            concordance_shared().update_active_selection_block();
         }
         if (same(watched, controls().calm_navigation_rail)) {
-            fit_window_minimum_to_workspaces();
+            shell_shared().fit_window_minimum_to_workspaces();
         }
     }
 
@@ -228,7 +231,7 @@ bool Main::EventFilterSteps::filter_concordance_table_keys(QObject *watched, QEv
         _window.table_results_concordance->clearSelection();
         handled = true;
     } else if (key_event->matches(QKeySequence::SelectAll)) {
-        handled = _window.select_all_concordance_results();
+        handled = _window.concordance_shared().select_all_concordance_results();
     } else if (key_event->matches(QKeySequence::Copy)) {
         handled = _window._clipboard_area->copy_concordance_rows(_window._clipboard_area->concordance_selected_rows());
     }
@@ -287,7 +290,7 @@ bool Main::EventFilterSteps::filter_word_list_sidebar(QObject *watched, QEvent *
         if (navigation_key(key_event->key())) {
             // The list moves its current word; the search waits for the real release.
             cancel_typeahead();
-            _window._word_list_keyboard_navigating = true;
+            _window.word_list_shared()._word_list_keyboard_navigating = true;
             if (_window.controls().word_list_browse_timer != nullptr) {
                 _window.controls().word_list_browse_timer->stop();
             }
@@ -296,7 +299,7 @@ bool Main::EventFilterSteps::filter_word_list_sidebar(QObject *watched, QEvent *
     if (type == QEvent::KeyRelease) {
         auto *key_event = static_cast<QKeyEvent *>(event);
         if (navigation_key(key_event->key()) && !key_event->isAutoRepeat()) {
-            _window._word_list_keyboard_navigating = false;
+            _window.word_list_shared()._word_list_keyboard_navigating = false;
             if (_window.controls().word_list_browse_timer != nullptr &&
                 _window.tabWidget_Concordance->currentWidget() == _window.tab_5) {
                 _window.controls().word_list_browse_timer->start();
@@ -305,7 +308,7 @@ bool Main::EventFilterSteps::filter_word_list_sidebar(QObject *watched, QEvent *
     }
     if (type == QEvent::FocusOut) {
         cancel_typeahead();
-        _window._word_list_keyboard_navigating = false;
+        _window.word_list_shared()._word_list_keyboard_navigating = false;
     }
     if (type == QEvent::KeyPress && is_return(key_of(event))) {
         cancel_typeahead();

@@ -4,9 +4,12 @@
 // checking who else listens.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/part_slot.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/corpus/corpus_part.h"
 #include "window/menus/menus_part.h"
 #include "window/shell/shell_part.h"
@@ -41,7 +44,8 @@ void Main::Handel_Buttons()
     connect(tabWidget, &QTabWidget::currentChanged, this, [this] { update_search_scope_options(); });
     for (QListWidget *list :
          {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
-        connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { set_active_selection_from_list(list); });
+        connect(list, &QListWidget::itemSelectionChanged, this,
+                [this, list] { concordance_shared().set_active_selection_from_list(list); });
     }
     connect(controls().field_search_scope, &ScopeLineEdit::clearScopeRequested, this,
             veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::clear_live_search_scope));
@@ -66,18 +70,20 @@ void Main::Handel_Buttons()
     connect(actionDelete_All, &QAction::triggered, this, [this] { _corpus_area->delete_all_texts(); });
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
     connect(shell_part().action_check_selected_formatting, &QAction::triggered, this,
-            [this] { check_selected_corpus_formatting(); });
+            [this] { transcript_shared().check_selected_corpus_formatting(); });
     connect(shell_part().action_check_all_formatting, &QAction::triggered, this,
             [this] { transcript_part().check_entire_corpus_formatting(); });
-    connect(table_results_concordance, &QAbstractItemView::doubleClicked, this,
-            &Main::open_concordance_result_in_file_view);
+    connect(
+        table_results_concordance, &QAbstractItemView::doubleClicked, this,
+        veldran::window::part_slot(transcript_shared(), &Main::TranscriptShared::open_concordance_result_in_file_view));
     connect(btn_File_View_Show, &QPushButton::clicked, this, &Main::file_view);
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this, &Main::load_selected_file_when_file_view_opens);
     connect(tabWidget_Concordance, &QTabWidget::currentChanged, this,
             veldran::window::part_slot(word_list_part(), &Main::WordListPart::show_default_word_list_for_main_tab));
     connect(listview_files_conc, &QListWidget::itemSelectionChanged, this,
             &Main::load_selected_file_when_file_view_opens);
-    connect(btn_clear_results_FVIEW, &QPushButton::clicked, this, &Main::clear_file_view);
+    connect(btn_clear_results_FVIEW, &QPushButton::clicked, this,
+            veldran::window::part_slot(transcript_shared(), &Main::TranscriptShared::clear_file_view));
 
     // The concordance results heading sorts only through the area's sort_by_header, and
     // only on the columns that have an order; the filter keeps the other headings' clicks
@@ -160,6 +166,7 @@ bool Main::no_files_uploaded()
     if (listview_files_conc->count() > 0) {
         return false;
     }
-    display_info_box(QStringLiteral("You have not uploaded any file yet, please upload files to search in."));
+    services_shared().display_info_box(
+        QStringLiteral("You have not uploaded any file yet, please upload files to search in."));
     return true;
 }

@@ -4,7 +4,31 @@
 // Tab route and the event filter compare with them, the project state and the crash
 // snapshot read them. Each stays null until the area that builds it has run.
 
+#include "widgets/transcript_text_edit.h"
 #include "window/core/main_window.h"
+
+class CalmChevronToolButton;
+class CalmMatchComboBox;
+class CalmNavigationRail;
+class CalmProjectHeader;
+class ElegantSpinBox;
+class FlipActionButton;
+class QAbstractButton;
+class QAbstractSpinBox;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QShortcut;
+class QStackedWidget;
+class QTabWidget;
+class ScopeLineEdit;
+class StatisticsPrimaryDelegate;
+class VeldranModalScrim;
+class WordListSidebarDelegate;
 
 class Main::SharedControls {
 public:

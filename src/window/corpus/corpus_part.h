@@ -8,6 +8,8 @@
 #include "window/core/window_part.h"
 #include "window/corpus/corpus_host.h"
 
+class CorpusHost;
+
 class Main::CorpusPart : public WindowPart {
 public:
     using WindowPart::WindowPart;

@@ -3,8 +3,15 @@
 // that take drops, the window's look, the import and the open a drop starts, the prompts
 // and menus, and the text commands the lists' menus run.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/corpus/corpus_part.h"
 
 #include "base/item_roles_and_limits.h"
@@ -27,11 +34,11 @@ public:
     Ui_MainWindow &corpus_form() override { return _window; }
     std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries(const QString &mode) const override
     {
-        return _window.word_list_sidebar_entries_for_mode(mode);
+        return _window.corpus_shared().word_list_sidebar_entries_for_mode(mode);
     }
     void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries) override
     {
-        _window.refresh_word_list_sidebar(entries);
+        _window.word_list_shared().refresh_word_list_sidebar(entries);
     }
     CorpusDropCards corpus_drop_cards() const override
     {
@@ -45,7 +52,7 @@ public:
     QColor corpus_drop_accent() const override { return _window.accent_colors().base; }
     bool import_dropped_files(const QStringList &paths) override { return _window.start_file_import(paths); }
     bool open_dropped_project(const QString &path) override { return _window.load_state(path); }
-    void show_corpus_status(const QString &message) override { _window.display_file_status(message); }
+    void show_corpus_status(const QString &message) override { _window.services_shared().display_file_status(message); }
     bool confirm_corpus_change(const QString &title, const QString &text) override
     {
         return _window.ask_yes_no(title, text, QMessageBox::No) == QMessageBox::Yes;
@@ -56,48 +63,54 @@ public:
         return answer.second ? std::optional<QString>(answer.first) : std::nullopt;
     }
     QVariant run_corpus_popup(VeldranPopupWindow *popup) override { return _window.execute_veldran_popup(popup); }
-    QMenu *create_corpus_menu(QWidget *parent) override { return _window.create_popup_menu(parent); }
+    QMenu *create_corpus_menu(QWidget *parent) override
+    {
+        return _window.appearance_shared().create_popup_menu(parent);
+    }
     QAction *exec_corpus_menu(QMenu *menu, const QPoint &position) override
     {
-        return _window.exec_popup_menu(menu, position);
+        return _window.appearance_shared().exec_popup_menu(menu, position);
     }
-    void set_active_selection_from_list(QListWidget *list) override { _window.set_active_selection_from_list(list); }
+    void set_active_selection_from_list(QListWidget *list) override
+    {
+        _window.concordance_shared().set_active_selection_from_list(list);
+    }
     void refresh_search_scope() override { _window.update_search_scope_options(); }
     void run_text_command(TextCommand command) override
     {
         switch (command) {
         case TextCommand::open_in_transcript:
-            _window.show_selected_transcription();
+            _window.transcript_shared().show_selected_transcription();
             break;
         case TextCommand::text_information:
-            _window.show_selected_text_information();
+            _window.transcript_shared().show_selected_text_information();
             break;
         case TextCommand::check_formatting:
-            _window.check_selected_corpus_formatting();
+            _window.transcript_shared().check_selected_corpus_formatting();
             break;
         case TextCommand::edit_transcript:
-            _window.edit_selected_corpus_text();
+            _window.transcript_shared().edit_selected_corpus_text();
             break;
         case TextCommand::replace_text:
-            _window.replace_selected_corpus_text();
+            _window.transcript_shared().replace_selected_corpus_text();
             break;
         case TextCommand::export_transcript:
-            _window.export_selected_transcript();
+            _window.transcript_shared().export_selected_transcript();
             break;
         case TextCommand::undo_last_change:
-            _window.undo_last_transcript_change();
+            _window.transcript_shared().undo_last_transcript_change();
             break;
         }
     }
     bool has_transcript_undo(const QString &name) const override
     {
-        const auto history = _window._transcript_undo_history.find(name);
-        return history != _window._transcript_undo_history.end() && !history->second.empty();
+        const auto history = _window.transcript_shared()._transcript_undo_history.find(name);
+        return history != _window.transcript_shared()._transcript_undo_history.end() && !history->second.empty();
     }
-    void rename_corpus_file(QListWidgetItem *item) override { _window.rename_corpus_file(item); }
+    void rename_corpus_file(QListWidgetItem *item) override { _window.transcript_shared().rename_corpus_file(item); }
     void prompt_rename_speaker_code(QListWidgetItem *item) override { _window.prompt_rename_speaker_code(item); }
     void delete_selected_texts() override { _window.corpus_part().delete_selected_items(); }
-    void clear_all_corpus_data() override { _window.clear_all_data(); }
+    void clear_all_corpus_data() override { _window.project_shared().clear_all_data(); }
 
 private:
     Main &_window;
@@ -109,31 +122,49 @@ void Main::CorpusPart::make_corpus_area()
     _window._corpus_area = std::make_unique<CorpusArea>(_window, *_corpus_host);
 }
 
-void Main::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
+void Main::CorpusShared::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
 {
-    _corpus_area->fill_sidebar_list(view, fill);
+    _window._corpus_area->fill_sidebar_list(view, fill);
 }
 
-std::optional<bool> Main::set_sidebar_sort_mode(QListWidget *view, const QString &mode)
+std::optional<bool> Main::CorpusShared::set_sidebar_sort_mode(QListWidget *view, const QString &mode)
 {
-    return _corpus_area->set_sidebar_sort_mode(view, mode);
+    return _window._corpus_area->set_sidebar_sort_mode(view, mode);
 }
 
-const QList<QPointer<ScopeLineEdit>> &Main::sidebar_filter_edits() const { return _corpus_area->filter_edits(); }
-
-const QList<QPointer<QFrame>> &Main::sidebar_sort_rows() const { return _corpus_area->sort_rows(); }
-
-const QList<QPointer<QAbstractButton>> &Main::sidebar_sort_buttons() const { return _corpus_area->sort_buttons(); }
-
-ScopeLineEdit *Main::sidebar_filter_for(QListWidget *view) const { return _corpus_area->filter_for(view); }
-
-QPushButton *Main::sidebar_sort_button_for(QListWidget *view) const { return _corpus_area->sort_button_for(view); }
-
-QLabel *Main::sidebar_sort_label_for(QListWidget *view) const { return _corpus_area->sort_label_for(view); }
-
-QString Main::sidebar_sort_mode(QListWidget *view, const QString &fallback) const
+const QList<QPointer<ScopeLineEdit>> &Main::CorpusShared::sidebar_filter_edits() const
 {
-    return _corpus_area->sort_mode(view, fallback);
+    return _window._corpus_area->filter_edits();
+}
+
+const QList<QPointer<QFrame>> &Main::CorpusShared::sidebar_sort_rows() const
+{
+    return _window._corpus_area->sort_rows();
+}
+
+const QList<QPointer<QAbstractButton>> &Main::CorpusShared::sidebar_sort_buttons() const
+{
+    return _window._corpus_area->sort_buttons();
+}
+
+ScopeLineEdit *Main::CorpusShared::sidebar_filter_for(QListWidget *view) const
+{
+    return _window._corpus_area->filter_for(view);
+}
+
+QPushButton *Main::CorpusShared::sidebar_sort_button_for(QListWidget *view) const
+{
+    return _window._corpus_area->sort_button_for(view);
+}
+
+QLabel *Main::CorpusShared::sidebar_sort_label_for(QListWidget *view) const
+{
+    return _window._corpus_area->sort_label_for(view);
+}
+
+QString Main::CorpusShared::sidebar_sort_mode(QListWidget *view, const QString &fallback) const
+{
+    return _window._corpus_area->sort_mode(view, fallback);
 }
 
 QStringList Main::dropped_local_files(const QMimeData *mime_data) { return CorpusArea::dropped_local_files(mime_data); }
@@ -146,11 +177,17 @@ QListWidgetItem *Main::add_merge_item(QListWidget *list_widget, const QStringLis
     return _corpus_area->add_merge_item(list_widget, members, name, kind, group_id);
 }
 
-QStringList Main::merge_item_members(const QListWidgetItem *item) { return CorpusArea::merge_item_members(item); }
+QStringList Main::CorpusShared::merge_item_members(const QListWidgetItem *item)
+{
+    return CorpusArea::merge_item_members(item);
+}
 
-QString Main::group_item_name(const QListWidgetItem *item) { return CorpusArea::group_item_name(item); }
+QString Main::CorpusShared::group_item_name(const QListWidgetItem *item) { return CorpusArea::group_item_name(item); }
 
-QString Main::group_item_kind(const QListWidgetItem *item) const { return _corpus_area->group_item_kind(item); }
+QString Main::CorpusShared::group_item_kind(const QListWidgetItem *item) const
+{
+    return _window._corpus_area->group_item_kind(item);
+}
 
 QString Main::merge_item_text(const QStringList &members, const QString &name, const QString &kind,
                               const QListWidgetItem *item) const
@@ -162,7 +199,10 @@ QString Main::compact_group_preview(const QStringList &members) { return CorpusA
 
 QString Main::group_count_text(const QString &kind, int count) { return CorpusArea::group_count_text(kind, count); }
 
-void Main::update_group_item_display(QListWidgetItem *item) { _corpus_area->update_group_item_display(item); }
+void Main::CorpusShared::update_group_item_display(QListWidgetItem *item)
+{
+    _window._corpus_area->update_group_item_display(item);
+}
 
 QListWidgetItem *Main::find_group_by_members(QListWidget *list_widget, const QStringList &members,
                                              const QListWidgetItem *exclude) const
@@ -177,16 +217,16 @@ std::optional<QString> Main::validate_group_name(const QString &name, const QLis
 
 void Main::rename_group_item(QListWidgetItem *item) { _corpus_area->rename_group_item(item); }
 
-void Main::retain_available_merge_members(QListWidget *list, const QStringList &available)
+void Main::CorpusShared::retain_available_merge_members(QListWidget *list, const QStringList &available)
 {
-    _corpus_area->retain_available_merge_members(list, available);
+    _window._corpus_area->retain_available_merge_members(list, available);
 }
 
 void Main::refresh_create_group_action() { _corpus_area->refresh_create_group_action(); }
 
-bool Main::sidebar_list_sorting(QListWidget *view) const { return _corpus_area->sorting(view); }
+bool Main::CorpusShared::sidebar_list_sorting(QListWidget *view) const { return _window._corpus_area->sorting(view); }
 
-bool Main::sidebar_list_filling(QListWidget *view) const { return _corpus_area->filling(view); }
+bool Main::CorpusShared::sidebar_list_filling(QListWidget *view) const { return _window._corpus_area->filling(view); }
 
 void Main::CorpusPart::apply_system_font()
 {
@@ -200,10 +240,12 @@ sb::FrequencySortKey Main::sidebar_frequency_sort_key(const QListWidgetItem *ite
 {
     return sb::frequency_sort_key(item->data(WORD_LIST_FREQUENCY_ROLE), item->text(), descending);
 }
-std::optional<std::vector<Main::SidebarWordEntry>> Main::word_list_sidebar_entries_for_mode(const QString &mode) const
+std::optional<std::vector<Main::SidebarWordEntry>> Main::CorpusShared::word_list_sidebar_entries_for_mode(
+    const QString &mode) const
 {
     namespace vm = veldran::models;
-    QAbstractItemModel *model = tableWidget_word_list != nullptr ? tableWidget_word_list->model() : nullptr;
+    QAbstractItemModel *model =
+        _window.tableWidget_word_list != nullptr ? _window.tableWidget_word_list->model() : nullptr;
     std::optional<std::vector<int>> allowed_source_rows;
     if (auto *index_proxy = qobject_cast<vm::WordListIndexProxyModel *>(model)) {
         if (const vm::RowListPtr rows = index_proxy->visible_source_rows()) {

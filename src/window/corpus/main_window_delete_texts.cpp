@@ -1,7 +1,14 @@
 // Deleting the selected texts and carrying the deletion into everything that names them.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/corpus/corpus_part.h"
 
 #include <QListWidget>
@@ -12,13 +19,13 @@ void Main::CorpusPart::delete_selected_items()
 {
     const QList<QListWidgetItem *> selected = _window.listview_files_conc->selectedItems();
     if (selected.isEmpty()) {
-        _window.display_file_status(QStringLiteral("Please select an item to delete."));
+        _window.services_shared().display_file_status(QStringLiteral("Please select an item to delete."));
         return;
     }
     // An addition copies rows of the corpus's texts while it runs or waits; deleting texts
     // under it would leave it feeding rows of texts that no longer exist.
-    if (_window.heavy_operation_is_active(QStringLiteral("clipboard_add")) ||
-        _window.heavy_operation_is_queued(QStringLiteral("clipboard_add"))) {
+    if (_window.services_shared().heavy_operation_is_active(QStringLiteral("clipboard_add")) ||
+        _window.services_shared().heavy_operation_is_queued(QStringLiteral("clipboard_add"))) {
         _window.show_toast(
             QStringLiteral("Texts cannot be deleted while a VELDRAN Clipboard addition is queued or running."), 5000);
         return;
@@ -46,11 +53,11 @@ void Main::CorpusPart::delete_selected_items()
         delete _window.listview_files_conc->takeItem(_window.listview_files_conc->row(item));
     }
     const QSet<QString> deleted_set(deleted.begin(), deleted.end());
-    _window.combined_files_lines =
-        std::make_shared<const veldran::CorpusTable>(_window.combined_files_lines->without_texts(deleted_set));
+    _window.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+        _window.transcript_shared().combined_files_lines->without_texts(deleted_set));
     for (const QString &name : deleted) {
-        _window.import_metadata.erase(name);
-        _window._transcript_undo_history.erase(name);
+        _window.transcript_shared().import_metadata.erase(name);
+        _window.transcript_shared()._transcript_undo_history.erase(name);
     }
 
     QStringList remaining;
@@ -60,19 +67,19 @@ void Main::CorpusPart::delete_selected_items()
             remaining << name;
         }
     }
-    _window.retain_available_merge_members(_window.listview_files_conc_merged, remaining);
+    _window.corpus_shared().retain_available_merge_members(_window.listview_files_conc_merged, remaining);
 
-    const QStringList speakers = _window.get_speaker_names();
+    const QStringList speakers = _window.import_shared().get_speaker_names();
     _window.listview_speaker_code->clear();
-    _window.add_speaker_code_items(speakers);
-    _window.actual_speaker_code_names = speakers;
-    _window.retain_available_merge_members(_window.listview_speaker_code_merged, speakers);
+    _window.import_shared().add_speaker_code_items(speakers);
+    _window.project_shared().actual_speaker_code_names = speakers;
+    _window.corpus_shared().retain_available_merge_members(_window.listview_speaker_code_merged, speakers);
 
-    _window.forget_corpus_selections();
+    _window.corpus_shared().forget_corpus_selections();
 
-    _window.clear_results_conc();
-    _window.clear_wordlist();
-    _window.clear_file_view();
+    _window.concordance_shared().clear_results_conc();
+    _window.word_list_shared().clear_wordlist();
+    _window.transcript_shared().clear_file_view();
 
     veldran::ordered_json change = veldran::ordered_json::object();
     change["kind"] = "delete_files";
@@ -84,14 +91,15 @@ void Main::CorpusPart::delete_selected_items()
     _window.mark_project_dirty();
 }
 
-void Main::forget_corpus_selections()
+void Main::CorpusShared::forget_corpus_selections()
 {
-    conc_selected_files.reset();
-    conc_selected_speakers.reset();
-    wordlist_selected_files.reset();
-    wordlist_selected_speakers.reset();
-    last_concordance_request.reset();
-    for (QWidget *button : {controls().btn_update_context.data(), controls().btn_update_context_words.data()}) {
+    _window.conc_selected_files.reset();
+    _window.conc_selected_speakers.reset();
+    _window.wordlist_selected_files.reset();
+    _window.wordlist_selected_speakers.reset();
+    _window.concordance_shared().last_concordance_request.reset();
+    for (QWidget *button :
+         {_window.controls().btn_update_context.data(), _window.controls().btn_update_context_words.data()}) {
         if (button != nullptr) {
             button->setEnabled(false);
         }

@@ -2,8 +2,19 @@
 // seconds and flags. Every value is read from what the window already holds; no row is
 // fetched and no user text leaves these functions.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
@@ -207,7 +218,7 @@ std::optional<std::int64_t> Main::diagnostic_result_count(const QString &operati
         const auto *view = controls().statistics_tabs->currentWidget()->findChild<QTableView *>();
         model = view != nullptr ? view->model() : nullptr;
     } else if (key == QLatin1String("clipboard")) {
-        model = table_results_to_export_model;
+        model = transcript_shared().table_results_to_export_model;
     }
     return _diagnostic_model_count(model);
 }
@@ -226,11 +237,11 @@ ordered_json Main::DiagnosticProbes::active_operation(const Main &window)
     QString record_key;
     QString provisional;
     std::optional<double> started_at;
-    if (const auto &direct = window.diagnostic_direct_operation()) {
+    if (const auto &direct = window.services_shared().diagnostic_direct_operation()) {
         record_key = direct->key;
         provisional = direct->stage;
         started_at = direct->started_at;
-    } else if (const auto &active = window.active_heavy_operation()) {
+    } else if (const auto &active = window.services_shared().active_heavy_operation()) {
         record_key = active->key;
         provisional = active->stage;
         started_at = active->started_at;
@@ -239,7 +250,8 @@ ordered_json Main::DiagnosticProbes::active_operation(const Main &window)
         record["stage"] = "idle";
         record["status"] = "idle";
         record["elapsed_seconds"] = nullptr;
-        record["queued_operations"] = static_cast<std::int64_t>(window.queued_heavy_operation_count());
+        record["queued_operations"] =
+            static_cast<std::int64_t>(window.services_shared().queued_heavy_operation_count());
         record["cancellation_requested"] = false;
         return record;
     }
@@ -252,13 +264,13 @@ ordered_json Main::DiagnosticProbes::active_operation(const Main &window)
     bool cancellation = false;
     QString stage = provisional;
     if (name == QLatin1String("concordance")) {
-        cancellation = window.concordance_cancel_pending();
-        stage = cancellation                               ? QStringLiteral("cancelling")
-                : window.concordance_publication_waiting() ? QStringLiteral("publishing")
-                                                           : QStringLiteral("searching");
+        cancellation = window.concordance_shared().concordance_cancel_pending();
+        stage = cancellation                                                    ? QStringLiteral("cancelling")
+                : window.concordance_shared().concordance_publication_waiting() ? QStringLiteral("publishing")
+                                                                                : QStringLiteral("searching");
     } else if (name == QLatin1String("word_list") || name == QLatin1String("sequences")) {
-        cancellation =
-            name == QLatin1String("word_list") ? window.word_list_cancel_pending() : window.sequence_cancel_pending();
+        cancellation = name == QLatin1String("word_list") ? window.word_list_shared().word_list_cancel_pending()
+                                                          : window.sequences_shared().sequence_cancel_pending();
         stage = cancellation ? QStringLiteral("cancelling") : QStringLiteral("processing");
     } else if (name == QLatin1String("statistics") || name == QLatin1String("clipboard_add") ||
                name == QLatin1String("clipboard_clear")) {
@@ -269,7 +281,7 @@ ordered_json Main::DiagnosticProbes::active_operation(const Main &window)
     } else if (name == QLatin1String("open") || name == QLatin1String("transcript")) {
         stage = QStringLiteral("reading");
     } else if (name == QLatin1String("import")) {
-        cancellation = window.file_import_cancelling();
+        cancellation = window.import_shared().file_import_cancelling();
         if (cancellation) {
             stage = QStringLiteral("cancelling");
         }
@@ -281,8 +293,9 @@ ordered_json Main::DiagnosticProbes::active_operation(const Main &window)
     record["name"] = text_of(name);
     record["stage"] = stages.contains(stage) ? text_of(stage) : std::string("unknown");
     record["status"] = "running";
-    record["elapsed_seconds"] = started_at ? rounded_seconds(monotonic_seconds() - *started_at) : 0.0;
-    record["queued_operations"] = static_cast<std::int64_t>(window.queued_heavy_operation_count());
+    record["elapsed_seconds"] =
+        started_at ? rounded_seconds(DiagnosticsShared::monotonic_seconds() - *started_at) : 0.0;
+    record["queued_operations"] = static_cast<std::int64_t>(window.services_shared().queued_heavy_operation_count());
     record["cancellation_requested"] = cancellation;
     return record;
 }
@@ -292,7 +305,7 @@ QString Main::DiagnosticProbes::search_mode(const Main &window, std::int64_t que
     if (query_word_count <= 0) {
         return QStringLiteral("none");
     }
-    if (window.concordance_between_markers_active()) {
+    if (window.concordance_shared().concordance_between_markers_active()) {
         return QStringLiteral("between_markers");
     }
     if (checked(window.radio_starts_with)) {
@@ -312,7 +325,7 @@ QString Main::DiagnosticProbes::search_mode(const Main &window, std::int64_t que
 
 std::tuple<QString, std::int64_t, std::int64_t> Main::DiagnosticProbes::scope(const Main &window)
 {
-    const AnalysisScope &scope = window.active_analysis_scope;
+    const AnalysisScope &scope = window.concordance_shared().active_analysis_scope;
     const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
     const auto details = static_cast<std::int64_t>(scope.details.size());
     if (mode == QLatin1String("all")) {
@@ -335,7 +348,7 @@ std::tuple<QString, std::int64_t, std::int64_t> Main::DiagnosticProbes::scope(co
 
 std::optional<std::int64_t> Main::DiagnosticProbes::corpus_words(const Main &window)
 {
-    if (const veldran::CorpusStatisticsRecord *statistics = window.cached_corpus_statistics()) {
+    if (const veldran::CorpusStatisticsRecord *statistics = window.statistics_shared().cached_corpus_statistics()) {
         return non_negative(statistics->overview.words);
     }
     for (const auto &entry : window._word_index_caches->indexes()) {
@@ -346,7 +359,7 @@ std::optional<std::int64_t> Main::DiagnosticProbes::corpus_words(const Main &win
     return std::nullopt;
 }
 
-ordered_json Main::build_crash_diagnostic_snapshot()
+ordered_json Main::DiagnosticsShared::build_crash_diagnostic_snapshot()
 {
     static const QHash<QString, QString> workspace_kinds{
         {QStringLiteral("search"), QStringLiteral("concordance")},
@@ -358,54 +371,58 @@ ordered_json Main::build_crash_diagnostic_snapshot()
         {QStringLiteral("clipboard"), QStringLiteral("clipboard")},
     };
     // 1-3: the workspace, the query's size and the scope.
-    const QString kind = workspace_kinds.value(current_workspace_key(), QStringLiteral("unknown"));
-    const std::u32string query = lineEdit != nullptr ? veldran::code_points_of(lineEdit->text()) : std::u32string();
+    const QString kind =
+        workspace_kinds.value(_window.shell_shared().current_workspace_key(), QStringLiteral("unknown"));
+    const std::u32string query =
+        _window.lineEdit != nullptr ? veldran::code_points_of(_window.lineEdit->text()) : std::u32string();
     const auto query_characters = static_cast<std::int64_t>(query.size());
     const std::int64_t query_words = word_count(query);
-    const auto [scope_type, scope_files, scope_speakers] = DiagnosticProbes::scope(*this);
+    const auto [scope_type, scope_files, scope_speakers] = DiagnosticProbes::scope(*&_window);
     // 4-5: the screen and the look.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double scale = screen != nullptr ? veldran::py::round(screen->devicePixelRatio(), 3) : 1.0;
     static const QHash<QString, QString> styles{{QStringLiteral("calm"), QStringLiteral("classic")},
                                                 {QStringLiteral("aurora"), QStringLiteral("aurora")},
                                                 {QStringLiteral("clarity"), QStringLiteral("high_contrast")}};
-    const QString style = styles.value(appearance.visual_style, QStringLiteral("unknown"));
-    const QString mode = appearance.appearance_mode;
+    const QString style = styles.value(_window.appearance_shared().appearance.visual_style, QStringLiteral("unknown"));
+    const QString mode = _window.appearance_shared().appearance.appearance_mode;
     const bool known_mode =
         mode == QLatin1String("light") || mode == QLatin1String("dark") || mode == QLatin1String("system");
     // 6-8: the workspace's filter, minimum frequency and results.
     const QLineEdit *filter = nullptr;
     if (kind == QLatin1String("word_list")) {
-        filter = controls().word_list_filter_edit;
+        filter = _window.controls().word_list_filter_edit;
     } else if (kind == QLatin1String("sequences")) {
-        filter = controls().sequence_filter_edit.data();
+        filter = _window.controls().sequence_filter_edit.data();
     } else if (kind == QLatin1String("statistics")) {
-        filter = controls().statistics_filter_edit.data();
+        filter = _window.controls().statistics_filter_edit.data();
     }
     const bool filter_active = filter != nullptr && !veldran::py::strip(filter->text()).isEmpty();
     ordered_json minimum_frequency = nullptr;
     if (kind == QLatin1String("word_list")) {
-        const auto *spin = qobject_cast<const QSpinBox *>(controls().word_list_min_frequency.data());
+        const auto *spin = qobject_cast<const QSpinBox *>(_window.controls().word_list_min_frequency.data());
         minimum_frequency = spin != nullptr ? static_cast<std::int64_t>(spin->value()) : 1;
     } else if (kind == QLatin1String("sequences")) {
-        minimum_frequency = controls().sequence_min_frequency
-                                ? static_cast<std::int64_t>(controls().sequence_min_frequency->value())
+        minimum_frequency = _window.controls().sequence_min_frequency
+                                ? static_cast<std::int64_t>(_window.controls().sequence_min_frequency->value())
                                 : std::int64_t(1);
     }
-    const std::optional<std::int64_t> results = diagnostic_result_count(kind);
+    const std::optional<std::int64_t> results = _window.diagnostic_result_count(kind);
     // 9: the project file's size, the one file-system read.
     ordered_json project_size = nullptr;
-    const bool loaded = veldran_file_name && !veldran_file_name->isEmpty();
+    const bool loaded =
+        _window.project_shared().veldran_file_name && !_window.project_shared().veldran_file_name->isEmpty();
     if (loaded) {
         struct stat status {};
-        if (::stat(QFile::encodeName(*veldran_file_name).constData(), &status) == 0) {
+        if (::stat(QFile::encodeName(*_window.project_shared().veldran_file_name).constData(), &status) == 0) {
             project_size = static_cast<std::int64_t>(status.st_size);
         }
     }
     // 10-11: clipboard, caches and the last failure.
-    const std::int64_t clipboard_rows = _diagnostic_model_count(table_results_to_export_model).value_or(0);
-    const std::int64_t index_builds = _word_index_caches->running_writers();
-    const std::shared_ptr<const veldran::storage::CleanupReport> cleanup = _word_index_caches->cleanup_report();
+    const std::int64_t clipboard_rows =
+        _diagnostic_model_count(_window.transcript_shared().table_results_to_export_model).value_or(0);
+    const std::int64_t index_builds = _window._word_index_caches->running_writers();
+    const std::shared_ptr<const veldran::storage::CleanupReport> cleanup = _window._word_index_caches->cleanup_report();
 
     ordered_json snapshot = ordered_json::object();
     ordered_json runtime = ordered_json::object();
@@ -424,66 +441,70 @@ ordered_json Main::build_crash_diagnostic_snapshot()
 
     ordered_json workspace = ordered_json::object();
     workspace["current_workspace"] = text_of(kind);
-    workspace["last_action"] = text_of(last_diagnostic_action());
+    workspace["last_action"] = text_of(_window.services_shared().last_diagnostic_action());
     snapshot["workspace"] = workspace;
-    snapshot["operation"] = DiagnosticProbes::active_operation(*this);
+    snapshot["operation"] = DiagnosticProbes::active_operation(*&_window);
 
     ordered_json analysis = ordered_json::object();
-    analysis["search_mode"] = text_of(DiagnosticProbes::search_mode(*this, query_words));
+    analysis["search_mode"] = text_of(DiagnosticProbes::search_mode(*&_window, query_words));
     analysis["query_character_count"] = query_characters;
     analysis["query_word_count"] = query_words;
-    analysis["case_sensitive"] = checked(controls().check_case_sensitive);
-    analysis["join_apostrophes"] = keep_apostrophe_forms;
-    analysis["include_comments"] = checked(controls().check_search_comments);
-    analysis["exclude_exact"] = checked(controls().check_exclude_exact);
-    analysis["partial_final_word"] = checked(controls().check_partial_final_word);
+    analysis["case_sensitive"] = checked(_window.controls().check_case_sensitive);
+    analysis["join_apostrophes"] = _window.concordance_shared().keep_apostrophe_forms;
+    analysis["include_comments"] = checked(_window.controls().check_search_comments);
+    analysis["exclude_exact"] = checked(_window.controls().check_exclude_exact);
+    analysis["partial_final_word"] = checked(_window.controls().check_partial_final_word);
     analysis["between_max_words"] =
-        concordance_between_markers_active() && controls().calm_marker_limit_spin
-            ? ordered_json(static_cast<std::int64_t>(controls().calm_marker_limit_spin->value()))
+        _window.concordance_shared().concordance_between_markers_active() && _window.controls().calm_marker_limit_spin
+            ? ordered_json(static_cast<std::int64_t>(_window.controls().calm_marker_limit_spin->value()))
             : ordered_json(nullptr);
     analysis["scope_type"] = text_of(scope_type);
     analysis["selected_file_count"] = scope_files;
     analysis["selected_speaker_count"] = scope_speakers;
     analysis["result_count"] = results ? ordered_json(*results) : ordered_json(nullptr);
     analysis["word_list_ngram_size"] = 1;
-    analysis["sequence_length"] = controls().sequence_length_group
-                                      ? ordered_json(static_cast<std::int64_t>(current_sequence_length()))
-                                      : ordered_json(nullptr);
+    analysis["sequence_length"] =
+        _window.controls().sequence_length_group
+            ? ordered_json(static_cast<std::int64_t>(_window.sequences_shared().current_sequence_length()))
+            : ordered_json(nullptr);
     analysis["minimum_frequency"] = minimum_frequency;
-    analysis["comparison_mode"] = word_list_comparison_shown();
+    analysis["comparison_mode"] = _window.word_list_shared().word_list_comparison_shown();
     analysis["filter_active"] = filter_active;
     snapshot["analysis"] = analysis;
 
     ordered_json corpus = ordered_json::object();
-    corpus["rows"] = static_cast<std::int64_t>(combined_files_lines ? combined_files_lines->row_count() : 0);
-    const std::optional<std::int64_t> words = DiagnosticProbes::corpus_words(*this);
+    corpus["rows"] = static_cast<std::int64_t>(_window.transcript_shared().combined_files_lines
+                                                   ? _window.transcript_shared().combined_files_lines->row_count()
+                                                   : 0);
+    const std::optional<std::int64_t> words = DiagnosticProbes::corpus_words(*&_window);
     corpus["words"] = words ? ordered_json(*words) : ordered_json(nullptr);
-    corpus["text_files"] = static_cast<std::int64_t>(listview_files_conc->count());
-    corpus["speakers"] = static_cast<std::int64_t>(actual_speaker_code_names.size());
+    corpus["text_files"] = static_cast<std::int64_t>(_window.listview_files_conc->count());
+    corpus["speakers"] = static_cast<std::int64_t>(_window.project_shared().actual_speaker_code_names.size());
     snapshot["corpus"] = corpus;
 
     ordered_json project = ordered_json::object();
     project["loaded"] = loaded;
-    project["unsaved_changes"] = project_dirty;
+    project["unsaved_changes"] = _window.project_shared().project_dirty;
     project["project_size_bytes"] = project_size;
     project["schema_version"] = veldran::storage::SCHEMA_VERSION;
     snapshot["project"] = project;
 
     ordered_json storage = ordered_json::object();
-    storage["analysis_cache_entries"] = static_cast<std::int64_t>(_word_index_caches->indexes().size());
-    storage["word_index_ready"] = !_word_index_caches->indexes().empty();
+    storage["analysis_cache_entries"] = static_cast<std::int64_t>(_window._word_index_caches->indexes().size());
+    storage["word_index_ready"] = !_window._word_index_caches->indexes().empty();
     storage["index_builds_active"] = index_builds;
     storage["clipboard_rows"] = clipboard_rows;
-    storage["recovery_pending"] = recovery_copy_pending();
+    storage["recovery_pending"] = _window.project_shared().recovery_copy_pending();
     storage["analysis_cache_cleanup_removed_entries"] = cleanup ? non_negative(cleanup->removed_files) : 0;
     storage["analysis_cache_cleanup_reclaimed_bytes"] = cleanup ? non_negative(cleanup->removed_bytes) : 0;
     storage["analysis_cache_cleanup_error_count"] = cleanup ? non_negative(cleanup->error_count) : 0;
     snapshot["storage"] = storage;
 
-    snapshot["background_failure"] =
-        last_background_failure() ? *last_background_failure() : ordered_json(ordered_json::object());
+    snapshot["background_failure"] = _window.services_shared().last_background_failure()
+                                         ? *_window.services_shared().last_background_failure()
+                                         : ordered_json(ordered_json::object());
     ordered_json recent = ordered_json::array();
-    const std::deque<ordered_json> &history = performance_history();
+    const std::deque<ordered_json> &history = _window.services_shared().performance_history();
     const std::size_t first = history.size() > 5 ? history.size() - 5 : 0;
     for (std::size_t i = first; i < history.size(); ++i) {
         recent.push_back(recent_operation(history[i]));

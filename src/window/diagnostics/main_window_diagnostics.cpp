@@ -2,7 +2,12 @@
 // begun or ended, and the counts and times of the moment. The window's crash-diagnostics
 // and report operations hand over to the diagnostics area.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/diagnostics/diagnostics_part.h"
 
 #include "window/diagnostics/crash_diagnostic_text.h"
@@ -23,7 +28,7 @@
 #include <chrono>
 #include <exception>
 
-void Main::record_background_error(std::exception_ptr failure)
+void Main::DiagnosticsShared::record_background_error(std::exception_ptr failure)
 {
     // The thread that caught it has given up its work; the error goes to the handler of
     // errors of other threads, which reads no widgets.
@@ -99,23 +104,23 @@ void Main::note_background_failure(const QString &operation, const QString &erro
     failure["error_type"] = allowed_error_type(error_type).toStdString();
     failure["timestamp"] = _safe_crash_report_time().toStdString();
     failure["stack"] = frames;
-    last_background_failure() = failure;
-    last_diagnostic_action() = key;
-    refresh_crash_diagnostics_marker();
+    services_shared().last_background_failure() = failure;
+    services_shared().last_diagnostic_action() = key;
+    diagnostics_shared().refresh_crash_diagnostics_marker();
 }
 
-void Main::record_failed_background_timing(const QString &operation)
+void Main::DiagnosticsShared::record_failed_background_timing(const QString &operation)
 {
     std::optional<double> *started_at = nullptr;
     QString performance_label;
     if (operation == QLatin1String("concordance")) {
-        started_at = &concordance_started_at();
+        started_at = &_window.concordance_shared().concordance_started_at();
         performance_label = QStringLiteral("Dududividur");
     } else if (operation == QLatin1String("word_list")) {
-        started_at = &word_list_generation_started_at();
+        started_at = &_window.word_list_shared().word_list_generation_started_at();
         performance_label = QStringLiteral("Word list");
     } else if (operation == QLatin1String("sequences")) {
-        started_at = &sequence_generation_started_at();
+        started_at = &_window.sequences_shared().sequence_generation_started_at();
         performance_label = QStringLiteral("Sequences");
     } else {
         // The transcript view times its own failures.
@@ -126,10 +131,10 @@ void Main::record_failed_background_timing(const QString &operation)
     }
     const double elapsed = std::max(0.0, monotonic_seconds() - **started_at);
     started_at->reset();
-    record_performance(performance_label, elapsed, {}, false);
+    _window.record_performance(performance_label, elapsed, {}, false);
 }
 
-double Main::monotonic_seconds()
+double Main::DiagnosticsShared::monotonic_seconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -170,7 +175,10 @@ void Main::_write_json_atomically(const QString &destination, const veldran::ord
     DiagnosticsArea::write_json_atomically(destination, payload);
 }
 
-bool Main::refresh_crash_diagnostics_marker() { return _diagnostics_area->refresh_crash_diagnostics_marker(); }
+bool Main::DiagnosticsShared::refresh_crash_diagnostics_marker()
+{
+    return _window._diagnostics_area->refresh_crash_diagnostics_marker();
+}
 
 bool Main::DiagnosticsPart::prepare_crash_diagnostics_session()
 {
@@ -189,14 +197,20 @@ QString Main::crash_diagnostic_text(const veldran::ordered_json &report)
 
 bool Main::offer_pending_crash_diagnostic() { return _diagnostics_area->offer_pending_crash_diagnostic(); }
 
-bool Main::start_problem_report_send(const veldran::ordered_json &report)
+bool Main::DiagnosticsShared::start_problem_report_send(const veldran::ordered_json &report)
 {
-    return _diagnostics_area->start_problem_report_send(report);
+    return _window._diagnostics_area->start_problem_report_send(report);
 }
 
-std::optional<QString> Main::problem_report_draft() const { return _diagnostics_area->problem_report_draft(); }
+std::optional<QString> Main::DiagnosticsShared::problem_report_draft() const
+{
+    return _window._diagnostics_area->problem_report_draft();
+}
 
-void Main::keep_problem_report_draft(const QString &draft) { _diagnostics_area->set_problem_report_draft(draft); }
+void Main::DiagnosticsShared::keep_problem_report_draft(const QString &draft)
+{
+    _window._diagnostics_area->set_problem_report_draft(draft);
+}
 
 // The snapshot reads every workspace and the choice lives in the settings store, so both
 // stay with the window.
@@ -206,7 +220,7 @@ public:
 
     veldran::ordered_json build_crash_diagnostic_snapshot() override
     {
-        return _window.build_crash_diagnostic_snapshot();
+        return _window.diagnostics_shared().build_crash_diagnostic_snapshot();
     }
     bool crash_diagnostics_prompt_enabled() const override { return _window.crash_diagnostics_prompt_enabled(); }
 

@@ -1,8 +1,10 @@
 // The window's update operations hand over to the housekeeping area; the window shows what
 // the area offers in its menu entry and on the rail.
 
+#include "window/core/housekeeping_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/housekeeping/housekeeping_part.h"
 
 #include "window/housekeeping/housekeeping_area.h"
@@ -108,7 +110,10 @@ bool Main::update_notification_suppressed(const UpdateManifest &manifest, std::o
 
 bool Main::snooze_available_update(double days) { return _housekeeping_area->snooze_available_update(days); }
 
-bool Main::skip_available_update_version() { return _housekeeping_area->skip_available_update_version(); }
+bool Main::HousekeepingShared::skip_available_update_version()
+{
+    return _window._housekeeping_area->skip_available_update_version();
+}
 
 bool Main::open_available_update_page(bool checked)
 {
@@ -121,6 +126,6 @@ bool Main::open_update_address(const QUrl &url) { return QDesktopServices::openU
 void Main::refresh_calm_update_actions()
 {
     if (!controls().calm_navigation_rail.isNull()) {
-        controls().calm_navigation_rail->set_action_sections(calm_application_action_sections());
+        controls().calm_navigation_rail->set_action_sections(shell_shared().calm_application_action_sections());
     }
 }

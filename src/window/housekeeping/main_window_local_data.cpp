@@ -1,8 +1,11 @@
 // Clearing the disposable data the program keeps on this computer, category by category,
 // from the Settings prompt. Saved projects and imported transcripts are never touched.
 
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/housekeeping/housekeeping_part.h"
 
 #include "models/clipboard_store_folder.h"
@@ -63,10 +66,10 @@ int Main::remove_local_data_item(const QString &path, bool folder)
 
 RemovalResult Main::clear_analysis_cache_files()
 {
-    shutdown_word_count_index_cache();
+    concordance_shared().shutdown_word_count_index_cache();
     _word_index_caches->clear();
-    _speaker_scope_file_cache.clear();
-    _speaker_scope_file_cache_revision = -1;
+    concordance_shared()._speaker_scope_file_cache.clear();
+    concordance_shared()._speaker_scope_file_cache_revision = -1;
     return veldran::housekeeping::remove_private_storage_tree(
         analysis_cache_directory(),
         [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
@@ -74,14 +77,14 @@ RemovalResult Main::clear_analysis_cache_files()
 
 RemovalResult Main::clear_all_recovery_copies()
 {
-    hold_recovery_copies();
+    project_shared().hold_recovery_copies();
     // A folder the user named may hold anything of theirs, so only our own files go and
     // the folder stays; the default folder is ours and goes once it is empty.
     const bool default_folder = qEnvironmentVariable("VELDRAN_RECOVERY_DIR").isEmpty();
     RemovalResult result = veldran::housekeeping::remove_recovery_storage(
         recovery_directory(), default_folder,
         [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
-    forget_removed_recovery_copies();
+    project_shared().forget_removed_recovery_copies();
     return result;
 }
 
@@ -100,15 +103,16 @@ RemovalResult Main::clear_local_history_and_folders()
         }
         store->sync();
     }
-    rebuild_recent_projects_menu();
+    project_shared().rebuild_recent_projects_menu();
     return result;
 }
 
 RemovalResult Main::clear_orphaned_temporary_research_files()
 {
     QSet<QString> protected_paths;
-    if (table_results_to_export_model != nullptr && !table_results_to_export_model->database_path().isEmpty()) {
-        const QString store = table_results_to_export_model->database_path();
+    if (transcript_shared().table_results_to_export_model != nullptr &&
+        !transcript_shared().table_results_to_export_model->database_path().isEmpty()) {
+        const QString store = transcript_shared().table_results_to_export_model->database_path();
         protected_paths << store << store + QStringLiteral("-wal") << store + QStringLiteral("-shm");
     }
     // Stores live in this user's private folder; stores of older versions and upgrade

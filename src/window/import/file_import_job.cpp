@@ -2,7 +2,11 @@
 
 #include "base/unicode.h"
 #include "widgets/veldran_export_progress_popup.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
 
@@ -74,10 +78,10 @@ void FileImportJob::start()
 {
     owner->import_part().import_area().set_controls_busy(true);
     owner->begin_diagnostic_operation(QStringLiteral("import"), QStringLiteral("reading"));
-    owner->hold_prompt_scrim(true);
+    owner->services_shared().hold_prompt_scrim(true);
     if (!progress_dialog.isNull()) {
         progress_dialog->setProgress(0, total);
-        owner->show_csv_export_progress(progress_dialog);
+        owner->services_shared().show_csv_export_progress(progress_dialog);
     }
     _progress_timer->start();
     QTimer::singleShot(0, this, &FileImportJob::_start_next_file);
@@ -123,9 +127,10 @@ void FileImportJob::_start_next_file()
         _complete_current_file();
         return;
     }
-    owner->update_diagnostic_operation(QStringLiteral("reading"));
+    owner->services_shared().update_diagnostic_operation(QStringLiteral("reading"));
     set_status(QStringLiteral("Reading ") + name);
-    auto *worker = new veldran::ImportPreparationWorker(files[position], cancel_event, owner->_local_now);
+    auto *worker =
+        new veldran::ImportPreparationWorker(files[position], cancel_event, owner->import_shared()._local_now);
     worker->report_progress_to(_file_progress, 0.0, PREPARATION_SHARE);
     _start_worker(worker, &FileImportJob::_candidate_prepared);
 }
@@ -145,7 +150,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
         record(name, QStringLiteral("skipped"), detail);
         _complete_current_file();
     };
-    owner->update_diagnostic_operation(QStringLiteral("processing"));
+    owner->services_shared().update_diagnostic_operation(QStringLiteral("processing"));
     set_status(QStringLiteral("Checking ") + name);
     ci::ImportCandidate candidate = *veldran::import_candidate_of(prepared);
 
@@ -162,7 +167,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
     candidate = std::move(conflict->first);
     const std::optional<QString> replace_name = conflict->second;
 
-    owner->_last_reviewed_text.reset();
+    owner->import_shared()._last_reviewed_text.reset();
     const QString formatting =
         owner->resolve_formatting_errors(candidate.errors, candidate.file_name, candidate.review_text, name);
     if (_finished) {
@@ -174,7 +179,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
     }
     owner->import_part().import_area().apply_reviewed_text(candidate);
 
-    auto attributed = owner->resolve_missing_speaker_attribution(candidate);
+    auto attributed = owner->import_shared().resolve_missing_speaker_attribution(candidate);
     if (_finished) {
         return;
     }
@@ -292,7 +297,7 @@ void FileImportJob::cancel(bool notify)
     }
     _notify_cancel = notify;
     cancel_event->set();
-    owner->update_diagnostic_operation(QStringLiteral("cancelling"));
+    owner->services_shared().update_diagnostic_operation(QStringLiteral("cancelling"));
     set_status(QStringLiteral("Cancelling"));
     if (!progress_dialog.isNull() && progress_dialog->cancel_button != nullptr) {
         progress_dialog->cancel_button->setEnabled(false);
@@ -329,30 +334,30 @@ void FileImportJob::_finish(bool cancelled)
     }
     _finished = true;
     _progress_timer->stop();
-    owner->hold_prompt_scrim(false);
+    owner->services_shared().hold_prompt_scrim(false);
     if (cancelled) {
         for (int i = position; i < total; ++i) {
             record(QFileInfo(files[i]).fileName(), QStringLiteral("skipped"), QStringLiteral("cancelled"));
         }
     }
-    owner->hide_csv_export_progress(progress_dialog);
+    owner->services_shared().hide_csv_export_progress(progress_dialog);
     owner->import_part().import_area().set_controls_busy(false);
     if (owner->import_part().import_area().file_import_job().data() == this) {
         owner->import_part().import_area().file_import_job() = nullptr;
     }
     // The recovery copies and the speakers' hover figures waited for the import's end.
-    owner->recovery_after_import();
+    owner->project_shared().recovery_after_import();
     const auto imported = std::count_if(outcomes.begin(), outcomes.end(), [](const ci::ImportOutcome &outcome) {
         return outcome.state == QLatin1String("imported");
     });
     if (imported > 0) {
-        owner->schedule_speaker_tooltip_statistics();
+        owner->transcript_shared().schedule_speaker_tooltip_statistics();
     }
     owner->record_performance(QStringLiteral("Import"), elapsed_seconds(), {}, !cancelled, QString(), false,
                               static_cast<double>(imported));
     owner->finish_diagnostic_operation(QStringLiteral("import"),
                                        cancelled ? QStringLiteral("cancelled") : QStringLiteral("completed"));
-    owner->finish_heavy_operation(QStringLiteral("import"));
+    owner->services_shared().finish_heavy_operation(QStringLiteral("import"));
     if (cancelled) {
         if (_notify_cancel) {
             owner->show_toast(CANCELLED_TOAST, CANCELLED_TOAST_MS);
@@ -378,7 +383,7 @@ PastedImportJob::PastedImportJob(Main *owner_, QString file_name_, QString text_
       text(std::move(text_))
 {
     // The footer shows the import's own time: the waits in its prompts are taken off.
-    owner->begin_import_prompt_timing();
+    owner->services_shared().begin_import_prompt_timing();
 }
 
 void PastedImportJob::_start_next_file()
@@ -387,9 +392,10 @@ void PastedImportJob::_start_next_file()
     if (!_take_next_file()) {
         return;
     }
-    owner->update_diagnostic_operation(QStringLiteral("processing"));
+    owner->services_shared().update_diagnostic_operation(QStringLiteral("processing"));
     set_status(QStringLiteral("Preparing pasted text"));
-    auto *worker = new veldran::PastedImportPreparationWorker(file_name, text, cancel_event, owner->_local_now);
+    auto *worker =
+        new veldran::PastedImportPreparationWorker(file_name, text, cancel_event, owner->import_shared()._local_now);
     worker->report_progress_to(file_progress(), 0.0, PREPARATION_SHARE);
     _start_worker(worker, &PastedImportJob::_candidate_prepared);
 }
@@ -397,7 +403,7 @@ void PastedImportJob::_start_next_file()
 void PastedImportJob::_finish(bool cancelled)
 {
     if (!is_finished()) {
-        const double waited = owner->finish_import_prompt_timing();
+        const double waited = owner->services_shared().finish_import_prompt_timing();
         owner->import_part().import_area().finish_pasted_timing(
             cancelled ? std::nullopt : std::optional<double>(elapsed_seconds()), waited);
     }

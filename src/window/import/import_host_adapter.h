@@ -5,8 +5,12 @@
 // heavy-operation slot, lent from the window's own members.
 
 #include "widgets/flip_action_button.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_host.h"
 
 #include <QListWidget>
@@ -15,17 +19,20 @@ class Main::ImportHostAdapter final : public ImportHost {
 public:
     explicit ImportHostAdapter(Main &window) : _window(window) {}
 
-    int import_corpus_revision() const override { return _window._corpus_revision; }
+    int import_corpus_revision() const override { return _window.concordance_shared()._corpus_revision; }
     int listed_text_count() const override { return _window.listview_files_conc->count(); }
     QString listed_text_name(int row) const override { return _window.listview_files_conc->item(row)->text(); }
     const veldran::ordered_json *import_metadata_record(const QString &name) const override
     {
-        return _window.import_metadata.get(name);
+        return _window.transcript_shared().import_metadata.get(name);
     }
-    const veldran::CorpusTable &import_corpus() const override { return *_window.combined_files_lines; }
+    const veldran::CorpusTable &import_corpus() const override
+    {
+        return *_window.transcript_shared().combined_files_lines;
+    }
     veldran::OrderedMap<QString, veldran::ordered_json> &import_metadata_table() override
     {
-        return _window.import_metadata;
+        return _window.transcript_shared().import_metadata;
     }
     QPlainTextEdit *import_editor() const override { return _window.plainTextEdit; }
     Ui_MainWindow &import_form() override { return _window; }
@@ -71,21 +78,27 @@ public:
     std::optional<QString> review_import_text(const QString &file_name, const QString &text, const QString &apply_text,
                                               int error_index) override
     {
-        return _window.review_transcript(file_name, text, apply_text, error_index);
+        return _window.import_shared().review_transcript(file_name, text, apply_text, error_index);
     }
-    std::optional<QString> &last_reviewed_text() override { return _window._last_reviewed_text; }
-    void show_import_notice(const QString &message) override { _window.display_info_box(message); }
+    std::optional<QString> &last_reviewed_text() override { return _window.import_shared()._last_reviewed_text; }
+    void show_import_notice(const QString &message) override { _window.services_shared().display_info_box(message); }
     QString import_dialog_directory() override { return _window.file_dialog_directory(); }
-    void remember_import_directory(const QString &path) override { _window.remember_output_directory(path); }
+    void remember_import_directory(const QString &path) override
+    {
+        _window.services_shared().remember_output_directory(path);
+    }
     bool import_files(const QStringList &files) override { return _window.start_file_import(files); }
-    void report_import_start_failure(const QString &notice) override { _window.display_file_status(notice); }
+    void report_import_start_failure(const QString &notice) override
+    {
+        _window.services_shared().display_file_status(notice);
+    }
     void commit_import(const veldran::corpus_import::ImportCandidate &candidate,
                        const std::optional<QString> &replace_name) override
     {
         _window.commit_import_candidate(candidate, replace_name);
     }
-    const std::function<QDateTime()> &import_local_now() const override { return _window._local_now; }
-    void release_import_slot() override { _window.finish_heavy_operation(QStringLiteral("import")); }
+    const std::function<QDateTime()> &import_local_now() const override { return _window.import_shared()._local_now; }
+    void release_import_slot() override { _window.services_shared().finish_heavy_operation(QStringLiteral("import")); }
 
 private:
     Main &_window;

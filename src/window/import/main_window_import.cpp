@@ -2,7 +2,9 @@
 // review dialog the formatting step and the transcript commands share, and the window's
 // declared import steps, which the import area carries out.
 
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 
 #include "base/python_text.h"
 #include "widgets/transcript_review_dialog.h"
@@ -29,11 +31,11 @@ void ImportArea::shutdown_file_import_job()
     }
 }
 
-bool Main::project_importing() const { return !_import_area->file_import_job().isNull(); }
+bool Main::ImportShared::project_importing() const { return !_window._import_area->file_import_job().isNull(); }
 
-bool Main::file_import_cancelling() const
+bool Main::ImportShared::file_import_cancelling() const
 {
-    const auto *job = qobject_cast<const FileImportJob *>(_import_area->file_import_job().data());
+    const auto *job = qobject_cast<const FileImportJob *>(_window._import_area->file_import_job().data());
     return job != nullptr && job->cancel_event->is_set();
 }
 
@@ -87,7 +89,7 @@ bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QS
         return false;
     }
     const auto refuse_name = [this](const QString &message) {
-        display_info_box(message);
+        services_shared().display_info_box(message);
         lineEdit_FileName->setFocus();
         lineEdit_FileName->selectAll();
         return false;
@@ -110,7 +112,7 @@ bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QS
     }
     const QString text = file_content ? *file_content : plainTextEdit->toPlainText();
     if (veldran::py::strip(text).isEmpty()) {
-        display_info_box(QStringLiteral("Please paste some text before importing the file."));
+        services_shared().display_info_box(QStringLiteral("Please paste some text before importing the file."));
         plainTextEdit->setFocus();
         return false;
     }
@@ -144,12 +146,12 @@ bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QS
     return true;
 }
 
-std::optional<QString> Main::review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
-                                               int error_index)
+std::optional<QString> Main::ImportShared::review_transcript(const QString &file_name, const QString &text,
+                                                             const QString &apply_text, int error_index)
 {
     QPointer<TranscriptReviewDialog> dialog =
-        new TranscriptReviewDialog(file_name, text, this, apply_text, error_index);
-    const QVariant result = execute_veldran_popup(dialog);
+        new TranscriptReviewDialog(file_name, text, &_window, apply_text, error_index);
+    const QVariant result = _window.execute_veldran_popup(dialog);
     if (dialog.isNull() || result.toInt() != int(QDialog::Accepted)) {
         return std::nullopt;
     }
@@ -186,9 +188,9 @@ std::pair<QString, std::optional<QString>> Main::ask_missing_speaker_decision(co
     return _import_area->ask_missing_speaker_decision(candidate, opening);
 }
 
-std::optional<Main::ImportCandidate> Main::resolve_missing_speaker_attribution(ImportCandidate &candidate)
+std::optional<Main::ImportCandidate> Main::ImportShared::resolve_missing_speaker_attribution(ImportCandidate &candidate)
 {
-    return _import_area->resolve_missing_speaker_attribution(candidate);
+    return _window._import_area->resolve_missing_speaker_attribution(candidate);
 }
 
 std::optional<Main::ImportCandidate> Main::resolve_speaker_code_conflicts(ImportCandidate &candidate,

@@ -1,8 +1,14 @@
 // The corpus rows of one text: replacing them in place, their undo history, the speaker
 // list, the refresh of everything derived from the corpus, and the commit of an import.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
@@ -54,47 +60,53 @@ bool extend_speaker_code_items(QListWidget &list, bool has_texts, const QStringL
 
 }  // namespace
 
-QString Main::corpus_text(const QString &file_name) const { return combined_files_lines->corpus_text(file_name); }
+QString Main::ImportShared::corpus_text(const QString &file_name) const
+{
+    return _window.transcript_shared().combined_files_lines->corpus_text(file_name);
+}
 
 QString Main::transcript_content_hash(const QStringList &lines) { return ci::transcript_content_hash(lines); }
 
 void Main::replace_corpus_rows(const QString &file_name, const QStringList &lines,
                                const veldran::CorpusTablePtr &prepared_rows)
 {
-    if (!combined_files_lines->contains_text(file_name)) {
+    if (!transcript_shared().combined_files_lines->contains_text(file_name)) {
         throw veldran::CorpusTextNotFoundError(veldran::corpus_text_not_found_message(file_name).toStdString());
     }
     const veldran::CorpusTable rows = prepared_rows ? *prepared_rows : veldran::build_corpus_rows(file_name, lines);
-    combined_files_lines =
-        std::make_shared<const veldran::CorpusTable>(combined_files_lines->with_text_replaced(file_name, rows));
+    transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+        transcript_shared().combined_files_lines->with_text_replaced(file_name, rows));
 }
 
-void Main::record_transcript_undo(const QString &file_name, const QString &reason)
+void Main::ImportShared::record_transcript_undo(const QString &file_name, const QString &reason)
 {
-    if (!combined_files_lines->contains_text(file_name)) {
+    if (!_window.transcript_shared().combined_files_lines->contains_text(file_name)) {
         return;
     }
     TranscriptUndoSnapshot entry;
     entry.text = corpus_text(file_name);
-    if (const veldran::ordered_json *metadata = import_metadata.get(file_name)) {
+    if (const veldran::ordered_json *metadata = _window.transcript_shared().import_metadata.get(file_name)) {
         entry.metadata = *metadata;
     }
     entry.reason = reason;
     entry.recorded_at = _local_now().toString(Qt::ISODate);
-    std::vector<TranscriptUndoSnapshot> &history = _transcript_undo_history[file_name];
+    std::vector<TranscriptUndoSnapshot> &history = _window.transcript_shared()._transcript_undo_history[file_name];
     history.push_back(std::move(entry));
     if (history.size() > TRANSCRIPT_UNDO_LIMIT) {
         history.erase(history.begin(), history.end() - static_cast<std::ptrdiff_t>(TRANSCRIPT_UNDO_LIMIT));
     }
 }
 
-QStringList Main::get_speaker_names() const { return combined_files_lines->speaker_codes(); }
+QStringList Main::ImportShared::get_speaker_names() const
+{
+    return _window.transcript_shared().combined_files_lines->speaker_codes();
+}
 
-QStringList Main::listed_speaker_code_names() const
+QStringList Main::ImportShared::listed_speaker_code_names() const
 {
     QStringList names;
-    for (int row = 0; row < listview_speaker_code->count(); ++row) {
-        const QListWidgetItem *item = listview_speaker_code->item(row);
+    for (int row = 0; row < _window.listview_speaker_code->count(); ++row) {
+        const QListWidgetItem *item = _window.listview_speaker_code->item(row);
         if (!item->data(SPEAKER_SCOPE_VALUE_ROLE).isValid()) {
             names << item->text();
         }
@@ -102,18 +114,18 @@ QStringList Main::listed_speaker_code_names() const
     return names;
 }
 
-void Main::add_speaker_code_items(const QStringList &speaker_names)
+void Main::ImportShared::add_speaker_code_items(const QStringList &speaker_names)
 {
-    if (listview_files_conc->count() > 0) {
+    if (_window.listview_files_conc->count() > 0) {
         auto *item = new QListWidgetItem(veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL);
         item->setData(SPEAKER_SCOPE_VALUE_ROLE, veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE);
         QFont font = item->font();
         font.setItalic(true);
         item->setFont(font);
         item->setToolTip(QStringLiteral("Text not associated with a speaker code"));
-        listview_speaker_code->addItem(item);
+        _window.listview_speaker_code->addItem(item);
     }
-    listview_speaker_code->addItems(speaker_names);
+    _window.listview_speaker_code->addItems(speaker_names);
 }
 
 namespace {
@@ -130,42 +142,44 @@ QListWidgetItem *append_corpus_file_item(QListWidget &list, const QString &file_
 
 }  // namespace
 
-QListWidgetItem *Main::add_corpus_file_item(const QString &file_name)
+QListWidgetItem *Main::ImportShared::add_corpus_file_item(const QString &file_name)
 {
-    QListWidgetItem *item = append_corpus_file_item(*listview_files_conc, file_name);
+    QListWidgetItem *item = append_corpus_file_item(*_window.listview_files_conc, file_name);
     // The scope reads the whole list: a list being filled updates it once, when filled.
-    if (controls().field_search_scope != nullptr && !sidebar_list_filling(listview_files_conc)) {
-        update_search_scope_options();
+    if (_window.controls().field_search_scope != nullptr &&
+        !_window.corpus_shared().sidebar_list_filling(_window.listview_files_conc)) {
+        _window.update_search_scope_options();
     }
-    update_word_list_generate_action();
+    _window.word_list_shared().update_word_list_generate_action();
     return item;
 }
 
 void Main::refresh_after_corpus_change(const QString &file_name, const std::optional<QStringList> &speaker_names)
 {
-    const QStringList names = speaker_names ? *speaker_names : get_speaker_names();
+    const QStringList names = speaker_names ? *speaker_names : import_shared().get_speaker_names();
     {
         // Refilling the list is no user's deselection: a speaker scope must survive it and be
         // reconciled below, not reset by the emptied list's selection signal.
-        const bool syncing = _syncing_active_selection;
-        _syncing_active_selection = true;
+        const bool syncing = concordance_shared()._syncing_active_selection;
+        concordance_shared()._syncing_active_selection = true;
         if (!extend_speaker_code_items(*listview_speaker_code, listview_files_conc->count() > 0, names)) {
             listview_speaker_code->clear();
-            add_speaker_code_items(names);
+            import_shared().add_speaker_code_items(names);
         }
-        _syncing_active_selection = syncing;
+        concordance_shared()._syncing_active_selection = syncing;
     }
-    actual_speaker_code_names = names;
-    retain_available_merge_members(listview_speaker_code_merged, names);
+    project_shared().actual_speaker_code_names = names;
+    corpus_shared().retain_available_merge_members(listview_speaker_code_merged, names);
     update_search_scope_options();
     // Results that are being added to the clipboard stay; the rest of the refresh goes on.
-    clear_results_conc();
-    clear_wordlist();
-    last_concordance_request.reset();
+    concordance_shared().clear_results_conc();
+    word_list_shared().clear_wordlist();
+    concordance_shared().last_concordance_request.reset();
 
     // The clipboard's rows taken from the changed text go; each model once.
     QSet<const QAbstractItemModel *> seen_models;
-    const QList<QAbstractItemModel *> models{table_results_to_export_model, table_results_to_export->model()};
+    const QList<QAbstractItemModel *> models{transcript_shared().table_results_to_export_model,
+                                             table_results_to_export->model()};
     for (QAbstractItemModel *model : models) {
         if (model == nullptr || seen_models.contains(model)) {
             continue;
@@ -189,8 +203,8 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
         }
     }
 
-    if (shown_transcript_name() == file_name) {
-        load_file_view(file_name);
+    if (transcript_shared().shown_transcript_name() == file_name) {
+        transcript_shared().load_file_view(file_name);
     }
 
     veldran::ordered_json index_change = veldran::ordered_json::object();
@@ -203,7 +217,7 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
 {
     const bool replacing = replace_name && !replace_name->isEmpty();
     const QString target = replacing ? *replace_name : candidate.file_name;
-    const int revision_before = _corpus_revision;
+    const int revision_before = concordance_shared()._corpus_revision;
     veldran::CorpusTablePtr rows = candidate.prepared_rows;
     if (rows && !rows->empty() && rows->file_names() != QStringList{target}) {
         rows = std::make_shared<const veldran::CorpusTable>(rows->with_text_renamed(rows->file_name(0), target));
@@ -226,12 +240,12 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
     prepare_word_indexes_for_corpus_change();
     std::optional<QStringList> speaker_list;
     if (replacing) {
-        record_transcript_undo(*replace_name, QStringLiteral("replacement"));
+        import_shared().record_transcript_undo(*replace_name, QStringLiteral("replacement"));
         replace_corpus_rows(*replace_name, candidate.lines, rows);
         dirty.swapped = true;
-        import_metadata.erase(*replace_name);
+        transcript_shared().import_metadata.erase(*replace_name);
     } else {
-        QStringList names = listed_speaker_code_names();
+        QStringList names = import_shared().listed_speaker_code_names();
         QSet<QString> known;
         for (const QString &name : names) {
             known.insert(ci::casefold_text(name));
@@ -246,16 +260,17 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
         }
         speaker_list = names;
         const veldran::CorpusTable text_rows = rows ? *rows : veldran::build_corpus_rows(target, candidate.lines);
-        combined_files_lines = std::make_shared<const veldran::CorpusTable>(combined_files_lines->appended(text_rows));
+        transcript_shared().combined_files_lines =
+            std::make_shared<const veldran::CorpusTable>(transcript_shared().combined_files_lines->appended(text_rows));
         dirty.swapped = true;
         // The scope reads the whole list, and the refresh below updates it anyway.
         append_corpus_file_item(*listview_files_conc, target);
-        update_word_list_generate_action();
+        word_list_shared().update_word_list_generate_action();
     }
     veldran::ordered_json metadata =
         candidate.metadata.is_object() ? candidate.metadata : veldran::ordered_json::object();
     metadata["content_sha256"] = transcript_content_hash(candidate.lines).toStdString();
-    import_metadata.insert_or_assign(target, std::move(metadata));
+    transcript_shared().import_metadata.insert_or_assign(target, std::move(metadata));
     refresh_after_corpus_change(target, speaker_list);
     _import_area->carry_listed_text_index(revision_before, replacing ? std::nullopt : std::optional<QString>(target));
 }

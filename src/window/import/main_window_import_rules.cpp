@@ -1,6 +1,7 @@
 // The import pipeline's preparation and speaker-code rules, reached as operations of the
 // window: one implementation each, in src/storage/import and src/analysis/corpus.
 
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 
 #include "window/import/import_area.h"
@@ -10,13 +11,13 @@ namespace ci = veldran::corpus_import;
 Main::ImportCandidate Main::prepare_import_candidate(const QString &path,
                                                      const veldran::CancelEvent *cancel_event) const
 {
-    return ci::prepare_import_candidate(path, cancel_event, _local_now);
+    return ci::prepare_import_candidate(path, cancel_event, import_shared()._local_now);
 }
 
 Main::ImportCandidate Main::prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,
                                                             const veldran::CancelEvent *cancel_event) const
 {
-    return ci::prepare_pasted_import_candidate(file_name, file_content, cancel_event, _local_now);
+    return ci::prepare_pasted_import_candidate(file_name, file_content, cancel_event, import_shared()._local_now);
 }
 
 void Main::attach_docx_review_locations(FormatDiagnostics &errors, const QStringList &blocks,

@@ -2,8 +2,13 @@
 // other areas' commands the menus' entries offer and keeps the entries those areas show
 // state on.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/menus_shared.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/menus/menus_part.h"
 
 #include "window/menus/menus_area.h"
@@ -39,23 +44,26 @@ public:
     bool automatic_update_checks_enabled() const override { return _window.automatic_update_checks_enabled(); }
     void store_automatic_update_checks(bool enabled) override { _window.set_automatic_update_checks_enabled(enabled); }
     bool open_offered_update_page() override { return _window.open_available_update_page(); }
-    bool open_recent_project_at(const QString &path) override { return _window.open_recent_project(path); }
+    bool open_recent_project_at(const QString &path) override
+    {
+        return _window.project_shared().open_recent_project(path);
+    }
     void clear_recent_project_list() override { _window.clear_recent_projects(); }
-    void refill_recent_project_slots() override { _window.rebuild_recent_projects_menu(); }
-    void show_workspace(int rail_position) override { _window.open_calm_workspace(rail_position); }
+    void refill_recent_project_slots() override { _window.project_shared().rebuild_recent_projects_menu(); }
+    void show_workspace(int rail_position) override { _window.shell_shared().open_calm_workspace(rail_position); }
     std::optional<QString> shown_workspace_key() const override
     {
         if (_window.controls().calm_navigation_rail.isNull()) {
             return std::nullopt;
         }
-        return _window.current_workspace_key();
+        return _window.shell_shared().current_workspace_key();
     }
     bool select_all_results_instead(QWidget *target) override
     {
         if (target != _window.table_results_concordance) {
             return false;
         }
-        _window.select_all_concordance_results();
+        _window.concordance_shared().select_all_concordance_results();
         return true;
     }
     TranscriptFindShortcuts transcript_find_shortcuts() const override
@@ -68,11 +76,17 @@ public:
         return _window.execute_veldran_popup(popup, focus_widget);
     }
 
-    std::optional<QString> problem_report_draft() const override { return _window.problem_report_draft(); }
-    void keep_problem_report_draft(const QString &draft) override { _window.keep_problem_report_draft(draft); }
+    std::optional<QString> problem_report_draft() const override
+    {
+        return _window.diagnostics_shared().problem_report_draft();
+    }
+    void keep_problem_report_draft(const QString &draft) override
+    {
+        _window.diagnostics_shared().keep_problem_report_draft(draft);
+    }
     veldran::ordered_json build_crash_diagnostic_snapshot() override
     {
-        return _window.build_crash_diagnostic_snapshot();
+        return _window.diagnostics_shared().build_crash_diagnostic_snapshot();
     }
     QString crash_report_text(const veldran::ordered_json &report) const override
     {
@@ -80,7 +94,7 @@ public:
     }
     bool start_problem_report_send(const veldran::ordered_json &report) override
     {
-        return _window.start_problem_report_send(report);
+        return _window.diagnostics_shared().start_problem_report_send(report);
     }
 
 private:
@@ -97,7 +111,7 @@ void Main::configure_windows_menu_strip(const WindowsMenuStripOptions &options)
     _menus_area->configure_windows_menu_strip(options.visible.value, options.available.value);
 }
 
-void Main::refresh_workspace_view_actions() { _menus_area->refresh_workspace_view_actions(); }
+void Main::MenusShared::refresh_workspace_view_actions() { _window._menus_area->refresh_workspace_view_actions(); }
 
 QWidget *Main::focused_command_target(const QString &method_name)
 {

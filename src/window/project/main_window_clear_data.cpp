@@ -1,8 +1,18 @@
 // Emptying the workspace: the one reset to an empty project that deleting every text (the
 // corpus area asks first), the new-project command and every project restore go through.
 
+#include "window/core/clipboard_shared.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
@@ -16,89 +26,91 @@
 #include <QTableView>
 #include <QTextEdit>
 
-void Main::clear_all_data()
+void Main::ProjectShared::clear_all_data()
 {
     // Background work that could still reach the old project stops first; a heavy
     // operation already running keeps its slot until it ends.
-    clear_heavy_operation_queue();
-    refresh_heavy_operation_actions();
-    if (auto *csv_job = qobject_cast<veldran::models::CsvExportJob *>(csv_export_job())) {
+    _window.services_shared().clear_heavy_operation_queue();
+    _window.services_shared().refresh_heavy_operation_actions();
+    if (auto *csv_job = qobject_cast<veldran::models::CsvExportJob *>(_window.clipboard_shared().csv_export_job())) {
         csv_job->cancel(false);
     }
-    if (auto *statistics_job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(statistics_export_job())) {
+    if (auto *statistics_job =
+            qobject_cast<veldran::StatisticsWorkbookExportJob *>(_window.statistics_shared().statistics_export_job())) {
         statistics_job->cancel(false);
     }
 
     // The results of the old corpus go first, with their pager, scope and action buttons.
-    clear_results_conc();
-    clear_wordlist();
+    _window.concordance_shared().clear_results_conc();
+    _window.word_list_shared().clear_wordlist();
 
-    _syncing_active_selection = true;
-    active_analysis_scope = default_active_analysis_scope();
+    _window.concordance_shared()._syncing_active_selection = true;
+    _window.concordance_shared().active_analysis_scope = default_active_analysis_scope();
     _last_saved_corpus_revision.reset();
-    combined_files_lines = veldran::empty_corpus_table();
-    import_metadata.clear();
-    _transcript_undo_history.clear();
+    _window.transcript_shared().combined_files_lines = veldran::empty_corpus_table();
+    _window.transcript_shared().import_metadata.clear();
+    _window.transcript_shared()._transcript_undo_history.clear();
 
-    lineEdit->clear();
+    _window.lineEdit->clear();
     for (const char *option : {"case_sensitive", "search_comments", "partial_final_word", "exclude_exact_matches"}) {
-        ProjectState::set_checked_entry(*this, option, false);
+        ProjectState::set_checked_entry(*&_window, option, false);
     }
-    if (controls().check_highlight_matched_tokens) {
-        controls().check_highlight_matched_tokens->setChecked(true);
+    if (_window.controls().check_highlight_matched_tokens) {
+        _window.controls().check_highlight_matched_tokens->setChecked(true);
     }
-    update_apostrophe_setting(false, QStringLiteral("clear"));
-    ProjectState::reset_carried_state(*this, {"highlight_matched_tokens", "word_list_alpha_ascending",
-                                              "word_list_frequency_descending", "word_list_sort_column",
-                                              "word_list_sort_order"});
-    context_mode = QStringLiteral("characters");
-    refresh_calm_context_width_button();
-    _word_list_alpha_ascending = true;
-    _word_list_frequency_descending = true;
-    _word_list_sort_column = 0;
-    _word_list_sort_order = Qt::AscendingOrder;
-    radio_sort_alpha->setChecked(true);
-    refresh_word_list_sort_order_button();
+    _window.update_apostrophe_setting(false, QStringLiteral("clear"));
+    ProjectState::reset_carried_state(*&_window, {"highlight_matched_tokens", "word_list_alpha_ascending",
+                                                  "word_list_frequency_descending", "word_list_sort_column",
+                                                  "word_list_sort_order"});
+    _window.concordance_shared().context_mode = QStringLiteral("characters");
+    _window.refresh_calm_context_width_button();
+    _window._word_list_alpha_ascending = true;
+    _window._word_list_frequency_descending = true;
+    _window.word_list_shared()._word_list_sort_column = 0;
+    _window.word_list_shared()._word_list_sort_order = Qt::AscendingOrder;
+    _window.radio_sort_alpha->setChecked(true);
+    _window.word_list_shared().refresh_word_list_sort_order_button();
 
     for (QListWidget *list :
-         {list_FileView_participants, listview_speaker_code, listview_lateral_wordlist, listview_WL_active,
-          listview_files_conc, listview_files_conc_merged, listview_speaker_code_merged}) {
+         {_window.list_FileView_participants, _window.listview_speaker_code, _window.listview_lateral_wordlist,
+          _window.listview_WL_active, _window.listview_files_conc, _window.listview_files_conc_merged,
+          _window.listview_speaker_code_merged}) {
         list->clear();
     }
     actual_speaker_code_names.clear();
-    _syncing_active_selection = false;
-    update_search_scope_options();
+    _window.concordance_shared()._syncing_active_selection = false;
+    _window.update_search_scope_options();
 
     const QString dash = QStringLiteral("\u2014");
-    label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + dash);
-    label_time_taken->setText(QStringLiteral("Time: ") + dash);
-    label_itm_sel_conc->setText(QStringLiteral("Text File(s) Searched:"));
-    set_word_list_scope_summary(QStringLiteral("Not generated yet"));
-    label_tot_n->setText(QStringLiteral("Total words: ") + dash);
-    label_tot_unique_n->setText(QStringLiteral("Unique words: ") + dash);
+    _window.label_n_tkn_found->setText(QStringLiteral("Tokens found: ") + dash);
+    _window.label_time_taken->setText(QStringLiteral("Time: ") + dash);
+    _window.label_itm_sel_conc->setText(QStringLiteral("Text File(s) Searched:"));
+    _window.set_word_list_scope_summary(QStringLiteral("Not generated yet"));
+    _window.label_tot_n->setText(QStringLiteral("Total words: ") + dash);
+    _window.label_tot_unique_n->setText(QStringLiteral("Unique words: ") + dash);
 
     // A load still running belongs to the corpus just emptied: its result is dropped.
-    drop_file_view_load();
-    clear_file_view();
+    _window.transcript_shared().drop_file_view_load();
+    _window.transcript_shared().clear_file_view();
 
-    table_results_concordance->setModel(nullptr);
-    reset_concordance_sort_state();
-    tableWidget_word_list->setModel(nullptr);
-    controls().word_list_source_model = nullptr;
-    controls()._word_list_proxy_model = nullptr;
-    forget_word_list_generation();
+    _window.table_results_concordance->setModel(nullptr);
+    _window.concordance_shared().reset_concordance_sort_state();
+    _window.tableWidget_word_list->setModel(nullptr);
+    _window.controls().word_list_source_model = nullptr;
+    _window.controls()._word_list_proxy_model = nullptr;
+    _window.word_list_shared().forget_word_list_generation();
 
-    reset_clipboard_model();
-    clear_sequences();
+    _window.clipboard_shared().reset_clipboard_model();
+    _window.sequences_shared().clear_sequences();
 
-    forget_corpus_selections();
-    update_word_list_generate_action();
-    update_word_list_empty_state();
+    _window.corpus_shared().forget_corpus_selections();
+    _window.word_list_shared().update_word_list_generate_action();
+    _window.word_list_shared().update_word_list_empty_state();
 
     // The timings on the header were those of the old project's runs.
-    forget_performance_displays();
-    refresh_current_workspace_performance();
+    _window.services_shared().forget_performance_displays();
+    _window.shell_shared().refresh_current_workspace_performance();
 
     // Every cache of the old corpus goes, and the statistics with them.
-    mark_corpus_statistics_stale(true);
+    _window.mark_corpus_statistics_stale(true);
 }

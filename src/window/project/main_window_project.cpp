@@ -1,8 +1,15 @@
 // The project as a whole: the payload handed to the storage, restoring one into the
 // window, and the New, Save, Save As and Open commands.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_display_forms.h"
 #include "window/project/project_part.h"
 
@@ -107,7 +114,7 @@ storage::ProjectPayload Main::collect_project_payload(const veldran::CorpusTable
     for (int row = 0; row < listview_files_conc->count(); ++row) {
         payload.file_names.append(listview_files_conc->item(row)->text());
     }
-    payload.speaker_names = listed_speaker_code_names();
+    payload.speaker_names = import_shared().listed_speaker_code_names();
     payload.corpus_rows = corpus_rows;
     payload.file_merges = ProjectCommands::merge_payload(*this, listview_files_conc_merged);
     payload.speaker_merges = ProjectCommands::merge_payload(*this, listview_speaker_code_merged);
@@ -121,13 +128,13 @@ std::vector<ordered_json> Main::ProjectCommands::merge_payload(const Main &windo
     for (int row = 0; row < list_widget->count(); ++row) {
         const QListWidgetItem *item = list_widget->item(row);
         ordered_json members = ordered_json::array();
-        for (const QString &member : merge_item_members(item)) {
+        for (const QString &member : CorpusShared::merge_item_members(item)) {
             members.push_back(member.toStdString());
         }
         records.push_back(ordered_json{{"display_name", item->text().toStdString()},
                                        {"id", item->data(GROUP_ID_ROLE).toString().toStdString()},
-                                       {"name", group_item_name(item).toStdString()},
-                                       {"kind", window.group_item_kind(item).toStdString()},
+                                       {"name", CorpusShared::group_item_name(item).toStdString()},
+                                       {"kind", window.corpus_shared().group_item_kind(item).toStdString()},
                                        {"members", std::move(members)}});
     }
     return records;
@@ -135,7 +142,7 @@ std::vector<ordered_json> Main::ProjectCommands::merge_payload(const Main &windo
 
 std::shared_ptr<storage::ClipboardRows> Main::ProjectPart::clipboard_payload()
 {
-    veldran::models::ClipboardTableModel *model = _window.table_results_to_export_model;
+    veldran::models::ClipboardTableModel *model = _window.transcript_shared().table_results_to_export_model;
     const std::int64_t total = model->total_row_count();
     if (total > CLIPBOARD_PROGRESS_ADD_THRESHOLD) {
         return model->iter_project_rows();
@@ -173,21 +180,22 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     if (!state.is_object()) {
         throw values::ProjectStateError("The saved workspace state is not a record.");
     }
-    clear_all_data();
+    project_shared().clear_all_data();
 
-    combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
-    make_text_forms_ahead(combined_files_lines);
-    fill_sidebar_list(listview_files_conc, [&] {
+    transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
+    make_text_forms_ahead(transcript_shared().combined_files_lines);
+    corpus_shared().fill_sidebar_list(listview_files_conc, [&] {
         for (const QString &name : payload.file_names) {
-            add_corpus_file_item(name);
+            import_shared().add_corpus_file_item(name);
         }
     });
     if (controls().field_search_scope != nullptr) {
         update_search_scope_options();
     }
     // Listed after the texts, so that the "No speaker assigned" entry comes first.
-    fill_sidebar_list(listview_speaker_code, [&] { add_speaker_code_items(payload.speaker_names); });
-    actual_speaker_code_names = payload.speaker_names;
+    corpus_shared().fill_sidebar_list(listview_speaker_code,
+                                      [&] { import_shared().add_speaker_code_items(payload.speaker_names); });
+    project_shared().actual_speaker_code_names = payload.speaker_names;
 
     const ordered_json &stored_records = ProjectState::state_entry(state, "import_metadata");
     if (stored_records.is_object()) {
@@ -195,12 +203,12 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             if (!record.is_object()) {
                 throw values::ProjectStateError("The import record of \"" + name + "\" is not a record.");
             }
-            import_metadata.insert_or_assign(QString::fromStdString(name), record);
+            transcript_shared().import_metadata.insert_or_assign(QString::fromStdString(name), record);
         }
     }
     QSet<QString> unhashed;
     for (const QString &name : payload.file_names) {
-        ordered_json &record = import_metadata[name];
+        ordered_json &record = transcript_shared().import_metadata[name];
         if (!record.is_object()) {
             record = ordered_json::object();
         }
@@ -217,10 +225,10 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     if (!unhashed.isEmpty()) {
         // Older projects carry no hashes: every text of a large one is hashed in one walk.
         const QHash<QString, QString> hashes =
-            veldran::corpus_import::transcript_content_hashes(*combined_files_lines, unhashed);
+            veldran::corpus_import::transcript_content_hashes(*transcript_shared().combined_files_lines, unhashed);
         for (const QString &name : payload.file_names) {
             if (unhashed.contains(name)) {
-                import_metadata[name]["content_sha256"] = hashes.value(name).toStdString();
+                transcript_shared().import_metadata[name]["content_sha256"] = hashes.value(name).toStdString();
             }
         }
     }
@@ -246,13 +254,13 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     ProjectState::apply(*this, state, false, context);
     ProjectCommands::restore_clipboard_rows(
         *this, payload.clipboard_rows ? payload.clipboard_rows : std::make_shared<storage::ClipboardRowList>());
-    apply_appearance(appearance.appearance_mode, false, true);
+    apply_appearance(appearance_shared().appearance.appearance_mode, false, true);
     ProjectState::apply(*this, state, true, context);
 }
 
 void Main::ProjectCommands::restore_clipboard_rows(Main &window, const std::shared_ptr<storage::ClipboardRows> &rows)
 {
-    veldran::models::ClipboardTableModel *model = window.table_results_to_export_model;
+    veldran::models::ClipboardTableModel *model = window.transcript_shared().table_results_to_export_model;
     model->reset_storage();
     if (model->use_project_rows(rows)) {
         return;
@@ -290,12 +298,13 @@ bool Main::ProjectPart::maybe_save_changes()
     if (_window._project_area->manual_save_running()) {
         wait_for_manual_save();
     }
-    if (!_window.project_dirty) {
+    if (!_window.project_shared().project_dirty) {
         return true;
     }
-    const QString name = _window.veldran_file_name && !_window.veldran_file_name->isEmpty()
-                             ? path_name(*_window.veldran_file_name)
-                             : QStringLiteral("Untitled");
+    const QString name =
+        _window.project_shared().veldran_file_name && !_window.project_shared().veldran_file_name->isEmpty()
+            ? path_name(*_window.project_shared().veldran_file_name)
+            : QStringLiteral("Untitled");
     const QVariant answer = _window.request_decision(
         QStringLiteral("Unsaved Changes"),
         QStringLiteral("Do you want to save the changes made to \u201c") + name + QStringLiteral("\u201d?"),
@@ -319,21 +328,22 @@ void Main::ProjectCommands::new_project(Main &window)
     if (!window.project_part().maybe_save_changes()) {
         return;
     }
-    window._project_tracking_suspended = true;
-    window.clear_all_data();
-    window.veldran_file_name.reset();
+    window.project_shared()._project_tracking_suspended = true;
+    window.project_shared().clear_all_data();
+    window.project_shared().veldran_file_name.reset();
     window.project_part().project_upgraded_from.reset();
-    window._last_saved_corpus_revision.reset();
+    window.project_shared()._last_saved_corpus_revision.reset();
     window._project_area->start_recovery_session();
-    window.restore_appearance_preferences();
-    window._project_tracking_suspended = false;
+    window.appearance_shared().restore_appearance_preferences();
+    window.project_shared()._project_tracking_suspended = false;
     window.project_part().mark_project_clean();
 }
 
 bool Main::save(bool, bool wait)
 {
-    std::optional<QString> target =
-        veldran_file_name && !veldran_file_name->isEmpty() ? veldran_file_name : choose_vdn_save_path(false);
+    std::optional<QString> target = project_shared().veldran_file_name && !project_shared().veldran_file_name->isEmpty()
+                                        ? project_shared().veldran_file_name
+                                        : choose_vdn_save_path(false);
     if (!target || !project_part().start_manual_save(*target)) {
         return false;
     }
@@ -351,16 +361,17 @@ bool Main::save_as(bool, bool wait)
 
 std::optional<QString> Main::choose_vdn_save_path(bool save_as)
 {
-    const QString suggested = save_as && veldran_file_name && !veldran_file_name->isEmpty()
-                                  ? path_name(*veldran_file_name)
-                                  : QStringLiteral("Untitled") + storage::PROJECT_EXTENSION;
-    QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save VELDRAN Dududividur"), suggested_output_path(suggested),
-                                     storage::PROJECT_FILE_FILTER + QStringLiteral(";;All Files (*)"));
+    const QString suggested =
+        save_as && project_shared().veldran_file_name && !project_shared().veldran_file_name->isEmpty()
+            ? path_name(*project_shared().veldran_file_name)
+            : QStringLiteral("Untitled") + storage::PROJECT_EXTENSION;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save VELDRAN Dududividur"),
+                                                services_shared().suggested_output_path(suggested),
+                                                storage::PROJECT_FILE_FILTER + QStringLiteral(";;All Files (*)"));
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    remember_output_directory(path);
+    services_shared().remember_output_directory(path);
     if (!has_project_extension(path)) {
         path += storage::PROJECT_EXTENSION;
         // The dialog asked about the name it returned, not about the one the extension
@@ -383,16 +394,16 @@ void Main::ProjectCommands::start_empty_project_after_failed_open(Main &window, 
 {
     // Neither project can be shown: the window starts afresh rather than showing half of
     // one of them, and says so instead of claiming the previous one was kept.
-    window._project_tracking_suspended = true;
+    window.project_shared()._project_tracking_suspended = true;
     try {
-        window.clear_all_data();
+        window.project_shared().clear_all_data();
     } catch (const std::exception &) {
     }
-    window.veldran_file_name.reset();
+    window.project_shared().veldran_file_name.reset();
     window.project_part().project_upgraded_from.reset();
-    window._last_saved_corpus_revision.reset();
+    window.project_shared()._last_saved_corpus_revision.reset();
     window._project_area->start_recovery_session();
-    window._project_tracking_suspended = false;
+    window.project_shared()._project_tracking_suspended = false;
     window.project_part().mark_project_clean();
     window.show_standard_message(QMessageBox::Critical, title,
                                  what_failed +
@@ -420,7 +431,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         return false;
     }
     if (chosen_in_dialog) {
-        remember_output_directory(path);
+        services_shared().remember_output_directory(path);
     }
     path = pure_path(path);
 
@@ -472,9 +483,9 @@ bool Main::load_state(const std::optional<QString> &filepath)
     QElapsedTimer protect_clock;
     protect_clock.start();
     storage::ProjectPayload previous = collect_project_payload();
-    const veldran::CorpusTablePtr previous_corpus = combined_files_lines;
-    const std::optional<QString> previous_file = veldran_file_name;
-    const bool previous_dirty = project_dirty;
+    const veldran::CorpusTablePtr previous_corpus = transcript_shared().combined_files_lines;
+    const std::optional<QString> previous_file = project_shared().veldran_file_name;
+    const bool previous_dirty = project_shared().project_dirty;
     const double protect_seconds = static_cast<double>(protect_clock.nsecsElapsed()) / 1e9;
 
     if (recovery.action == QLatin1String("recover")) {
@@ -483,18 +494,18 @@ bool Main::load_state(const std::optional<QString> &filepath)
             project_part().remember_recent_project(path);
             return true;
         } catch (const std::exception &error) {
-            _project_tracking_suspended = true;
+            project_shared()._project_tracking_suspended = true;
             bool put_back = true;
             try {
                 previous.corpus_rows = *previous_corpus;
                 restore_project_payload(previous);
-                veldran_file_name = previous_file;
-                project_dirty = previous_dirty;
-                update_project_title();
+                project_shared().veldran_file_name = previous_file;
+                project_shared().project_dirty = previous_dirty;
+                project_shared().update_project_title();
             } catch (const std::exception &) {
                 put_back = false;
             }
-            _project_tracking_suspended = false;
+            project_shared()._project_tracking_suspended = false;
             if (put_back) {
                 show_standard_message(QMessageBox::Critical, QStringLiteral("Recovery Could Not Be Opened"),
                                       QStringLiteral("The recovery copy could not be displayed. The previously open "
@@ -509,15 +520,16 @@ bool Main::load_state(const std::optional<QString> &filepath)
         }
     }
 
-    _project_tracking_suspended = true;
+    project_shared()._project_tracking_suspended = true;
     QElapsedTimer restore_clock;
     restore_clock.start();
     try {
         restore_project_payload(payload);
-        veldran_file_name = path;
+        project_shared().veldran_file_name = path;
         project_part().project_upgraded_from = payload.upgraded_from;
-        _last_saved_corpus_revision =
-            project_part().project_upgraded_from ? std::nullopt : std::optional<int>(_corpus_revision);
+        project_shared()._last_saved_corpus_revision = project_part().project_upgraded_from
+                                                           ? std::nullopt
+                                                           : std::optional<int>(concordance_shared()._corpus_revision);
         _project_area->start_recovery_session();
     } catch (const std::exception &error) {
         bool put_back = true;
@@ -528,12 +540,12 @@ bool Main::load_state(const std::optional<QString> &filepath)
             put_back = false;
         }
         if (put_back) {
-            veldran_file_name = previous_file;
-            project_dirty = previous_dirty;
-            update_project_title();
-            _project_tracking_suspended = false;
+            project_shared().veldran_file_name = previous_file;
+            project_shared().project_dirty = previous_dirty;
+            project_shared().update_project_title();
+            project_shared()._project_tracking_suspended = false;
             // "Don't Save" removed the recovery copy of the changes that are back now.
-            if (project_dirty) {
+            if (project_shared().project_dirty) {
                 _project_area->restart_recovery_idle_timer();
             }
             show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Opened"),
@@ -547,7 +559,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
             QStringLiteral("The project passed file validation but could not be displayed"), error);
         return false;
     }
-    _project_tracking_suspended = false;
+    project_shared()._project_tracking_suspended = false;
     project_part().remember_recent_project(path);
 
     if (project_part().project_upgraded_from) {

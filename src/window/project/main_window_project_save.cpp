@@ -1,7 +1,9 @@
 // The window's save operations hand over to the project area's save thread; the window
 // keeps what a save reads of the open project and what a finished save changes elsewhere.
 
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/project/project_part.h"
 
 #include "window/core/main_window_paths.h"
@@ -37,24 +39,28 @@ QString Main::write_project_save(const QString &filepath, storage::ProjectPayloa
 
 std::optional<QString> Main::ProjectPart::upgraded_save_source(const QString &filepath) const
 {
-    if (!project_upgraded_from || !_window.veldran_file_name || _window.veldran_file_name->isEmpty()) {
+    if (!project_upgraded_from || !_window.project_shared().veldran_file_name ||
+        _window.project_shared().veldran_file_name->isEmpty()) {
         return std::nullopt;
     }
-    if (QFileInfo::exists(*_window.veldran_file_name) && same_file(*_window.veldran_file_name, filepath)) {
-        return *_window.veldran_file_name;
+    if (QFileInfo::exists(*_window.project_shared().veldran_file_name) &&
+        same_file(*_window.project_shared().veldran_file_name, filepath)) {
+        return *_window.project_shared().veldran_file_name;
     }
     return std::nullopt;
 }
 
 std::optional<QString> Main::ProjectPart::reusable_save_source() const
 {
-    if (project_upgraded_from || !_window.veldran_file_name || _window.veldran_file_name->isEmpty() ||
-        !_window._last_saved_corpus_revision || *_window._last_saved_corpus_revision != _window._corpus_revision) {
+    if (project_upgraded_from || !_window.project_shared().veldran_file_name ||
+        _window.project_shared().veldran_file_name->isEmpty() ||
+        !_window.project_shared()._last_saved_corpus_revision ||
+        *_window.project_shared()._last_saved_corpus_revision != _window.concordance_shared()._corpus_revision) {
         return std::nullopt;
     }
-    const QFileInfo file(*_window.veldran_file_name);
+    const QFileInfo file(*_window.project_shared().veldran_file_name);
     if (file.exists() && file.isFile()) {
-        return *_window.veldran_file_name;
+        return *_window.project_shared().veldran_file_name;
     }
     return std::nullopt;
 }

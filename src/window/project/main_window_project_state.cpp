@@ -3,7 +3,13 @@
 // feature has not built yet keep the value they were given (their initial value in a new
 // window), so opening and saving a project loses none of them.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/sequences_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/project/project_part.h"
 #include "window/project/project_state.h"
 
@@ -177,9 +183,9 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             nothing_to_apply);
         add(
             "between_markers", false, 12,
-            [](Main &window) { return ordered_json(window.concordance_between_markers_active()); },
+            [](Main &window) { return ordered_json(window.concordance_shared().concordance_between_markers_active()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
-                window.set_concordance_between_markers_active(
+                window.concordance_shared().set_concordance_between_markers_active(
                     veldran::py::truth(state_entry(state, "between_markers")));
             });
         add_control(
@@ -191,7 +197,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                                veldran::py::truth(value)
                                    ? std::max<std::int64_t>(0, values::integer_of(value, "max_between_words"))
                                    : 0);
-                window.lineEdit->setPlaceholderText(window.concordance_between_markers_active()
+                window.lineEdit->setPlaceholderText(window.concordance_shared().concordance_between_markers_active()
                                                         ? QStringLiteral("Start marker \u2026 End marker")
                                                         : QStringLiteral("Search the corpus\u2026"));
                 window._configure_calm_match_modes();
@@ -205,7 +211,8 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             "search_comments", [](Main &window) -> QWidget * { return window.controls().check_search_comments; }, false,
             21);
         add(
-            "keep_apostrophe_forms", false, 22, [](Main &window) { return ordered_json(window.keep_apostrophe_forms); },
+            "keep_apostrophe_forms", false, 22,
+            [](Main &window) { return ordered_json(window.concordance_shared().keep_apostrophe_forms); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 window.update_apostrophe_setting(veldran::py::truth(state_entry(state, "keep_apostrophe_forms")),
                                                  QStringLiteral("restore"));
@@ -242,14 +249,15 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 }
             });
         add(
-            "search_scope_mode", "all", 0, [](Main &window) { return json_text(window.live_search_scope_mode); },
+            "search_scope_mode", "all", 0,
+            [](Main &window) { return json_text(window.concordance_shared().live_search_scope_mode); },
             nothing_to_apply);
         add(
             "active_analysis_scope", ordered_json(), 40,
-            [](Main &window) { return scope_json(window.active_analysis_scope); },
+            [](Main &window) { return scope_json(window.concordance_shared().active_analysis_scope); },
             [](Main &window, const ordered_json &state, RestoreContext &context) {
                 context.scope = choose_restored_scope(window, state);
-                window.restore_active_analysis_scope(context.scope);
+                window.concordance_shared().restore_active_analysis_scope(context.scope);
             });
         add(
             "selected_search_files", ordered_json::array(), 0,
@@ -279,7 +287,8 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 }
             });
         add(
-            "main_workspace", "search", 100, [](Main &window) { return json_text(window.current_workspace_key()); },
+            "main_workspace", "search", 100,
+            [](Main &window) { return json_text(window.shell_shared().current_workspace_key()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &saved_tab = state_entry(state, "main_workspace_tab");
                 const int fallback = veldran::py::truth(saved_tab)
@@ -316,10 +325,12 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             },
             1, 200);
         add(
-            "context_mode", "characters", 28, [](Main &window) { return json_text(window.context_mode); },
+            "context_mode", "characters", 28,
+            [](Main &window) { return json_text(window.concordance_shared().context_mode); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "context_mode");
-                window.context_mode = value == "words" ? QStringLiteral("words") : QStringLiteral("characters");
+                window.concordance_shared().context_mode =
+                    value == "words" ? QStringLiteral("words") : QStringLiteral("characters");
                 window.refresh_calm_context_width_button();
             });
         add(
@@ -344,7 +355,8 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             "radio_search_selection", false, 0,
             [](Main &window) { return ordered_json(window.radio_search_selection->isChecked()); }, nothing_to_apply);
         add(
-            "word_list_scope_mode", "all", 50, [](Main &window) { return json_text(window.word_list_scope_mode()); },
+            "word_list_scope_mode", "all", 50,
+            [](Main &window) { return json_text(window.word_list_shared().word_list_scope_mode()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "word_list_scope_mode");
                 const ordered_json &page_value = state_entry(state, "search_left_tab");
@@ -359,7 +371,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 } else {
                     mode = QStringLiteral("all");
                 }
-                window.set_word_list_scope_mode(mode);
+                window.word_list_shared().set_word_list_scope_mode(mode);
             });
         add(
             "radio_sort_alpha", true, 54,
@@ -378,7 +390,8 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 }
             });
         add(
-            "word_list_sort_column", 0, 53, [](Main &window) { return ordered_json(window._word_list_sort_column); },
+            "word_list_sort_column", 0, 53,
+            [](Main &window) { return ordered_json(window.word_list_shared()._word_list_sort_column); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 std::int64_t column = 0;
                 bool descending = false;
@@ -393,19 +406,21 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 } else {
                     descending = !window._word_list_alpha_ascending;
                 }
-                window._word_list_sort_column = static_cast<int>(column);
-                window._word_list_sort_order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+                window.word_list_shared()._word_list_sort_column = static_cast<int>(column);
+                window.word_list_shared()._word_list_sort_order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
             });
         add(
             "word_list_sort_order", 0, 0,
-            [](Main &window) { return ordered_json(window._word_list_sort_order == Qt::DescendingOrder ? 1 : 0); },
+            [](Main &window) {
+                return ordered_json(window.word_list_shared()._word_list_sort_order == Qt::DescendingOrder ? 1 : 0);
+            },
             nothing_to_apply);
         const auto add_flag_default_true = [&](const char *key, bool Main::*member, int step) {
             add(
                 key, true, step, [member](Main &window) { return ordered_json(window.*member); },
                 [key, member](Main &window, const ordered_json &state, RestoreContext &) {
                     window.*member = !state.contains(key) || veldran::py::truth(state_entry(state, key));
-                    window.refresh_word_list_sort_order_button();
+                    window.word_list_shared().refresh_word_list_sort_order_button();
                 });
         };
         add_flag_default_true("word_list_alpha_ascending", &Main::_word_list_alpha_ascending, 51);
@@ -469,7 +484,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 if (!window.controls().sequence_filter_mode_combo) {
                     return std::nullopt;
                 }
-                return json_text(window.current_sequence_filter_mode());
+                return json_text(window.sequences_shared().current_sequence_filter_mode());
             },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "sequence_filter_mode");
@@ -507,7 +522,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 if (!window.controls().sequence_length_group) {
                     return std::nullopt;
                 }
-                return ordered_json(window.current_sequence_length());
+                return ordered_json(window.sequences_shared().current_sequence_length());
             },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "sequence_length");
@@ -533,7 +548,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 if (!window.controls().calm_sequences_page) {
                     return std::nullopt;
                 }
-                return ordered_json(window._sequence_sort_column);
+                return ordered_json(window.sequences_shared()._sequence_sort_column);
             },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const ordered_json &value = state_entry(state, "sequence_sort_column");
@@ -543,7 +558,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                         : (veldran::py::truth(value) ? values::integer_of(value, "sequence_sort_column") : 0);
                 carry_state(window, "sequence_sort_column", column);
                 if (column >= 0 && column <= 2) {
-                    window._sequence_sort_column = static_cast<int>(column);
+                    window.sequences_shared()._sequence_sort_column = static_cast<int>(column);
                 }
             });
         add(
@@ -552,19 +567,21 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 if (!window.controls().calm_sequences_page) {
                     return std::nullopt;
                 }
-                return ordered_json(window._sequence_sort_order == Qt::AscendingOrder ? 0 : 1);
+                return ordered_json(window.sequences_shared()._sequence_sort_order == Qt::AscendingOrder ? 0 : 1);
             },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 const bool ascending =
                     state.contains("sequence_sort_order") &&
                     values::integer_of(state_entry(state, "sequence_sort_order"), "sequence_sort_order") == 0;
                 carry_state(window, "sequence_sort_order", ascending ? 0 : 1);
-                window._sequence_sort_order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+                window.sequences_shared()._sequence_sort_order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
                 window.apply_sequence_filters();
             });
         add(
             "label_file_name", "Scope: \u2014", 0,
-            [](Main &window) { return json_text(QStringLiteral("Scope: ") + window._word_list_scope_summary_text); },
+            [](Main &window) {
+                return json_text(QStringLiteral("Scope: ") + window.transcript_shared()._word_list_scope_summary_text);
+            },
             nothing_to_apply);
         add_selection("wordlist_selected_files", &Main::wordlist_selected_files, 31);
         add_selection("wordlist_selected_speakers", &Main::wordlist_selected_speakers, 32);
@@ -580,7 +597,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                     values::text_of(state_entry(state, "label_FileName"), "label_FileName"));
                 for (int row = 0; row < window.listview_files_conc->count(); ++row) {
                     if (window.listview_files_conc->item(row)->text() == name) {
-                        window.load_file_view(name);
+                        window.transcript_shared().load_file_view(name);
                         return;
                     }
                 }
@@ -589,7 +606,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             "import_metadata", ordered_json::object(), 0,
             [](Main &window) {
                 ordered_json records = ordered_json::object();
-                for (const auto &[name, record] : window.import_metadata) {
+                for (const auto &[name, record] : window.transcript_shared().import_metadata) {
                     records[name.toStdString()] = record;
                 }
                 return records;
@@ -704,7 +721,7 @@ void Main::ProjectState::apply(Main &window, const ordered_json &state, bool sec
     }
     // The scope goes on once more when the workspace is shown, as the last step.
     if (second_stage) {
-        window.restore_active_analysis_scope(context.scope);
+        window.concordance_shared().restore_active_analysis_scope(context.scope);
     }
 }
 
@@ -799,7 +816,7 @@ Main::AnalysisScope Main::ProjectState::scope_of_list_selection(Main &window, QL
     for (const QListWidgetItem *item : chosen) {
         scope.group_ids.append(item->data(GROUP_ID_ROLE).toString());
         scope.source_labels.append(item->text());
-        for (const QString &member : Main::merge_item_members(item)) {
+        for (const QString &member : Main::CorpusShared::merge_item_members(item)) {
             if (!scope.details.contains(member)) {
                 scope.details.append(member);
             }

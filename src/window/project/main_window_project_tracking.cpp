@@ -1,8 +1,13 @@
 // Whether the project has unsaved changes, and which corpus revision the analyses derived
 // from the corpus belong to.
 
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/sequences_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 
 #include "models/clipboard_table_model.h"
@@ -41,7 +46,8 @@ void Main::ProjectPart::configure_project_tracking()
         track(model, &QAbstractItemModel::modelReset);
     }
     track(_window.lineEdit, &QLineEdit::textChanged);
-    track(_window.table_results_to_export_model, &veldran::models::ClipboardTableModel::contentChanged);
+    track(_window.transcript_shared().table_results_to_export_model,
+          &veldran::models::ClipboardTableModel::contentChanged);
     // The search and word list options, in the order the project stores them.
     for (QAbstractButton *option : std::initializer_list<QAbstractButton *>{
              _window.radio_equals, _window.radio_starts_with, _window.radio_ends_with, _window.radio_anywhere,
@@ -65,12 +71,12 @@ void Main::ProjectPart::configure_project_tracking()
 
 void Main::mark_project_dirty()
 {
-    if (_window_destroying || _project_tracking_suspended) {
+    if (concordance_shared()._window_destroying || project_shared()._project_tracking_suspended) {
         return;
     }
-    if (!project_dirty) {
-        project_dirty = true;
-        update_project_title();
+    if (!project_shared().project_dirty) {
+        project_shared().project_dirty = true;
+        project_shared().update_project_title();
     }
     ++_project_revision;
     // A recovery copy follows the last of a run of changes.
@@ -79,12 +85,12 @@ void Main::mark_project_dirty()
 
 void Main::ProjectPart::mark_project_clean()
 {
-    _window.project_dirty = false;
+    _window.project_shared().project_dirty = false;
     _window._project_area->stop_recovery_idle_timer();
-    _window.update_project_title();
+    _window.project_shared().update_project_title();
 }
 
-void Main::update_project_title()
+void Main::ProjectShared::update_project_title()
 {
     const QString file = veldran_file_name.value_or(QString());
     const QString name = file.isEmpty() ? QStringLiteral("Untitled") : path_name(file);
@@ -92,27 +98,29 @@ void Main::update_project_title()
     // shows as written.
     QString title = name;
     title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(title + (project_dirty ? QStringLiteral(" *") : QString()) + QStringLiteral(" \u2014 VELDRAN"));
+    _window.setWindowTitle(title + (project_dirty ? QStringLiteral(" *") : QString()) +
+                           QStringLiteral(" \u2014 VELDRAN"));
     // Each place is used once it exists, so the title is right during construction too.
-    if (VeldranTitleBar *title_bar = veldran_title_bar()) {
+    if (VeldranTitleBar *title_bar = _window.veldran_title_bar()) {
         title_bar->set_project_state(name, project_dirty);
     }
-    if (controls().calm_navigation_rail) {
-        controls().calm_navigation_rail->set_project(name, project_dirty);
+    if (_window.controls().calm_navigation_rail) {
+        _window.controls().calm_navigation_rail->set_project(name, project_dirty);
     }
 }
 
 void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json &index_change)
 {
-    _corpus_file_tooltip_cache.clear();
-    _speaker_code_report_cache.clear();
-    const int old_revision = _corpus_revision;
-    _corpus_revision = old_revision + 1;
-    _speaker_scope_file_cache.clear();
-    _speaker_scope_file_cache_revision = _corpus_revision;
+    transcript_shared()._corpus_file_tooltip_cache.clear();
+    transcript_shared()._speaker_code_report_cache.clear();
+    const int old_revision = concordance_shared()._corpus_revision;
+    concordance_shared()._corpus_revision = old_revision + 1;
+    concordance_shared()._speaker_scope_file_cache.clear();
+    concordance_shared()._speaker_scope_file_cache_revision = concordance_shared()._corpus_revision;
 
     const bool carried_over = !clear && !index_change.empty() &&
-                              advance_word_indexes_for_corpus_change(old_revision, _corpus_revision, index_change);
+                              concordance_shared().advance_word_indexes_for_corpus_change(
+                                  old_revision, concordance_shared()._corpus_revision, index_change);
     if (!carried_over) {
         // Every revision's entries go, not only the old one's: none can serve the new corpus.
         _word_index_caches->corpus_baselines().clear();
@@ -120,13 +128,13 @@ void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json 
     }
     if (!controls().calm_statistics_page.isNull()) {
         if (clear) {
-            _clear_statistics();
+            statistics_shared()._clear_statistics();
         } else {
-            refresh_statistics_commands();
+            statistics_shared().refresh_statistics_commands();
         }
     }
     // The generation scope carries the revision: the sequences on screen stay, now read
     // as out of date.
-    update_sequence_actions();
-    schedule_speaker_tooltip_statistics();
+    sequences_shared().update_sequence_actions();
+    transcript_shared().schedule_speaker_tooltip_statistics();
 }

@@ -3,6 +3,7 @@
 // shows the next time the menu opens.
 
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 
@@ -61,7 +62,7 @@ void Main::ProjectPart::remember_recent_project(const QString &path)
         }
     }
     store_history(paths.mid(0, RECENT_PROJECT_LIMIT));
-    _window.rebuild_recent_projects_menu();
+    _window.project_shared().rebuild_recent_projects_menu();
 }
 
 void Main::ProjectPart::forget_recent_project(const QString &path)
@@ -75,7 +76,7 @@ void Main::ProjectPart::forget_recent_project(const QString &path)
     }
     // Written even when nothing matched: entries the reading skips leave the store too.
     store_history(paths);
-    _window.rebuild_recent_projects_menu();
+    _window.project_shared().rebuild_recent_projects_menu();
 }
 
 void Main::clear_recent_projects(bool)
@@ -85,24 +86,24 @@ void Main::clear_recent_projects(bool)
         store->remove(RECENT_PROJECTS_KEY);
         store->sync();
     }
-    rebuild_recent_projects_menu();
+    project_shared().rebuild_recent_projects_menu();
 }
 
-void Main::rebuild_recent_projects_menu()
+void Main::ProjectShared::rebuild_recent_projects_menu()
 {
-    if (controls().recent_project_actions.isEmpty()) {
+    if (_window.controls().recent_project_actions.isEmpty()) {
         return;
     }
-    const QStringList paths = recent_projects();
+    const QStringList paths = _window.recent_projects();
     QHash<QString, int> name_counts;
     for (const QString &path : paths) {
         ++name_counts[path_name(path)];
     }
-    if (!controls().action_clear_recent_projects.isNull()) {
-        controls().action_clear_recent_projects->setEnabled(!paths.isEmpty());
+    if (!_window.controls().action_clear_recent_projects.isNull()) {
+        _window.controls().action_clear_recent_projects->setEnabled(!paths.isEmpty());
     }
-    for (int slot = 0; slot < controls().recent_project_actions.size(); ++slot) {
-        QAction *action = controls().recent_project_actions.at(slot);
+    for (int slot = 0; slot < _window.controls().recent_project_actions.size(); ++slot) {
+        QAction *action = _window.controls().recent_project_actions.at(slot);
         if (slot >= paths.size()) {
             action->setData(QVariant());
             action->setEnabled(false);
@@ -125,14 +126,15 @@ void Main::rebuild_recent_projects_menu()
     }
 }
 
-bool Main::open_recent_project(const QString &path)
+bool Main::ProjectShared::open_recent_project(const QString &path)
 {
     const QFileInfo file(path);
     if (path.isEmpty() || !file.exists() || !file.isFile()) {
-        project_part().forget_recent_project(path);
-        show_notice(QStringLiteral("Recent Project Not Found"),
-                    QStringLiteral("That project is no longer available at its saved location."), QMessageBox::Warning);
+        _window.project_part().forget_recent_project(path);
+        _window.show_notice(QStringLiteral("Recent Project Not Found"),
+                            QStringLiteral("That project is no longer available at its saved location."),
+                            QMessageBox::Warning);
         return false;
     }
-    return load_state(path);
+    return _window.load_state(path);
 }

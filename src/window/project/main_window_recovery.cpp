@@ -2,7 +2,12 @@
 // area its open project, what a finished save changes elsewhere, the restore that shows a
 // copy and the prompt that offers it.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 
 #include "models/clipboard_table_model.h"
@@ -55,42 +60,45 @@ bool Main::ProjectPart::check_for_recovery_at_startup()
     return _window._project_area->check_for_recovery_at_startup();
 }
 
-bool Main::recovery_copy_pending() const
+bool Main::ProjectShared::recovery_copy_pending() const
 {
-    const std::optional<QString> &path = _project_area->snapshot_path();
+    const std::optional<QString> &path = _window._project_area->snapshot_path();
     return path && !path->isEmpty();
 }
 
-void Main::hold_recovery_copies()
+void Main::ProjectShared::hold_recovery_copies()
 {
-    _project_area->stop_recovery_idle_timer();
-    _project_area->consume_recovery_future(true);
+    _window._project_area->stop_recovery_idle_timer();
+    _window._project_area->consume_recovery_future(true);
 }
 
-void Main::forget_removed_recovery_copies() { _project_area->forget_removed_recovery_copies(); }
+void Main::ProjectShared::forget_removed_recovery_copies() { _window._project_area->forget_removed_recovery_copies(); }
 
-void Main::recovery_after_import()
+void Main::ProjectShared::recovery_after_import()
 {
     if (project_dirty) {
-        _project_area->restart_recovery_idle_timer();
+        _window._project_area->restart_recovery_idle_timer();
     }
 }
 
-void Main::set_project_tracking_suspended(bool suspended) { _project_tracking_suspended = suspended; }
+void Main::ProjectShared::set_project_tracking_suspended(bool suspended) { _project_tracking_suspended = suspended; }
 
 class Main::ProjectHostAdapter final : public ProjectHost {
 public:
     explicit ProjectHostAdapter(Main &window) : _window(window) {}
 
-    std::optional<QString> project_file_path() const override { return _window.veldran_file_name; }
-    bool project_has_unsaved_changes() const override { return _window.project_dirty; }
+    std::optional<QString> project_file_path() const override { return _window.project_shared().veldran_file_name; }
+    bool project_has_unsaved_changes() const override { return _window.project_shared().project_dirty; }
     std::optional<int> project_upgraded_from_schema() const override
     {
         return _window.project_part().project_upgraded_from;
     }
-    veldran::CorpusTablePtr project_corpus_table() const override { return _window.combined_files_lines; }
-    int project_corpus_revision() const override { return _window._corpus_revision; }
-    bool project_importing() const override { return _window.project_importing(); }
+    veldran::CorpusTablePtr project_corpus_table() const override
+    {
+        return _window.transcript_shared().combined_files_lines;
+    }
+    int project_corpus_revision() const override { return _window.concordance_shared()._corpus_revision; }
+    bool project_importing() const override { return _window.import_shared().project_importing(); }
     ProjectPayload project_save_payload() override { return _window.collect_project_payload(); }
     std::optional<QString> project_reuse_source() const override
     {
@@ -109,44 +117,47 @@ public:
     }
     void adopt_saved_project(const QString &saved, int corpus_revision) override
     {
-        _window.veldran_file_name = saved;
+        _window.project_shared().veldran_file_name = saved;
         _window.project_part().remember_recent_project(saved);
         _window.project_part().project_upgraded_from.reset();
-        _window._last_saved_corpus_revision = corpus_revision;
-        _window.persist_current_word_count_indexes();
+        _window.project_shared()._last_saved_corpus_revision = corpus_revision;
+        _window.concordance_shared().persist_current_word_count_indexes();
     }
     void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override
     {
-        _window.table_results_to_export_model->follow_saved_project(rows, saved);
+        _window.transcript_shared().table_results_to_export_model->follow_saved_project(rows, saved);
     }
     void keep_project_dirty() override
     {
-        _window.project_dirty = true;
-        _window.update_project_title();
+        _window.project_shared().project_dirty = true;
+        _window.project_shared().update_project_title();
     }
     void record_save_time(double elapsed_seconds, const SavePhases &phases, bool success, const QString &path) override
     {
         _window.record_performance(QStringLiteral("Save"), elapsed_seconds, phases, success, path);
     }
-    double save_clock_seconds() const override { return Main::monotonic_seconds(); }
-    void set_project_tracking_suspended(bool suspended) override { _window.set_project_tracking_suspended(suspended); }
+    double save_clock_seconds() const override { return Main::DiagnosticsShared::monotonic_seconds(); }
+    void set_project_tracking_suspended(bool suspended) override
+    {
+        _window.project_shared().set_project_tracking_suspended(suspended);
+    }
     void mark_project_clean() override { _window.project_part().mark_project_clean(); }
     void restore_recovered_payload(const ProjectPayload &payload) override { _window.restore_project_payload(payload); }
     void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override
     {
-        _window.veldran_file_name = file;
+        _window.project_shared().veldran_file_name = file;
         _window.project_part().project_upgraded_from = upgraded_from;
-        _window._last_saved_corpus_revision.reset();
-        _window.project_dirty = false;
+        _window.project_shared()._last_saved_corpus_revision.reset();
+        _window.project_shared().project_dirty = false;
     }
     void start_untitled_project() override
     {
         try {
             _window.restore_project_payload(ProjectPayload());
         } catch (const std::exception &) {
-            _window.combined_files_lines = veldran::empty_corpus_table();
+            _window.transcript_shared().combined_files_lines = veldran::empty_corpus_table();
         }
-        _window.veldran_file_name.reset();
+        _window.project_shared().veldran_file_name.reset();
         _window.project_part().project_upgraded_from.reset();
     }
     QVariant ask_recovery_decision(const QString &title, const QString &statement, const QString &information,

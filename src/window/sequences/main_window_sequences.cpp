@@ -1,17 +1,22 @@
 // What the window hands over to the sequences area, and what the area asks of the window:
 // the steady clock and the performance record.
 
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/sequences_shared.h"
 #include "window/sequences/sequences_part.h"
 
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_host.h"
 
-bool Main::sequence_cancel_pending() const { return _sequences_area->cancel_pending(); }
+bool Main::SequencesShared::sequence_cancel_pending() const { return _window._sequences_area->cancel_pending(); }
 
-void Main::note_sequence_run_failed() { _sequences_area->set_failure_pending(true); }
+void Main::SequencesShared::note_sequence_run_failed() { _window._sequences_area->set_failure_pending(true); }
 
-std::optional<double> &Main::sequence_generation_started_at() { return _sequences_area->generation_started_at(); }
+std::optional<double> &Main::SequencesShared::sequence_generation_started_at()
+{
+    return _window._sequences_area->generation_started_at();
+}
 
 void Main::finish_sequence_elapsed_time(std::optional<qint64> result_count)
 {
@@ -24,7 +29,7 @@ class Main::SequencesHostAdapter final : public SequencesHost {
 public:
     explicit SequencesHostAdapter(Main &window) : _window(window) {}
 
-    double sequence_clock_seconds() const override { return Main::monotonic_seconds(); }
+    double sequence_clock_seconds() const override { return Main::DiagnosticsShared::monotonic_seconds(); }
     QTableView *sequence_table() const override { return _window.sequences_part().sequence_table_view(); }
     QWidget *sequence_rules() const override { return _window.sequences_part().calm_sequences_rules.data(); }
     void record_sequence_performance(double elapsed, std::optional<qint64> result_count) override

@@ -2,6 +2,8 @@
 // the controls that follow the generation state. Nothing here counts again.
 
 #include "window/core/main_window.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/core/window_display_forms.h"
 #include "window/sequences/sequences_area.h"
@@ -23,18 +25,18 @@
 #include <QTableView>
 #include <QTimer>
 
-void Main::update_sequence_actions()
+void Main::SequencesShared::update_sequence_actions()
 {
-    auto *generate = qobject_cast<QPushButton *>(controls().calm_generate_sequences_button.data());
+    auto *generate = qobject_cast<QPushButton *>(_window.controls().calm_generate_sequences_button.data());
     if (generate == nullptr) {
         return;
     }
-    const SequencesArea &area = *_sequences_area;
+    const SequencesArea &area = *_window._sequences_area;
     const bool running = area.generation_running();
     const bool cancelling = area.cancel_pending();
-    const bool queued = heavy_operation_is_queued(QStringLiteral("sequences"));
+    const bool queued = _window.services_shared().heavy_operation_is_queued(QStringLiteral("sequences"));
     const bool stale =
-        area.generated_scope() && *area.generated_scope() != sequences_part().sequence_generation_scope();
+        area.generated_scope() && *area.generated_scope() != _window.sequences_part().sequence_generation_scope();
     QString text = QStringLiteral("Generate Sequences");
     if (cancelling) {
         text = QStringLiteral("Cancelled");
@@ -47,24 +49,24 @@ void Main::update_sequence_actions()
     }
     generate->setText(text);
     generate->setEnabled(!cancelling);
-    for (const QPointer<QPushButton> &button : _sequences_area->page().sequence_length_buttons) {
+    for (const QPointer<QPushButton> &button : _window._sequences_area->page().sequence_length_buttons) {
         if (button) {
             button->setEnabled(!running && !cancelling && !queued);
         }
     }
     std::int64_t counted = 0;
     if (auto *sequences =
-            qobject_cast<veldran::models::SequenceTableModel *>(controls().sequence_source_model.data())) {
+            qobject_cast<veldran::models::SequenceTableModel *>(_window.controls().sequence_source_model.data())) {
         counted = sequences->total_row_count();
-    } else if (controls().sequence_source_model) {
-        counted = controls().sequence_source_model->rowCount();
+    } else if (_window.controls().sequence_source_model) {
+        counted = _window.controls().sequence_source_model->rowCount();
     }
     const bool exportable = counted > 0 && !running;
-    if (_sequences_area->page().sequence_export_button) {
-        _sequences_area->page().sequence_export_button->setEnabled(exportable);
+    if (_window._sequences_area->page().sequence_export_button) {
+        _window._sequences_area->page().sequence_export_button->setEnabled(exportable);
     }
-    if (_sequences_area->page().sequence_clear_button) {
-        _sequences_area->page().sequence_clear_button->setEnabled(exportable);
+    if (_window._sequences_area->page().sequence_clear_button) {
+        _window._sequences_area->page().sequence_clear_button->setEnabled(exportable);
     }
 }
 
@@ -77,18 +79,20 @@ void Main::apply_sequence_filters()
     const QString text = controls().sequence_filter_edit ? controls().sequence_filter_edit->text() : QString();
     const std::int64_t minimum = controls().sequence_min_frequency ? controls().sequence_min_frequency->value() : 1;
     if (auto *sequences = qobject_cast<veldran::models::SequenceTableModel *>(model)) {
-        const QString mode = current_sequence_filter_mode();
+        const QString mode = sequences_shared().current_sequence_filter_mode();
         // The filter is read under the rule the rows were counted with, not today's rule.
         const bool keep = sequences->property("sequence_keep_apostrophe_forms").toBool();
         const QString needle = veldran::sequence_analysis::normalized_sequence_filter(text, mode, keep);
-        sequences->update_view(needle, minimum, _sequence_sort_column, _sequence_sort_order, mode);
+        sequences->update_view(needle, minimum, sequences_shared()._sequence_sort_column,
+                               sequences_shared()._sequence_sort_order, mode);
     } else if (auto *words = qobject_cast<veldran::models::WordListTableModel *>(model)) {
         words->set_word_filter(text);
         words->set_minimum_frequency(minimum);
-        words->sort(_sequence_sort_column, _sequence_sort_order);
+        words->sort(sequences_shared()._sequence_sort_column, sequences_shared()._sequence_sort_order);
     }
     if (QTableView *table = sequences_part().sequence_table_view()) {
-        table->horizontalHeader()->setSortIndicator(_sequence_sort_column, _sequence_sort_order);
+        table->horizontalHeader()->setSortIndicator(sequences_shared()._sequence_sort_column,
+                                                    sequences_shared()._sequence_sort_order);
         table->horizontalHeader()->setSortIndicatorShown(true);
     }
     if (_sequences_area->page().sequence_empty_label) {
@@ -104,43 +108,45 @@ void Main::apply_sequence_filters()
 
 void Main::SequencesPart::sort_sequences_by_header(int column)
 {
-    if (column == _window._sequence_sort_column) {
-        _window._sequence_sort_order =
-            _window._sequence_sort_order == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (column == _window.sequences_shared()._sequence_sort_column) {
+        _window.sequences_shared()._sequence_sort_order =
+            _window.sequences_shared()._sequence_sort_order == Qt::DescendingOrder ? Qt::AscendingOrder
+                                                                                   : Qt::DescendingOrder;
     } else {
-        _window._sequence_sort_column = column;
-        _window._sequence_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+        _window.sequences_shared()._sequence_sort_column = column;
+        _window.sequences_shared()._sequence_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
     }
     _window.apply_sequence_filters();
 }
 
-void Main::clear_sequences()
+void Main::SequencesShared::clear_sequences()
 {
-    SequencesArea &area = *_sequences_area;
+    SequencesArea &area = *_window._sequences_area;
     if (area.generation_running() && area.run_can_cancel()) {
         area.request_worker_cancel();
         area.set_cancel_pending(true);
     }
     area.reset_timing();
-    dispose_result_models(sequences_part().sequence_table_view(), {_sequences_area->page()._sequence_proxy_model.data(),
-                                                                   controls().sequence_source_model.data()});
-    controls().sequence_source_model = nullptr;
-    _sequences_area->page()._sequence_proxy_model = nullptr;
+    dispose_result_models(_window.sequences_part().sequence_table_view(),
+                          {_window._sequences_area->page()._sequence_proxy_model.data(),
+                           _window.controls().sequence_source_model.data()});
+    _window.controls().sequence_source_model = nullptr;
+    _window._sequences_area->page()._sequence_proxy_model = nullptr;
     area.set_ignore_click_until(0.0);
     area.set_generated_scope(std::nullopt);
     const QString note = QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
-    if (_sequences_area->page().sequence_empty_label) {
-        _sequences_area->page().sequence_empty_label->setText(
+    if (_window._sequences_area->page().sequence_empty_label) {
+        _window._sequences_area->page().sequence_empty_label->setText(
             QStringLiteral("Choose an Active selection, then generate sequences."));
     }
-    if (_sequences_area->page().sequence_status_label) {
-        _sequences_area->page().sequence_status_label->setText(note);
+    if (_window._sequences_area->page().sequence_status_label) {
+        _window._sequences_area->page().sequence_status_label->setText(note);
     }
     area.set_status_before_generation(note);
     area.set_had_visible_results(false);
-    if (_sequences_area->page().sequence_empty_label) {
-        _sequences_area->page().sequence_empty_label->show();
+    if (_window._sequences_area->page().sequence_empty_label) {
+        _window._sequences_area->page().sequence_empty_label->show();
     }
-    _sequences_area->position_empty_label();
+    _window._sequences_area->position_empty_label();
     update_sequence_actions();
 }

@@ -3,8 +3,11 @@
 
 #include "window/common/calm_adoption.h"
 #include "window/common/results_card_parts.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/sequences_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/core/window_display_forms.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
@@ -41,9 +44,9 @@ using veldran::window_forms::TIME_DASH;
 
 }  // namespace
 
-void Main::_configure_calm_sequences_workspace()
+void Main::SequencesShared::_configure_calm_sequences_workspace()
 {
-    auto *page = new QWidget(tabWidget_Concordance);
+    auto *page = new QWidget(_window.tabWidget_Concordance);
     page->setObjectName(QStringLiteral("calmSequencesPage"));
     auto *page_layout = new QVBoxLayout(page);
     page_layout->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +62,7 @@ void Main::_configure_calm_sequences_workspace()
     primary->setObjectName(QStringLiteral("calmSequencesPrimary"));
     primary->setAutoFillBackground(false);
     primary->setAttribute(Qt::WA_StyledBackground, true);
-    _sequences_area->page().calm_sequences_primary = primary;
+    _window._sequences_area->page().calm_sequences_primary = primary;
     primary->setFixedHeight(46);
     auto *primary_layout = new QHBoxLayout(primary);
     primary_layout->setContentsMargins(9, 7, 9, 7);
@@ -69,8 +72,8 @@ void Main::_configure_calm_sequences_workspace()
     generate->setObjectName(QStringLiteral("calmGenerateSequences"));
     generate->setFixedSize(190, 32);
     generate->setCursor(Qt::PointingHandCursor);
-    connect(generate, &QPushButton::clicked, this, [this] { generate_sequences(); });
-    controls().calm_generate_sequences_button = generate;
+    connect(generate, &QPushButton::clicked, &_window, [this] { _window.generate_sequences(); });
+    _window.controls().calm_generate_sequences_button = generate;
 
     auto *filter = new PlaceholderLineEdit(primary);
     filter->setObjectName(QStringLiteral("calmSequenceFilter"));
@@ -79,7 +82,7 @@ void Main::_configure_calm_sequences_workspace()
     // The field takes the bar's spare width first and gives way down to its placeholder's
     // width; below that the bar breaks onto a second row rather than slide the fixed
     // buttons over one another.
-    controls().sequence_filter_edit = filter;
+    _window.controls().sequence_filter_edit = filter;
 
     auto *mode_control = new QFrame(primary);
     mode_control->setObjectName(QStringLiteral("calmSequenceFilterModeControl"));
@@ -87,7 +90,7 @@ void Main::_configure_calm_sequences_workspace()
     auto *mode_layout = new QHBoxLayout(mode_control);
     mode_layout->setContentsMargins(0, 0, 0, 0);
     mode_layout->setSpacing(0);
-    _sequences_area->page().sequence_filter_mode_control = mode_control;
+    _window._sequences_area->page().sequence_filter_mode_control = mode_control;
 
     auto *mode = new CalmMatchComboBox(mode_control);
     mode->setObjectName(QStringLiteral("calmSequenceFilterMode"));
@@ -97,7 +100,7 @@ void Main::_configure_calm_sequences_workspace()
     mode->setAccessibleName(QStringLiteral("Sequence filter mode"));
     veldran::window::fill_bordered_frame(mode, QSize(128, 32));
     mode_layout->addWidget(mode);
-    controls().sequence_filter_mode_combo = mode;
+    _window.controls().sequence_filter_mode_combo = mode;
 
     auto *minimum = new ElegantSpinBox(primary);
     minimum->setObjectName(QStringLiteral("calmSequenceMinimum"));
@@ -107,7 +110,7 @@ void Main::_configure_calm_sequences_workspace()
     minimum->setFixedSize(132, 32);
     minimum->fit_width_to_value(QStringLiteral("9999"), 132);
     minimum->setToolTip(QStringLiteral("Hide sequences occurring fewer than this number of times"));
-    controls().sequence_min_frequency = minimum;
+    _window.controls().sequence_min_frequency = minimum;
 
     auto *export_button = new QPushButton(QStringLiteral("Export"), primary);
     auto *clear_button = new QPushButton(QStringLiteral("Clear"), primary);
@@ -117,24 +120,24 @@ void Main::_configure_calm_sequences_workspace()
         button->setCursor(Qt::PointingHandCursor);
     }
     // The export writes the rows as the table shows them, filtered and sorted.
-    connect(export_button, &QPushButton::clicked, this, [this] {
-        QTableView *table = sequences_part().sequence_table_view();
+    connect(export_button, &QPushButton::clicked, &_window, [this] {
+        QTableView *table = _window.sequences_part().sequence_table_view();
         veldran::models::CsvExportOptions options;
         options.maximum_columns = 3;
-        export_model_to_csv(table != nullptr ? table->model() : nullptr,
-                            suggested_csv_filename(QStringLiteral("Sequences")), options);
+        _window.export_model_to_csv(table != nullptr ? table->model() : nullptr,
+                                    _window.suggested_csv_filename(QStringLiteral("Sequences")), options);
     });
-    connect(clear_button, &QPushButton::clicked, this, [this] { clear_sequences(); });
+    connect(clear_button, &QPushButton::clicked, &_window, [this] { clear_sequences(); });
     export_button->setToolTip(QStringLiteral("Export the current sequence results"));
     clear_button->setToolTip(QStringLiteral("Clear the current sequence results"));
-    _sequences_area->page().sequence_export_button = export_button;
-    _sequences_area->page().sequence_clear_button = clear_button;
+    _window._sequences_area->page().sequence_export_button = export_button;
+    _window._sequences_area->page().sequence_clear_button = clear_button;
 
     auto *time_label = new ReservedWidthLabel(TIME_DASH, QStringLiteral("Time: 999.99 seconds"), 8, primary);
     time_label->setObjectName(QStringLiteral("calmSequenceTimeLabel"));
     time_label->setToolTip(QStringLiteral("Elapsed sequence generation time"));
     time_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _sequences_area->page().sequence_time_label = time_label;
+    _window._sequences_area->page().sequence_time_label = time_label;
 
     primary_layout->addWidget(generate);
     primary_layout->addWidget(filter, 1);
@@ -147,11 +150,11 @@ void Main::_configure_calm_sequences_workspace()
     WrappingBarLayout::take_over(primary, primary_layout);
     card_layout->addWidget(primary);
 
-    auto *timer = new QTimer(this);
+    auto *timer = new QTimer(&_window);
     timer->setInterval(100);
-    connect(timer, &QTimer::timeout, this, [this] { _sequences_area->update_elapsed_time(); });
-    _sequences_area->page().sequence_elapsed_timer = timer;
-    _sequences_area->reset_timing();
+    connect(timer, &QTimer::timeout, &_window, [this] { _window._sequences_area->update_elapsed_time(); });
+    _window._sequences_area->page().sequence_elapsed_timer = timer;
+    _window._sequences_area->reset_timing();
 
     // The rules row: lengths, the apostrophe rule and the status.
     const std::pair<QFrame *, QHBoxLayout *> rules_row =
@@ -160,10 +163,10 @@ void Main::_configure_calm_sequences_workspace()
     QFrame *rules = rules_row.first;
     QHBoxLayout *rules_layout = rules_row.second;
 
-    auto *group = new QButtonGroup(this);
+    auto *group = new QButtonGroup(&_window);
     group->setExclusive(true);
-    controls().sequence_length_group = group;
-    _sequences_area->page().sequence_length_buttons.clear();
+    _window.controls().sequence_length_group = group;
+    _window._sequences_area->page().sequence_length_buttons.clear();
     for (int length : {2, 3, 4}) {
         const QString n = QString::number(length);
         auto *button = new QPushButton(n + QStringLiteral(" words"), rules);
@@ -174,22 +177,22 @@ void Main::_configure_calm_sequences_workspace()
         button->setAccessibleName(n + QStringLiteral("-word sequence length"));
         group->addButton(button, length);
         rules_layout->addWidget(button);
-        _sequences_area->page().sequence_length_buttons.append(button);
+        _window._sequences_area->page().sequence_length_buttons.append(button);
     }
-    _sequences_area->page().sequence_length_buttons.front()->setChecked(true);
+    _window._sequences_area->page().sequence_length_buttons.front()->setChecked(true);
 
     auto *rule_button = new QPushButton(QStringLiteral("Join at apostrophes"), rules);
     rule_button->setObjectName(QStringLiteral("calmSequenceRuleButton"));
     rule_button->setProperty("quietGlassControl", true);
     rule_button->setProperty("calmSequenceRuleIconKind", QStringLiteral("links"));
     rule_button->setCheckable(true);
-    rule_button->setChecked(keep_apostrophe_forms);
+    rule_button->setChecked(_window.concordance_shared().keep_apostrophe_forms);
     rule_button->setFixedHeight(30);
     rule_button->setIconSize(QSize(15, 15));
     rule_button->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
-    connect(rule_button, &QPushButton::clicked, this,
-            [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("sequences")); });
-    controls().sequence_apostrophe_rule_button = rule_button;
+    connect(rule_button, &QPushButton::clicked, &_window,
+            [this](bool checked) { _window.update_apostrophe_setting(checked, QStringLiteral("sequences")); });
+    _window.controls().sequence_apostrophe_rule_button = rule_button;
     rules_layout->addSpacing(8);
     rules_layout->addWidget(rule_button);
     rules_layout->addStretch(1);
@@ -201,12 +204,12 @@ void Main::_configure_calm_sequences_workspace()
     status->setObjectName(QStringLiteral("calmSequenceBoundaryNote"));
     status->setToolTip(QStringLiteral("Sequences never continue across a sentence, speaker turn, or text file"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _sequences_area->page().sequence_status_label = status;
+    _window._sequences_area->page().sequence_status_label = status;
     rules_layout->addWidget(status);
     // A narrow card puts what does not fit of the rules row on a second row.
     WrappingBarLayout::take_over(rules, rules_layout);
     card_layout->addWidget(rules);
-    sequences_part().calm_sequences_rules = rules;
+    _window.sequences_part().calm_sequences_rules = rules;
 
     auto *progress = new QProgressBar(rules);
     progress->setObjectName(QStringLiteral("calmSequenceProgress"));
@@ -215,9 +218,9 @@ void Main::_configure_calm_sequences_workspace()
     progress->setFixedHeight(3);
     progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     progress->hide();
-    _sequences_area->page().sequence_progress = progress;
-    rules->installEventFilter(this);
-    _sequences_area->position_progress();
+    _window._sequences_area->page().sequence_progress = progress;
+    rules->installEventFilter(&_window);
+    _window._sequences_area->position_progress();
 
     auto *table = new QTableView(card);
     table->setObjectName(QStringLiteral("calmSequenceTable"));
@@ -232,54 +235,57 @@ void Main::_configure_calm_sequences_workspace()
     table->horizontalHeader()->setStretchLastSection(true);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->horizontalHeader()->setSectionsClickable(true);
-    connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { sequences_part().sort_sequences_by_header(column); });
-    _sequences_area->page().calm_sequence_primary_delegate = _install_calm_selected_row_delegate(table);
+    connect(table->horizontalHeader(), &QHeaderView::sectionClicked, &_window,
+            [this](int column) { _window.sequences_part().sort_sequences_by_header(column); });
+    _window._sequences_area->page().calm_sequence_primary_delegate =
+        _window.shell_shared()._install_calm_selected_row_delegate(table);
     card_layout->addWidget(table, 1);
-    controls().sequence_table = table;
+    _window.controls().sequence_table = table;
 
     auto *empty = new QLabel(SEQUENCE_EMPTY_TEXT, table->viewport());
     empty->setObjectName(QStringLiteral("calmSequenceEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     empty->show();
-    _sequences_area->page().sequence_empty_label = empty;
-    table->viewport()->installEventFilter(this);
-    connect(table, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { activate_sequence_concordance(index); });
+    _window._sequences_area->page().sequence_empty_label = empty;
+    table->viewport()->installEventFilter(&_window);
+    connect(table, &QTableView::doubleClicked, &_window,
+            [this](const QModelIndex &index) { _window.concordance_shared().activate_sequence_concordance(index); });
 
     page_layout->addWidget(card, 1);
-    controls().calm_sequences_page = page;
-    _sequences_area->page().calm_sequences_card = card;
-    controls().sequence_source_model = nullptr;
-    _sequences_area->page()._sequence_proxy_model = nullptr;
+    _window.controls().calm_sequences_page = page;
+    _window._sequences_area->page().calm_sequences_card = card;
+    _window.controls().sequence_source_model = nullptr;
+    _window._sequences_area->page()._sequence_proxy_model = nullptr;
     _sequence_sort_column = 1;
     _sequence_sort_order = Qt::DescendingOrder;
-    _sequences_area->set_generation_running(false);
-    _sequences_area->set_cancel_pending(false);
-    _sequences_area->set_ignore_click_until(0.0);
-    _sequences_area->set_generated_scope(std::nullopt);
-    _sequences_area->set_status_before_generation(status->text());
-    _sequences_area->set_had_visible_results(false);
+    _window._sequences_area->set_generation_running(false);
+    _window._sequences_area->set_cancel_pending(false);
+    _window._sequences_area->set_ignore_click_until(0.0);
+    _window._sequences_area->set_generated_scope(std::nullopt);
+    _window._sequences_area->set_status_before_generation(status->text());
+    _window._sequences_area->set_had_visible_results(false);
 
-    connect(filter, &QLineEdit::textChanged, this, [this] { apply_sequence_filters(); });
-    connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] { apply_sequence_filters(); });
-    connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), this, [this] { apply_sequence_filters(); });
-    connect(group, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
-            [this] { mark_sequence_generation_stale(); });
+    connect(filter, &QLineEdit::textChanged, &_window, [this] { _window.apply_sequence_filters(); });
+    connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged), &_window,
+            [this] { _window.apply_sequence_filters(); });
+    connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), &_window,
+            [this] { _window.apply_sequence_filters(); });
+    connect(group, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), &_window,
+            [this] { _window.mark_sequence_generation_stale(); });
     // Return takes the typed minimum at once, without waiting for the field to lose focus.
-    connect(minimum->findChild<QLineEdit *>(), &QLineEdit::returnPressed, this, [this] {
-        if (controls().sequence_min_frequency) {
-            controls().sequence_min_frequency->interpretText();
+    connect(minimum->findChild<QLineEdit *>(), &QLineEdit::returnPressed, &_window, [this] {
+        if (_window.controls().sequence_min_frequency) {
+            _window.controls().sequence_min_frequency->interpretText();
         }
-        apply_sequence_filters();
+        _window.apply_sequence_filters();
     });
 
-    const int index = tabWidget_Concordance->addTab(page, QStringLiteral("Sequences"));
+    const int index = _window.tabWidget_Concordance->addTab(page, QStringLiteral("Sequences"));
     Q_ASSERT(index == 5);
     Q_UNUSED(index);
     update_sequence_actions();
-    QTimer::singleShot(0, this, [this] { _sequences_area->position_empty_label(); });
+    QTimer::singleShot(0, &_window, [this] { _window._sequences_area->position_empty_label(); });
 }
 
 QTableView *Main::SequencesPart::sequence_table_view() const

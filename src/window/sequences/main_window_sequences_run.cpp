@@ -3,8 +3,13 @@
 // callback carries the number of the run it belongs to: signals are queued, so a late
 // progress value or result of a replaced run must change nothing.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/sequences/sequences_part.h"
 
 #include "window/core/window_display_forms.h"
@@ -44,7 +49,7 @@ using veldran::window_forms::grouped;
 // The files or the speakers a selected scope names; none searches the whole corpus.
 std::pair<std::optional<QStringList>, std::optional<QStringList>> sequence_scope_targets(const Main &window)
 {
-    const Main::AnalysisScope scope = window.reconcile_active_analysis_scope();
+    const Main::AnalysisScope scope = window.concordance_shared().reconcile_active_analysis_scope();
     const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
     if (mode == QLatin1String("selected_files") || mode == QLatin1String("selected_text_groups")) {
         return {scope.details, std::nullopt};
@@ -63,14 +68,14 @@ Main::SequenceRequest capture_sequence_request(Main &window)
     request.file_names = targets.first;
     request.speaker_names = targets.second;
     request.generation_scope = window.sequences_part().sequence_generation_scope();
-    request.keep_apostrophe_forms = window.keep_apostrophe_forms;
-    request.ngram_size = window.current_sequence_length();
+    request.keep_apostrophe_forms = window.concordance_shared().keep_apostrophe_forms;
+    request.ngram_size = window.sequences_shared().current_sequence_length();
     request.minimum_frequency =
         window.controls().sequence_min_frequency ? window.controls().sequence_min_frequency->value() : 2;
     request.word_filter =
         window.controls().sequence_filter_edit ? window.controls().sequence_filter_edit->text() : QString();
-    request.filter_mode = window.current_sequence_filter_mode();
-    request.dataframe = window.combined_files_lines;
+    request.filter_mode = window.sequences_shared().current_sequence_filter_mode();
+    request.dataframe = window.transcript_shared().combined_files_lines;
     return request;
 }
 
@@ -78,52 +83,53 @@ Main::SequenceRequest capture_sequence_request(Main &window)
 
 // ---- Length, mode and scope -------------------------------------------------------------------
 
-int Main::current_sequence_length()
+int Main::SequencesShared::current_sequence_length()
 {
-    const int id = controls().sequence_length_group ? controls().sequence_length_group->checkedId() : -1;
+    const int id =
+        _window.controls().sequence_length_group ? _window.controls().sequence_length_group->checkedId() : -1;
     if (id >= 2 && id <= 4) {
         return id;
     }
-    if (controls().sequence_length_group) {
-        if (QAbstractButton *two = controls().sequence_length_group->button(2)) {
+    if (_window.controls().sequence_length_group) {
+        if (QAbstractButton *two = _window.controls().sequence_length_group->button(2)) {
             two->setChecked(true);
         }
     }
     return 2;
 }
 
-QString Main::current_sequence_filter_mode() const
+QString Main::SequencesShared::current_sequence_filter_mode() const
 {
-    if (controls().sequence_filter_mode_combo.isNull()) {
+    if (_window.controls().sequence_filter_mode_combo.isNull()) {
         return QStringLiteral("contains");
     }
-    const QString mode = controls().sequence_filter_mode_combo->currentData().toString();
+    const QString mode = _window.controls().sequence_filter_mode_combo->currentData().toString();
     return mode.isEmpty() ? QStringLiteral("contains") : mode;
 }
 
 Main::SequenceGenerationScope Main::SequencesPart::sequence_generation_scope()
 {
-    const AnalysisScope scope = _window.reconcile_active_analysis_scope();
+    const AnalysisScope scope = _window.concordance_shared().reconcile_active_analysis_scope();
     SequenceGenerationScope record;
     record.mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
     record.details = scope.details;
     record.source_labels = scope.source_labels;
-    record.ngram_size = _window.current_sequence_length();
-    record.keep_apostrophe_forms = _window.keep_apostrophe_forms;
-    record.corpus_revision = _window._corpus_revision;
+    record.ngram_size = _window.sequences_shared().current_sequence_length();
+    record.keep_apostrophe_forms = _window.concordance_shared().keep_apostrophe_forms;
+    record.corpus_revision = _window.concordance_shared()._corpus_revision;
     return record;
 }
 
 void Main::mark_sequence_generation_stale()
 {
-    const int length = current_sequence_length();
+    const int length = sequences_shared().current_sequence_length();
     if (_sequences_area->page().sequence_status_label) {
         _sequences_area->page().sequence_status_label->setText(
             QString::number(length) + QStringLiteral("-word length selected \u00b7 click ") +
             (_sequences_area->generated_scope() ? QStringLiteral("Update Sequences")
                                                 : QStringLiteral("Generate Sequences")));
     }
-    update_sequence_actions();
+    sequences_shared().update_sequence_actions();
 }
 
 veldran::Worker *Main::new_sequence_worker(const veldran::WorkerFields &fields) { return new veldran::Worker(fields); }
@@ -133,7 +139,8 @@ veldran::Worker *Main::new_sequence_worker(const veldran::WorkerFields &fields) 
 std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::optional<SequenceRequest> &given)
 {
     SequencesArea &area = *_sequences_area;
-    if (!heavy_claimed && !area.generation_running() && monotonic_seconds() < area.ignore_click_until()) {
+    if (!heavy_claimed && !area.generation_running() &&
+        DiagnosticsShared::monotonic_seconds() < area.ignore_click_until()) {
         return std::nullopt;
     }
     if (area.generation_running()) {
@@ -147,10 +154,10 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         area.set_cancel_pending(true);
         area.restore_time_after_cancellation();
         area.show_stopped(area.status_before_generation(), QStringLiteral("Sequence generation was cancelled."));
-        update_sequence_actions();
+        sequences_shared().update_sequence_actions();
         return std::nullopt;
     }
-    if (!heavy_claimed && heavy_operation_is_queued(SEQUENCES_KEY)) {
+    if (!heavy_claimed && services_shared().heavy_operation_is_queued(SEQUENCES_KEY)) {
         cancel_queued_heavy_operation(SEQUENCES_KEY, SEQUENCES_LABEL);
         return std::nullopt;
     }
@@ -161,14 +168,14 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
     if (!heavy_claimed) {
         const auto starter = [this, request] { return generate_sequences(true, request).value_or(false); };
         if (!request_heavy_operation(SEQUENCES_KEY, SEQUENCES_LABEL, starter)) {
-            update_sequence_actions();
+            sequences_shared().update_sequence_actions();
             return true;
         }
     }
     // The window began closing while this run waited: it never starts.
-    if (_analyses_shut_down) {
+    if (concordance_shared()._analyses_shut_down) {
         if (!heavy_claimed) {
-            finish_heavy_operation(SEQUENCES_KEY);
+            services_shared().finish_heavy_operation(SEQUENCES_KEY);
         }
         return false;
     }
@@ -176,20 +183,20 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
     area.set_generation_running(true);
     area.set_generated_scope(request.generation_scope);
     area.begin_feedback();
-    update_sequence_actions();
+    sequences_shared().update_sequence_actions();
     // The running look is painted before the wait below; a click delivered here cancels.
     QApplication::processEvents();
-    if (_analyses_shut_down || !area.generation_running()) {
+    if (concordance_shared()._analyses_shut_down || !area.generation_running()) {
         area.set_generation_running(false);
         if (!heavy_claimed) {
-            finish_heavy_operation(SEQUENCES_KEY);
+            services_shared().finish_heavy_operation(SEQUENCES_KEY);
         }
         return false;
     }
 
     try {
         if (area.thread() != nullptr) {
-            stop_thread(area.thread());
+            concordance_shared().stop_thread(area.thread());
         }
         area.forget_thread();
 
@@ -269,10 +276,10 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
                                   "changed. Please try again."),
                    7000);
         if (!heavy_claimed) {
-            finish_heavy_operation(SEQUENCES_KEY);
+            services_shared().finish_heavy_operation(SEQUENCES_KEY);
         }
         _sequences_area->position_empty_label();
-        update_sequence_actions();
+        sequences_shared().update_sequence_actions();
         return false;
     }
     return true;
@@ -298,7 +305,7 @@ void Main::finish_sequence_cancellation(std::optional<std::uint64_t> run)
     area.set_cancel_pending(false);
     area.restore_time_after_cancellation();
     area.show_stopped(area.status_before_generation(), QStringLiteral("Sequence generation was cancelled."));
-    update_sequence_actions();
+    sequences_shared().update_sequence_actions();
 }
 
 void Main::update_sequences(qint64 unique, qint64 total, const veldran::SequencePreparedViewPtr &prepared,
@@ -311,7 +318,7 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
     const WordIndexPtr index = view.word_count_index;
     if (index) {
         const veldran::analysis_index::CacheKey key = index->cache_key();
-        if (!key.empty() && key.front().value == _corpus_revision) {
+        if (!key.empty() && key.front().value == concordance_shared()._corpus_revision) {
             _word_index_caches->keep_index(key, index);
         }
     }
@@ -323,10 +330,11 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
     dispose_result_models(
         table, {_sequences_area->page()._sequence_proxy_model.data(), controls().sequence_source_model.data()});
     const auto shared_rows = rows ? rows : std::make_shared<const veldran::sequence_analysis::SequenceRows>();
-    auto *model = veldran::models::new_sequence_table_model(shared_rows, view, keep_apostrophe_forms, table);
-    model->setProperty("word_list_ngram_size", current_sequence_length());
+    auto *model =
+        veldran::models::new_sequence_table_model(shared_rows, view, concordance_shared().keep_apostrophe_forms, table);
+    model->setProperty("word_list_ngram_size", sequences_shared().current_sequence_length());
     model->setProperty("word_list_total", total);
-    model->setProperty("sequence_keep_apostrophe_forms", keep_apostrophe_forms);
+    model->setProperty("sequence_keep_apostrophe_forms", concordance_shared().keep_apostrophe_forms);
     controls().sequence_source_model = model;
     _sequences_area->page()._sequence_proxy_model = model;
     if (table != nullptr) {
@@ -343,18 +351,18 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
             _sequences_area->page().sequence_empty_label->show();
         }
     }
-    const QString summary = QString::number(current_sequence_length()) + QStringLiteral("-word sequences \u00b7 ") +
-                            grouped(total) + QStringLiteral(" occurrences \u00b7 ") + grouped(unique) +
-                            QStringLiteral(" unique sequences");
+    const QString summary =
+        QString::number(sequences_shared().current_sequence_length()) + QStringLiteral("-word sequences \u00b7 ") +
+        grouped(total) + QStringLiteral(" occurrences \u00b7 ") + grouped(unique) + QStringLiteral(" unique sequences");
     if (_sequences_area->page().sequence_status_label) {
         _sequences_area->page().sequence_status_label->setText(summary);
     }
     _sequences_area->set_status_before_generation(summary);
     _sequences_area->set_had_visible_results(false);
     _sequences_area->set_generation_running(false);
-    _sequences_area->set_ignore_click_until(monotonic_seconds() + 0.35);
+    _sequences_area->set_ignore_click_until(DiagnosticsShared::monotonic_seconds() + 0.35);
     _sequences_area->position_empty_label();
-    update_sequence_actions();
+    sequences_shared().update_sequence_actions();
 }
 
 void Main::finish_sequence_thread()
@@ -366,7 +374,7 @@ void Main::finish_sequence_thread()
     }
     const bool failed = area.failure_pending();
     area.release_run();
-    finish_heavy_operation(SEQUENCES_KEY);
+    services_shared().finish_heavy_operation(SEQUENCES_KEY);
     if (!failed) {
         return;
     }
@@ -381,5 +389,5 @@ void Main::finish_sequence_thread()
     }
     area.show_stopped(QStringLiteral("Sequence generation was not completed."),
                       QStringLiteral("Sequences could not be generated."));
-    update_sequence_actions();
+    sequences_shared().update_sequence_actions();
 }

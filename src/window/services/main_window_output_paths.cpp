@@ -1,6 +1,10 @@
 // The folders file dialogs open in and the file names exports suggest.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/services/services_part.h"
 
 #include "base/code_point_text.h"
@@ -57,7 +61,7 @@ QString Main::file_dialog_directory() const
     return configured_default_directory().value_or(services_part().last_output_directory());
 }
 
-bool Main::set_configured_default_directory(const QString &directory)
+bool Main::ServicesShared::set_configured_default_directory(const QString &directory)
 {
     const auto store = window_preferences();
     if (directory.isEmpty()) {
@@ -75,7 +79,7 @@ bool Main::set_configured_default_directory(const QString &directory)
     return true;
 }
 
-void Main::remember_output_directory(const QString &selected_path)
+void Main::ServicesShared::remember_output_directory(const QString &selected_path)
 {
     if (selected_path.isEmpty()) {
         return;
@@ -88,9 +92,9 @@ void Main::remember_output_directory(const QString &selected_path)
     }
 }
 
-QString Main::suggested_output_path(const QString &filename) const
+QString Main::ServicesShared::suggested_output_path(const QString &filename) const
 {
-    return pure_path(file_dialog_directory() + QLatin1Char('/') + path_name(filename));
+    return pure_path(_window.file_dialog_directory() + QLatin1Char('/') + path_name(filename));
 }
 
 QString Main::safe_export_filename_component(const QString &value)
@@ -126,17 +130,18 @@ QString Main::safe_export_filename_component(const QString &value)
     return veldran::qstring_from_code_points(std::u32string_view(cleaned).substr(begin, end - begin));
 }
 
-QString Main::concordance_export_query() const
+QString Main::ServicesShared::concordance_export_query() const
 {
     // Once a search has run, its own query names the export, whatever the field now holds.
     QString query;
-    if (last_concordance_request && last_concordance_request->options.is_object()) {
-        const auto found = last_concordance_request->options.find("query");
-        if (found != last_concordance_request->options.end() && found->is_string()) {
+    if (_window.concordance_shared().last_concordance_request &&
+        _window.concordance_shared().last_concordance_request->options.is_object()) {
+        const auto found = _window.concordance_shared().last_concordance_request->options.find("query");
+        if (found != _window.concordance_shared().last_concordance_request->options.end() && found->is_string()) {
             query = QString::fromStdString(found->get<std::string>());
         }
-    } else if (lineEdit != nullptr) {
-        query = lineEdit->text();
+    } else if (_window.lineEdit != nullptr) {
+        query = _window.lineEdit->text();
     }
     return safe_export_filename_component(query);
 }
@@ -144,8 +149,8 @@ QString Main::concordance_export_query() const
 QString Main::suggested_csv_filename(const QString &export_type, const QString &query,
                                      const std::optional<QDateTime> &now) const
 {
-    const QString date = now.value_or(_local_now()).date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString file = veldran_file_name.value_or(QString());
+    const QString date = now.value_or(import_shared()._local_now()).date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString file = project_shared().veldran_file_name.value_or(QString());
     QString project = safe_export_filename_component(file.isEmpty() ? QStringLiteral("Untitled") : path_stem(file));
     if (project.isEmpty()) {
         project = QStringLiteral("Untitled");

@@ -2,7 +2,14 @@
 // for, shown per workspace and appended to an optional log. Records hold names, times and
 // counts only, never corpus text, file names, speaker codes or paths.
 
+#include "window/core/diagnostics_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
+#include "window/core/shell_shared.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/transcript_shared.h"
 
 #include "window/services/services_area.h"
 
@@ -61,27 +68,30 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
     }
     // The corpus word total is the last corpus statistics' overview, when there are any.
     const veldran::ordered_json corpus_words =
-        cached_corpus_statistics() != nullptr
-            ? veldran::ordered_json(static_cast<std::int64_t>(cached_corpus_statistics()->overview.words))
+        statistics_shared().cached_corpus_statistics() != nullptr
+            ? veldran::ordered_json(
+                  static_cast<std::int64_t>(statistics_shared().cached_corpus_statistics()->overview.words))
             : veldran::ordered_json(nullptr);
 
     veldran::ordered_json record = veldran::ordered_json::object();
-    record["timestamp"] = _local_now().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
+    record["timestamp"] = import_shared()._local_now().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
     record["operation"] = operation.toStdString();
     record["elapsed_seconds"] = elapsed;
     record["success"] = success;
     record["phases"] = phase_record;
-    record["corpus_rows"] = static_cast<std::int64_t>(combined_files_lines ? combined_files_lines->row_count() : 0);
+    record["corpus_rows"] = static_cast<std::int64_t>(
+        transcript_shared().combined_files_lines ? transcript_shared().combined_files_lines->row_count() : 0);
     record["corpus_words"] = corpus_words;
     record["text_files"] = static_cast<std::int64_t>(listview_files_conc != nullptr ? listview_files_conc->count() : 0);
-    record["speakers"] = static_cast<std::int64_t>(actual_speaker_code_names.size());
+    record["speakers"] = static_cast<std::int64_t>(project_shared().actual_speaker_code_names.size());
     if (result_count) {
         record["result_count"] = non_negative_count(*result_count);
     } else {
         const std::optional<std::int64_t> counted = diagnostic_result_count(operation);
         record["result_count"] = counted ? veldran::ordered_json(*counted) : veldran::ordered_json(nullptr);
     }
-    const QString measured = !project_path.isEmpty() ? project_path : veldran_file_name.value_or(QString());
+    const QString measured =
+        !project_path.isEmpty() ? project_path : project_shared().veldran_file_name.value_or(QString());
     if (!measured.isEmpty()) {
         struct stat status {};
         if (::stat(QFile::encodeName(measured).constData(), &status) == 0) {
@@ -112,10 +122,10 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
     }
     _services_area->keep_performance_record(record, performance_workspace(operation), entry);
     if (display) {
-        refresh_current_workspace_performance();
+        shell_shared().refresh_current_workspace_performance();
     }
 
-    last_diagnostic_action() = _diagnostic_operation_name(operation);
-    refresh_crash_diagnostics_marker();
+    services_shared().last_diagnostic_action() = _diagnostic_operation_name(operation);
+    diagnostics_shared().refresh_crash_diagnostics_marker();
     return record;
 }

@@ -2,8 +2,15 @@
 // crash diagnostics, the controls whose wording shows queued work, and the look and the
 // scrim of its prompts.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/clipboard_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/services/services_part.h"
 
 #include "window/services/services_area.h"
@@ -18,8 +25,11 @@ public:
     explicit ServicesHostAdapter(Main &window) : _window(window) {}
 
     QString diagnostic_operation_name(const QString &value) const override { return _diagnostic_operation_name(value); }
-    void refresh_crash_diagnostics_marker() override { _window.refresh_crash_diagnostics_marker(); }
-    void refresh_heavy_operation_actions() override { _window.refresh_heavy_operation_actions(); }
+    void refresh_crash_diagnostics_marker() override
+    {
+        _window.diagnostics_shared().refresh_crash_diagnostics_marker();
+    }
+    void refresh_heavy_operation_actions() override { _window.services_shared().refresh_heavy_operation_actions(); }
     ShellOwner &appearance_owner() override { return _window; }
     QPointer<VeldranModalScrim> &modal_scrim() override { return _window.controls().veldran_modal_scrim; }
     void observe_toast(const QString &message, int duration_ms) override
@@ -30,7 +40,7 @@ public:
     }
     bool light_appearance_chosen() const override
     {
-        return _window.appearance.appearance_mode == QLatin1String("light");
+        return _window.appearance_shared().appearance.appearance_mode == QLatin1String("light");
     }
     QVariant stored_window_setting(const QSettings &store, const QString &key) const override
     {
@@ -53,32 +63,32 @@ std::unique_ptr<ServicesArea> Main::ServicesPart::make_services_area()
 void Main::begin_diagnostic_operation(const QString &name, const QString &stage)
 {
     _services_area->begin_direct_operation(_diagnostic_operation_name(name), stage);
-    refresh_crash_diagnostics_marker();
+    diagnostics_shared().refresh_crash_diagnostics_marker();
 }
 
-void Main::update_diagnostic_operation(const QString &stage)
+void Main::ServicesShared::update_diagnostic_operation(const QString &stage)
 {
-    if (_services_area->update_direct_operation(stage)) {
-        refresh_crash_diagnostics_marker();
+    if (_window._services_area->update_direct_operation(stage)) {
+        _window.diagnostics_shared().refresh_crash_diagnostics_marker();
     }
 }
 
 void Main::finish_diagnostic_operation(const QString &name, const QString &)
 {
     _services_area->finish_direct_operation(_diagnostic_operation_name(name));
-    refresh_crash_diagnostics_marker();
+    diagnostics_shared().refresh_crash_diagnostics_marker();
 }
 
-const std::optional<veldran::window::DirectOperation> &Main::diagnostic_direct_operation() const
+const std::optional<veldran::window::DirectOperation> &Main::ServicesShared::diagnostic_direct_operation() const
 {
-    return _services_area->direct_operation();
+    return _window._services_area->direct_operation();
 }
 
-QString &Main::last_diagnostic_action() { return _services_area->last_diagnostic_action(); }
+QString &Main::ServicesShared::last_diagnostic_action() { return _window._services_area->last_diagnostic_action(); }
 
-std::optional<veldran::ordered_json> &Main::last_background_failure()
+std::optional<veldran::ordered_json> &Main::ServicesShared::last_background_failure()
 {
-    return _services_area->last_background_failure();
+    return _window._services_area->last_background_failure();
 }
 
 VeldranTooltipFilter *Main::veldran_tooltip_filter() const { return _services_area->veldran_tooltip_filter(); }
@@ -96,16 +106,19 @@ bool Main::cancel_queued_heavy_operation(const QString &key, const std::optional
     return _services_area->cancel_queued_heavy_operation(key, display_label);
 }
 
-bool Main::finish_heavy_operation(const QString &key) { return _services_area->finish_heavy_operation(key); }
-
-bool Main::heavy_operation_is_active(const QString &key) const
+bool Main::ServicesShared::finish_heavy_operation(const QString &key)
 {
-    return _services_area->heavy_operation_is_active(key);
+    return _window._services_area->finish_heavy_operation(key);
 }
 
-bool Main::heavy_operation_is_queued(const QString &key) const
+bool Main::ServicesShared::heavy_operation_is_active(const QString &key) const
 {
-    return _services_area->heavy_operation_is_queued(key);
+    return _window._services_area->heavy_operation_is_active(key);
+}
+
+bool Main::ServicesShared::heavy_operation_is_queued(const QString &key) const
+{
+    return _window._services_area->heavy_operation_is_queued(key);
 }
 
 void Main::ServicesPart::shut_down_heavy_operation_queue()
@@ -113,28 +126,37 @@ void Main::ServicesPart::shut_down_heavy_operation_queue()
     _window._services_area->shut_down_heavy_operation_queue();
 }
 
-bool Main::heavy_operations_shutting_down() const { return _services_area->heavy_operations_shutting_down(); }
-
-const std::optional<veldran::window::HeavyOperationActive> &Main::active_heavy_operation() const
+bool Main::ServicesShared::heavy_operations_shutting_down() const
 {
-    return _services_area->active_heavy_operation();
+    return _window._services_area->heavy_operations_shutting_down();
 }
 
-std::size_t Main::queued_heavy_operation_count() const { return _services_area->heavy_operation_queue().size(); }
+const std::optional<veldran::window::HeavyOperationActive> &Main::ServicesShared::active_heavy_operation() const
+{
+    return _window._services_area->active_heavy_operation();
+}
 
-void Main::clear_heavy_operation_queue() { _services_area->heavy_operation_queue().clear(); }
+std::size_t Main::ServicesShared::queued_heavy_operation_count() const
+{
+    return _window._services_area->heavy_operation_queue().size();
+}
 
-void Main::refresh_heavy_operation_actions()
+void Main::ServicesShared::clear_heavy_operation_queue() { _window._services_area->heavy_operation_queue().clear(); }
+
+void Main::ServicesShared::refresh_heavy_operation_actions()
 {
     // Each workspace whose action reads "Cancel queued" or "Search queued" while its work
     // waits has its control and refresher here; a control the window lacks is skipped.
     const std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> refreshers{
-        {controls().btn_execute_search.data(), [this] { update_concordance_search_action(); }},
-        {controls().calm_generate_word_list_button.data(), [this] { update_word_list_generate_action(); }},
-        {controls().calm_generate_sequences_button.data(), [this] { update_sequence_actions(); }},
-        {controls().statistics_generate_button.data(), [this] { refresh_statistics_commands(); }},
-        {table_results_to_export, [this] { update_clipboard_operation_actions(); }},
-        {controls().calm_add_to_clipboard_button.data(), [this] { sync_calm_results_actions(); }},
+        {_window.controls().btn_execute_search.data(), [this] { _window.update_concordance_search_action(); }},
+        {_window.controls().calm_generate_word_list_button.data(),
+         [this] { _window.word_list_shared().update_word_list_generate_action(); }},
+        {_window.controls().calm_generate_sequences_button.data(),
+         [this] { _window.sequences_shared().update_sequence_actions(); }},
+        {_window.controls().statistics_generate_button.data(),
+         [this] { _window.statistics_shared().refresh_statistics_commands(); }},
+        {_window.table_results_to_export, [this] { _window.clipboard_shared().update_clipboard_operation_actions(); }},
+        {_window.controls().calm_add_to_clipboard_button.data(), [this] { _window.sync_calm_results_actions(); }},
     };
     for (const auto &row : refreshers) {
         if (row.first && row.second) {
@@ -145,14 +167,14 @@ void Main::refresh_heavy_operation_actions()
 
 // ---- Prompts --------------------------------------------------------------------------------
 
-QMessageBox::StandardButton Main::display_info_box(const QString &message)
+QMessageBox::StandardButton Main::ServicesShared::display_info_box(const QString &message)
 {
-    return show_notice(QStringLiteral("Information"), message);
+    return _window.show_notice(QStringLiteral("Information"), message);
 }
 
-QMessageBox::StandardButton Main::display_file_status(const QString &message)
+QMessageBox::StandardButton Main::ServicesShared::display_file_status(const QString &message)
 {
-    return show_notice(QStringLiteral("Information"), message);
+    return _window.show_notice(QStringLiteral("Information"), message);
 }
 
 QMessageBox::StandardButton Main::show_standard_message(int icon, const QString &title, const QString &text)
@@ -211,15 +233,21 @@ void Main::ServicesPart::set_prompt_answerer(PromptAnswerer answerer)
     _window._services_area->set_prompt_answerer(std::move(answerer));
 }
 
-void Main::show_csv_export_progress(VeldranExportProgressPopup *popup) { _services_area->show_progress_popup(popup); }
+void Main::ServicesShared::show_csv_export_progress(VeldranExportProgressPopup *popup)
+{
+    _window._services_area->show_progress_popup(popup);
+}
 
-void Main::hide_csv_export_progress(VeldranExportProgressPopup *popup) { _services_area->hide_progress_popup(popup); }
+void Main::ServicesShared::hide_csv_export_progress(VeldranExportProgressPopup *popup)
+{
+    _window._services_area->hide_progress_popup(popup);
+}
 
-void Main::begin_import_prompt_timing() { _services_area->begin_import_timing(); }
+void Main::ServicesShared::begin_import_prompt_timing() { _window._services_area->begin_import_timing(); }
 
-double Main::finish_import_prompt_timing() { return _services_area->finish_import_timing(); }
+double Main::ServicesShared::finish_import_prompt_timing() { return _window._services_area->finish_import_timing(); }
 
-void Main::hold_prompt_scrim(bool held) { _services_area->hold_modal_scrim(held); }
+void Main::ServicesShared::hold_prompt_scrim(bool held) { _window._services_area->hold_modal_scrim(held); }
 
 // ---- Toasts ---------------------------------------------------------------------------------
 
@@ -230,7 +258,7 @@ void Main::ServicesPart::configure_transient_notifications()
 
 void Main::show_toast(const QString &message, double duration_ms) { _services_area->show_toast(message, duration_ms); }
 
-void Main::style_transient_notification() { _services_area->style_transient_notification(); }
+void Main::ServicesShared::style_transient_notification() { _window._services_area->style_transient_notification(); }
 
 void Main::ServicesPart::position_transient_notification()
 {
@@ -239,7 +267,7 @@ void Main::ServicesPart::position_transient_notification()
 
 void Main::ServicesPart::hide_transient_notification() { _window._services_area->hide_transient_notification(); }
 
-QWidget *Main::notification_lane() const { return _services_area->toast().notification_lane; }
+QWidget *Main::ServicesShared::notification_lane() const { return _window._services_area->toast().notification_lane; }
 
 // ---- Window placement -----------------------------------------------------------------------
 
@@ -253,18 +281,19 @@ void Main::ServicesPart::ensure_window_is_visible() { _window._services_area->en
 
 // ---- Performance records --------------------------------------------------------------------
 
-std::optional<QPair<QString, QString>> Main::workspace_performance_display(const QString &workspace) const
+std::optional<QPair<QString, QString>> Main::ServicesShared::workspace_performance_display(
+    const QString &workspace) const
 {
-    return _services_area->performance_display(workspace);
+    return _window._services_area->performance_display(workspace);
 }
 
-void Main::forget_performance_displays()
+void Main::ServicesShared::forget_performance_displays()
 {
-    _services_area->performance_display_by_workspace().clear();
-    _services_area->global_performance_display().reset();
+    _window._services_area->performance_display_by_workspace().clear();
+    _window._services_area->global_performance_display().reset();
 }
 
-const std::deque<veldran::ordered_json> &Main::performance_history() const
+const std::deque<veldran::ordered_json> &Main::ServicesShared::performance_history() const
 {
-    return _services_area->performance_history();
+    return _window._services_area->performance_history();
 }

@@ -1,6 +1,8 @@
 // What the window hands over to the settings area, and what the area asks of the window.
 
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/settings/settings_part.h"
 
 #include "widgets/veldran_accent_colour_prompt.h"
@@ -14,9 +16,9 @@ class MainSettingsHost : public SettingsHost {
 public:
     explicit MainSettingsHost(Main &window) : _window(window) {}
 
-    veldran::appearance::AppearanceState &appearance_state() override { return _window.appearance; }
+    veldran::appearance::AppearanceState &appearance_state() override { return _window.appearance_shared().appearance; }
     void preview_appearance(const QString &mode) override { _window.apply_appearance(mode, false); }
-    void prepare_colour_picker() override { _window.prepare_colour_picker(); }
+    void prepare_colour_picker() override { _window.appearance_shared().prepare_colour_picker(); }
     ShellOwner &prompt_owner() override { return _window; }
     DialogButtonStyler *dialog_button_styler() override { return veldran_dialog_button_filter(); }
     VeldranAccentColourPrompt *create_settings_prompt(const QColor &initial, const QString &base_mode,
@@ -35,7 +37,7 @@ public:
     }
     void set_configured_default_directory(const QString &directory) override
     {
-        _window.set_configured_default_directory(directory);
+        _window.services_shared().set_configured_default_directory(directory);
     }
     void set_reopen_last_project_enabled(bool enabled) override
     {

@@ -3,9 +3,20 @@
 // so their models, connections and shortcuts stay valid; what the shell no longer shows is
 // hidden and stays the one path to its feature.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/clipboard_shared.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/housekeeping_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/part_slot.h"
+#include "window/core/project_shared.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/shell/shell_part.h"
 
 #include "shell/aurora_workspace_body.h"
@@ -155,17 +166,17 @@ void Main::ShellPart::configure_calm_shell()
                             static_cast<QWidget *>(_window.tabWidget_Concordance)}) {
         let_width_shrink(widget);
     }
-    _window.controls().calm_concordance_page = _window._build_calm_concordance_page(stack);
+    _window.controls().calm_concordance_page = _window.concordance_shared()._build_calm_concordance_page(stack);
     stack->addWidget(_window.controls().calm_concordance_page);
     stack->addWidget(_window.controls().main_tabs_container);
-    _window._configure_calm_word_list_results();
-    _window._configure_calm_clipboard_results();
+    _window.word_list_shared()._configure_calm_word_list_results();
+    _window.clipboard_shared()._configure_calm_clipboard_results();
 
     body_layout->addWidget(_window.controls().calm_corpus_card, 0);
     body_layout->addWidget(stack, 1);
     shell_layout->addWidget(body, 1);
 
-    if (QWidget *lane = _window.notification_lane()) {
+    if (QWidget *lane = _window.services_shared().notification_lane()) {
         lane->setParent(shell);
         lane->hide();
     }
@@ -178,17 +189,20 @@ void Main::ShellPart::configure_calm_shell()
     _window.gridLayout_2->setColumnStretch(1, 1);
     _window.tabWidget_Concordance->tabBar()->hide();
 
-    connect(rail, &CalmNavigationRail::workspaceRequested, &_window, &Main::open_calm_workspace);
-    connect(rail, &CalmNavigationRail::appearanceRequested, &_window, &Main::toggle_calm_appearance_mode);
+    connect(rail, &CalmNavigationRail::workspaceRequested, &_window,
+            veldran::window::part_slot(_window.shell_shared(), &Main::ShellShared::open_calm_workspace));
+    connect(
+        rail, &CalmNavigationRail::appearanceRequested, &_window,
+        veldran::window::part_slot(_window.appearance_shared(), &Main::AppearanceShared::toggle_calm_appearance_mode));
     connect(rail, &CalmNavigationRail::appearanceEditorRequested, &_window, [this] { _window.show_settings(); });
     connect(rail, &CalmNavigationRail::updateRequested, &_window, [this] { _window.open_available_update_page(); });
     connect(rail, &CalmNavigationRail::remindUpdateLaterRequested, &_window,
             [this] { _window.snooze_available_update(); });
     connect(rail, &CalmNavigationRail::skipUpdateVersionRequested, &_window,
-            [this] { _window.skip_available_update_version(); });
+            [this] { _window.housekeeping_shared().skip_available_update_version(); });
     connect(_window.tabWidget_Concordance, &QTabWidget::currentChanged, &_window,
             veldran::window::part_slot(*this, &Main::ShellPart::sync_calm_workspace));
-    rail->set_action_sections(_window.calm_application_action_sections());
+    rail->set_action_sections(_window.shell_shared().calm_application_action_sections());
 
     connect(header, &CalmProjectHeader::localRequested, &_window,
             [this](int index) { _window._shell_area->open_calm_local_workspace(index); });
@@ -197,16 +211,17 @@ void Main::ShellPart::configure_calm_shell()
             _window.shell_part().action_check_selected_formatting->trigger();
         }
     });
-    connect(header, &CalmProjectHeader::shareRequested, &_window, [this] { _window.open_calm_workspace(4); });
+    connect(header, &CalmProjectHeader::shareRequested, &_window,
+            [this] { _window.shell_shared().open_calm_workspace(4); });
 
-    _window._configure_calm_sequences_workspace();
-    _window._configure_calm_statistics_workspace();
+    _window.sequences_shared()._configure_calm_sequences_workspace();
+    _window.statistics_shared()._configure_calm_statistics_workspace();
 
     _window.shell_part().sync_calm_workspace(_window.tabWidget_Concordance->currentIndex());
-    _window.refresh_calm_shell_theme();
+    _window.appearance_shared().refresh_calm_shell_theme();
     // The next whole-window appearance takes its full path, not the style-only one.
-    _window.forget_applied_appearance_signature();
-    _window.update_project_title();
+    _window.appearance_shared().forget_applied_appearance_signature();
+    _window.project_shared().update_project_title();
 }
 
 QWidget *Main::_calm_reparent(QWidget *widget, QWidget *parent)
@@ -220,33 +235,35 @@ QWidget *Main::_calm_reparent(QWidget *widget, QWidget *parent)
     return widget;
 }
 
-StatisticsPrimaryDelegate *Main::_install_calm_selected_row_delegate(QAbstractItemView *table)
+StatisticsPrimaryDelegate *Main::ShellShared::_install_calm_selected_row_delegate(QAbstractItemView *table)
 {
     auto *delegate = new StatisticsPrimaryDelegate(table);
-    delegate->set_colour(accent_colors().base);
+    delegate->set_colour(_window.accent_colors().base);
     table->setItemDelegateForColumn(0, delegate);
-    controls()._calm_selected_row_delegates.append(delegate);
+    _window.controls()._calm_selected_row_delegates.append(delegate);
     return delegate;
 }
 
-RailActionSections Main::calm_application_action_sections() const
+RailActionSections Main::ShellShared::calm_application_action_sections() const
 {
     RailActionSection project{QStringLiteral("PROJECT"),
-                              {RailActionEntry{QStringLiteral("New Project"), actionNew},
-                               RailActionEntry{QStringLiteral("Open Project\u2026"), actionOpen_File},
-                               RailActionEntry{QStringLiteral("Save"), actionSave},
-                               RailActionEntry{QStringLiteral("Save As\u2026"), actionSaveAs}}};
+                              {RailActionEntry{QStringLiteral("New Project"), _window.actionNew},
+                               RailActionEntry{QStringLiteral("Open Project\u2026"), _window.actionOpen_File},
+                               RailActionEntry{QStringLiteral("Save"), _window.actionSave},
+                               RailActionEntry{QStringLiteral("Save As\u2026"), _window.actionSaveAs}}};
     RailActionSection product{QStringLiteral("VELDRAN"),
-                              {RailActionEntry{QStringLiteral("About VELDRAN"), actionAbout_Veldran}}};
+                              {RailActionEntry{QStringLiteral("About VELDRAN"), _window.actionAbout_Veldran}}};
     // The desktop menus make all four help actions in one step, after the shell's first
     // sections; they hand the rail its sections again once the actions exist.
-    if (!controls().action_check_for_updates.isNull()) {
+    if (!_window.controls().action_check_for_updates.isNull()) {
         product.entries.append(
-            RailActionEntry{QStringLiteral("Check for Updates\u2026"), controls().action_check_for_updates});
-        product.entries.append(RailActionEntry{QStringLiteral("VELDRAN User Guide"), controls().action_user_guide});
+            RailActionEntry{QStringLiteral("Check for Updates\u2026"), _window.controls().action_check_for_updates});
         product.entries.append(
-            RailActionEntry{QStringLiteral("Keyboard Shortcuts"), controls().action_keyboard_shortcuts});
-        product.entries.append(RailActionEntry{QStringLiteral("Report a Problem"), controls().action_report_problem});
+            RailActionEntry{QStringLiteral("VELDRAN User Guide"), _window.controls().action_user_guide});
+        product.entries.append(
+            RailActionEntry{QStringLiteral("Keyboard Shortcuts"), _window.controls().action_keyboard_shortcuts});
+        product.entries.append(
+            RailActionEntry{QStringLiteral("Report a Problem"), _window.controls().action_report_problem});
     }
     return {project, product};
 }
@@ -293,7 +310,8 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     value_row->addWidget(preview, 1);
     value_row->addWidget(reset, 0, Qt::AlignVCenter);
     block_layout->addLayout(value_row);
-    connect(reset, &QToolButton::clicked, &_window, [this] { _window.clear_active_analysis_selection(); });
+    connect(reset, &QToolButton::clicked, &_window,
+            [this] { _window.concordance_shared().clear_active_analysis_selection(); });
     _window.controls().calm_active_selection_card = block;
     // The preview is shortened to the card's width, which the layout gives only later.
     block->installEventFilter(&_window);
@@ -353,7 +371,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
         page_layout->setSpacing(0);
 
         // The live fields the sidebar set-up registered; a list it left out gets none.
-        QLineEdit *filter = _window.sidebar_filter_for(main_list);
+        QLineEdit *filter = _window.corpus_shared().sidebar_filter_for(main_list);
         if (_calm_reparent(filter, page) != nullptr) {
             filter->setObjectName(calm_name(row.key, QStringLiteral("Filter")));
             filter->setMinimumWidth(0);
@@ -361,15 +379,15 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
             filter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             filter->setFixedHeight(35);
             filter->setPlaceholderText(row.placeholder);
-            _window.forget_dark_widget_style(filter);
+            _window.appearance_shared().forget_dark_widget_style(filter);
             if (auto *scope_filter = qobject_cast<ScopeLineEdit *>(filter)) {
-                _window.forget_dark_widget_style(scope_filter->reset_button);
+                _window.appearance_shared().forget_dark_widget_style(scope_filter->reset_button);
             }
             page_layout->addWidget(filter);
             page_layout->addSpacing(7);
             _window.controls()._calm_sidebar_filters.append(filter);
         }
-        QAbstractButton *sort_button = _window.sidebar_sort_button_for(main_list);
+        QAbstractButton *sort_button = _window.corpus_shared().sidebar_sort_button_for(main_list);
         if (sort_button != nullptr && sort_button->parentWidget() != nullptr) {
             QWidget *order_row = _calm_reparent(sort_button->parentWidget(), page);
             order_row->setMinimumWidth(0);
@@ -377,7 +395,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
             order_row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             page_layout->addWidget(order_row);
             page_layout->addSpacing(10);
-            QLabel *status = _window.sidebar_sort_label_for(main_list);
+            QLabel *status = _window.corpus_shared().sidebar_sort_label_for(main_list);
             for (QWidget *widget : {order_row, static_cast<QWidget *>(sort_button), static_cast<QWidget *>(status)}) {
                 if (widget != nullptr) {
                     widget->setStyleSheet(QString());
@@ -469,7 +487,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     connect(files_model, &QAbstractItemModel::rowsRemoved, &_window, &Main::update_corpus_empty_state);
     connect(files_model, &QAbstractItemModel::modelReset, &_window, &Main::update_corpus_empty_state);
     _window.update_corpus_empty_state();
-    _window.update_active_selection_block();
+    _window.concordance_shared().update_active_selection_block();
     return column;
 }
 
@@ -493,7 +511,7 @@ void Main::_prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimu
     if (auto *list = qobject_cast<QListWidget *>(list_widget)) {
         list->setSpacing(1);
     }
-    forget_dark_widget_style(list_widget);
+    appearance_shared().forget_dark_widget_style(list_widget);
     list_widget->setAutoFillBackground(false);
     list_widget->viewport()->setAutoFillBackground(false);
     list_widget->viewport()->setStyleSheet(QStringLiteral("background: transparent; border: none;"));

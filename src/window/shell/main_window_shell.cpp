@@ -1,8 +1,15 @@
 // What the window hands over to the shell area and what it lends the area of the widgets
 // other areas build and reach.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/menus_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/statistics_shared.h"
 #include "window/shell/shell_part.h"
 
 #include "appearance/appearance_state.h"
@@ -33,7 +40,7 @@ public:
     QList<QWidget *> sidebar_filter_fields() const override
     {
         QList<QWidget *> fields;
-        for (const QPointer<ScopeLineEdit> &field : _window.sidebar_filter_edits()) {
+        for (const QPointer<ScopeLineEdit> &field : _window.corpus_shared().sidebar_filter_edits()) {
             fields.append(field.data());
         }
         return fields;
@@ -41,43 +48,46 @@ public:
     QList<QWidget *> sidebar_order_rows() const override
     {
         QList<QWidget *> rows;
-        for (const QPointer<QFrame> &row : _window.sidebar_sort_rows()) {
+        for (const QPointer<QFrame> &row : _window.corpus_shared().sidebar_sort_rows()) {
             rows.append(row.data());
         }
         return rows;
     }
 
-    QMenu *appearance_popup_menu() const override { return _window.appearance_menu(); }
-    bool custom_accent_active() const override { return _window.appearance.custom_accent_color.has_value(); }
+    QMenu *appearance_popup_menu() const override { return _window.appearance_shared().appearance_menu(); }
+    bool custom_accent_active() const override
+    {
+        return _window.appearance_shared().appearance.custom_accent_color.has_value();
+    }
     QString accent_hex(veldran::appearance::AccentRole role) const override
     {
-        return veldran::appearance::accent_hex(_window.appearance, role);
+        return veldran::appearance::accent_hex(_window.appearance_shared().appearance, role);
     }
     QPalette resting_toolbar_palette(bool light) const override
     {
         const veldran::appearance::AccentColors accent = _window.accent_colors();
         return light ? veldran::appearance::light_palette(accent)
-                     : veldran::appearance::apply_accent_to_palette(_window.dark_palette(), accent);
+                     : veldran::appearance::apply_accent_to_palette(_window.appearance_shared().dark_palette(), accent);
     }
     QString resting_toolbar_style_sheet(const QWidget *button) const override
     {
-        return _window.themed_stylesheet(_window.dark_widget_style(button), button);
+        return _window.themed_stylesheet(_window.appearance_shared().dark_widget_style(button), button);
     }
 
-    void refresh_workspace_view_actions() override { _window.refresh_workspace_view_actions(); }
+    void refresh_workspace_view_actions() override { _window.menus_shared().refresh_workspace_view_actions(); }
     void theme_shown_workspace() override
     {
         if (!_window.controls().calm_statistics_page.isNull() &&
             _window.tabWidget_Concordance->currentWidget() == _window.controls().calm_statistics_page.data()) {
-            _window.refresh_statistics_commands();
+            _window.statistics_shared().refresh_statistics_commands();
         }
         _window._apply_current_calm_workspace_theme_qss();
     }
     void record_workspace_navigation() override
     {
-        _window.refresh_current_workspace_performance();
-        _window.last_diagnostic_action() = QStringLiteral("navigate");
-        _window.refresh_crash_diagnostics_marker();
+        _window.shell_shared().refresh_current_workspace_performance();
+        _window.services_shared().last_diagnostic_action() = QStringLiteral("navigate");
+        _window.diagnostics_shared().refresh_crash_diagnostics_marker();
     }
 
     veldran::shell::WidgetList single_tab_stops() const override
@@ -93,7 +103,7 @@ public:
                                          _window.controls().file_view_zoom_out,
                                          _window.controls().file_view_zoom_reset,
                                          _window.controls().file_view_zoom_in};
-        for (const QPointer<QAbstractButton> &button : _window.sidebar_sort_buttons()) {
+        for (const QPointer<QAbstractButton> &button : _window.corpus_shared().sidebar_sort_buttons()) {
             stops.append(button.data());
         }
         return stops;
@@ -132,16 +142,16 @@ std::unique_ptr<ShellArea> Main::ShellPart::make_shell_area()
 
 // ---- Hand-overs to the shell area --------------------------------------------------------------
 
-void Main::add_toolbar_popup_entries()
+void Main::ShellShared::add_toolbar_popup_entries()
 {
-    _shell_area->add_toolbar_popup_entries();
-    shell_part().action_check_selected_formatting = _shell_area->action_check_selected_formatting();
-    shell_part().action_check_all_formatting = _shell_area->action_check_all_formatting();
+    _window._shell_area->add_toolbar_popup_entries();
+    _window.shell_part().action_check_selected_formatting = _window._shell_area->action_check_selected_formatting();
+    _window.shell_part().action_check_all_formatting = _window._shell_area->action_check_all_formatting();
 }
 
-void Main::normalize_toolbar_items() { _shell_area->normalize_toolbar_items(); }
+void Main::ShellShared::normalize_toolbar_items() { _window._shell_area->normalize_toolbar_items(); }
 
-void Main::configure_toolbar_popup_labels() { _shell_area->configure_toolbar_popup_labels(); }
+void Main::ShellShared::configure_toolbar_popup_labels() { _window._shell_area->configure_toolbar_popup_labels(); }
 
 void Main::set_toolbar_popup_visual_state(QToolButton *button, const QString &state)
 {
@@ -152,9 +162,9 @@ void Main::show_appearance_menu(bool /*checked*/) { _shell_area->show_appearance
 
 void Main::show_check_formatting_menu(bool /*checked*/) { _shell_area->show_check_formatting_menu(); }
 
-void Main::open_calm_workspace(int index) { _shell_area->open_calm_workspace(index); }
+void Main::ShellShared::open_calm_workspace(int index) { _window._shell_area->open_calm_workspace(index); }
 
-QString Main::current_workspace_key() const { return _shell_area->current_workspace_key(); }
+QString Main::ShellShared::current_workspace_key() const { return _window._shell_area->current_workspace_key(); }
 
 int Main::workspace_tab_for_key(const std::optional<QString> &key, int fallback) const
 {
@@ -163,18 +173,19 @@ int Main::workspace_tab_for_key(const std::optional<QString> &key, int fallback)
 
 void Main::ShellPart::sync_calm_workspace(int index) { _window._shell_area->sync_calm_workspace(index); }
 
-void Main::fit_window_minimum_to_workspaces() { _shell_area->fit_window_minimum_to_workspaces(); }
+void Main::ShellShared::fit_window_minimum_to_workspaces() { _window._shell_area->fit_window_minimum_to_workspaces(); }
 
 // ---- What the window keeps of the shown workspace -------------------------------------------------
 // The timing text is the performance record's and the sheets are the themes'.
 
-void Main::refresh_current_workspace_performance()
+void Main::ShellShared::refresh_current_workspace_performance()
 {
-    CalmProjectHeader *header = controls().calm_project_header.data();
+    CalmProjectHeader *header = _window.controls().calm_project_header.data();
     if (header == nullptr) {
         return;
     }
-    const std::optional<QPair<QString, QString>> display = workspace_performance_display(current_workspace_key());
+    const std::optional<QPair<QString, QString>> display =
+        _window.services_shared().workspace_performance_display(current_workspace_key());
     if (!display) {
         header->set_performance(QString(), QString());
         return;
@@ -189,7 +200,7 @@ bool Main::focusNextPrevChild(bool next)
     return veldran::shell::_move_keyboard_focus(this, _shell_area->keyboard_focus_widgets(), next);
 }
 
-void Main::_sync_context_unit_keyboard_focus() { _shell_area->sync_context_unit_keyboard_focus(); }
+void Main::ShellShared::_sync_context_unit_keyboard_focus() { _window._shell_area->sync_context_unit_keyboard_focus(); }
 
 void Main::_set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index)
 {

@@ -7,6 +7,9 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class QAbstractButton;
+class QAction;
+
 class Main::ShellPart : public WindowPart {
 public:
     using WindowPart::WindowPart;

@@ -1,8 +1,14 @@
 // The window's statistics run operations hand over to the statistics area; the window lends
 // the area its corpus, its heavy-operation slot and the page that shows the result.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/statistics/statistics_part.h"
 
 #include "analysis/index/corpus_word_index.h"
@@ -20,12 +26,12 @@ const QString STATISTICS_LABEL = QStringLiteral("Corpus Statistics");
 
 }  // namespace
 
-const veldran::CorpusStatisticsRecord *Main::cached_corpus_statistics() const
+const veldran::CorpusStatisticsRecord *Main::StatisticsShared::cached_corpus_statistics() const
 {
-    return _statistics_area->cached_result().get();
+    return _window._statistics_area->cached_result().get();
 }
 
-QObject *Main::statistics_export_job() const { return _statistics_area->export_job(); }
+QObject *Main::StatisticsShared::statistics_export_job() const { return _window._statistics_area->export_job(); }
 
 void Main::refresh_corpus_statistics() { generate_corpus_statistics(true); }
 
@@ -57,13 +63,25 @@ class Main::StatisticsHostAdapter final : public StatisticsHost {
 public:
     explicit StatisticsHostAdapter(Main &window) : _window(window) {}
 
-    veldran::CorpusTablePtr statistics_corpus_table() const override { return _window.combined_files_lines; }
-    int statistics_corpus_revision() const override { return _window._corpus_revision; }
-    bool statistics_keep_apostrophe_forms() const override { return _window.keep_apostrophe_forms; }
-    bool statistics_analyses_shut_down() const override { return _window._analyses_shut_down; }
-    bool statistics_heavy_operations_shutting_down() const override { return _window.heavy_operations_shutting_down(); }
+    veldran::CorpusTablePtr statistics_corpus_table() const override
+    {
+        return _window.transcript_shared().combined_files_lines;
+    }
+    int statistics_corpus_revision() const override { return _window.concordance_shared()._corpus_revision; }
+    bool statistics_keep_apostrophe_forms() const override
+    {
+        return _window.concordance_shared().keep_apostrophe_forms;
+    }
+    bool statistics_analyses_shut_down() const override { return _window.concordance_shared()._analyses_shut_down; }
+    bool statistics_heavy_operations_shutting_down() const override
+    {
+        return _window.services_shared().heavy_operations_shutting_down();
+    }
 
-    bool statistics_run_queued() const override { return _window.heavy_operation_is_queued(STATISTICS_KEY); }
+    bool statistics_run_queued() const override
+    {
+        return _window.services_shared().heavy_operation_is_queued(STATISTICS_KEY);
+    }
     void withdraw_queued_statistics_run() override
     {
         _window.cancel_queued_heavy_operation(STATISTICS_KEY, STATISTICS_LABEL);
@@ -72,7 +90,7 @@ public:
     {
         return _window.request_heavy_operation(STATISTICS_KEY, STATISTICS_LABEL, std::move(starter));
     }
-    void release_statistics_run() override { _window.finish_heavy_operation(STATISTICS_KEY); }
+    void release_statistics_run() override { _window.services_shared().finish_heavy_operation(STATISTICS_KEY); }
 
     veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows, int revision,
                                                                   bool keep_apostrophe_forms) override
@@ -87,12 +105,15 @@ public:
 
     std::optional<std::array<QColor, 3>> statistics_percentage_colours() const override
     {
-        return _window.statistics_percentage_colours();
+        return _window.appearance_shared().statistics_percentage_colours();
     }
     QTabWidget *statistics_tabs() const override { return _window.controls().statistics_tabs.data(); }
     QLineEdit *statistics_filter_edit() const override { return _window.controls().statistics_filter_edit.data(); }
     QWidget *statistics_card() const override { return _window.statistics_part().calm_statistics_card.data(); }
-    QString statistics_plain_tooltip(const QString &text) const override { return Main::plain_text_tooltip(text); }
+    QString statistics_plain_tooltip(const QString &text) const override
+    {
+        return Main::ConcordanceShared::plain_text_tooltip(text);
+    }
     bool export_statistics_table(QAbstractItemModel *table, const QString &title) override
     {
         veldran::models::CsvExportOptions options;
@@ -103,12 +124,12 @@ public:
     {
         _window.statistics_part()._populate_statistics(result);
     }
-    void refresh_statistics_commands() override { _window.refresh_statistics_commands(); }
+    void refresh_statistics_commands() override { _window.statistics_shared().refresh_statistics_commands(); }
     void record_statistics_time(double elapsed_seconds, bool success) override
     {
         _window.record_performance(QStringLiteral("Statistics"), elapsed_seconds, {}, success);
     }
-    double statistics_clock_seconds() const override { return Main::monotonic_seconds(); }
+    double statistics_clock_seconds() const override { return Main::DiagnosticsShared::monotonic_seconds(); }
 
 private:
     Main &_window;
@@ -119,7 +140,7 @@ std::unique_ptr<StatisticsArea> Main::StatisticsPart::make_statistics_area()
     return std::make_unique<StatisticsArea>(_window, std::make_unique<StatisticsHostAdapter>(_window));
 }
 
-void Main::refresh_statistics_commands()
+void Main::StatisticsShared::refresh_statistics_commands()
 {
-    statistics_part()._set_statistics_actions(cached_corpus_statistics() != nullptr);
+    _window.statistics_part()._set_statistics_actions(cached_corpus_statistics() != nullptr);
 }

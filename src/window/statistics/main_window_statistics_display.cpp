@@ -1,8 +1,11 @@
 // Showing a statistics result: overview, top five, the two tables behind sort-and-filter
 // proxies, the detail panels, the filter and the state of the page's controls.
 
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/statistics_shared.h"
 #include "window/core/window_display_forms.h"
 #include "window/statistics/statistics_part.h"
 
@@ -187,7 +190,7 @@ void Main::update_statistics_status_indicator(const QString &state_argument, con
         status = _statistics_area->page().statistics_status_label->text();
     }
     _statistics_area->page().statistics_status_dot->setAccessibleName(status);
-    if (!is_clarity()) {
+    if (!appearance_shared().is_clarity()) {
         _statistics_area->page().statistics_status_dot->setText(QStringLiteral("\u25cf"));
         _statistics_area->page().statistics_status_dot->setToolTip(QString());
         return;
@@ -211,9 +214,9 @@ void Main::StatisticsPart::_set_statistics_actions(bool has_results)
         return;
     }
     const bool running = _window._statistics_area->generation_running();
-    const bool queued = _window.heavy_operation_is_queued(QStringLiteral("statistics"));
+    const bool queued = _window.services_shared().heavy_operation_is_queued(QStringLiteral("statistics"));
     const bool exporting = _window._statistics_area->export_job() != nullptr;
-    const bool results = _window.cached_corpus_statistics() != nullptr || has_results;
+    const bool results = _window.statistics_shared().cached_corpus_statistics() != nullptr || has_results;
     const bool current = _window._statistics_area->results_current();
     _window.controls().statistics_generate_button->setEnabled(!running);
     if (_window.controls().statistics_apostrophe_rule_button) {
@@ -264,24 +267,24 @@ void Main::StatisticsPart::_set_statistics_actions(bool has_results)
     }
 }
 
-void Main::_clear_statistics()
+void Main::StatisticsShared::_clear_statistics()
 {
-    if (_statistics_area->page().statistics_elapsed_timer) {
-        _statistics_area->page().statistics_elapsed_timer->stop();
+    if (_window._statistics_area->page().statistics_elapsed_timer) {
+        _window._statistics_area->page().statistics_elapsed_timer->stop();
     }
-    _statistics_area->forget_elapsed_time();
-    if (_statistics_area->page().statistics_time_label) {
-        _statistics_area->page().statistics_time_label->setText(QStringLiteral("Time: ") + DASH);
+    _window._statistics_area->forget_elapsed_time();
+    if (_window._statistics_area->page().statistics_time_label) {
+        _window._statistics_area->page().statistics_time_label->setText(QStringLiteral("Time: ") + DASH);
     }
-    for (const auto &entry : _statistics_area->page().statistics_tables) {
+    for (const auto &entry : _window._statistics_area->page().statistics_tables) {
         if (entry.second) {
             entry.second->setModel(nullptr);
         }
     }
-    if (statistics_part().calm_statistics_card) {
-        statistics_part().calm_statistics_card->update();
+    if (_window.statistics_part().calm_statistics_card) {
+        _window.statistics_part().calm_statistics_card->update();
     }
-    for (const auto &entry : _statistics_area->page().statistics_detail_tables) {
+    for (const auto &entry : _window._statistics_area->page().statistics_detail_tables) {
         if (entry.second) {
             QAbstractItemModel *previous = entry.second->model();
             entry.second->setModel(nullptr);
@@ -290,36 +293,36 @@ void Main::_clear_statistics()
             }
         }
     }
-    for (const auto &entry : _statistics_area->page()._statistics_proxies) {
+    for (const auto &entry : _window._statistics_area->page()._statistics_proxies) {
         if (entry.second) {
             entry.second->deleteLater();
         }
     }
-    for (const auto &entry : _statistics_area->page()._statistics_models) {
+    for (const auto &entry : _window._statistics_area->page()._statistics_models) {
         if (entry.second) {
             entry.second->deleteLater();
         }
     }
-    _statistics_area->page()._statistics_models.clear();
-    _statistics_area->page()._statistics_proxies.clear();
-    _statistics_area->forget_results();
-    for (const auto &entry : _statistics_area->page().statistics_overview_values) {
+    _window._statistics_area->page()._statistics_models.clear();
+    _window._statistics_area->page()._statistics_proxies.clear();
+    _window._statistics_area->forget_results();
+    for (const auto &entry : _window._statistics_area->page().statistics_overview_values) {
         if (entry.second) {
             entry.second->setText(DASH);
         }
     }
-    for (const auto &entry : _statistics_area->page().statistics_detail_names) {
+    for (const auto &entry : _window._statistics_area->page().statistics_detail_names) {
         if (entry.second) {
             entry.second->setText(DASH);
             entry.second->setToolTip(QString());
         }
     }
-    for (const auto &entry : _statistics_area->page().statistics_detail_summaries) {
+    for (const auto &entry : _window._statistics_area->page().statistics_detail_summaries) {
         if (entry.second) {
             entry.second->clear();
         }
     }
-    for (const auto &entry : _statistics_area->page().statistics_top_rows) {
+    for (const auto &entry : _window._statistics_area->page().statistics_top_rows) {
         for (const veldran::window::StatisticsTopRow &row : entry.second) {
             if (row.name.isNull()) {
                 continue;
@@ -334,8 +337,8 @@ void Main::_clear_statistics()
             row.share->setText(DASH);
         }
     }
-    if (controls().statistics_filter_edit) {
-        controls().statistics_filter_edit->clear();
+    if (_window.controls().statistics_filter_edit) {
+        _window.controls().statistics_filter_edit->clear();
     }
-    statistics_part()._set_statistics_actions(false);
+    _window.statistics_part()._set_statistics_actions(false);
 }

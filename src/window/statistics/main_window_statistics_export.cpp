@@ -1,6 +1,10 @@
 // The statistics workbook, written by its background job under the heavy-operation queue.
 
+#include "window/core/clipboard_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
+#include "window/core/statistics_shared.h"
 #include "window/statistics/statistics_part.h"
 
 #include "analysis/statistics/corpus_statistics.h"
@@ -38,7 +42,7 @@ public:
         popup->setProgress(0, total);
         QObject::connect(popup, &VeldranExportProgressPopup::canceled, job, [job] { job->cancel(); });
         popup_ = popup;
-        window_->show_csv_export_progress(popup);
+        window_->services_shared().show_csv_export_progress(popup);
     }
     void update_statistics_export_progress(const QString &stage, int processed, int total) override
     {
@@ -58,24 +62,28 @@ public:
     }
     void hide_statistics_export_progress() override
     {
-        window_->hide_csv_export_progress(popup_.data());
+        window_->services_shared().hide_csv_export_progress(popup_.data());
         popup_ = nullptr;
     }
     void show_toast(const QString &message, int duration_ms) override { window_->show_toast(message, duration_ms); }
-    void display_file_status(const QString &message) override { window_->display_file_status(message); }
+    void display_file_status(const QString &message) override
+    {
+        window_->services_shared().display_file_status(message);
+    }
     void record_performance(const QString &operation, double seconds, bool success, int result_count) override
     {
         window_->record_performance(operation, seconds, {}, success, QString(), true,
                                     static_cast<double>(result_count));
     }
-    void finish_heavy_operation(const QString &key) override { window_->finish_heavy_operation(key); }
+    void finish_heavy_operation(const QString &key) override { window_->services_shared().finish_heavy_operation(key); }
     void forget_statistics_export_job(veldran::StatisticsWorkbookExportJob *job) override
     {
         window_->statistics_part().statistics_area().forget_export_job(job);
     }
     void refresh_statistics_actions() override
     {
-        window_->statistics_part()._set_statistics_actions(window_->cached_corpus_statistics() != nullptr);
+        window_->statistics_part()._set_statistics_actions(window_->statistics_shared().cached_corpus_statistics() !=
+                                                           nullptr);
     }
 
 private:
@@ -108,8 +116,9 @@ bool start_statistics_workbook_export(Main &window, const QString &destination,
 veldran::StatisticsWorkbookMetadata Main::StatisticsPart::statistics_workbook_metadata() const
 {
     veldran::StatisticsWorkbookMetadata metadata;
-    metadata.project = _window.veldran_file_name ? QFileInfo(*_window.veldran_file_name).completeBaseName()
-                                                 : QStringLiteral("Untitled");
+    metadata.project = _window.project_shared().veldran_file_name
+                           ? QFileInfo(*_window.project_shared().veldran_file_name).completeBaseName()
+                           : QStringLiteral("Untitled");
     metadata.generated_at = _window._statistics_area->generated_at().value_or(QDateTime::currentDateTime());
     metadata.scope = QStringLiteral("Entire corpus");
     metadata.apostrophe_rule = _window._statistics_area->cached_apostrophe().value_or(false)
@@ -122,7 +131,7 @@ veldran::StatisticsWorkbookMetadata Main::StatisticsPart::statistics_workbook_me
 
 std::optional<bool> Main::StatisticsPart::_export_complete_statistics()
 {
-    if (_window.heavy_operation_is_queued(EXPORT_KEY)) {
+    if (_window.services_shared().heavy_operation_is_queued(EXPORT_KEY)) {
         _window.cancel_queued_heavy_operation(EXPORT_KEY, EXPORT_LABEL);
         return std::nullopt;
     }
@@ -130,13 +139,14 @@ std::optional<bool> Main::StatisticsPart::_export_complete_statistics()
         _window.show_toast(QStringLiteral("An export is already in progress."));
         return std::nullopt;
     }
-    const veldran::CorpusStatisticsRecord *cache = _window.cached_corpus_statistics();
+    const veldran::CorpusStatisticsRecord *cache = _window.statistics_shared().cached_corpus_statistics();
     if (cache == nullptr || (cache->texts.empty() && cache->speakers.empty())) {
-        _window.display_file_status(QStringLiteral("Generate Corpus Statistics before exporting the workbook."));
+        _window.services_shared().display_file_status(
+            QStringLiteral("Generate Corpus Statistics before exporting the workbook."));
         return std::nullopt;
     }
-    const std::optional<QString> destination =
-        _window.choose_xlsx_export_path(_window.suggested_xlsx_filename(QStringLiteral("Corpus Statistics")));
+    const std::optional<QString> destination = _window.clipboard_shared().choose_xlsx_export_path(
+        _window.suggested_xlsx_filename(QStringLiteral("Corpus Statistics")));
     if (!destination) {
         return false;
     }
@@ -149,7 +159,7 @@ std::optional<bool> Main::StatisticsPart::_export_complete_statistics()
     };
     if (_window.request_heavy_operation(EXPORT_KEY, EXPORT_LABEL, starter)) {
         if (!starter()) {
-            _window.finish_heavy_operation(EXPORT_KEY);
+            _window.services_shared().finish_heavy_operation(EXPORT_KEY);
             return false;
         }
     }

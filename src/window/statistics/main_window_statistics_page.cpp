@@ -2,8 +2,11 @@
 // card with its two views and the detail card. Built once; every theme restyles it by
 // object name and dynamic property.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/statistics_shared.h"
 #include "window/core/window_display_forms.h"
 #include "window/statistics/statistics_part.h"
 
@@ -55,9 +58,9 @@ constexpr StatisticsView STATISTICS_VIEWS[] = {{"texts", "Texts", "Text file:"},
 
 }  // namespace
 
-void Main::_configure_calm_statistics_workspace()
+void Main::StatisticsShared::_configure_calm_statistics_workspace()
 {
-    auto *page = new QWidget(tabWidget_Concordance);
+    auto *page = new QWidget(_window.tabWidget_Concordance);
     page->setObjectName(QStringLiteral("calmStatisticsPage"));
     auto *page_layout = new QVBoxLayout(page);
     page_layout->setContentsMargins(0, 0, 0, 0);
@@ -77,17 +80,17 @@ void Main::_configure_calm_statistics_workspace()
 
     auto *dot = new QLabel(QStringLiteral("\u25cf"), global_bar);
     dot->setObjectName(QStringLiteral("calmStatisticsStatusDot"));
-    _statistics_area->page().statistics_status_dot = dot;
+    _window._statistics_area->page().statistics_status_dot = dot;
     auto *status = new QLabel(QStringLiteral("Not generated"), global_bar);
     status->setObjectName(QStringLiteral("calmStatisticsStatus"));
-    _statistics_area->page().statistics_status_label = status;
+    _window._statistics_area->page().statistics_status_label = status;
     auto *generate = new QPushButton(QStringLiteral("Generate Statistics"), global_bar);
     generate->setObjectName(QStringLiteral("calmGenerateStatistics"));
     generate->setFixedHeight(30);
     generate->setMinimumWidth(96);
     generate->setCursor(Qt::PointingHandCursor);
     generate->setToolTip(QStringLiteral("Generate statistics for the entire corpus"));
-    controls().statistics_generate_button = generate;
+    _window.controls().statistics_generate_button = generate;
     auto *rule = new QPushButton(QStringLiteral("Join at apostrophes"), global_bar);
     rule->setObjectName(QStringLiteral("calmStatisticsApostropheRule"));
     rule->setFixedHeight(30);
@@ -95,32 +98,32 @@ void Main::_configure_calm_statistics_workspace()
     rule->setProperty("quietGlassControl", true);
     rule->setProperty("calmSequenceRuleIconKind", QStringLiteral("links"));
     rule->setCheckable(true);
-    rule->setChecked(keep_apostrophe_forms);
+    rule->setChecked(_window.concordance_shared().keep_apostrophe_forms);
     rule->setCursor(Qt::PointingHandCursor);
     rule->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
-    controls().statistics_apostrophe_rule_button = rule;
+    _window.controls().statistics_apostrophe_rule_button = rule;
     auto *time_label =
         new ReservedWidthLabel(QStringLiteral("Time: ") + DASH, QStringLiteral("Time: 999.99 seconds"), 8, global_bar);
     time_label->setObjectName(QStringLiteral("calmStatisticsTime"));
     time_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     time_label->setToolTip(QStringLiteral("Elapsed corpus statistics generation time"));
-    _statistics_area->page().statistics_time_label = time_label;
+    _window._statistics_area->page().statistics_time_label = time_label;
     auto *export_button = new CalmChevronToolButton(global_bar);
     export_button->setText(QStringLiteral("Export"));
     export_button->setObjectName(QStringLiteral("calmStatisticsExportMenu"));
     export_button->setFixedSize(82, 30);
     export_button->setCursor(Qt::PointingHandCursor);
     export_button->setToolTip(QStringLiteral("Export statistics tables or the Excel workbook"));
-    _statistics_area->page().statistics_export_button = export_button;
-    QMenu *menu = create_popup_menu(export_button);
-    _statistics_area->page().statistics_export_texts_action =
+    _window._statistics_area->page().statistics_export_button = export_button;
+    QMenu *menu = _window.appearance_shared().create_popup_menu(export_button);
+    _window._statistics_area->page().statistics_export_texts_action =
         menu->addAction(QStringLiteral("Export Text Files table as CSV\u2026"));
-    _statistics_area->page().statistics_export_speakers_action =
+    _window._statistics_area->page().statistics_export_speakers_action =
         menu->addAction(QStringLiteral("Export Speakers table as CSV\u2026"));
-    _statistics_area->page().statistics_export_complete_action =
+    _window._statistics_area->page().statistics_export_complete_action =
         menu->addAction(QStringLiteral("Export complete statistics as Excel workbook\u2026"));
-    _statistics_area->page().statistics_export_menu = menu;
-    connect(export_button, &QToolButton::clicked, this, [this] { show_statistics_export_menu(); });
+    _window._statistics_area->page().statistics_export_menu = menu;
+    connect(export_button, &QToolButton::clicked, &_window, [this] { _window.show_statistics_export_menu(); });
     for (QWidget *widget : std::initializer_list<QWidget *>{dot, status, generate, rule}) {
         global_layout->addWidget(widget);
     }
@@ -142,8 +145,8 @@ void Main::_configure_calm_statistics_workspace()
     overview_title->setObjectName(QStringLiteral("calmStatisticsOverviewTitle"));
     overview_title->setMinimumWidth(112);
     metrics->addWidget(overview_title);
-    _statistics_area->page().statistics_overview_values.clear();
-    _statistics_area->page().statistics_overview_icons.clear();
+    _window._statistics_area->page().statistics_overview_values.clear();
+    _window._statistics_area->page().statistics_overview_icons.clear();
     const std::pair<const char *, const char *> metric_list[] = {{"words", "Total words"},
                                                                  {"texts", "Text files"},
                                                                  {"speakers", "Speakers"},
@@ -174,8 +177,8 @@ void Main::_configure_calm_statistics_workspace()
         cell_layout->addWidget(icon);
         cell_layout->addLayout(labels);
         metrics->addWidget(cell, 1);
-        _statistics_area->page().statistics_overview_values[key] = value;
-        _statistics_area->page().statistics_overview_icons[key] = icon;
+        _window._statistics_area->page().statistics_overview_values[key] = value;
+        _window._statistics_area->page().statistics_overview_icons[key] = icon;
     }
     metrics->addStretch(1);
     overview_layout->addLayout(metrics, 1);
@@ -188,8 +191,8 @@ void Main::_configure_calm_statistics_workspace()
     auto *top_five_layout = new QHBoxLayout(top_five);
     top_five_layout->setContentsMargins(0, 0, 0, 0);
     top_five_layout->setSpacing(10);
-    _statistics_area->page().statistics_top_cards.clear();
-    _statistics_area->page().statistics_top_rows.clear();
+    _window._statistics_area->page().statistics_top_cards.clear();
+    _window._statistics_area->page().statistics_top_rows.clear();
     const std::pair<const char *, const char *> top_list[] = {{"texts", "Top text files"},
                                                               {"speakers", "Top speakers"}};
     for (const auto &top : top_list) {
@@ -244,8 +247,8 @@ void Main::_configure_calm_statistics_workspace()
             rows.push_back(veldran::window::StatisticsTopRow{name, bar, words, share});
         }
         top_five_layout->addWidget(top_card, 1);
-        _statistics_area->page().statistics_top_cards[kind] = top_card;
-        _statistics_area->page().statistics_top_rows[kind] = rows;
+        _window._statistics_area->page().statistics_top_cards[kind] = top_card;
+        _window._statistics_area->page().statistics_top_rows[kind] = rows;
     }
     page_layout->addWidget(top_five);
 
@@ -281,7 +284,7 @@ void Main::_configure_calm_statistics_workspace()
     view_tabs->setFixedSize(188, 29);
     view_tabs->addTab(QStringLiteral("Texts"));
     view_tabs->addTab(QStringLiteral("Speakers"));
-    _statistics_area->page().statistics_view_tabs = view_tabs;
+    _window._statistics_area->page().statistics_view_tabs = view_tabs;
     toolbar_layout->addWidget(view_tabs, 0, Qt::AlignVCenter);
     toolbar_layout->addStretch(1);
     auto *filter = new QLineEdit(toolbar);
@@ -289,7 +292,7 @@ void Main::_configure_calm_statistics_workspace()
     filter->setPlaceholderText(QStringLiteral("Filter text files\u2026"));
     filter->setFixedSize(190, 29);
     filter->setClearButtonEnabled(true);
-    controls().statistics_filter_edit = filter;
+    _window.controls().statistics_filter_edit = filter;
     toolbar_layout->addWidget(filter, 0, Qt::AlignVCenter);
     container_layout->addWidget(toolbar);
 
@@ -306,20 +309,20 @@ void Main::_configure_calm_statistics_workspace()
     progress->setFixedHeight(3);
     progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     progress->hide();
-    _statistics_area->page().statistics_progress = progress;
-    card->installEventFilter(this);
+    _window._statistics_area->page().statistics_progress = progress;
+    card->installEventFilter(&_window);
     auto *tabs = new QTabWidget(card);
     tabs->setObjectName(QStringLiteral("calmStatisticsTabs"));
     tabs->setAutoFillBackground(false);
     tabs->setAttribute(Qt::WA_TranslucentBackground, true);
     tabs->tabBar()->hide();
-    controls().statistics_tabs = tabs;
-    _statistics_area->page().statistics_tables.clear();
-    _statistics_area->page().statistics_detail_tables.clear();
-    _statistics_area->page().statistics_detail_names.clear();
-    _statistics_area->page().statistics_detail_summaries.clear();
-    _statistics_area->page().statistics_percentage_delegates.clear();
-    _statistics_area->page().statistics_primary_delegates.clear();
+    _window.controls().statistics_tabs = tabs;
+    _window._statistics_area->page().statistics_tables.clear();
+    _window._statistics_area->page().statistics_detail_tables.clear();
+    _window._statistics_area->page().statistics_detail_names.clear();
+    _window._statistics_area->page().statistics_detail_summaries.clear();
+    _window._statistics_area->page().statistics_percentage_delegates.clear();
+    _window._statistics_area->page().statistics_primary_delegates.clear();
 
     auto *detail_card = new CalmResultsCard(workspace);
     detail_card->setObjectName(QStringLiteral("calmStatisticsDetailCard"));
@@ -332,7 +335,7 @@ void Main::_configure_calm_statistics_workspace()
     detail_stack->setObjectName(QStringLiteral("calmStatisticsDetailStack"));
     detail_stack->setAutoFillBackground(false);
     detail_stack->setAttribute(Qt::WA_TranslucentBackground, true);
-    _statistics_area->page().statistics_detail_stack = detail_stack;
+    _window._statistics_area->page().statistics_detail_stack = detail_stack;
 
     for (const StatisticsView &view : STATISTICS_VIEWS) {
         const QString kind = QString::fromLatin1(view.kind);
@@ -342,7 +345,7 @@ void Main::_configure_calm_statistics_workspace()
         view_tab->setAttribute(Qt::WA_TranslucentBackground, true);
         auto *tab_layout = new QVBoxLayout(view_tab);
         tab_layout->setContentsMargins(0, 0, 0, 0);
-        QTableView *table = _new_statistics_table(view_tab, true);
+        QTableView *table = _window._new_statistics_table(view_tab, true);
         table->setProperty("statisticsMainTable", true);
         tab_layout->addWidget(table);
         tabs->addTab(view_tab, QString::fromLatin1(view.title));
@@ -376,17 +379,17 @@ void Main::_configure_calm_statistics_workspace()
         detail_summary->setObjectName(QStringLiteral("calmStatisticsDetailSummary"));
         detail_summary->setWordWrap(true);
         detail_summary->setTextFormat(Qt::PlainText);
-        QTableView *detail_table = _new_statistics_table(detail_box);
+        QTableView *detail_table = _window._new_statistics_table(detail_box);
         detail_layout->addLayout(detail_heading);
         detail_layout->addWidget(detail_summary);
         detail_layout->addWidget(detail_table, 1);
         detail_stack->addWidget(detail_box);
-        _statistics_area->page().statistics_tables[kind] = table;
-        _statistics_area->page().statistics_detail_tables[kind] = detail_table;
-        _statistics_area->page().statistics_detail_names[kind] = detail_name;
-        _statistics_area->page().statistics_detail_summaries[kind] = detail_summary;
-        connect(detail_table, &QTableView::doubleClicked, this,
-                [this, kind](const QModelIndex &index) { _statistics_area->activate_detail(kind, index); });
+        _window._statistics_area->page().statistics_tables[kind] = table;
+        _window._statistics_area->page().statistics_detail_tables[kind] = detail_table;
+        _window._statistics_area->page().statistics_detail_names[kind] = detail_name;
+        _window._statistics_area->page().statistics_detail_summaries[kind] = detail_summary;
+        connect(detail_table, &QTableView::doubleClicked, &_window,
+                [this, kind](const QModelIndex &index) { _window._statistics_area->activate_detail(kind, index); });
     }
     card_layout->addWidget(tabs, 1);
     container_layout->addWidget(card, 1);
@@ -395,45 +398,47 @@ void Main::_configure_calm_statistics_workspace()
     workspace_layout->addWidget(detail_card, 1);
     page_layout->addWidget(workspace, 1);
 
-    controls().calm_statistics_page = page;
-    _statistics_area->page()._statistics_structural_layers = {global_section, global_bar,     top_five,
-                                                              workspace,      card_container, toolbar};
-    _statistics_area->page().calm_statistics_overview = overview;
-    statistics_part().calm_statistics_card = card;
+    _window.controls().calm_statistics_page = page;
+    _window._statistics_area->page()._statistics_structural_layers = {global_section, global_bar,     top_five,
+                                                                      workspace,      card_container, toolbar};
+    _window._statistics_area->page().calm_statistics_overview = overview;
+    _window.statistics_part().calm_statistics_card = card;
     QList<QWidget *> fill_sources;
-    for (const auto &entry : _statistics_area->page().statistics_tables) {
+    for (const auto &entry : _window._statistics_area->page().statistics_tables) {
         fill_sources << entry.second->horizontalHeader();
     }
     card->set_top_fill(QColor(), fill_sources);
-    _statistics_area->position_progress();
+    _window._statistics_area->position_progress();
     card->set_foreground_outline(true);
-    _statistics_area->page().calm_statistics_detail_card = detail_card;
-    _statistics_area->reset_run();
-    auto *timer = new QTimer(this);
+    _window._statistics_area->page().calm_statistics_detail_card = detail_card;
+    _window._statistics_area->reset_run();
+    auto *timer = new QTimer(&_window);
     timer->setInterval(100);
-    connect(timer, &QTimer::timeout, this, [this] { _statistics_area->update_elapsed_time(); });
-    _statistics_area->page().statistics_elapsed_timer = timer;
-    _statistics_area->page()._statistics_models.clear();
-    _statistics_area->page()._statistics_proxies.clear();
+    connect(timer, &QTimer::timeout, &_window, [this] { _window._statistics_area->update_elapsed_time(); });
+    _window._statistics_area->page().statistics_elapsed_timer = timer;
+    _window._statistics_area->page()._statistics_models.clear();
+    _window._statistics_area->page()._statistics_proxies.clear();
 
-    connect(generate, &QPushButton::clicked, this, [this] { refresh_corpus_statistics(); });
-    connect(rule, &QPushButton::clicked, this,
-            [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("statistics")); });
-    connect(filter, &QLineEdit::textChanged, this, [this](const QString &text) { _statistics_area->filter(text); });
-    connect(_statistics_area->page().statistics_export_texts_action, &QAction::triggered, this,
-            [this] { _statistics_area->export_table(QStringLiteral("texts")); });
-    connect(_statistics_area->page().statistics_export_speakers_action, &QAction::triggered, this,
-            [this] { _statistics_area->export_table(QStringLiteral("speakers")); });
-    connect(_statistics_area->page().statistics_export_complete_action, &QAction::triggered, this,
-            [this] { statistics_part()._export_complete_statistics(); });
+    connect(generate, &QPushButton::clicked, &_window, [this] { _window.refresh_corpus_statistics(); });
+    connect(rule, &QPushButton::clicked, &_window,
+            [this](bool checked) { _window.update_apostrophe_setting(checked, QStringLiteral("statistics")); });
+    connect(filter, &QLineEdit::textChanged, &_window,
+            [this](const QString &text) { _window._statistics_area->filter(text); });
+    connect(_window._statistics_area->page().statistics_export_texts_action, &QAction::triggered, &_window,
+            [this] { _window._statistics_area->export_table(QStringLiteral("texts")); });
+    connect(_window._statistics_area->page().statistics_export_speakers_action, &QAction::triggered, &_window,
+            [this] { _window._statistics_area->export_table(QStringLiteral("speakers")); });
+    connect(_window._statistics_area->page().statistics_export_complete_action, &QAction::triggered, &_window,
+            [this] { _window.statistics_part()._export_complete_statistics(); });
     connect(view_tabs, &QTabBar::currentChanged, tabs, &QTabWidget::setCurrentIndex);
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) { _statistics_area->show_tab(index); });
+    connect(tabs, &QTabWidget::currentChanged, &_window,
+            [this](int index) { _window._statistics_area->show_tab(index); });
 
-    const int index = tabWidget_Concordance->addTab(page, QStringLiteral("Corpus Statistics"));
+    const int index = _window.tabWidget_Concordance->addTab(page, QStringLiteral("Corpus Statistics"));
     Q_ASSERT(index == 6);
     Q_UNUSED(index);
-    _statistics_area->show_tab(0);
-    statistics_part()._set_statistics_actions(false);
+    _window._statistics_area->show_tab(0);
+    _window.statistics_part()._set_statistics_actions(false);
 }
 
 QTableView *Main::_new_statistics_table(QWidget *parent, bool main)

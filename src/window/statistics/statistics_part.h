@@ -7,6 +7,11 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+namespace veldran {
+struct CorpusStatisticsRecord;
+struct StatisticsWorkbookMetadata;
+}  // namespace veldran
+
 class Main::StatisticsPart : public WindowPart {
 public:
     using WindowPart::WindowPart;

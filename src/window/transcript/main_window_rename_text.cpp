@@ -1,7 +1,12 @@
 // Renaming a corpus text from its list item: the corpus rows, metadata, history, groups,
 // selections, result rows and the transcript view all follow the new name.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
@@ -26,7 +31,7 @@ QStringList Main::renamed_file_selection(const QStringList &selection, const QSt
     return renamed;
 }
 
-void Main::rename_corpus_file(QListWidgetItem *item)
+void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
 {
     const QVariant stored = item->data(Qt::UserRole);
     if (!stored.isValid() || stored.type() != QVariant::String) {
@@ -38,15 +43,15 @@ void Main::rename_corpus_file(QListWidgetItem *item)
     const QString new_name = check.error ? QString() : check.name;
     if (!check.error && new_name == old_name) {
         if (item->text() != new_name) {
-            const QSignalBlocker blocker(listview_files_conc);
+            const QSignalBlocker blocker(_window.listview_files_conc);
             item->setText(new_name);
         }
         return;
     }
     bool taken = false;
     const QString folded = veldran::corpus_import::casefold_text(new_name);
-    for (int row = 0; row < listview_files_conc->count() && !check.error; ++row) {
-        QListWidgetItem *other = listview_files_conc->item(row);
+    for (int row = 0; row < _window.listview_files_conc->count() && !check.error; ++row) {
+        QListWidgetItem *other = _window.listview_files_conc->item(row);
         if (other != item && veldran::corpus_import::casefold_text(other->text()) == folded) {
             taken = true;
             break;
@@ -54,10 +59,10 @@ void Main::rename_corpus_file(QListWidgetItem *item)
     }
     if (check.error || taken) {
         {
-            const QSignalBlocker blocker(listview_files_conc);
+            const QSignalBlocker blocker(_window.listview_files_conc);
             item->setText(old_name);
         }
-        display_file_status(
+        _window.services_shared().display_file_status(
             check.error ? *check.error
                         : QStringLiteral("The file name \"%1\" is already used in this concordance.").arg(new_name));
         return;
@@ -66,16 +71,18 @@ void Main::rename_corpus_file(QListWidgetItem *item)
     // The list still shows the typed name: mapped back to the old one, the corpus's
     // signature is the one its saved index was written under, so that index is loaded and
     // follows the rename below.
-    prepare_word_indexes_for_corpus_change(QHash<QString, QString>{{new_name, old_name}});
+    _window.prepare_word_indexes_for_corpus_change(QHash<QString, QString>{{new_name, old_name}});
     {
-        const QSignalBlocker blocker(listview_files_conc);
+        const QSignalBlocker blocker(_window.listview_files_conc);
         item->setText(new_name);
         item->setData(Qt::UserRole, new_name);
-        if (active_analysis_scope.mode == QLatin1String("selected_files")) {
-            active_analysis_scope.details = renamed_file_selection(active_analysis_scope.details, old_name, new_name);
-            active_analysis_scope.source_labels = active_analysis_scope.details;
+        if (_window.concordance_shared().active_analysis_scope.mode == QLatin1String("selected_files")) {
+            _window.concordance_shared().active_analysis_scope.details =
+                renamed_file_selection(_window.concordance_shared().active_analysis_scope.details, old_name, new_name);
+            _window.concordance_shared().active_analysis_scope.source_labels =
+                _window.concordance_shared().active_analysis_scope.details;
         }
-        update_search_scope_options();
+        _window.update_search_scope_options();
     }
     combined_files_lines =
         std::make_shared<const veldran::CorpusTable>(combined_files_lines->with_text_renamed(old_name, new_name));
@@ -89,25 +96,26 @@ void Main::rename_corpus_file(QListWidgetItem *item)
         _transcript_undo_history.erase(old_name);
         _transcript_undo_history.insert_or_assign(new_name, std::move(history));
     }
-    for (int row = 0; row < listview_files_conc_merged->count(); ++row) {
-        QListWidgetItem *group = listview_files_conc_merged->item(row);
-        group->setData(GROUP_MEMBERS_ROLE, renamed_file_selection(merge_item_members(group), old_name, new_name));
-        update_group_item_display(group);
+    for (int row = 0; row < _window.listview_files_conc_merged->count(); ++row) {
+        QListWidgetItem *group = _window.listview_files_conc_merged->item(row);
+        group->setData(GROUP_MEMBERS_ROLE,
+                       renamed_file_selection(CorpusShared::merge_item_members(group), old_name, new_name));
+        _window.corpus_shared().update_group_item_display(group);
     }
-    update_search_scope_options();
-    if (conc_selected_files) {
-        conc_selected_files = renamed_file_selection(*conc_selected_files, old_name, new_name);
+    _window.update_search_scope_options();
+    if (_window.conc_selected_files) {
+        _window.conc_selected_files = renamed_file_selection(*_window.conc_selected_files, old_name, new_name);
     }
-    if (wordlist_selected_files) {
-        wordlist_selected_files = renamed_file_selection(*wordlist_selected_files, old_name, new_name);
+    if (_window.wordlist_selected_files) {
+        _window.wordlist_selected_files = renamed_file_selection(*_window.wordlist_selected_files, old_name, new_name);
     }
     if (active_selection[0]) {
         active_selection[0] = renamed_file_selection(*active_selection[0], old_name, new_name);
     }
     // Re-runs and context changes pass the request again: it names the renamed corpus. A
     // new request replaces the old one, which others may still hold.
-    if (last_concordance_request) {
-        ConcordanceRequest request = *last_concordance_request;
+    if (_window.concordance_shared().last_concordance_request) {
+        ConcordanceRequest request = *_window.concordance_shared().last_concordance_request;
         request.corpus = combined_files_lines;
         if (request.file_names) {
             request.file_names = renamed_file_selection(*request.file_names, old_name, new_name);
@@ -124,24 +132,26 @@ void Main::rename_corpus_file(QListWidgetItem *item)
             }
             *candidates = std::move(renamed);
         }
-        last_concordance_request = std::move(request);
+        _window.concordance_shared().last_concordance_request = std::move(request);
     }
-    if (last_completed_scope && last_completed_scope->detail_kind == QLatin1String("files")) {
-        const CompletedSearchScope scope = *last_completed_scope;
+    if (_window.concordance_shared().last_completed_scope &&
+        _window.concordance_shared().last_completed_scope->detail_kind == QLatin1String("files")) {
+        const CompletedSearchScope scope = *_window.concordance_shared().last_completed_scope;
         const QStringList details = renamed_file_selection(scope.details, old_name, new_name);
         QString summary = scope.summary;
         if (scope.mode == QLatin1String("selected_files") && details.size() == 1) {
             summary = details.front();
         }
-        set_completed_search_scope(summary, details, QStringLiteral("files"), scope.mode, scope.merge_tab);
+        _window.set_completed_search_scope(summary, details, QStringLiteral("files"), scope.mode, scope.merge_tab);
     }
-    for (int row = 0; row < listview_WL_active->count(); ++row) {
-        if (listview_WL_active->item(row)->text() == old_name) {
-            listview_WL_active->item(row)->setText(new_name);
+    for (int row = 0; row < _window.listview_WL_active->count(); ++row) {
+        if (_window.listview_WL_active->item(row)->text() == old_name) {
+            _window.listview_WL_active->item(row)->setText(new_name);
         }
     }
-    for (QAbstractItemModel *model : {table_results_concordance->model(), table_results_to_export->model(),
-                                      static_cast<QAbstractItemModel *>(table_results_to_export_model)}) {
+    for (QAbstractItemModel *model :
+         {_window.table_results_concordance->model(), _window.table_results_to_export->model(),
+          static_cast<QAbstractItemModel *>(table_results_to_export_model)}) {
         const int column = model != nullptr ? model_column(model, QStringLiteral("Source")) : -1;
         if (column < 0) {
             continue;
@@ -159,30 +169,31 @@ void Main::rename_corpus_file(QListWidgetItem *item)
             }
         }
     }
-    label_itm_sel_conc->setText(label_itm_sel_conc->text().replace(old_name, new_name));
+    _window.label_itm_sel_conc->setText(_window.label_itm_sel_conc->text().replace(old_name, new_name));
     // The word list's scope summary keeps whether it had a hover text of its own: a rename
     // gives none to a summary that had none.
     if (_word_list_scope_summary_text.contains(old_name)) {
         std::optional<QString> hover;
-        if (_word_list_scope_has_details) {
-            hover = QString(_word_list_scope_summary_tooltip).replace(old_name, new_name);
+        if (_window.word_list_shared()._word_list_scope_has_details) {
+            hover = QString(_window.word_list_shared()._word_list_scope_summary_tooltip).replace(old_name, new_name);
         }
-        set_word_list_scope_summary(QString(_word_list_scope_summary_text).replace(old_name, new_name), hover);
+        _window.set_word_list_scope_summary(QString(_word_list_scope_summary_text).replace(old_name, new_name), hover);
     }
     // The shown text keeps showing under its new name: the title is rebuilt from the plain
     // name (a replacement inside its markup could hit a tag), and later reloads and edits
     // find it by that name.
-    if (_transcript_area->active_file_name() == old_name) {
-        _transcript_area->active_file_name() = new_name;
-        _transcript_area->show_title(new_name);
+    if (_window._transcript_area->active_file_name() == old_name) {
+        _window._transcript_area->active_file_name() = new_name;
+        _window._transcript_area->show_title(new_name);
     }
-    if (_transcript_area->pending_highlight() && _transcript_area->pending_highlight()->source == old_name) {
-        _transcript_area->pending_highlight()->source = new_name;
+    if (_window._transcript_area->pending_highlight() &&
+        _window._transcript_area->pending_highlight()->source == old_name) {
+        _window._transcript_area->pending_highlight()->source = new_name;
     }
     veldran::ordered_json change = veldran::ordered_json::object();
     change["kind"] = "rename_file";
     change["old_name"] = old_name.toStdString();
     change["new_name"] = new_name.toStdString();
-    mark_corpus_statistics_stale(false, change);
-    mark_project_dirty();
+    _window.mark_corpus_statistics_stale(false, change);
+    _window.mark_project_dirty();
 }

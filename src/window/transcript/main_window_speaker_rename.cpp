@@ -1,7 +1,14 @@
 // Renaming a speaker code throughout the corpus: the prompt, the report of where the code
 // is a speaker marker, and the rename of transcripts, groups, selections and clipboard rows.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/transcript/transcript_part.h"
 
 #include "base/item_roles_and_limits.h"
@@ -60,7 +67,7 @@ bool Main::prompt_rename_speaker_code(QListWidgetItem *item)
     }
     const ci::SpeakerCodeCheck check = ci::validate_new_speaker_code(typed.first, unavailable);
     if (check.error || !check.code) {
-        display_info_box(check.error.value_or(QStringLiteral("Please enter a speaker code.")));
+        services_shared().display_info_box(check.error.value_or(QStringLiteral("Please enter a speaker code.")));
         return false;
     }
     const QString new_code = *check.code;
@@ -80,9 +87,10 @@ bool Main::prompt_rename_speaker_code(QListWidgetItem *item)
 
 Main::SpeakerCodeReport Main::TranscriptPart::speaker_code_corpus_report(const QString &code)
 {
-    const QString key = QString::number(_window._corpus_revision) + QChar(0x1f) + ci::casefold_text(code);
-    const auto cached = _window._speaker_code_report_cache.constFind(key);
-    if (cached != _window._speaker_code_report_cache.constEnd()) {
+    const QString key =
+        QString::number(_window.concordance_shared()._corpus_revision) + QChar(0x1f) + ci::casefold_text(code);
+    const auto cached = _window.transcript_shared()._speaker_code_report_cache.constFind(key);
+    if (cached != _window.transcript_shared()._speaker_code_report_cache.constEnd()) {
         return *cached;
     }
     // The marker comes first, so parentheses inside the code's own marker open no comment.
@@ -93,7 +101,8 @@ Main::SpeakerCodeReport Main::TranscriptPart::speaker_code_corpus_report(const Q
     SpeakerCodeReport report;
     QSet<QString> listed;
     QHash<QString, int> depths;
-    for (const veldran::CorpusTable::SegmentPtr &segment : _window.combined_files_lines->segments()) {
+    for (const veldran::CorpusTable::SegmentPtr &segment :
+         _window.transcript_shared().combined_files_lines->segments()) {
         int &depth = depths[segment->file_name];
         for (const QString &line : segment->current_lines()) {
             if (line.isNull()) {
@@ -116,8 +125,8 @@ Main::SpeakerCodeReport Main::TranscriptPart::speaker_code_corpus_report(const Q
             }
         }
     }
-    _window._speaker_code_report_cache.clear();
-    _window._speaker_code_report_cache.insert(key, report);
+    _window.transcript_shared()._speaker_code_report_cache.clear();
+    _window.transcript_shared()._speaker_code_report_cache.insert(key, report);
     return report;
 }
 
@@ -137,7 +146,7 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
     }
     const ci::SpeakerCodeCheck check = ci::validate_new_speaker_code(new_code_given, unavailable);
     if (check.error || !check.code) {
-        display_info_box(check.error.value_or(QStringLiteral("Please enter a speaker code.")));
+        services_shared().display_info_box(check.error.value_or(QStringLiteral("Please enter a speaker code.")));
         return false;
     }
     const QString new_code = *check.code;
@@ -151,18 +160,20 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
         report = transcript_part().speaker_code_corpus_report(old_code);
     }
     if (report.files.isEmpty() || report.count == 0) {
-        display_info_box(QStringLiteral("The speaker code “%1” was not found in the corpus.").arg(old_code));
+        services_shared().display_info_box(
+            QStringLiteral("The speaker code “%1” was not found in the corpus.").arg(old_code));
         return false;
     }
     // Every new transcript is made before the first change: a failure here changes nothing.
     std::vector<std::pair<QString, QStringList>> replacements;
     for (const QString &name : report.files) {
         replacements.emplace_back(
-            name, ci::replace_transcript_speaker_code(corpus_text(name).split(QLatin1Char('\n')), old_code, new_code));
+            name, ci::replace_transcript_speaker_code(import_shared().corpus_text(name).split(QLatin1Char('\n')),
+                                                      old_code, new_code));
     }
 
     prepare_word_indexes_for_corpus_change();
-    const QStringList remembered = selected_scope_names(listview_speaker_code);
+    const QStringList remembered = ConcordanceShared::selected_scope_names(listview_speaker_code);
     const QString reason = QStringLiteral("speaker-code rename %1 → %2").arg(old_code, new_code);
     veldran::ordered_json index_change = veldran::ordered_json::object();
     index_change["kind"] = "rename_speaker";
@@ -188,65 +199,68 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
         }
     } guard{*this};
 
-    const std::string edited_at = _local_now().toString(Qt::ISODate).toStdString();
+    const std::string edited_at = import_shared()._local_now().toString(Qt::ISODate).toStdString();
     for (const auto &[name, lines] : replacements) {
-        record_transcript_undo(name, reason);
+        import_shared().record_transcript_undo(name, reason);
         replace_corpus_rows(name, lines);
         guard.rewritten = true;
-        const veldran::ordered_json *existing = import_metadata.get(name);
+        const veldran::ordered_json *existing = transcript_shared().import_metadata.get(name);
         veldran::ordered_json metadata =
             existing != nullptr && existing->is_object() ? *existing : veldran::ordered_json::object();
         metadata["corrected_in_veldran"] = true;
         metadata["last_edited_at"] = edited_at;
         metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
-        import_metadata.insert_or_assign(name, std::move(metadata));
+        transcript_shared().import_metadata.insert_or_assign(name, std::move(metadata));
     }
 
     for (int row = 0; row < listview_speaker_code_merged->count(); ++row) {
         QListWidgetItem *group = listview_speaker_code_merged->item(row);
-        group->setData(GROUP_MEMBERS_ROLE, renamed_speaker_selection(merge_item_members(group), old_code, new_code));
-        update_group_item_display(group);
+        group->setData(GROUP_MEMBERS_ROLE,
+                       renamed_speaker_selection(CorpusShared::merge_item_members(group), old_code, new_code));
+        corpus_shared().update_group_item_display(group);
     }
     conc_selected_speakers = renamed_speaker_selection(conc_selected_speakers, old_code, new_code);
     wordlist_selected_speakers = renamed_speaker_selection(wordlist_selected_speakers, old_code, new_code);
-    if (active_selection[1]) {
-        active_selection[1] = renamed_speaker_selection(active_selection[1], old_code, new_code);
+    if (transcript_shared().active_selection[1]) {
+        transcript_shared().active_selection[1] =
+            renamed_speaker_selection(transcript_shared().active_selection[1], old_code, new_code);
     }
-    if (active_analysis_scope.mode == QLatin1String("selected_speakers")) {
-        active_analysis_scope.details = renamed_speaker_selection(active_analysis_scope.details, old_code, new_code);
-        active_analysis_scope.source_labels = active_analysis_scope.details;
+    if (concordance_shared().active_analysis_scope.mode == QLatin1String("selected_speakers")) {
+        concordance_shared().active_analysis_scope.details =
+            renamed_speaker_selection(concordance_shared().active_analysis_scope.details, old_code, new_code);
+        concordance_shared().active_analysis_scope.source_labels = concordance_shared().active_analysis_scope.details;
     }
 
-    QAbstractItemModel *clipboard_model = table_results_to_export_model;
+    QAbstractItemModel *clipboard_model = transcript_shared().table_results_to_export_model;
     const int speaker_column = clipboard_model == nullptr ? -1
                                                           : model_column(clipboard_model, QStringLiteral("Speaker"),
                                                                          QStringList{QStringLiteral("Code")});
-    if (table_results_to_export_model != nullptr) {
-        table_results_to_export_model->bulk_replace_text(speaker_column, old_code, new_code, true);
+    if (transcript_shared().table_results_to_export_model != nullptr) {
+        transcript_shared().table_results_to_export_model->bulk_replace_text(speaker_column, old_code, new_code, true);
     }
 
-    const QStringList codes = get_speaker_names();
+    const QStringList codes = import_shared().get_speaker_names();
     {
         // The refill is no user's deselection: the selections carried above must survive it.
-        const bool syncing = _syncing_active_selection;
-        _syncing_active_selection = true;
+        const bool syncing = concordance_shared()._syncing_active_selection;
+        concordance_shared()._syncing_active_selection = true;
         listview_speaker_code->clear();
-        add_speaker_code_items(codes);
+        import_shared().add_speaker_code_items(codes);
         select_list_items_by_text(listview_speaker_code, renamed_speaker_selection(remembered, old_code, new_code));
-        _syncing_active_selection = syncing;
+        concordance_shared()._syncing_active_selection = syncing;
     }
-    actual_speaker_code_names = codes;
-    retain_available_merge_members(listview_speaker_code_merged, codes);
+    project_shared().actual_speaker_code_names = codes;
+    corpus_shared().retain_available_merge_members(listview_speaker_code_merged, codes);
 
-    last_concordance_request.reset();
-    clear_results_conc();
-    clear_wordlist();
+    concordance_shared().last_concordance_request.reset();
+    concordance_shared().clear_results_conc();
+    word_list_shared().clear_wordlist();
     update_search_scope_options();
     if (_transcript_area->active_file_name() && report.files.contains(*_transcript_area->active_file_name())) {
-        load_file_view(*_transcript_area->active_file_name());
+        transcript_shared().load_file_view(*_transcript_area->active_file_name());
     }
-    if (table_results_to_export_model != nullptr) {
-        update_clipboard(table_results_to_export_model);
+    if (transcript_shared().table_results_to_export_model != nullptr) {
+        update_clipboard(transcript_shared().table_results_to_export_model);
     }
     mark_corpus_statistics_stale(false, index_change);
     guard.finished = true;

@@ -1,7 +1,10 @@
 // The sidebar's hover figures: a text's counts, computed when asked and cached per corpus
 // revision, and every speaker's counts, which the transcript area builds.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 
 #include "analysis/text/text_tokens.h"
 #include "window/transcript/transcript_area.h"
@@ -16,7 +19,10 @@ constexpr int CORPUS_FILE_TOOLTIP_CACHE_LIMIT = 256;
 
 }  // namespace
 
-void Main::schedule_speaker_tooltip_statistics() { _transcript_area->schedule_speaker_figures(); }
+void Main::TranscriptShared::schedule_speaker_tooltip_statistics()
+{
+    _window._transcript_area->schedule_speaker_figures();
+}
 
 Main::SpeakerStatisticsBuilder Main::speaker_statistics_builder() const
 {
@@ -33,7 +39,7 @@ QString Main::speaker_code_tooltip(const QString &speaker_code, bool no_speaker)
 
 QString Main::corpus_file_tooltip(const QString &file_name)
 {
-    const veldran::ordered_json *found = import_metadata.get(file_name);
+    const veldran::ordered_json *found = transcript_shared().import_metadata.get(file_name);
     std::optional<QString> source_type;
     if (found != nullptr && found->is_object() && found->contains("source_type") &&
         !(*found)["source_type"].is_null()) {
@@ -42,16 +48,17 @@ QString Main::corpus_file_tooltip(const QString &file_name)
             value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
     }
     const QString cache_key =
-        QStringList{QString::number(_corpus_revision), file_name,
-                    keep_apostrophe_forms ? QStringLiteral("1") : QStringLiteral("0"), source_type.value_or(QString())}
+        QStringList{QString::number(concordance_shared()._corpus_revision), file_name,
+                    concordance_shared().keep_apostrophe_forms ? QStringLiteral("1") : QStringLiteral("0"),
+                    source_type.value_or(QString())}
             .join(QChar(0x1f));
-    const auto cached = _corpus_file_tooltip_cache.constFind(cache_key);
-    if (cached != _corpus_file_tooltip_cache.constEnd()) {
+    const auto cached = transcript_shared()._corpus_file_tooltip_cache.constFind(cache_key);
+    if (cached != transcript_shared()._corpus_file_tooltip_cache.constEnd()) {
         return *cached;
     }
     std::int64_t line_count = 0;
     QSet<QString> speakers;
-    for (const veldran::CorpusTable::SegmentPtr &segment : combined_files_lines->segments()) {
+    for (const veldran::CorpusTable::SegmentPtr &segment : transcript_shared().combined_files_lines->segments()) {
         if (segment->file_name != file_name) {
             continue;
         }
@@ -64,14 +71,16 @@ QString Main::corpus_file_tooltip(const QString &file_name)
             }
         }
     }
-    const auto words = veldran::text_processing::word_statistics(corpus_text(file_name), keep_apostrophe_forms).first;
+    const auto words = veldran::text_processing::word_statistics(import_shared().corpus_text(file_name),
+                                                                 concordance_shared().keep_apostrophe_forms)
+                           .first;
     const QString tooltip = TranscriptArea::counted(line_count, "line", "lines") + QStringLiteral(" · ") +
                             TranscriptArea::counted(static_cast<std::int64_t>(words), "word", "words") +
                             QStringLiteral(" · ") + TranscriptArea::counted(speakers.size(), "speaker", "speakers") +
                             QStringLiteral("\nOriginal format: ") + corpus_source_format_label(source_type);
-    if (_corpus_file_tooltip_cache.size() >= CORPUS_FILE_TOOLTIP_CACHE_LIMIT) {
-        _corpus_file_tooltip_cache.clear();
+    if (transcript_shared()._corpus_file_tooltip_cache.size() >= CORPUS_FILE_TOOLTIP_CACHE_LIMIT) {
+        transcript_shared()._corpus_file_tooltip_cache.clear();
     }
-    _corpus_file_tooltip_cache.insert(cache_key, tooltip);
+    transcript_shared()._corpus_file_tooltip_cache.insert(cache_key, tooltip);
     return tooltip;
 }

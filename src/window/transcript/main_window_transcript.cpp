@@ -2,8 +2,12 @@
 // through its host: the form and editor its panels sit on, the review of a text, and the
 // corpus and signal of the speakers' hover figures.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/transcript/transcript_part.h"
 
 #include "window/transcript/transcript_area.h"
@@ -32,24 +36,27 @@ public:
                _window.controls().btn_edit_file_view_transcript->isEnabled();
     }
     std::optional<PopupSurfaceColours> popup_colours() const override { return _window.popup_surface_colours(); }
-    void show_info(const QString &message) override { _window.display_info_box(message); }
+    void show_info(const QString &message) override { _window.services_shared().display_info_box(message); }
     bool review_and_apply_text(const QString &file_name) override
     {
         return _window.review_and_apply_corpus_file(file_name);
     }
 
-    veldran::CorpusTablePtr corpus_rows() const override { return _window.combined_files_lines; }
-    QString corpus_text(const QString &file_name) const override { return _window.corpus_text(file_name); }
+    veldran::CorpusTablePtr corpus_rows() const override { return _window.transcript_shared().combined_files_lines; }
+    QString corpus_text(const QString &file_name) const override
+    {
+        return _window.import_shared().corpus_text(file_name);
+    }
     std::optional<veldran::ordered_json> import_metadata(const QString &file_name) const override
     {
-        const veldran::ordered_json *found = _window.import_metadata.get(file_name);
+        const veldran::ordered_json *found = _window.transcript_shared().import_metadata.get(file_name);
         return found != nullptr ? std::optional<veldran::ordered_json>(*found) : std::nullopt;
     }
-    bool keep_apostrophe_forms() const override { return _window.keep_apostrophe_forms; }
-    bool importing() const override { return _window.project_importing(); }
+    bool keep_apostrophe_forms() const override { return _window.concordance_shared().keep_apostrophe_forms; }
+    bool importing() const override { return _window.import_shared().project_importing(); }
     SpeakerTooltipKey current_speaker_figures_key() const override
     {
-        return {_window._corpus_revision, _window.keep_apostrophe_forms};
+        return {_window.concordance_shared()._corpus_revision, _window.concordance_shared().keep_apostrophe_forms};
     }
     SpeakerStatisticsBuilder speaker_statistics_builder() const override
     {

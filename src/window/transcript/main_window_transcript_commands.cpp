@@ -1,7 +1,11 @@
 // The text list's transcript commands: editing a text after review, undoing its changes,
 // replacing it from a new file, its information summary and the formatting checks.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/transcript/transcript_part.h"
 
 #include "analysis/text/transcript_validation.h"
@@ -33,20 +37,20 @@ QString Main::choose_open_file(const QString &title, const QString &directory, c
 
 // ---- Editing and undo ----------------------------------------------------------------------
 
-bool Main::edit_selected_corpus_text()
+bool Main::TranscriptShared::edit_selected_corpus_text()
 {
-    const QStringList names = selected_corpus_file_names();
+    const QStringList names = _window.concordance_shared().selected_corpus_file_names();
     if (names.size() != 1) {
-        display_info_box(QStringLiteral("Select exactly one text file to edit."));
+        _window.services_shared().display_info_box(QStringLiteral("Select exactly one text file to edit."));
         return false;
     }
-    return review_and_apply_corpus_file(names.front());
+    return _window.review_and_apply_corpus_file(names.front());
 }
 
 bool Main::review_and_apply_corpus_file(const QString &file_name, int error_index)
 {
-    const std::optional<QString> corrected =
-        review_transcript(file_name, corpus_text(file_name), QStringLiteral("Apply Changes"), error_index);
+    const std::optional<QString> corrected = import_shared().review_transcript(
+        file_name, import_shared().corpus_text(file_name), QStringLiteral("Apply Changes"), error_index);
     if (!corrected) {
         return false;
     }
@@ -55,10 +59,10 @@ bool Main::review_and_apply_corpus_file(const QString &file_name, int error_inde
         if (transcript_part().apply_corpus_text_changes(file_name, *corrected)) {
             return true;
         }
-        display_info_box(
+        services_shared().display_info_box(
             QStringLiteral("“%1” is no longer in the corpus, so the changes were not applied.").arg(file_name));
     } catch (const std::invalid_argument &error) {
-        display_info_box(QString::fromUtf8(error.what()));
+        services_shared().display_info_box(QString::fromUtf8(error.what()));
     }
     return false;
 }
@@ -69,106 +73,108 @@ bool Main::TranscriptPart::apply_corpus_text_changes(const QString &file_name, c
     if (!veldran::text_processing::validate_transcript_format(lines).empty()) {
         throw std::invalid_argument(APPLY_REFUSED_MESSAGE.toStdString());
     }
-    if (!_window.combined_files_lines->contains_text(file_name)) {
+    if (!_window.transcript_shared().combined_files_lines->contains_text(file_name)) {
         return false;
     }
     _window.prepare_word_indexes_for_corpus_change();
-    _window.record_transcript_undo(file_name, QStringLiteral("transcript edit"));
+    _window.import_shared().record_transcript_undo(file_name, QStringLiteral("transcript edit"));
     _window.replace_corpus_rows(file_name, lines);
     // The rows are swapped: from here on the project holds the user's edit.
     _window.mark_project_dirty();
-    const veldran::ordered_json *existing = _window.import_metadata.get(file_name);
+    const veldran::ordered_json *existing = _window.transcript_shared().import_metadata.get(file_name);
     veldran::ordered_json metadata =
         existing != nullptr && existing->is_object() ? *existing : veldran::ordered_json::object();
     metadata["corrected_in_veldran"] = true;
-    metadata["last_edited_at"] = _window._local_now().toString(Qt::ISODate).toStdString();
+    metadata["last_edited_at"] = _window.import_shared()._local_now().toString(Qt::ISODate).toStdString();
     metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
-    _window.import_metadata.insert_or_assign(file_name, std::move(metadata));
+    _window.transcript_shared().import_metadata.insert_or_assign(file_name, std::move(metadata));
     _window.refresh_after_corpus_change(file_name);
     _window.mark_project_dirty();
     return true;
 }
 
-bool Main::undo_last_transcript_change()
+bool Main::TranscriptShared::undo_last_transcript_change()
 {
-    const QStringList names = selected_corpus_file_names();
+    const QStringList names = _window.concordance_shared().selected_corpus_file_names();
     if (names.size() != 1) {
-        display_info_box(QStringLiteral("Select exactly one text file whose last change should be undone."));
+        _window.services_shared().display_info_box(
+            QStringLiteral("Select exactly one text file whose last change should be undone."));
         return false;
     }
     const QString name = names.front();
     auto history = _transcript_undo_history.find(name);
     if (history == _transcript_undo_history.end() || history->second.empty()) {
-        display_info_box(QStringLiteral("There is no transcript change to undo in this session."));
+        _window.services_shared().display_info_box(
+            QStringLiteral("There is no transcript change to undo in this session."));
         return false;
     }
     const TranscriptUndoSnapshot snapshot = history->second.back();
     const QString reason = snapshot.reason.isEmpty() ? QStringLiteral("change") : snapshot.reason;
-    if (ask_yes_no(QStringLiteral("Undo Transcript Change"),
-                   QStringLiteral("Undo the last %1 to “%2”?").arg(reason, name)) != QMessageBox::Yes) {
+    if (_window.ask_yes_no(QStringLiteral("Undo Transcript Change"),
+                           QStringLiteral("Undo the last %1 to “%2”?").arg(reason, name)) != QMessageBox::Yes) {
         return false;
     }
     if (!combined_files_lines->contains_text(name)) {
         // The text went since the change was recorded: nothing to restore it into.
-        display_info_box(QStringLiteral("“%1” is no longer in the corpus.").arg(name));
+        _window.services_shared().display_info_box(QStringLiteral("“%1” is no longer in the corpus.").arg(name));
         return false;
     }
-    prepare_word_indexes_for_corpus_change();
+    _window.prepare_word_indexes_for_corpus_change();
     // The prompt ran an event loop: look the history up again before changing it.
     history = _transcript_undo_history.find(name);
     if (history != _transcript_undo_history.end() && !history->second.empty()) {
         history->second.pop_back();
     }
-    replace_corpus_rows(name, snapshot.text.split(QLatin1Char('\n')));
-    mark_project_dirty();
+    _window.replace_corpus_rows(name, snapshot.text.split(QLatin1Char('\n')));
+    _window.mark_project_dirty();
     import_metadata.insert_or_assign(name, snapshot.metadata.is_object() ? snapshot.metadata
                                                                          : veldran::ordered_json::object());
-    refresh_after_corpus_change(name);
-    mark_project_dirty();
+    _window.refresh_after_corpus_change(name);
+    _window.mark_project_dirty();
     return true;
 }
 
 // ---- Replacement ---------------------------------------------------------------------------
 
-bool Main::replace_selected_corpus_text()
+bool Main::TranscriptShared::replace_selected_corpus_text()
 {
-    const QStringList names = selected_corpus_file_names();
+    const QStringList names = _window.concordance_shared().selected_corpus_file_names();
     if (names.size() != 1) {
-        display_info_box(QStringLiteral("Select exactly one text file to replace."));
+        _window.services_shared().display_info_box(QStringLiteral("Select exactly one text file to replace."));
         return false;
     }
     const QString name = names.front();
-    const QString path = choose_open_file(
-        QStringLiteral("Replace ") + name, file_dialog_directory(),
+    const QString path = _window.choose_open_file(
+        QStringLiteral("Replace ") + name, _window.file_dialog_directory(),
         QStringLiteral("Text and Word Files (*.txt *.docx);;Text Files (*.txt);;Word Documents (*.docx)"));
     if (path.isEmpty()) {
         return false;
     }
-    remember_output_directory(path);
+    _window.services_shared().remember_output_directory(path);
     ImportCandidate candidate;
     try {
-        candidate = ci::prepare_import_candidate(path, nullptr, _local_now);
+        candidate = ci::prepare_import_candidate(path, nullptr, _window.import_shared()._local_now);
     } catch (const std::exception &error) {
-        show_standard_message(QMessageBox::Critical, QStringLiteral("Text Could Not Be Replaced"),
-                              QStringLiteral("VELDRAN could not prepare this replacement.\n\n") +
-                                  QString::fromUtf8(error.what()));
+        _window.show_standard_message(QMessageBox::Critical, QStringLiteral("Text Could Not Be Replaced"),
+                                      QStringLiteral("VELDRAN could not prepare this replacement.\n\n") +
+                                          QString::fromUtf8(error.what()));
         return false;
     }
-    if (const std::optional<QString> twin = existing_content_name(candidate.lines, name)) {
+    if (const std::optional<QString> twin = _window.existing_content_name(candidate.lines, name)) {
         const QString question = QStringLiteral("This replacement is identical to “%1”.\n\nDo you still want to "
                                                 "replace “%2”?")
                                      .arg(*twin, name);
-        if (ask_yes_no(QStringLiteral("Duplicate Transcript"), question) != QMessageBox::Yes) {
+        if (_window.ask_yes_no(QStringLiteral("Duplicate Transcript"), question) != QMessageBox::Yes) {
             return false;
         }
     }
-    _last_reviewed_text.reset();
-    if (resolve_formatting_errors(candidate.errors, name, candidate.review_text, QFileInfo(path).fileName()) !=
+    _window.import_shared()._last_reviewed_text.reset();
+    if (_window.resolve_formatting_errors(candidate.errors, name, candidate.review_text, QFileInfo(path).fileName()) !=
         QLatin1String("import")) {
         return false;
     }
-    if (_last_reviewed_text) {
-        candidate.lines = _last_reviewed_text->split(QLatin1Char('\n'));
+    if (_window.import_shared()._last_reviewed_text) {
+        candidate.lines = _window.import_shared()._last_reviewed_text->split(QLatin1Char('\n'));
         candidate.errors.clear();
         candidate.speaker_codes.reset();
         candidate.has_unattributed_opening.reset();
@@ -176,62 +182,65 @@ bool Main::replace_selected_corpus_text()
         candidate.metadata["corrected_in_veldran"] = true;
     }
     candidate.metadata["imported_with_formatting_errors"] = !candidate.errors.empty();
-    candidate.metadata["replaced_at"] = _local_now().toString(Qt::ISODate).toStdString();
+    candidate.metadata["replaced_at"] = _window.import_shared()._local_now().toString(Qt::ISODate).toStdString();
     candidate.file_name = name;
-    std::optional<ImportCandidate> attributed = resolve_missing_speaker_attribution(candidate);
+    std::optional<ImportCandidate> attributed = _window.import_shared().resolve_missing_speaker_attribution(candidate);
     if (!attributed) {
         return false;
     }
-    std::optional<ImportCandidate> resolved = resolve_speaker_code_conflicts(*attributed, name);
+    std::optional<ImportCandidate> resolved = _window.resolve_speaker_code_conflicts(*attributed, name);
     if (!resolved) {
         return false;
     }
-    if (ask_yes_no(QStringLiteral("Replace Corpus Text"),
-                   QStringLiteral("Replace “%1” with the prepared transcript?\n\nIts VELDRAN name and merged-group "
-                                  "membership will be preserved.")
-                       .arg(name)) != QMessageBox::Yes) {
+    if (_window.ask_yes_no(
+            QStringLiteral("Replace Corpus Text"),
+            QStringLiteral("Replace “%1” with the prepared transcript?\n\nIts VELDRAN name and merged-group "
+                           "membership will be preserved.")
+                .arg(name)) != QMessageBox::Yes) {
         return false;
     }
     if (!combined_files_lines->contains_text(name)) {
-        display_info_box(QStringLiteral("“%1” is no longer in the corpus.").arg(name));
+        _window.services_shared().display_info_box(QStringLiteral("“%1” is no longer in the corpus.").arg(name));
         return false;
     }
-    commit_import_candidate(*resolved, name);
-    show_standard_message(QMessageBox::Information, QStringLiteral("Text Replaced"),
-                          QStringLiteral("“%1” was replaced successfully.").arg(name));
+    _window.commit_import_candidate(*resolved, name);
+    _window.show_standard_message(QMessageBox::Information, QStringLiteral("Text Replaced"),
+                                  QStringLiteral("“%1” was replaced successfully.").arg(name));
     return true;
 }
 
 // ---- Text information ----------------------------------------------------------------------
 
-void Main::show_selected_text_information()
+void Main::TranscriptShared::show_selected_text_information()
 {
-    const QStringList names = selected_corpus_file_names();
+    const QStringList names = _window.concordance_shared().selected_corpus_file_names();
     if (names.size() != 1) {
-        display_info_box(QStringLiteral("Select exactly one text file to view its information."));
+        _window.services_shared().display_info_box(
+            QStringLiteral("Select exactly one text file to view its information."));
         return;
     }
     const QString name = names.front();
-    const QStringList details = _transcript_area->text_information_lines(name);
+    const QStringList details = _window._transcript_area->text_information_lines(name);
     // The summary row repeats three of the details: lines, words and the formatting result.
     const QString summary = details.at(10).mid(7) + QStringLiteral(" lines · ") + details.at(11).mid(13) +
                             QStringLiteral(" words · ") + details.at(8).mid(12);
-    show_expandable_summary(QStringLiteral("Text Information"), QStringLiteral("Information for “%1”").arg(name),
-                            summary, details.join(QLatin1Char('\n')),
-                            PromptActions{{QStringLiteral("OK"), int(QMessageBox::Ok)}}, int(QMessageBox::Ok),
-                            int(QMessageBox::Ok));
+    _window.show_expandable_summary(
+        QStringLiteral("Text Information"), QStringLiteral("Information for “%1”").arg(name), summary,
+        details.join(QLatin1Char('\n')), PromptActions{{QStringLiteral("OK"), int(QMessageBox::Ok)}},
+        int(QMessageBox::Ok), int(QMessageBox::Ok));
 }
 
 // ---- Formatting checks ---------------------------------------------------------------------
 
-Main::FormattingCheckResults Main::check_selected_corpus_formatting()
+Main::FormattingCheckResults Main::TranscriptShared::check_selected_corpus_formatting()
 {
-    const QStringList names = selected_corpus_file_names();
+    const QStringList names = _window.concordance_shared().selected_corpus_file_names();
     if (names.isEmpty()) {
-        display_info_box(QStringLiteral("Select one or more text files before checking formatting."));
+        _window.services_shared().display_info_box(
+            QStringLiteral("Select one or more text files before checking formatting."));
         return {};
     }
-    return check_corpus_file_names(names);
+    return _window.check_corpus_file_names(names);
 }
 
 Main::FormattingCheckResults Main::TranscriptPart::check_entire_corpus_formatting()
@@ -241,7 +250,7 @@ Main::FormattingCheckResults Main::TranscriptPart::check_entire_corpus_formattin
         names << _window.listview_files_conc->item(row)->text();
     }
     if (names.isEmpty()) {
-        _window.display_info_box(QStringLiteral("There are no text files in the corpus to check."));
+        _window.services_shared().display_info_box(QStringLiteral("There are no text files in the corpus to check."));
         return {};
     }
     return _window.check_corpus_file_names(names, true);
@@ -254,8 +263,8 @@ Main::FormattingCheckResults Main::check_corpus_file_names(const QStringList &fi
         if (results.contains(name)) {
             continue;
         }
-        results.insert_or_assign(
-            name, veldran::text_processing::validate_transcript_format(corpus_text(name).split(QLatin1Char('\n'))));
+        results.insert_or_assign(name, veldran::text_processing::validate_transcript_format(
+                                           import_shared().corpus_text(name).split(QLatin1Char('\n'))));
     }
     QStringList valid;
     QStringList problematic;

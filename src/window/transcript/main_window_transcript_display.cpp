@@ -6,6 +6,7 @@
 #include "window/core/named_lookup.h"
 #include "window/core/part_slot.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/transcript/transcript_part.h"
 
 #include "widgets/calm_flow_layout.h"
@@ -428,7 +429,7 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     file_view_find_field->setStyleSheet(QString());
     _window.transcript_page().file_view_find_count->setStyleSheet(QString());
     _window.transcript_page().file_view_match_group->setFixedHeight(34);
-    _window.fit_transcript_find_count();
+    _window.transcript_shared().fit_transcript_find_count();
     for (QWidget *arrow :
          {_window.controls().file_view_find_previous.data(), _window.controls().file_view_find_next.data()}) {
         arrow->setFixedSize(26, 26);
@@ -616,16 +617,16 @@ namespace {
 constexpr int FIND_COUNT_PADDING = 8;
 }  // namespace
 
-void Main::fit_transcript_find_count()
+void Main::TranscriptShared::fit_transcript_find_count()
 {
-    if (transcript_page().file_view_find_count.isNull()) {
+    if (_window.transcript_page().file_view_find_count.isNull()) {
         return;
     }
     // Room for a five-digit position and total in the font the theme gives the count, so
     // that the arrows beside it never cover it and the bar asks no more than it shows.
-    transcript_page().file_view_find_count->ensurePolished();
-    const int width =
-        transcript_page().file_view_find_count->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")) +
-        2 * FIND_COUNT_PADDING;
-    transcript_page().file_view_find_count->setFixedWidth(width);
+    _window.transcript_page().file_view_find_count->ensurePolished();
+    const int width = _window.transcript_page().file_view_find_count->fontMetrics().horizontalAdvance(
+                          QStringLiteral("00000 / 00000")) +
+                      2 * FIND_COUNT_PADDING;
+    _window.transcript_page().file_view_find_count->setFixedWidth(width);
 }

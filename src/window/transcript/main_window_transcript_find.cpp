@@ -4,8 +4,10 @@
 // Every offset here is a position of the view's document, which counts UTF-16 code units;
 // rows of results count code points, so their offsets are converted within their line.
 
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/transcript/transcript_part.h"
 
 #include "base/code_point_text.h"
@@ -305,7 +307,8 @@ void Main::TranscriptPart::highlight_file_view_token(const PendingFileViewHighli
 {
     QStringList lines;
     int index = -1;
-    for (const veldran::CorpusTable::SegmentPtr &segment : _window.combined_files_lines->segments()) {
+    for (const veldran::CorpusTable::SegmentPtr &segment :
+         _window.transcript_shared().combined_files_lines->segments()) {
         if (segment->file_name != target.source) {
             continue;
         }
@@ -358,7 +361,7 @@ void Main::TranscriptPart::highlight_file_view_token(const PendingFileViewHighli
     _window.controls().file_view_text->centerCursor();
 }
 
-void Main::open_concordance_result_in_file_view(const QModelIndex &index)
+void Main::TranscriptShared::open_concordance_result_in_file_view(const QModelIndex &index)
 {
     if (!index.isValid()) {
         return;
@@ -392,13 +395,13 @@ void Main::open_concordance_result_in_file_view(const QModelIndex &index)
     record.left_context = model->index(row, left_column).data().toString();
     record.start = integer_offset(token_cell.data(Qt::UserRole));
     record.end = integer_offset(token_cell.data(Qt::UserRole + 1));
-    _transcript_area->pending_highlight() = record;
-    tabWidget_Concordance->setCurrentWidget(tab_7);
-    for (int i = 0; i < listview_files_conc->count(); ++i) {
-        QListWidgetItem *item = listview_files_conc->item(i);
+    _window._transcript_area->pending_highlight() = record;
+    _window.tabWidget_Concordance->setCurrentWidget(_window.tab_7);
+    for (int i = 0; i < _window.listview_files_conc->count(); ++i) {
+        QListWidgetItem *item = _window.listview_files_conc->item(i);
         if (item->text() == record.source) {
-            listview_files_conc->setCurrentItem(item, QItemSelectionModel::NoUpdate);
-            listview_files_conc->scrollToItem(item);
+            _window.listview_files_conc->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+            _window.listview_files_conc->scrollToItem(item);
             break;
         }
     }
@@ -465,19 +468,19 @@ QString Main::TranscriptPart::transcript_speaker_chip_stylesheet() const
     const auto colour = [](const QColor &value, const char *fallback) {
         return (value.isValid() ? value : QColor(QLatin1String(fallback))).name();
     };
-    const auto [fill, border, ink] = _window.transcript_speaker_chip_colours();
+    const auto [fill, border, ink] = _window.appearance_shared().transcript_speaker_chip_colours();
     return QStringLiteral("QLabel#calmTranscriptSpeakerChip { background-color: %1; color: %2; border: 1px solid %3; "
                           "border-radius: 8px; font-size: 10px; font-weight: 400; padding: 0 7px; }")
         .arg(colour(fill, "#DCEEF8"), colour(ink, "#24536A"), colour(border, "#B8D9EA"));
 }
 
-void Main::refresh_transcript_speaker_chip_styles()
+void Main::TranscriptShared::refresh_transcript_speaker_chip_styles()
 {
-    if (!transcript_page().calm_transcript_speaker_chip_host) {
+    if (!_window.transcript_page().calm_transcript_speaker_chip_host) {
         return;
     }
-    const QString sheet = transcript_part().transcript_speaker_chip_stylesheet();
-    for (QLabel *chip : transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    const QString sheet = _window.transcript_part().transcript_speaker_chip_stylesheet();
+    for (QLabel *chip : _window.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         if (chip->objectName() != QLatin1String("calmTranscriptSpeakerChip")) {
             continue;
         }

@@ -6,8 +6,11 @@
 // threads end on their own; their results and failures are told apart by the load number
 // and dropped unseen.
 
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/transcript/transcript_part.h"
 
 #include "base/python_number.h"
@@ -55,7 +58,7 @@ void Main::file_view()
         return;
     }
     _transcript_area->pending_highlight().reset();
-    load_file_view(item->text());
+    transcript_shared().load_file_view(item->text());
 }
 
 void Main::load_selected_file_when_file_view_opens()
@@ -72,85 +75,87 @@ void Main::load_selected_file_when_file_view_opens()
         !controls().file_view_text->document()->isEmpty()) {
         return;
     }
-    load_file_view(name);
+    transcript_shared().load_file_view(name);
 }
 
-void Main::load_file_view(const QString &file_name)
+void Main::TranscriptShared::load_file_view(const QString &file_name)
 {
-    _transcript_area->load_started_at_ns() = monotonic_ns();
-    _transcript_area->set_failure_pending(false);
-    begin_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("reading"));
-    _transcript_area->active_file_name() = file_name;
-    controls().btn_edit_file_view_transcript->setEnabled(true);
-    _transcript_area->show_title(file_name);
-    list_FileView_participants->clear();
-    controls().file_view_speakers_popover->hide();
-    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
-    transcript_part().rebuild_file_view_speaker_chips({});
-    for (QWidget *button : {static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
-                            static_cast<QWidget *>(transcript_part().btn_file_view_speakers_arrow.data())}) {
+    _window._transcript_area->load_started_at_ns() = monotonic_ns();
+    _window._transcript_area->set_failure_pending(false);
+    _window.begin_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("reading"));
+    _window._transcript_area->active_file_name() = file_name;
+    _window.controls().btn_edit_file_view_transcript->setEnabled(true);
+    _window._transcript_area->show_title(file_name);
+    _window.list_FileView_participants->clear();
+    _window.controls().file_view_speakers_popover->hide();
+    _window.transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    _window.transcript_part().rebuild_file_view_speaker_chips({});
+    for (QWidget *button : {static_cast<QWidget *>(_window.transcript_page().btn_file_view_speakers.data()),
+                            static_cast<QWidget *>(_window.transcript_part().btn_file_view_speakers_arrow.data())}) {
         button->setEnabled(false);
         button->hide();
     }
 
     // The replaced load ends by itself; only its thread is remembered, for closing.
-    if (_transcript_area->load_thread()) {
-        _transcript_area->load_thread()->quit();
+    if (_window._transcript_area->load_thread()) {
+        _window._transcript_area->load_thread()->quit();
     }
-    const quint64 load = ++_transcript_area->load_id();
+    const quint64 load = ++_window._transcript_area->load_id();
     veldran::WorkerFields fields;
     fields.file_name = file_name;
     fields.org_df = combined_files_lines;
-    fields.keep_apostrophe_forms = keep_apostrophe_forms;
-    veldran::Worker *worker = new_file_view_worker(std::move(fields));
-    _transcript_area->early_text().reset();
-    connect(worker, &veldran::Worker::file_view_text_ready, this, [this, load](const QString &text) {
-        if (load == _transcript_area->load_id()) {
-            transcript_part().show_file_view_text(text);
-            _transcript_area->early_text() = text;
+    fields.keep_apostrophe_forms = _window.concordance_shared().keep_apostrophe_forms;
+    veldran::Worker *worker = _window.new_file_view_worker(std::move(fields));
+    _window._transcript_area->early_text().reset();
+    connect(worker, &veldran::Worker::file_view_text_ready, &_window, [this, load](const QString &text) {
+        if (load == _window._transcript_area->load_id()) {
+            _window.transcript_part().show_file_view_text(text);
+            _window._transcript_area->early_text() = text;
         }
     });
-    connect(worker, &veldran::Worker::file_view_attributes, this,
+    connect(worker, &veldran::Worker::file_view_attributes, &_window,
             [this, load](qint64 lines, qint64 words, qint64 unique, const QStringList &speakers, const QString &text) {
-                if (load == _transcript_area->load_id()) {
-                    update_file_view(lines, words, unique, speakers, text);
+                if (load == _window._transcript_area->load_id()) {
+                    _window.update_file_view(lines, words, unique, speakers, text);
                 }
             });
     QThread *thread = veldran::new_analysis_thread(
-        worker, &veldran::Worker::run_file_view_safely, this,
+        worker, &veldran::Worker::run_file_view_safely, &_window,
         [this, load](const QString &operation, const QString &error_type, const QVariantList &stack) {
             // Through the analyses' own route, so the crash
             // diagnostics hear of it too.
-            if (load == _transcript_area->load_id()) {
-                handle_analysis_worker_failure(operation, error_type, stack);
+            if (load == _window._transcript_area->load_id()) {
+                _window.handle_analysis_worker_failure(operation, error_type, stack);
             }
         });
-    connect(thread, &QThread::finished, this, [this, load, ended = QPointer<QThread>(thread)] {
-        _transcript_area->ending_threads().removeAll(ended);
-        _transcript_area->ending_threads().removeAll(QPointer<QThread>());
-        if (load == _transcript_area->load_id()) {
-            finish_file_view_thread();
+    connect(thread, &QThread::finished, &_window, [this, load, ended = QPointer<QThread>(thread)] {
+        _window._transcript_area->ending_threads().removeAll(ended);
+        _window._transcript_area->ending_threads().removeAll(QPointer<QThread>());
+        if (load == _window._transcript_area->load_id()) {
+            _window.finish_file_view_thread();
         }
     });
-    _transcript_area->load_thread() = thread;
-    _transcript_area->load_worker() = worker;
-    _transcript_area->ending_threads().append(thread);
+    _window._transcript_area->load_thread() = thread;
+    _window._transcript_area->load_worker() = worker;
+    _window._transcript_area->ending_threads().append(thread);
     thread->start();
 }
 
-void Main::handle_file_view_failure()
+void Main::TranscriptShared::handle_file_view_failure()
 {
-    if (_transcript_area->load_started_at_ns()) {
-        const double seconds = static_cast<double>(monotonic_ns() - *_transcript_area->load_started_at_ns()) / 1e9;
-        _transcript_area->load_started_at_ns().reset();
-        record_performance(QStringLiteral("Transcript"), seconds, {}, false);
+    if (_window._transcript_area->load_started_at_ns()) {
+        const double seconds =
+            static_cast<double>(monotonic_ns() - *_window._transcript_area->load_started_at_ns()) / 1e9;
+        _window._transcript_area->load_started_at_ns().reset();
+        _window.record_performance(QStringLiteral("Transcript"), seconds, {}, false);
     }
-    finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("failed"));
-    _transcript_area->set_failure_pending(true);
-    if (!_analyses_shut_down) {
-        show_toast(QStringLiteral("VELDRAN could not prepare this transcript for viewing. The imported text was not "
-                                  "changed. Please try again."),
-                   7000);
+    _window.finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("failed"));
+    _window._transcript_area->set_failure_pending(true);
+    if (!_window.concordance_shared()._analyses_shut_down) {
+        _window.show_toast(
+            QStringLiteral("VELDRAN could not prepare this transcript for viewing. The imported text was not "
+                           "changed. Please try again."),
+            7000);
     }
 }
 
@@ -221,55 +226,59 @@ void Main::finish_file_view_thread()
     }
 }
 
-void Main::clear_file_view()
+void Main::TranscriptShared::clear_file_view()
 {
-    _transcript_area->active_file_name().reset();
-    _transcript_area->early_text().reset();
-    controls().btn_edit_file_view_transcript->setEnabled(false);
-    transcript_part().file_view_find_field->clear();
-    _transcript_area->navigation_selection().reset();
-    controls().file_view_text->clear();
-    list_FileView_participants->clear();
-    controls().file_view_speakers_popover->hide();
-    label_FileName->setText(DASH);
-    label_number_of_lines->setText(QStringLiteral("Lines: ") + DASH);
-    label_tot_number_of_words->setText(QStringLiteral("Total words: ") + DASH);
-    label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: ") + DASH);
-    for (QLabel *value :
-         {transcript_page().calm_transcript_lines_value.data(), transcript_page().calm_transcript_words_value.data(),
-          transcript_page().calm_transcript_unique_value.data()}) {
+    _window._transcript_area->active_file_name().reset();
+    _window._transcript_area->early_text().reset();
+    _window.controls().btn_edit_file_view_transcript->setEnabled(false);
+    _window.transcript_part().file_view_find_field->clear();
+    _window._transcript_area->navigation_selection().reset();
+    _window.controls().file_view_text->clear();
+    _window.list_FileView_participants->clear();
+    _window.controls().file_view_speakers_popover->hide();
+    _window.label_FileName->setText(DASH);
+    _window.label_number_of_lines->setText(QStringLiteral("Lines: ") + DASH);
+    _window.label_tot_number_of_words->setText(QStringLiteral("Total words: ") + DASH);
+    _window.label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: ") + DASH);
+    for (QLabel *value : {_window.transcript_page().calm_transcript_lines_value.data(),
+                          _window.transcript_page().calm_transcript_words_value.data(),
+                          _window.transcript_page().calm_transcript_unique_value.data()}) {
         value->setText(DASH);
     }
-    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
-    transcript_part().rebuild_file_view_speaker_chips({});
-    transcript_page().btn_file_view_speakers->setEnabled(false);
-    transcript_page().btn_file_view_speakers->hide();
-    transcript_part().btn_file_view_speakers_arrow->setEnabled(false);
-    transcript_part().btn_file_view_speakers_arrow->hide();
-    transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
-    apply_file_view_highlights(false);
+    _window.transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    _window.transcript_part().rebuild_file_view_speaker_chips({});
+    _window.transcript_page().btn_file_view_speakers->setEnabled(false);
+    _window.transcript_page().btn_file_view_speakers->hide();
+    _window.transcript_part().btn_file_view_speakers_arrow->setEnabled(false);
+    _window.transcript_part().btn_file_view_speakers_arrow->hide();
+    _window.transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
+    _window.apply_file_view_highlights(false);
 }
 
 TranscriptPage &Main::transcript_page() const { return _transcript_area->page(); }
 
-std::optional<QString> Main::shown_transcript_name() const { return _transcript_area->active_file_name(); }
-
-void Main::drop_file_view_load() { _transcript_area->drop_current_load(); }
-
-bool Main::show_selected_transcription()
+std::optional<QString> Main::TranscriptShared::shown_transcript_name() const
 {
-    const QStringList selected = selected_corpus_file_names();
+    return _window._transcript_area->active_file_name();
+}
+
+void Main::TranscriptShared::drop_file_view_load() { _window._transcript_area->drop_current_load(); }
+
+bool Main::TranscriptShared::show_selected_transcription()
+{
+    const QStringList selected = _window.concordance_shared().selected_corpus_file_names();
     if (selected.size() != 1) {
-        display_info_box(QStringLiteral("Select exactly one text file to show its transcription."));
+        _window.services_shared().display_info_box(
+            QStringLiteral("Select exactly one text file to show its transcription."));
         return false;
     }
     const QString name = selected.front();
-    const bool was_current = tabWidget_Concordance->currentWidget() == tab_7;
-    _transcript_area->pending_highlight().reset();
+    const bool was_current = _window.tabWidget_Concordance->currentWidget() == _window.tab_7;
+    _window._transcript_area->pending_highlight().reset();
     if (!was_current) {
-        tabWidget_Concordance->setCurrentWidget(tab_7);
+        _window.tabWidget_Concordance->setCurrentWidget(_window.tab_7);
     }
-    if (was_current || _transcript_area->active_file_name() != name) {
+    if (was_current || _window._transcript_area->active_file_name() != name) {
         load_file_view(name);
     }
     return true;

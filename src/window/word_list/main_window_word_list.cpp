@@ -2,8 +2,12 @@
 // the page's time display and the performance record, through an adapter so that `Main`
 // lists none of the host's overrides.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/word_list/word_list_part.h"
 
 #include "window/common/results_card_parts.h"
@@ -15,25 +19,31 @@
 #include <QTableView>
 #include <QTimer>
 
-bool Main::word_list_cancel_pending() const { return _word_list_area->cancel_pending(); }
+bool Main::WordListShared::word_list_cancel_pending() const { return _window._word_list_area->cancel_pending(); }
 
-bool Main::word_list_generation_stale() const { return _word_list_area->generation_stale(); }
+bool Main::WordListShared::word_list_generation_stale() const { return _window._word_list_area->generation_stale(); }
 
-const std::optional<Main::WordListGenerationScope> &Main::word_list_generated_scope() const
+const std::optional<Main::WordListGenerationScope> &Main::WordListShared::word_list_generated_scope() const
 {
-    return _word_list_area->generated_scope();
+    return _window._word_list_area->generated_scope();
 }
 
-bool Main::word_list_comparison_shown() const { return _word_list_area->comparison_scopes().has_value(); }
-
-void Main::note_word_list_run_failed() { _word_list_area->set_failure_pending(true); }
-
-std::optional<double> &Main::word_list_generation_started_at() { return _word_list_area->generation_started_at(); }
-
-void Main::forget_word_list_generation()
+bool Main::WordListShared::word_list_comparison_shown() const
 {
-    _word_list_area->forget_generated_scope();
-    _word_list_area->set_generation_running(false);
+    return _window._word_list_area->comparison_scopes().has_value();
+}
+
+void Main::WordListShared::note_word_list_run_failed() { _window._word_list_area->set_failure_pending(true); }
+
+std::optional<double> &Main::WordListShared::word_list_generation_started_at()
+{
+    return _window._word_list_area->generation_started_at();
+}
+
+void Main::WordListShared::forget_word_list_generation()
+{
+    _window._word_list_area->forget_generated_scope();
+    _window._word_list_area->set_generation_running(false);
 }
 
 WordListPage &Main::word_list_page() const { return _word_list_area->page(); }
@@ -49,11 +59,11 @@ class Main::WordListHostAdapter final : public WordListHost {
 public:
     explicit WordListHostAdapter(Main &window) : _window(window) {}
 
-    double word_list_clock_seconds() const override { return Main::monotonic_seconds(); }
+    double word_list_clock_seconds() const override { return Main::DiagnosticsShared::monotonic_seconds(); }
     std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,
                                                       std::optional<double> &last) override
     {
-        return veldran::window::show_elapsed_time(started_at, Main::monotonic_seconds(), last,
+        return veldran::window::show_elapsed_time(started_at, Main::DiagnosticsShared::monotonic_seconds(), last,
                                                   _window.word_list_page().calm_word_list_time_label);
     }
     void record_word_list_performance(double elapsed) override
@@ -65,15 +75,24 @@ public:
         return _window.controls().word_list_min_frequency;
     }
     QLabel *word_list_scope_label() const override { return _window.label_file_name; }
-    QString word_list_scope_summary_text() const override { return _window._word_list_scope_summary_text; }
-    QString word_list_scope_summary_tooltip() const override { return _window._word_list_scope_summary_tooltip; }
-    bool word_list_scope_has_details() const override { return _window._word_list_scope_has_details; }
+    QString word_list_scope_summary_text() const override
+    {
+        return _window.transcript_shared()._word_list_scope_summary_text;
+    }
+    QString word_list_scope_summary_tooltip() const override
+    {
+        return _window.word_list_shared()._word_list_scope_summary_tooltip;
+    }
+    bool word_list_scope_has_details() const override
+    {
+        return _window.word_list_shared()._word_list_scope_has_details;
+    }
     void apply_word_list_view_filters() override { _window.apply_word_list_view_filters(); }
-    void mark_word_list_generation_stale() override { _window.mark_word_list_generation_stale(); }
+    void mark_word_list_generation_stale() override { _window.word_list_shared().mark_word_list_generation_stale(); }
     QAbstractItemView *word_list_table() const override { return _window.tableWidget_word_list; }
     bool word_list_light_appearance() const override
     {
-        return _window.appearance.appearance_mode == QLatin1String("light");
+        return _window.appearance_shared().appearance.appearance_mode == QLatin1String("light");
     }
 
 private:

@@ -3,11 +3,15 @@
 // constructed; the controls are moved, never recreated, so every connection made to them
 // keeps working wherever they end up.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
 #include "window/core/part_slot.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/core/window_display_forms.h"
+#include "window/core/word_list_shared.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
 
@@ -112,8 +116,8 @@ void Main::arrange_word_list_header()
     radio_sort_frequency->setText(QStringLiteral("Frequency"));
     _word_list_alpha_ascending = true;
     _word_list_frequency_descending = true;
-    _word_list_sort_column = 0;
-    _word_list_sort_order = Qt::AscendingOrder;
+    word_list_shared()._word_list_sort_column = 0;
+    word_list_shared()._word_list_sort_order = Qt::AscendingOrder;
     for (QRadioButton *radio : scope_radios + QList<QRadioButton *>{radio_sort_alpha, radio_sort_frequency}) {
         radio->setStyleSheet(RADIO_STYLE);
         radio->setFixedHeight(24);
@@ -156,10 +160,10 @@ void Main::arrange_word_list_header()
     word_list_page().btn_word_list_sort_order = new QPushButton(QStringLiteral("A\u2013Z"), tab_6);
     word_list_page().btn_word_list_sort_order->setObjectName(QStringLiteral("btn_word_list_sort_order"));
     word_list_page().btn_word_list_sort_order->setFixedSize(86, 24);
-    style_word_list_sort_order_button();
+    word_list_shared().style_word_list_sort_order_button();
     sort_row->addWidget(word_list_page().btn_word_list_sort_order, 0, Qt::AlignVCenter);
     verticalLayout_4->addWidget(sort_controls);
-    refresh_word_list_sort_order_button();
+    word_list_shared().refresh_word_list_sort_order_button();
     connect(radio_sort_alpha, &QRadioButton::toggled, this,
             veldran::window::part_slot(word_list_part(), &Main::WordListPart::update_word_list_sort));
     connect(radio_sort_frequency, &QRadioButton::toggled, this,
@@ -262,7 +266,7 @@ void Main::arrange_word_list_header()
         include->setVisible(false);
     }
     controls().action_word_list_apostrophes = rule_action(QStringLiteral("Join at apostrophes"));
-    controls().action_word_list_apostrophes->setChecked(keep_apostrophe_forms);
+    controls().action_word_list_apostrophes->setChecked(concordance_shared().keep_apostrophe_forms);
     word_list_page().word_list_token_rules_button->setMenu(rules_menu);
     controls().check_word_list_case_sensitive =
         new QCheckBox(QStringLiteral("Keep uppercase/lowercase separate"), word_list_page().word_list_filter_group);
@@ -323,7 +327,7 @@ void Main::arrange_word_list_header()
     hover_layout->addWidget(word_list_page().word_list_scope_hover_text);
     hover->hide();
     word_list_page().word_list_scope_hover = hover;
-    style_word_list_scope_hover();
+    word_list_shared().style_word_list_scope_hover();
     set_word_list_scope_summary(QStringLiteral("Not generated yet"));
 
     // Stage 14: the legacy summary labels; the result slots still write them, nobody shows them.
@@ -360,7 +364,7 @@ void Main::arrange_word_list_header()
 
     // Stage 15: the apostrophe controls, live and out of sight.
     controls().check_keep_apostrophes_word_list = new QCheckBox(QStringLiteral("Join at apostrophes"), summary);
-    controls().check_keep_apostrophes_word_list->setChecked(keep_apostrophe_forms);
+    controls().check_keep_apostrophes_word_list->setChecked(concordance_shared().keep_apostrophe_forms);
     controls().check_keep_apostrophes_word_list->setToolTip(
         QStringLiteral("Treat text joined by an apostrophe as one word"));
     controls().check_keep_apostrophes_word_list->setStyleSheet(PASSIVE_CONTROL_STYLE);
@@ -377,8 +381,8 @@ void Main::arrange_word_list_header()
     connect(controls().check_keep_apostrophes_word_list, &QCheckBox::toggled, this,
             [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("word_list")); });
     connect(controls().btn_word_list_apostrophe_action, &QPushButton::clicked, this,
-            [this] { toggle_word_list_apostrophe_mode(); });
-    refresh_word_list_apostrophe_action_button();
+            [this] { concordance_shared().toggle_word_list_apostrophe_mode(); });
+    concordance_shared().refresh_word_list_apostrophe_action_button();
     // Stage 16: the legacy headings; then every legacy widget hides.
     word_list_page().word_list_corpus_heading = new QLabel(QStringLiteral("Corpus size"), summary);
     word_list_page().word_list_vocabulary_heading = new QLabel(QStringLiteral("Vocabulary"), summary);
@@ -446,24 +450,24 @@ void Main::arrange_word_list_header()
     word_list_part().reset_word_list_statistics();
 }
 
-void Main::_configure_calm_word_list_results()
+void Main::WordListShared::_configure_calm_word_list_results()
 {
     // The form's rows leave the grid; the card holds the live controls and the table.
-    gridLayout_7->removeWidget(tableWidget_word_list);
-    gridLayout_7->removeItem(horizontalLayout);
-    horizontalLayout_6->removeWidget(word_list_page().word_list_summary_group);
-    gridLayout_7->removeItem(horizontalLayout_6);
+    _window.gridLayout_7->removeWidget(_window.tableWidget_word_list);
+    _window.gridLayout_7->removeItem(_window.horizontalLayout);
+    _window.horizontalLayout_6->removeWidget(_window.word_list_page().word_list_summary_group);
+    _window.gridLayout_7->removeItem(_window.horizontalLayout_6);
 
-    auto *card = new CalmResultsCard(tab_6);
+    auto *card = new CalmResultsCard(_window.tab_6);
     card->setObjectName(QStringLiteral("calmResultsCard"));
-    word_list_page().calm_word_list_results_card = card;
+    _window.word_list_page().calm_word_list_results_card = card;
     auto *card_layout = new QVBoxLayout(card);
     card_layout->setContentsMargins(2, 2, 2, 9);
     card_layout->setSpacing(0);
 
     auto *actions = new QFrame(card);
     actions->setObjectName(QStringLiteral("calmWordListPrimaryActions"));
-    word_list_page().calm_word_list_primary_actions = actions;
+    _window.word_list_page().calm_word_list_primary_actions = actions;
     actions->setAutoFillBackground(false);
     actions->setAttribute(Qt::WA_StyledBackground, true);
     actions->setFixedHeight(46);
@@ -477,52 +481,52 @@ void Main::_configure_calm_word_list_results()
     generate->setDefault(false);
     generate->setCursor(Qt::PointingHandCursor);
     generate->setToolTip(QStringLiteral("Generate a word list for the current Active selection"));
-    connect(generate, &QPushButton::clicked, this, [this] { word_list_part().generate_word_list(); });
-    controls().calm_generate_word_list_button = generate;
-    if (QLineEdit *minimum_line = controls().word_list_min_frequency->findChild<QLineEdit *>()) {
-        minimum_line->installEventFilter(this);
+    connect(generate, &QPushButton::clicked, &_window, [this] { _window.word_list_part().generate_word_list(); });
+    _window.controls().calm_generate_word_list_button = generate;
+    if (QLineEdit *minimum_line = _window.controls().word_list_min_frequency->findChild<QLineEdit *>()) {
+        minimum_line->installEventFilter(&_window);
     }
     actions_layout->addWidget(generate);
-    for (QWidget *moved : {static_cast<QWidget *>(controls().word_list_filter_edit),
-                           static_cast<QWidget *>(word_list_page().word_list_minimum_frequency_label),
-                           static_cast<QWidget *>(controls().word_list_min_frequency.data())}) {
-        word_list_page().word_list_filter_group->layout()->removeWidget(moved);
+    for (QWidget *moved : {static_cast<QWidget *>(_window.controls().word_list_filter_edit),
+                           static_cast<QWidget *>(_window.word_list_page().word_list_minimum_frequency_label),
+                           static_cast<QWidget *>(_window.controls().word_list_min_frequency.data())}) {
+        _window.word_list_page().word_list_filter_group->layout()->removeWidget(moved);
         _calm_reparent(moved, actions);
-        forget_dark_widget_style(moved);
+        _window.appearance_shared().forget_dark_widget_style(moved);
         moved->setStyleSheet(QString());
     }
     // The field's clear button was listed with the form's dark sheets too; left there, the
     // next appearance pass would give it the dark sheet back.
-    if (controls().word_list_filter_edit->reset_button != nullptr) {
-        forget_dark_widget_style(controls().word_list_filter_edit->reset_button);
-        controls().word_list_filter_edit->reset_button->setStyleSheet(QString());
+    if (_window.controls().word_list_filter_edit->reset_button != nullptr) {
+        _window.appearance_shared().forget_dark_widget_style(_window.controls().word_list_filter_edit->reset_button);
+        _window.controls().word_list_filter_edit->reset_button->setStyleSheet(QString());
     }
-    controls().word_list_filter_edit->setFixedHeight(32);
-    controls().word_list_filter_edit->setMinimumWidth(220);
-    controls().word_list_filter_edit->setMaximumWidth(16777215);
-    controls().word_list_filter_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    word_list_page().word_list_minimum_frequency_label->setText(QStringLiteral("Minimum:"));
-    word_list_page().word_list_minimum_frequency_label->hide();
-    if (auto *minimum = qobject_cast<QSpinBox *>(controls().word_list_min_frequency.data())) {
+    _window.controls().word_list_filter_edit->setFixedHeight(32);
+    _window.controls().word_list_filter_edit->setMinimumWidth(220);
+    _window.controls().word_list_filter_edit->setMaximumWidth(16777215);
+    _window.controls().word_list_filter_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _window.word_list_page().word_list_minimum_frequency_label->setText(QStringLiteral("Minimum:"));
+    _window.word_list_page().word_list_minimum_frequency_label->hide();
+    if (auto *minimum = qobject_cast<QSpinBox *>(_window.controls().word_list_min_frequency.data())) {
         minimum->setPrefix(QStringLiteral("Minimum:  "));
     }
-    controls().word_list_min_frequency->setFixedSize(132, 32);
+    _window.controls().word_list_min_frequency->setFixedSize(132, 32);
     // The prefix and a four-digit minimum show whole, unfocused too, in every style's font.
-    if (auto *elegant = qobject_cast<ElegantSpinBox *>(controls().word_list_min_frequency.data())) {
+    if (auto *elegant = qobject_cast<ElegantSpinBox *>(_window.controls().word_list_min_frequency.data())) {
         elegant->fit_width_to_value(QStringLiteral("9999"), 132);
     }
-    controls().word_list_min_frequency->setToolTip(
+    _window.controls().word_list_min_frequency->setToolTip(
         QStringLiteral("Hide words occurring fewer than this number of times"));
-    actions_layout->addWidget(controls().word_list_filter_edit, 1);
-    actions_layout->addWidget(controls().word_list_min_frequency);
-    word_list_page().word_list_token_rules_button->hide();
+    actions_layout->addWidget(_window.controls().word_list_filter_edit, 1);
+    actions_layout->addWidget(_window.controls().word_list_min_frequency);
+    _window.word_list_page().word_list_token_rules_button->hide();
 
     const std::pair<QFrame *, QHBoxLayout *> rules_row = veldran::window::new_card_rules_row(
         card, QStringLiteral("calmWordListRuleActions"), QStringLiteral("Word handling"),
         QStringLiteral("calmWordListHandlingLabel"));
     QFrame *rules = rules_row.first;
     QHBoxLayout *rules_layout = rules_row.second;
-    word_list_page().calm_word_list_handling_label =
+    _window.word_list_page().calm_word_list_handling_label =
         veldran::window_lookup::named_child<QLabel>(rules, QStringLiteral("calmWordListHandlingLabel"));
     const auto word_rule_button = [this, rules, rules_layout](const QString &text, QCheckBox *box,
                                                               const QString &icon_kind) {
@@ -539,58 +543,60 @@ void Main::_configure_calm_word_list_results()
         connect(button, &QPushButton::clicked, box, &QCheckBox::setChecked);
         connect(box, &QCheckBox::toggled, button, &QPushButton::setChecked);
         rules_layout->addWidget(button);
-        Q_UNUSED(this);
+        Q_UNUSED(&_window);
         return button;
     };
     for (const auto &[box, text, tooltip] : std::initializer_list<std::tuple<QCheckBox *, QString, QString>>{
-             {controls().check_keep_apostrophes_word_list, QStringLiteral("Join at apostrophes"),
+             {_window.controls().check_keep_apostrophes_word_list, QStringLiteral("Join at apostrophes"),
               QStringLiteral("Treat text joined by an apostrophe as one word")},
-             {controls().check_word_list_case_sensitive, QStringLiteral("Count letter case separately"),
+             {_window.controls().check_word_list_case_sensitive, QStringLiteral("Count letter case separately"),
               QStringLiteral("Count forms with different capitalization separately")}}) {
         _calm_reparent(box, rules);
-        forget_dark_widget_style(box);
+        _window.appearance_shared().forget_dark_widget_style(box);
         box->setStyleSheet(QString());
         box->setText(text);
         box->setToolTip(tooltip);
         box->hide();
     }
-    controls().calm_word_apostrophe_rule_button = word_rule_button(
-        QStringLiteral("Join at apostrophes"), controls().check_keep_apostrophes_word_list, QStringLiteral("links"));
-    word_list_page().calm_word_case_rule_button = word_rule_button(
-        QStringLiteral("Separate letter case"), controls().check_word_list_case_sensitive, QStringLiteral("case"));
+    _window.controls().calm_word_apostrophe_rule_button =
+        word_rule_button(QStringLiteral("Join at apostrophes"), _window.controls().check_keep_apostrophes_word_list,
+                         QStringLiteral("links"));
+    _window.word_list_page().calm_word_case_rule_button =
+        word_rule_button(QStringLiteral("Separate letter case"), _window.controls().check_word_list_case_sensitive,
+                         QStringLiteral("case"));
     auto *divider = new QFrame(rules);
     divider->setObjectName(QStringLiteral("calmWordRuleDivider"));
-    word_list_page().calm_word_rule_divider = divider;
+    _window.word_list_page().calm_word_rule_divider = divider;
     divider->setFixedSize(1, 20);
     rules_layout->addWidget(divider);
 
-    word_list_page().word_list_filter_group->hide();
-    word_list_page().word_list_middle_column->hide();
-    _calm_reparent(controls().btn_compare_word_lists, rules);
-    forget_dark_widget_style(controls().btn_compare_word_lists);
-    controls().btn_compare_word_lists->setStyleSheet(QString());
-    controls().btn_compare_word_lists->setObjectName(QStringLiteral("calmWordCompareAction"));
-    if (auto *compare = qobject_cast<QPushButton *>(controls().btn_compare_word_lists.data())) {
+    _window.word_list_page().word_list_filter_group->hide();
+    _window.word_list_page().word_list_middle_column->hide();
+    _calm_reparent(_window.controls().btn_compare_word_lists, rules);
+    _window.appearance_shared().forget_dark_widget_style(_window.controls().btn_compare_word_lists);
+    _window.controls().btn_compare_word_lists->setStyleSheet(QString());
+    _window.controls().btn_compare_word_lists->setObjectName(QStringLiteral("calmWordCompareAction"));
+    if (auto *compare = qobject_cast<QPushButton *>(_window.controls().btn_compare_word_lists.data())) {
         compare->setText(QStringLiteral("Compare scopes\u2026"));
     }
-    controls().btn_compare_word_lists->setFixedSize(140, 30);
-    rules_layout->addWidget(controls().btn_compare_word_lists);
-    word_list_page().word_list_scope_group->hide();
+    _window.controls().btn_compare_word_lists->setFixedSize(140, 30);
+    rules_layout->addWidget(_window.controls().btn_compare_word_lists);
+    _window.word_list_page().word_list_scope_group->hide();
 
     auto *key = new QWidget(rules);
     key->setObjectName(QStringLiteral("calmComparisonKey"));
     auto *key_layout = new QHBoxLayout(key);
     key_layout->setContentsMargins(0, 0, 0, 0);
     key_layout->setSpacing(6);
-    word_list_page().calm_word_list_scope_a = new QLabel(key);
-    word_list_page().calm_word_list_scope_a->setObjectName(QStringLiteral("calmComparisonScopeA"));
+    _window.word_list_page().calm_word_list_scope_a = new QLabel(key);
+    _window.word_list_page().calm_word_list_scope_a->setObjectName(QStringLiteral("calmComparisonScopeA"));
     auto *versus = new QLabel(QStringLiteral("versus"), key);
     versus->setObjectName(QStringLiteral("calmComparisonVersus"));
-    word_list_page().calm_word_list_versus = versus;
-    word_list_page().calm_word_list_scope_b = new QLabel(key);
-    word_list_page().calm_word_list_scope_b->setObjectName(QStringLiteral("calmComparisonScopeB"));
-    for (QLabel *shown_label :
-         {word_list_page().calm_word_list_scope_a.data(), word_list_page().calm_word_list_scope_b.data()}) {
+    _window.word_list_page().calm_word_list_versus = versus;
+    _window.word_list_page().calm_word_list_scope_b = new QLabel(key);
+    _window.word_list_page().calm_word_list_scope_b->setObjectName(QStringLiteral("calmComparisonScopeB"));
+    for (QLabel *shown_label : {_window.word_list_page().calm_word_list_scope_a.data(),
+                                _window.word_list_page().calm_word_list_scope_b.data()}) {
         shown_label->setTextFormat(Qt::PlainText);
         shown_label->setMinimumWidth(0);
         shown_label->setMaximumWidth(210);
@@ -599,10 +605,10 @@ void Main::_configure_calm_word_list_results()
     }
     key->setMinimumWidth(0);
     key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    key_layout->addWidget(word_list_page().calm_word_list_scope_a);
+    key_layout->addWidget(_window.word_list_page().calm_word_list_scope_a);
     key_layout->addWidget(versus);
-    key_layout->addWidget(word_list_page().calm_word_list_scope_b);
-    word_list_page().calm_word_list_comparison_key = key;
+    key_layout->addWidget(_window.word_list_page().calm_word_list_scope_b);
+    _window.word_list_page().calm_word_list_comparison_key = key;
     rules_layout->addWidget(key);
     rules_layout->addStretch(1);
 
@@ -610,18 +616,18 @@ void Main::_configure_calm_word_list_results()
     status->setObjectName(QStringLiteral("calmWordListStatusLabel"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rules_layout->addWidget(status);
-    word_list_page().calm_word_list_status_label = status;
+    _window.word_list_page().calm_word_list_status_label = status;
     auto *time =
         new ReservedWidthLabel(QStringLiteral("Time: ") + DASH, QStringLiteral("Time: 999.99 seconds"), 8, rules);
     time->setObjectName(QStringLiteral("calmWordListTimeLabel"));
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rules_layout->addWidget(time);
-    word_list_page().calm_word_list_time_label = time;
-    word_list_page().word_list_elapsed_timer = new QTimer(this);
-    word_list_page().word_list_elapsed_timer->setInterval(100);
-    connect(word_list_page().word_list_elapsed_timer, &QTimer::timeout, this,
-            [this] { word_list_part().update_word_list_elapsed_time(); });
-    _word_list_area->reset_timing();
+    _window.word_list_page().calm_word_list_time_label = time;
+    _window.word_list_page().word_list_elapsed_timer = new QTimer(&_window);
+    _window.word_list_page().word_list_elapsed_timer->setInterval(100);
+    connect(_window.word_list_page().word_list_elapsed_timer, &QTimer::timeout, &_window,
+            [this] { _window.word_list_part().update_word_list_elapsed_time(); });
+    _window._word_list_area->reset_timing();
 
     actions_layout->addStretch(1);
     // Export and Clear share the results cards' action name; the sheet tells Clear apart
@@ -629,43 +635,44 @@ void Main::_configure_calm_word_list_results()
     auto *export_button = new QPushButton(QStringLiteral("Export"), actions);
     export_button->setObjectName(QStringLiteral("calmResultAction"));
     export_button->setFixedSize(68, 32);
-    connect(export_button, &QPushButton::clicked, btn_download_WL, &QPushButton::click);
+    connect(export_button, &QPushButton::clicked, _window.btn_download_WL, &QPushButton::click);
     auto *clear_button = new QPushButton(QStringLiteral("Clear"), actions);
     clear_button->setObjectName(QStringLiteral("calmResultAction"));
     clear_button->setProperty("destructive", true);
     clear_button->setFixedSize(68, 32);
-    connect(clear_button, &QPushButton::clicked, btn_clear_results_WL, &QPushButton::click);
+    connect(clear_button, &QPushButton::clicked, _window.btn_clear_results_WL, &QPushButton::click);
     actions_layout->addWidget(export_button);
     actions_layout->addWidget(clear_button);
-    word_list_page().calm_word_list_export_button = export_button;
-    word_list_page().calm_word_list_clear_button = clear_button;
+    _window.word_list_page().calm_word_list_export_button = export_button;
+    _window.word_list_page().calm_word_list_clear_button = clear_button;
     card_layout->addWidget(actions);
     // A narrow card puts what does not fit of the rules row on a second row.
     WrappingBarLayout::take_over(rules, rules_layout);
     card_layout->addWidget(rules);
 
-    _calm_reparent(tableWidget_word_list, card);
-    forget_dark_widget_style(tableWidget_word_list);
-    tableWidget_word_list->setStyleSheet(QString());
-    tableWidget_word_list->setObjectName(QStringLiteral("calmResultsTable"));
-    tableWidget_word_list->setFrameShape(QFrame::NoFrame);
-    tableWidget_word_list->verticalHeader()->hide();
-    tableWidget_word_list->verticalHeader()->setDefaultSectionSize(29);
-    const int indicator_section = tableWidget_word_list->horizontalHeader()->sortIndicatorSection();
-    const Qt::SortOrder indicator_order = tableWidget_word_list->horizontalHeader()->sortIndicatorOrder();
-    auto *header = new CalmWordListHeader(Qt::Horizontal, tableWidget_word_list);
-    tableWidget_word_list->setHorizontalHeader(header);
-    calm_word_list_header = header;
-    tableWidget_word_list->setSortingEnabled(false);
+    _calm_reparent(_window.tableWidget_word_list, card);
+    _window.appearance_shared().forget_dark_widget_style(_window.tableWidget_word_list);
+    _window.tableWidget_word_list->setStyleSheet(QString());
+    _window.tableWidget_word_list->setObjectName(QStringLiteral("calmResultsTable"));
+    _window.tableWidget_word_list->setFrameShape(QFrame::NoFrame);
+    _window.tableWidget_word_list->verticalHeader()->hide();
+    _window.tableWidget_word_list->verticalHeader()->setDefaultSectionSize(29);
+    const int indicator_section = _window.tableWidget_word_list->horizontalHeader()->sortIndicatorSection();
+    const Qt::SortOrder indicator_order = _window.tableWidget_word_list->horizontalHeader()->sortIndicatorOrder();
+    auto *header = new CalmWordListHeader(Qt::Horizontal, _window.tableWidget_word_list);
+    _window.tableWidget_word_list->setHorizontalHeader(header);
+    _window.calm_word_list_header = header;
+    _window.tableWidget_word_list->setSortingEnabled(false);
     header->setFixedHeight(31);
     header->setSectionsClickable(true);
-    connect(header, &QHeaderView::sectionClicked, this,
-            veldran::window::part_slot(word_list_part(), &Main::WordListPart::sort_word_list_by_header));
+    connect(header, &QHeaderView::sectionClicked, &_window,
+            veldran::window::part_slot(_window.word_list_part(), &Main::WordListPart::sort_word_list_by_header));
     header->setSortIndicatorShown(true);
     header->setSortIndicator(indicator_section, indicator_order);
     header->setSectionResizeMode(QHeaderView::Stretch);
-    tableWidget_word_list->setShowGrid(true);
-    word_list_page().calm_word_list_primary_delegate = _install_calm_selected_row_delegate(tableWidget_word_list);
+    _window.tableWidget_word_list->setShowGrid(true);
+    _window.word_list_page().calm_word_list_primary_delegate =
+        _window.shell_shared()._install_calm_selected_row_delegate(_window.tableWidget_word_list);
 
     auto *progress = new QProgressBar(card);
     progress->setObjectName(QStringLiteral("calmWordListProgress"));
@@ -673,45 +680,46 @@ void Main::_configure_calm_word_list_results()
     progress->setFixedHeight(3);
     progress->setTextVisible(false);
     progress->hide();
-    word_list_page().calm_word_list_progress = progress;
+    _window.word_list_page().calm_word_list_progress = progress;
     card_layout->addWidget(progress);
-    card_layout->addWidget(tableWidget_word_list, 1);
+    card_layout->addWidget(_window.tableWidget_word_list, 1);
 
-    auto *empty = new QLabel(tableWidget_word_list->viewport());
+    auto *empty = new QLabel(_window.tableWidget_word_list->viewport());
     empty->setObjectName(QStringLiteral("calmWordListEmptyLabel"));
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
     empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    word_list_page().word_list_empty_label = empty;
-    tableWidget_word_list->viewport()->installEventFilter(this);
-    _word_list_area->position_empty_label();
+    _window.word_list_page().word_list_empty_label = empty;
+    _window.tableWidget_word_list->viewport()->installEventFilter(&_window);
+    _window._word_list_area->position_empty_label();
     update_word_list_empty_state();
 
-    btn_clear_results_WL->hide();
-    btn_download_WL->hide();
+    _window.btn_clear_results_WL->hide();
+    _window.btn_download_WL->hide();
 
-    gridLayout_7->addWidget(card, 0, 0, 1, 1);
-    word_list_page().word_list_summary_group->setParent(tab_6);
-    forget_dark_widget_style(word_list_page().word_list_summary_group);
-    forget_dark_widget_style(label_file_name);
-    word_list_page().word_list_summary_group->setStyleSheet(QString());
-    label_file_name->setStyleSheet(QString());
-    word_list_page().word_list_summary_group->show();
-    gridLayout_7->addWidget(word_list_page().word_list_summary_group, 1, 0, 1, 1);
-    gridLayout_7->setVerticalSpacing(12);
-    gridLayout_7->setRowStretch(0, 1);
-    gridLayout_7->setRowStretch(1, 0);
-    gridLayout_7->setRowStretch(2, 0);
+    _window.gridLayout_7->addWidget(card, 0, 0, 1, 1);
+    _window.word_list_page().word_list_summary_group->setParent(_window.tab_6);
+    _window.appearance_shared().forget_dark_widget_style(_window.word_list_page().word_list_summary_group);
+    _window.appearance_shared().forget_dark_widget_style(_window.label_file_name);
+    _window.word_list_page().word_list_summary_group->setStyleSheet(QString());
+    _window.label_file_name->setStyleSheet(QString());
+    _window.word_list_page().word_list_summary_group->show();
+    _window.gridLayout_7->addWidget(_window.word_list_page().word_list_summary_group, 1, 0, 1, 1);
+    _window.gridLayout_7->setVerticalSpacing(12);
+    _window.gridLayout_7->setRowStretch(0, 1);
+    _window.gridLayout_7->setRowStretch(1, 0);
+    _window.gridLayout_7->setRowStretch(2, 0);
 
-    word_list_part().hide_word_list_comparison_key();
-    _word_list_area->forget_generated_scope();
+    _window.word_list_part().hide_word_list_comparison_key();
+    _window._word_list_area->forget_generated_scope();
     update_word_list_generate_action();
 }
 
 void Main::WordListPart::connect_word_list_controls()
 {
     connect(_window.btn_word_list, &QPushButton::clicked, &_window, [this] { _window.word_list(); });
-    connect(_window.btn_clear_results_WL, &QPushButton::clicked, &_window, [this] { _window.clear_wordlist(); });
+    connect(_window.btn_clear_results_WL, &QPushButton::clicked, &_window,
+            [this] { _window.word_list_shared().clear_wordlist(); });
     connect(_window.btn_download_WL, &QPushButton::clicked, &_window, [this] { download_word_list(); });
     for (QRadioButton *radio :
          {_window.radio_search_all, _window.radio_search_selection, _window.controls().radio_search_one_speaker,
@@ -746,7 +754,8 @@ void Main::WordListPart::connect_word_list_controls()
     connect(_window.controls().check_word_list_case_sensitive, &QCheckBox::toggled, &_window,
             &Main::schedule_word_list_option_refresh);
     connect(_window.tableWidget_word_list, &QAbstractItemView::doubleClicked, &_window,
-            &Main::activate_detailed_word_search);
+            veldran::window::part_slot(_window.concordance_shared(),
+                                       &Main::ConcordanceShared::activate_detailed_word_search));
     for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
                               _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
         connect(list, &QListWidget::itemSelectionChanged, &_window,
@@ -754,23 +763,23 @@ void Main::WordListPart::connect_word_list_controls()
     }
 }
 
-void Main::style_word_list_sort_order_button()
+void Main::WordListShared::style_word_list_sort_order_button()
 {
     for (QPushButton *button :
-         {word_list_page().btn_word_list_sort_order, controls().btn_word_list_apostrophe_action}) {
+         {_window.word_list_page().btn_word_list_sort_order, _window.controls().btn_word_list_apostrophe_action}) {
         if (button != nullptr) {
-            _word_list_area->style_action_button(button);
+            _window._word_list_area->style_action_button(button);
         }
     }
 }
 
-void Main::style_word_list_scope_hover()
+void Main::WordListShared::style_word_list_scope_hover()
 {
-    if (!word_list_page().word_list_scope_hover) {
+    if (!_window.word_list_page().word_list_scope_hover) {
         return;
     }
-    const bool light = appearance.appearance_mode == QLatin1String("light");
-    word_list_page().word_list_scope_hover->setStyleSheet(
+    const bool light = _window.appearance_shared().appearance.appearance_mode == QLatin1String("light");
+    _window.word_list_page().word_list_scope_hover->setStyleSheet(
         QStringLiteral("QFrame#wordListScopeHover { background-color: %1; border: 1px solid %2; border-radius: 5px; }\n"
                        "QLabel#wordListScopeHoverText { background: transparent; color: %3; border: none; }")
             .arg(light ? QStringLiteral("#FFFFFF") : QStringLiteral("#26323D"),

@@ -2,9 +2,14 @@
 // Generate action and staleness, the scope summary with its hover, the sidebar navigator
 // and the empty state.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_display_forms.h"
+#include "window/core/word_list_shared.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
 
@@ -89,13 +94,13 @@ veldran::models::WordListTableModel *Main::WordListPart::_word_list_model_from_p
     model->word_match_spans = payload->match_spans;
     model->word_source_cache =
         std::shared_ptr<const veldran::word_list_analysis::SourceCache>(payload, &payload->source_cache);
-    model->setProperty("word_list_corpus_revision", _window._corpus_revision);
+    model->setProperty("word_list_corpus_revision", _window.concordance_shared()._corpus_revision);
     return model;
 }
 
-QAbstractItemModel *Main::word_list_proxy_model() const
+QAbstractItemModel *Main::WordListShared::word_list_proxy_model() const
 {
-    QAbstractItemModel *model = tableWidget_word_list->model();
+    QAbstractItemModel *model = _window.tableWidget_word_list->model();
     if (qobject_cast<veldran::models::WordListTableModel *>(model) != nullptr ||
         qobject_cast<veldran::models::WordListIndexProxyModel *>(model) != nullptr ||
         qobject_cast<veldran::models::WordListFilterProxyModel *>(model) != nullptr) {
@@ -120,10 +125,11 @@ void Main::WordListPart::install_word_list_model(QAbstractItemModel *model)
     // A new list comes in the order the run was asked for; the arrow shows that order,
     // not the last heading click on the list before it.
     const bool by_frequency = _window.radio_sort_frequency != nullptr && _window.radio_sort_frequency->isChecked();
-    _window._word_list_sort_column = by_frequency ? 1 : 0;
-    _window._word_list_sort_order = by_frequency ? Qt::DescendingOrder : Qt::AscendingOrder;
+    _window.word_list_shared()._word_list_sort_column = by_frequency ? 1 : 0;
+    _window.word_list_shared()._word_list_sort_order = by_frequency ? Qt::DescendingOrder : Qt::AscendingOrder;
     QHeaderView *header = _window.tableWidget_word_list->horizontalHeader();
-    header->setSortIndicator(_window._word_list_sort_column, _window._word_list_sort_order);
+    header->setSortIndicator(_window.word_list_shared()._word_list_sort_column,
+                             _window.word_list_shared()._word_list_sort_order);
     header->setSortIndicatorShown(true);
 }
 
@@ -133,9 +139,9 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
                             const veldran::WordListPayloadPtr &payload)
 {
     if (payload) {
-        cache_word_list_baseline_payload(payload->baseline_cache_key,
-                                         CorpusTotals{payload->corpus_baseline.total, payload->corpus_baseline.unique},
-                                         payload->word_count_index);
+        concordance_shared().cache_word_list_baseline_payload(
+            payload->baseline_cache_key, CorpusTotals{payload->corpus_baseline.total, payload->corpus_baseline.unique},
+            payload->word_count_index);
     }
     veldran::models::WordListTableModel *model = word_list_part()._word_list_model_from_payload(payload);
     if (word_list_page().calm_word_list_progress) {
@@ -212,9 +218,9 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
         entries.emplace_back(word,
                              found != frequencies.end() ? std::optional<std::int64_t>(found->second) : std::nullopt);
     }
-    refresh_word_list_sidebar(entries);
-    set_sidebar_sort_mode(listview_lateral_wordlist,
-                          sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az")));
+    word_list_shared().refresh_word_list_sidebar(entries);
+    corpus_shared().set_sidebar_sort_mode(
+        listview_lateral_wordlist, corpus_shared().sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az")));
     word_list_part().finish_word_list_generation();
 }
 
@@ -240,74 +246,74 @@ void Main::WordListPart::reset_word_list_statistics()
     _window.word_list_page().label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + DASH);
 }
 
-void Main::clear_wordlist()
+void Main::WordListShared::clear_wordlist()
 {
-    if (_word_list_area->generation_running() && _word_list_area->run_can_cancel()) {
-        _word_list_area->request_worker_cancel();
-        _word_list_area->set_cancel_pending(true);
+    if (_window._word_list_area->generation_running() && _window._word_list_area->run_can_cancel()) {
+        _window._word_list_area->request_worker_cancel();
+        _window._word_list_area->set_cancel_pending(true);
     }
-    word_list_part().hide_word_list_comparison_key();
-    _word_list_area->reset_timing();
-    word_list_part().release_word_list_models();
-    listview_lateral_wordlist->clear();
-    listview_WL_active->clear();
-    set_word_list_scope_summary(QStringLiteral("Not generated yet"));
-    word_list_part().reset_word_list_statistics();
-    _word_list_area->forget_generated_scope();
-    _word_list_area->set_generation_running(false);
+    _window.word_list_part().hide_word_list_comparison_key();
+    _window._word_list_area->reset_timing();
+    _window.word_list_part().release_word_list_models();
+    _window.listview_lateral_wordlist->clear();
+    _window.listview_WL_active->clear();
+    _window.set_word_list_scope_summary(QStringLiteral("Not generated yet"));
+    _window.word_list_part().reset_word_list_statistics();
+    _window._word_list_area->forget_generated_scope();
+    _window._word_list_area->set_generation_running(false);
     update_word_list_generate_action();
     update_word_list_empty_state();
 }
 
 // ---- Staleness and the Generate action -------------------------------------------------------------
 
-void Main::mark_word_list_generation_stale()
+void Main::WordListShared::mark_word_list_generation_stale()
 {
-    _word_list_area->mark_stale_against(word_list_generation_scope());
+    _window._word_list_area->mark_stale_against(_window.concordance_shared().word_list_generation_scope());
     update_word_list_generate_action();
-    mark_sequence_generation_stale();
+    _window.mark_sequence_generation_stale();
 }
 
-void Main::update_word_list_generate_action()
+void Main::WordListShared::update_word_list_generate_action()
 {
-    auto *button = qobject_cast<QPushButton *>(controls().calm_generate_word_list_button.data());
+    auto *button = qobject_cast<QPushButton *>(_window.controls().calm_generate_word_list_button.data());
     if (button == nullptr) {
         return;
     }
-    const bool queued = heavy_operation_is_queued(QStringLiteral("word_list"));
+    const bool queued = _window.services_shared().heavy_operation_is_queued(QStringLiteral("word_list"));
     QString text = QStringLiteral("Generate Word List");
     QString tooltip = QStringLiteral("Generate a word list for the current Active selection");
-    if (_word_list_area->restart_requested()) {
+    if (_window._word_list_area->restart_requested()) {
         text = QStringLiteral("Restart queued");
         tooltip = QStringLiteral("A new Word List will start when cancellation finishes");
     } else if (queued) {
         text = QStringLiteral("Cancel queued");
         tooltip = QStringLiteral("Remove Word List generation from the queue");
-    } else if (_word_list_area->cancel_pending()) {
+    } else if (_window._word_list_area->cancel_pending()) {
         tooltip = QStringLiteral("Generate again as soon as cancellation finishes");
-    } else if (_word_list_area->generation_running()) {
+    } else if (_window._word_list_area->generation_running()) {
         text = QStringLiteral("Cancel");
         tooltip = QStringLiteral("Cancel Word List generation");
-    } else if (_word_list_area->generation_stale()) {
+    } else if (_window._word_list_area->generation_stale()) {
         text = QStringLiteral("Update Word List");
         tooltip = QStringLiteral("The Active selection changed; generate updated results");
     }
     button->setText(text);
     button->setToolTip(tooltip);
-    button->setEnabled(listview_files_conc->count() > 0 && !_word_list_area->restart_requested());
+    button->setEnabled(_window.listview_files_conc->count() > 0 && !_window._word_list_area->restart_requested());
 
-    QAbstractItemModel *model = tableWidget_word_list->model();
+    QAbstractItemModel *model = _window.tableWidget_word_list->model();
     if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
         model = proxy->sourceModel();
     }
     const bool has_results = model != nullptr && model->rowCount() > 0;
-    if (word_list_page().calm_word_list_export_button) {
-        word_list_page().calm_word_list_export_button->setEnabled(has_results &&
-                                                                  !_word_list_area->generation_running());
+    if (_window.word_list_page().calm_word_list_export_button) {
+        _window.word_list_page().calm_word_list_export_button->setEnabled(
+            has_results && !_window._word_list_area->generation_running());
     }
-    if (word_list_page().calm_word_list_clear_button) {
-        word_list_page().calm_word_list_clear_button->setEnabled(model != nullptr &&
-                                                                 !_word_list_area->generation_running());
+    if (_window.word_list_page().calm_word_list_clear_button) {
+        _window.word_list_page().calm_word_list_clear_button->setEnabled(
+            model != nullptr && !_window._word_list_area->generation_running());
     }
 }
 
@@ -316,15 +322,15 @@ void Main::WordListPart::word_list_scope_changed(bool checked)
     if (!checked) {
         return;
     }
-    if (_window.word_list_scope_mode() != QLatin1String("all")) {
+    if (_window.word_list_shared().word_list_scope_mode() != QLatin1String("all")) {
         _window.guide_word_list_scope_selection();
     }
-    _window.mark_word_list_generation_stale();
+    _window.word_list_shared().mark_word_list_generation_stale();
 }
 
 QListWidget *Main::word_list_scope_target(const QString &mode) const
 {
-    const QString resolved = mode.isEmpty() ? word_list_scope_mode() : mode;
+    const QString resolved = mode.isEmpty() ? word_list_shared().word_list_scope_mode() : mode;
     if (resolved == QLatin1String("text")) {
         return listview_files_conc;
     }
@@ -343,7 +349,7 @@ QListWidget *Main::word_list_scope_target(const QString &mode) const
 void Main::guide_word_list_scope_selection(const QString &mode)
 {
     // The user makes the selection: the list is only brought into view and focused.
-    const QString resolved = mode.isEmpty() ? word_list_scope_mode() : mode;
+    const QString resolved = mode.isEmpty() ? word_list_shared().word_list_scope_mode() : mode;
     if (resolved == QLatin1String("text") || resolved == QLatin1String("text_group")) {
         tabWidget->setCurrentIndex(0);
     } else if (resolved == QLatin1String("speaker") || resolved == QLatin1String("speaker_group")) {
@@ -361,9 +367,9 @@ void Main::guide_word_list_scope_selection(const QString &mode)
 
 void Main::WordListPart::show_all_text_files_word_list()
 {
-    _window.clear_active_analysis_selection();
+    _window.concordance_shared().clear_active_analysis_selection();
     _window.radio_sort_alpha->setChecked(true);
-    _window.mark_word_list_generation_stale();
+    _window.word_list_shared().mark_word_list_generation_stale();
 }
 
 void Main::WordListPart::show_word_list_selection_prompt(const QString &message)
@@ -376,21 +382,23 @@ void Main::WordListPart::show_word_list_selection_prompt(const QString &message)
     _window.listview_WL_active->clear();
     _window.set_word_list_scope_summary(message);
     reset_word_list_statistics();
-    _window.active_selection = {std::nullopt, std::nullopt};
+    _window.transcript_shared().active_selection = {std::nullopt, std::nullopt};
 }
 
-QString Main::word_list_scope_mode() const
+QString Main::WordListShared::word_list_scope_mode() const
 {
-    if (radio_search_selection->isChecked()) {
+    if (_window.radio_search_selection->isChecked()) {
         return QStringLiteral("text");
     }
-    if (controls().radio_search_one_speaker != nullptr && controls().radio_search_one_speaker->isChecked()) {
+    if (_window.controls().radio_search_one_speaker != nullptr &&
+        _window.controls().radio_search_one_speaker->isChecked()) {
         return QStringLiteral("speaker");
     }
-    if (radio_search_merged->isChecked()) {
+    if (_window.radio_search_merged->isChecked()) {
         return QStringLiteral("text_group");
     }
-    if (controls().radio_search_speaker_group != nullptr && controls().radio_search_speaker_group->isChecked()) {
+    if (_window.controls().radio_search_speaker_group != nullptr &&
+        _window.controls().radio_search_speaker_group->isChecked()) {
         return QStringLiteral("speaker_group");
     }
     return QStringLiteral("all");
@@ -398,23 +406,26 @@ QString Main::word_list_scope_mode() const
 
 void Main::WordListPart::show_default_word_list_for_main_tab(int)
 {
-    _window.update_word_list_generate_action();
-    _window.update_word_list_empty_state();
+    _window.word_list_shared().update_word_list_generate_action();
+    _window.word_list_shared().update_word_list_empty_state();
 }
 
-void Main::WordListPart::show_default_word_list_for_sidebar_tab(int) { _window.update_word_list_generate_action(); }
-
-void Main::set_word_list_scope_mode(const QString &mode)
+void Main::WordListPart::show_default_word_list_for_sidebar_tab(int)
 {
-    QRadioButton *radio = radio_search_all;
+    _window.word_list_shared().update_word_list_generate_action();
+}
+
+void Main::WordListShared::set_word_list_scope_mode(const QString &mode)
+{
+    QRadioButton *radio = _window.radio_search_all;
     if (mode == QLatin1String("text")) {
-        radio = radio_search_selection;
+        radio = _window.radio_search_selection;
     } else if (mode == QLatin1String("speaker")) {
-        radio = controls().radio_search_one_speaker;
+        radio = _window.controls().radio_search_one_speaker;
     } else if (mode == QLatin1String("text_group")) {
-        radio = radio_search_merged;
+        radio = _window.radio_search_merged;
     } else if (mode == QLatin1String("speaker_group")) {
-        radio = controls().radio_search_speaker_group;
+        radio = _window.controls().radio_search_speaker_group;
     }
     if (radio != nullptr) {
         radio->setChecked(true);
@@ -427,9 +438,9 @@ void Main::schedule_word_list_option_refresh(bool) { _word_list_area->request_op
 
 void Main::set_word_list_scope_summary(const QString &text, const std::optional<QString> &tooltip_value)
 {
-    _word_list_scope_summary_text = text;
-    _word_list_scope_summary_tooltip = tooltip_value.value_or(QString());
-    _word_list_scope_has_details = tooltip_value.has_value();
+    transcript_shared()._word_list_scope_summary_text = text;
+    word_list_shared()._word_list_scope_summary_tooltip = tooltip_value.value_or(QString());
+    word_list_shared()._word_list_scope_has_details = tooltip_value.has_value();
     _word_list_area->update_scope_elision();
 }
 
@@ -440,7 +451,8 @@ QString Main::WordListPart::word_list_scope_hover_html(const QString &summary)
 
 // ---- The sidebar navigator and the empty state ---------------------------------------------------------
 
-void Main::refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries)
+void Main::WordListShared::refresh_word_list_sidebar(
+    const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries)
 {
     const size_t count = std::min<size_t>(entries.size(), static_cast<size_t>(WORD_LIST_SIDEBAR_LIMIT));
     QStringList words;
@@ -448,7 +460,7 @@ void Main::refresh_word_list_sidebar(const std::vector<std::pair<QString, std::o
     for (size_t i = 0; i < count; ++i) {
         words << entries[i].first;
     }
-    QListWidget *list = listview_lateral_wordlist;
+    QListWidget *list = _window.listview_lateral_wordlist;
     const QSignalBlocker blocker(list);
     list->setUpdatesEnabled(false);
     try {
@@ -471,18 +483,20 @@ void Main::refresh_word_list_sidebar(const std::vector<std::pair<QString, std::o
 
 void Main::WordListPart::refresh_word_list_sidebar_from_proxy()
 {
-    QAbstractItemModel *model = _window.word_list_proxy_model();
+    QAbstractItemModel *model = _window.word_list_shared().word_list_proxy_model();
     if (model == nullptr) {
         return;
     }
-    const QString mode = _window.sidebar_sort_mode(_window.listview_lateral_wordlist, QStringLiteral("az"));
-    if (const std::optional<std::vector<SidebarWordEntry>> slice = _window.word_list_sidebar_entries_for_mode(mode)) {
+    const QString mode =
+        _window.corpus_shared().sidebar_sort_mode(_window.listview_lateral_wordlist, QStringLiteral("az"));
+    if (const std::optional<std::vector<SidebarWordEntry>> slice =
+            _window.corpus_shared().word_list_sidebar_entries_for_mode(mode)) {
         std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
         entries.reserve(slice->size());
         for (const auto &[word, frequency] : *slice) {
             entries.emplace_back(word, frequency);
         }
-        _window.refresh_word_list_sidebar(entries);
+        _window.word_list_shared().refresh_word_list_sidebar(entries);
         return;
     }
     const int rows = std::min(model->rowCount(), WORD_LIST_SIDEBAR_LIMIT);
@@ -514,19 +528,19 @@ void Main::WordListPart::refresh_word_list_sidebar_from_proxy()
         const std::u32string fb = veldran::unicode::casefold(veldran::code_points_of(b.first));
         return fa != fb ? fa < fb : veldran::code_points_of(a.first) < veldran::code_points_of(b.first);
     });
-    _window.refresh_word_list_sidebar(entries);
+    _window.word_list_shared().refresh_word_list_sidebar(entries);
 }
 
-void Main::update_word_list_empty_state()
+void Main::WordListShared::update_word_list_empty_state()
 {
-    sync_result_table_header(tableWidget_word_list);
-    if (!word_list_page().word_list_empty_label) {
+    _window.concordance_shared().sync_result_table_header(_window.tableWidget_word_list);
+    if (!_window.word_list_page().word_list_empty_label) {
         return;
     }
-    QAbstractItemModel *model = tableWidget_word_list->model();
-    const bool running = _word_list_area->generation_running();
-    if (word_list_page().calm_word_list_status_label && !running) {
-        word_list_page().calm_word_list_status_label->clear();
+    QAbstractItemModel *model = _window.tableWidget_word_list->model();
+    const bool running = _window._word_list_area->generation_running();
+    if (_window.word_list_page().calm_word_list_status_label && !running) {
+        _window.word_list_page().calm_word_list_status_label->clear();
     }
     bool has_full_rows = false;
     if (auto *list = qobject_cast<veldran::models::WordListTableModel *>(model)) {
@@ -538,15 +552,16 @@ void Main::update_word_list_empty_state()
     }
     const QString text = WordListArea::word_list_empty_text(running, model != nullptr,
                                                             model != nullptr && model->rowCount() > 0, has_full_rows);
-    if (word_list_page().word_list_empty_label->property("generationState").toBool() != running ||
-        !word_list_page().word_list_empty_label->property("generationState").isValid()) {
-        word_list_page().word_list_empty_label->setProperty("generationState", running);
-        word_list_page().word_list_empty_label->style()->unpolish(word_list_page().word_list_empty_label);
-        word_list_page().word_list_empty_label->style()->polish(word_list_page().word_list_empty_label);
+    if (_window.word_list_page().word_list_empty_label->property("generationState").toBool() != running ||
+        !_window.word_list_page().word_list_empty_label->property("generationState").isValid()) {
+        _window.word_list_page().word_list_empty_label->setProperty("generationState", running);
+        _window.word_list_page().word_list_empty_label->style()->unpolish(
+            _window.word_list_page().word_list_empty_label);
+        _window.word_list_page().word_list_empty_label->style()->polish(_window.word_list_page().word_list_empty_label);
     }
-    word_list_page().word_list_empty_label->setText(text);
-    word_list_page().word_list_empty_label->setVisible(!text.isEmpty());
-    _word_list_area->position_empty_label();
+    _window.word_list_page().word_list_empty_label->setText(text);
+    _window.word_list_page().word_list_empty_label->setVisible(!text.isEmpty());
+    _window._word_list_area->position_empty_label();
 }
 
 void Main::WordListPart::hide_word_list_comparison_key()

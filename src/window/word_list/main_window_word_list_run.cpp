@@ -4,8 +4,12 @@
 
 #include "window/common/latest_progress.h"
 #include "window/common/results_card_parts.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_display_forms.h"
+#include "window/core/word_list_shared.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
 
@@ -68,20 +72,20 @@ void Main::WordListPart::generate_word_list()
     }
     if (_window._word_list_area->cancel_pending()) {
         _window._word_list_area->set_restart_requested(true);
-        _window.update_word_list_generate_action();
+        _window.word_list_shared().update_word_list_generate_action();
         return;
     }
     if (_window._word_list_area->generation_running()) {
         cancel_word_list_generation();
         return;
     }
-    if (_window.heavy_operation_is_queued(WORD_LIST_KEY)) {
+    if (_window.services_shared().heavy_operation_is_queued(WORD_LIST_KEY)) {
         _window.cancel_queued_heavy_operation(WORD_LIST_KEY, WORD_LIST_LABEL);
         // The withdrawn run leaves the action reading "Cancel queued" otherwise.
-        _window.update_word_list_generate_action();
+        _window.word_list_shared().update_word_list_generate_action();
         return;
     }
-    _window.word_list(_window.capture_word_list_request());
+    _window.word_list(_window.concordance_shared().capture_word_list_request());
 }
 
 bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed)
@@ -93,12 +97,12 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
         return false;
     }
     if (!request) {
-        request = capture_word_list_request();
+        request = concordance_shared().capture_word_list_request();
     }
     if (!_heavy_claimed) {
         const auto starter = [this, frozen = *request]() -> bool { return word_list(frozen, true); };
         if (!request_heavy_operation(WORD_LIST_KEY, WORD_LIST_LABEL, starter)) {
-            update_word_list_generate_action();
+            word_list_shared().update_word_list_generate_action();
             return true;
         }
     }
@@ -107,10 +111,10 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
     _word_list_area->set_generation_stale(false);
     _word_list_area->set_generated_scope(request->generation_scope);
     _word_list_area->begin_feedback();
-    update_word_list_generate_action();
-    update_word_list_empty_state();
+    word_list_shared().update_word_list_generate_action();
+    word_list_shared().update_word_list_empty_state();
     word_list_part().release_word_list_models();
-    update_word_list_empty_state();
+    word_list_shared().update_word_list_empty_state();
     set_word_list_scope_summary(QStringLiteral("Not generated yet"));
     word_list_part().reset_word_list_statistics();
     listview_lateral_wordlist->clear();
@@ -140,7 +144,7 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
         const auto [summary, tooltip] = word_list_scope_summary(mode, scope.details, scope.source_labels);
         set_word_list_scope_summary(summary, tooltip);
     }
-    active_selection = {file_restriction, speaker_restriction};
+    transcript_shared().active_selection = {file_restriction, speaker_restriction};
 
     veldran::WorkerFields fields;
     fields.org_df = request->dataframe;
@@ -167,7 +171,7 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
 {
     try {
         try {
-            _window.stop_thread(_window._word_list_area->run_thread());
+            _window.concordance_shared().stop_thread(_window._word_list_area->run_thread());
         } catch (...) {
         }
         veldran::Worker *worker = _window.new_word_list_worker(fields);
@@ -243,20 +247,20 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
             _window.word_list_page().calm_word_list_progress->setValue(0);
             _window.word_list_page().calm_word_list_progress->hide();
         }
-        _window.update_word_list_empty_state();
+        _window.word_list_shared().update_word_list_empty_state();
         if (_window.word_list_page().calm_word_list_status_label) {
             _window.word_list_page().calm_word_list_status_label->setText(
                 QStringLiteral("Word List generation was not completed."));
         }
         if (heavy_claimed) {
             // The queue frees the slot and tells the user itself.
-            _window.update_word_list_generate_action();
+            _window.word_list_shared().update_word_list_generate_action();
             throw;
         }
-        _window.finish_heavy_operation(WORD_LIST_KEY);
-        _window.update_word_list_generate_action();
-        _window.display_info_box(QStringLiteral("VELDRAN could not start ") + WORD_LIST_LABEL +
-                                 QStringLiteral(".\n\n") + QString::fromUtf8(error.what()));
+        _window.services_shared().finish_heavy_operation(WORD_LIST_KEY);
+        _window.word_list_shared().update_word_list_generate_action();
+        _window.services_shared().display_info_box(QStringLiteral("VELDRAN could not start ") + WORD_LIST_LABEL +
+                                                   QStringLiteral(".\n\n") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -302,7 +306,7 @@ bool Main::WordListPart::cancel_word_list_generation()
         _window.word_list_page().calm_word_list_status_label->setText(
             QStringLiteral("Word List generation cancelled."));
     }
-    _window.update_word_list_generate_action();
+    _window.word_list_shared().update_word_list_generate_action();
     return true;
 }
 
@@ -315,7 +319,7 @@ void Main::finish_word_list_thread()
     const bool cancelled = _word_list_area->cancel_pending();
     const bool failed = _word_list_area->failure_pending();
     _word_list_area->release_run();
-    finish_heavy_operation(WORD_LIST_KEY);
+    services_shared().finish_heavy_operation(WORD_LIST_KEY);
     if (failed) {
         word_list_part().finish_word_list_failure();
     } else if (cancelled) {
@@ -330,9 +334,9 @@ void Main::WordListPart::finish_word_list_generation()
     _window._word_list_area->set_generation_running(false);
     _window._word_list_area->set_cancel_pending(false);
     _window._word_list_area->finish_feedback();
-    _window._word_list_area->mark_stale_against(_window.word_list_generation_scope());
-    _window.update_word_list_generate_action();
-    _window.update_word_list_empty_state();
+    _window._word_list_area->mark_stale_against(_window.concordance_shared().word_list_generation_scope());
+    _window.word_list_shared().update_word_list_generate_action();
+    _window.word_list_shared().update_word_list_empty_state();
 }
 
 void Main::WordListPart::finish_word_list_cancellation()
@@ -345,8 +349,8 @@ void Main::WordListPart::finish_word_list_cancellation()
         _window.word_list_page().calm_word_list_progress->setValue(0);
         _window.word_list_page().calm_word_list_progress->hide();
     }
-    _window.update_word_list_generate_action();
-    _window.update_word_list_empty_state();
+    _window.word_list_shared().update_word_list_generate_action();
+    _window.word_list_shared().update_word_list_empty_state();
     if (restart) {
         QTimer::singleShot(0, &_window, [this] { generate_word_list(); });
     }
@@ -363,8 +367,8 @@ void Main::WordListPart::finish_word_list_failure()
         _window.word_list_page().calm_word_list_progress->setValue(0);
         _window.word_list_page().calm_word_list_progress->hide();
     }
-    _window.update_word_list_generate_action();
-    _window.update_word_list_empty_state();
+    _window.word_list_shared().update_word_list_generate_action();
+    _window.word_list_shared().update_word_list_empty_state();
     if (_window.word_list_page().calm_word_list_status_label) {
         _window.word_list_page().calm_word_list_status_label->setText(
             QStringLiteral("Word List generation was not completed."));

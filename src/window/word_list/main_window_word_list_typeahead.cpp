@@ -1,8 +1,10 @@
 // The sidebar word list's type-ahead: typed keys gather into a buffer that selects the
 // closest row, and a pause or a key it cannot take ends it.
 
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/word_list_shared.h"
 #include "window/word_list/word_list_part.h"
 
 #include "window/word_list/word_list_area.h"
@@ -36,7 +38,7 @@ bool Main::WordListPart::handle_word_list_typeahead_key(QKeyEvent *event)
             cancel_word_list_typeahead();
             return true;
         }
-        _window._word_list_keyboard_navigating = true;
+        _window.word_list_shared()._word_list_keyboard_navigating = true;
         select_word_list_typeahead_match();
         if (word_list_typeahead_timer) {
             word_list_typeahead_timer->start();
@@ -55,7 +57,7 @@ bool Main::WordListPart::handle_word_list_typeahead_key(QKeyEvent *event)
         return false;
     }
     _window._word_list_area->typeahead_text() += text;
-    _window._word_list_keyboard_navigating = true;
+    _window.word_list_shared()._word_list_keyboard_navigating = true;
     if (_window.controls().word_list_browse_timer) {
         _window.controls().word_list_browse_timer->stop();
     }
@@ -72,7 +74,7 @@ void Main::WordListPart::cancel_word_list_typeahead()
         word_list_typeahead_timer->stop();
     }
     _window._word_list_area->typeahead_text().clear();
-    _window._word_list_keyboard_navigating = false;
+    _window.word_list_shared()._word_list_keyboard_navigating = false;
 }
 
 void Main::WordListPart::finish_word_list_typeahead()
@@ -82,9 +84,10 @@ void Main::WordListPart::finish_word_list_typeahead()
     }
     const bool had_text = !_window._word_list_area->typeahead_text().isEmpty();
     _window._word_list_area->typeahead_text().clear();
-    _window._word_list_keyboard_navigating = false;
-    if (had_text && _window.controls().word_list_browse_timer && _window.concordance_page_visible() &&
-        _window.listview_lateral_wordlist && _window.listview_lateral_wordlist->currentItem() != nullptr) {
+    _window.word_list_shared()._word_list_keyboard_navigating = false;
+    if (had_text && _window.controls().word_list_browse_timer &&
+        _window.concordance_shared().concordance_page_visible() && _window.listview_lateral_wordlist &&
+        _window.listview_lateral_wordlist->currentItem() != nullptr) {
         _window.controls().word_list_browse_timer->start();
     }
 }

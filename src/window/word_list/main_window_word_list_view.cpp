@@ -1,9 +1,13 @@
 // What the shown word list offers without counting again: the display filters, sorting by
 // heading or by the sort radios, the comparison of two scopes and the CSV export.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_display_forms.h"
+#include "window/core/word_list_shared.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
 
@@ -51,13 +55,14 @@ QString signed_grouped(long long value)
 
 void Main::apply_word_list_view_filters(bool refresh_sidebar, bool sort_model)
 {
-    QAbstractItemModel *model = word_list_proxy_model();
+    QAbstractItemModel *model = word_list_shared().word_list_proxy_model();
     if (model == nullptr) {
         return;
     }
-    if (_word_list_sort_column < 0 || _word_list_sort_column >= model->columnCount()) {
-        _word_list_sort_column = 0;
-        _word_list_sort_order = Qt::AscendingOrder;
+    if (word_list_shared()._word_list_sort_column < 0 ||
+        word_list_shared()._word_list_sort_column >= model->columnCount()) {
+        word_list_shared()._word_list_sort_column = 0;
+        word_list_shared()._word_list_sort_order = Qt::AscendingOrder;
     }
     const QString filter = controls().word_list_filter_edit->text();
     auto *minimum_box = qobject_cast<QSpinBox *>(controls().word_list_min_frequency.data());
@@ -67,28 +72,28 @@ void Main::apply_word_list_view_filters(bool refresh_sidebar, bool sort_model)
         options.word_filter = filter;
         options.minimum_frequency = minimum;
         if (sort_model) {
-            options.column = _word_list_sort_column;
-            options.order = _word_list_sort_order;
+            options.column = word_list_shared()._word_list_sort_column;
+            options.order = word_list_shared()._word_list_sort_order;
         }
         list->update_cached_view(options);
     } else if (auto *index_proxy = qobject_cast<veldran::models::WordListIndexProxyModel *>(model)) {
         index_proxy->update_cached_view(
-            filter, minimum, sort_model ? std::optional<int>(_word_list_sort_column) : std::nullopt,
-            sort_model ? std::optional<Qt::SortOrder>(_word_list_sort_order) : std::nullopt);
+            filter, minimum, sort_model ? std::optional<int>(word_list_shared()._word_list_sort_column) : std::nullopt,
+            sort_model ? std::optional<Qt::SortOrder>(word_list_shared()._word_list_sort_order) : std::nullopt);
     } else if (auto *filter_proxy = qobject_cast<veldran::models::WordListFilterProxyModel *>(model)) {
         filter_proxy->update_cached_view(
-            filter, minimum, sort_model ? std::optional<int>(_word_list_sort_column) : std::nullopt,
-            sort_model ? std::optional<Qt::SortOrder>(_word_list_sort_order) : std::nullopt);
+            filter, minimum, sort_model ? std::optional<int>(word_list_shared()._word_list_sort_column) : std::nullopt,
+            sort_model ? std::optional<Qt::SortOrder>(word_list_shared()._word_list_sort_order) : std::nullopt);
     }
     QHeaderView *header = tableWidget_word_list->horizontalHeader();
-    header->setSortIndicator(_word_list_sort_column, _word_list_sort_order);
+    header->setSortIndicator(word_list_shared()._word_list_sort_column, word_list_shared()._word_list_sort_order);
     header->setSortIndicatorShown(true);
     if (refresh_sidebar) {
         word_list_part().refresh_word_list_sidebar_from_proxy();
     }
     tableWidget_word_list->scrollToTop();
-    update_word_list_empty_state();
-    update_word_list_generate_action();
+    word_list_shared().update_word_list_empty_state();
+    word_list_shared().update_word_list_generate_action();
 }
 
 void Main::WordListPart::sort_word_list_by_header(int column)
@@ -97,17 +102,19 @@ void Main::WordListPart::sort_word_list_by_header(int column)
     if (model == nullptr || column < 0 || column >= model->columnCount()) {
         return;
     }
-    if (column == _window._word_list_sort_column) {
-        _window._word_list_sort_order =
-            _window._word_list_sort_order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (column == _window.word_list_shared()._word_list_sort_column) {
+        _window.word_list_shared()._word_list_sort_order =
+            _window.word_list_shared()._word_list_sort_order == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                   : Qt::AscendingOrder;
     } else {
-        _window._word_list_sort_column = column;
-        _window._word_list_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+        _window.word_list_shared()._word_list_sort_column = column;
+        _window.word_list_shared()._word_list_sort_order = column == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
     }
     QHeaderView *header = _window.tableWidget_word_list->horizontalHeader();
-    header->setSortIndicator(_window._word_list_sort_column, _window._word_list_sort_order);
+    header->setSortIndicator(_window.word_list_shared()._word_list_sort_column,
+                             _window.word_list_shared()._word_list_sort_order);
     header->setSortIndicatorShown(true);
-    model->sort(_window._word_list_sort_column, _window._word_list_sort_order);
+    model->sort(_window.word_list_shared()._word_list_sort_column, _window.word_list_shared()._word_list_sort_order);
     _window.tableWidget_word_list->verticalScrollBar()->setValue(0);
     _window.tableWidget_word_list->viewport()->update();
 }
@@ -117,7 +124,7 @@ void Main::WordListPart::update_word_list_sort(bool checked)
     if (!checked) {
         return;
     }
-    _window.refresh_word_list_sort_order_button();
+    _window.word_list_shared().refresh_word_list_sort_order_button();
     QAbstractItemModel *model = _window.tableWidget_word_list->model();
     const bool by_frequency = _window.radio_sort_frequency->isChecked();
     const int column = by_frequency ? 1 : 0;
@@ -129,7 +136,7 @@ void Main::WordListPart::update_word_list_sort(bool checked)
         _window.tableWidget_word_list->scrollToTop();
         return;
     }
-    if (model == nullptr || _window.word_list_proxy_model() != nullptr) {
+    if (model == nullptr || _window.word_list_shared().word_list_proxy_model() != nullptr) {
         _window.apply_word_list_view_filters(false);
         return;
     }
@@ -143,29 +150,31 @@ void Main::WordListPart::toggle_word_list_sort_order()
     } else {
         _window._word_list_alpha_ascending = !_window._word_list_alpha_ascending;
     }
-    _window.refresh_word_list_sort_order_button();
+    _window.word_list_shared().refresh_word_list_sort_order_button();
     _window.word_list_part().update_word_list_sort(true);
 }
 
-void Main::refresh_word_list_sort_order_button()
+void Main::WordListShared::refresh_word_list_sort_order_button()
 {
-    if (word_list_page().btn_word_list_sort_order == nullptr) {
+    if (_window.word_list_page().btn_word_list_sort_order == nullptr) {
         return;
     }
     QString text;
     QString tooltip;
-    if (radio_sort_frequency->isChecked()) {
-        text = _word_list_frequency_descending ? QStringLiteral("Low\u2013High") : QStringLiteral("High\u2013Low");
-        tooltip = _word_list_frequency_descending ? QStringLiteral("Show the least frequent words first")
-                                                  : QStringLiteral("Show the most frequent words first");
+    if (_window.radio_sort_frequency->isChecked()) {
+        text =
+            _window._word_list_frequency_descending ? QStringLiteral("Low\u2013High") : QStringLiteral("High\u2013Low");
+        tooltip = _window._word_list_frequency_descending ? QStringLiteral("Show the least frequent words first")
+                                                          : QStringLiteral("Show the most frequent words first");
     } else {
-        text = _word_list_alpha_ascending ? QStringLiteral("Z\u2013A") : QStringLiteral("A\u2013Z");
-        tooltip = _word_list_alpha_ascending ? QStringLiteral("Show words from Z to A")
-                                             : QStringLiteral("Show words from A to Z");
+        text = _window._word_list_alpha_ascending ? QStringLiteral("Z\u2013A") : QStringLiteral("A\u2013Z");
+        tooltip = _window._word_list_alpha_ascending ? QStringLiteral("Show words from Z to A")
+                                                     : QStringLiteral("Show words from A to Z");
     }
-    word_list_page().btn_word_list_sort_order->setText(text);
-    word_list_page().btn_word_list_sort_order->setToolTip(tooltip);
-    word_list_page().btn_word_list_sort_order->setAccessibleName(QStringLiteral("Change word-list order to ") + text);
+    _window.word_list_page().btn_word_list_sort_order->setText(text);
+    _window.word_list_page().btn_word_list_sort_order->setToolTip(tooltip);
+    _window.word_list_page().btn_word_list_sort_order->setAccessibleName(QStringLiteral("Change word-list order to ") +
+                                                                         text);
 }
 
 // ---- Comparison ------------------------------------------------------------------------------------------
@@ -197,12 +206,14 @@ std::vector<Main::WordListComparisonEntry> Main::WordListPart::word_list_compari
     for (int row = 0; row < _window.listview_files_conc_merged->count(); ++row) {
         const QListWidgetItem *item = _window.listview_files_conc_merged->item(row);
         const QString shown_label = QStringLiteral("Text group: ") + item->text();
-        entries.push_back({shown_label, WordListScope{merge_item_members(item), std::nullopt, shown_label}});
+        entries.push_back(
+            {shown_label, WordListScope{CorpusShared::merge_item_members(item), std::nullopt, shown_label}});
     }
     for (int row = 0; row < _window.listview_speaker_code_merged->count(); ++row) {
         const QListWidgetItem *item = _window.listview_speaker_code_merged->item(row);
         const QString shown_label = QStringLiteral("Speaker group: ") + item->text();
-        entries.push_back({shown_label, WordListScope{std::nullopt, merge_item_members(item), shown_label}});
+        entries.push_back(
+            {shown_label, WordListScope{std::nullopt, CorpusShared::merge_item_members(item), shown_label}});
     }
     return entries;
 }
@@ -252,9 +263,9 @@ bool Main::WordListPart::start_word_list_comparison(const WordListComparisonEntr
         _window.word_list_part().cancel_word_list_generation();
         return false;
     }
-    const WordListAnalysisOptions options = _window.current_word_list_analysis_options();
+    const WordListAnalysisOptions options = _window.concordance_shared().current_word_list_analysis_options();
     veldran::WorkerFields fields;
-    fields.org_df = _window.combined_files_lines;
+    fields.org_df = _window.transcript_shared().combined_files_lines;
     fields.comparison_scope_a = a.scope;
     fields.comparison_scope_b = b.scope;
     fields.keep_apostrophe_forms = options.keep_apostrophe_forms;
@@ -270,7 +281,7 @@ bool Main::WordListPart::start_word_list_comparison(const WordListComparisonEntr
         const auto starter = [this, a, b]() -> bool { return start_word_list_comparison(a, b, true); };
         if (!_window.request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List comparison"),
                                              starter, true)) {
-            _window.update_word_list_generate_action();
+            _window.word_list_shared().update_word_list_generate_action();
             return true;
         }
     }
@@ -278,9 +289,9 @@ bool Main::WordListPart::start_word_list_comparison(const WordListComparisonEntr
     _window._word_list_area->set_generation_running(true);
     _window._word_list_area->set_generation_stale(false);
     _window._word_list_area->begin_feedback();
-    _window.update_word_list_generate_action();
+    _window.word_list_shared().update_word_list_generate_action();
     release_word_list_models();
-    _window.update_word_list_empty_state();
+    _window.word_list_shared().update_word_list_empty_state();
     _window.listview_lateral_wordlist->clear();
     if (_window.word_list_page().calm_word_list_progress) {
         _window.word_list_page().calm_word_list_progress->setValue(1);
@@ -295,13 +306,13 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     if (!payload) {
         throw std::invalid_argument("Invalid Word List result payload");
     }
-    cache_word_list_baseline_payload(payload->baseline_cache_key,
-                                     CorpusTotals{payload->corpus_baseline.total, payload->corpus_baseline.unique},
-                                     nullptr);
+    concordance_shared().cache_word_list_baseline_payload(
+        payload->baseline_cache_key, CorpusTotals{payload->corpus_baseline.total, payload->corpus_baseline.unique},
+        nullptr);
     auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
     auto *model = new veldran::models::WordListTableModel(rows, payload->headers, payload->header_tooltips,
                                                           payload->properties, this);
-    model->setProperty("word_list_corpus_revision", _corpus_revision);
+    model->setProperty("word_list_corpus_revision", concordance_shared()._corpus_revision);
     model->setProperty("comparison_label_a", label_a);
     model->setProperty("comparison_label_b", label_b);
     word_list_part().show_word_list_comparison_key(label_a, label_b);
@@ -403,8 +414,8 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
         word_list_page().calm_word_list_progress->hide();
     }
     _word_list_area->forget_generated_scope();
-    update_word_list_generate_action();
-    update_word_list_empty_state();
+    word_list_shared().update_word_list_generate_action();
+    word_list_shared().update_word_list_empty_state();
 }
 
 // ---- Export ----------------------------------------------------------------------------------------------

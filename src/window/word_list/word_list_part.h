@@ -7,6 +7,11 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class QKeyEvent;
+namespace veldran::models {
+class WordListTableModel;
+}  // namespace veldran::models
+
 class Main::WordListPart : public WindowPart {
 public:
     using WindowPart::WindowPart;

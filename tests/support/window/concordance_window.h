@@ -9,7 +9,9 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
@@ -69,7 +71,7 @@ std::unique_ptr<Window> shown_window(PromptScript &script, QSize size = QSize(12
 inline QStringList load_fixture_corpus(Main &window)
 {
     QStringList names;
-    window.combined_files_lines = fixture_concordance_corpus(&names);
+    window.transcript_shared().combined_files_lines = fixture_concordance_corpus(&names);
     window.listview_files_conc->addItems(names);
     return names;
 }
@@ -82,7 +84,7 @@ inline bool wait_for_concordance_idle(Main &window, int timeout = 30000)
         [&window] {
             return window.concordance_part().concordance_area().search_thread().isNull() &&
                    !window.concordance_part().concordance_request_active() &&
-                   !window.heavy_operation_is_active(QStringLiteral("concordance"));
+                   !window.services_shared().heavy_operation_is_active(QStringLiteral("concordance"));
         },
         timeout);
 }

@@ -6,6 +6,7 @@
 // the window's own step.
 
 #include "storage/vdn_storage.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/project/project_part.h"
 
@@ -19,7 +20,7 @@ public:
     ~StandInWindow() override
     {
         // The writers call the stand-ins from their own threads.
-        shutdown_word_count_index_cache();
+        concordance_shared().shutdown_word_count_index_cache();
         // Also waits for a running save.
         project_part().shutdown_recovery();
     }

@@ -1,5 +1,6 @@
 #include "appearance_test_support.h"
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/transcript/transcript_part.h"
 
@@ -155,15 +156,15 @@ void TestAppearancePass::window_palette()
     const QPalette application = QApplication::palette();
     // Reached from another appearance, so that a stale palette would show.
     const auto window = window_with(mode == QLatin1String("light") ? "dark" : "light", "-", "calm");
-    window->appearance.visual_style = style;
-    window->appearance.custom_accent_color =
+    window->appearance_shared().appearance.visual_style = style;
+    window->appearance_shared().appearance.custom_accent_color =
         accent == QLatin1String("-") ? std::nullopt : std::optional<QString>(accent);
     window->apply_appearance(mode, false);
 
     veldran::appearance::AppearanceState state;
     state.appearance_mode = mode;
     state.visual_style = style;
-    state.custom_accent_color = window->appearance.custom_accent_color;
+    state.custom_accent_color = window->appearance_shared().appearance.custom_accent_color;
     const auto roles = veldran::appearance::accent_colors(state);
     const bool light = mode == QLatin1String("light");
     const auto surface = veldran::appearance::appearance_surface_roles(state);
@@ -198,7 +199,7 @@ void TestAppearancePass::a_mode_that_is_none_applies_dark()
     for (const QString &mode : {QString(), QStringLiteral("system"), QStringLiteral("Light")}) {
         const auto window = window_with(QStringLiteral("light"));
         window->apply_appearance(mode, false);
-        QCOMPARE(window->appearance.appearance_mode, QStringLiteral("dark"));
+        QCOMPARE(window->appearance_shared().appearance.appearance_mode, QStringLiteral("dark"));
         QCOMPARE(checked_preset(*window), QStringLiteral("VELDRAN Dark"));
     }
 }
@@ -206,15 +207,15 @@ void TestAppearancePass::a_mode_that_is_none_applies_dark()
 void TestAppearancePass::custom_accent_checks_neither_native_preset()
 {
     const auto window = window_with(QStringLiteral("light"));
-    window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
+    window->appearance_shared().appearance.custom_accent_color = QStringLiteral("#1A7F5A");
     window->apply_appearance(QStringLiteral("light"), false);
     QVERIFY(!window->appearance_part().appearance_area().action_dark_mode()->isChecked());
     QVERIFY(!window->appearance_part().appearance_area().action_light_mode()->isChecked());
     QCOMPARE(checked_preset(*window), QStringLiteral("Custom Light"));
     // A custom accent equal to the native one is no custom accent.
-    window->appearance.custom_accent_color = QStringLiteral("#b53464");
+    window->appearance_shared().appearance.custom_accent_color = QStringLiteral("#b53464");
     window->apply_appearance(QStringLiteral("dark"), false);
-    QCOMPARE(window->appearance.custom_accent_color, std::nullopt);
+    QCOMPARE(window->appearance_shared().appearance.custom_accent_color, std::nullopt);
     QCOMPARE(checked_preset(*window), QStringLiteral("VELDRAN Dark"));
 }
 
@@ -228,7 +229,7 @@ void TestAppearancePass::calm_and_aurora_change_surfaces_not_sheets()
     window->tabWidget->setStyleSheet(QStringLiteral("QTabWidget { }"));
     const QPalette calm = window->palette();
 
-    window->appearance.visual_style = QStringLiteral("aurora");
+    window->appearance_shared().appearance.visual_style = QStringLiteral("aurora");
     window->apply_appearance(QStringLiteral("light"), false);
     QVERIFY(window->palette() != calm);
     // The sidebar lists now take their surface from the workspace theme; this list keeps the pass's.
@@ -236,7 +237,7 @@ void TestAppearancePass::calm_and_aurora_change_surfaces_not_sheets()
     QCOMPARE(window->tabWidget->styleSheet(), QStringLiteral("QTabWidget { }"));
     QCOMPARE(model->item(0, 0)->foreground().color(), QColor(Qt::green));
 
-    window->appearance.visual_style = QStringLiteral("calm");
+    window->appearance_shared().appearance.visual_style = QStringLiteral("calm");
     window->apply_appearance(QStringLiteral("light"), false);
     QCOMPARE(window->palette(), calm);
     QCOMPARE(window->tabWidget->styleSheet(), QStringLiteral("QTabWidget { }"));
@@ -246,11 +247,11 @@ void TestAppearancePass::clarity_is_always_a_full_pass()
 {
     const auto window = window_with(QStringLiteral("dark"));
     window->tabWidget->setStyleSheet(QStringLiteral("QTabWidget { }"));
-    window->appearance.visual_style = QStringLiteral("clarity");
+    window->appearance_shared().appearance.visual_style = QStringLiteral("clarity");
     window->apply_appearance(QStringLiteral("dark"), false);
     QVERIFY(window->tabWidget->styleSheet().contains(QStringLiteral("#5cc8ff")));
     window->tabWidget->setStyleSheet(QStringLiteral("QTabWidget { }"));
-    window->appearance.visual_style = QStringLiteral("aurora");
+    window->appearance_shared().appearance.visual_style = QStringLiteral("aurora");
     window->apply_appearance(QStringLiteral("dark"), false);
     QVERIFY(window->tabWidget->styleSheet().contains(QStringLiteral("#b53464")));
 }
@@ -259,12 +260,12 @@ void TestAppearancePass::destroyed_widgets_leave_the_records()
 {
     const auto window = window_with(QStringLiteral("dark"));
     const size_t before = window->appearance_part().appearance_area().dark_widget_styles().size();
-    const QString dark_tab_sheet = window->dark_widget_style(window->tabWidget);
+    const QString dark_tab_sheet = window->appearance_shared().dark_widget_style(window->tabWidget);
     delete window->label_time_taken;
     window->label_time_taken = nullptr;
     window->apply_appearance(QStringLiteral("light"), false);
     QCOMPARE(window->appearance_part().appearance_area().dark_widget_styles().size(), before - 1);
-    QCOMPARE(window->dark_widget_style(window->tabWidget), dark_tab_sheet);
+    QCOMPARE(window->appearance_shared().dark_widget_style(window->tabWidget), dark_tab_sheet);
     window->apply_appearance(QStringLiteral("dark"), false);
     QCOMPARE(window->tabWidget->styleSheet(), window->themed_stylesheet(dark_tab_sheet, window->tabWidget));
 }
@@ -283,7 +284,7 @@ void TestAppearancePass::live_switch_leaves_hidden_widgets()
     window->apply_appearance(QStringLiteral("light"), false);
     QCOMPARE(window->label_time_taken->styleSheet(), hidden_sheet);
     QCOMPARE(window->tab_5->styleSheet(), canvas_sheet);
-    QVERIFY(window->tabWidget->styleSheet() != window->dark_widget_style(window->tabWidget));
+    QVERIFY(window->tabWidget->styleSheet() != window->appearance_shared().dark_widget_style(window->tabWidget));
 }
 
 void TestAppearancePass::content_view_surfaces_data()
@@ -426,27 +427,29 @@ void TestAppearancePass::random_passes_end_like_a_fresh_window()
                     ->trigger();
                 break;
             case 1:
-                window->appearance.visual_style = styles.at(random.bounded(styles.size()));
-                window->apply_appearance(window->appearance.appearance_mode, false);
+                window->appearance_shared().appearance.visual_style = styles.at(random.bounded(styles.size()));
+                window->apply_appearance(window->appearance_shared().appearance.appearance_mode, false);
                 break;
             case 2: {
                 const QString accent = accents.at(random.bounded(accents.size()));
-                window->appearance.custom_accent_color =
+                window->appearance_shared().appearance.custom_accent_color =
                     accent == QLatin1String("-") ? std::nullopt : std::optional<QString>(accent);
                 window->apply_appearance(random.bounded(2) == 0 ? "light" : "dark", false);
                 break;
             }
             default:
-                window->apply_appearance(window->appearance.appearance_mode, false, random.bounded(2) == 0);
+                window->apply_appearance(window->appearance_shared().appearance.appearance_mode, false,
+                                         random.bounded(2) == 0);
                 break;
             }
             const QString checked = checked_preset(*window);
             QVERIFY2(!checked.isEmpty() && !checked.contains(QLatin1Char(',')), qPrintable(checked));
         }
         flush_deferred_deletes();
-        const auto fresh = window_with(window->appearance.appearance_mode,
-                                       window->appearance.custom_accent_color.value_or(QStringLiteral("-")),
-                                       window->appearance.visual_style);
+        const auto fresh =
+            window_with(window->appearance_shared().appearance.appearance_mode,
+                        window->appearance_shared().appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                        window->appearance_shared().appearance.visual_style);
         flush_deferred_deletes();
         // A closed popup menu takes the new look when it next opens, as it does here.
         for (Main *each : {window.get(), fresh.get()}) {
@@ -474,7 +477,7 @@ void TestAppearancePass::flip_tiles_follow_the_accent()
     const auto window = window_with(QStringLiteral("dark"));
     QVERIFY(!window->controls()._flip_action_buttons.isEmpty());
     const QList<QImage> native = tiles_of(*window);
-    window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
+    window->appearance_shared().appearance.custom_accent_color = QStringLiteral("#1A7F5A");
     window->apply_appearance(QStringLiteral("light"), false);
     QVERIFY(tiles_of(*window) != native);
     QCOMPARE(tiles_of(*window), tiles_of(*window_with(QStringLiteral("light"), QStringLiteral("#1A7F5A"))));
@@ -513,7 +516,7 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
     };
     const QStringList dark_highlights = highlights();
 
-    window->appearance.custom_accent_color = QStringLiteral("#1A7F5A");
+    window->appearance_shared().appearance.custom_accent_color = QStringLiteral("#1A7F5A");
     window->apply_appearance(QStringLiteral("light"), false);
     const std::vector<std::pair<QString, QString>> modes{{"light", "#667080"}, {"dark", "#aeb8c4"}};
     for (const auto &[mode, arrow] : modes) {

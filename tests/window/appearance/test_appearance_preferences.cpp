@@ -2,6 +2,7 @@
 // when an appearance is kept, and taken back without writing.
 
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 
 #include "resources/veldran_resources.h"
@@ -245,9 +246,10 @@ void TestAppearancePreferences::saving()
     // A custom accent kept earlier must go when the window has none.
     Main::window_preferences()->setValue(Main::APPEARANCE_ACCENT_KEY, QStringLiteral("#123456"));
     Main window;
-    window.appearance.appearance_mode = mode;
-    window.appearance.visual_style = style;
-    window.appearance.custom_accent_color = accent.isEmpty() ? std::nullopt : std::optional<QString>(accent);
+    window.appearance_shared().appearance.appearance_mode = mode;
+    window.appearance_shared().appearance.visual_style = style;
+    window.appearance_shared().appearance.custom_accent_color =
+        accent.isEmpty() ? std::nullopt : std::optional<QString>(accent);
     window.appearance_part().appearance_area().save_appearance_preferences();
 
     const auto store = Main::window_preferences();
@@ -263,9 +265,9 @@ void TestAppearancePreferences::saving_then_reading_gives_the_window_appearance_
 {
     {
         Main window;
-        window.appearance.appearance_mode = QStringLiteral("light");
-        window.appearance.visual_style = QStringLiteral("clarity");
-        window.appearance.custom_accent_color = std::nullopt;
+        window.appearance_shared().appearance.appearance_mode = QStringLiteral("light");
+        window.appearance_shared().appearance.visual_style = QStringLiteral("clarity");
+        window.appearance_shared().appearance.custom_accent_color = std::nullopt;
         window.appearance_part().appearance_area().save_appearance_preferences();
     }
     // The read is independent of the system once a mode has been written.
@@ -288,15 +290,15 @@ void TestAppearancePreferences::restoring_writes_nothing_and_restyles_the_toolti
     const QMap<QString, QVariant> before = stored_values();
 
     Main window;
-    window.appearance.appearance_mode = QStringLiteral("dark");
-    window.appearance.visual_style = QStringLiteral("calm");
-    window.appearance.custom_accent_color = std::nullopt;
+    window.appearance_shared().appearance.appearance_mode = QStringLiteral("dark");
+    window.appearance_shared().appearance.visual_style = QStringLiteral("calm");
+    window.appearance_shared().appearance.custom_accent_color = std::nullopt;
     window.apply_tooltip_appearance();
-    window.restore_appearance_preferences();
+    window.appearance_shared().restore_appearance_preferences();
 
-    QCOMPARE(window.appearance.appearance_mode, QStringLiteral("light"));
-    QCOMPARE(window.appearance.visual_style, QStringLiteral("aurora"));
-    QCOMPARE(window.appearance.custom_accent_color.value_or(QString()), QStringLiteral("#1A2B3C"));
+    QCOMPARE(window.appearance_shared().appearance.appearance_mode, QStringLiteral("light"));
+    QCOMPARE(window.appearance_shared().appearance.visual_style, QStringLiteral("aurora"));
+    QCOMPARE(window.appearance_shared().appearance.custom_accent_color.value_or(QString()), QStringLiteral("#1A2B3C"));
     QCOMPARE(QToolTip::palette().color(QPalette::Active, QPalette::ToolTipBase),
              QColor(window.appearance_surface_roles(true).field));
     QCOMPARE(stored_values(), before);

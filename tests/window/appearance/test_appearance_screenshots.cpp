@@ -1,4 +1,5 @@
 #include "settings_test_support.h"
+#include "window/core/appearance_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 
@@ -217,7 +218,7 @@ void TestAppearanceScreenshots::calm_to_aurora_looks_like_a_fresh_aurora_window(
     // sidebar card and the body take the aurora look.
     const auto window = window_with(QStringLiteral("light"));
     const Shot calm = shoot(*window);
-    window->appearance.visual_style = QStringLiteral("aurora");
+    window->appearance_shared().appearance.visual_style = QStringLiteral("aurora");
     window->apply_appearance(QStringLiteral("light"), false);
     const Shot aurora = shoot(*window);
     const auto fresh = window_with(QStringLiteral("light"), QStringLiteral("-"), QStringLiteral("aurora"));

@@ -1,5 +1,6 @@
 #include "appearance_test_support.h"
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -103,14 +104,14 @@ void TestAppearanceSetup::startup_appearance()
         }
     }
     QCOMPARE(checked.size(), 1);
-    const QString actual =
-        QStringList{window->appearance.appearance_mode, window->appearance.custom_accent_color.value_or(QString()),
-                    window->appearance.visual_style, checked.first(),
-                    window->appearance_part().appearance_area().action_accent_color()->text()}
-            .join(QLatin1Char('|'));
+    const QString actual = QStringList{window->appearance_shared().appearance.appearance_mode,
+                                       window->appearance_shared().appearance.custom_accent_color.value_or(QString()),
+                                       window->appearance_shared().appearance.visual_style, checked.first(),
+                                       window->appearance_part().appearance_area().action_accent_color()->text()}
+                               .join(QLatin1Char('|'));
     QCOMPARE(actual, expected);
     QCOMPARE(window->appearance_part().appearance_area().action_accent_color()->icon().isNull(),
-             !window->appearance.custom_accent_color.has_value());
+             !window->appearance_shared().appearance.custom_accent_color.has_value());
     QVERIFY(window->appearance_part().appearance_area().last_applied_appearance_signature().has_value());
 }
 
@@ -174,7 +175,7 @@ void TestAppearanceSetup::records_of_the_set_up()
     QVERIFY(window->appearance_part().appearance_area().dark_widget_styles().size() <= size_t(children.size()) + 1);
     QCOMPARE(window->appearance_part().appearance_area().dark_widget_styles().at(1).first.data(), children.first());
     // The sidebar tab bar's dark sheet is kept while the light one is shown.
-    QVERIFY(window->dark_widget_style(window->tabWidget).contains(QStringLiteral("#B53464")));
+    QVERIFY(window->appearance_shared().dark_widget_style(window->tabWidget).contains(QStringLiteral("#B53464")));
     QVERIFY(!window->tabWidget->styleSheet().contains(QStringLiteral("#B53464")));
 
     // The dark palette is the application's when the appearance was set up.
@@ -219,8 +220,9 @@ void TestAppearanceSetup::presets()
     QCOMPARE(checked.size(), 1);
     QCOMPARE(
         QStringList(
-            {window->appearance.appearance_mode, window->appearance.custom_accent_color.value_or(QString()),
-             window->appearance.visual_style, checked.first(),
+            {window->appearance_shared().appearance.appearance_mode,
+             window->appearance_shared().appearance.custom_accent_color.value_or(QString()),
+             window->appearance_shared().appearance.visual_style, checked.first(),
              window->appearance_part().appearance_area().action_accent_color()->text(),
              window->appearance_part().appearance_area().action_accent_color()->icon().isNull() ? "none" : "swatch"})
             .join(QLatin1Char('|')),
@@ -245,7 +247,7 @@ void TestAppearanceSetup::custom_entry_is_enabled_with_its_swatch()
     // The Settings prompt always exists, so the entry that opens it is never off.
     QVERIFY(window->appearance_part().appearance_area().action_accent_color()->isEnabled());
     // The swatch of a white accent has a black mark, that of a black accent a white one.
-    window->appearance.custom_accent_color = QStringLiteral("#FFFFFF");
+    window->appearance_shared().appearance.custom_accent_color = QStringLiteral("#FFFFFF");
     window->appearance_part().appearance_area().update_accent_menu_action();
     const QImage white =
         window->appearance_part().appearance_area().action_accent_color()->icon().pixmap(16, 16).toImage();

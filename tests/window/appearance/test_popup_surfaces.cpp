@@ -2,7 +2,9 @@
 // signature, the rounded clips, placement inside a screen and the refresh of open popups.
 
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/services/services_area.h"
 
 #include "appearance/colour_blending.h"
@@ -30,9 +32,9 @@ const char SIGNATURE[] = "veldranPopupStyleSignature";
 void set_appearance(Main &window, const QString &mode, const QString &style,
                     const std::optional<QString> &accent = std::nullopt)
 {
-    window.appearance.appearance_mode = mode;
-    window.appearance.visual_style = style;
-    window.appearance.custom_accent_color = accent;
+    window.appearance_shared().appearance.appearance_mode = mode;
+    window.appearance_shared().appearance.visual_style = style;
+    window.appearance_shared().appearance.custom_accent_color = accent;
 }
 
 QStringList colour_names(const PopupSurfaceColours &colours)
@@ -207,7 +209,7 @@ void TestPopupSurfaces::menu_styling_and_its_signature()
     QVERIFY(!menu.mask().isEmpty());
 
     // A window without a style signs as calm.
-    window.appearance.visual_style.clear();
+    window.appearance_shared().appearance.visual_style.clear();
     window.style_popup_menu(&menu);
     QVERIFY(menu.property(SIGNATURE).toString().startsWith(QStringLiteral("light|calm|")));
 
@@ -352,7 +354,7 @@ void TestPopupSurfaces::created_menus_are_styled_before_their_actions()
 {
     Main window;
     QWidget parent;
-    QMenu *menu = window.create_popup_menu(&parent);
+    QMenu *menu = window.appearance_shared().create_popup_menu(&parent);
     QCOMPARE(menu->parent(), &parent);
     QVERIFY(menu->actions().isEmpty());
     QVERIFY(menu->property(SIGNATURE).isValid());
@@ -421,7 +423,7 @@ void TestPopupSurfaces::a_dismissed_menu_runs_to_null()
     QMenu menu(&window);
     menu.addAction(QStringLiteral("Remove"));
     QTimer::singleShot(50, &menu, [&menu] { QTest::keyClick(&menu, Qt::Key_Escape); });
-    QCOMPARE(window.exec_popup_menu(&menu, QPoint(40, 40)), nullptr);
+    QCOMPARE(window.appearance_shared().exec_popup_menu(&menu, QPoint(40, 40)), nullptr);
 }
 
 void TestPopupSurfaces::combo_list_and_its_container()
@@ -558,9 +560,9 @@ void TestPopupSurfaces::open_popups_follow_a_change_of_mode()
     set_appearance(window, QStringLiteral("light"), QStringLiteral("calm"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QMenu *open_menu = window.create_popup_menu(&window);
+    QMenu *open_menu = window.appearance_shared().create_popup_menu(&window);
     open_menu->addAction(QStringLiteral("Copy"));
-    QMenu *closed_menu = window.create_popup_menu(&window);
+    QMenu *closed_menu = window.appearance_shared().create_popup_menu(&window);
     closed_menu->addAction(QStringLiteral("Paste"));
     QComboBox *open_combo = combo_of(window);
     QComboBox *closed_combo = combo_of(window);
@@ -665,14 +667,14 @@ void TestPopupSurfaces::screenshots()
     const QString suffix = QStringLiteral("%1-%2.png").arg(style, mode);
     Main window;
     set_appearance(window, mode, style);
-    window.style_transient_notification();
+    window.services_shared().style_transient_notification();
     window.resize(900, 600);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const PopupSurfaceColours colours = *window.popup_surface_colours();
 
     // A menu with its second entry highlighted: a card with transparent corners.
-    QMenu *menu = window.create_popup_menu(&window);
+    QMenu *menu = window.appearance_shared().create_popup_menu(&window);
     menu->addAction(QStringLiteral("Copy the selected rows"));
     QAction *highlighted = menu->addAction(QStringLiteral("Add to the Clipboard"));
     menu->addSeparator();

@@ -1,5 +1,6 @@
 #include "settings_test_support.h"
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
 #include "window/services/services_part.h"
 
 #include "appearance/curated_accent_palette.h"
@@ -245,17 +246,19 @@ void TestSettingsRun::cancel_restores_the_opening_appearance()
                           choose(prompt.light_theme_radio);
                           type_hex(prompt, QStringLiteral("005ea8"));
                           choose(prompt.clarity_style_radio);
-                          during << window->appearance.appearance_mode << *window->appearance.custom_accent_color
-                                 << window->appearance.visual_style;
+                          during << window->appearance_shared().appearance.appearance_mode
+                                 << *window->appearance_shared().appearance.custom_accent_color
+                                 << window->appearance_shared().appearance.visual_style;
                       },
                       QStringLiteral("Cancel")));
     window->services_part().set_prompt_answerer(script.answerer());
     QVERIFY(!window->accent_color_dialog_choice());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     QCOMPARE(during, QStringList({"light", "#005EA8", "clarity"}));
-    QCOMPARE(window->appearance.appearance_mode, QStringLiteral("dark"));
-    QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
-    QCOMPARE(window->appearance.visual_style, QStringLiteral("aurora"));
+    QCOMPARE(window->appearance_shared().appearance.appearance_mode, QStringLiteral("dark"));
+    QCOMPARE(window->appearance_shared().appearance.custom_accent_color,
+             std::optional<QString>(QStringLiteral("#1A7F5A")));
+    QCOMPARE(window->appearance_shared().appearance.visual_style, QStringLiteral("aurora"));
     QCOMPARE(look_of(*window), opening);
     QVERIFY(window->appearance_part().appearance_area().action_accent_color()->isChecked());
     // A preview writes nothing.
@@ -326,7 +329,7 @@ void TestSettingsRun::ok_without_a_valid_colour_restores_like_cancel()
     window->services_part().set_prompt_answerer(script.answerer());
     QVERIFY(!window->accent_color_dialog_choice());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
-    QCOMPARE(window->appearance.appearance_mode, QStringLiteral("dark"));
+    QCOMPARE(window->appearance_shared().appearance.appearance_mode, QStringLiteral("dark"));
     QCOMPARE(look_of(*window), opening);
 }
 
@@ -346,9 +349,10 @@ void TestSettingsRun::choose_accent_color_applies_the_choice()
     window->services_part().set_prompt_answerer(script.answerer());
     window->appearance_part().appearance_area().action_accent_color()->trigger();
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
-    QCOMPARE(window->appearance.appearance_mode, QStringLiteral("light"));
-    QCOMPARE(window->appearance.custom_accent_color, std::optional<QString>(QStringLiteral("#1A7F5A")));
-    QCOMPARE(window->appearance.visual_style, QStringLiteral("clarity"));
+    QCOMPARE(window->appearance_shared().appearance.appearance_mode, QStringLiteral("light"));
+    QCOMPARE(window->appearance_shared().appearance.custom_accent_color,
+             std::optional<QString>(QStringLiteral("#1A7F5A")));
+    QCOMPARE(window->appearance_shared().appearance.visual_style, QStringLiteral("clarity"));
     QVERIFY(window->appearance_part().appearance_area().action_accent_color()->isChecked());
     QCOMPARE(window->appearance_part().appearance_area().action_accent_color()->text(), QStringLiteral("Custom Light"));
 
@@ -425,42 +429,43 @@ void TestSettingsRun::previews()
     bool painting_held = false;
     bool painting_back = false;
     PromptScript script;
-    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
-                  work_then(
-                      [&](VeldranAccentColourPrompt &base) {
-                          auto &prompt = static_cast<WatchedPrompt &>(base);
-                          {
-                              // The state the preview reads, set without previews of its own.
-                              const QSignalBlocker quiet(prompt);
-                              const QSignalBlocker quiet_custom(prompt.custom_accent_radio);
-                              const QSignalBlocker quiet_native(prompt.veldran_accent_radio);
-                              (family == QLatin1String("custom") ? prompt.custom_accent_radio
-                                                                 : prompt.veldran_accent_radio)
-                                  ->setChecked(true);
-                              prompt.set_current_colour(QColor(QStringLiteral("#1a7f5a")));
-                          }
-                          prompt.restyled_in.clear();
-                          prompt.painting_while_restyled = true;
-                          prompt.geometry_restores = 0;
-                          if (signal == QLatin1String("mode")) {
-                              emit prompt.baseModePreviewRequested(value);
-                          } else if (signal == QLatin1String("colour")) {
-                              emit prompt.colourPreviewRequested(QColor(value));
-                          } else if (signal == QLatin1String("family")) {
-                              emit prompt.accentFamilyPreviewRequested(value);
-                          } else {
-                              emit prompt.visualStylePreviewRequested(value);
-                          }
-                          outcome = QStringList({window->appearance.appearance_mode,
-                                                 window->appearance.custom_accent_color.value_or(QStringLiteral("-")),
-                                                 window->appearance.visual_style, QStringLiteral("|"),
-                                                 prompt.restyled_in.join(QLatin1Char(',')), QStringLiteral("|"),
-                                                 QString::number(prompt.geometry_restores)})
-                                        .join(QLatin1Char(' '));
-                          painting_held = prompt.painting_while_restyled;
-                          painting_back = prompt.updatesEnabled();
-                      },
-                      QStringLiteral("Cancel")));
+    script.expect(
+        PROMPT_CLASS, QStringLiteral("Settings"),
+        work_then(
+            [&](VeldranAccentColourPrompt &base) {
+                auto &prompt = static_cast<WatchedPrompt &>(base);
+                {
+                    // The state the preview reads, set without previews of its own.
+                    const QSignalBlocker quiet(prompt);
+                    const QSignalBlocker quiet_custom(prompt.custom_accent_radio);
+                    const QSignalBlocker quiet_native(prompt.veldran_accent_radio);
+                    (family == QLatin1String("custom") ? prompt.custom_accent_radio : prompt.veldran_accent_radio)
+                        ->setChecked(true);
+                    prompt.set_current_colour(QColor(QStringLiteral("#1a7f5a")));
+                }
+                prompt.restyled_in.clear();
+                prompt.painting_while_restyled = true;
+                prompt.geometry_restores = 0;
+                if (signal == QLatin1String("mode")) {
+                    emit prompt.baseModePreviewRequested(value);
+                } else if (signal == QLatin1String("colour")) {
+                    emit prompt.colourPreviewRequested(QColor(value));
+                } else if (signal == QLatin1String("family")) {
+                    emit prompt.accentFamilyPreviewRequested(value);
+                } else {
+                    emit prompt.visualStylePreviewRequested(value);
+                }
+                outcome = QStringList(
+                              {window->appearance_shared().appearance.appearance_mode,
+                               window->appearance_shared().appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                               window->appearance_shared().appearance.visual_style, QStringLiteral("|"),
+                               prompt.restyled_in.join(QLatin1Char(',')), QStringLiteral("|"),
+                               QString::number(prompt.geometry_restores)})
+                              .join(QLatin1Char(' '));
+                painting_held = prompt.painting_while_restyled;
+                painting_back = prompt.updatesEnabled();
+            },
+            QStringLiteral("Cancel")));
     window->services_part().set_prompt_answerer(script.answerer());
     window->accent_color_dialog_choice();
     styler->setObjectName(styler_name);
@@ -499,7 +504,7 @@ void TestSettingsRun::a_failing_preview_keeps_painting_and_skips_the_repaint()
         prompt->light_theme_radio->setChecked(true);
     }
     session.preview_base_mode(QStringLiteral("light"));
-    QCOMPARE(window->appearance.appearance_mode, QStringLiteral("light"));
+    QCOMPARE(window->appearance_shared().appearance.appearance_mode, QStringLiteral("light"));
     QVERIFY(prompt->updatesEnabled());
     QCOMPARE(access.repaints, 1);
     prompt->fail_geometry = false;

@@ -6,8 +6,13 @@
 
 #include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_area.h"
+#include "window/core/appearance_shared.h"
+#include "window/core/clipboard_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 
 #include "appearance/page_themes.h"
@@ -107,7 +112,7 @@ private slots:
     void theme_passes_colour_the_card();
 
 private:
-    ClipboardTableModel *clipboard() const { return window_->table_results_to_export_model; }
+    ClipboardTableModel *clipboard() const { return window_->transcript_shared().table_results_to_export_model; }
     void add_rows(int first, int count, std::int64_t estimated_bytes = 0);
     // The card's state in one line: count, pager or footer, page label, page buttons,
     // Export text and state, Clear state.
@@ -276,7 +281,7 @@ void TestClipboardCard::card_takes_the_place_of_the_form_layout()
     const bool clear_tile = w.btn_clear_results_ResL->isEnabled();
     const bool export_tile = w.btn_download_results_list->isEnabled();
     add_rows(0, 3);
-    w.reset_clipboard_model();
+    w.clipboard_shared().reset_clipboard_model();
     for (QPushButton *tile : {w.btn_clear_results_ResL, w.btn_download_results_list}) {
         QVERIFY(tile->isHidden());
     }
@@ -392,7 +397,7 @@ void TestClipboardCard::page_steps_scroll_to_the_top()
     add_rows(0, 2500);
     window_->resize(1200, 700);
     window_->show();
-    window_->open_calm_workspace(6);
+    window_->shell_shared().open_calm_workspace(6);
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QScrollBar *scroll = window_->table_results_to_export->verticalScrollBar();
     QTRY_VERIFY(scroll->maximum() > 0);
@@ -449,9 +454,9 @@ void TestClipboardCard::buttons_follow_the_queue()
     if (!key.isEmpty()) {
         if (queued) {
             QVERIFY(w.cancel_queued_heavy_operation(key));
-            QVERIFY(w.finish_heavy_operation(holder));
+            QVERIFY(w.services_shared().finish_heavy_operation(holder));
         } else {
-            QVERIFY(w.finish_heavy_operation(key));
+            QVERIFY(w.services_shared().finish_heavy_operation(key));
         }
     }
     QCOMPARE(buttons(), idle);
@@ -469,7 +474,7 @@ void TestClipboardCard::row_changes_keep_the_queue_state()
     w.clipboard_area().card().calm_clipboard_next_button->click();
     QVERIFY(!w.clipboard_area().card().calm_clipboard_clear_button->isEnabled());
     QVERIFY(w.clipboard_area().card().calm_clipboard_export_button->isEnabled());
-    QVERIFY(w.finish_heavy_operation(QStringLiteral("clipboard_add")));
+    QVERIFY(w.services_shared().finish_heavy_operation(QStringLiteral("clipboard_add")));
     QVERIFY(w.clipboard_area().card().calm_clipboard_clear_button->isEnabled());
 
     QVERIFY(
@@ -479,7 +484,7 @@ void TestClipboardCard::row_changes_keep_the_queue_state()
     QCOMPARE(w.clipboard_area().card().calm_clipboard_export_button->text(), QStringLiteral("Exporting\u2026"));
     QVERIFY(!w.clipboard_area().card().calm_clipboard_export_button->isEnabled());
     QVERIFY(!w.clipboard_area().card().calm_clipboard_clear_button->isEnabled());
-    QVERIFY(w.finish_heavy_operation(QStringLiteral("clipboard_export")));
+    QVERIFY(w.services_shared().finish_heavy_operation(QStringLiteral("clipboard_export")));
     QCOMPARE(card_state().section(QStringLiteral(" | "), 4), QStringLiteral("Export on | clear on"));
 }
 
@@ -764,7 +769,7 @@ void TestClipboardCard::theme_passes_colour_the_card()
     Main &w = *window_;
     add_rows(0, 1500);
     w.apply_appearance(light ? QStringLiteral("light") : QStringLiteral("dark"), false, true);
-    w.refresh_calm_shell_theme();
+    w.appearance_shared().refresh_calm_shell_theme();
 
     WorkspaceThemeInputs inputs;
     inputs.light = light;

@@ -7,7 +7,10 @@
 // where the per-row estimates kept on insertion must equal a fresh rebuild.
 
 #include "window/clipboard/clipboard_area.h"
+#include "window/core/clipboard_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 
 #include "base/item_roles_and_limits.h"
@@ -133,7 +136,7 @@ void TestClipboardCardProperty::window_sessions()
         PromptScript::click(QStringLiteral("Keep for Now"))(popup);
     });
     w.services_part()._toast_observer = [](const QString &, int) {};
-    ClipboardTableModel *model = w.table_results_to_export_model;
+    ClipboardTableModel *model = w.transcript_shared().table_results_to_export_model;
 
     std::int64_t rows = 0;
     int next_id = 0;
@@ -177,7 +180,7 @@ void TestClipboardCardProperty::window_sessions()
         }
         case 3:
             if (pick(0, 3) == 0) {
-                w.reset_clipboard_model();
+                w.clipboard_shared().reset_clipboard_model();
                 rows = 0;
                 what = QStringLiteral("reset");
             } else {
@@ -202,10 +205,10 @@ void TestClipboardCardProperty::window_sessions()
         }
         default: {
             const QString key = keys.at(pick(0, 2));
-            if (w.heavy_operation_is_queued(key)) {
+            if (w.services_shared().heavy_operation_is_queued(key)) {
                 w.cancel_queued_heavy_operation(key);
-            } else if (w.heavy_operation_is_active(key)) {
-                w.finish_heavy_operation(key);
+            } else if (w.services_shared().heavy_operation_is_active(key)) {
+                w.services_shared().finish_heavy_operation(key);
             } else {
                 w.request_heavy_operation(key, key, [] { return true; });
             }
@@ -226,9 +229,11 @@ void TestClipboardCardProperty::window_sessions()
         QCOMPARE(model->total_row_count(), rows);
         QVERIFY2(w.clipboard_area().estimated_bytes() == fresh, qPrintable(context));
 
-        const PlainCard expected = plain_card(
-            rows, model->page_index(), w.heavy_operation_is_queued(keys[0]), w.heavy_operation_is_active(keys[0]),
-            w.heavy_operation_is_queued(keys[1]), w.heavy_operation_is_active(keys[1]));
+        const PlainCard expected =
+            plain_card(rows, model->page_index(), w.services_shared().heavy_operation_is_queued(keys[0]),
+                       w.services_shared().heavy_operation_is_active(keys[0]),
+                       w.services_shared().heavy_operation_is_queued(keys[1]),
+                       w.services_shared().heavy_operation_is_active(keys[1]));
         PlainCard shown;
         shown.count = w.clipboard_area().card().calm_clipboard_count_label->text();
         shown.pager = !w.clipboard_area().card().calm_clipboard_pager->isHidden();
@@ -260,7 +265,7 @@ void TestClipboardCardProperty::window_sessions()
     }
     for (const QString &key : keys) {
         w.cancel_queued_heavy_operation(key);
-        w.finish_heavy_operation(key);
+        w.services_shared().finish_heavy_operation(key);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "window/clipboard/clipboard_area.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -205,7 +206,7 @@ void TestClipboardPlainModel::additions_skip_rows_the_clipboard_holds()
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows(std::vector<std::int64_t>{0, 1, 2}));
     QCOMPARE(plain->rowCount(), 3);
     QVERIFY(toasts_.takeLast().startsWith("5000 Added 1 result. Skipped 2 results already in the clipboard."));
-    QVERIFY(window_->project_dirty);
+    QVERIFY(window_->project_shared().project_dirty);
     QCOMPARE(window_->table_results_to_export->model(), plain);
 }
 

@@ -3,7 +3,11 @@
 // rows and emptying the clipboard, with every toast and prompt recorded.
 
 #include "window/clipboard/clipboard_area.h"
+#include "window/core/clipboard_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
@@ -63,7 +67,7 @@ private slots:
 private:
     void show_results(int rows);
     void wait_for_job();
-    ClipboardTableModel *clipboard() const { return window_->table_results_to_export_model; }
+    ClipboardTableModel *clipboard() const { return window_->transcript_shared().table_results_to_export_model; }
 
     QTemporaryDir config_home_;
     std::unique_ptr<veldran::test::StandInWindow> window_;
@@ -121,14 +125,14 @@ void TestMainWindowClipboard::the_window_keeps_one_clipboard_model()
     QCOMPARE(window_->table_results_to_export->selectionBehavior(), QAbstractItemView::SelectRows);
 
     // A change of the clipboard's content is a change of the project; emptying it too.
-    QVERIFY(!window_->project_dirty);
+    QVERIFY(!window_->project_shared().project_dirty);
     show_results(3);
     window_->add_concordance_rows_to_clipboard({0});
-    QVERIFY(window_->project_dirty);
+    QVERIFY(window_->project_shared().project_dirty);
     window_->project_part().mark_project_clean();
-    window_->reset_clipboard_model();
-    QVERIFY(window_->project_dirty);
-    QCOMPARE(window_->table_results_to_export_model, model);
+    window_->clipboard_shared().reset_clipboard_model();
+    QVERIFY(window_->project_shared().project_dirty);
+    QCOMPARE(window_->transcript_shared().table_results_to_export_model, model);
     QCOMPARE(window_->table_results_to_export->model(), model);
     QVERIFY(!window_->clipboard_area().card().calm_clipboard_clear_button->isEnabled());
 }
@@ -271,7 +275,7 @@ void TestMainWindowClipboard::addition_at_once()
     window_->project_part().mark_project_clean();
     window_->add_concordance_rows_to_clipboard({3, 5});
     QCOMPARE(clipboard()->total_row_count(), 3);
-    QVERIFY(!window_->project_dirty);
+    QVERIFY(!window_->project_shared().project_dirty);
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Skipped 2 results already in the clipboard.")));
 }
 
@@ -290,7 +294,7 @@ void TestMainWindowClipboard::addition_refusals()
              QStringLiteral("The Clipboard cannot be changed while its export is queued or running."));
     QCOMPARE(clipboard()->total_row_count(), 0);
     window_->cancel_queued_heavy_operation("clipboard_export");
-    window_->finish_heavy_operation("word_list");
+    window_->services_shared().finish_heavy_operation("word_list");
 }
 
 void TestMainWindowClipboard::addition_as_a_job()
@@ -300,12 +304,12 @@ void TestMainWindowClipboard::addition_as_a_job()
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 4999));
     QVERIFY(window_->clipboard_area().add_job() == nullptr);
     QCOMPARE(clipboard()->total_row_count(), 4999);
-    window_->reset_clipboard_model();
+    window_->clipboard_shared().reset_clipboard_model();
 
     window_->project_part().mark_project_clean();
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 5000));
     QVERIFY(window_->clipboard_area().add_job() != nullptr);
-    QVERIFY(window_->heavy_operation_is_active("clipboard_add"));
+    QVERIFY(window_->services_shared().heavy_operation_is_active("clipboard_add"));
     QVERIFY(window_->clipboard_area().size_tracking_suspended());
     // A second addition while the job runs is refused; a clear and a delete too.
     window_->add_concordance_rows_to_clipboard({1});
@@ -315,23 +319,23 @@ void TestMainWindowClipboard::addition_as_a_job()
              QStringLiteral("The Clipboard cannot be cleared while an addition or export is queued or running."));
     wait_for_job();
     QCOMPARE(clipboard()->total_row_count(), 5000);
-    QVERIFY(!window_->heavy_operation_is_active("clipboard_add"));
+    QVERIFY(!window_->services_shared().heavy_operation_is_active("clipboard_add"));
     QVERIFY(!window_->clipboard_area().size_tracking_suspended());
-    QVERIFY(!window_->_project_tracking_suspended);
-    QVERIFY(window_->project_dirty);
+    QVERIFY(!window_->project_shared()._project_tracking_suspended);
+    QVERIFY(window_->project_shared().project_dirty);
     QCOMPARE(window_->clipboard_area().estimated_bytes(), clipboard()->estimated_bytes());
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 5,000 results to the VELDRAN Clipboard.")));
 
     // While another heavy operation runs the addition waits; asking again withdraws it.
-    window_->reset_clipboard_model();
+    window_->clipboard_shared().reset_clipboard_model();
     QVERIFY(window_->request_heavy_operation("word_list", "Word list", [] { return true; }));
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 5000));
-    QVERIFY(window_->heavy_operation_is_queued("clipboard_add"));
+    QVERIFY(window_->services_shared().heavy_operation_is_queued("clipboard_add"));
     window_->add_concordance_rows_to_clipboard({1});
-    QVERIFY(!window_->heavy_operation_is_queued("clipboard_add"));
+    QVERIFY(!window_->services_shared().heavy_operation_is_queued("clipboard_add"));
     QCOMPARE(toasts_.last(), QStringLiteral("Clipboard addition removed from the queue."));
     QCOMPARE(clipboard()->total_row_count(), 0);
-    window_->finish_heavy_operation("word_list");
+    window_->services_shared().finish_heavy_operation("word_list");
 }
 
 void TestMainWindowClipboard::cancelled_job_adds_nothing()
@@ -348,10 +352,10 @@ void TestMainWindowClipboard::cancelled_job_adds_nothing()
     wait_for_job();
     QCOMPARE(clipboard()->total_row_count(), 2);
     QCOMPARE(window_->clipboard_area().estimated_bytes(), bytes);
-    QVERIFY(!window_->project_dirty);
-    QVERIFY(!window_->_project_tracking_suspended);
+    QVERIFY(!window_->project_shared().project_dirty);
+    QVERIFY(!window_->project_shared()._project_tracking_suspended);
     QVERIFY(!window_->clipboard_area().size_tracking_suspended());
-    QVERIFY(!window_->heavy_operation_is_active("clipboard_add"));
+    QVERIFY(!window_->services_shared().heavy_operation_is_active("clipboard_add"));
     QCOMPARE(toasts_.last(), QStringLiteral("Adding to the VELDRAN Clipboard was cancelled. No results were added."));
     // The lane is free again: the next addition runs.
     window_->add_concordance_rows_to_clipboard({3});
@@ -389,7 +393,8 @@ void TestMainWindowClipboard::large_addition_prompt()
     QVERIFY2(statement.contains(QStringLiteral("You are about to add as many as 100,000 results to the VELDRAN "
                                                "Clipboard.")),
              qPrintable(statement));
-    QCOMPARE(window_->clipboard_area().csv_export_job() != nullptr || window_->heavy_operation_is_active("csv_export"),
+    QCOMPARE(window_->clipboard_area().csv_export_job() != nullptr ||
+                 window_->services_shared().heavy_operation_is_active("csv_export"),
              exported);
     QCOMPARE(window_->clipboard_area().add_job() != nullptr, job_started);
     QCOMPARE(window_->clipboard_area().capacity_warning_shown(), job_started);
@@ -428,7 +433,7 @@ void TestMainWindowClipboard::deleting_selected_rows()
              QStringLiteral("The Clipboard cannot be changed while an addition or export is queued or running."));
     QCOMPARE(clipboard()->total_row_count(), 12);
     window_->cancel_queued_heavy_operation("clipboard_add");
-    window_->finish_heavy_operation("word_list");
+    window_->services_shared().finish_heavy_operation("word_list");
 
     window_->project_part().mark_project_clean();
     QCOMPARE(window_->clipboard_area().delete_selected_rows(), 3);
@@ -438,7 +443,7 @@ void TestMainWindowClipboard::deleting_selected_rows()
         tokens << clipboard()->index(row, 2).data().toString();
     }
     QCOMPARE(tokens, (QStringList{"w0", "w1", "w2", "w4", "w5", "w6", "w9", "w10", "w11"}));
-    QVERIFY(window_->project_dirty);
+    QVERIFY(window_->project_shared().project_dirty);
 }
 
 void TestMainWindowClipboard::appearance_pass_colours_the_clipboard()
@@ -478,7 +483,7 @@ void TestMainWindowClipboard::clearing()
     QCOMPARE(toasts_.takeLast(),
              QStringLiteral("The Clipboard cannot be cleared while an addition or export is queued or running."));
     window_->cancel_queued_heavy_operation("clipboard_export");
-    window_->finish_heavy_operation("word_list");
+    window_->services_shared().finish_heavy_operation("word_list");
     QCOMPARE(clipboard()->total_row_count(), 4);
 
     window_->clipboard_area().set_capacity_warning_shown(true);

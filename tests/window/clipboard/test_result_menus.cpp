@@ -4,7 +4,10 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
@@ -147,7 +150,7 @@ void TestResultMenus::init()
     window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
     exports_ = std::make_unique<QTemporaryDir>();
     QVERIFY(exports_->isValid());
-    QVERIFY(window_->set_configured_default_directory(exports_->path()));
+    QVERIFY(window_->services_shared().set_configured_default_directory(exports_->path()));
     // The concordance's exports write where the dialog proposes; the clipboard's stop at
     // the dialog, which names what they would write.
     window_->save_file_chooser = [this](QWidget *, const QString &, const QString &path, const QString &) {
@@ -192,7 +195,7 @@ QPoint TestResultMenus::row_point(int row) const
 
 QStringList TestResultMenus::clipboard_tokens() const
 {
-    veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
     QStringList tokens;
     for (std::int64_t row = 0; row < clipboard->total_row_count(); ++row) {
         tokens << clipboard->result_data(row, 2).toString();
@@ -281,9 +284,9 @@ void TestResultMenus::toggling_checks()
     QCOMPARE(window_->clipboard_area().toggle_selected_concordance_checks(), 3);
     QCOMPARE(model->checked_count(), 0);
     // Checking every result reaches other pages in one step; again, nothing changes.
-    QVERIFY(window_->select_all_concordance_results());
+    QVERIFY(window_->concordance_shared().select_all_concordance_results());
     QCOMPARE(model->checked_count(), 10);
-    QVERIFY(!window_->select_all_concordance_results());
+    QVERIFY(!window_->concordance_shared().select_all_concordance_results());
     // A model without the check column changes nothing.
     QStandardItemModel *plain = plain_model({{"A", "l", "t", "r", "s", "1"}}, window_.get());
     plain->setHorizontalHeaderItem(6, new QStandardItem(QStringLiteral("Checked")));
@@ -537,7 +540,7 @@ void TestResultMenus::clipboard_set_up()
         QCOMPARE(button->toolTip(), tooltip);
     }
     QStringList headers;
-    const QAbstractItemModel *clipboard = window_->table_results_to_export_model;
+    const QAbstractItemModel *clipboard = window_->transcript_shared().table_results_to_export_model;
     for (int column = 0; column < clipboard->columnCount(); ++column) {
         headers << clipboard->headerData(column, Qt::Horizontal).toString();
     }

@@ -5,7 +5,11 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/clipboard_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -101,8 +105,8 @@ void TestTableExport::init()
     toasts_.clear();
     dialog_starts_.clear();
     window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    window_->_local_now = [] { return QDateTime(QDate(2026, 3, 1), QTime(9, 5, 41)); };
-    QVERIFY(window_->set_configured_default_directory(folder_->path()));
+    window_->import_shared()._local_now = [] { return QDateTime(QDate(2026, 3, 1), QTime(9, 5, 41)); };
+    QVERIFY(window_->services_shared().set_configured_default_directory(folder_->path()));
 }
 
 void TestTableExport::cleanup()
@@ -251,9 +255,9 @@ void TestTableExport::immediate_and_sliced_exports()
     QVERIFY(window_->export_model_to_csv(&table, QStringLiteral("table.csv"), options, QString(),
                                          [&callbacks] { ++callbacks; }));
     QCOMPARE(window_->clipboard_area().csv_export_job() != nullptr, sliced);
-    QCOMPARE(window_->heavy_operation_is_active(QStringLiteral("csv_export")), sliced);
+    QCOMPARE(window_->services_shared().heavy_operation_is_active(QStringLiteral("csv_export")), sliced);
     QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
-    QVERIFY(!window_->heavy_operation_is_active(QStringLiteral("csv_export")));
+    QVERIFY(!window_->services_shared().heavy_operation_is_active(QStringLiteral("csv_export")));
     QCOMPARE(callbacks, 1);
     // A count of thousands is written without separators, the file named without its folder.
     QCOMPARE(toasts_, QStringList{QStringLiteral("Exported %1 row(s) to table.csv.").arg(rows)});
@@ -324,23 +328,23 @@ void TestTableExport::waiting_export_is_withdrawn()
     GeneratedResults concordance(5000);
     answer_dialog(folder_->filePath(QStringLiteral("waiting.csv")));
     QVERIFY(window_->export_model_to_csv(&concordance, QStringLiteral("c.csv")));
-    QVERIFY(window_->heavy_operation_is_queued(QStringLiteral("csv_export")));
+    QVERIFY(window_->services_shared().heavy_operation_is_queued(QStringLiteral("csv_export")));
     QCOMPARE(dialog_starts_.size(), 1);
     // Another table's export shares the key: it withdraws the waiting one, asking nothing.
     GeneratedResults word_list(2);
     toasts_.clear();
     QVERIFY(window_->export_model_to_csv(&word_list, QStringLiteral("w.csv")));
     QCOMPARE(dialog_starts_.size(), 1);
-    QVERIFY(!window_->heavy_operation_is_queued(QStringLiteral("csv_export")));
+    QVERIFY(!window_->services_shared().heavy_operation_is_queued(QStringLiteral("csv_export")));
     QCOMPARE(toasts_, QStringList{QStringLiteral("CSV export removed from the queue.")});
-    window_->finish_heavy_operation(QStringLiteral("word_list"));
+    window_->services_shared().finish_heavy_operation(QStringLiteral("word_list"));
     QTest::qWait(10);
     QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("waiting.csv"))));
 }
 
 void TestTableExport::rows_outside_the_shown_page()
 {
-    veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
     GeneratedResults table(1500);
     window_->table_results_concordance->setModel(&table);
     window_->add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, 1500), false, true);
@@ -394,7 +398,7 @@ void TestTableExport::failed_write()
 // is byte for byte what the immediate writer makes of the same rows.
 void TestTableExport::clipboard_export_through_the_job()
 {
-    veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
     const auto keyed = [](const QStringList &values) {
         veldran::ordered_json record = veldran::ordered_json::object();
         veldran::ordered_json texts = veldran::ordered_json::array();
@@ -414,10 +418,10 @@ void TestTableExport::clipboard_export_through_the_job()
     const QString destination = folder_->filePath(QStringLiteral("clipboard.csv"));
     answer_dialog(destination);
     QVERIFY(window_->export_clipboard());
-    QVERIFY(window_->heavy_operation_is_active(QStringLiteral("clipboard_export")));
+    QVERIFY(window_->services_shared().heavy_operation_is_active(QStringLiteral("clipboard_export")));
     QVERIFY(window_->clipboard_area().csv_export_job() != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
-    QVERIFY(!window_->heavy_operation_is_active(QStringLiteral("clipboard_export")));
+    QVERIFY(!window_->services_shared().heavy_operation_is_active(QStringLiteral("clipboard_export")));
     QCOMPARE(toasts_.last(), QStringLiteral("Exported 6001 row(s) to clipboard.csv."));
     const veldran::models::CsvSnapshot snapshot = veldran::models::model_csv_snapshot(clipboard);
     const QString immediate = folder_->filePath(QStringLiteral("immediate.csv"));
@@ -455,15 +459,17 @@ void TestTableExport::concordance_rows_keep_their_meaning_over_page_turns()
     model->set_page(0);
     QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().add_job() == nullptr, 60000);
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 6,000 results to the VELDRAN Clipboard.")));
-    QCOMPARE(window_->table_results_to_export_model->total_row_count(), 6000);
+    QCOMPARE(window_->transcript_shared().table_results_to_export_model->total_row_count(), 6000);
     QCOMPARE(model->checked_count(), 0);
 
     // Rows chosen on the shown page are the rows of that page, whichever page is shown later.
-    window_->reset_clipboard_model();
+    window_->clipboard_shared().reset_clipboard_model();
     model->set_page(2);
     window_->add_concordance_rows_to_clipboard({0, 999});
-    QCOMPARE(window_->table_results_to_export_model->index(0, 2).data().toString(), QStringLiteral("w2000"));
-    QCOMPARE(window_->table_results_to_export_model->index(1, 2).data().toString(), QStringLiteral("w2999"));
+    QCOMPARE(window_->transcript_shared().table_results_to_export_model->index(0, 2).data().toString(),
+             QStringLiteral("w2000"));
+    QCOMPARE(window_->transcript_shared().table_results_to_export_model->index(1, 2).data().toString(),
+             QStringLiteral("w2999"));
 }
 
 QTEST_MAIN(TestTableExport)

@@ -1,5 +1,6 @@
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
@@ -236,12 +237,12 @@ void TestConcordancePage::match_modes()
         }
         const int index = w.concordance_page().calm_match_combo->findText(value);
         QVERIFY2(index >= 0, qPrintable(value));
-        const int revision = w._project_revision;
+        const int revision = w.project_revision();
         w.concordance_page().calm_match_combo->setCurrentIndex(index);
         // Entering or leaving the marker search marks the project dirty itself.
         if (w.concordance_part().concordance_area().between_markers_active() != last_marker) {
             last_marker = w.concordance_part().concordance_area().between_markers_active();
-            QVERIFY(w._project_revision > revision);
+            QVERIFY(w.project_revision() > revision);
         }
     }
     QCOMPARE(w.concordance_page().calm_match_combo->currentText(), shown);
@@ -309,10 +310,10 @@ void TestConcordancePage::marker_limit_spin_reads_its_range()
 {
     QSpinBox *spin = window_->controls().calm_marker_limit_spin;
     QCOMPARE(spin->text(), QStringLiteral("Any length"));
-    const int revision = window_->_project_revision;
+    const int revision = window_->project_revision();
     spin->setValue(1);
     QCOMPARE(spin->text(), QStringLiteral("1 words"));
-    QVERIFY(window_->_project_revision > revision);
+    QVERIFY(window_->project_revision() > revision);
     spin->setValue(12000);
     QCOMPARE(spin->value(), 9999);
 }
@@ -457,14 +458,14 @@ void TestConcordancePage::header_refresh_connects_once()
     QTableView table;
     QStandardItemModel model(0, 2);
     table.setModel(&model);
-    QVERIFY(!w.sync_result_table_header(&table));
+    QVERIFY(!w.concordance_shared().sync_result_table_header(&table));
     QVERIFY(table.horizontalHeader()->isHidden());
-    QVERIFY(!w.sync_result_table_header(&table));
+    QVERIFY(!w.concordance_shared().sync_result_table_header(&table));
     model.appendRow({new QStandardItem(QStringLiteral("a")), new QStandardItem(QStringLiteral("b"))});
     QVERIFY(!table.horizontalHeader()->isHidden());
     model.removeRow(0);
     QVERIFY(table.horizontalHeader()->isHidden());
-    QVERIFY(!w.sync_result_table_header(nullptr));
+    QVERIFY(!w.concordance_shared().sync_result_table_header(nullptr));
 }
 
 void TestConcordancePage::column_widths_are_fitted_remembered_and_reset()
@@ -502,7 +503,7 @@ void TestConcordancePage::column_widths_are_fitted_remembered_and_reset()
 
     header->resizeSection(0, 150);
     QVERIFY(w.concordance_part().concordance_area().column_save_timer()->isActive());
-    w.reset_concordance_column_widths();
+    w.concordance_shared().reset_concordance_column_widths();
     QVERIFY(!w.concordance_part().concordance_area().column_save_timer()->isActive());
     QVERIFY(!w.concordance_part().concordance_area().column_proportions());
     QVERIFY(!Main::window_preferences()->contains(Main::CONCORDANCE_COLUMN_PROPORTIONS_KEY));
@@ -564,11 +565,11 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     QVERIFY(w.controls().calm_context_characters_button->isChecked());
 
     QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_words_button.data()), Qt::LeftButton);
-    const int revision = w._project_revision;
+    const int revision = w.project_revision();
     QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_apply_button.data()), Qt::LeftButton);
-    QCOMPARE(w.context_mode, QStringLiteral("words"));
+    QCOMPARE(w.concordance_shared().context_mode, QStringLiteral("words"));
     QCOMPARE(w.concordance_part().calm_context_width_button->text(), QStringLiteral("Context \u00b7 10 words/side"));
-    QVERIFY(w._project_revision > revision);
+    QVERIFY(w.project_revision() > revision);
     QCOMPARE(w.controls().spin_context_chars->value(), 80);
     QVERIFY(!w.controls().calm_context_popover->isVisible());
 
@@ -580,9 +581,9 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_reset_button.data()), Qt::LeftButton);
     QVERIFY(w.controls().calm_context_characters_button->isChecked());
     QCOMPARE(value->value(), 80);
-    QCOMPARE(w.context_mode, QStringLiteral("words"));
+    QCOMPARE(w.concordance_shared().context_mode, QStringLiteral("words"));
     w.concordance_part().apply_calm_context_width();
-    QCOMPARE(w.context_mode, QStringLiteral("characters"));
+    QCOMPARE(w.concordance_shared().context_mode, QStringLiteral("characters"));
     QCOMPARE(w.controls().spin_context_words->value(), 1);
 
     // With a search on screen the change goes to its results: while it runs, the unit
@@ -590,7 +591,7 @@ void TestConcordancePage::context_popover_drafts_and_applies()
     QThread search;
     search.start();
     w.concordance_part().concordance_area().set_search_thread(&search);
-    w.last_concordance_request = Main::ConcordanceRequest();
+    w.concordance_shared().last_concordance_request = Main::ConcordanceRequest();
     w.concordance_part().toggle_calm_context_popover();
     QTest::mouseClick(static_cast<QPushButton *>(w.controls().calm_context_words_button.data()), Qt::LeftButton);
     w.concordance_part().apply_calm_context_width();

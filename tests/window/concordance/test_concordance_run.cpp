@@ -4,8 +4,11 @@
 // waiting word; a request that fails after claiming the slot gives it back).
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -139,7 +142,7 @@ bool TestConcordanceRun::wait_idle()
     return QTest::qWaitFor(
         [this] {
             return window_->concordance_part().concordance_area().search_thread().isNull() &&
-                   !window_->heavy_operation_is_active(QStringLiteral("concordance"));
+                   !window_->services_shared().heavy_operation_is_active(QStringLiteral("concordance"));
         },
         30000);
 }
@@ -474,12 +477,12 @@ void TestConcordanceRun::clearing()
     window_->receive_concordance_results(7, 2, 0.1, rows_model());
     window_->set_completed_search_scope(QStringLiteral("All text files"), {QStringLiteral("a.txt")},
                                         QStringLiteral("files"), QStringLiteral("all"));
-    window_->last_concordance_request = Main::ConcordanceRequest();
+    window_->concordance_shared().last_concordance_request = Main::ConcordanceRequest();
 
     // A clipboard addition running refuses the clearing and changes nothing.
     window_->services_area().active_heavy_operation() = ServicesArea::HeavyOperationActive{
         QStringLiteral("clipboard_add"), QStringLiteral("Clipboard addition"), QStringLiteral("running"), 0.0};
-    QVERIFY(!window_->clear_results_conc());
+    QVERIFY(!window_->concordance_shared().clear_results_conc());
     QCOMPARE(toasts_.last(),
              QStringLiteral("Dududividur results cannot be cleared while they are being added to the Clipboard."));
     QVERIFY(window_->table_results_concordance->model() != nullptr);
@@ -487,12 +490,12 @@ void TestConcordanceRun::clearing()
     QCOMPARE(window_->concordance_part().concordance_area().request_id(), 7);
     window_->services_area().active_heavy_operation().reset();
 
-    QVERIFY(window_->clear_results_conc());
+    QVERIFY(window_->concordance_shared().clear_results_conc());
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
     QVERIFY(!window_->concordance_part().concordance_area().request_active());
     QCOMPARE(window_->concordance_part().concordance_area().request_id(), 8);
-    QVERIFY(!window_->last_completed_scope.has_value());
-    QVERIFY(!window_->last_concordance_request.has_value());
+    QVERIFY(!window_->concordance_shared().last_completed_scope.has_value());
+    QVERIFY(!window_->concordance_shared().last_concordance_request.has_value());
     QVERIFY(!window_->concordance_part().concordance_area().completion_timer()->isActive());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
@@ -501,7 +504,7 @@ void TestConcordanceRun::clearing()
     QVERIFY(window_->concordance_page().btn_scope_details->toolTip().isEmpty());
     QVERIFY(!window_->concordance_part().btn_scope_arrow->isEnabled());
     // Twice is harmless: the id moves on again.
-    QVERIFY(window_->clear_results_conc());
+    QVERIFY(window_->concordance_shared().clear_results_conc());
     QCOMPARE(window_->concordance_part().concordance_area().request_id(), 9);
 }
 
@@ -517,7 +520,7 @@ void TestConcordanceRun::completed_scope_and_popover()
     }
     window_->set_completed_search_scope(QStringLiteral("20 selected speakers"), details, QStringLiteral("speakers"),
                                         QStringLiteral("selected_speakers"));
-    QCOMPARE(window_->last_completed_scope->details, details);
+    QCOMPARE(window_->concordance_shared().last_completed_scope->details, details);
     auto *list = qobject_cast<QListWidget *>(window_->controls().scope_details_list.data());
     QCOMPARE(list->count(), 20);
     QCOMPARE(list->item(0)->text(), NO_SPEAKER_ASSIGNED_LABEL);
@@ -583,9 +586,9 @@ void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()
     QCOMPARE(gated_.gates.size(), std::size_t(1));
     QCOMPARE(button->text(), QStringLiteral("Cancel"));
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2026"));
-    QVERIFY(window_->heavy_operation_is_active(QStringLiteral("concordance")));
-    QCOMPARE(window_->last_completed_scope->summary, QStringLiteral("All text files"));
-    QCOMPARE(window_->last_concordance_request->query_pattern, QStringLiteral("\\bthe\\b"));
+    QVERIFY(window_->services_shared().heavy_operation_is_active(QStringLiteral("concordance")));
+    QCOMPARE(window_->concordance_shared().last_completed_scope->summary, QStringLiteral("All text files"));
+    QCOMPARE(window_->concordance_shared().last_concordance_request->query_pattern, QStringLiteral("\\bthe\\b"));
 
     // Cancel: cleared at once; Search again while the thread still runs queues one re-run.
     QTest::mouseClick(button, Qt::LeftButton);
@@ -633,8 +636,8 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
     QTest::keyClick(window_->lineEdit, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(window_->table_results_concordance->model() != nullptr, 30000);
     QVERIFY(wait_idle());
-    QCOMPARE(window_->last_concordance_request->options.value("case_sensitive", false), true);
-    QVERIFY(window_->last_concordance_request->include_comments);
+    QCOMPARE(window_->concordance_shared().last_concordance_request->options.value("case_sensitive", false), true);
+    QVERIFY(window_->concordance_shared().last_concordance_request->include_comments);
     auto *model = qobject_cast<ConcordanceTableModel *>(window_->table_results_concordance->model());
     QVERIFY(model != nullptr && model->total_row_count() > 0);
     QCOMPARE(model->context_words(), std::optional<int64_t>(3));
@@ -658,7 +661,7 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
     QVERIFY(wait_idle());
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
     model = qobject_cast<ConcordanceTableModel *>(window_->table_results_concordance->model());
-    QCOMPARE(window_->last_concordance_request->options.value("case_sensitive", true), false);
+    QCOMPARE(window_->concordance_shared().last_concordance_request->options.value("case_sensitive", true), false);
     QVERIFY(!model->context_words());
     QCOMPARE(model->context_characters(), int64_t(80));
 }
@@ -682,10 +685,10 @@ void TestConcordanceRun::queued_behind_another_heavy_operation()
     window_->concordance_part().execute_concordance_search();
     QCOMPARE(window_->concordance_part().concordance_area().request_id(), id);
     QVERIFY(gated_.gates.empty());
-    window_->finish_heavy_operation(QStringLiteral("word_list"));
+    window_->services_shared().finish_heavy_operation(QStringLiteral("word_list"));
     QTRY_COMPARE(gated_.gates.size(), std::size_t(1));
     QCOMPARE(window_->concordance_part().concordance_area().request_id(), id + 1);
-    QCOMPARE(window_->last_concordance_request->query_pattern, QStringLiteral("\\bcat\\b"));
+    QCOMPARE(window_->concordance_shared().last_concordance_request->query_pattern, QStringLiteral("\\bcat\\b"));
 }
 
 void TestConcordanceRun::failure_drops_a_waiting_word()
@@ -744,7 +747,7 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
     QVERIFY(window_->controls().calm_concordance_pager->isHidden());
     QVERIFY(!window_->concordance_page().calm_concordance_progress->isVisible());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
-    QVERIFY(!window_->heavy_operation_is_active(QStringLiteral("concordance")));
+    QVERIFY(!window_->services_shared().heavy_operation_is_active(QStringLiteral("concordance")));
     QVERIFY(!window_->concordance_part().concordance_area().request_active());
     QVERIFY(!window_->concordance_part().concordance_request_active());
     auto *button = qobject_cast<QPushButton *>(window_->controls().btn_execute_search.data());
@@ -753,7 +756,7 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
     // Another heavy operation can claim the slot at once.
     QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
                                              [] { return true; }));
-    window_->finish_heavy_operation(QStringLiteral("word_list"));
+    window_->services_shared().finish_heavy_operation(QStringLiteral("word_list"));
 }
 
 void TestConcordanceRun::checked_rows_to_clipboard()
@@ -783,7 +786,7 @@ void TestConcordanceRun::checked_rows_to_clipboard()
     model->set_result_check_state(0, Qt::Checked);
     model->set_result_check_state(2, Qt::Checked);
     QCOMPARE(window_->concordance_part().transfer_checked_rows(), 1);
-    QTRY_COMPARE(window_->table_results_to_export_model->rowCount(), 2);
+    QTRY_COMPARE(window_->transcript_shared().table_results_to_export_model->rowCount(), 2);
     QCOMPARE(model->checked_count(), 0);
 }
 

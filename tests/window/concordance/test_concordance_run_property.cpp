@@ -5,8 +5,11 @@
 // at the end every model a worker made has been deleted.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
@@ -104,7 +107,7 @@ void TestConcordanceRunProperty::random_sequences()
         table = table.appended(
             veldran::build_corpus_rows(name, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))));
     }
-    window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(std::move(table));
+    window.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(std::move(table));
     window.listview_files_conc->addItems(names);
     window.lineEdit->setText(QStringLiteral("the"));
     veldran::test::GatedWorkers gated;
@@ -195,7 +198,8 @@ void TestConcordanceRunProperty::random_sequences()
                          window.concordance_part().concordance_area().request_id(),
                      qPrintable(where));
         }
-        QVERIFY2(window.heavy_operation_is_active(QStringLiteral("concordance")) == alive, qPrintable(where));
+        QVERIFY2(window.services_shared().heavy_operation_is_active(QStringLiteral("concordance")) == alive,
+                 qPrintable(where));
         QVERIFY2(button->text() == model.text(),
                  qPrintable(where + QStringLiteral(": ") + button->text() + QStringLiteral(" vs ") + model.text()));
         QVERIFY2(button->isEnabled() == model.enabled(), qPrintable(where));
@@ -208,12 +212,12 @@ void TestConcordanceRunProperty::random_sequences()
         QVERIFY(settle());
     }
     QVERIFY(window.concordance_part().concordance_area().search_thread().isNull());
-    QVERIFY(window.clear_results_conc());
+    QVERIFY(window.concordance_shared().clear_results_conc());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const QPointer<QObject> &made : *gated.models) {
         QVERIFY(made.isNull());
     }
-    QVERIFY(!window.heavy_operation_is_active(QStringLiteral("concordance")));
+    QVERIFY(!window.services_shared().heavy_operation_is_active(QStringLiteral("concordance")));
     QCOMPARE(script.failures(), QStringList());
 }
 

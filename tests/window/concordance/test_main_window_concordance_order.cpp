@@ -4,7 +4,9 @@
 
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -151,7 +153,7 @@ void TestMainWindowConcordanceOrder::init()
     model_->setParent(window_->table_results_concordance);
     new QAbstractItemModelTester(model_, QAbstractItemModelTester::FailureReportingMode::QtTest, model_);
     window_->table_results_concordance->setModel(model_);
-    window_->reset_concordance_sort_state();
+    window_->concordance_shared().reset_concordance_sort_state();
     window_->resize(1200, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -279,7 +281,7 @@ void TestMainWindowConcordanceOrder::refusals()
     running.wait();
     window_->concordance_part().concordance_area().set_search_thread(nullptr);
     window_->concordance_part().concordance_area().set_search_worker(&running);
-    QVERIFY(!window_->concordance_search_running());
+    QVERIFY(!window_->concordance_shared().concordance_search_running());
     QVERIFY(window_->concordance_part().concordance_area().search_worker().isNull());
 
     // An export or clipboard addition running or queued names rows by position.
@@ -322,7 +324,7 @@ void TestMainWindowConcordanceOrder::one_result_is_not_sorted()
     QCOMPARE(indicator(), QStringLiteral("4 0"));
     QCOMPARE(resets.count(), 0);
     QCOMPARE(window_->concordance_part().concordance_area().sort_column(), std::optional<int>(4));
-    window_->reset_concordance_sort_state();
+    window_->concordance_shared().reset_concordance_sort_state();
     QCOMPARE(indicator(), QStringLiteral("-1 0"));
     QVERIFY(!window_->concordance_part().concordance_area().sort_column());
 }
@@ -358,7 +360,7 @@ void TestMainWindowConcordanceOrder::export_of_checked_rows()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QVERIFY(window_->set_configured_default_directory(folder.path()));
+    QVERIFY(window_->services_shared().set_configured_default_directory(folder.path()));
     // The dialog takes the proposed path as it stands.
     QStringList chosen;
     window_->save_file_chooser = [&chosen](QWidget *, const QString &, const QString &path, const QString &) {
@@ -424,15 +426,15 @@ void TestMainWindowConcordanceOrder::message_filter_is_installed_once()
 
 void TestMainWindowConcordanceOrder::stop_thread()
 {
-    window_->stop_thread(nullptr);
+    window_->concordance_shared().stop_thread(nullptr);
     QPointer<QThread> finished = new QThread;
     finished->start();
     finished->quit();
     finished->wait();
-    window_->stop_thread(finished);
+    window_->concordance_shared().stop_thread(finished);
     QPointer<QThread> running = new QThread;
     running->start();
-    window_->stop_thread(running);
+    window_->concordance_shared().stop_thread(running);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(finished.isNull());
     QVERIFY(running.isNull());

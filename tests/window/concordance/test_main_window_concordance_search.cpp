@@ -3,6 +3,7 @@
 // search's, and takes clicks on its headings and export button as a user gives them.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/services/services_part.h"
 
@@ -100,7 +101,7 @@ void TestMainWindowConcordanceSearch::search_results_are_shown()
     QCOMPARE(model->thread(), qApp->thread());
     QCOMPARE(model->parent(), window_->table_results_concordance);
     QVERIFY(window_->concordance_part().concordance_area().search_worker().isNull());
-    QVERIFY(!window_->concordance_search_running());
+    QVERIFY(!window_->concordance_shared().concordance_search_running());
     const int64_t first_count = model->total_row_count();
     QVERIFY(first_count >= 8);
     new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);

@@ -2,7 +2,9 @@
 // with word boundaries prepared in the background.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
@@ -227,9 +229,9 @@ void TestMainWindowContextControls::header_after_construction()
     QCOMPARE(w.concordance_part().btn_scope_arrow->arrowType(), Qt::RightArrow);
     QCOMPARE(w.label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(w.label_time_taken->text(), QStringLiteral("Time: \u2014"));
-    QCOMPARE(w.live_search_scope_mode, QStringLiteral("all"));
-    QVERIFY(!w.last_completed_scope);
-    QCOMPARE(w.context_mode, QStringLiteral("characters"));
+    QCOMPARE(w.concordance_shared().live_search_scope_mode, QStringLiteral("all"));
+    QVERIFY(!w.concordance_shared().last_completed_scope);
+    QCOMPARE(w.concordance_shared().context_mode, QStringLiteral("characters"));
     QCOMPARE(w.controls().spin_context_words->minimum(), 1);
     QCOMPARE(w.controls().spin_context_words->maximum(), 200);
     QCOMPARE(w.controls().spin_context_words->value(), 10);
@@ -279,7 +281,7 @@ void TestMainWindowContextControls::option_box_connections()
     // A click on the concordance box changes the project's rule; the partial-word box
     // rewrites the phrase status.
     window_->concordance_page().check_keep_apostrophes->click();
-    QVERIFY(window_->keep_apostrophe_forms);
+    QVERIFY(window_->concordance_shared().keep_apostrophe_forms);
     window_->lineEdit->setText(QStringLiteral("red house"));
     QCOMPARE(window_->concordance_page().phrase_search_label->text(), QStringLiteral("Exact phrase search"));
     window_->controls().check_partial_final_word->click();
@@ -315,7 +317,7 @@ void TestMainWindowContextControls::context_without_results()
 
     window_->project_part().mark_project_clean();
     if (request) {
-        window_->last_concordance_request = Main::ConcordanceRequest{};
+        window_->concordance_shared().last_concordance_request = Main::ConcordanceRequest{};
     }
     QThread thread;
     if (running) {
@@ -330,8 +332,8 @@ void TestMainWindowContextControls::context_without_results()
         window_->concordance_part().concordance_area().set_search_thread(nullptr);
     }
     QTEST(result, "result");
-    QTEST(window_->context_mode, "context_mode");
-    QTEST(window_->project_dirty, "dirty");
+    QTEST(window_->concordance_shared().context_mode, "context_mode");
+    QTEST(window_->project_shared().project_dirty, "dirty");
     QTEST(window_->concordance_part().concordance_area().pending_context().value_or(QString()), "pending");
 }
 
@@ -397,7 +399,7 @@ void TestMainWindowContextControls::stale_preparations_are_dropped()
     } else if (meanwhile == QLatin1String("search")) {
         window_->concordance_part().concordance_area().next_request();
     } else if (meanwhile == QLatin1String("rule")) {
-        window_->keep_apostrophe_forms = true;
+        window_->concordance_shared().keep_apostrophe_forms = true;
     } else {
         window_->concordance_part().concordance_area().cancel_concordance_word_context_preparation();
     }
@@ -420,7 +422,7 @@ void TestMainWindowContextControls::a_failed_preparation_is_reported()
     window_->concordance_part().concordance_area().word_context_outcome()->finish({}, true);
     QTRY_COMPARE(script_->answered(), 1);
     QVERIFY(!model->context_words());
-    QCOMPARE(window_->context_mode, QStringLiteral("words"));
+    QCOMPARE(window_->concordance_shared().context_mode, QStringLiteral("words"));
     gate_.release();
     // The next request starts afresh.
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
@@ -442,7 +444,7 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
         ++installs;
         // Installed only for the shown model, in words, at the count now asked for.
         QCOMPARE(window_->concordance_part().concordance_results_model(), model);
-        QCOMPARE(window_->context_mode, QStringLiteral("words"));
+        QCOMPARE(window_->concordance_shared().context_mode, QStringLiteral("words"));
         QCOMPARE(model->context_words(), std::optional<int64_t>(window_->controls().spin_context_words->value()));
     };
 
@@ -457,7 +459,7 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
             window_->update_context_results(QStringLiteral("characters"));
             break;
         case 3:  // the apostrophe rule changes and the context is counted again
-            window_->keep_apostrophe_forms = !window_->keep_apostrophe_forms;
+            window_->concordance_shared().keep_apostrophe_forms = !window_->concordance_shared().keep_apostrophe_forms;
             window_->update_context_results();
             break;
         case 4:  // a new search, in the unit now chosen

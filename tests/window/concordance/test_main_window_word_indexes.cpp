@@ -2,7 +2,10 @@
 // background, and cached indexes carried across corpus changes.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 
 #include "support/window/stand_in_window.h"
 #include "window/core/word_index_caches.h"
@@ -46,12 +49,14 @@ CacheKey key_at(int revision, bool keep_apostrophes = false, bool case_sensitive
 void load_corpus(Main &window, const Texts &texts)
 {
     veldran::test::put_texts(window, texts);
-    window.actual_speaker_code_names = window.combined_files_lines->speaker_codes();
+    window.project_shared().actual_speaker_code_names =
+        window.transcript_shared().combined_files_lines->speaker_codes();
 }
 
 IndexContent fresh_content(const Main &window, const CacheKey &key)
 {
-    return content_of(*CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1), false);
+    return content_of(*CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1),
+                      false);
 }
 
 // The same corpus content, however the index got there (its ids and orders differ).
@@ -149,8 +154,8 @@ void TestMainWindowWordIndexes::init() { QDir(home_.filePath("cache")).removeRec
 
 void TestMainWindowWordIndexes::save_project(Main &window)
 {
-    window.veldran_file_name = home_.filePath("study.veldran");
-    window._last_saved_corpus_revision = window._corpus_revision;
+    window.project_shared().veldran_file_name = home_.filePath("study.veldran");
+    window.project_shared()._last_saved_corpus_revision = window.concordance_shared()._corpus_revision;
 }
 
 void TestMainWindowWordIndexes::baseline_keys_data()
@@ -177,12 +182,12 @@ void TestMainWindowWordIndexes::baseline_keys()
     QFETCH(CacheKey, key);
 
     Main window;
-    window._corpus_revision = revision;
-    window.keep_apostrophe_forms = keep_apostrophes;
+    window.concordance_shared()._corpus_revision = revision;
+    window.concordance_shared().keep_apostrophe_forms = keep_apostrophes;
     word_list_case_box(window)->setChecked(case_checked);
     std::optional<Main::WordListAnalysisOptions> options;
     if (ngram != 99) {
-        options = window.current_word_list_analysis_options();
+        options = window.concordance_shared().current_word_list_analysis_options();
         options->ngram_size = ngram;
     }
     QVERIFY(window.word_list_baseline_cache_key(options) == key);
@@ -216,10 +221,10 @@ void TestMainWindowWordIndexes::hand_over()
     if (saved) {
         save_project(window);
     }
-    Main::WordListAnalysisOptions options = window.current_word_list_analysis_options();
+    Main::WordListAnalysisOptions options = window.concordance_shared().current_word_list_analysis_options();
     options.ngram_size = ngram;
     const CacheKey key = window.word_list_baseline_cache_key(options);
-    const auto index = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
+    const auto index = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
     window.word_index_caches().corpus_baselines()[key] = {8, 6};
     if (cached) {
         window.word_index_caches().indexes()[key] = index;
@@ -266,7 +271,7 @@ void TestMainWindowWordIndexes::payloads()
 
     veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
-    window._corpus_revision = 3;
+    window.concordance_shared()._corpus_revision = 3;
     save_project(window);
     const CountingWriter counter;
     window.index_writer = counter.writer();
@@ -275,11 +280,11 @@ void TestMainWindowWordIndexes::payloads()
     const CacheKey current = key_at(3);
     std::shared_ptr<CorpusWordIndex> built;
     if (index != QLatin1String("none")) {
-        built = CorpusWordIndex::build(*window.combined_files_lines,
+        built = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines,
                                        index == QLatin1String("same") ? key : key_at(3, true), Retention(), 1);
     }
-    window.cache_word_list_baseline_payload(key, Main::CorpusTotals{total, unique}, built);
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().cache_word_list_baseline_payload(key, Main::CorpusTotals{total, unique}, built);
+    window.concordance_shared().shutdown_word_count_index_cache();
 
     QCOMPARE(window.word_index_caches().corpus_baselines().count(current) == 1, totals_cached);
     QCOMPARE(window.word_index_caches().indexes().count(current) == 1, index_cached);
@@ -294,22 +299,22 @@ void TestMainWindowWordIndexes::captured_request_is_frozen()
     Main window;
     load_corpus(window, FIXTURE);
     window.radio_sort_frequency->setChecked(true);
-    const Main::WordListRequest request = window.capture_word_list_request();
+    const Main::WordListRequest request = window.concordance_shared().capture_word_list_request();
 
     const Main::WordListGenerationScope whole_corpus;
     QVERIFY(request.generation_scope == whole_corpus);
     QVERIFY(request.sort_by_frequency);
-    QCOMPARE(request.dataframe.get(), window.combined_files_lines.get());
+    QCOMPARE(request.dataframe.get(), window.transcript_shared().combined_files_lines.get());
     QVERIFY(request.baseline_worker_options.word_list_baseline_cache_key == key_at(0));
 
     // What changes after the click reaches the next request only.
-    window.active_analysis_scope.mode = QStringLiteral("selected_files");
-    window.active_analysis_scope.details = QStringList{"a.txt"};
+    window.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
+    window.concordance_shared().active_analysis_scope.details = QStringList{"a.txt"};
     word_list_case_box(window)->setChecked(true);
     window.mark_corpus_statistics_stale();
     QVERIFY(request.generation_scope == whole_corpus);
     QVERIFY(request.baseline_worker_options.word_list_baseline_cache_key == key_at(0));
-    const Main::WordListRequest next = window.capture_word_list_request();
+    const Main::WordListRequest next = window.concordance_shared().capture_word_list_request();
     QCOMPARE(next.generation_scope.details, QStringList{"a.txt"});
     QVERIFY(next.generation_scope.word_list_case_sensitive);
     QVERIFY(next.baseline_worker_options.word_list_baseline_cache_key == key_at(1, false, true));
@@ -325,12 +330,12 @@ void TestMainWindowWordIndexes::signature_follows_the_window()
 
     // The last signature is kept, yet a changed stored hash or speaker code makes a new one.
     QCOMPARE(window.corpus_word_index_signature(), signature);
-    const QStringList codes = window.actual_speaker_code_names;
-    window.actual_speaker_code_names << QStringLiteral("NEW");
+    const QStringList codes = window.project_shared().actual_speaker_code_names;
+    window.project_shared().actual_speaker_code_names << QStringLiteral("NEW");
     QVERIFY(window.corpus_word_index_signature() != signature);
-    window.actual_speaker_code_names = codes;
+    window.project_shared().actual_speaker_code_names = codes;
     QCOMPARE(window.corpus_word_index_signature(), signature);
-    veldran::ordered_json &record = window.import_metadata.begin()->second;
+    veldran::ordered_json &record = window.transcript_shared().import_metadata.begin()->second;
     const veldran::ordered_json stored = record["content_sha256"];
     record["content_sha256"] = std::string(64, 'a');
     QVERIFY(window.corpus_word_index_signature() != signature);
@@ -356,12 +361,12 @@ void TestMainWindowWordIndexes::signature_follows_the_window()
     // The cache path: none without a project file, one file for every revision, and the
     // path's letter case does not matter.
     QVERIFY(!window.concordance_part().word_count_index_cache_path(key_at(0)));
-    window.veldran_file_name = home_.filePath("Study.veldran");
+    window.project_shared().veldran_file_name = home_.filePath("Study.veldran");
     const std::optional<QString> path = window.concordance_part().word_count_index_cache_path(key_at(0));
     QVERIFY(path);
     QCOMPARE(window.concordance_part().word_count_index_cache_path(key_at(7)), path);
     QVERIFY(window.concordance_part().word_count_index_cache_path(key_at(0, true)) != path);
-    window.veldran_file_name = home_.filePath("study.VELDRAN");
+    window.project_shared().veldran_file_name = home_.filePath("study.VELDRAN");
     QCOMPARE(window.concordance_part().word_count_index_cache_path(key_at(0)), path);
     QCOMPARE(QFileInfo(*path).fileName().size(), 50);
 }
@@ -374,11 +379,11 @@ void TestMainWindowWordIndexes::whole_index_writes()
     const CountingWriter counter;
     window.index_writer = counter.writer();
     const CacheKey key = key_at(0);
-    const auto index = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
+    const auto index = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
 
     QVERIFY(window.concordance_part().persist_word_count_index(index));
     QVERIFY(window.concordance_part().persist_word_count_index(index));  // already scheduled: no second writer
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().shutdown_word_count_index_cache();
     QCOMPARE(window.concordance_part().running_word_count_index_writers(), 0);
     QCOMPARE(counter.writes->load(), 1);
     const QString path = *window.concordance_part().word_count_index_cache_path(key);
@@ -391,7 +396,7 @@ void TestMainWindowWordIndexes::whole_index_writes()
     // set has forgotten it.
     window.word_index_caches().scheduled_index_writes().clear();
     QVERIFY(window.concordance_part().persist_word_count_index(loaded));
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().shutdown_word_count_index_cache();
     QCOMPARE(counter.writes->load(), 1);
     QCOMPARE(window.word_index_caches().scheduled_index_writes().count({path, signature}), size_t(1));
 
@@ -399,7 +404,7 @@ void TestMainWindowWordIndexes::whole_index_writes()
     window.word_index_caches().scheduled_index_writes().clear();
     QVERIFY(QFile::remove(path));
     QVERIFY(window.concordance_part().persist_word_count_index(loaded));
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().shutdown_word_count_index_cache();
     QCOMPARE(counter.writes->load(), 2);
     QVERIFY(QFileInfo::exists(path));
 }
@@ -410,8 +415,9 @@ void TestMainWindowWordIndexes::writes_follow_the_save_state()
     load_corpus(window, FIXTURE);
     const CountingWriter counter;
     window.index_writer = counter.writer();
-    window.veldran_file_name = home_.filePath("study.veldran");
-    const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
+    window.project_shared().veldran_file_name = home_.filePath("study.veldran");
+    const auto index =
+        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
 
     // Never saved.
     QVERIFY(!window.concordance_part().persist_word_count_index(index));
@@ -426,10 +432,11 @@ void TestMainWindowWordIndexes::writes_follow_the_save_state()
     save_project(window);
     window.word_index_caches().indexes()[key_at(0)] = index;
     window.word_index_caches().indexes()[CacheKey()] = index;
-    const auto current = CorpusWordIndex::build(*window.combined_files_lines, key_at(1), Retention(), 1);
+    const auto current =
+        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(1), Retention(), 1);
     window.word_index_caches().indexes()[key_at(1)] = current;
-    window.persist_current_word_count_indexes();
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().persist_current_word_count_indexes();
+    window.concordance_shared().shutdown_word_count_index_cache();
     QCOMPARE(counter.writes->load(), 1);
     QVERIFY(CorpusWordIndex::load(*window.concordance_part().word_count_index_cache_path(key_at(1)), key_at(1),
                                   *window.corpus_word_index_signature()));
@@ -440,7 +447,8 @@ void TestMainWindowWordIndexes::failed_and_compact_writes()
     veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
     save_project(window);
-    const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
+    const auto index =
+        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
     std::atomic<int> attempts{0};
     window.index_writer = [&attempts](CorpusWordIndex &, const CacheKey &, const QString &, const QString &) -> bool {
         if (++attempts == 1) {
@@ -451,7 +459,7 @@ void TestMainWindowWordIndexes::failed_and_compact_writes()
     // Each failure takes its marker away, so the next request tries again.
     for (int round = 1; round <= 3; ++round) {
         QVERIFY(window.concordance_part().persist_word_count_index(index));
-        window.shutdown_word_count_index_cache();
+        window.concordance_shared().shutdown_word_count_index_cache();
         QCOMPARE(attempts.load(), round);
         QVERIFY(window.word_index_caches().scheduled_index_writes().empty());
     }
@@ -463,7 +471,7 @@ void TestMainWindowWordIndexes::write_refused_after_a_corpus_change()
     load_corpus(window, FIXTURE);
     save_project(window);
     const CacheKey key = key_at(0);
-    const auto index = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
+    const auto index = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
     window.word_index_caches().indexes()[key] = index;
     QSemaphore gate;
     window.index_writer = [&gate](CorpusWordIndex &target, const CacheKey &requested, const QString &path,
@@ -480,7 +488,7 @@ void TestMainWindowWordIndexes::write_refused_after_a_corpus_change()
     window.mark_corpus_statistics_stale(false, change_of(R"({"kind":"replace_files","file_names":["b.txt"]})"));
     QCOMPARE(window.word_index_caches().indexes().count(key_at(1)), size_t(1));
     gate.release();
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().shutdown_word_count_index_cache();
 
     // The old signature never names the changed index: a reopened unsaved project would
     // load it as the old corpus.
@@ -515,10 +523,12 @@ void TestMainWindowWordIndexes::postings_markers()
         ++started;
         return true;
     };
-    const auto unsaved = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
+    const auto unsaved =
+        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
     QVERIFY(!window.concordance_part().persist_word_count_postings(unsaved, QStringLiteral("cat")));  // no cache file
 
-    const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
+    const auto index =
+        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
     index->save(home_.filePath("cache/word-index.sqlite3"), *window.corpus_word_index_signature());
     const auto entries = [](const QStringList &tokens) {
         std::vector<std::optional<QString>> list;
@@ -530,7 +540,7 @@ void TestMainWindowWordIndexes::postings_markers()
     QVERIFY(first.size() == 1 ? window.concordance_part().persist_word_count_postings(index, first.front())
                               : window.concordance_part().persist_word_count_postings(index, entries(first)));
     QTEST(window.concordance_part().persist_word_count_postings(index, entries(second)), "second_result");
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().shutdown_word_count_index_cache();
     QCOMPARE(started.load(), writers);
 }
 
@@ -538,7 +548,8 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
 {
     Main window;
     load_corpus(window, FIXTURE);
-    const auto index = CorpusWordIndex::build(*window.combined_files_lines, key_at(0), Retention(), 1);
+    const auto index =
+        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
     index->save(home_.filePath("cache/word-index.sqlite3"), *window.corpus_word_index_signature());
     window.word_index_caches().indexes()[key_at(0)] = index;
     {
@@ -546,8 +557,9 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
         const QSignalBlocker blocker(window.listview_files_conc);
         window.listview_files_conc->item(1)->setText(QStringLiteral("c.txt"));
     }
-    window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
-        window.combined_files_lines->with_text_renamed(QStringLiteral("b.txt"), QStringLiteral("c.txt")));
+    window.transcript_shared().combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(window.transcript_shared().combined_files_lines->with_text_renamed(
+            QStringLiteral("b.txt"), QStringLiteral("c.txt")));
     window.mark_corpus_statistics_stale(false,
                                         change_of(R"({"kind":"rename_file","old_name":"b.txt","new_name":"c.txt"})"));
     QCOMPARE(window.word_index_caches().indexes().count(key_at(1)), size_t(1));
@@ -563,7 +575,8 @@ void TestMainWindowWordIndexes::random_requests_one_writer_per_marker()
     std::mt19937 random(20261217);
     std::vector<std::shared_ptr<CorpusWordIndex>> indexes;
     for (const CacheKey &key : {key_at(0), key_at(0, true), key_at(0, false, true)}) {
-        indexes.push_back(CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1));
+        indexes.push_back(
+            CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1));
     }
     for (size_t i = 0; i < indexes.size(); ++i) {
         indexes[i]->save(home_.filePath(QStringLiteral("cache/postings-%1.sqlite3").arg(i)),
@@ -614,11 +627,11 @@ void TestMainWindowWordIndexes::random_requests_one_writer_per_marker()
             break;
         }
         default:
-            window.shutdown_word_count_index_cache();
+            window.concordance_shared().shutdown_word_count_index_cache();
             QCOMPARE(window.concordance_part().running_word_count_index_writers(), 0);
         }
     }
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().shutdown_word_count_index_cache();
     QCOMPARE(window.concordance_part().running_word_count_index_writers(), 0);
     QVERIFY(!overlap);
 }
@@ -658,12 +671,12 @@ void TestMainWindowWordIndexes::carries()
     const std::vector<CacheKey> keys{key_at(0), key_at(0, true)};
     for (const CacheKey &key : keys) {
         window.word_index_caches().indexes()[key] =
-            CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
+            CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
         window.word_index_caches().corpus_baselines()[key] = {1, 1};
     }
     // An index of an older revision and totals without an index go either way.
     window.word_index_caches().indexes()[key_at(-1)] =
-        CorpusWordIndex::build(*window.combined_files_lines, key_at(-1), Retention(), 1);
+        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(-1), Retention(), 1);
     window.word_index_caches().corpus_baselines()[key_at(0, false, true)] = {9, 9};
 
     load_corpus(window, texts);
@@ -711,10 +724,10 @@ void TestMainWindowWordIndexes::random_changes_keep_indexes_true()
         // Several keys cached now and then, as analyses hand their indexes back.
         if (window.word_index_caches().indexes().empty() || std::uniform_int_distribution<int>(0, 4)(random) == 0) {
             for (const bool keep : {false, true}) {
-                const CacheKey key =
-                    key_at(window._corpus_revision, keep, std::uniform_int_distribution<int>(0, 1)(random) == 1);
+                const CacheKey key = key_at(window.concordance_shared()._corpus_revision, keep,
+                                            std::uniform_int_distribution<int>(0, 1)(random) == 1);
                 window.word_index_caches().indexes()[key] =
-                    CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
+                    CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
             }
         }
         const int pick = std::uniform_int_distribution<int>(0, static_cast<int>(texts.size()) - 1)(random);
@@ -776,7 +789,7 @@ void TestMainWindowWordIndexes::random_changes_keep_indexes_true()
 
         // Either every cached index is exactly a fresh build under its key, or none is cached.
         for (const auto &[key, index] : window.word_index_caches().indexes()) {
-            QCOMPARE(static_cast<int>(key.front().value), window._corpus_revision);
+            QCOMPARE(static_cast<int>(key.front().value), window.concordance_shared()._corpus_revision);
             compare_contents(content_of(*index), fresh_content(window, key));
             if (QTest::currentTestFailed()) {
                 qWarning() << "step" << step << QString::fromStdString(change.dump());
@@ -796,9 +809,9 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
     QVERIFY(!window.prepare_word_indexes_for_corpus_change());  // no cache file yet
 
     const CacheKey key = key_at(0);
-    const auto saved = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 1);
+    const auto saved = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
     QVERIFY(window.concordance_part().persist_word_count_index(saved));
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().shutdown_word_count_index_cache();
     window.word_index_caches().scheduled_index_writes().clear();
 
     // The text is renamed in the list first; the saved index knows its old name.
@@ -842,9 +855,9 @@ void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
     load_corpus(window, texts);
     save_project(window);
     const CacheKey key = key_at(0);
-    const auto saved = CorpusWordIndex::build(*window.combined_files_lines, key, Retention(), 0);
+    const auto saved = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 0);
     QVERIFY(window.concordance_part().persist_word_count_index(saved));
-    window.shutdown_word_count_index_cache();
+    window.concordance_shared().shutdown_word_count_index_cache();
     window.word_index_caches().scheduled_index_writes().clear();
     const QString path = *window.concordance_part().word_count_index_cache_path(key);
     QByteArray bundle;

@@ -2,8 +2,11 @@
 // hints a word or a sequence search receives from the shown list.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/word_list_shared.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
@@ -123,7 +126,7 @@ void TestMainWindowWordSearch::init()
     window_ = std::make_unique<veldran::test::StandInWindow>();
     script_ = std::make_unique<PromptScript>();
     window_->services_part().set_prompt_answerer(script_->answerer());
-    window_->add_corpus_file_item(QStringLiteral("a.txt"));
+    window_->import_shared().add_corpus_file_item(QStringLiteral("a.txt"));
 
     // A single-word list counted without letter case over the whole corpus, now.
     model_ = std::make_unique<WordListTableModel>(
@@ -148,7 +151,7 @@ void TestMainWindowWordSearch::init()
     model_->word_match_spans = veldran::word_list_analysis::held_match_spans(spans_);
     model_->word_source_cache = sources_;
     window_->word_list_area().set_generation_stale(false);
-    window_->word_list_area().set_generated_scope(window_->word_list_generation_scope());
+    window_->word_list_area().set_generated_scope(window_->concordance_shared().word_list_generation_scope());
     calls_.clear();
     searches_.fields.clear();
 
@@ -269,10 +272,10 @@ void TestMainWindowWordSearch::word_hints()
     } else if (situation == QLatin1String("stale")) {
         window_->word_list_area().set_generation_stale(true);
     } else if (situation == QLatin1String("scope")) {
-        window_->active_analysis_scope.mode = QStringLiteral("selected_files");
-        window_->active_analysis_scope.details = QStringList{"a.txt"};
+        window_->concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
+        window_->concordance_shared().active_analysis_scope.details = QStringList{"a.txt"};
     } else if (situation == QLatin1String("apostrophes")) {
-        window_->keep_apostrophe_forms = true;
+        window_->concordance_shared().keep_apostrophe_forms = true;
     } else if (situation == QLatin1String("ungenerated")) {
         window_->word_list_area().set_generated_scope(std::nullopt);
     } else if (situation == QLatin1String("renamed")) {
@@ -321,7 +324,7 @@ void TestMainWindowWordSearch::hint_fields_cleared_when_the_search_cannot_start(
         sequences.setData(sequences.index(0, 0), QStringLiteral("you know"));
         return sequences.index(0, 1);
     }();
-    window_->activate_sequence_concordance(row);
+    window_->concordance_shared().activate_sequence_concordance(row);
     QCOMPARE(script_->answered(), 2);
     QVERIFY(!window_->concordance_part().concordance_area().next_phrase_anchor_spans() &&
             !window_->concordance_part().concordance_area().next_source_cache());
@@ -435,7 +438,7 @@ void TestMainWindowWordSearch::sequence_hints()
     sequences.setData(sequences.index(0, 0), QStringLiteral(" ") + sequence + QStringLiteral(" "));
     sequences.setData(sequences.index(0, 1), 3);
 
-    window_->activate_sequence_concordance(sequences.index(0, 1));
+    window_->concordance_shared().activate_sequence_concordance(sequences.index(0, 1));
 
     QCOMPARE(calls_.size(), 1);
     QCOMPARE(calls_[0].query, sequence);
@@ -535,7 +538,7 @@ void TestMainWindowWordSearch::typeahead_keys()
     QTEST(window_->word_list_area().typeahead_text(), "buffer");
     QListWidgetItem *current = window_->listview_lateral_wordlist->currentItem();
     QTEST(current != nullptr ? current->text() : QString(), "current");
-    QTEST(window_->_word_list_keyboard_navigating, "navigating");
+    QTEST(window_->word_list_shared()._word_list_keyboard_navigating, "navigating");
     QCOMPARE(window_->word_list_part().word_list_typeahead_timer->isActive(),
              !window_->word_list_area().typeahead_text().isEmpty());
     // No key of a sequence starts a browse by itself.
@@ -550,7 +553,7 @@ void TestMainWindowWordSearch::typeahead_finish_browses_once()
         press(Qt::Key_B, QStringLiteral("b"));
         window_->word_list_part().finish_word_list_typeahead();
         QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
-        QVERIFY(!window_->_word_list_keyboard_navigating);
+        QVERIFY(!window_->word_list_shared()._word_list_keyboard_navigating);
         QCOMPARE(window_->controls().word_list_browse_timer->isActive(), shown);
         window_->controls().word_list_browse_timer->stop();
     }
@@ -582,7 +585,7 @@ void TestMainWindowWordSearch::browsing()
     fill_sidebar({"apple", "bark", "cat"});
     window_->tabWidget_Concordance->setCurrentWidget(page_shown ? window_->tab_5 : other_page());
     const int page = window_->tabWidget_Concordance->currentIndex();
-    window_->_word_list_keyboard_navigating = navigating;
+    window_->word_list_shared()._word_list_keyboard_navigating = navigating;
     window_->controls().word_list_browse_timer->start();  // an earlier schedule
     for (int row = 0; row < 3; ++row) {
         window_->schedule_word_list_browse_search(window_->listview_lateral_wordlist->item(row));
@@ -598,7 +601,7 @@ void TestMainWindowWordSearch::browsing()
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), page);
 
     // Switching away before the timeout drops the search.
-    window_->_word_list_keyboard_navigating = false;
+    window_->word_list_shared()._word_list_keyboard_navigating = false;
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     window_->schedule_word_list_browse_search(window_->listview_lateral_wordlist->item(0));
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
@@ -630,10 +633,10 @@ void TestMainWindowWordSearch::activation()
     table.setData(table.index(0, 0), QStringLiteral("  apple "));
     table.setData(table.index(1, 0), QStringLiteral("   "));
     window_->tabWidget_Concordance->setCurrentWidget(other_page());
-    window_->activate_detailed_word_search(table.index(1, 1));
-    window_->activate_detailed_word_search(QModelIndex());
+    window_->concordance_shared().activate_detailed_word_search(table.index(1, 1));
+    window_->concordance_shared().activate_detailed_word_search(QModelIndex());
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), other_page());
-    window_->activate_detailed_word_search(table.index(0, 1));
+    window_->concordance_shared().activate_detailed_word_search(table.index(0, 1));
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QCOMPARE(calls_.size(), 2);
     QCOMPARE(calls_[1].query, QStringLiteral("apple"));

@@ -1,4 +1,6 @@
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 
@@ -165,16 +167,16 @@ void TestScopeField::refresh_shows_the_next_search()
     QFETCH(QString, live_mode);
     Main &w = *window_;
     for (int index = 0; index < texts; ++index) {
-        w.add_corpus_file_item(QStringLiteral("t%1").arg(index));
+        w.import_shared().add_corpus_file_item(QStringLiteral("t%1").arg(index));
     }
-    w.active_analysis_scope = stored;
+    w.concordance_shared().active_analysis_scope = stored;
     w.update_search_scope_options(reconcile);
     QCOMPARE(w.controls().field_search_scope->text(), text);
     QCOMPARE(!w.controls().field_search_scope->reset_button->isHidden(), reset);
     QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()), tooltip);
-    QCOMPARE(w.live_search_scope_mode, live_mode);
+    QCOMPARE(w.concordance_shared().live_search_scope_mode, live_mode);
     if (live_mode == QLatin1String("all")) {
-        QVERIFY(w.active_analysis_scope == Scope());
+        QVERIFY(w.concordance_shared().active_analysis_scope == Scope());
     }
 }
 
@@ -204,7 +206,7 @@ void TestScopeField::search_permission()
     QFETCH(QString, tooltip);
     Main &w = *window_;
     for (int index = 0; index < texts; ++index) {
-        w.add_corpus_file_item(QStringLiteral("t%1").arg(index));
+        w.import_shared().add_corpus_file_item(QStringLiteral("t%1").arg(index));
     }
     w.concordance_part().concordance_area().set_between_markers_active(markers);
     // Typing refreshes the field, reconciling, and the search button with it.
@@ -227,8 +229,8 @@ void TestScopeField::names_are_cut_to_the_field()
         QCOMPARE(cut, QStringLiteral("Text file: ") + metrics.elidedText(name, Qt::ElideRight, room));
         QVERIFY(cut.endsWith(QChar(0x2026)));
     }
-    w.add_corpus_file_item(name);
-    w.active_analysis_scope = scope_record("selected_files", "files", {name}, {name});
+    w.import_shared().add_corpus_file_item(name);
+    w.concordance_shared().active_analysis_scope = scope_record("selected_files", "files", {name}, {name});
     w.update_search_scope_options(false);
     QVERIFY(w.controls().field_search_scope->text().endsWith(QChar(0x2026)));
     QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()),
@@ -242,8 +244,8 @@ void TestScopeField::names_are_plain_text()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QString name = QStringLiteral("<b>a</b>.txt");
-    w.add_corpus_file_item(name);
-    w.add_corpus_file_item(QStringLiteral("plain.txt"));
+    w.import_shared().add_corpus_file_item(name);
+    w.import_shared().add_corpus_file_item(QStringLiteral("plain.txt"));
     w.listview_files_conc->item(0)->setSelected(true);
     QCOMPARE(w.controls().field_search_scope->text(), QStringLiteral("Text file: ") + name);
     QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()),

@@ -1,3 +1,6 @@
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 
@@ -115,9 +118,9 @@ void TestScopeSelection::init()
     window_ = std::make_unique<Main>();
     Main &w = *window_;
     for (const QString &text : QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}) {
-        w.add_corpus_file_item(text);
+        w.import_shared().add_corpus_file_item(text);
     }
-    w.add_speaker_code_items({"INT", "B", "A"});
+    w.import_shared().add_speaker_code_items({"INT", "B", "A"});
     group_ids_.clear();
     // Text groups: named, unnamed and overlapping; speaker groups: named and unnamed.
     group_ids_ << w.add_merge_item(w.listview_files_conc_merged, {"a.txt", "b.txt"}, "Interviews", {}, "t1")
@@ -131,7 +134,7 @@ void TestScopeSelection::init()
                       .toString();
     group_ids_
         << w.add_merge_item(w.listview_speaker_code_merged, {"B"}, QString(), {}, "s2")->data(GROUP_ID_ROLE).toString();
-    w.clear_active_analysis_selection();
+    w.concordance_shared().clear_active_analysis_selection();
 }
 
 void TestScopeSelection::cleanup() { window_.reset(); }
@@ -267,7 +270,8 @@ void TestScopeSelection::scope_from_a_selection()
         expected.source_labels[1] = source->item(1)->text();
     }
     select_rows(source, rows);
-    QVERIFY2(window_->active_analysis_scope == expected, qPrintable(describe(window_->active_analysis_scope)));
+    QVERIFY2(window_->concordance_shared().active_analysis_scope == expected,
+             qPrintable(describe(window_->concordance_shared().active_analysis_scope)));
     QCOMPARE(window_->active_scope_source_list(), source);
     QCOMPARE(source->selectedItems().size(), rows.size());
 }
@@ -281,14 +285,14 @@ void TestScopeSelection::selecting_elsewhere_clears_the_other_lists_silently()
     QSignalSpy model_signals(w.listview_speaker_code_merged->selectionModel(), &QItemSelectionModel::selectionChanged);
     QSignalSpy current_signals(w.listview_speaker_code_merged->selectionModel(), &QItemSelectionModel::currentChanged);
     select_rows(w.listview_files_conc, {2});
-    QCOMPARE(w.active_analysis_scope.mode, QStringLiteral("selected_files"));
+    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_files"));
     QVERIFY(w.listview_speaker_code_merged->selectedItems().isEmpty());
     QCOMPARE(w.listview_speaker_code_merged->currentItem(), nullptr);
     QCOMPARE(list_signals.count() + model_signals.count() + current_signals.count(), 0);
 
     // Extending the selection rebuilds the record from the whole selection.
     select_rows(w.listview_files_conc, {2, 3});
-    QCOMPARE(w.active_analysis_scope.details, (QStringList{"c.txt", "d.txt"}));
+    QCOMPARE(w.concordance_shared().active_analysis_scope.details, (QStringList{"c.txt", "d.txt"}));
 }
 
 void TestScopeSelection::deselecting_data()
@@ -308,11 +312,11 @@ void TestScopeSelection::deselecting()
     Main &w = *window_;
     select_rows(w.listview_speaker_code, {1});
     select_rows(w.listview_files_conc, {0, 1});
-    QCOMPARE(w.active_analysis_scope.mode, QStringLiteral("selected_files"));
+    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_files"));
     select_rows(list_named(deselected), {});
-    QCOMPARE(w.active_analysis_scope.mode, mode);
+    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, mode);
     if (mode == QLatin1String("all")) {
-        QVERIFY(w.active_analysis_scope == Scope());
+        QVERIFY(w.concordance_shared().active_analysis_scope == Scope());
         for (QListWidget *list : {w.listview_files_conc, w.listview_files_conc_merged, w.listview_speaker_code,
                                   w.listview_speaker_code_merged}) {
             QVERIFY(list->selectedItems().isEmpty());
@@ -327,12 +331,12 @@ void TestScopeSelection::groups_without_members_fall_back_to_the_whole_corpus()
     Main &w = *window_;
     QListWidgetItem *empty = w.add_merge_item(w.listview_files_conc_merged, {}, "Empty", {}, "t9");
     select_rows(w.listview_files_conc_merged, {w.listview_files_conc_merged->row(empty)});
-    QVERIFY(w.active_analysis_scope == Scope());
+    QVERIFY(w.concordance_shared().active_analysis_scope == Scope());
     QVERIFY(empty->isSelected());
     // No list makes a whole-corpus scope, so deselecting there changes nothing.
     select_rows(w.listview_files_conc, {0});
     select_rows(w.listview_files_conc_merged, {});
-    QCOMPARE(w.active_analysis_scope.mode, QStringLiteral("selected_files"));
+    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_files"));
 }
 
 void TestScopeSelection::both_reset_controls_clear_alike_data()
@@ -355,7 +359,7 @@ void TestScopeSelection::both_reset_controls_clear_alike()
     } else {
         qobject_cast<QAbstractButton *>(w.controls().calm_active_selection_reset.data())->click();
     }
-    QVERIFY(w.active_analysis_scope == Scope());
+    QVERIFY(w.concordance_shared().active_analysis_scope == Scope());
     QVERIFY(w.listview_speaker_code->selectedItems().isEmpty());
     QVERIFY(!w.conc_selected_files && !w.conc_selected_speakers);
     QCOMPARE(signals_out.count(), 0);
@@ -402,7 +406,7 @@ void TestScopeSelection::reconciling()
     if (edit == QLatin1String("empty corpus")) {
         w.listview_files_conc->clear();
         w.listview_speaker_code->clear();
-        w.add_speaker_code_items({"INT"});
+        w.import_shared().add_speaker_code_items({"INT"});
     } else if (edit == QLatin1String("hide")) {
         w.listview_files_conc->item(1)->setHidden(true);
     } else if (edit == QLatin1String("rename")) {
@@ -411,13 +415,13 @@ void TestScopeSelection::reconciling()
         group->setData(GROUP_MEMBERS_ROLE, QStringList{"d.txt"});
     }
     expected.source_labels.replaceInStrings(QStringLiteral("*"), w.listview_files_conc_merged->item(1)->text());
-    w.active_analysis_scope = stored;
-    const Scope reconciled = w.reconcile_active_analysis_scope();
+    w.concordance_shared().active_analysis_scope = stored;
+    const Scope reconciled = w.concordance_shared().reconcile_active_analysis_scope();
     QVERIFY2(reconciled == expected, qPrintable(describe(reconciled)));
     // A copy: the stored record stays, and reconciling the result changes nothing more.
-    QVERIFY(w.active_analysis_scope == stored);
-    w.active_analysis_scope = reconciled;
-    QVERIFY(w.reconcile_active_analysis_scope() == reconciled);
+    QVERIFY(w.concordance_shared().active_analysis_scope == stored);
+    w.concordance_shared().active_analysis_scope = reconciled;
+    QVERIFY(w.concordance_shared().reconcile_active_analysis_scope() == reconciled);
 }
 
 void TestScopeSelection::restoring_data()
@@ -454,7 +458,7 @@ void TestScopeSelection::restoring()
         spies.push_back(std::make_unique<QSignalSpy>(each, &QListWidget::itemSelectionChanged));
         spies.push_back(std::make_unique<QSignalSpy>(each->selectionModel(), &QItemSelectionModel::selectionChanged));
     }
-    w.restore_active_analysis_scope(saved);
+    w.concordance_shared().restore_active_analysis_scope(saved);
     for (const auto &spy : spies) {
         QCOMPARE(spy->count(), 0);
     }
@@ -553,7 +557,7 @@ void TestScopeSelection::random_selections_agree_with_a_model()
             what = QStringLiteral("edit group %1").arg(group->text());
             group->setData(GROUP_MEMBERS_ROLE, members);
             group->setData(GROUP_NAME_ROLE, random.bounded(2u) == 0 ? QString() : QStringLiteral("G%1").arg(step));
-            w.update_group_item_display(group);
+            w.corpus_shared().update_group_item_display(group);
             w.update_search_scope_options();
             expected = model_reconciled(expected);
         } else {
@@ -577,11 +581,11 @@ void TestScopeSelection::random_selections_agree_with_a_model()
                 holder = nullptr;
             }
         }
-        const Scope &actual = w.active_analysis_scope;
+        const Scope &actual = w.concordance_shared().active_analysis_scope;
         QVERIFY2(actual == expected, qPrintable(QStringLiteral("step %1 (%2): %3, model %4")
                                                     .arg(step)
                                                     .arg(what, describe(actual), describe(expected))));
-        const Scope reconciled = w.reconcile_active_analysis_scope();
+        const Scope reconciled = w.concordance_shared().reconcile_active_analysis_scope();
         QVERIFY2(reconciled == actual, qPrintable(QStringLiteral("step %1: reconciling changes the scope").arg(step)));
         for (QListWidget *each : lists) {
             if (each != holder) {

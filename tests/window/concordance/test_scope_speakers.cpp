@@ -1,6 +1,9 @@
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
 
@@ -70,7 +73,7 @@ void TestScopeSpeakers::initTestCase()
 void TestScopeSpeakers::init()
 {
     window_ = std::make_unique<Main>();
-    window_->combined_files_lines = corpus();
+    window_->transcript_shared().combined_files_lines = corpus();
 }
 
 void TestScopeSpeakers::cleanup() { window_.reset(); }
@@ -109,9 +112,9 @@ void TestScopeSpeakers::speaker_texts_are_cached_per_revision()
     QCOMPARE(w.concordance_part().speaker_scope_file_names(QStringList{"A", "Z"}), (QStringList{"T2", "T1"}));
     // An empty request leaves the cache alone.
     w.concordance_part().speaker_scope_file_names(QStringList{});
-    QCOMPARE(w._speaker_scope_file_cache_revision, w._corpus_revision);
+    QCOMPARE(w.concordance_shared()._speaker_scope_file_cache_revision, w.concordance_shared()._corpus_revision);
     // Within one revision the table is not read again, even for a speaker found nowhere.
-    w.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+    w.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         veldran::build_corpus_rows(QStringLiteral("T9"), {"[A] new", "[Z] new"}));
     QCOMPARE(w.concordance_part().speaker_scope_file_names(QStringList{"Z", "A"}), (QStringList{"T2", "T1"}));
     // A corpus change moves the revision on, and the next request reads the new table.
@@ -136,7 +139,7 @@ void TestScopeSpeakers::selected_texts()
     QFETCH(QStringList, names);
     Main &w = *window_;
     for (const QString &name : QStringList{"T1", "T2", "T3"}) {
-        w.add_corpus_file_item(name);
+        w.import_shared().add_corpus_file_item(name);
     }
     if (current >= 0) {
         w.listview_files_conc->setCurrentRow(current, QItemSelectionModel::NoUpdate);
@@ -144,7 +147,7 @@ void TestScopeSpeakers::selected_texts()
     for (int row : selected) {
         w.listview_files_conc->item(row)->setSelected(true);
     }
-    QCOMPARE(w.selected_corpus_file_names(), names);
+    QCOMPARE(w.concordance_shared().selected_corpus_file_names(), names);
 }
 
 void TestScopeSpeakers::source_format_labels_data()
@@ -184,23 +187,23 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
 {
     Main &w = *window_;
     for (const QString &name : QStringList{"T1", "T2", "T3"}) {
-        w.add_corpus_file_item(name);
+        w.import_shared().add_corpus_file_item(name);
     }
-    w.add_speaker_code_items({"A", "B"});
+    w.import_shared().add_speaker_code_items({"A", "B"});
     w.add_merge_item(w.listview_speaker_code_merged, {"A", "B"}, QStringLiteral("Both"), {}, QStringLiteral("g1"));
     w.add_merge_item(w.listview_speaker_code_merged, {"B"}, QStringLiteral("Bee"), {}, QStringLiteral("g2"));
     w.add_merge_item(w.listview_files_conc_merged, {"T1"}, QStringLiteral("Texts"), {}, QStringLiteral("t1"));
     // B then A selected in the speaker list: the scope names both.
     w.listview_speaker_code->item(2)->setSelected(true);
     w.listview_speaker_code->item(1)->setSelected(true);
-    QCOMPARE(w.active_analysis_scope.details, (QStringList{"B", "A"}));
-    w.last_concordance_request = Main::ConcordanceRequest();
+    QCOMPARE(w.concordance_shared().active_analysis_scope.details, (QStringList{"B", "A"}));
+    w.concordance_shared().last_concordance_request = Main::ConcordanceRequest();
     QStringList calls;
     w.listview_WL_active->addItem(QStringLiteral("All Text Files"));
     // The shown text is reloaded: a new load starts under its name.
     w.transcript_part().transcript_area().active_file_name() = QStringLiteral("T1");
     const quint64 loads = w.transcript_part().transcript_area().load_id();
-    const int revision = w._corpus_revision;
+    const int revision = w.concordance_shared()._corpus_revision;
 
     w.refresh_after_corpus_change(QStringLiteral("T1"), QStringList{"A"});
     QCOMPARE(list_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A"}));
@@ -209,14 +212,14 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QCOMPARE(w.listview_speaker_code_merged->count(), 1);
     QCOMPARE(w.listview_speaker_code_merged->item(0)->data(GROUP_MEMBERS_ROLE).toStringList(), QStringList{"A"});
     QCOMPARE(w.listview_files_conc_merged->count(), 1);
-    QCOMPARE(w.active_analysis_scope.details, QStringList{"A"});
+    QCOMPARE(w.concordance_shared().active_analysis_scope.details, QStringList{"A"});
     QCOMPARE(w.controls().field_search_scope->text(), QStringLiteral("Speaker: A"));
-    QVERIFY(!w.last_concordance_request);
+    QVERIFY(!w.concordance_shared().last_concordance_request);
     QVERIFY(calls.isEmpty());
     QCOMPARE(w.listview_WL_active->count(), 0);
     QCOMPARE(w.transcript_part().transcript_area().load_id(), loads + 1);
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("T1")));
-    QCOMPARE(w._corpus_revision, revision + 1);
+    QCOMPARE(w.concordance_shared()._corpus_revision, revision + 1);
 
     // Another text's change leaves the transcript view alone; without a list the corpus's
     // own codes come back, in their first-appearance order.

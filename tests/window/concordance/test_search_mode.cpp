@@ -1,5 +1,8 @@
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/project/project_part.h"
 #include "window/transcript/transcript_part.h"
@@ -237,7 +240,7 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     } else {
         w.update_apostrophe_setting(after, how);
     }
-    QCOMPARE(w.keep_apostrophe_forms, after);
+    QCOMPARE(w.concordance_shared().keep_apostrophe_forms, after);
     QCOMPARE(w.concordance_page().check_keep_apostrophes->isChecked(), after);
     QCOMPARE(word_list_box->isChecked(), after);
     QCOMPARE(sequence_button->isChecked(), after);
@@ -249,7 +252,7 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QCOMPARE(word_list_signals.count() + sequence_signals.count() + statistics_signals.count() + action_signals.count(),
              0);
     QCOMPARE(!w.transcript_part().transcript_area().speaker_figures_key(), rescheduled > 0);
-    QCOMPARE(w.project_dirty, dirty);
+    QCOMPARE(w.project_shared().project_dirty, dirty);
 }
 
 void TestSearchMode::apostrophe_rule_updates_the_shown_workspace_data()
@@ -273,16 +276,16 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
     QFETCH(QStringList, refreshes);
     Main &w = *window_;
     for (int index = 0; index < texts; ++index) {
-        w.add_corpus_file_item(QStringLiteral("t%1").arg(index));
+        w.import_shared().add_corpus_file_item(QStringLiteral("t%1").arg(index));
     }
     QStringList calls;
     // A list generated under the old rule turns stale once the rule changes.
-    w.word_list_area().set_generated_scope(w.word_list_generation_scope());
+    w.word_list_area().set_generated_scope(w.concordance_shared().word_list_generation_scope());
     if (request) {
         Main::ConcordanceRequest stored;
         stored.query_pattern = QStringLiteral("red");
         stored.options = {{"keep_apostrophe_forms", false}, {"_candidate_file_names", {"t0"}}, {"case", true}};
-        w.last_concordance_request = stored;
+        w.concordance_shared().last_concordance_request = stored;
     }
     w.tabWidget_Concordance->setCurrentWidget(w.findChild<QWidget *>(page));
     w.update_apostrophe_setting(true, QStringLiteral("search"));
@@ -293,9 +296,9 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
     if (request) {
         // The shown matches stay; a re-use of the request carries the rule and no text hint.
         const veldran::ordered_json expected = {{"keep_apostrophe_forms", true}, {"case", true}};
-        QCOMPARE(QString::fromStdString(w.last_concordance_request->options.dump()),
+        QCOMPARE(QString::fromStdString(w.concordance_shared().last_concordance_request->options.dump()),
                  QString::fromStdString(expected.dump()));
-        QCOMPARE(w.last_concordance_request->query_pattern, QStringLiteral("red"));
+        QCOMPARE(w.concordance_shared().last_concordance_request->query_pattern, QStringLiteral("red"));
     }
 }
 
@@ -303,12 +306,12 @@ void TestSearchMode::word_list_button_offers_the_other_rule()
 {
     Main &w = *window_;
     QPushButton *button = w.controls().btn_word_list_apostrophe_action;
-    w.refresh_word_list_apostrophe_action_button();
+    w.concordance_shared().refresh_word_list_apostrophe_action_button();
     QCOMPARE(button->text(), QStringLiteral("One word"));
     QCOMPARE(button->toolTip(), QStringLiteral("Count each apostrophe form as one word"));
     QCOMPARE(button->accessibleName(), QStringLiteral("Change apostrophe handling to One word"));
-    w.toggle_word_list_apostrophe_mode();
-    QVERIFY(w.keep_apostrophe_forms);
+    w.concordance_shared().toggle_word_list_apostrophe_mode();
+    QVERIFY(w.concordance_shared().keep_apostrophe_forms);
     QCOMPARE(button->text(), QStringLiteral("Split into tokens"));
     QCOMPARE(button->toolTip(), QStringLiteral("Count apostrophe-separated parts as individual words"));
     QVERIFY(w.concordance_page().check_keep_apostrophes->isChecked());

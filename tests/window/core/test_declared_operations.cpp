@@ -2,6 +2,8 @@
 // the type-ahead keys in QString terms, the appearance signature of the window's choice,
 // the import preparation on the window's clock and the speaker codes of its corpus.
 
+#include "window/core/appearance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 
 #include "import_test_support.h"
@@ -110,8 +112,9 @@ void TestDeclaredOperations::appearance_signature_follows_the_window()
     QFETCH(QVariant, requested);
     QFETCH(QStringList, expected);
     Main window;
-    window.appearance.custom_accent_color = accent.isEmpty() ? std::nullopt : std::optional<QString>(accent);
-    window.appearance.visual_style = style;
+    window.appearance_shared().appearance.custom_accent_color =
+        accent.isEmpty() ? std::nullopt : std::optional<QString>(accent);
+    window.appearance_shared().appearance.visual_style = style;
     window.apply_appearance(applied_mode, false, true);
     const std::optional<QString> mode =
         requested.isValid() ? std::optional<QString>(requested.toString()) : std::nullopt;
@@ -124,7 +127,7 @@ void TestDeclaredOperations::appearance_signature_follows_the_window()
 void TestDeclaredOperations::import_preparation_reads_the_window_clock()
 {
     Main window;
-    window._local_now = import_test::fixed_now;
+    window.import_shared()._local_now = import_test::fixed_now;
     QTemporaryDir folder;
     const QString path = folder.filePath("Visit.txt");
     import_test::write_file(path, "[A] hello\n[B] there\n");

@@ -1,7 +1,10 @@
 #include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_part.h"
 #include "window/project/project_part.h"
 #include "window/services/services_area.h"
@@ -99,22 +102,22 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     Main window;
     QVERIFY(!window.isVisible());
 
-    QVERIFY(!window.project_dirty);
-    QVERIFY(!window._project_tracking_suspended);
-    QVERIFY(!window.veldran_file_name.has_value());
+    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.project_shared()._project_tracking_suspended);
+    QVERIFY(!window.project_shared().veldran_file_name.has_value());
     QVERIFY(!window.project_part().project_upgraded_from.has_value());
-    QVERIFY(!window.keep_apostrophe_forms);
+    QVERIFY(!window.concordance_shared().keep_apostrophe_forms);
 
-    QVERIFY(window.combined_files_lines != nullptr);
-    QVERIFY(window.combined_files_lines->empty());
-    QCOMPARE(window.combined_files_lines->column_names(),
+    QVERIFY(window.transcript_shared().combined_files_lines != nullptr);
+    QVERIFY(window.transcript_shared().combined_files_lines->empty());
+    QCOMPARE(window.transcript_shared().combined_files_lines->column_names(),
              (QStringList{"file_name", "line_number", "speaker_name", "pre_line", "current_line", "next_line"}));
 
-    QCOMPARE(window._project_revision, 0);
-    QCOMPARE(window._corpus_revision, 0);
-    QVERIFY(!window._last_saved_corpus_revision.has_value());
+    QCOMPARE(window.project_revision(), 0);
+    QCOMPARE(window.concordance_shared()._corpus_revision, 0);
+    QVERIFY(!window.project_shared()._last_saved_corpus_revision.has_value());
     // Never equal to a corpus revision, so the first speaker search builds its cache.
-    QCOMPARE(window._speaker_scope_file_cache_revision, -1);
+    QCOMPARE(window.concordance_shared()._speaker_scope_file_cache_revision, -1);
     QCOMPARE(window.project_area().last_recovery_revision(), -1);
 
     QVERIFY(!window.services_area().active_heavy_operation().has_value());
@@ -132,20 +135,21 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     // The rest of the shared state, at its initial value.
     QVERIFY(!window.appearance_part().appearance_area().first_show_appearance_finalized());
     QVERIFY(window.services_area().performance_history().empty());
-    QVERIFY(window.import_metadata.empty());
-    QVERIFY(window._transcript_undo_history.empty());
-    QVERIFY(window._speaker_code_report_cache.isEmpty());
+    QVERIFY(window.transcript_shared().import_metadata.empty());
+    QVERIFY(window.transcript_shared()._transcript_undo_history.empty());
+    QVERIFY(window.transcript_shared()._speaker_code_report_cache.isEmpty());
     QVERIFY(window.transcript_part().transcript_area().speaker_figures().empty());
     QVERIFY(!window.transcript_part().transcript_area().speaker_figures_key() &&
             !window.transcript_part().transcript_area().speaker_figures_build_key());
     QVERIFY(!window.transcript_part().transcript_area().speaker_figures_cancel_event() &&
             !window.transcript_part().transcript_area().speaker_figures_thread());
-    QCOMPARE(window.active_analysis_scope, Main::default_active_analysis_scope());
-    QCOMPARE(window.active_analysis_scope.mode, QStringLiteral("all"));
-    QCOMPARE(window.active_analysis_scope.detail_kind, QStringLiteral("files"));
-    QVERIFY(window.active_analysis_scope.details.isEmpty() && window.active_analysis_scope.source_labels.isEmpty() &&
-            window.active_analysis_scope.group_ids.isEmpty());
-    QVERIFY(!window.last_concordance_request.has_value());
+    QCOMPARE(window.concordance_shared().active_analysis_scope, Main::default_active_analysis_scope());
+    QCOMPARE(window.concordance_shared().active_analysis_scope.mode, QStringLiteral("all"));
+    QCOMPARE(window.concordance_shared().active_analysis_scope.detail_kind, QStringLiteral("files"));
+    QVERIFY(window.concordance_shared().active_analysis_scope.details.isEmpty() &&
+            window.concordance_shared().active_analysis_scope.source_labels.isEmpty() &&
+            window.concordance_shared().active_analysis_scope.group_ids.isEmpty());
+    QVERIFY(!window.concordance_shared().last_concordance_request.has_value());
     QVERIFY(window.word_index_caches().indexes().empty() && window.word_index_caches().corpus_baselines().empty());
     QVERIFY(window.word_index_caches().scheduled_index_writes().empty() &&
             window.word_index_caches().scheduled_postings_writes().empty());
@@ -267,8 +271,8 @@ void TestMainWindow::window_surface_icon_and_title()
     QCOMPARE(window.windowTitle(), QStringLiteral("Untitled \u2014 VELDRAN"));
 
     // The clipboard model belongs to the window.
-    QVERIFY(window.table_results_to_export_model != nullptr);
-    QCOMPARE(window.table_results_to_export_model->parent(), &window);
+    QVERIFY(window.transcript_shared().table_results_to_export_model != nullptr);
+    QCOMPARE(window.transcript_shared().table_results_to_export_model->parent(), &window);
 
     if (!QFile::exists(QStringLiteral(":/icons/veldran_icon_16x16.png"))) {
         QSKIP("the application icons are not embedded in this build");

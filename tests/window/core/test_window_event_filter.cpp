@@ -4,8 +4,11 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/services/services_part.h"
 #include "window/shell/shell_area.h"
 #include "window/shell/shell_part.h"
@@ -362,9 +365,9 @@ void TestWindowEventFilter::clipboard_viewport_resize_lays_the_empty_label_over_
     for (int column = 0; column < 6; ++column) {
         cells << new QStandardItem(QStringLiteral("cell %1").arg(column));
     }
-    window_->table_results_to_export_model->appendRow(cells);
+    window_->transcript_shared().table_results_to_export_model->appendRow(cells);
     QVERIFY(!label->isVisible());
-    window_->table_results_to_export_model->removeRow(0);
+    window_->transcript_shared().table_results_to_export_model->removeRow(0);
     QVERIFY(label->isVisible());
 }
 
@@ -465,7 +468,7 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
         list->addItem(QStringLiteral("word%1").arg(i));
     }
     // The real browsing path, down to the search command.
-    window_->add_corpus_file_item(QStringLiteral("a.txt"));
+    window_->import_shared().add_corpus_file_item(QStringLiteral("a.txt"));
     veldran::test::SearchRequests requests;
     window_->concordance_worker = requests.factory();
 
@@ -474,7 +477,7 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
         window_->tabWidget_Concordance->setCurrentWidget(results_page ? window_->tab_5 : window_->tab_2);
         QKeyEvent first = key_press(Qt::Key_Down);
         QVERIFY(!filter(list, first));
-        QVERIFY(window_->_word_list_keyboard_navigating);
+        QVERIFY(window_->word_list_shared()._word_list_keyboard_navigating);
         for (int i = 0; i < 5; ++i) {
             QKeyEvent repeat_release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
             QVERIFY(!filter(list, repeat_release));
@@ -482,15 +485,15 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
             QVERIFY(!filter(list, repeat_press));
             list->setCurrentRow(list->currentRow() + 1);
         }
-        QVERIFY(window_->_word_list_keyboard_navigating);
+        QVERIFY(window_->word_list_shared()._word_list_keyboard_navigating);
         QVERIFY(!window_->controls().word_list_browse_timer->isActive());
         QKeyEvent left(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
         QVERIFY(!filter(list, left));
-        QVERIFY(window_->_word_list_keyboard_navigating);
+        QVERIFY(window_->word_list_shared()._word_list_keyboard_navigating);
 
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
         QVERIFY(!filter(list->viewport(), release));
-        QVERIFY(!window_->_word_list_keyboard_navigating);
+        QVERIFY(!window_->word_list_shared()._word_list_keyboard_navigating);
         QCOMPARE(window_->controls().word_list_browse_timer->isActive(), results_page);
         if (results_page) {
             QTRY_COMPARE(requests.fields.size(), std::size_t(1));
@@ -506,14 +509,14 @@ void TestWindowEventFilter::held_navigation_key_searches_once_after_release()
     filter(list, press);
     QFocusEvent focus_out(QEvent::FocusOut);
     QVERIFY(!filter(list, focus_out));
-    QVERIFY(!window_->_word_list_keyboard_navigating);
+    QVERIFY(!window_->word_list_shared()._word_list_keyboard_navigating);
 }
 
 void TestWindowEventFilter::word_list_typeahead_and_return()
 {
     QListWidget *list = window_->listview_lateral_wordlist;
     list->addItems({"apple", "bark", "cafe", "cat"});
-    window_->add_corpus_file_item(QStringLiteral("a.txt"));
+    window_->import_shared().add_corpus_file_item(QStringLiteral("a.txt"));
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_2);
     veldran::test::SearchRequests requests;
     window_->concordance_worker = requests.factory();
@@ -531,7 +534,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     QVERIFY(!filter(list->viewport(), press));
     QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
     QVERIFY(!window_->word_list_part().word_list_typeahead_timer->isActive());
-    QVERIFY(!window_->_word_list_keyboard_navigating);
+    QVERIFY(!window_->word_list_shared()._word_list_keyboard_navigating);
 
     // Enter searches the current word at once, on the concordance page.
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
@@ -549,7 +552,7 @@ void TestWindowEventFilter::scope_label_resizes_fit_once()
     auto *group = new QWidget(window_->centralwidget);
     window_->word_list_page().word_list_summary_group = group;
     // A summary changed behind the label's back shows only once a resize has fitted it.
-    window_->_word_list_scope_summary_text = QStringLiteral("Entire corpus");
+    window_->transcript_shared()._word_list_scope_summary_text = QStringLiteral("Entire corpus");
     const QString before = window_->label_file_name->text();
     for (QWidget *watched :
          {static_cast<QWidget *>(window_->label_file_name), group, static_cast<QWidget *>(window_->label_file_name)}) {

@@ -7,8 +7,14 @@
 
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
 #include "window/menus/menus_area.h"
 #include "window/project/project_part.h"
@@ -184,7 +190,7 @@ QString widget_path(const QObject *widget, const QObject *root)
 bool window_idle(Main &window)
 {
     for (const char *operation : {"concordance", "word_list", "sequences", "statistics", "clipboard_add"}) {
-        if (window.heavy_operation_is_active(QString::fromLatin1(operation))) {
+        if (window.services_shared().heavy_operation_is_active(QString::fromLatin1(operation))) {
             return false;
         }
     }
@@ -249,9 +255,9 @@ bool use_every_workspace(Main &window)
 {
     // The texts listed as an import lists them.
     QStringList names;
-    window.combined_files_lines = veldran::test::fixture_concordance_corpus(&names);
+    window.transcript_shared().combined_files_lines = veldran::test::fixture_concordance_corpus(&names);
     for (const QString &name : names) {
-        window.add_corpus_file_item(name);
+        window.import_shared().add_corpus_file_item(name);
     }
     visit_every_workspace(window);
     if (veldran::test::search_through_window(window, QStringLiteral("the")) == nullptr) {
@@ -282,7 +288,7 @@ bool use_every_workspace(Main &window)
     QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
     QTest::mouseClick(rail[0], Qt::LeftButton);
     QCoreApplication::processEvents();
-    return window.table_results_to_export_model->rowCount() > 0 &&
+    return window.transcript_shared().table_results_to_export_model->rowCount() > 0 &&
            window.controls().word_list_source_model != nullptr && window.controls().sequence_source_model != nullptr &&
            window.label_FileName->text() != QStringLiteral("\u2014");
 }
@@ -343,7 +349,7 @@ const std::map<QString, SavedField> &saved_fields()
               QTest::mouseClick(qobject_cast<QAbstractButton *>(w.controls().calm_context_apply_button.data()),
                                 Qt::LeftButton);
           },
-          [](Main &w) { return ordered_json(w.context_mode.toStdString()); }}},
+          [](Main &w) { return ordered_json(w.concordance_shared().context_mode.toStdString()); }}},
         {"search_left_tab",
          {[](Main &w) { w.tabWidget->setCurrentIndex(1); },
           [](Main &w) { return ordered_json(w.tabWidget->currentIndex()); }}},
@@ -366,7 +372,7 @@ const std::map<QString, SavedField> &saved_fields()
           [](Main &w) { return ordered_json(w.controls().sequence_filter_edit->text().toStdString()); }}},
         {"sequence_filter_mode",
          {[](Main &w) { w.controls().sequence_filter_mode_combo->setCurrentIndex(1); },
-          [](Main &w) { return ordered_json(w.current_sequence_filter_mode().toStdString()); }}},
+          [](Main &w) { return ordered_json(w.sequences_shared().current_sequence_filter_mode().toStdString()); }}},
         {"sequence_minimum_frequency",
          {[](Main &w) { w.controls().sequence_min_frequency->setValue(5); },
           [](Main &w) { return ordered_json(w.controls().sequence_min_frequency->value()); }}},
@@ -381,7 +387,9 @@ const std::map<QString, SavedField> &saved_fields()
           [](Main &w) { return ordered_json(w.controls().check_exclude_exact->isChecked()); }}},
         {"label_file_name",
          {[](Main &w) { w.set_word_list_scope_summary(QStringLiteral("Entire corpus")); },
-          [](Main &w) { return ordered_json(("Scope: " + w._word_list_scope_summary_text).toStdString()); }}},
+          [](Main &w) {
+              return ordered_json(("Scope: " + w.transcript_shared()._word_list_scope_summary_text).toStdString());
+          }}},
     };
     return fields;
 }
@@ -493,7 +501,7 @@ void TestWindowWiring::browse_burst_searches_the_last_word_once()
         list->addItem(QStringLiteral("w%1").arg(i));
     }
     // The real browsing path, down to the search command.
-    window_->add_corpus_file_item(QStringLiteral("a.txt"));
+    window_->import_shared().add_corpus_file_item(QStringLiteral("a.txt"));
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_5);
     veldran::test::SearchRequests searches;
     window_->concordance_worker = searches.factory();
@@ -535,7 +543,7 @@ void TestWindowWiring::quit_actions_close_through_the_question()
     QFETCH(QString, answer);
     const bool closes = answer != QLatin1String("Cancel");
     script_close_seams();
-    window_->project_dirty = true;
+    window_->project_shared().project_dirty = true;
     script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Unsaved Changes"),
                     PromptScript::click(answer));
     window_->show();
@@ -547,7 +555,7 @@ void TestWindowWiring::quit_actions_close_through_the_question()
     QCOMPARE(steps_.isEmpty(), !closes);
     if (!closes) {
         // A refused close changes nothing, and the next close asks again.
-        QVERIFY(window_->project_dirty);
+        QVERIFY(window_->project_shared().project_dirty);
         QVERIFY(window_->request_heavy_operation(QStringLiteral("csv_export"), QStringLiteral("Export"),
                                                  [] { return true; }));
         script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Unsaved Changes"),
@@ -582,7 +590,7 @@ void TestWindowWiring::no_files_uploaded()
 
 void TestWindowWiring::clipboard_clear_button_asks_first()
 {
-    veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
     for (int row = 0; row < 2; ++row) {
         QList<QStandardItem *> items;
         for (int column = 0; column < 6; ++column) {
@@ -600,14 +608,14 @@ void TestWindowWiring::clipboard_clear_button_asks_first()
     QCOMPARE(clipboard->rowCount(), 2);
     QTest::mouseClick(window_->btn_clear_results_ResL, Qt::LeftButton);
     QCOMPARE(script_->answered(), 2);
-    QTRY_COMPARE(window_->table_results_to_export_model->rowCount(), 0);
+    QTRY_COMPARE(window_->transcript_shared().table_results_to_export_model->rowCount(), 0);
 }
 
 void TestWindowWiring::delete_all_and_result_double_click()
 {
     // Delete All asks first; No keeps the texts, Yes clears the corpus.
-    window_->add_corpus_file_item(QStringLiteral("a.txt"));
-    window_->add_corpus_file_item(QStringLiteral("b.txt"));
+    window_->import_shared().add_corpus_file_item(QStringLiteral("a.txt"));
+    window_->import_shared().add_corpus_file_item(QStringLiteral("b.txt"));
     script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Question Message"),
                     PromptScript::click(QStringLiteral("No")));
     script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Question Message"),
@@ -648,7 +656,7 @@ void TestWindowWiring::delete_all_and_result_double_click()
 void TestWindowWiring::close_runs_its_steps_in_order()
 {
     script_close_seams();
-    veldran::models::ClipboardTableModel *clipboard = window_->table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
     const QString store = clipboard->database_path();
     QVERIFY(QFileInfo::exists(store));
     // A column resized just before closing: its deferred save is still waiting.
@@ -682,7 +690,7 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
 {
     script_close_seams();
     window_->fail_update_checker = true;
-    const QString store = window_->table_results_to_export_model->database_path();
+    const QString store = window_->transcript_shared().table_results_to_export_model->database_path();
     window_->transcript_part().transcript_area().speaker_figures_timer()->start(60000);
 
     QCloseEvent event;
@@ -725,7 +733,7 @@ void TestWindowWiring::close_waits_for_a_running_search_without_deadlock()
     // No search starts after the close, however the user asks for one.
     veldran::test::load_fixture_corpus(*window_);
     QVERIFY(!veldran::test::click_search(*window_, QStringLiteral("the")));
-    QVERIFY(!window_->concordance_search_running());
+    QVERIFY(!window_->concordance_shared().concordance_search_running());
 }
 
 void TestWindowWiring::named_lookups_find_their_widgets()

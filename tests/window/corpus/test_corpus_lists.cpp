@@ -1,8 +1,10 @@
 // The sidebar's text file and speaker lists: added items, in-place renaming of texts, the
 // speaker list's rename prompt, and both context menus read as they open.
 
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
@@ -87,7 +89,7 @@ void TestCorpusLists::init()
         return QString();
     };
     for (const char *name : {"A.txt", "B.txt", "C.txt"}) {
-        window_->add_corpus_file_item(QString::fromLatin1(name));
+        window_->import_shared().add_corpus_file_item(QString::fromLatin1(name));
     }
     auto *no_speaker = new QListWidgetItem(QStringLiteral("No speaker assigned"));
     no_speaker->setData(SPEAKER_SCOPE_VALUE_ROLE, QStringLiteral("__none__"));
@@ -107,7 +109,7 @@ void TestCorpusLists::cleanup()
 
 void TestCorpusLists::added_items()
 {
-    QListWidgetItem *item = window_->add_corpus_file_item(QStringLiteral("New.txt"));
+    QListWidgetItem *item = window_->import_shared().add_corpus_file_item(QStringLiteral("New.txt"));
     QListWidget *list = window_->listview_files_conc;
     QCOMPARE(list->item(list->count() - 1), item);
     QCOMPARE(item->text(), QStringLiteral("New.txt"));
@@ -187,12 +189,12 @@ void TestCorpusLists::file_menu()
 
 void TestCorpusLists::undo_entry_follows_the_history()
 {
-    window_->_transcript_undo_history[QStringLiteral("B.txt")].push_back({});
+    window_->transcript_shared()._transcript_undo_history[QStringLiteral("B.txt")].push_back({});
     script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", [this](VeldranPopupWindow &popup) {
         calls_ << QStringLiteral("undo");
         PromptScript::click(QStringLiteral("No"))(popup);
     });
-    window_->_transcript_undo_history[QStringLiteral("C.txt")];  // an empty entry offers nothing
+    window_->transcript_shared()._transcript_undo_history[QStringLiteral("C.txt")];  // an empty entry offers nothing
     QListWidget *list = window_->listview_files_conc;
     for (const auto &[row, enabled] : std::vector<std::pair<int, bool>>{{1, true}, {2, false}}) {
         list->clearSelection();

@@ -2,7 +2,12 @@
 // order, the questions and refusals, and the calls into the other workspaces.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/word_index_caches.h"
 #include "window/corpus/corpus_part.h"
 #include "window/project/project_area.h"
@@ -91,12 +96,12 @@ void TestDeleteTexts::init()
     auto table = std::make_shared<const veldran::CorpusTable>();
     for (const auto &[name, lines] : TEXTS) {
         table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
-        window_->add_corpus_file_item(name);
-        window_->import_metadata.insert_or_assign(name, veldran::ordered_json::object());
-        window_->_transcript_undo_history[name].push_back({});
+        window_->import_shared().add_corpus_file_item(name);
+        window_->transcript_shared().import_metadata.insert_or_assign(name, veldran::ordered_json::object());
+        window_->transcript_shared()._transcript_undo_history[name].push_back({});
     }
-    window_->combined_files_lines = table;
-    window_->add_speaker_code_items(window_->get_speaker_names());
+    window_->transcript_shared().combined_files_lines = table;
+    window_->import_shared().add_speaker_code_items(window_->import_shared().get_speaker_names());
     window_->add_merge_item(window_->listview_files_conc_merged, {"a.txt", "b.txt"}, "Pilot");
     window_->add_merge_item(window_->listview_files_conc_merged, {"b.txt"}, "Only b");
     window_->add_merge_item(window_->listview_speaker_code_merged, {"Cleo", "Ann"}, "Pair");
@@ -104,7 +109,7 @@ void TestDeleteTexts::init()
     window_->conc_selected_files = QStringList{"a.txt"};
     window_->wordlist_selected_speakers = QStringList{"Ann"};
     window_->listview_WL_active->addItem(QStringLiteral("All Text Files"));
-    window_->project_dirty = false;
+    window_->project_shared().project_dirty = false;
     window_->resize(1100, 760);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -130,7 +135,7 @@ QStringList TestDeleteTexts::groups(QListWidget *list) const
     QStringList result;
     for (int row = 0; row < list->count(); ++row) {
         const QListWidgetItem *item = list->item(row);
-        result << item->text() + QLatin1Char('|') + Main::merge_item_members(item).join(QLatin1Char(','));
+        result << item->text() + QLatin1Char('|') + Main::CorpusShared::merge_item_members(item).join(QLatin1Char(','));
     }
     return result;
 }
@@ -165,8 +170,8 @@ void TestDeleteTexts::deleting()
     QFETCH(QStringList, speaker_groups);
     QFETCH(QStringList, lines);
     select(selected);
-    const int revision = window_->_corpus_revision;
-    window_->project_dirty = false;
+    const int revision = window_->concordance_shared()._corpus_revision;
+    window_->project_shared().project_dirty = false;
     script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion",
                     PromptScript::inspect(
                         [](VeldranPopupWindow &popup) {
@@ -186,7 +191,7 @@ void TestDeleteTexts::deleting()
     QCOMPARE(list_texts(window_->listview_speaker_code), speakers);
     QCOMPARE(groups(window_->listview_files_conc_merged), text_groups);
     QCOMPARE(groups(window_->listview_speaker_code_merged), speaker_groups);
-    const veldran::CorpusTable &table = *window_->combined_files_lines;
+    const veldran::CorpusTable &table = *window_->transcript_shared().combined_files_lines;
     QStringList kept;
     for (std::size_t row = 0; row < table.row_count(); ++row) {
         kept << table.current_line(row);
@@ -196,13 +201,13 @@ void TestDeleteTexts::deleting()
     for (const auto &[name, text_lines] : TEXTS) {
         Q_UNUSED(text_lines)
         const bool stays = files.contains(name);
-        QCOMPARE(window_->import_metadata.contains(name), stays);
-        QCOMPARE(window_->_transcript_undo_history.contains(name), stays);
+        QCOMPARE(window_->transcript_shared().import_metadata.contains(name), stays);
+        QCOMPARE(window_->transcript_shared()._transcript_undo_history.contains(name), stays);
     }
     QVERIFY(!window_->conc_selected_files && !window_->wordlist_selected_speakers);
     QCOMPARE(window_->listview_WL_active->count(), 0);
-    QCOMPARE(window_->_corpus_revision, revision + 1);
-    QVERIFY(window_->project_dirty);
+    QCOMPARE(window_->concordance_shared()._corpus_revision, revision + 1);
+    QVERIFY(window_->project_shared().project_dirty);
     // The transcript view is cleared with them.
     QVERIFY(!window_->transcript_part().transcript_area().active_file_name());
     QCOMPARE(window_->label_FileName->text(), QStringLiteral("\u2014"));
@@ -254,15 +259,15 @@ void TestDeleteTexts::refusals()
                         answer == QLatin1String("Escape") ? PromptScript::key(Qt::Key_Escape)
                                                           : PromptScript::click(answer));
     }
-    const int revision = window_->_corpus_revision;
-    window_->project_dirty = false;
+    const int revision = window_->concordance_shared()._corpus_revision;
+    window_->project_shared().project_dirty = false;
     window_->corpus_part().delete_selected_items();
     QCOMPARE(notices_ + toasts_, said);
     QCOMPARE(list_texts(window_->listview_files_conc), (QStringList{"a.txt", "b.txt", "c.txt"}));
-    QCOMPARE(window_->combined_files_lines->row_count(), std::size_t(7));
+    QCOMPARE(window_->transcript_shared().combined_files_lines->row_count(), std::size_t(7));
     QCOMPARE(window_->listview_files_conc_merged->count(), 2);
-    QCOMPARE(window_->_corpus_revision, revision);
-    QVERIFY(!window_->project_dirty);
+    QCOMPARE(window_->concordance_shared()._corpus_revision, revision);
+    QVERIFY(!window_->project_shared().project_dirty);
     QVERIFY(calls_.isEmpty());
 }
 
@@ -282,9 +287,9 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
         import_test::add_text(first, QStringLiteral("c.txt"), {"[Cy] the cat and the dog"});
         // The index an earlier search handed back; saving writes it beside the project.
         const CacheKey key = first.word_list_baseline_cache_key();
-        first.word_index_caches().indexes()[key] =
-            CorpusWordIndex::build(*first.combined_files_lines, key, veldran::analysis_index::Retention(), 1);
-        first.veldran_file_name = study;
+        first.word_index_caches().indexes()[key] = CorpusWordIndex::build(
+            *first.transcript_shared().combined_files_lines, key, veldran::analysis_index::Retention(), 1);
+        first.project_shared().veldran_file_name = study;
         first.actionSave->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!first.project_area().save_future().has_value(), 30000);
         QTRY_COMPARE(first.concordance_part().running_word_count_index_writers(), 0);
@@ -311,10 +316,10 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
     QCOMPARE(window_->word_index_caches().indexes().size(), std::size_t(1));
     const CacheKey key = window_->word_index_caches().indexes().begin()->first;
     const std::shared_ptr<CorpusWordIndex> carried = window_->word_index_caches().indexes().begin()->second;
-    QCOMPARE(static_cast<int>(key.front().value), window_->_corpus_revision);
+    QCOMPARE(static_cast<int>(key.front().value), window_->concordance_shared()._corpus_revision);
     QVERIFY(key == window_->word_list_baseline_cache_key());
-    const auto fresh =
-        CorpusWordIndex::build(*window_->combined_files_lines, key, veldran::analysis_index::Retention(), 1);
+    const auto fresh = CorpusWordIndex::build(*window_->transcript_shared().combined_files_lines, key,
+                                              veldran::analysis_index::Retention(), 1);
     QCOMPARE(carried->corpus_total(), fresh->corpus_total());
     QCOMPARE(carried->corpus_unique(), fresh->corpus_unique());
 

@@ -3,7 +3,11 @@
 // case folding, renaming, editing, deleting, reconciling, the group menu, the Create Group
 // enabling rule, and a seeded run of random commands against a plain model of them.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
 #include "window/project/project_part.h"
@@ -143,7 +147,7 @@ void TestGroupCommands::init()
     window_->services_part().set_prompt_answerer(script_->answerer());
     notices_.clear();
     for (const QString &file : FILES) {
-        window_->add_corpus_file_item(file);
+        window_->import_shared().add_corpus_file_item(file);
     }
     auto *no_speaker = new QListWidgetItem(QStringLiteral("No speaker assigned"));
     no_speaker->setData(SPEAKER_SCOPE_VALUE_ROLE, QStringLiteral("__none__"));
@@ -349,7 +353,7 @@ void TestGroupCommands::tooltips_show_names_as_written()
     window_->listview_files_conc_merged->clear();
     QListWidgetItem *again = add_group(QStringLiteral("text"), {"c.txt"}, QString());
     again->setData(GROUP_MEMBERS_ROLE, members);
-    window_->update_group_item_display(again);
+    window_->corpus_shared().update_group_item_display(again);
     QCOMPARE(again->toolTip(), tooltip);
 }
 
@@ -480,12 +484,14 @@ void TestGroupCommands::renaming()
     QCOMPARE(group->text(), text);
     QCOMPARE(group->data(GROUP_ID_ROLE).toString(), id);
     QCOMPARE(notices_, notice.isEmpty() ? QStringList{} : QStringList{notice});
-    QCOMPARE(window_->project_dirty, dirty);
+    QCOMPARE(window_->project_shared().project_dirty, dirty);
     // The Active selection (this group) names the group as it is now called.
-    const QString name = Main::group_item_name(group);
-    QCOMPARE(window_->active_analysis_scope.source_labels, QStringList{name.isEmpty() ? group->text() : name});
+    const QString name = Main::CorpusShared::group_item_name(group);
+    QCOMPARE(window_->concordance_shared().active_analysis_scope.source_labels,
+             QStringList{name.isEmpty() ? group->text() : name});
     QCOMPARE(window_->controls().field_search_scope->text(),
-             QStringLiteral("Text group: ") + window_->active_analysis_scope.source_labels.value(0));
+             QStringLiteral("Text group: ") +
+                 window_->concordance_shared().active_analysis_scope.source_labels.value(0));
 }
 
 void TestGroupCommands::editing_data()
@@ -533,7 +539,7 @@ void TestGroupCommands::editing()
     window_->corpus_area().edit_group_item(group);
     QCOMPARE(offered, FILES);
     QCOMPARE(first, (QStringList{"A.txt", "B.txt"}));
-    QCOMPARE(Main::merge_item_members(group), members);
+    QCOMPARE(Main::CorpusShared::merge_item_members(group), members);
     QCOMPARE(group->data(GROUP_ID_ROLE).toString(), id);
     QCOMPARE(group->data(GROUP_KIND_ROLE).toString(), QStringLiteral("text"));
     QCOMPARE(notices_, notice.isEmpty() ? QStringList{} : QStringList{notice});
@@ -609,12 +615,12 @@ void TestGroupCommands::reconciling()
     QListWidgetItem *untouched = add_group("text", {"A.txt", "B.txt"});
     const QString id = kept->data(GROUP_ID_ROLE).toString();
     untouched->setText(QStringLiteral("stale"));
-    window_->retain_available_merge_members(list, {"B.txt", "A.txt", "Z.txt"});
+    window_->corpus_shared().retain_available_merge_members(list, {"B.txt", "A.txt", "Z.txt"});
     QCOMPARE(list_texts(list), (QStringList{"Three (2 texts)", "A.txt, B.txt"}));
-    QCOMPARE(Main::merge_item_members(kept), (QStringList{"A.txt", "B.txt"}));
+    QCOMPARE(Main::CorpusShared::merge_item_members(kept), (QStringList{"A.txt", "B.txt"}));
     QCOMPARE(kept->data(GROUP_ID_ROLE).toString(), id);
     QCOMPARE(kept->toolTip(), QStringLiteral("A.txt\nB.txt"));
-    window_->retain_available_merge_members(list, {});
+    window_->corpus_shared().retain_available_merge_members(list, {});
     QCOMPARE(list->count(), 0);
 }
 
@@ -673,7 +679,7 @@ void TestGroupCommands::group_menu()
         QCOMPARE(list->currentItem(), list->item(2));
     }
     QCOMPARE(list_texts(list), left);
-    QCOMPARE(window_->active_analysis_scope.source_labels, scope);
+    QCOMPARE(window_->concordance_shared().active_analysis_scope.source_labels, scope);
 }
 
 void TestGroupCommands::controls_are_set_up()
@@ -876,7 +882,7 @@ void TestGroupCommands::random_commands_agree_with_a_model()
                 }
             } else {  // reconcile with what still exists
                 const QStringList available = random_subset(source_names(kind));
-                window_->retain_available_merge_members(list, available);
+                window_->corpus_shared().retain_available_merge_members(list, available);
                 for (int index = static_cast<int>(groups.size()) - 1; index >= 0; --index) {
                     QStringList kept;
                     for (const QString &member : groups[static_cast<std::size_t>(index)].members) {
@@ -904,8 +910,8 @@ void TestGroupCommands::random_commands_agree_with_a_model()
             for (int index = 0; index < group_list->count(); ++index) {
                 QListWidgetItem *item = group_list->item(index);
                 ModelGroup &expected = model_groups[static_cast<std::size_t>(index)];
-                QCOMPARE(Main::merge_item_members(item), expected.members);
-                QCOMPARE(Main::group_item_name(item), expected.name);
+                QCOMPARE(Main::CorpusShared::merge_item_members(item), expected.members);
+                QCOMPARE(Main::CorpusShared::group_item_name(item), expected.name);
                 const QString id = item->data(GROUP_ID_ROLE).toString();
                 if (expected.id.isEmpty()) {
                     QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(id).hasMatch());

@@ -1,8 +1,12 @@
 // Merge group items: the four roles, the derived text and tooltip, the readers' fallbacks
 // for items made without roles, and the reset of the whole workspace.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 
 #include "base/item_roles_and_limits.h"
@@ -101,7 +105,7 @@ void TestMergeGroupItems::display_text()
     QCOMPARE(item->text(), text);
     QCOMPARE(item->toolTip(), tooltip);
     QCOMPARE(item->listWidget(), list);
-    QCOMPARE(Main::merge_item_members(item), members);
+    QCOMPARE(Main::CorpusShared::merge_item_members(item), members);
 }
 
 void TestMergeGroupItems::unnamed_texts_stay_unique()
@@ -123,12 +127,12 @@ void TestMergeGroupItems::refreshing_keeps_an_items_own_text()
 {
     Main window;
     QListWidgetItem *item = window.add_merge_item(window.listview_files_conc_merged, {"A.txt", "B.txt"});
-    window.update_group_item_display(item);
+    window.corpus_shared().update_group_item_display(item);
     QCOMPARE(item->text(), QString("A.txt, B.txt"));
 
     item->setData(GROUP_MEMBERS_ROLE, QStringList{"C.txt"});
     item->setData(GROUP_NAME_ROLE, QString("Renamed"));
-    window.update_group_item_display(item);
+    window.corpus_shared().update_group_item_display(item);
     QCOMPARE(item->text(), QString("Renamed (1 text)"));
     QCOMPARE(item->toolTip(), QString("C.txt"));
 }
@@ -219,13 +223,13 @@ void TestMergeGroupItems::readers_without_roles()
         item->setData(GROUP_KIND_ROLE, kind_role);
     }
     (speaker_list ? window.listview_speaker_code_merged : window.listview_files_conc_merged)->addItem(item);
-    QCOMPARE(Main::merge_item_members(item), members);
-    QCOMPARE(Main::group_item_name(item), name);
-    QCOMPARE(window.group_item_kind(item), kind);
+    QCOMPARE(Main::CorpusShared::merge_item_members(item), members);
+    QCOMPARE(Main::CorpusShared::group_item_name(item), name);
+    QCOMPARE(window.corpus_shared().group_item_kind(item), kind);
 
     // An item in no list reads as a speaker group.
     QListWidgetItem loose(text);
-    QCOMPARE(window.group_item_kind(&loose), QString("speaker"));
+    QCOMPARE(window.corpus_shared().group_item_kind(&loose), QString("speaker"));
 }
 
 void TestMergeGroupItems::count_wording_data()
@@ -253,9 +257,10 @@ namespace {
 // A window with a text, groups, a speaker, a query, options and clipboard rows.
 void fill_workspace(Main &window)
 {
-    window.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+    window.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         veldran::build_corpus_rows("A.txt", {"*S1: hello there", "more words"}));
-    window.import_metadata.insert_or_assign(QString("A.txt"), veldran::ordered_json{{"source_type", "txt"}});
+    window.transcript_shared().import_metadata.insert_or_assign(QString("A.txt"),
+                                                                veldran::ordered_json{{"source_type", "txt"}});
     window.listview_files_conc->addItem("A.txt");
     window.listview_speaker_code->addItem("S1");
     window.add_merge_item(window.listview_files_conc_merged, {"A.txt"});
@@ -265,9 +270,9 @@ void fill_workspace(Main &window)
     window.label_FileName->setText("<b>A.txt</b>");
     window.controls().file_view_text->setPlainText("hello there");
     window.conc_selected_files = QStringList{"A.txt"};
-    window.active_analysis_scope.mode = "selected_files";
-    window.active_analysis_scope.details = QStringList{"A.txt"};
-    window.table_results_to_export_model->append_records(
+    window.concordance_shared().active_analysis_scope.mode = "selected_files";
+    window.concordance_shared().active_analysis_scope.details = QStringList{"A.txt"};
+    window.transcript_shared().table_results_to_export_model->append_records(
         {veldran::models::ClipboardInput{veldran::ordered_json{{"values", {"S1", "l", "hello", "r", "A.txt", "1"}}}}});
 }
 
@@ -277,38 +282,38 @@ void TestMergeGroupItems::clear_all_data_resets_the_workspace()
 {
     Main window;
     fill_workspace(window);
-    QCOMPARE(window.table_results_to_export_model->total_row_count(), qint64(1));
-    const int revision = window._corpus_revision;
-    window._last_saved_corpus_revision = revision;
-    window.project_dirty = false;
-    window._project_tracking_suspended = true;
+    QCOMPARE(window.transcript_shared().table_results_to_export_model->total_row_count(), qint64(1));
+    const int revision = window.concordance_shared()._corpus_revision;
+    window.project_shared()._last_saved_corpus_revision = revision;
+    window.project_shared().project_dirty = false;
+    window.project_shared()._project_tracking_suspended = true;
 
-    window.clear_all_data();
+    window.project_shared().clear_all_data();
 
-    QVERIFY(window.combined_files_lines->empty());
-    QCOMPARE(window.import_metadata.size(), size_t(0));
+    QVERIFY(window.transcript_shared().combined_files_lines->empty());
+    QCOMPARE(window.transcript_shared().import_metadata.size(), size_t(0));
     for (QListWidget *list : {window.listview_files_conc, window.listview_speaker_code,
                               window.listview_files_conc_merged, window.listview_speaker_code_merged}) {
         QCOMPARE(list->count(), 0);
     }
     QCOMPARE(window.lineEdit->text(), QString());
     QVERIFY(window.radio_sort_alpha->isChecked());
-    QVERIFY(!window.keep_apostrophe_forms);
-    QCOMPARE(window.table_results_to_export_model->total_row_count(), qint64(0));
+    QVERIFY(!window.concordance_shared().keep_apostrophe_forms);
+    QCOMPARE(window.transcript_shared().table_results_to_export_model->total_row_count(), qint64(0));
     QCOMPARE(window.label_FileName->text(), QString("\u2014"));
     QCOMPARE(window.controls().file_view_text->toPlainText(), QString());
     QCOMPARE(window.label_tot_n->text(), QString("Total words: \u2014"));
     QCOMPARE(window.label_itm_sel_conc->text(), QString("Text File(s) Searched:"));
     QVERIFY(!window.conc_selected_files.has_value());
-    QVERIFY(window.active_analysis_scope == Main::default_active_analysis_scope());
-    QVERIFY(!window._last_saved_corpus_revision.has_value());
-    QCOMPARE(window._corpus_revision, revision + 1);
-    QVERIFY(!window.project_dirty);
-    QVERIFY(!window._syncing_active_selection);
+    QVERIFY(window.concordance_shared().active_analysis_scope == Main::default_active_analysis_scope());
+    QVERIFY(!window.project_shared()._last_saved_corpus_revision.has_value());
+    QCOMPARE(window.concordance_shared()._corpus_revision, revision + 1);
+    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.concordance_shared()._syncing_active_selection);
 
     // With nothing to clear it still raises the corpus revision once.
-    window.clear_all_data();
-    QCOMPARE(window._corpus_revision, revision + 2);
+    window.project_shared().clear_all_data();
+    QCOMPARE(window.concordance_shared()._corpus_revision, revision + 2);
 }
 
 void TestMergeGroupItems::clear_all_data_while_tracking_marks_dirty()
@@ -316,8 +321,8 @@ void TestMergeGroupItems::clear_all_data_while_tracking_marks_dirty()
     Main window;
     fill_workspace(window);
     window.project_part().mark_project_clean();
-    window.clear_all_data();
-    QVERIFY(window.project_dirty);
+    window.project_shared().clear_all_data();
+    QVERIFY(window.project_shared().project_dirty);
 }
 
 QTEST_MAIN(TestMergeGroupItems)

@@ -1,6 +1,7 @@
 // What the corpus card shows a user: every label whole at the desktop's font sizes, and
 // the inline rename editor covering the name it edits.
 
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/shell/shell_part.h"
 
@@ -123,7 +124,7 @@ void TestSidebarCardLook::rename_editor_covers_the_old_name()
     Main window;
     window.resize(1200, 800);
     QListWidget *files = window.listview_files_conc;
-    window.add_corpus_file_item(QStringLiteral("Interview_07.txt"));
+    window.import_shared().add_corpus_file_item(QStringLiteral("Interview_07.txt"));
     window.set_calm_sidebar_panel(0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

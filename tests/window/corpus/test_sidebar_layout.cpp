@@ -1,6 +1,7 @@
 // The window's two columns, its two tab bars and the sidebar widths, each measured against
 // the form as the designer file builds it.
 
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
@@ -127,13 +128,13 @@ void TestSidebarLayout::tab_bars_share_height_and_sheets()
     QCOMPARE(window().tabWidget_Concordance->tabBar()->height(), 26);
 
     // The sheets set here are the dark designs the appearance derives its passes from.
-    const QString sidebar = window().dark_widget_style(window().tabWidget);
+    const QString sidebar = window().appearance_shared().dark_widget_style(window().tabWidget);
     QVERIFY(sidebar.contains("QTabWidget::tab-bar { alignment: center; }"));
     QVERIFY(sidebar.contains("height: 24px; padding: 0px 2px;"));
     QVERIFY(sidebar.contains("QTabBar::tab:hover { background: rgb(147, 26, 73); margin: 0px; }"));
     QVERIFY(sidebar.contains("QTabBar::tab:selected { background: #B53464; margin: 0px; }"));
 
-    const QString workspaces = window().dark_widget_style(window().tabWidget_Concordance);
+    const QString workspaces = window().appearance_shared().dark_widget_style(window().tabWidget_Concordance);
     const int inset = form_.gridLayout->contentsMargins().left();
     QVERIFY(workspaces.contains(QStringLiteral("QTabWidget::tab-bar { alignment: left; left: %1px; }").arg(inset)));
     QVERIFY(workspaces.contains("width: 150px; height: 24px; padding: 0px 6px;"));

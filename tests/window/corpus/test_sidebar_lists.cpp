@@ -2,6 +2,7 @@
 // keeps, numbering through insertions and clearings, the reorders with their selection,
 // and the words list refilled from the word list result through each kind of proxy.
 
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
@@ -274,7 +275,7 @@ void TestSidebarLists::added_item_takes_its_place_a_turn_later()
 {
     QListWidget *files = window().listview_files_conc;
     files->addItems({"A", "B", "C"});
-    QCOMPARE(window().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
+    QCOMPARE(window().corpus_shared().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
     QCOMPARE(list_texts(files), (QStringList{"C", "B", "A"}));
 
     files->addItem("D");
@@ -284,7 +285,7 @@ void TestSidebarLists::added_item_takes_its_place_a_turn_later()
     QCOMPARE(list_texts(files), (QStringList{"D", "C", "B", "A"}));
 
     // In import order a new item stays where it was added.
-    QCOMPARE(window().set_sidebar_sort_mode(files, "original"), std::optional<bool>(true));
+    QCOMPARE(window().corpus_shared().set_sidebar_sort_mode(files, "original"), std::optional<bool>(true));
     files->addItem("0");
     settle();
     QCOMPARE(list_texts(files), (QStringList{"A", "B", "C", "D", "0"}));
@@ -294,9 +295,9 @@ void TestSidebarLists::bulk_fill_ends_as_rows_added_one_by_one()
 {
     QListWidget *files = window().listview_files_conc;
     files->addItem("Zed");
-    QCOMPARE(window().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
+    QCOMPARE(window().corpus_shared().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
     field_of(files)->setText("an");
-    window().fill_sidebar_list(files, [files] {
+    window().corpus_shared().fill_sidebar_list(files, [files] {
         for (const QString &name : QStringList{"Ann", "Report", "Dan"}) {
             files->addItem(name);
         }
@@ -307,11 +308,11 @@ void TestSidebarLists::bulk_fill_ends_as_rows_added_one_by_one()
     QCOMPARE(list_texts(files), (QStringList{"Zed", "Report", "Dan", "Ann"}));
 
     // A fill that fails part way still leaves the list filtered and taking rows as usual.
-    QVERIFY_EXCEPTION_THROWN(window().fill_sidebar_list(files,
-                                                        [files] {
-                                                            files->addItem("Jan");
-                                                            throw std::runtime_error("stop");
-                                                        }),
+    QVERIFY_EXCEPTION_THROWN(window().corpus_shared().fill_sidebar_list(files,
+                                                                        [files] {
+                                                                            files->addItem("Jan");
+                                                                            throw std::runtime_error("stop");
+                                                                        }),
                              std::runtime_error);
     QCOMPARE(files->item(4)->data(SIDEBAR_ORIGINAL_ORDER_ROLE), QVariant(qlonglong(4)));
     files->addItem("Other");
@@ -324,7 +325,7 @@ void TestSidebarLists::clearing_restarts_numbering_and_keeps_the_mode()
 {
     QListWidget *files = window().listview_files_conc;
     files->addItems({"A", "B", "C"});
-    window().set_sidebar_sort_mode(files, "last_added");
+    window().corpus_shared().set_sidebar_sort_mode(files, "last_added");
     files->clear();
     files->addItem("E");
     files->addItem("F");
@@ -349,7 +350,7 @@ void TestSidebarLists::speaker_clicks_and_refused_modes()
     QCOMPARE(list_texts(speakers), (QStringList{"S1", "s2", "S10"}));
 
     for (const QString &mode : QStringList{"last_added", "frequency_desc", "", "AZ"}) {
-        QCOMPARE(window().set_sidebar_sort_mode(speakers, mode), std::optional<bool>(false));
+        QCOMPARE(window().corpus_shared().set_sidebar_sort_mode(speakers, mode), std::optional<bool>(false));
         QCOMPARE(list_texts(speakers), (QStringList{"S1", "s2", "S10"}));
         QCOMPARE(label_of(speakers)->text(), QStringLiteral("Order: A\u2013Z"));
     }
@@ -371,7 +372,7 @@ void TestSidebarLists::reorder_keeps_selection_current_item_and_filter()
     files->setCurrentItem(files->item(3), QItemSelectionModel::NoUpdate);
     field_of(files)->setText(".txt");
 
-    QCOMPARE(window().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
+    QCOMPARE(window().corpus_shared().set_sidebar_sort_mode(files, "za"), std::optional<bool>(true));
     QCOMPARE(list_texts(files), (QStringList{"d.txt", "c.doc", "b.txt", "a.txt"}));
     QCOMPARE(selected_texts(files), (QStringList{"c.doc", "b.txt"}));
     QCOMPARE(files->currentItem()->text(), QStringLiteral("d.txt"));
@@ -466,7 +467,8 @@ void TestSidebarLists::words_list_follows_a_new_result_in_the_same_order()
         auto *table = new vm::WordListTableModel(veldran::test::plain_rows(words), veldran::test::plain_headers(), {},
                                                  {}, window_.get());
         window().tableWidget_word_list->setModel(table);
-        QCOMPARE(window().set_sidebar_sort_mode(words_list, "frequency_desc"), std::optional<bool>(true));
+        QCOMPARE(window().corpus_shared().set_sidebar_sort_mode(words_list, "frequency_desc"),
+                 std::optional<bool>(true));
     };
     const auto counts = [words_list] {
         QList<qlonglong> shown;
@@ -499,17 +501,17 @@ void TestSidebarLists::words_list_without_a_result_sorts_locally()
         words_list->addItem(item);
     }
     settle();
-    window().set_sidebar_sort_mode(words_list, "frequency_desc");
+    window().corpus_shared().set_sidebar_sort_mode(words_list, "frequency_desc");
     QCOMPARE(list_texts(words_list), (QStringList{"big", "a", "b", "bad", "none"}));
-    window().set_sidebar_sort_mode(words_list, "frequency_asc");
+    window().corpus_shared().set_sidebar_sort_mode(words_list, "frequency_asc");
     QCOMPARE(list_texts(words_list), (QStringList{"a", "b", "big", "bad", "none"}));
-    QCOMPARE(window().set_sidebar_sort_mode(words_list, "original"), std::optional<bool>(false));
+    QCOMPARE(window().corpus_shared().set_sidebar_sort_mode(words_list, "original"), std::optional<bool>(false));
 }
 
 void TestSidebarLists::pending_reorders_die_with_the_window()
 {
     QListWidget *files = window().listview_files_conc;
-    window().set_sidebar_sort_mode(files, "az");
+    window().corpus_shared().set_sidebar_sort_mode(files, "az");
     files->addItem("x");  // a reorder of this list waits for the next turn
     files->clear();       // and a numbering pass
     window_.reset();

@@ -10,7 +10,10 @@
 #include "support/prompts/prompt_script.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/services/services_area.h"
@@ -283,11 +286,11 @@ void TestDiagnosticsCrashSession::second_instance_keeps_the_first_marker()
         QVERIFY(crash_files().isEmpty());
         QCOMPARE(QString::fromStdString(read_json(marker)["session_id"].get<std::string>()),
                  first.diagnostics_area().session_id());
-        QVERIFY(!second.refresh_crash_diagnostics_marker());
+        QVERIFY(!second.diagnostics_shared().refresh_crash_diagnostics_marker());
         second.diagnostics_part().finish_crash_diagnostics_session();
         QVERIFY(QFileInfo::exists(marker));
     }
-    QVERIFY(first.refresh_crash_diagnostics_marker());
+    QVERIFY(first.diagnostics_shared().refresh_crash_diagnostics_marker());
     // Another run's marker stays at the finish.
     ordered_json other = read_json(marker);
     other["session_id"] = "ffffffffffffffffffffffffffffffff";
@@ -416,7 +419,7 @@ void TestDiagnosticsCrashSession::background_failures()
     QCOMPARE(seen.join(' '), frames);
     QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("statistics"));
     // The snapshot carries it unchanged.
-    QCOMPARE(window.build_crash_diagnostic_snapshot()["background_failure"], failure);
+    QCOMPARE(window.diagnostics_shared().build_crash_diagnostic_snapshot()["background_failure"], failure);
 }
 
 void TestDiagnosticsCrashSession::analysis_failure_slot()
@@ -428,7 +431,7 @@ void TestDiagnosticsCrashSession::analysis_failure_slot()
     QVERIFY(!window.services_area().last_background_failure());
 
     window.begin_diagnostic_operation(QStringLiteral("Word list"));
-    window.word_list_area().generation_started_at() = Main::monotonic_seconds() - 2.0;
+    window.word_list_area().generation_started_at() = Main::DiagnosticsShared::monotonic_seconds() - 2.0;
     window.handle_analysis_worker_failure(QStringLiteral("word_list"), QStringLiteral("ValueError"), {});
     QVERIFY(window.word_list_area().failure_pending());
     QVERIFY(!window.services_area().direct_operation());
@@ -470,7 +473,7 @@ void TestDiagnosticsCrashSession::uncaught_error_of_a_slot_is_recorded()
         try {
             throw std::runtime_error("secret text");
         } catch (...) {
-            window.record_background_error(std::current_exception());
+            window.diagnostics_shared().record_background_error(std::current_exception());
         }
     }).join();
     QVERIFY(crash_files().size() >= 1);
@@ -495,12 +498,12 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
         }
         window.lineEdit->setText(markers[0] + QStringLiteral("  ") + markers[1]);
         window.listview_files_conc->addItem(markers[2] + QStringLiteral(".txt"));
-        window.actual_speaker_code_names = QStringList{markers[3]};
-        window.active_analysis_scope.mode = QStringLiteral("selected_files");
-        window.active_analysis_scope.details = QStringList{markers[2] + QStringLiteral(".txt")};
-        window.veldran_file_name = data_ + QLatin1Char('/') + markers[4] + QStringLiteral(".veldran");
-        window.project_dirty = random.bounded(2) == 0;
-        window.keep_apostrophe_forms = random.bounded(2) == 0;
+        window.project_shared().actual_speaker_code_names = QStringList{markers[3]};
+        window.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
+        window.concordance_shared().active_analysis_scope.details = QStringList{markers[2] + QStringLiteral(".txt")};
+        window.project_shared().veldran_file_name = data_ + QLatin1Char('/') + markers[4] + QStringLiteral(".veldran");
+        window.project_shared().project_dirty = random.bounded(2) == 0;
+        window.concordance_shared().keep_apostrophe_forms = random.bounded(2) == 0;
         window.concordance_part().concordance_area().set_between_markers_active(random.bounded(2) == 0);
         window.controls().check_case_sensitive->setChecked(random.bounded(2) == 0);
         window.begin_diagnostic_operation(random.bounded(2) == 0 ? QStringLiteral("Save") : markers[5],
@@ -516,7 +519,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
                                                         {QStringLiteral("line"), 4}}});
         }
         window.shell_part().sync_calm_workspace(static_cast<int>(random.bounded(4)));
-        const ordered_json snapshot = window.build_crash_diagnostic_snapshot();
+        const ordered_json snapshot = window.diagnostics_shared().build_crash_diagnostic_snapshot();
         ordered_json report{{"report_version", 3},
                             {"session_id", window.diagnostics_area().session_id().toStdString()},
                             {"created_at", Main::_safe_crash_report_time().toStdString()},
@@ -534,7 +537,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
                                  .arg(QString::fromUtf8(error.what()),
                                       QString::fromStdString(DiagnosticsArea::crash_diagnostics_json(snapshot)))));
         }
-        QVERIFY(window.refresh_crash_diagnostics_marker());
+        QVERIFY(window.diagnostics_shared().refresh_crash_diagnostics_marker());
         window.diagnostics_area().record_exception_diagnostic(QStringLiteral("std.logic_error"), ordered_json::array());
         QVERIFY(!Main::crash_diagnostic_text(report).isEmpty());
         // Nothing of the project reaches the marker or a crash file.

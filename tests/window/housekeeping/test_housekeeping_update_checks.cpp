@@ -1,3 +1,4 @@
+#include "window/core/housekeeping_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/housekeeping/housekeeping_area.h"
@@ -435,7 +436,7 @@ void TestHousekeepingUpdateChecks::snooze_lengths()
     QFETCH(double, days);
     QFETCH(double, seconds);
     QVERIFY(!window_->snooze_available_update(days));
-    QVERIFY(!window_->skip_available_update_version());
+    QVERIFY(!window_->housekeeping_shared().skip_available_update_version());
     QVERIFY(toasts_.isEmpty());
 
     window_->set_available_update(manifest("9.0"));
@@ -451,7 +452,7 @@ void TestHousekeepingUpdateChecks::snooze_lengths()
     QVERIFY(!window_->controls().calm_navigation_rail->update_available());
 
     // Skipping replaces the snooze; the offer itself stays.
-    QVERIFY(window_->skip_available_update_version());
+    QVERIFY(window_->housekeeping_shared().skip_available_update_version());
     store().sync();
     QCOMPARE(store().value(Main::UPDATE_SKIPPED_VERSION_KEY).toString(), QStringLiteral("9.0"));
     QVERIFY(!store().contains(Main::UPDATE_SNOOZED_VERSION_KEY));

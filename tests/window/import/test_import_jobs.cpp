@@ -5,7 +5,12 @@
 // read.
 
 #include "import_test_support.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_part.h"
 #include "window/transcript/transcript_part.h"
 
@@ -252,7 +257,7 @@ void TestImportJobs::recovery_copies_wait_for_the_import_to_end()
     script_->expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus",
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &) {
-                            QVERIFY(window().project_dirty);
+                            QVERIFY(window().project_shared().project_dirty);
                             QTest::qWait(50);
                             copied_while_importing = window().project_area().recovery_future().has_value() ||
                                                      window().project_area().last_recovery_revision() != copied_before;
@@ -293,7 +298,8 @@ void TestImportJobs::speaker_figures_wait_for_the_import_to_end()
     QVERIFY(!figures_while_importing);
     // One build follows the import, for the corpus it left.
     QTRY_VERIFY(window().transcript_part().transcript_area().speaker_figures_key().has_value());
-    QCOMPARE(window().transcript_part().transcript_area().speaker_figures_key()->first, window()._corpus_revision);
+    QCOMPARE(window().transcript_part().transcript_area().speaker_figures_key()->first,
+             window().concordance_shared()._corpus_revision);
     QVERIFY2(window().speaker_code_tooltip(QStringLiteral("A")).contains(QStringLiteral("3")),
              qPrintable(window().speaker_code_tooltip(QStringLiteral("A"))));
 }
@@ -442,11 +448,11 @@ void TestImportJobs::formatting_flags_follow_the_review()
     QVERIFY(start({"fixed.txt", "kept.txt"}));
     wait_until_done();
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"fixed", "kept"}));
-    const veldran::ordered_json &fixed = *window().import_metadata.get("fixed");
+    const veldran::ordered_json &fixed = *window().transcript_shared().import_metadata.get("fixed");
     QVERIFY(fixed["corrected_in_veldran"].get<bool>());
     QVERIFY(!fixed["imported_with_formatting_errors"].get<bool>());
-    QCOMPARE(window().corpus_text("fixed"), QStringLiteral("[A] closed"));
-    const veldran::ordered_json &kept = *window().import_metadata.get("kept");
+    QCOMPARE(window().import_shared().corpus_text("fixed"), QStringLiteral("[A] closed"));
+    const veldran::ordered_json &kept = *window().transcript_shared().import_metadata.get("kept");
     QVERIFY(!kept["corrected_in_veldran"].get<bool>());
     QVERIFY(kept["imported_with_formatting_errors"].get<bool>());
 }
@@ -564,7 +570,7 @@ void TestImportJobs::shutdown_is_silent_and_waits()
     job->cancel();
     QTRY_VERIFY(job.isNull());
     QCOMPARE(outcome_lines(finished_outcomes_).size(), 2);
-    QVERIFY(!window().heavy_operation_is_active("import"));
+    QVERIFY(!window().services_shared().heavy_operation_is_active("import"));
 }
 
 void TestImportJobs::starting_respects_the_slot()
@@ -577,8 +583,8 @@ void TestImportJobs::starting_respects_the_slot()
     QVERIFY(window().request_heavy_operation("concordance", "Dududividur search", [] { return true; }));
     QVERIFY(window().start_file_import({folder_->filePath("a.txt")}));
     QVERIFY(window().import_part().import_area().file_import_job().isNull());
-    QVERIFY(window().heavy_operation_is_queued("import"));
-    window().finish_heavy_operation("concordance");
+    QVERIFY(window().services_shared().heavy_operation_is_queued("import"));
+    window().services_shared().finish_heavy_operation("concordance");
     QTRY_VERIFY(!window().import_part().import_area().file_import_job().isNull());
     auto *job = qobject_cast<FileImportJob *>(window().import_part().import_area().file_import_job().data());
     connect(job, &FileImportJob::finished, this,
@@ -594,7 +600,7 @@ void TestImportJobs::starting_respects_the_slot()
     QCOMPARE(toasts_.last(), QStringLiteral("3000 An import is already in progress."));
     wait_until_done();
     QCOMPARE(outcome_lines(finished_outcomes_), QStringList{"a|imported|"});
-    QVERIFY(!window().heavy_operation_is_active("import"));
+    QVERIFY(!window().services_shared().heavy_operation_is_active("import"));
 }
 
 void TestImportJobs::a_starter_that_fails_frees_the_slot()
@@ -605,7 +611,7 @@ void TestImportJobs::a_starter_that_fails_frees_the_slot()
     const bool started = window().import_part().import_area().run_claimed_starter(
         "File import", []() -> bool { throw std::runtime_error("no memory for the popup"); });
     QVERIFY(!started);
-    QVERIFY(!window().heavy_operation_is_active("import"));
+    QVERIFY(!window().services_shared().heavy_operation_is_active("import"));
     QVERIFY(window().import_part().import_area().file_import_job().isNull());
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices[0].contains("VELDRAN could not start File import.\n\nno memory for the popup"),
@@ -687,7 +693,7 @@ void TestImportJobs::pasted_import_checks()
     }
     QVERIFY(!window().import_part().import_area().file_import_job().isNull());
     QTRY_VERIFY_WITH_TIMEOUT(window().import_part().import_area().file_import_job().isNull(), 20000);
-    QVERIFY(window().combined_files_lines->contains_text(field_after));
+    QVERIFY(window().transcript_shared().combined_files_lines->contains_text(field_after));
     // The inputs keep their text after the import.
     QCOMPARE(window().plainTextEdit->toPlainText(), text);
 }

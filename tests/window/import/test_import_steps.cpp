@@ -3,6 +3,10 @@
 // speakers, speaker code conflicts, the commit into the corpus and the summary.
 
 #include "import_test_support.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/import/import_part.h"
 #include "window/project/project_part.h"
 
@@ -125,7 +129,7 @@ void TestImportSteps::initTestCase() { set_up_application(); }
 void TestImportSteps::init()
 {
     open_window();
-    window()._local_now = fixed_now;
+    window().import_shared()._local_now = fixed_now;
 }
 
 void TestImportSteps::cleanup() { close_window(); }
@@ -227,17 +231,17 @@ void TestImportSteps::content_test_stores_missing_hashes()
     add_text(window(), "Second", {"[B] two"});
     add_text(window(), "Third", {"[C] three"});
     for (const QString name : {"First", "Second", "Third"}) {
-        window().import_metadata.insert_or_assign(name, veldran::ordered_json::object());
+        window().transcript_shared().import_metadata.insert_or_assign(name, veldran::ordered_json::object());
     }
     window().project_part().mark_project_clean();
 
     QCOMPARE(window().existing_content_name({"[B] two"}), std::optional<QString>("Second"));
     // Only the texts looked at gain a hash, and storing it changes nothing of the project.
-    QCOMPARE(metadata_text(*window().import_metadata.get("First"), "content_sha256"),
+    QCOMPARE(metadata_text(*window().transcript_shared().import_metadata.get("First"), "content_sha256"),
              QStringLiteral("\"%1\"").arg(ci::transcript_content_hash({"[A] one"})));
-    QVERIFY(window().import_metadata.get("Second")->contains("content_sha256"));
-    QVERIFY(!window().import_metadata.get("Third")->contains("content_sha256"));
-    QVERIFY(!window().project_dirty);
+    QVERIFY(window().transcript_shared().import_metadata.get("Second")->contains("content_sha256"));
+    QVERIFY(!window().transcript_shared().import_metadata.get("Third")->contains("content_sha256"));
+    QVERIFY(!window().project_shared().project_dirty);
     QCOMPARE(window().existing_content_name({"[B] two"}, QString("Second")), std::nullopt);
 }
 
@@ -301,17 +305,17 @@ void TestImportSteps::formatting_step()
                             },
                             std::move(finish)));
     }
-    window()._last_reviewed_text.reset();
+    window().import_shared()._last_reviewed_text.reset();
     QCOMPARE(window().resolve_formatting_errors(candidate.errors, "Talk", candidate.review_text, QString()), expected);
     QCOMPARE(source_seen, QStringLiteral("Talk"));
-    QCOMPARE(window()._last_reviewed_text, reviewed);
+    QCOMPARE(window().import_shared()._last_reviewed_text, reviewed);
     QCOMPARE(review_index, action == QLatin1String("review") ? 1 : -1);
     QCOMPARE(script_->answered(), action == QLatin1String("review") ? 2 : 1);
 
     // No problems: no prompt, and an earlier review's text stays.
-    window()._last_reviewed_text = QStringLiteral("kept");
+    window().import_shared()._last_reviewed_text = QStringLiteral("kept");
     QCOMPARE(window().resolve_formatting_errors({}, "Talk", QString(), "talk.txt"), QStringLiteral("import"));
-    QCOMPARE(window()._last_reviewed_text, std::optional<QString>("kept"));
+    QCOMPARE(window().import_shared()._last_reviewed_text, std::optional<QString>("kept"));
 }
 
 void TestImportSteps::formatting_report_data()
@@ -448,7 +452,7 @@ void TestImportSteps::missing_speaker_step()
     run_script(steps);
     ci::ImportCandidate candidate = pasted("Talk", lines);
     const ci::ImportCandidate before = candidate;
-    const auto result = window().resolve_missing_speaker_attribution(candidate);
+    const auto result = window().import_shared().resolve_missing_speaker_attribution(candidate);
     // The record passed in gains the cache keys only.
     QCOMPARE(candidate.lines, before.lines);
     QCOMPARE(candidate.metadata, before.metadata);
@@ -627,28 +631,28 @@ void TestImportSteps::conflict_summaries()
 void TestImportSteps::commit_adds_codes_by_folding()
 {
     add_text(window(), "First", {"[A] x", "[B] y"});
-    QCOMPARE(window().listed_speaker_code_names(), (QStringList{"A", "B"}));
-    const int revision = window()._corpus_revision;
+    QCOMPARE(window().import_shared().listed_speaker_code_names(), (QStringList{"A", "B"}));
+    const int revision = window().concordance_shared()._corpus_revision;
     window().commit_import_candidate(pasted("Second", {"[B] p", "[a] q", "[C] r"}));
-    QCOMPARE(window().listed_speaker_code_names(), (QStringList{"A", "B", "C"}));
+    QCOMPARE(window().import_shared().listed_speaker_code_names(), (QStringList{"A", "B", "C"}));
     QCOMPARE(window().listview_speaker_code->item(0)->text(), QStringLiteral("No speaker assigned"));
     QVERIFY(window().listview_speaker_code->item(0)->font().italic());
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"First", "Second"}));
-    QCOMPARE(window()._corpus_revision, revision + 1);
-    QCOMPARE(window().combined_files_lines->row_count(), size_t(5));
-    QVERIFY(window().project_dirty);
+    QCOMPARE(window().concordance_shared()._corpus_revision, revision + 1);
+    QCOMPARE(window().transcript_shared().combined_files_lines->row_count(), size_t(5));
+    QVERIFY(window().project_shared().project_dirty);
 
     // Rows built off the thread and rows built here give the same table.
     ci::ImportCandidate prepared = pasted("Third", {"[D] s", "t"});
     prepared.prepared_rows =
         std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("Third", prepared.lines));
     window().commit_import_candidate(prepared);
-    const veldran::CorpusTablePtr with_prepared = window().combined_files_lines;
+    const veldran::CorpusTablePtr with_prepared = window().transcript_shared().combined_files_lines;
     window_ = std::make_unique<Main>();
     add_text(window(), "First", {"[A] x", "[B] y"});
     window().commit_import_candidate(pasted("Second", {"[B] p", "[a] q", "[C] r"}));
     window().commit_import_candidate(pasted("Third", {"[D] s", "t"}));
-    QCOMPARE(window().combined_files_lines->rows(), with_prepared->rows());
+    QCOMPARE(window().transcript_shared().combined_files_lines->rows(), with_prepared->rows());
     script_.reset();
 }
 
@@ -657,7 +661,7 @@ void TestImportSteps::commit_replaces_in_place()
     add_text(window(), "Before", {"[A] a"});
     add_text(window(), "T", {"[Old] t1", "t2"});
     add_text(window(), "After", {"[Z] z"});
-    window().import_metadata.get("T")->operator[]("marker") = "old";
+    window().transcript_shared().import_metadata.get("T")->operator[]("marker") = "old";
 
     // A candidate named U replacing T; its hash predates a correction of its lines.
     ci::ImportCandidate candidate = pasted("U", {"[New] u"});
@@ -666,37 +670,37 @@ void TestImportSteps::commit_replaces_in_place()
         std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("U", candidate.lines));
     window().commit_import_candidate(candidate, QString("T"));
 
-    const veldran::CorpusTable &table = *window().combined_files_lines;
+    const veldran::CorpusTable &table = *window().transcript_shared().combined_files_lines;
     QCOMPARE(table.file_names(), (QStringList{"Before", "T", "After"}));
     QCOMPARE(table.corpus_text("T"), QStringLiteral("[New] corrected"));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"Before", "T", "After"}));
-    QCOMPARE(window().listed_speaker_code_names(), (QStringList{"A", "New", "Z"}));
-    const veldran::ordered_json &metadata = *window().import_metadata.get("T");
+    QCOMPARE(window().import_shared().listed_speaker_code_names(), (QStringList{"A", "New", "Z"}));
+    const veldran::ordered_json &metadata = *window().transcript_shared().import_metadata.get("T");
     QVERIFY(!metadata.contains("marker"));
     QCOMPARE(QString::fromStdString(metadata["content_sha256"].get<std::string>()),
              ci::transcript_content_hash({"[New] corrected"}));
-    QCOMPARE(window()._transcript_undo_history.get("T")->size(), size_t(1));
-    const auto &undo = window()._transcript_undo_history.get("T")->back();
+    QCOMPARE(window().transcript_shared()._transcript_undo_history.get("T")->size(), size_t(1));
+    const auto &undo = window().transcript_shared()._transcript_undo_history.get("T")->back();
     QCOMPARE(undo.reason, QStringLiteral("replacement"));
     QCOMPARE(undo.text, QStringLiteral("[Old] t1\nt2"));
     QCOMPARE(QString::fromStdString(undo.metadata["marker"].get<std::string>()), QStringLiteral("old"));
 
     // The history keeps the ten newest; a text not in the corpus records nothing.
     for (int i = 0; i < 11; ++i) {
-        window().record_transcript_undo("T", QString::number(i));
+        window().import_shared().record_transcript_undo("T", QString::number(i));
     }
-    QCOMPARE(window()._transcript_undo_history.get("T")->size(), size_t(10));
-    QCOMPARE(window()._transcript_undo_history.get("T")->front().reason, QStringLiteral("1"));
-    window().record_transcript_undo("Missing", "x");
-    QVERIFY(!window()._transcript_undo_history.contains("Missing"));
+    QCOMPARE(window().transcript_shared()._transcript_undo_history.get("T")->size(), size_t(10));
+    QCOMPARE(window().transcript_shared()._transcript_undo_history.get("T")->front().reason, QStringLiteral("1"));
+    window().import_shared().record_transcript_undo("Missing", "x");
+    QVERIFY(!window().transcript_shared()._transcript_undo_history.contains("Missing"));
 
     // A replace name without rows fails before anything changes.
-    const veldran::CorpusTablePtr unchanged = window().combined_files_lines;
+    const veldran::CorpusTablePtr unchanged = window().transcript_shared().combined_files_lines;
     window().project_part().mark_project_clean();
     QVERIFY_EXCEPTION_THROWN(window().commit_import_candidate(pasted("V", {"v"}), QString("Missing")),
                              veldran::CorpusTextNotFoundError);
-    QCOMPARE(window().combined_files_lines, unchanged);
-    QVERIFY(!window().project_dirty);
+    QCOMPARE(window().transcript_shared().combined_files_lines, unchanged);
+    QVERIFY(!window().project_shared().project_dirty);
 }
 
 void TestImportSteps::commit_marks_dirty_once_the_table_is_swapped()
@@ -713,8 +717,8 @@ void TestImportSteps::commit_marks_dirty_once_the_table_is_swapped()
     window().table_results_to_export->setModel(model);
     window().project_part().mark_project_clean();
     QVERIFY_EXCEPTION_THROWN(window().commit_import_candidate(pasted("Talk", {"[A] x"})), std::runtime_error);
-    QVERIFY(window().combined_files_lines->contains_text("Talk"));
-    QVERIFY(window().project_dirty);
+    QVERIFY(window().transcript_shared().combined_files_lines->contains_text("Talk"));
+    QVERIFY(window().project_shared().project_dirty);
 }
 
 void TestImportSteps::summary_data()

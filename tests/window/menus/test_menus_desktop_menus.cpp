@@ -4,7 +4,10 @@
 // of the action table pressed as real key events from every workspace.
 
 #include "window/core/main_window.h"
+#include "window/core/menus_shared.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/housekeeping/housekeeping_area.h"
 #include "window/menus/menus_area.h"
 #include "window/services/services_part.h"
@@ -515,13 +518,13 @@ void TestMenusDesktopMenus::view_entries_follow_the_workspace()
     QCOMPARE(checked(), QList<int>{3});
     // Choosing an entry opens its workspace, whichever was checked.
     w.menus_area().widgets().workspace_view_actions.at(4)->trigger();
-    QCOMPARE(w.current_workspace_key(), QStringLiteral("file"));
+    QCOMPARE(w.shell_shared().current_workspace_key(), QStringLiteral("file"));
     QCOMPARE(checked(), QList<int>{4});
     // The refresh sets marks only: it opens nothing.
     w.menus_area().widgets().workspace_view_actions.at(1)->setChecked(true);
-    w.refresh_workspace_view_actions();
+    w.menus_shared().refresh_workspace_view_actions();
     QCOMPARE(checked(), QList<int>{4});
-    QCOMPARE(w.current_workspace_key(), QStringLiteral("file"));
+    QCOMPARE(w.shell_shared().current_workspace_key(), QStringLiteral("file"));
 }
 
 void TestMenusDesktopMenus::menu_hooks_run_in_order_data()
@@ -632,7 +635,7 @@ void TestMenusDesktopMenus::edit_commands_follow_the_focus()
     QWidget *target = nullptr;
     QTableView *other_table = nullptr;
     if (focus == QLatin1String("query") || focus == QLatin1String("button") || focus.endsWith("results")) {
-        w.open_calm_workspace(0);
+        w.shell_shared().open_calm_workspace(0);
         w.table_results_concordance->setModel(focus == QLatin1String("empty results") ? empty_results(&w) : results);
         target = focus == QLatin1String("query")    ? static_cast<QWidget *>(w.lineEdit)
                  : focus == QLatin1String("button") ? static_cast<QWidget *>(panel_button(w))
@@ -640,14 +643,14 @@ void TestMenusDesktopMenus::edit_commands_follow_the_focus()
         w.lineEdit->setText(QStringLiteral("alpha beta"));
     } else if (focus == QLatin1String("word list")) {
         // A table of the word list page that lets several rows be selected.
-        w.open_calm_workspace(1);
+        w.shell_shared().open_calm_workspace(1);
         other_table = new QTableView(w.tableWidget_word_list->parentWidget());
         other_table->setModel(words);
         other_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
         other_table->show();
         target = other_table;
     } else if (focus == QLatin1String("import editor")) {
-        w.open_calm_workspace(5);
+        w.shell_shared().open_calm_workspace(5);
         w.plainTextEdit->setPlainText(QStringLiteral("*A: hello there"));
         target = w.plainTextEdit;
     } else if (focus == QLatin1String("combo")) {
@@ -700,7 +703,7 @@ void TestMenusDesktopMenus::edit_commands_follow_the_focus()
 void TestMenusDesktopMenus::select_all_on_results_after_edit_menu_over_a_button()
 {
     Main &w = *window_;
-    w.open_calm_workspace(0);
+    w.shell_shared().open_calm_workspace(0);
     auto *results = paged_results(&w);
     w.table_results_concordance->setModel(results);
     QPushButton *button = panel_button(w);
@@ -725,7 +728,7 @@ void TestMenusDesktopMenus::keys_work_from_every_workspace()
     Main &w = *window_;
     for (int workspace = 0; workspace < 7; ++workspace) {
         const QByteArray where = "workspace " + QByteArray::number(workspace);
-        w.open_calm_workspace(workspace);
+        w.shell_shared().open_calm_workspace(workspace);
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const auto press = [&w](const QKeySequence &key) {
@@ -736,13 +739,13 @@ void TestMenusDesktopMenus::keys_work_from_every_workspace()
         };
 
         // Showing another workspace is a change of the project.
-        if (w.project_dirty) {
+        if (w.project_shared().project_dirty) {
             script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
         }
         QSignalSpy new_project(w.actionNew, &QAction::triggered);
         press(QKeySequence(QKeySequence::New));
         QVERIFY2(new_project.count() == 1, where.constData());
-        QVERIFY2(!w.project_dirty, where.constData());
+        QVERIFY2(!w.project_shared().project_dirty, where.constData());
 
         QCOMPARE(cancel_file_dialog([&] { press(QKeySequence(QKeySequence::Open)); }),
                  QStringLiteral("Open VELDRAN Dududividur"));
@@ -778,7 +781,7 @@ void TestMenusDesktopMenus::quit_key_closes_the_window()
     if (QKeySequence(QKeySequence::Quit).isEmpty()) {
         QSKIP("The running platform theme binds no Quit key");
     }
-    w.open_calm_workspace(6);
+    w.shell_shared().open_calm_workspace(6);
     QVERIFY(w.isVisible());
     QTest::keySequence(&w, QKeySequence(QKeySequence::Quit));
     QTRY_VERIFY(!w.isVisible());

@@ -4,6 +4,8 @@
 // reopened through the menu.
 
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
 #include "window/project/project_part.h"
@@ -275,9 +277,9 @@ void TestMenusRecentProjects::missing_project_is_forgotten()
     QCOMPARE(window_->recent_projects(), (QStringList{other, folder_.path() + "/Folder.veldran"}));
     QCOMPARE(window_->controls().recent_project_actions.at(0)->text(), QStringLiteral("Other.veldran"));
     // A folder named like a project is no project file.
-    QVERIFY(!window_->open_recent_project(folder_.path() + "/Folder.veldran"));
+    QVERIFY(!window_->project_shared().open_recent_project(folder_.path() + "/Folder.veldran"));
     QCOMPARE(window_->recent_projects(), QStringList{other});
-    QVERIFY(!window_->veldran_file_name.has_value());
+    QVERIFY(!window_->project_shared().veldran_file_name.has_value());
 }
 
 void TestMenusRecentProjects::saved_projects_reopen_from_the_menu()
@@ -286,7 +288,7 @@ void TestMenusRecentProjects::saved_projects_reopen_from_the_menu()
     w.resize(1200, 800);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.set_configured_default_directory(folder_.path()));
+    QVERIFY(w.services_shared().set_configured_default_directory(folder_.path()));
     const QString first = folder_.filePath(QStringLiteral("First.veldran"));
     const QString second = folder_.filePath(QStringLiteral("Second.veldran"));
     QVERIFY(answer_file_dialog(QStringLiteral("First"), [&w] { w.actionSaveAs->trigger(); }));
@@ -294,13 +296,13 @@ void TestMenusRecentProjects::saved_projects_reopen_from_the_menu()
     w.lineEdit->setText(QStringLiteral("second"));
     QVERIFY(answer_file_dialog(QStringLiteral("Second"), [&w] { w.actionSaveAs->trigger(); }));
     QTRY_COMPARE_WITH_TIMEOUT(w.recent_projects(), (QStringList{second, first}), 20000);
-    QTRY_VERIFY(!w.project_dirty);
+    QTRY_VERIFY(!w.project_shared().project_dirty);
 
     emit w.menus_area().widgets().menuRecentProjects->aboutToShow();
     QCOMPARE(w.controls().recent_project_actions.at(0)->text(), QStringLiteral("Second.veldran"));
     QCOMPARE(w.controls().recent_project_actions.at(1)->text(), QStringLiteral("First.veldran"));
     w.controls().recent_project_actions.at(1)->trigger();
-    QCOMPARE(w.veldran_file_name.value_or(QString()), first);
+    QCOMPARE(w.project_shared().veldran_file_name.value_or(QString()), first);
     QCOMPARE(w.lineEdit->text(), QString());
     // Opening moved it to the front.
     QCOMPARE(w.recent_projects(), (QStringList{first, second}));

@@ -3,6 +3,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 
 #include "resources/veldran_resources.h"
 #include "window/core/main_window_paths.h"
@@ -191,16 +192,16 @@ void TestAnalysisCacheCleanup::digest()
 
     Main window;
     QVERIFY(!window.concordance_part().analysis_cache_project_digest());
-    window.veldran_file_name = QString("");
+    window.project_shared().veldran_file_name = QString("");
     QVERIFY(!window.concordance_part().analysis_cache_project_digest());
 
-    window.veldran_file_name = project;
+    window.project_shared().veldran_file_name = project;
     const std::optional<QString> digest = window.concordance_part().analysis_cache_project_digest();
     QVERIFY(digest);
     QVERIFY(QRegularExpression("^[0-9a-f]{20}$").match(*digest).hasMatch());
     QCOMPARE(*digest, sha_prefix(folded));
     if (!same_as.isEmpty()) {
-        window.veldran_file_name = same_as;
+        window.project_shared().veldran_file_name = same_as;
         QCOMPARE(window.concordance_part().analysis_cache_project_digest().value_or(QString()), *digest);
     }
 }
@@ -218,10 +219,10 @@ void TestAnalysisCacheCleanup::protected_paths_are_the_open_projects_files()
     write_file(cache_folder_ + "/word-" + DIGEST_A + "-" + OPTIONS_A + ".sqlite3");
     QVERIFY(window.concordance_part().protected_analysis_cache_paths().isEmpty());
 
-    window.veldran_file_name = real + "/Shortcut.veldran";
+    window.project_shared().veldran_file_name = real + "/Shortcut.veldran";
     const QString digest = window.concordance_part().analysis_cache_project_digest().value_or(QString());
     // A link opens the same project as its target.
-    window.veldran_file_name = real + "/Study.veldran";
+    window.project_shared().veldran_file_name = real + "/Study.veldran";
     QCOMPARE(window.concordance_part().analysis_cache_project_digest().value_or(QString()), digest);
 
     const QStringList ours{"word-" + digest + "-" + OPTIONS_A + ".sqlite3",
@@ -277,7 +278,7 @@ void TestAnalysisCacheCleanup::one_cleanup_runs_at_a_time()
 void TestAnalysisCacheCleanup::report_is_replaced_then_announced()
 {
     Main window;
-    window.veldran_file_name = QString("/srv/Study.veldran");
+    window.project_shared().veldran_file_name = QString("/srv/Study.veldran");
     const QString digest = window.concordance_part().analysis_cache_project_digest().value_or(QString());
     write_file(cache_folder_ + "/word-" + digest + "-" + OPTIONS_A + ".sqlite3");
 
@@ -385,7 +386,7 @@ void TestAnalysisCacheCleanup::closing_during_a_cleanup_waits_for_it()
 void TestAnalysisCacheCleanup::cleanup_removes_expired_files_and_keeps_the_projects()
 {
     Main window;
-    window.veldran_file_name = QString("/srv/Study.veldran");
+    window.project_shared().veldran_file_name = QString("/srv/Study.veldran");
     const QString digest = window.concordance_part().analysis_cache_project_digest().value_or(QString());
     const QString expired = cache_folder_ + "/word-" + DIGEST_A + "-" + OPTIONS_A + ".sqlite3";
     const QString young = cache_folder_ + "/word-" + DIGEST_A + "-fedcba9876543210.sqlite3";

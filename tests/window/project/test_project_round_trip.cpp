@@ -4,6 +4,8 @@
 // reuses the file's stored corpus.
 
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 
@@ -226,9 +228,9 @@ void TestProjectRoundTrip::saved_and_opened()
 
     Main source;
     source.services_part().set_prompt_answerer(script.answerer());
-    source._project_tracking_suspended = true;
+    source.project_shared()._project_tracking_suspended = true;
     source.restore_project_payload(random_payload(seed, clipboard_rows));
-    source._project_tracking_suspended = false;
+    source.project_shared()._project_tracking_suspended = false;
     source.mark_project_dirty();
     QVERIFY(source.project_part().start_manual_save(file) && source.project_part().wait_for_manual_save());
 
@@ -240,14 +242,16 @@ void TestProjectRoundTrip::saved_and_opened()
         QCOMPARE(source.project_part().reusable_save_source(), std::optional<QString>(file));
         QVERIFY(source.project_part().start_manual_save(file) && source.project_part().wait_for_manual_save());
     }
-    QVERIFY(!source.project_dirty);
-    const QStringList saved = describe(source.collect_project_payload(), *source.combined_files_lines);
+    QVERIFY(!source.project_shared().project_dirty);
+    const QStringList saved =
+        describe(source.collect_project_payload(), *source.transcript_shared().combined_files_lines);
 
     Main opened;
     opened.services_part().set_prompt_answerer(script.answerer());
     QVERIFY(opened.load_state(file));
-    QVERIFY(!opened.project_dirty);
-    const QStringList reopened = describe(opened.collect_project_payload(), *opened.combined_files_lines);
+    QVERIFY(!opened.project_shared().project_dirty);
+    const QStringList reopened =
+        describe(opened.collect_project_payload(), *opened.transcript_shared().combined_files_lines);
     QCOMPARE(reopened.size(), saved.size());
     for (int part = 0; part < saved.size(); ++part) {
         QCOMPARE(reopened[part], saved[part]);

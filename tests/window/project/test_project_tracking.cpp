@@ -2,8 +2,11 @@
 // corpus revision that every corpus change raises.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 
 #include "window/core/word_index_caches.h"
@@ -93,9 +96,9 @@ void TestProjectTracking::titles()
 
     Main window;
     if (!project.isEmpty()) {
-        window.veldran_file_name = project;
+        window.project_shared().veldran_file_name = project;
     }
-    window.update_project_title();
+    window.project_shared().update_project_title();
     if (dirty) {
         window.mark_project_dirty();
     }
@@ -116,9 +119,9 @@ void TestProjectTracking::a_new_window_is_clean()
 {
     // The form's own set-up checks radios and fills nothing, before tracking starts.
     Main window;
-    QVERIFY(!window.project_dirty);
-    QCOMPARE(window._project_revision, 0);
-    QVERIFY(!window._project_tracking_suspended);
+    QVERIFY(!window.project_shared().project_dirty);
+    QCOMPARE(window.project_revision(), 0);
+    QVERIFY(!window.project_shared()._project_tracking_suspended);
     QCOMPARE(window.windowTitle(), QString("Untitled — VELDRAN"));
 }
 
@@ -150,12 +153,12 @@ void TestProjectTracking::tracked_changes()
 
     Main window;
     // Content that exists before the change.
-    window._project_tracking_suspended = true;
+    window.project_shared()._project_tracking_suspended = true;
     window.listview_files_conc_merged->addItem("Group A");
     window.listview_speaker_code_merged->addItem("Speakers A");
     window.listview_speaker_code->addItem("INT");
     window.listview_files_conc->addItem("a.txt");
-    window._project_tracking_suspended = false;
+    window.project_shared()._project_tracking_suspended = false;
 
     const QHash<QString, std::function<void()>> changes{
         {"query", [&] { window.lineEdit->setText("run"); }},
@@ -175,45 +178,45 @@ void TestProjectTracking::tracked_changes()
     };
     QVERIFY(changes.contains(change));
     changes.value(change)();
-    QCOMPARE(window.project_dirty, dirty);
+    QCOMPARE(window.project_shared().project_dirty, dirty);
     QCOMPARE(window.windowTitle(), QString(dirty ? "Untitled * — VELDRAN" : "Untitled — VELDRAN"));
-    QVERIFY(dirty ? window._project_revision >= 1 : window._project_revision == 0);
+    QVERIFY(dirty ? window.project_revision() >= 1 : window.project_revision() == 0);
 }
 
 void TestProjectTracking::changes_while_suspended_are_ignored()
 {
     Main window;
-    window._project_tracking_suspended = true;
+    window.project_shared()._project_tracking_suspended = true;
     window.lineEdit->setText("run");
     window.mark_project_dirty();
-    QVERIFY(!window.project_dirty);
-    QCOMPARE(window._project_revision, 0);
+    QVERIFY(!window.project_shared().project_dirty);
+    QCOMPARE(window.project_revision(), 0);
 
-    window._project_tracking_suspended = false;
+    window.project_shared()._project_tracking_suspended = false;
     QSignalSpy titles(&window, &QWidget::windowTitleChanged);
     window.mark_project_dirty();
     window.mark_project_dirty();
     window.mark_project_dirty();
-    QVERIFY(window.project_dirty);
-    QCOMPARE(window._project_revision, 3);
+    QVERIFY(window.project_shared().project_dirty);
+    QCOMPARE(window.project_revision(), 3);
     QCOMPARE(titles.count(), 1);
 }
 
 void TestProjectTracking::clean_keeps_the_revision()
 {
     Main window;
-    window.veldran_file_name = QString("/data/Study.veldran");
+    window.project_shared().veldran_file_name = QString("/data/Study.veldran");
     window.mark_project_dirty();
     window.mark_project_dirty();
     window.project_part().mark_project_clean();
-    QVERIFY(!window.project_dirty);
-    QCOMPARE(window._project_revision, 2);
+    QVERIFY(!window.project_shared().project_dirty);
+    QCOMPARE(window.project_revision(), 2);
     QCOMPARE(window.windowTitle(), QString("Study.veldran — VELDRAN"));
     // Clean also while tracking is suspended.
     window.mark_project_dirty();
-    window._project_tracking_suspended = true;
+    window.project_shared()._project_tracking_suspended = true;
     window.project_part().mark_project_clean();
-    QVERIFY(!window.project_dirty);
+    QVERIFY(!window.project_shared().project_dirty);
 }
 
 void TestProjectTracking::destroying_a_window_with_tracked_content()
@@ -227,7 +230,7 @@ void TestProjectTracking::destroying_a_window_with_tracked_content()
     }
     window->listview_files_conc->selectAll();
     window->listview_speaker_code->selectAll();
-    const int revision = window->_project_revision;
+    const int revision = window->project_revision();
     QVERIFY(revision > 0);
     delete window;
 }
@@ -296,7 +299,7 @@ void TestProjectTracking::looking_around_an_opened_project()
     for (int turn = 0; turn < 3; ++turn) {
         QCoreApplication::processEvents();
     }
-    QCOMPARE(window.project_dirty, dirty);
+    QCOMPARE(window.project_shared().project_dirty, dirty);
 }
 
 void TestProjectTracking::corpus_revision_and_caches_data()
@@ -318,10 +321,10 @@ void TestProjectTracking::corpus_revision_and_caches()
     QFETCH(QString, index_change);
 
     Main window;
-    window._corpus_file_tooltip_cache.insert("a.txt", "12 lines");
-    window._speaker_code_report_cache.insert("INT", {});
-    window._speaker_scope_file_cache.insert("INT", {"a.txt"});
-    window._speaker_scope_file_cache_revision = 0;
+    window.transcript_shared()._corpus_file_tooltip_cache.insert("a.txt", "12 lines");
+    window.transcript_shared()._speaker_code_report_cache.insert("INT", {});
+    window.concordance_shared()._speaker_scope_file_cache.insert("INT", {"a.txt"});
+    window.concordance_shared()._speaker_scope_file_cache_revision = 0;
     // Entries of the current and of an older revision.
     window.word_index_caches().corpus_baselines()[word_list_baseline_key(0, false, false, true, true, true, 1)] = {10,
                                                                                                                    4};
@@ -333,20 +336,20 @@ void TestProjectTracking::corpus_revision_and_caches()
         index_change.isEmpty() ? veldran::ordered_json() : veldran::py::loads(index_change.toStdString());
     window.mark_corpus_statistics_stale(clear, change);
 
-    QCOMPARE(window._corpus_revision, 1);
-    QVERIFY(window._corpus_file_tooltip_cache.isEmpty());
-    QVERIFY(window._speaker_code_report_cache.isEmpty());
-    QVERIFY(window._speaker_scope_file_cache.isEmpty());
-    QCOMPARE(window._speaker_scope_file_cache_revision, 1);
+    QCOMPARE(window.concordance_shared()._corpus_revision, 1);
+    QVERIFY(window.transcript_shared()._corpus_file_tooltip_cache.isEmpty());
+    QVERIFY(window.transcript_shared()._speaker_code_report_cache.isEmpty());
+    QVERIFY(window.concordance_shared()._speaker_scope_file_cache.isEmpty());
+    QCOMPARE(window.concordance_shared()._speaker_scope_file_cache_revision, 1);
     // No cached word index is carried to the new revision: all revisions' entries go.
     QVERIFY(window.word_index_caches().corpus_baselines().empty());
     QVERIFY(window.word_index_caches().indexes().empty());
     // The project's own state is the caller's business.
-    QVERIFY(!window.project_dirty);
+    QVERIFY(!window.project_shared().project_dirty);
 
     window.mark_corpus_statistics_stale();
-    QCOMPARE(window._corpus_revision, 2);
-    QCOMPARE(window._speaker_scope_file_cache_revision, 2);
+    QCOMPARE(window.concordance_shared()._corpus_revision, 2);
+    QCOMPARE(window.concordance_shared()._speaker_scope_file_cache_revision, 2);
 }
 
 QTEST_MAIN(TestProjectTracking)

@@ -6,6 +6,7 @@
 // performance record.
 
 #include "sequences_statistics_test_support.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
@@ -206,7 +207,7 @@ void TestSequencesRunProperty::random_sequences()
         } else if (op < 8) {
             name = QStringLiteral("other frees the lane");
             if (model.other_holds) {
-                window.finish_heavy_operation(OTHER);
+                window.services_shared().finish_heavy_operation(OTHER);
                 model.other_holds = false;
                 if (model.queued) {
                     model.queued = false;
@@ -238,7 +239,8 @@ void TestSequencesRunProperty::random_sequences()
         if (started) {
             QVERIFY2(model.running, qPrintable(where + QStringLiteral(": a run the model did not expect")));
         }
-        QVERIFY2(window.heavy_operation_is_active(QStringLiteral("sequences")) == alive, qPrintable(where));
+        QVERIFY2(window.services_shared().heavy_operation_is_active(QStringLiteral("sequences")) == alive,
+                 qPrintable(where));
         QVERIFY2(generate->text() == model.text(),
                  qPrintable(where + QStringLiteral(": ") + generate->text() + QStringLiteral(" vs ") + model.text()));
         QVERIFY2(generate->isEnabled() == !model.cancel_pending, qPrintable(where));
@@ -254,7 +256,7 @@ void TestSequencesRunProperty::random_sequences()
     }
 
     if (model.other_holds) {
-        window.finish_heavy_operation(OTHER);
+        window.services_shared().finish_heavy_operation(OTHER);
     }
     for (int round = 0; round < 4; ++round) {
         for (const std::shared_ptr<RunGate> &gate : window.gates) {
@@ -265,7 +267,7 @@ void TestSequencesRunProperty::random_sequences()
         QTRY_VERIFY_WITH_TIMEOUT(window.sequences_area().thread() == nullptr, 10000);
         QTest::qWait(20);
     }
-    QVERIFY(!window.heavy_operation_is_active(QStringLiteral("sequences")));
+    QVERIFY(!window.services_shared().heavy_operation_is_active(QStringLiteral("sequences")));
     QCOMPARE(script.failures(), QStringList());
 }
 

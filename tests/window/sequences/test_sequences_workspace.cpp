@@ -3,7 +3,10 @@
 // (another length, another corpus revision), sorting, Return in Minimum, Clear and a
 // failure during a run, and a close while a run still counts.
 
+#include "window/core/sequences_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
@@ -132,7 +135,7 @@ bool TestSequencesWorkspace::generate_and_wait()
     QTest::mouseClick(generate_button(*window_), Qt::LeftButton);
     return QTest::qWaitFor([this] {
         return !window_->sequences_area().generation_running() && window_->sequences_area().thread() == nullptr &&
-               !window_->heavy_operation_is_active(QStringLiteral("sequences"));
+               !window_->services_shared().heavy_operation_is_active(QStringLiteral("sequences"));
     });
 }
 
@@ -207,7 +210,7 @@ void TestSequencesWorkspace::button_follows_the_state()
         scope.ngram_size = generated_length;
         w.sequences_area().set_generated_scope(scope);
     }
-    w.update_sequence_actions();
+    w.sequences_shared().update_sequence_actions();
     QCOMPARE(generate_button(w)->text(), text);
     QCOMPARE(generate_button(w)->isEnabled(), generate_enabled);
     for (const QPointer<QPushButton> &button : w.sequences_area().page().sequence_length_buttons) {
@@ -267,7 +270,7 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     QVERIFY(w.sequences_area().ignore_click_until() <= after + 0.35);
 
     const EngineResult engine =
-        run_engine(w.combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));
+        run_engine(w.transcript_shared().combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));
     QVERIFY(!engine.shown.isEmpty());
     QCOMPARE(shown_rows(w.sequences_part().sequence_table_view()->model()), engine.shown);
     QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
@@ -313,8 +316,8 @@ void TestSequencesWorkspace::header_sort_rule()
     QHeaderView *header = w.sequences_part().sequence_table_view()->horizontalHeader();
     // Without rows only the stored column and order change.
     w.sequences_part().sort_sequences_by_header(0);
-    QCOMPARE(w._sequence_sort_column, 0);
-    QCOMPARE(w._sequence_sort_order, Qt::AscendingOrder);
+    QCOMPARE(w.sequences_shared()._sequence_sort_column, 0);
+    QCOMPARE(w.sequences_shared()._sequence_sort_order, Qt::AscendingOrder);
     QVERIFY(generate_and_wait());
     auto *model = qobject_cast<veldran::models::SequenceTableModel *>(w.controls().sequence_source_model.data());
     QVERIFY(model != nullptr);
@@ -369,7 +372,7 @@ void TestSequencesWorkspace::clear_during_a_run_drops_its_result()
     QVERIFY(QTest::qWaitFor([&w] { return w.gate->reached.load(); }));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Cancel"));
     QVERIFY(!w.sequences_area().page().sequence_clear_button->isEnabled());
-    w.clear_sequences();
+    w.sequences_shared().clear_sequences();
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Cancelled"));
     QVERIFY(!generate_button(w)->isEnabled());
     QVERIFY(QTest::qWaitFor([&w] { return w.sequences_area().thread() == nullptr; }));
@@ -379,7 +382,7 @@ void TestSequencesWorkspace::clear_during_a_run_drops_its_result()
     QCOMPARE(w.sequences_area().page().sequence_status_label->text(), BOUNDARY_NOTE);
     QCOMPARE(w.sequences_area().page().sequence_time_label->text(), QStringLiteral("Time: \u2014"));
     QVERIFY(w.sequences_part().sequence_table_view()->model() == nullptr);
-    QVERIFY(!w.heavy_operation_is_active(QStringLiteral("sequences")));
+    QVERIFY(!w.services_shared().heavy_operation_is_active(QStringLiteral("sequences")));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
 }
 
@@ -399,7 +402,7 @@ void TestSequencesWorkspace::failure_keeps_the_rows_and_reports()
     QVERIFY(!w.sequences_area().page().sequence_elapsed_timer->isActive());
 
     // Without rows on screen the failure says so over the table.
-    w.clear_sequences();
+    w.sequences_shared().clear_sequences();
     w.gate = std::make_shared<Gate>();
     w.gate->fail = true;
     QVERIFY(generate_and_wait());
@@ -408,7 +411,7 @@ void TestSequencesWorkspace::failure_keeps_the_rows_and_reports()
     QVERIFY(!w.sequences_area().page().sequence_empty_label->isHidden());
     // The failed run's scope is the live one: nothing reads as out of date.
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
-    QVERIFY(!w.heavy_operation_is_active(QStringLiteral("sequences")));
+    QVERIFY(!w.services_shared().heavy_operation_is_active(QStringLiteral("sequences")));
 }
 
 void TestSequencesWorkspace::close_during_a_run_ends_it()

@@ -3,7 +3,9 @@
 // loop. Scripts of requests, finishes, cancels and closes run against a window whose
 // toasts and notices are recorded.
 
+#include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
@@ -274,7 +276,7 @@ void TestHeavyOperationQueue::scripts()
                 window.cancel_queued_heavy_operation(f[1], f.size() > 2 ? std::optional<QString>(f[2]) : std::nullopt);
             log << QStringLiteral("cancel %1 -> %2").arg(f[1], result ? "true" : "false");
         } else if (f[0] == "finish") {
-            const bool result = window.finish_heavy_operation(f[1]);
+            const bool result = window.services_shared().finish_heavy_operation(f[1]);
             log << QStringLiteral("finish %1 -> %2").arg(f[1], result ? "true" : "false");
         } else if (f[0] == "drain") {
             drain_posted_starts();
@@ -310,26 +312,27 @@ void TestHeavyOperationQueue::queries_answer_for_the_slot_and_the_queue()
     QStringList log;
     record(window, log);
     QCOMPARE(window.services_area().heavy_operation_active_label(), QString(""));
-    QVERIFY(!window.heavy_operation_is_active("statistics"));
+    QVERIFY(!window.services_shared().heavy_operation_is_active("statistics"));
 
     QVERIFY(window.request_heavy_operation("statistics", "Corpus Statistics", nullptr));
     QVERIFY(!window.request_heavy_operation("sequences", "Sequence generation", [] { return true; }));
-    QVERIFY(window.heavy_operation_is_active("statistics"));
-    QVERIFY(!window.heavy_operation_is_active("sequences"));
-    QVERIFY(window.heavy_operation_is_queued("sequences"));
-    QVERIFY(!window.heavy_operation_is_queued("statistics"));
+    QVERIFY(window.services_shared().heavy_operation_is_active("statistics"));
+    QVERIFY(!window.services_shared().heavy_operation_is_active("sequences"));
+    QVERIFY(window.services_shared().heavy_operation_is_queued("sequences"));
+    QVERIFY(!window.services_shared().heavy_operation_is_queued("statistics"));
     QCOMPARE(window.services_area().heavy_operation_active_label(), QString("Corpus Statistics"));
     QCOMPARE(window.services_area().active_heavy_operation()->stage, QString("starting"));
     // The slot's start is a reading of the monotonic clock, so it is never after now.
-    QVERIFY(window.services_area().active_heavy_operation()->started_at <= Main::monotonic_seconds());
+    QVERIFY(window.services_area().active_heavy_operation()->started_at <=
+            Main::DiagnosticsShared::monotonic_seconds());
     QCOMPARE(window.services_area().last_diagnostic_action(), QString("statistics"));
 
-    QVERIFY(window.finish_heavy_operation("statistics"));
+    QVERIFY(window.services_shared().finish_heavy_operation("statistics"));
     drain_posted_starts();
-    QVERIFY(window.heavy_operation_is_active("sequences"));
+    QVERIFY(window.services_shared().heavy_operation_is_active("sequences"));
     QCOMPARE(window.services_area().last_diagnostic_action(), QString("sequences"));
     QVERIFY(window.request_heavy_operation("import", "File import", nullptr) == false);
-    QVERIFY(window.finish_heavy_operation("sequences"));
+    QVERIFY(window.services_shared().finish_heavy_operation("sequences"));
     QCOMPARE(window.services_area().last_diagnostic_action(), QString("sequences"));
 }
 
@@ -343,8 +346,8 @@ void TestHeavyOperationQueue::clearing_the_workspace_keeps_the_active_entry()
     window.services_part().shut_down_heavy_operation_queue();
     QVERIFY(window.services_area().heavy_operations_shutting_down());
     QVERIFY(window.services_area().heavy_operation_queue().empty());
-    QVERIFY(window.heavy_operation_is_active("statistics"));
-    QVERIFY(window.finish_heavy_operation("statistics"));
+    QVERIFY(window.services_shared().heavy_operation_is_active("statistics"));
+    QVERIFY(window.services_shared().finish_heavy_operation("statistics"));
     QVERIFY(!window.services_area().active_heavy_operation());
 }
 
@@ -385,9 +388,9 @@ void TestHeavyOperationQueue::workspace_buttons_follow_the_queue()
     QVERIFY(!window.request_heavy_operation(key, "Queued work", [] { return false; }));
     QCOMPARE(button->text(), QString("Cancel queued"));
     // Its start declines at once: the button never shows the run.
-    QVERIFY(window.finish_heavy_operation("search"));
+    QVERIFY(window.services_shared().finish_heavy_operation("search"));
     drain_posted_starts();
-    QVERIFY(!window.heavy_operation_is_queued(key));
+    QVERIFY(!window.services_shared().heavy_operation_is_queued(key));
     QCOMPARE(button->text(), idle_text);
 }
 
@@ -450,7 +453,7 @@ void TestHeavyOperationQueue::random_sequences_match_a_plain_model()
                     key, key,
                     [&, id, key, outcome]() -> bool {
                         ++runs[id];
-                        if (model_closing || !window.heavy_operation_is_active(key)) {
+                        if (model_closing || !window.services_shared().heavy_operation_is_active(key)) {
                             violation = true;
                             failure = QStringLiteral("starter %1 ran out of turn").arg(id);
                         }
@@ -492,7 +495,7 @@ void TestHeavyOperationQueue::random_sequences_match_a_plain_model()
                 }
             } else if (what < 8) {
                 const QString target = (model_active && pick(3) > 0) ? *model_active : key;
-                const bool result = window.finish_heavy_operation(target);
+                const bool result = window.services_shared().finish_heavy_operation(target);
                 const bool expected = model_active && *model_active == target;
                 if (expected) {
                     model_active.reset();

@@ -3,6 +3,7 @@
 
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
@@ -255,9 +256,9 @@ void TestMainWindowPrompts::notices()
                         PromptScript::click("OK")));
     QMessageBox::StandardButton answer = QMessageBox::NoButton;
     if (call == QLatin1String("info")) {
-        answer = window_->display_info_box(message);
+        answer = window_->services_shared().display_info_box(message);
     } else if (call == QLatin1String("file")) {
-        answer = window_->display_file_status(message);
+        answer = window_->services_shared().display_file_status(message);
     } else if (call == QLatin1String("standard")) {
         answer = window_->show_standard_message(icon, title, message);
     } else {
@@ -855,7 +856,7 @@ void TestMainWindowPrompts::progress_display()
     QVERIFY(window_->controls().veldran_modal_scrim.isNull());
     QPointer<VeldranExportProgressPopup> popup(new VeldranExportProgressPopup(1000, window_.get()));
     QSignalSpy finished(popup.data(), &VeldranPopupWindow::finished);
-    window_->show_csv_export_progress(popup);
+    window_->services_shared().show_csv_export_progress(popup);
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->windowModality(), Qt::NonModal);
     QVERIFY(popup->testAttribute(Qt::WA_Moved));
@@ -868,12 +869,12 @@ void TestMainWindowPrompts::progress_display()
     // The window stays usable: a click reaches a tile under where a scrim would lie.
     QVERIFY(!scrim_visible());
 
-    window_->hide_csv_export_progress(popup);
+    window_->services_shared().hide_csv_export_progress(popup);
     QVERIFY(!popup.isNull());
     QVERIFY(popup->isHidden());
     QCOMPARE(finished.count(), 0);
     QTRY_VERIFY(popup.isNull());
-    window_->hide_csv_export_progress(nullptr);
+    window_->services_shared().hide_csv_export_progress(nullptr);
 }
 
 void TestMainWindowPrompts::progress_display_keeps_a_waiting_prompts_scrim()
@@ -882,9 +883,9 @@ void TestMainWindowPrompts::progress_display_keeps_a_waiting_prompts_scrim()
     window_->services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
         QTimer::singleShot(0, &popup, [&, question = QPointer<VeldranPopupWindow>(&popup)]() {
             auto *progress = new VeldranExportProgressPopup(10, window_.get());
-            window_->show_csv_export_progress(progress);
+            window_->services_shared().show_csv_export_progress(progress);
             seen << QStringLiteral("shown %1").arg(scrim_visible());
-            window_->hide_csv_export_progress(progress);
+            window_->services_shared().hide_csv_export_progress(progress);
             seen << QStringLiteral("hidden %1").arg(scrim_visible());
             question->finish_with(int(QMessageBox::No));
         });
@@ -942,7 +943,7 @@ void TestMainWindowPrompts::screenshots()
                                               popup.grab().toImage());
                         },
                         PromptScript::key(Qt::Key_Escape)));
-    window_->display_file_status("The table was exported to “results.csv”.");
+    window_->services_shared().display_file_status("The table was exported to “results.csv”.");
     QVERIFY(!composed.isNull());
     QVERIFY(composed.save(veldran::test::screenshot_path(QStringLiteral("notice-over-window.png"))));
 }

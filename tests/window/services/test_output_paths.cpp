@@ -1,6 +1,10 @@
 // The folders file dialogs start in, and the file names exports suggest.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
@@ -199,7 +203,7 @@ void TestOutputPaths::remembering_an_output_folder()
     store(Main::LAST_OUTPUT_DIRECTORY_KEY, home("Earlier"));
 
     Main window;
-    window.remember_output_directory(QString(selected).replace("H/", home_path_ + "/"));
+    window.services_shared().remember_output_directory(QString(selected).replace("H/", home_path_ + "/"));
     const QString folder = expected == "keep" ? home("Earlier") : QString(expected).replace("H/", home_path_ + "/");
     QCOMPARE(stored(Main::LAST_OUTPUT_DIRECTORY_KEY).toString(), folder);
     QCOMPARE(window.services_part().last_output_directory(), folder);
@@ -234,14 +238,16 @@ void TestOutputPaths::configuring_the_default_folder()
     store(Main::DEFAULT_FILE_DIRECTORY_KEY, home("Earlier"));
 
     Main window;
-    QCOMPARE(window.set_configured_default_directory(QString(directory).replace("H/", home_path_ + "/")), result);
+    QCOMPARE(
+        window.services_shared().set_configured_default_directory(QString(directory).replace("H/", home_path_ + "/")),
+        result);
     // Written through at once: a fresh store object reads it from the file.
     const QSettings file_store(Main::window_preferences()->fileName(), QSettings::IniFormat);
     if (expected == "absent") {
         QVERIFY(!file_store.contains(Main::DEFAULT_FILE_DIRECTORY_KEY));
         QVERIFY(!window.configured_default_directory());
         // Clearing a key that is not there is still a success.
-        QVERIFY(window.set_configured_default_directory(QString()));
+        QVERIFY(window.services_shared().set_configured_default_directory(QString()));
         return;
     }
     const QString folder = expected == "keep" ? home("Earlier") : QString(expected).replace("H/", home_path_ + "/");
@@ -253,10 +259,10 @@ void TestOutputPaths::output_path_keeps_only_the_file_name()
 {
     QVERIFY(QDir().mkpath(home("Documents")));
     Main window;
-    QCOMPARE(window.suggested_output_path("2026-01-05 — Untitled — Word List.csv"),
+    QCOMPARE(window.services_shared().suggested_output_path("2026-01-05 — Untitled — Word List.csv"),
              home("Documents/2026-01-05 — Untitled — Word List.csv"));
-    QCOMPARE(window.suggested_output_path("/elsewhere/folder/name.csv"), home("Documents/name.csv"));
-    QCOMPARE(window.suggested_output_path("folder/name.csv/"), home("Documents/name.csv"));
+    QCOMPARE(window.services_shared().suggested_output_path("/elsewhere/folder/name.csv"), home("Documents/name.csv"));
+    QCOMPARE(window.services_shared().suggested_output_path("folder/name.csv/"), home("Documents/name.csv"));
 }
 
 void TestOutputPaths::pathlib_components_data()
@@ -428,7 +434,7 @@ void TestOutputPaths::suggested_names()
 
     Main window;
     if (!project.isEmpty()) {
-        window.veldran_file_name = project;
+        window.project_shared().veldran_file_name = project;
     }
     const QString name = workbook ? window.suggested_xlsx_filename(export_type, FIFTH_OF_JANUARY)
                                   : window.suggested_csv_filename(export_type, query, FIFTH_OF_JANUARY);
@@ -439,28 +445,28 @@ void TestOutputPaths::query_comes_from_the_last_search()
 {
     Main window;
     window.lineEdit->setText("field *text");
-    QCOMPARE(window.concordance_export_query(), QString("field -text"));
+    QCOMPARE(window.services_shared().concordance_export_query(), QString("field -text"));
 
     Main::ConcordanceRequest request;
     request.options = veldran::ordered_json::object({{"match_mode", "equals"}, {"query", "run*"}});
-    window.last_concordance_request = request;
+    window.concordance_shared().last_concordance_request = request;
     window.lineEdit->setText("typed since");
-    QCOMPARE(window.concordance_export_query(), QString("run-"));
+    QCOMPARE(window.services_shared().concordance_export_query(), QString("run-"));
 
     // A search whose options hold no query names none.
     request.options = veldran::ordered_json::object({{"match_mode", "equals"}});
-    window.last_concordance_request = request;
-    QCOMPARE(window.concordance_export_query(), QString(""));
+    window.concordance_shared().last_concordance_request = request;
+    QCOMPARE(window.services_shared().concordance_export_query(), QString(""));
 
     // Cleared results: the field serves again.
-    window.last_concordance_request.reset();
-    QCOMPARE(window.concordance_export_query(), QString("typed since"));
+    window.concordance_shared().last_concordance_request.reset();
+    QCOMPARE(window.services_shared().concordance_export_query(), QString("typed since"));
 }
 
 void TestOutputPaths::date_is_the_local_date_by_default()
 {
     Main window;
-    window._local_now = [] { return QDateTime(QDate(2031, 12, 9), QTime(23, 59, 59)); };
+    window.import_shared()._local_now = [] { return QDateTime(QDate(2031, 12, 9), QTime(23, 59, 59)); };
     QCOMPARE(window.suggested_csv_filename("Sequences"), QString("2031-12-09 — Untitled — Sequences.csv"));
     QCOMPARE(window.suggested_xlsx_filename("Corpus Statistics"),
              QString("2031-12-09 — Untitled — Corpus Statistics.xlsx"));
@@ -488,7 +494,7 @@ void TestOutputPaths::random_names_stay_safe_and_short()
     for (int round = 0; round < 2000; ++round) {
         const QString export_type = random_text(round % 3 == 0 ? 120 : 20);
         const QString query = random_text(round % 2 == 0 ? 200 : 30);
-        window.veldran_file_name = "/w/" + random_text(round % 5 == 0 ? 150 : 25) + ".veldran";
+        window.project_shared().veldran_file_name = "/w/" + random_text(round % 5 == 0 ? 150 : 25) + ".veldran";
         const QString name = window.suggested_csv_filename(export_type, query, FIFTH_OF_JANUARY);
 
         QVERIFY(name.startsWith("2026-01-05 — "));

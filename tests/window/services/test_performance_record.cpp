@@ -1,7 +1,9 @@
 // The performance record: content-free timing records, their display per workspace and
 // the JSON-lines log.
 
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/services/services_area.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_part.h"
@@ -64,10 +66,10 @@ void TestPerformanceRecord::golden_log_line()
     project.close();
 
     Main window;
-    window._local_now = [] { return QDateTime(QDate(2026, 1, 5), QTime(9, 30, 7)); };
-    window.veldran_file_name = project.fileName();
+    window.import_shared()._local_now = [] { return QDateTime(QDate(2026, 1, 5), QTime(9, 30, 7)); };
+    window.project_shared().veldran_file_name = project.fileName();
     window.listview_files_conc->addItems({"a.txt", "b.txt"});
-    window.actual_speaker_code_names = QStringList{"INT"};
+    window.project_shared().actual_speaker_code_names = QStringList{"INT"};
     const auto record = window.record_performance(
         "Word list", 2, {{"tokenise", 0.00001}, {"z\u00e4hlen", 0.25}, {"tokenise", -1}}, true, QString(), true, 7.9);
     window.record_performance("Dududividur \u2014 \u00e9", 0.1, {}, false);
@@ -174,7 +176,7 @@ void TestPerformanceRecord::project_size()
 
     Main window;
     if (!open_project.isEmpty()) {
-        window.veldran_file_name = resolve(open_project);
+        window.project_shared().veldran_file_name = resolve(open_project);
     }
     const auto record = window.record_performance("Save", 1.0, {}, true, resolve(given_path));
     if (expected == "absent") {
@@ -267,7 +269,7 @@ void TestPerformanceRecord::details_text()
     Main window;
     window.listview_files_conc->addItems({"a.txt", "b.txt", "c.txt"});
     for (int i = 0; i < 1234; ++i) {
-        window.actual_speaker_code_names << QStringLiteral("S%1").arg(i);
+        window.project_shared().actual_speaker_code_names << QStringLiteral("S%1").arg(i);
     }
     window.record_performance("Sequences", 12.345, {{"count", 10.004}, {"order", 2.3449}}, 1);
     const auto entry = window.services_area().performance_display_by_workspace().value("sequences");

@@ -1,6 +1,8 @@
 // Toasts: the floating lane's widgets, width and place, the fade sequence and its timer.
 
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -331,8 +333,8 @@ void TestTransientNotifications::colours_follow_the_mode()
     Main window;
     window.show_toast("Saved.");
     const int width = window.services_area().toast().notification_lane->width();
-    window.appearance.appearance_mode = mode;
-    window.style_transient_notification();
+    window.appearance_shared().appearance.appearance_mode = mode;
+    window.services_shared().style_transient_notification();
     QCOMPARE(window.services_area().toast().notification_lane->fill_colour(), fill);
     QCOMPARE(window.services_area().toast().notification_lane->outline_colour(), outline);
     // Restyling leaves the toast's timing and size alone.

@@ -1,4 +1,5 @@
 #include "settings_test_support.h"
+#include "window/core/appearance_shared.h"
 #include "window/services/services_part.h"
 
 #include "appearance/colour_blending.h"
@@ -57,9 +58,9 @@ QString controls_against_colour(const Prompt &prompt)
 
 QString window_state(Main &window)
 {
-    return QStringList({window.appearance.appearance_mode,
-                        window.appearance.custom_accent_color.value_or(QStringLiteral("-")),
-                        window.appearance.visual_style})
+    return QStringList({window.appearance_shared().appearance.appearance_mode,
+                        window.appearance_shared().appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                        window.appearance_shared().appearance.visual_style})
         .join(QLatin1Char(' '));
 }
 

@@ -1,7 +1,9 @@
 #include "window/appearance/appearance_part.h"
 #include "window/concordance/concordance_page.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/corpus/corpus_area.h"
 #include "window/services/services_area.h"
 #include "window/shell/shell_area.h"
@@ -175,7 +177,7 @@ void TestCalmShell::action_sections_follow_the_help_actions()
         return out.join(QStringLiteral(" / "));
     };
     // The desktop menus made the help actions and handed the rail its sections again.
-    const RailActionSections first = w.calm_application_action_sections();
+    const RailActionSections first = w.shell_shared().calm_application_action_sections();
     QCOMPARE(describe(first), QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: "
                                              "About VELDRAN, Check for Updates\u2026, VELDRAN User Guide, Keyboard "
                                              "Shortcuts, Report a Problem"));
@@ -189,7 +191,7 @@ void TestCalmShell::action_sections_follow_the_help_actions()
 
     // Without the help actions only About is listed.
     delete w.controls().action_check_for_updates.data();
-    QCOMPARE(describe(w.calm_application_action_sections()),
+    QCOMPARE(describe(w.shell_shared().calm_application_action_sections()),
              QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: About VELDRAN"));
 }
 
@@ -212,8 +214,8 @@ void TestCalmShell::selected_row_delegates_are_listed_in_order()
     const int before = w.controls()._calm_selected_row_delegates.size();
     QTableView first;
     QTableView second;
-    StatisticsPrimaryDelegate *a = w._install_calm_selected_row_delegate(&first);
-    StatisticsPrimaryDelegate *b = w._install_calm_selected_row_delegate(&second);
+    StatisticsPrimaryDelegate *a = w.shell_shared()._install_calm_selected_row_delegate(&first);
+    StatisticsPrimaryDelegate *b = w.shell_shared()._install_calm_selected_row_delegate(&second);
     QCOMPARE(first.itemDelegateForColumn(0), a);
     QVERIFY(first.itemDelegateForColumn(1) != a);
     QCOMPARE(w.controls()._calm_selected_row_delegates.size(), before + 2);
@@ -398,14 +400,14 @@ void TestCalmShell::empty_corpus_state_follows_the_text_list()
              QStringLiteral("Active selection: Entire corpus"));
 
     // The last text goes while it is the Active selection: back to the entire corpus.
-    w.active_analysis_scope.mode = QStringLiteral("selected_files");
-    w.active_analysis_scope.details = QStringList{QStringLiteral("a.txt")};
-    w.active_analysis_scope.source_labels = QStringList{QStringLiteral("a.txt")};
-    w.update_active_selection_block();
+    w.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
+    w.concordance_shared().active_analysis_scope.details = QStringList{QStringLiteral("a.txt")};
+    w.concordance_shared().active_analysis_scope.source_labels = QStringList{QStringLiteral("a.txt")};
+    w.concordance_shared().update_active_selection_block();
     QVERIFY(!w.controls().calm_active_selection_reset->isHidden());
     delete w.listview_files_conc->takeItem(0);
     QVERIFY(!empty->isHidden());
-    QCOMPARE(w.active_analysis_scope, Main::default_active_analysis_scope());
+    QCOMPARE(w.concordance_shared().active_analysis_scope, Main::default_active_analysis_scope());
     QVERIFY(w.controls().calm_active_selection_reset->isHidden());
     QCOMPARE(w.controls().calm_active_selection_count->text(), QString());
 }
@@ -441,9 +443,9 @@ void TestCalmShell::active_selection_block()
     Main &w = *window_;
     w.controls().calm_active_selection_card->resize(800, 58);
     w.listview_files_conc->addItem(QStringLiteral("a.txt"));
-    w.active_analysis_scope.mode = mode;
-    w.active_analysis_scope.source_labels = labels;
-    w.update_active_selection_block();
+    w.concordance_shared().active_analysis_scope.mode = mode;
+    w.concordance_shared().active_analysis_scope.source_labels = labels;
+    w.concordance_shared().update_active_selection_block();
     QCOMPARE(w.controls().calm_active_selection_count->text(), count);
     QCOMPARE(w.controls().calm_active_selection_preview->text(), preview);
     QCOMPARE(w.controls().calm_active_selection_count->toolTip(), tooltip);
@@ -458,13 +460,13 @@ void TestCalmShell::active_selection_preview_follows_the_card_width()
     Main &w = *window_;
     const QString name = QStringLiteral("s10_talk.txt");
     w.listview_files_conc->addItem(name);
-    w.active_analysis_scope.mode = QStringLiteral("selected_files");
-    w.active_analysis_scope.source_labels = QStringList{name};
+    w.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
+    w.concordance_shared().active_analysis_scope.source_labels = QStringList{name};
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.controls().calm_active_selection_card->setFixedWidth(60);
     QCoreApplication::processEvents();
-    w.update_active_selection_block();
+    w.concordance_shared().update_active_selection_block();
     QVERIFY(w.controls().calm_active_selection_preview->text().endsWith(QChar(0x2026)));
     w.controls().calm_active_selection_card->setMinimumWidth(0);
     w.controls().calm_active_selection_card->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -476,12 +478,12 @@ void TestCalmShell::reset_control_returns_to_the_entire_corpus()
     Main &w = *window_;
     w.listview_files_conc->addItems({QStringLiteral("<b>a</b>.txt"), QStringLiteral("b.txt")});
     w.listview_files_conc->item(0)->setSelected(true);
-    w.active_analysis_scope.mode = QStringLiteral("selected_files");
-    w.active_analysis_scope.details = QStringList{QStringLiteral("<b>a</b>.txt")};
-    w.active_analysis_scope.source_labels = w.active_analysis_scope.details;
-    w.conc_selected_files = w.active_analysis_scope.details;
+    w.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
+    w.concordance_shared().active_analysis_scope.details = QStringList{QStringLiteral("<b>a</b>.txt")};
+    w.concordance_shared().active_analysis_scope.source_labels = w.concordance_shared().active_analysis_scope.details;
+    w.conc_selected_files = w.concordance_shared().active_analysis_scope.details;
     w.controls().calm_active_selection_card->resize(800, 58);
-    w.update_active_selection_block();
+    w.concordance_shared().update_active_selection_block();
     // A name that looks like markup is shown as typed, brackets and all.
     QCOMPARE(w.controls().calm_active_selection_preview->textFormat(), Qt::PlainText);
     QCOMPARE(w.controls().calm_active_selection_preview->text(), QStringLiteral("\u00b7 <b>a</b>.txt"));
@@ -489,7 +491,7 @@ void TestCalmShell::reset_control_returns_to_the_entire_corpus()
 
     QSignalSpy selection(w.listview_files_conc, &QListWidget::itemSelectionChanged);
     QTest::mouseClick(static_cast<QToolButton *>(w.controls().calm_active_selection_reset.data()), Qt::LeftButton);
-    QCOMPARE(w.active_analysis_scope, Main::default_active_analysis_scope());
+    QCOMPARE(w.concordance_shared().active_analysis_scope, Main::default_active_analysis_scope());
     QVERIFY(w.listview_files_conc->selectedItems().isEmpty());
     QVERIFY(!w.conc_selected_files.has_value());
     QCOMPARE(selection.count(), 0);

@@ -1,5 +1,6 @@
 #include "appearance_test_support.h"
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
 #include "window/shell/shell_area.h"
 
 #include "window/appearance/appearance_area.h"
@@ -468,7 +469,8 @@ void TestLegacyToolbar::a_reset_clears_every_state()
     QVERIFY(button->text().isEmpty());
     QCOMPARE(label_colour(window->shell_area().toolbar_popup_label(button)),
              mode == QLatin1String("light") ? QStringLiteral("#202124") : QStringLiteral("#F7F7F8"));
-    QCOMPARE(button->styleSheet(), window->themed_stylesheet(window->dark_widget_style(button), button));
+    QCOMPARE(button->styleSheet(),
+             window->themed_stylesheet(window->appearance_shared().dark_widget_style(button), button));
 
     // A button without a default action keeps its texts.
     QToolButton loose(window->toolBar);

@@ -1,5 +1,6 @@
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/menus/menus_area.h"
 
 #include "resources/veldran_resources.h"
@@ -136,8 +137,8 @@ void TestMainWindowShell::rail_and_workspace_tabs_follow_each_other()
     tabs->setCurrentIndex(2);
     QVERIFY(rail->workspace_buttons.at(4)->isChecked());
     tabs->setCurrentIndex(3);
-    window_->open_calm_workspace(7);
-    window_->open_calm_workspace(-1);
+    window_->shell_shared().open_calm_workspace(7);
+    window_->shell_shared().open_calm_workspace(-1);
     QCOMPARE(tabs->currentIndex(), 3);
 
     // An arrow key on the rail switches the workspace tab.
@@ -208,14 +209,14 @@ void TestMainWindowShell::tab_leaves_item_views_and_editors()
     QVERIFY(QApplication::focusWidget() != nullptr);
 
     // The import workspace's editor and the transcript view pass Tab on too.
-    window_->open_calm_workspace(5);
+    window_->shell_shared().open_calm_workspace(5);
     QPlainTextEdit *editor = window_->plainTextEdit;
     QVERIFY(editor->tabChangesFocus());
     editor->setFocus(Qt::MouseFocusReason);
     press_tab(true);
     QVERIFY(QApplication::focusWidget() != editor);
     QCOMPARE(editor->toPlainText(), QString());
-    window_->open_calm_workspace(4);
+    window_->shell_shared().open_calm_workspace(4);
     QPlainTextEdit *view = window_->controls().file_view_text;
     QVERIFY(view->tabChangesFocus());
     view->setFocus(Qt::MouseFocusReason);

@@ -1,6 +1,9 @@
 #include "window/appearance/appearance_part.h"
+#include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/menus/menus_area.h"
 #include "window/services/services_area.h"
 #include "window/shell/shell_area.h"
@@ -135,7 +138,7 @@ void TestWorkspaceSwitching::numbering()
     window_->controls().calm_navigation_rail->workspace_buttons.at(rail_index)->click();
 
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), tab);
-    QCOMPARE(window_->current_workspace_key(), key);
+    QCOMPARE(window_->shell_shared().current_workspace_key(), key);
     QCOMPARE(window_->workspace_tab_for_key(key), tab);
     QVERIFY(window_->controls().calm_navigation_rail->workspace_buttons.at(rail_index)->isChecked());
     QCOMPARE(header_->workspace_label->text(), title);
@@ -154,12 +157,12 @@ void TestWorkspaceSwitching::numbering()
 void TestWorkspaceSwitching::current_key_outside_the_table()
 {
     window_->tabWidget_Concordance->setCurrentIndex(6);
-    QCOMPARE(window_->current_workspace_key(), QStringLiteral("stats"));
+    QCOMPARE(window_->shell_shared().current_workspace_key(), QStringLiteral("stats"));
     // A tab widget without pages has no current tab (-1).
     QTabWidget empty;
     QTabWidget *form_tabs = window_->tabWidget_Concordance;
     window_->tabWidget_Concordance = &empty;
-    QCOMPARE(window_->current_workspace_key(), QStringLiteral("search"));
+    QCOMPARE(window_->shell_shared().current_workspace_key(), QStringLiteral("search"));
     window_->tabWidget_Concordance = form_tabs;
 }
 
@@ -187,11 +190,11 @@ void TestWorkspaceSwitching::tab_for_key()
 
 void TestWorkspaceSwitching::out_of_range_requests_change_nothing()
 {
-    window_->open_calm_workspace(6);
+    window_->shell_shared().open_calm_workspace(6);
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), 3);
     QSignalSpy changes(window_->tabWidget_Concordance, &QTabWidget::currentChanged);
     for (int index : {7, -1, 100}) {
-        window_->open_calm_workspace(index);
+        window_->shell_shared().open_calm_workspace(index);
     }
     for (int position : {3, -1}) {
         window_->shell_area().open_calm_local_workspace(position);
@@ -213,7 +216,7 @@ void TestWorkspaceSwitching::local_navigation()
 {
     QFETCH(int, position);
     QFETCH(int, tab);
-    window_->open_calm_workspace(6);
+    window_->shell_shared().open_calm_workspace(6);
     window_->shell_area().open_calm_local_workspace(position);
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), tab);
     QVERIFY(header_->local_buttons.at(position)->isChecked());
@@ -221,9 +224,9 @@ void TestWorkspaceSwitching::local_navigation()
 
 void TestWorkspaceSwitching::requesting_the_shown_workspace_runs_no_sync()
 {
-    window_->open_calm_workspace(1);
+    window_->shell_shared().open_calm_workspace(1);
     window_->services_area().last_diagnostic_action() = QStringLiteral("search");
-    window_->open_calm_workspace(1);
+    window_->shell_shared().open_calm_workspace(1);
     QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("search"));
 }
 
@@ -241,13 +244,13 @@ void TestWorkspaceSwitching::statistics_actions_follow_the_cache()
     // the page brings its controls into line.
     if (cached) {
         window_->statistics_part().statistics_area().set_cached_result(
-            std::make_shared<const veldran::CorpusStatisticsRecord>(), window_->_corpus_revision,
-            window_->keep_apostrophe_forms);
+            std::make_shared<const veldran::CorpusStatisticsRecord>(), window_->concordance_shared()._corpus_revision,
+            window_->concordance_shared().keep_apostrophe_forms);
     }
-    window_->open_calm_workspace(2);
+    window_->shell_shared().open_calm_workspace(2);
     QCOMPARE(window_->statistics_part().statistics_area().page().statistics_status_label->text(),
              QStringLiteral("Not generated"));
-    window_->open_calm_workspace(3);
+    window_->shell_shared().open_calm_workspace(3);
     QCOMPARE(window_->statistics_part().statistics_area().page().statistics_status_label->text(),
              cached ? QStringLiteral("Statistics up to date") : QStringLiteral("Not generated"));
     QCOMPARE(window_->statistics_part().statistics_area().page().statistics_export_button->isEnabled(), cached);
@@ -257,14 +260,14 @@ void TestWorkspaceSwitching::statistics_actions_follow_the_cache()
 
 void TestWorkspaceSwitching::extra_tab_goes_to_the_rail_unchanged()
 {
-    window_->open_calm_workspace(1);
+    window_->shell_shared().open_calm_workspace(1);
     add_page(QStringLiteral("extraPage"));
     add_page(QStringLiteral("anotherPage"));
     // Tab 8 is no workspace and no rail index: the header keeps its title.
     window_->tabWidget_Concordance->setCurrentIndex(8);
     QCOMPARE(header_->workspace_label->text(), QStringLiteral("Word List"));
     QCOMPARE(stack_->currentIndex(), 1);
-    QCOMPARE(window_->current_workspace_key(), QStringLiteral("search"));
+    QCOMPARE(window_->shell_shared().current_workspace_key(), QStringLiteral("search"));
     // Tab 7 reaches the rail as index 7 too, which is no workspace either.
     window_->tabWidget_Concordance->setCurrentIndex(7);
     QCOMPARE(header_->workspace_label->text(), QStringLiteral("Word List"));
@@ -273,27 +276,27 @@ void TestWorkspaceSwitching::extra_tab_goes_to_the_rail_unchanged()
 void TestWorkspaceSwitching::timing_text_belongs_to_its_workspace()
 {
     QLabel *timing = header_->performance_label;
-    window_->open_calm_workspace(0);
+    window_->shell_shared().open_calm_workspace(0);
     window_->services_area().performance_display_by_workspace().insert(
         QStringLiteral("search"), qMakePair(QStringLiteral("0.4 s"), QStringLiteral("search")));
-    window_->refresh_current_workspace_performance();
+    window_->shell_shared().refresh_current_workspace_performance();
     QCOMPARE(timing->text(), QStringLiteral("0.4 s"));
 
     // Word List: nothing of its own and nothing workspace-free.
-    window_->open_calm_workspace(1);
+    window_->shell_shared().open_calm_workspace(1);
     QCOMPARE(timing->text(), QString());
     QVERIFY(timing->isHidden());
     // Then the workspace-free entry, until the workspace has its own.
     window_->services_area().global_performance_display() =
         qMakePair(QStringLiteral("2.0 s"), QStringLiteral("import"));
-    window_->open_calm_workspace(6);
+    window_->shell_shared().open_calm_workspace(6);
     QCOMPARE(timing->text(), QStringLiteral("2.0 s"));
     window_->services_area().performance_display_by_workspace().insert(
         QStringLiteral("words"), qMakePair(QStringLiteral("1.1 s"), QStringLiteral("words")));
-    window_->open_calm_workspace(1);
+    window_->shell_shared().open_calm_workspace(1);
     QCOMPARE(timing->text(), QStringLiteral("1.1 s"));
     QCOMPARE(timing->toolTip(), QStringLiteral("words"));
-    window_->open_calm_workspace(0);
+    window_->shell_shared().open_calm_workspace(0);
     QCOMPARE(timing->text(), QStringLiteral("0.4 s"));
 }
 
@@ -306,7 +309,7 @@ void TestWorkspaceSwitching::workspace_sheet_reaches_the_displayed_page()
     const QString workspace = QStringLiteral("QLabel { color:#111111; }\n");
 
     // Without a workspace sheet nothing is set.
-    window_->open_calm_workspace(3);
+    window_->shell_shared().open_calm_workspace(3);
     QCOMPARE(card->styleSheet(), QString());
 
     window_->appearance_part().appearance_area().calm_workspace_theme_qss() = workspace;
@@ -323,7 +326,7 @@ void TestWorkspaceSwitching::workspace_sheet_reaches_the_displayed_page()
     // A page without an object name gets no root rule; a hidden page keeps its last sheet.
     window_->tabWidget_Concordance->widget(4)->setObjectName(QString());
     window_->appearance_part().appearance_area().calm_workspace_surface().reset();
-    window_->open_calm_workspace(5);
+    window_->shell_shared().open_calm_workspace(5);
     QCOMPARE(window_->tabWidget_Concordance->widget(4)->styleSheet(), workspace);
     QVERIFY(card->styleSheet().startsWith(QStringLiteral("QWidget#calmCorpusCard { background:transparent;")));
     QVERIFY(window_->controls().calm_statistics_page->styleSheet().contains(QStringLiteral("#f4f5f7")));
@@ -335,8 +338,8 @@ void TestWorkspaceSwitching::concordance_page_keeps_its_own_sheet()
         QStringLiteral("QLabel { color:#111111; }\n");
     window_->appearance_part().appearance_area().concordance_theme_qss() =
         QStringLiteral("QTableView#results { color:#333333; }\n");
-    window_->open_calm_workspace(1);
-    window_->open_calm_workspace(0);
+    window_->shell_shared().open_calm_workspace(1);
+    window_->shell_shared().open_calm_workspace(0);
     const QString sheet = window_->controls().calm_concordance_page->styleSheet();
     QVERIFY(sheet.startsWith(QStringLiteral("QWidget#calmConcordancePage { background:transparent;")));
     QVERIFY(sheet.endsWith(*window_->appearance_part().appearance_area().concordance_theme_qss()));
@@ -365,10 +368,10 @@ void TestWorkspaceSwitching::theme_refresh_needs_the_rail()
     header_->setStyleSheet(QStringLiteral("QFrame { color:#123456; }"));
     QPointer<CalmNavigationRail> rail = window_->controls().calm_navigation_rail;
     window_->controls().calm_navigation_rail = nullptr;
-    window_->refresh_calm_shell_theme();
+    window_->appearance_shared().refresh_calm_shell_theme();
     QCOMPARE(header_->styleSheet(), QStringLiteral("QFrame { color:#123456; }"));
     window_->controls().calm_navigation_rail = rail;
-    window_->refresh_calm_shell_theme();
+    window_->appearance_shared().refresh_calm_shell_theme();
     QCOMPARE(header_->styleSheet(),
              CalmProjectHeader::theme_style_sheet(false, window_->accent_colors().base, QStringLiteral("calm")));
 }

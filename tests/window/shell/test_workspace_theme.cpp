@@ -1,5 +1,6 @@
 #include "window/appearance/appearance_part.h"
 #include "window/concordance/concordance_page.h"
+#include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/statistics/statistics_part.h"
@@ -194,12 +195,12 @@ void TestWorkspaceTheme::build_stand_ins()
 void TestWorkspaceTheme::apply(VisualStyle style, bool light)
 {
     const char *names[] = {"calm", "aurora", "clarity"};
-    window_->appearance.visual_style = QString::fromLatin1(names[int(style)]);
+    window_->appearance_shared().appearance.visual_style = QString::fromLatin1(names[int(style)]);
     window_->apply_appearance(light ? QStringLiteral("light") : QStringLiteral("dark"), false, true);
     // The appearance pass lets Qt polish the new sheets, which takes their backgrounds into
     // the palettes and turns styled backgrounds back on; what the themes themselves set is
     // read right after a refresh.
-    window_->refresh_calm_shell_theme();
+    window_->appearance_shared().refresh_calm_shell_theme();
 }
 
 PageThemeInputs TestWorkspaceTheme::page_inputs(bool light) const

@@ -4,7 +4,9 @@
 // current or stale) equals that of a plain model of the cache's freshness.
 
 #include "sequences_statistics_test_support.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/statistics_shared.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
 
@@ -120,7 +122,7 @@ void TestStatisticsRunProperty::random_sequences()
 
     PlainModel model;
     model.revision = corpus_revision(window);
-    model.apostrophe = window.keep_apostrophe_forms;
+    model.apostrophe = window.concordance_shared().keep_apostrophe_forms;
     const auto newest_waiting = [&] {
         return !window.releases.empty() && !window.releases.back()->released &&
                !window.statistics_part().statistics_area().run_thread().isNull();
@@ -170,14 +172,14 @@ void TestStatisticsRunProperty::random_sequences()
         } else {
             name = QStringLiteral("clear");
             if (!model.running) {
-                window._clear_statistics();
+                window.statistics_shared()._clear_statistics();
                 model.cached = false;
             }
         }
         QVERIFY2(settle(), qPrintable(name));
         const QString where = QStringLiteral("seed %1 step %2 (%3)").arg(seed).arg(step).arg(name);
 
-        QVERIFY2(window.keep_apostrophe_forms == model.apostrophe, qPrintable(where));
+        QVERIFY2(window.concordance_shared().keep_apostrophe_forms == model.apostrophe, qPrintable(where));
         QVERIFY2(corpus_revision(window) == model.revision, qPrintable(where));
         QVERIFY2((window.statistics_part().statistics_area().cached_result() != nullptr) == model.cached,
                  qPrintable(where));

@@ -4,7 +4,12 @@
 // filter, names shown as plain text, a stale result dropped, and the workbook export's
 // refusals and metadata.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/statistics_shared.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
 #include "window/sequences_statistics_test_support.h"
 #include "window/services/services_part.h"
@@ -137,7 +142,7 @@ bool TestStatisticsWorkspace::generate_and_wait()
     return QTest::qWaitFor([this] {
         return !window_->statistics_part().statistics_area().generation_running() &&
                window_->statistics_part().statistics_area().run_thread().isNull() &&
-               !window_->heavy_operation_is_active(QStringLiteral("statistics"));
+               !window_->services_shared().heavy_operation_is_active(QStringLiteral("statistics"));
     });
 }
 
@@ -222,7 +227,7 @@ void TestStatisticsWorkspace::generate_shows_the_engine_record()
 {
     Main &w = *window_;
     QVERIFY(generate_and_wait());
-    veldran::CorpusStatisticsEngine engine(w.combined_files_lines, corpus_revision(w), false);
+    veldran::CorpusStatisticsEngine engine(w.transcript_shared().combined_files_lines, corpus_revision(w), false);
     const veldran::CorpusStatisticsRecord record = engine.run({});
     QCOMPARE(*w.statistics_part().statistics_area().cached_result(), record);
     QVERIFY(!w.statistics_part().statistics_area().cached_result()->_word_count_index);
@@ -317,7 +322,7 @@ void TestStatisticsWorkspace::actions_follow_the_state()
     if (cached) {
         w.statistics_part().statistics_area().set_cached_result(
             std::make_shared<const veldran::CorpusStatisticsRecord>(),
-            current ? corpus_revision(w) : corpus_revision(w) - 1, w.keep_apostrophe_forms);
+            current ? corpus_revision(w) : corpus_revision(w) - 1, w.concordance_shared().keep_apostrophe_forms);
     }
     w.statistics_part()._set_statistics_actions(has_results);
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_dot->property("statisticsState").toString(),
@@ -334,7 +339,7 @@ void TestStatisticsWorkspace::actions_follow_the_state()
 void TestStatisticsWorkspace::stale_result_is_dropped()
 {
     Main &w = *window_;
-    veldran::CorpusStatisticsEngine engine(w.combined_files_lines, corpus_revision(w), false);
+    veldran::CorpusStatisticsEngine engine(w.transcript_shared().combined_files_lines, corpus_revision(w), false);
     auto record = std::make_shared<const veldran::CorpusStatisticsRecord>(engine.run({}));
     // Computed for the revision before an edit: nothing of it is installed.
     w.statistics_part().statistics_area().finish_corpus_statistics(record, corpus_revision(w) - 1);
@@ -432,7 +437,7 @@ void TestStatisticsWorkspace::top_five_widths_and_plain_names()
              QStringLiteral("<b>a</b>.txt"));
 
     // Cleared, every row is back as built.
-    w._clear_statistics();
+    w.statistics_shared()._clear_statistics();
     QCOMPARE(rows[0].name->width(), 90);
     QCOMPARE(rows[0].name->text(), QStringLiteral("\u2014"));
     QVERIFY(!rows[2].name->parentWidget()->isHidden());
@@ -536,7 +541,7 @@ void TestStatisticsWorkspace::workbook_export_refusals_and_metadata()
     QCOMPARE(*metadata.apostrophe_rule, QStringLiteral("Separated"));
     QCOMPARE(std::get<QDateTime>(metadata.generated_at), *w.statistics_part().statistics_area().generated_at());
     QVERIFY(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(*metadata.accent).hasMatch());
-    w.veldran_file_name = QStringLiteral("/tmp/field notes.veldran");
+    w.project_shared().veldran_file_name = QStringLiteral("/tmp/field notes.veldran");
     QCOMPARE(*w.statistics_part().statistics_workbook_metadata().project, QStringLiteral("field notes"));
 }
 

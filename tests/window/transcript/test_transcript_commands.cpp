@@ -3,8 +3,14 @@
 // a speaker code everywhere and the sidebar's hover figures.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/shell/shell_part.h"
@@ -384,18 +390,18 @@ void TestTranscriptCommands::init()
     window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
     window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    window_->_local_now = [] { return QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12)); };
-    window_->combined_files_lines = corpus_of({
+    window_->import_shared()._local_now = [] { return QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12)); };
+    window_->transcript_shared().combined_files_lines = corpus_of({
         {"talk.txt", {"[A] hello there", "[B] hello again", "[A] the end"}},
         {"other.txt", {"[C] one (ask [A] first)", "[c] two"}},
         {"plain.txt", {"no speaker here"}},
     });
     for (const char *name : {"talk.txt", "other.txt", "plain.txt"}) {
-        window_->add_corpus_file_item(QString::fromUtf8(name));
+        window_->import_shared().add_corpus_file_item(QString::fromUtf8(name));
     }
     window_->refresh_after_corpus_change(QStringLiteral("talk.txt"));
-    window_->import_metadata.insert_or_assign(QStringLiteral("talk.txt"),
-                                              veldran::ordered_json{{"source_type", "txt"}, {"import_method", "TXT"}});
+    window_->transcript_shared().import_metadata.insert_or_assign(
+        QStringLiteral("talk.txt"), veldran::ordered_json{{"source_type", "txt"}, {"import_method", "TXT"}});
     window_->project_part().mark_project_clean();
     window_->resize(1100, 760);
     window_->show();
@@ -441,24 +447,25 @@ void TestTranscriptCommands::choose_in_text_menu(const QString &name, const QStr
 void TestTranscriptCommands::edit_and_undo_through_the_menu()
 {
     Main &w = *window_;
-    const veldran::ordered_json before = *w.import_metadata.get(QStringLiteral("talk.txt"));
-    const int revision = w._corpus_revision;
+    const veldran::ordered_json before = *w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt"));
+    const int revision = w.concordance_shared()._corpus_revision;
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
                     review_to(QStringLiteral("[A] hello there\n[D] new speaker\n")));
     choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Edit Transcript"));
     // The edit is in the project: rows, metadata, speakers, revision and the unsaved mark.
-    QTRY_COMPARE(w.corpus_text(QStringLiteral("talk.txt")), QStringLiteral("[A] hello there\n[D] new speaker\n"));
-    QCOMPARE(w.combined_files_lines->text_row_count(QStringLiteral("talk.txt")), size_t(3));
-    const veldran::ordered_json edited = *w.import_metadata.get(QStringLiteral("talk.txt"));
+    QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")),
+                 QStringLiteral("[A] hello there\n[D] new speaker\n"));
+    QCOMPARE(w.transcript_shared().combined_files_lines->text_row_count(QStringLiteral("talk.txt")), size_t(3));
+    const veldran::ordered_json edited = *w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt"));
     QCOMPARE(edited["corrected_in_veldran"], veldran::ordered_json(true));
     QCOMPARE(edited["last_edited_at"], veldran::ordered_json("2024-05-01T13:45:12"));
     QCOMPARE(QString::fromStdString(edited["content_sha256"].get<std::string>()),
              Main::transcript_content_hash({"[A] hello there", "[D] new speaker", ""}));
     QCOMPARE(edited["source_type"], veldran::ordered_json("txt"));
-    QVERIFY(w.listed_speaker_code_names().contains(QStringLiteral("D")));
-    QVERIFY(!w.listed_speaker_code_names().contains(QStringLiteral("B")));
-    QVERIFY(w._corpus_revision > revision);
-    QVERIFY(w.project_dirty);
+    QVERIFY(w.import_shared().listed_speaker_code_names().contains(QStringLiteral("D")));
+    QVERIFY(!w.import_shared().listed_speaker_code_names().contains(QStringLiteral("B")));
+    QVERIFY(w.concordance_shared()._corpus_revision > revision);
+    QVERIFY(w.project_shared().project_dirty);
 
     // "No" keeps the snapshot; "Yes" restores lines, the whole old record and the speakers.
     w.project_part().mark_project_clean();
@@ -471,30 +478,30 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
             PromptScript::click(QStringLiteral("No"))));
     choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Undo Last Transcript Change"));
     QTRY_COMPARE(script_->answered(), 2);
-    QCOMPARE(w._transcript_undo_history[QStringLiteral("talk.txt")].size(), size_t(1));
-    QVERIFY(!w.project_dirty);
+    QCOMPARE(w.transcript_shared()._transcript_undo_history[QStringLiteral("talk.txt")].size(), size_t(1));
+    QVERIFY(!w.project_shared().project_dirty);
     script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
     choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Undo Last Transcript Change"));
-    QTRY_COMPARE(w.corpus_text(QStringLiteral("talk.txt")),
+    QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")),
                  QStringLiteral("[A] hello there\n[B] hello again\n[A] the end"));
-    QCOMPARE(*w.import_metadata.get(QStringLiteral("talk.txt")), before);
-    QVERIFY(w.listed_speaker_code_names().contains(QStringLiteral("B")));
-    QVERIFY(w.project_dirty);
+    QCOMPARE(*w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt")), before);
+    QVERIFY(w.import_shared().listed_speaker_code_names().contains(QStringLiteral("B")));
+    QVERIFY(w.project_shared().project_dirty);
 
     // Cancelling the review changes nothing. Selecting the text is a change of the project
     // (the text list's selection is saved with it), so it comes before the clean state.
     w.project_part().mark_project_clean();
     select_text(QStringLiteral("talk.txt"));
-    QVERIFY(w.project_dirty);
+    QVERIFY(w.project_shared().project_dirty);
     w.project_part().mark_project_clean();
-    const int project_revision = w._project_revision;
-    const int corpus_revision = w._corpus_revision;
+    const int project_revision = w.project_revision();
+    const int corpus_revision = w.concordance_shared()._corpus_revision;
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
                     PromptScript::click(QStringLiteral("Cancel")));
-    QVERIFY(!w.edit_selected_corpus_text());
-    QVERIFY(!w.project_dirty);
-    QCOMPARE(w._project_revision, project_revision);
-    QCOMPARE(w._corpus_revision, corpus_revision);
+    QVERIFY(!w.transcript_shared().edit_selected_corpus_text());
+    QVERIFY(!w.project_shared().project_dirty);
+    QCOMPARE(w.project_revision(), project_revision);
+    QCOMPARE(w.concordance_shared()._corpus_revision, corpus_revision);
 }
 
 void TestTranscriptCommands::eleven_edits_allow_ten_undos()
@@ -507,39 +514,40 @@ void TestTranscriptCommands::eleven_edits_allow_ten_undos()
     select_text(QStringLiteral("plain.txt"));
     for (int undo = 10; undo >= 1; --undo) {
         script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
-        QVERIFY(w.undo_last_transcript_change());
-        QCOMPARE(w.corpus_text(QStringLiteral("plain.txt")), QStringLiteral("edit %1").arg(undo));
+        QVERIFY(w.transcript_shared().undo_last_transcript_change());
+        QCOMPARE(w.import_shared().corpus_text(QStringLiteral("plain.txt")), QStringLiteral("edit %1").arg(undo));
     }
     expect_notice(QStringLiteral("Information"),
                   QStringLiteral("There is no transcript change to undo in this session."));
-    QVERIFY(!w.undo_last_transcript_change());
+    QVERIFY(!w.transcript_shared().undo_last_transcript_change());
     // A corrected text ending in a line feed ends in an empty line.
     QVERIFY(w.transcript_part().apply_corpus_text_changes(QStringLiteral("plain.txt"), QStringLiteral("a\n")));
-    QCOMPARE(w.combined_files_lines->text_row_count(QStringLiteral("plain.txt")), size_t(2));
+    QCOMPARE(w.transcript_shared().combined_files_lines->text_row_count(QStringLiteral("plain.txt")), size_t(2));
     // Several texts selected.
     w.listview_files_conc->item(0)->setSelected(true);
     expect_notice(QStringLiteral("Information"),
                   QStringLiteral("Select exactly one text file whose last change should be undone."));
-    QVERIFY(!w.undo_last_transcript_change());
+    QVERIFY(!w.transcript_shared().undo_last_transcript_change());
 }
 
 void TestTranscriptCommands::apply_refusals()
 {
     Main &w = *window_;
-    const int revision = w._corpus_revision;
+    const int revision = w.concordance_shared()._corpus_revision;
     QVERIFY_EXCEPTION_THROWN(
         w.transcript_part().apply_corpus_text_changes(QStringLiteral("talk.txt"), QStringLiteral("[A broken")),
         std::invalid_argument);
     QVERIFY(!w.transcript_part().apply_corpus_text_changes(QStringLiteral("gone.txt"), QStringLiteral("fine")));
-    QCOMPARE(w._corpus_revision, revision);
-    QVERIFY(w._transcript_undo_history.find(QStringLiteral("talk.txt")) == w._transcript_undo_history.end());
-    QVERIFY(!w.project_dirty);
+    QCOMPARE(w.concordance_shared()._corpus_revision, revision);
+    QVERIFY(w.transcript_shared()._transcript_undo_history.find(QStringLiteral("talk.txt")) ==
+            w.transcript_shared()._transcript_undo_history.end());
+    QVERIFY(!w.project_shared().project_dirty);
 
     // The text goes while its review is open: Apply says it did nothing instead of passing
     // for success.
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — plain.txt"),
                     [&w](VeldranPopupWindow &popup) {
-                        w.combined_files_lines = corpus_of({{"talk.txt", {"[A] hi"}}});
+                        w.transcript_shared().combined_files_lines = corpus_of({{"talk.txt", {"[A] hi"}}});
                         review_to(QStringLiteral("changed"))(popup);
                     });
     expect_notice(QStringLiteral("Information"), QStringLiteral("no longer in the corpus"));
@@ -594,8 +602,8 @@ void TestTranscriptCommands::replacing_a_text()
     auto *group = new QListWidgetItem(QStringLiteral("pair"));
     group->setData(GROUP_MEMBERS_ROLE, QStringList{"talk.txt", "plain.txt"});
     w.listview_files_conc_merged->addItem(group);
-    const QString old_text = w.corpus_text(QStringLiteral("talk.txt"));
-    const veldran::ordered_json old_metadata = *w.import_metadata.get(QStringLiteral("talk.txt"));
+    const QString old_text = w.import_shared().corpus_text(QStringLiteral("talk.txt"));
+    const veldran::ordered_json old_metadata = *w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt"));
     for (const QString &answer : answers) {
         const QStringList parts = answer.split(QLatin1Char('='));
         const QString title = parts.at(0);
@@ -606,25 +614,25 @@ void TestTranscriptCommands::replacing_a_text()
         script_->expect(cls, title, PromptScript::click(parts.at(1)));
     }
     select_text(QStringLiteral("talk.txt"));
-    QCOMPARE(w.replace_selected_corpus_text(), replaced);
+    QCOMPARE(w.transcript_shared().replace_selected_corpus_text(), replaced);
     QCOMPARE(window_->open_dialog_titles, QStringList{"Replace talk.txt"});
     QCOMPARE(w.listview_files_conc->item(0)->text(), QStringLiteral("talk.txt"));
-    QCOMPARE(Main::merge_item_members(group), (QStringList{"talk.txt", "plain.txt"}));
-    const auto history = w._transcript_undo_history.find(QStringLiteral("talk.txt"));
+    QCOMPARE(Main::CorpusShared::merge_item_members(group), (QStringList{"talk.txt", "plain.txt"}));
+    const auto history = w.transcript_shared()._transcript_undo_history.find(QStringLiteral("talk.txt"));
     if (!replaced) {
-        QCOMPARE(w.corpus_text(QStringLiteral("talk.txt")), old_text);
-        QCOMPARE(*w.import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
-        QVERIFY(history == w._transcript_undo_history.end() || history->second.empty());
+        QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), old_text);
+        QCOMPARE(*w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
+        QVERIFY(history == w.transcript_shared()._transcript_undo_history.end() || history->second.empty());
         return;
     }
-    QCOMPARE(w.corpus_text(QStringLiteral("talk.txt")), text);
-    const veldran::ordered_json metadata = *w.import_metadata.get(QStringLiteral("talk.txt"));
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), text);
+    const veldran::ordered_json metadata = *w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt"));
     QCOMPARE(metadata["replaced_at"], veldran::ordered_json("2024-05-01T13:45:12"));
     QCOMPARE(metadata["original_filename"], veldran::ordered_json("new version.txt"));
     QCOMPARE(metadata["imported_with_formatting_errors"],
              veldran::ordered_json(QTest::currentDataTag() == QLatin1String("problems kept")));
     QVERIFY(!metadata.contains("last_edited_at"));
-    QVERIFY(w.project_dirty);
+    QVERIFY(w.project_shared().project_dirty);
     // The undo names the replacement and brings back the old lines and record.
     script_->expect(
         "VeldranDecisionPrompt", "Undo Transcript Change",
@@ -633,9 +641,9 @@ void TestTranscriptCommands::replacing_a_text()
                 QVERIFY(prompt_text(popup).contains(QStringLiteral("Undo the last replacement to “talk.txt”?")));
             },
             PromptScript::click(QStringLiteral("Yes"))));
-    QVERIFY(w.undo_last_transcript_change());
-    QCOMPARE(w.corpus_text(QStringLiteral("talk.txt")), old_text);
-    QCOMPARE(*w.import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
+    QVERIFY(w.transcript_shared().undo_last_transcript_change());
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), old_text);
+    QCOMPARE(*w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
 }
 
 void TestTranscriptCommands::text_information_data()
@@ -697,12 +705,13 @@ void TestTranscriptCommands::text_information()
     QFETCH(QStringList, lines);
     QFETCH(QStringList, expected);
     Main &w = *window_;
-    w.combined_files_lines = corpus_of({{"t", lines}});
+    w.transcript_shared().combined_files_lines = corpus_of({{"t", lines}});
     w.listview_files_conc->clear();
-    w.add_corpus_file_item(QStringLiteral("t"));
-    w.import_metadata.clear();
+    w.import_shared().add_corpus_file_item(QStringLiteral("t"));
+    w.transcript_shared().import_metadata.clear();
     if (!metadata.isEmpty()) {
-        w.import_metadata.insert_or_assign(QStringLiteral("t"), veldran::ordered_json::parse(metadata.toStdString()));
+        w.transcript_shared().import_metadata.insert_or_assign(QStringLiteral("t"),
+                                                               veldran::ordered_json::parse(metadata.toStdString()));
     }
     QStringList shown;
     QString summary;
@@ -727,10 +736,11 @@ void TestTranscriptCommands::text_information()
 void TestTranscriptCommands::formatting_check_of_one_text()
 {
     Main &w = *window_;
-    w.combined_files_lines = corpus_of({{"good.txt", {"[A] fine"}}, {"unclosed.txt", {"[A] one (two", "[B three"}}});
+    w.transcript_shared().combined_files_lines =
+        corpus_of({{"good.txt", {"[A] fine"}}, {"unclosed.txt", {"[A] one (two", "[B three"}}});
     w.listview_files_conc->clear();
-    w.add_corpus_file_item(QStringLiteral("good.txt"));
-    w.add_corpus_file_item(QStringLiteral("unclosed.txt"));
+    w.import_shared().add_corpus_file_item(QStringLiteral("good.txt"));
+    w.import_shared().add_corpus_file_item(QStringLiteral("unclosed.txt"));
     select_text(QStringLiteral("good.txt"));
     expect_notice(QStringLiteral("Formatting Check Complete"),
                   QStringLiteral("No formatting problems were found in “good.txt”."));
@@ -739,7 +749,7 @@ void TestTranscriptCommands::formatting_check_of_one_text()
 
     // "Leave Unchanged", Cancel and Escape change nothing.
     select_text(QStringLiteral("unclosed.txt"));
-    const QString before = w.corpus_text(QStringLiteral("unclosed.txt"));
+    const QString before = w.import_shared().corpus_text(QStringLiteral("unclosed.txt"));
     for (const PromptScript::Answer &answer :
          {PromptScript::click(QStringLiteral("Leave Unchanged")), PromptScript::click(QStringLiteral("Cancel")),
           PromptScript::key(Qt::Key_Escape)}) {
@@ -750,7 +760,7 @@ void TestTranscriptCommands::formatting_check_of_one_text()
                             },
                             answer));
         choose_in_text_menu(QStringLiteral("unclosed.txt"), QStringLiteral("Check Formatting"));
-        QCOMPARE(w.corpus_text(QStringLiteral("unclosed.txt")), before);
+        QCOMPARE(w.import_shared().corpus_text(QStringLiteral("unclosed.txt")), before);
     }
     // "Review and Fix" opens the review at the problem; its fix replaces the text.
     script_->expect("FormattingErrorDialog", "Possible Formatting Errors",
@@ -761,18 +771,18 @@ void TestTranscriptCommands::formatting_check_of_one_text()
                             QVERIFY(PromptScript::button_of(popup, QStringLiteral("Apply Changes")) != nullptr);
                         },
                         review_to(QStringLiteral("[A] one (two)\n[B] three"))));
-    const Main::FormattingCheckResults results = w.check_selected_corpus_formatting();
+    const Main::FormattingCheckResults results = w.transcript_shared().check_selected_corpus_formatting();
     QCOMPARE(results.get(QStringLiteral("unclosed.txt"))->size(), size_t(2));
-    QCOMPARE(w.corpus_text(QStringLiteral("unclosed.txt")), QStringLiteral("[A] one (two)\n[B] three"));
-    QVERIFY(w.project_dirty);
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("unclosed.txt")), QStringLiteral("[A] one (two)\n[B] three"));
+    QVERIFY(w.project_shared().project_dirty);
 }
 
 void TestTranscriptCommands::formatting_summary()
 {
     Main &w = *window_;
-    w.combined_files_lines = corpus_of({{"one.txt", {"[A] fine"}}});
+    w.transcript_shared().combined_files_lines = corpus_of({{"one.txt", {"[A] fine"}}});
     w.listview_files_conc->clear();
-    w.add_corpus_file_item(QStringLiteral("one.txt"));
+    w.import_shared().add_corpus_file_item(QStringLiteral("one.txt"));
     // The whole corpus always gets the summary, even of one text.
     QString details;
     script_->expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete",
@@ -788,10 +798,11 @@ void TestTranscriptCommands::formatting_summary()
     QCOMPARE(details, QStringLiteral("No problems (1):\none.txt"));
 
     // Texts with problems come with a review each, in order, whatever happens in the one before.
-    w.combined_files_lines = corpus_of({{"b.txt", {"(", "[x", "]"}}, {"ok.txt", {"fine"}}, {"a.txt", {"["}}});
+    w.transcript_shared().combined_files_lines =
+        corpus_of({{"b.txt", {"(", "[x", "]"}}, {"ok.txt", {"fine"}}, {"a.txt", {"["}}});
     w.listview_files_conc->clear();
     for (const char *name : {"b.txt", "ok.txt", "a.txt"}) {
-        w.add_corpus_file_item(QString::fromLatin1(name));
+        w.import_shared().add_corpus_file_item(QString::fromLatin1(name));
     }
     script_->expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete",
                     PromptScript::inspect(
@@ -810,8 +821,8 @@ void TestTranscriptCommands::formatting_summary()
     w.transcript_part().check_entire_corpus_formatting();
     QCOMPARE(details, QStringLiteral("No problems (1):\nok.txt\n\nNeeds review (2):\nb.txt — 3 problem(s)\na.txt — 1 "
                                      "problem(s)"));
-    QCOMPARE(w.corpus_text(QStringLiteral("a.txt")), QStringLiteral("[a] fixed"));
-    QCOMPARE(w.corpus_text(QStringLiteral("b.txt")), QStringLiteral("(\n[x\n]"));
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("a.txt")), QStringLiteral("[a] fixed"));
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("b.txt")), QStringLiteral("(\n[x\n]"));
     // Escape closes without a review; an empty corpus is refused.
     script_->expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete", PromptScript::key(Qt::Key_Escape));
     w.transcript_part().check_entire_corpus_formatting();
@@ -820,7 +831,7 @@ void TestTranscriptCommands::formatting_summary()
     QVERIFY(w.transcript_part().check_entire_corpus_formatting().empty());
     expect_notice(QStringLiteral("Information"),
                   QStringLiteral("Select one or more text files before checking formatting."));
-    QVERIFY(w.check_selected_corpus_formatting().empty());
+    QVERIFY(w.transcript_shared().check_selected_corpus_formatting().empty());
 }
 
 void TestTranscriptCommands::renamed_speaker_selection()
@@ -863,13 +874,13 @@ void TestTranscriptCommands::speaker_code_report()
         corpus.append({QStringLiteral("t%1").arg(i), texts.at(i).split(QLatin1Char('|'))});
     }
     Main &w = *window_;
-    w.combined_files_lines = corpus_of(corpus);
+    w.transcript_shared().combined_files_lines = corpus_of(corpus);
     w.mark_corpus_statistics_stale();
     const Main::SpeakerCodeReport report = w.transcript_part().speaker_code_corpus_report(code);
     QTEST(report.files, "files");
     QTEST(static_cast<int>(report.count), "count");
     // Another spelling of the code at the same revision reads the cache.
-    w.combined_files_lines = corpus_of({});
+    w.transcript_shared().combined_files_lines = corpus_of({});
     QCOMPARE(w.transcript_part().speaker_code_corpus_report(code.toUpper()).count, report.count);
     w.transcript_part().speaker_code_corpus_report(QStringLiteral("other"));
     QCOMPARE(w.transcript_part().speaker_code_corpus_report(code).count, 0);
@@ -908,7 +919,8 @@ void TestTranscriptCommands::rename_prompt()
     QFETCH(bool, confirmed);
     QFETCH(QString, renamed_to);
     Main &w = *window_;
-    w.combined_files_lines = corpus_of({{"t.txt", {"[A] one", "[B] two", QStringLiteral("[e\u0301] three")}}});
+    w.transcript_shared().combined_files_lines =
+        corpus_of({{"t.txt", {"[A] one", "[B] two", QStringLiteral("[e\u0301] three")}}});
     w.refresh_after_corpus_change(QStringLiteral("t.txt"));
     w.project_part().mark_project_clean();
     QListWidget *list = w.listview_speaker_code;
@@ -935,24 +947,25 @@ void TestTranscriptCommands::rename_prompt()
     double_click(list->viewport(), list->visualItemRect(list->item(row)).center());
     QTRY_COMPARE(script_->answered(), (row > 0 ? 1 : 0) + (notice.isEmpty() ? 0 : 1) + (confirmed ? 1 : 0));
     if (renamed_to.isEmpty()) {
-        QCOMPARE(w.corpus_text(QStringLiteral("t.txt")), QStringLiteral("[A] one\n[B] two\n[e\u0301] three"));
+        QCOMPARE(w.import_shared().corpus_text(QStringLiteral("t.txt")),
+                 QStringLiteral("[A] one\n[B] two\n[e\u0301] three"));
     } else {
-        QVERIFY(w.corpus_text(QStringLiteral("t.txt")).contains('[' + renamed_to + ']'));
-        QVERIFY(!w.corpus_text(QStringLiteral("t.txt")).contains('[' + old_code + ']'));
+        QVERIFY(w.import_shared().corpus_text(QStringLiteral("t.txt")).contains('[' + renamed_to + ']'));
+        QVERIFY(!w.import_shared().corpus_text(QStringLiteral("t.txt")).contains('[' + old_code + ']'));
     }
 }
 
 void TestTranscriptCommands::renaming_a_speaker_everywhere()
 {
     Main &w = *window_;
-    w.combined_files_lines = corpus_of({
+    w.transcript_shared().combined_files_lines = corpus_of({
         {"one.txt", {"[Ä] I told him (ask [Ä] first)", "(he says", "[ä] later)", "[Ä] yes"}},
         {"two.txt", {"[D] hi", "[ä] again"}},
         {"three.txt", {"[D] nothing"}},
     });
     w.listview_files_conc->clear();
     for (const char *name : {"one.txt", "two.txt", "three.txt"}) {
-        w.add_corpus_file_item(QString::fromUtf8(name));
+        w.import_shared().add_corpus_file_item(QString::fromUtf8(name));
     }
     w.refresh_after_corpus_change(QStringLiteral("one.txt"));
     // A group with the code and another, an all-missing group, selections and the clipboard.
@@ -963,7 +976,7 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     stale_group->setData(GROUP_MEMBERS_ROLE, QStringList{"Zed"});
     w.listview_speaker_code_merged->addItem(stale_group);
     w.listview_speaker_code->findItems(QStringLiteral("Ä"), Qt::MatchExactly).front()->setSelected(true);
-    QCOMPARE(w.active_analysis_scope.mode, QStringLiteral("selected_speakers"));
+    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_speakers"));
     w.conc_selected_speakers = QStringList{"Ä", "D"};
     w.wordlist_selected_speakers = QStringList{"ä"};
     std::vector<veldran::models::ClipboardInput> rows;
@@ -972,62 +985,63 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
         record.values = {speaker, "left", "tok", "right", "two.txt", "2"};
         rows.emplace_back(record);
     }
-    w.table_results_to_export_model->append_records(rows);
-    w.load_file_view(QStringLiteral("two.txt"));
+    w.transcript_shared().table_results_to_export_model->append_records(rows);
+    w.transcript_shared().load_file_view(QStringLiteral("two.txt"));
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     w.project_part().mark_project_clean();
-    const int revision = w._corpus_revision;
+    const int revision = w.concordance_shared()._corpus_revision;
 
     QVERIFY(w.rename_speaker_code_everywhere(QStringLiteral(" Ä "), QStringLiteral("B")));
     // Only markers outside each line's comments change; the report counted two texts.
-    QCOMPARE(w.corpus_text(QStringLiteral("one.txt")),
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("one.txt")),
              QStringLiteral("[B] I told him (ask [Ä] first)\n(he says\n[B] later)\n[B] yes"));
-    QCOMPARE(w.corpus_text(QStringLiteral("two.txt")), QStringLiteral("[D] hi\n[B] again"));
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("two.txt")), QStringLiteral("[D] hi\n[B] again"));
     QCOMPARE(toasts_.last(), QStringLiteral("Renamed speaker “Ä” to “B” in 2 text file(s)."));
-    QCOMPARE(Main::merge_item_members(group), (QStringList{"B", "D"}));
+    QCOMPARE(Main::CorpusShared::merge_item_members(group), (QStringList{"B", "D"}));
     QCOMPARE(w.listview_speaker_code_merged->count(), 1);
     QCOMPARE(w.conc_selected_speakers, std::optional<QStringList>(QStringList{"B", "D"}));
     QCOMPARE(w.wordlist_selected_speakers, std::optional<QStringList>(QStringList{"B"}));
     // The refill kept the speaker selection, carried to the new code.
-    QCOMPARE(w.active_analysis_scope.mode, QStringLiteral("selected_speakers"));
-    QCOMPARE(w.active_analysis_scope.details, QStringList{"B"});
-    QCOMPARE(Main::selected_scope_names(w.listview_speaker_code), QStringList{"B"});
-    QCOMPARE(w.table_results_to_export_model->index(0, 0).data().toString(), QStringLiteral("B"));
-    QCOMPARE(w.listed_speaker_code_names(), (QStringList{"B", "D"}));
-    QCOMPARE(w._transcript_undo_history[QStringLiteral("one.txt")].back().reason,
+    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_speakers"));
+    QCOMPARE(w.concordance_shared().active_analysis_scope.details, QStringList{"B"});
+    QCOMPARE(Main::ConcordanceShared::selected_scope_names(w.listview_speaker_code), QStringList{"B"});
+    QCOMPARE(w.transcript_shared().table_results_to_export_model->index(0, 0).data().toString(), QStringLiteral("B"));
+    QCOMPARE(w.import_shared().listed_speaker_code_names(), (QStringList{"B", "D"}));
+    QCOMPARE(w.transcript_shared()._transcript_undo_history[QStringLiteral("one.txt")].back().reason,
              QStringLiteral("speaker-code rename Ä → B"));
-    QCOMPARE(w._transcript_undo_history[QStringLiteral("two.txt")].size(), size_t(1));
-    QVERIFY(w._transcript_undo_history.find(QStringLiteral("three.txt")) == w._transcript_undo_history.end());
-    const veldran::ordered_json metadata = *w.import_metadata.get(QStringLiteral("two.txt"));
+    QCOMPARE(w.transcript_shared()._transcript_undo_history[QStringLiteral("two.txt")].size(), size_t(1));
+    QVERIFY(w.transcript_shared()._transcript_undo_history.find(QStringLiteral("three.txt")) ==
+            w.transcript_shared()._transcript_undo_history.end());
+    const veldran::ordered_json metadata = *w.transcript_shared().import_metadata.get(QStringLiteral("two.txt"));
     QCOMPARE(metadata["corrected_in_veldran"], veldran::ordered_json(true));
     QCOMPARE(metadata["last_edited_at"], veldran::ordered_json("2024-05-01T13:45:12"));
-    QVERIFY(w._corpus_revision > revision);
-    QVERIFY(w.project_dirty);
+    QVERIFY(w.concordance_shared()._corpus_revision > revision);
+    QVERIFY(w.project_shared().project_dirty);
     // The shown text was affected: it shows the new code.
     QTRY_COMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("[D] hi\n[B] again"));
     // Undoing one text gives back only its own old code.
     select_text(QStringLiteral("two.txt"));
     script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
-    QVERIFY(w.undo_last_transcript_change());
-    QCOMPARE(w.corpus_text(QStringLiteral("two.txt")), QStringLiteral("[D] hi\n[ä] again"));
-    QVERIFY(w.corpus_text(QStringLiteral("one.txt")).startsWith(QStringLiteral("[B]")));
+    QVERIFY(w.transcript_shared().undo_last_transcript_change());
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("two.txt")), QStringLiteral("[D] hi\n[ä] again"));
+    QVERIFY(w.import_shared().corpus_text(QStringLiteral("one.txt")).startsWith(QStringLiteral("[B]")));
 }
 
 void TestTranscriptCommands::a_code_only_in_comments_is_not_renamed()
 {
     Main &w = *window_;
-    w.combined_files_lines = corpus_of({{"t.txt", {"[A] hi (said [Q])"}}});
+    w.transcript_shared().combined_files_lines = corpus_of({{"t.txt", {"[A] hi (said [Q])"}}});
     w.refresh_after_corpus_change(QStringLiteral("t.txt"));
     w.project_part().mark_project_clean();
-    const int revision = w._corpus_revision;
+    const int revision = w.concordance_shared()._corpus_revision;
     expect_notice(QStringLiteral("Information"), QStringLiteral("The speaker code “Q” was not found in the corpus."));
     QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral("Q"), QStringLiteral("R")));
     // A rename never merges two speakers.
     expect_notice(QStringLiteral("Information"), QStringLiteral("The speaker code “a” is already in use."));
     QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral("Q"), QStringLiteral("a")));
     QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral(" A "), QStringLiteral("A")));
-    QCOMPARE(w._corpus_revision, revision);
-    QVERIFY(!w.project_dirty);
+    QCOMPARE(w.concordance_shared()._corpus_revision, revision);
+    QVERIFY(!w.project_shared().project_dirty);
 }
 
 void TestTranscriptCommands::speaker_tooltips()
@@ -1083,7 +1097,7 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
             if (random.bounded(2) == 0) {
                 w.mark_corpus_statistics_stale();
             } else {
-                w.update_apostrophe_setting(!w.keep_apostrophe_forms, QStringLiteral("word_list"));
+                w.update_apostrophe_setting(!w.concordance_shared().keep_apostrophe_forms, QStringLiteral("word_list"));
             }
             QTest::qWait(static_cast<int>(random.bounded(0, 40)));
         }
@@ -1091,7 +1105,8 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
                                      !w.transcript_part().transcript_area().speaker_figures_build_key(),
                                  5000);
         QCOMPARE(window_->builds->load(), builds + 1);
-        const TranscriptArea::SpeakerTooltipKey current{w._corpus_revision, w.keep_apostrophe_forms};
+        const TranscriptArea::SpeakerTooltipKey current{w.concordance_shared()._corpus_revision,
+                                                        w.concordance_shared().keep_apostrophe_forms};
         if (window_->build_fails->load()) {
             QVERIFY(!w.transcript_part().transcript_area().speaker_figures_key());
         } else {
@@ -1105,8 +1120,9 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
     QTRY_VERIFY(w.transcript_part().transcript_area().speaker_figures_key().has_value());
     const auto accepted = w.transcript_part().transcript_area().speaker_figures_key();
     w.transcript_part().transcript_area().speaker_figures_build_key() =
-        TranscriptArea::SpeakerTooltipKey{w._corpus_revision + 5, false};
-    emit w.speakerTooltipStatisticsReady(w._corpus_revision - 1, w.keep_apostrophe_forms, QVariant());
+        TranscriptArea::SpeakerTooltipKey{w.concordance_shared()._corpus_revision + 5, false};
+    emit w.speakerTooltipStatisticsReady(w.concordance_shared()._corpus_revision - 1,
+                                         w.concordance_shared().keep_apostrophe_forms, QVariant());
     QCOMPARE(w.transcript_part().transcript_area().speaker_figures_key(), accepted);
     QVERIFY(w.transcript_part().transcript_area().speaker_figures_build_key().has_value());
     // A cancelled build never delivers.
@@ -1163,15 +1179,15 @@ void TestTranscriptCommands::text_tooltips()
     QFETCH(QStringList, lines);
     QFETCH(QString, source_type);
     Main &w = *window_;
-    w.combined_files_lines = corpus_of({{"t", lines}});
+    w.transcript_shared().combined_files_lines = corpus_of({{"t", lines}});
     w.mark_corpus_statistics_stale();
     if (!source_type.isEmpty()) {
-        w.import_metadata.insert_or_assign(QStringLiteral("t"),
-                                           veldran::ordered_json{{"source_type", source_type.toStdString()}});
+        w.transcript_shared().import_metadata.insert_or_assign(
+            QStringLiteral("t"), veldran::ordered_json{{"source_type", source_type.toStdString()}});
     }
     QTEST(w.corpus_file_tooltip(QStringLiteral("t")), "tooltip");
     // A cached answer holds until the corpus changes.
-    w.combined_files_lines = corpus_of({{"t", {"changed words here and more"}}});
+    w.transcript_shared().combined_files_lines = corpus_of({{"t", {"changed words here and more"}}});
     QTEST(w.corpus_file_tooltip(QStringLiteral("t")), "tooltip");
     QVERIFY(w.corpus_file_tooltip(QStringLiteral("missing"))
                 .startsWith(QStringLiteral("0 lines · 0 words · 0 speakers\n")));
@@ -1189,24 +1205,25 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     auto *results = qobject_cast<ConcordanceTableModel *>(w.table_results_concordance->model());
     QVERIFY(results != nullptr);
     QCOMPARE(results->total_row_count(), qint64(3));
-    QVERIFY(w.last_concordance_request);
+    QVERIFY(w.concordance_shared().last_concordance_request);
     // The request as a re-run of a selection passes it: names and candidates.
-    w.last_concordance_request->file_names = QStringList{"talk", "plain", "talk"};
-    w.last_concordance_request->options["_candidate_file_names"] = veldran::ordered_json::array({"talk", "talk 2"});
-    w.last_concordance_request->options["case_sensitive"] = true;
-    const veldran::ordered_json options_before = w.last_concordance_request->options;
-    const Main::ConcordanceRequest request_before = *w.last_concordance_request;
+    w.concordance_shared().last_concordance_request->file_names = QStringList{"talk", "plain", "talk"};
+    w.concordance_shared().last_concordance_request->options["_candidate_file_names"] =
+        veldran::ordered_json::array({"talk", "talk 2"});
+    w.concordance_shared().last_concordance_request->options["case_sensitive"] = true;
+    const veldran::ordered_json options_before = w.concordance_shared().last_concordance_request->options;
+    const Main::ConcordanceRequest request_before = *w.concordance_shared().last_concordance_request;
     w.conc_selected_files.reset();
-    w.active_selection[0] = QStringList{"plain", "talk"};
-    w.active_selection[1].reset();
+    w.transcript_shared().active_selection[0] = QStringList{"plain", "talk"};
+    w.transcript_shared().active_selection[1].reset();
     w.set_word_list_scope_summary(QStringLiteral("talk, talkative"));
     w.label_itm_sel_conc->setText(QStringLiteral("Text File(s) Searched: talk, talk 2"));
-    const int revision = w._corpus_revision;
+    const int revision = w.concordance_shared()._corpus_revision;
 
     text_item(w, QStringLiteral("talk"))->setText(QStringLiteral("chat"));
 
-    QCOMPARE(w._corpus_revision, revision + 1);
-    QVERIFY(w.project_dirty);
+    QCOMPARE(w.concordance_shared()._corpus_revision, revision + 1);
+    QVERIFY(w.project_shared().project_dirty);
     // Every result row of the text shows its new name, the others keep theirs.
     QStringList sources;
     for (qint64 row = 0; row < results->total_row_count(); ++row) {
@@ -1215,8 +1232,8 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     QCOMPARE(sources, (QStringList{"chat", "chat", "talk 2"}));
     QCOMPARE(w.table_results_concordance->model()->index(0, 4).data().toString(), QStringLiteral("chat"));
     // A new request: the renamed corpus, names and candidates; the rest as it was.
-    const Main::ConcordanceRequest &request = *w.last_concordance_request;
-    QCOMPARE(request.corpus, w.combined_files_lines);
+    const Main::ConcordanceRequest &request = *w.concordance_shared().last_concordance_request;
+    QCOMPARE(request.corpus, w.transcript_shared().combined_files_lines);
     QCOMPARE(request.query_pattern, request_before.query_pattern);
     QCOMPARE(request.file_names, std::optional<QStringList>(QStringList{"chat", "plain", "chat"}));
     QCOMPARE(request.speaker_codes, request_before.speaker_codes);
@@ -1226,34 +1243,34 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     QCOMPARE(request_before.options, options_before);
     // Selections: an absent one stays absent.
     QVERIFY(!w.conc_selected_files);
-    QCOMPARE(w.active_selection[0], std::optional<QStringList>(QStringList{"plain", "chat"}));
-    QVERIFY(!w.active_selection[1]);
+    QCOMPARE(w.transcript_shared().active_selection[0], std::optional<QStringList>(QStringList{"plain", "chat"}));
+    QVERIFY(!w.transcript_shared().active_selection[1]);
     // Summaries replace every occurrence, inside longer words too; no hover text appears.
-    QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("chat, chatative"));
-    QVERIFY(w._word_list_scope_summary_tooltip.isEmpty());
+    QCOMPARE(w.transcript_shared()._word_list_scope_summary_text, QStringLiteral("chat, chatative"));
+    QVERIFY(w.word_list_shared()._word_list_scope_summary_tooltip.isEmpty());
     QCOMPARE(w.label_itm_sel_conc->text(), QStringLiteral("Text File(s) Searched: chat, chat 2"));
 
     // A summary that does not hold the old name is left alone; one with a hover text has
     // both replaced.
     w.set_word_list_scope_summary(QStringLiteral("2 texts"), QStringLiteral("plain\ntalk 2"));
     text_item(w, QStringLiteral("plain"))->setText(QStringLiteral("prose"));
-    QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("2 texts"));
-    QCOMPARE(w._word_list_scope_summary_tooltip, QStringLiteral("plain\ntalk 2"));
+    QCOMPARE(w.transcript_shared()._word_list_scope_summary_text, QStringLiteral("2 texts"));
+    QCOMPARE(w.word_list_shared()._word_list_scope_summary_tooltip, QStringLiteral("plain\ntalk 2"));
     text_item(w, QStringLiteral("talk 2"))->setText(QStringLiteral("talk two"));
     w.set_word_list_scope_summary(QStringLiteral("talk two"), QStringLiteral("talk two\nprose"));
     text_item(w, QStringLiteral("prose"))->setText(QStringLiteral("verse"));
-    QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("talk two"));
-    QCOMPARE(w._word_list_scope_summary_tooltip, QStringLiteral("talk two\nprose"));
+    QCOMPARE(w.transcript_shared()._word_list_scope_summary_text, QStringLiteral("talk two"));
+    QCOMPARE(w.word_list_shared()._word_list_scope_summary_tooltip, QStringLiteral("talk two\nprose"));
     text_item(w, QStringLiteral("talk two"))->setText(QStringLiteral("dialogue"));
-    QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("dialogue"));
-    QCOMPARE(w._word_list_scope_summary_tooltip, QStringLiteral("dialogue\nprose"));
+    QCOMPARE(w.transcript_shared()._word_list_scope_summary_text, QStringLiteral("dialogue"));
+    QCOMPARE(w.word_list_shared()._word_list_scope_summary_tooltip, QStringLiteral("dialogue\nprose"));
     // A request without candidates keeps it that way.
-    QVERIFY(w.last_concordance_request->options.contains("_candidate_file_names"));
-    w.last_concordance_request->options.erase("_candidate_file_names");
-    w.last_concordance_request->options["x"] = nullptr;
+    QVERIFY(w.concordance_shared().last_concordance_request->options.contains("_candidate_file_names"));
+    w.concordance_shared().last_concordance_request->options.erase("_candidate_file_names");
+    w.concordance_shared().last_concordance_request->options["x"] = nullptr;
     text_item(w, QStringLiteral("chat"))->setText(QStringLiteral("conversation"));
-    QVERIFY(!w.last_concordance_request->options.contains("_candidate_file_names"));
-    QCOMPARE(w.last_concordance_request->file_names,
+    QVERIFY(!w.concordance_shared().last_concordance_request->options.contains("_candidate_file_names"));
+    QCOMPARE(w.concordance_shared().last_concordance_request->file_names,
              std::optional<QStringList>(QStringList{"conversation", "verse", "conversation"}));
 }
 
@@ -1283,12 +1300,12 @@ void TestTranscriptCommands::completed_scopes()
     load_corpus(w, RENAME_TEXTS);
     w.set_completed_search_scope(QStringLiteral("stored summary"), details, kind, mode, QVariant(2));
     text_item(w, QStringLiteral("talk"))->setText(QStringLiteral("chat"));
-    QVERIFY(w.last_completed_scope);
-    QTEST(w.last_completed_scope->summary, "summary_after");
-    QTEST(w.last_completed_scope->details, "details_after");
-    QCOMPARE(w.last_completed_scope->mode, mode);
-    QCOMPARE(w.last_completed_scope->detail_kind, kind);
-    QCOMPARE(w.last_completed_scope->merge_tab, QVariant(2));
+    QVERIFY(w.concordance_shared().last_completed_scope);
+    QTEST(w.concordance_shared().last_completed_scope->summary, "summary_after");
+    QTEST(w.concordance_shared().last_completed_scope->details, "details_after");
+    QCOMPARE(w.concordance_shared().last_completed_scope->mode, mode);
+    QCOMPARE(w.concordance_shared().last_completed_scope->detail_kind, kind);
+    QCOMPARE(w.concordance_shared().last_completed_scope->merge_tab, QVariant(2));
 }
 
 void TestTranscriptCommands::the_saved_word_index_follows_data()
@@ -1307,29 +1324,30 @@ void TestTranscriptCommands::the_saved_word_index_follows()
     QFETCH(bool, carried);
     Main &w = *window_;
     load_corpus(w, RENAME_TEXTS);
-    w.veldran_file_name = config_home_.filePath(QStringLiteral("study.veldran"));
-    w._last_saved_corpus_revision = w._corpus_revision;
+    w.project_shared().veldran_file_name = config_home_.filePath(QStringLiteral("study.veldran"));
+    w.project_shared()._last_saved_corpus_revision = w.concordance_shared()._corpus_revision;
     const veldran::analysis_index::CacheKey key = w.word_list_baseline_cache_key();
-    const auto saved = veldran::analysis_index::CorpusWordIndex::build(*w.combined_files_lines, key,
+    const auto saved = veldran::analysis_index::CorpusWordIndex::build(*w.transcript_shared().combined_files_lines, key,
                                                                        veldran::analysis_index::Retention(), 1);
     QVERIFY(w.concordance_part().persist_word_count_index(saved));
-    w.shutdown_word_count_index_cache();
+    w.concordance_shared().shutdown_word_count_index_cache();
     w.word_index_caches().indexes().clear();
     w.word_index_caches().scheduled_index_writes().clear();
 
     text_item(w, QStringLiteral("talk"))->setText(typed);
 
     QVERIFY(text_item(w, QStringLiteral("chat")) != nullptr);
-    QCOMPARE(w.combined_files_lines->file_names().contains(QStringLiteral("chat")), true);
+    QCOMPARE(w.transcript_shared().combined_files_lines->file_names().contains(QStringLiteral("chat")), true);
     std::vector<veldran::analysis_index::CorpusWordIndexPtr> cached;
     for (const auto &[cached_key, index] : w.word_index_caches().indexes()) {
-        QCOMPARE(static_cast<int>(cached_key.front().value), w._corpus_revision);
+        QCOMPARE(static_cast<int>(cached_key.front().value), w.concordance_shared()._corpus_revision);
         cached.push_back(index);
     }
     QCOMPARE(cached.size(), size_t(carried ? 1 : 0));
     if (carried) {
-        const auto fresh = veldran::analysis_index::CorpusWordIndex::build(
-            *w.combined_files_lines, w.word_list_baseline_cache_key(), veldran::analysis_index::Retention(), 1);
+        const auto fresh = veldran::analysis_index::CorpusWordIndex::build(*w.transcript_shared().combined_files_lines,
+                                                                           w.word_list_baseline_cache_key(),
+                                                                           veldran::analysis_index::Retention(), 1);
         QCOMPARE(cached.front()->corpus_total(), fresh->corpus_total());
         const std::vector<QString> &order = cached.front()->file_order();
         QVERIFY(std::find(order.begin(), order.end(), QStringLiteral("chat")) != order.end());
@@ -1367,7 +1385,7 @@ void TestTranscriptCommands::random_renames_against_a_reference()
     int fresh = 0;
 
     for (int step = 0; step < 60; ++step) {
-        const int revision = w._corpus_revision;
+        const int revision = w.concordance_shared()._corpus_revision;
         w.project_part().mark_project_clean();
         QString notice;
         bool renamed = false;
@@ -1417,10 +1435,10 @@ void TestTranscriptCommands::random_renames_against_a_reference()
         const QByteArray context = QStringLiteral("seed %1, step %2: %3").arg(seed).arg(step).arg(what).toUtf8();
 
         QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n') + context));
-        QCOMPARE(w._corpus_revision, revision + (renamed ? 1 : 0));
+        QCOMPARE(w.concordance_shared()._corpus_revision, revision + (renamed ? 1 : 0));
         // A refused text edit still changed the list's item for a moment, which the project's
         // tracking sees; only a carried-out rename must show.
-        QVERIFY2(!renamed || w.project_dirty, context.constData());
+        QVERIFY2(!renamed || w.project_shared().project_dirty, context.constData());
         QStringList names;
         for (int row = 0; row < w.listview_files_conc->count(); ++row) {
             QListWidgetItem *item = w.listview_files_conc->item(row);
@@ -1430,21 +1448,23 @@ void TestTranscriptCommands::random_renames_against_a_reference()
         QStringList expected_names;
         for (const auto &[name, lines] : reference.texts) {
             expected_names << name;
-            QVERIFY2(w.corpus_text(name) == lines.join(QLatin1Char('\n')), context.constData());
-            QVERIFY2(w.import_metadata.contains(name), context.constData());
-            const auto history = w._transcript_undo_history.find(name);
-            const int entries =
-                history == w._transcript_undo_history.end() ? 0 : static_cast<int>(history->second.size());
+            QVERIFY2(w.import_shared().corpus_text(name) == lines.join(QLatin1Char('\n')), context.constData());
+            QVERIFY2(w.transcript_shared().import_metadata.contains(name), context.constData());
+            const auto history = w.transcript_shared()._transcript_undo_history.find(name);
+            const int entries = history == w.transcript_shared()._transcript_undo_history.end()
+                                    ? 0
+                                    : static_cast<int>(history->second.size());
             const auto expected = reference.undo_entries.find(name);
             QCOMPARE(entries, expected == reference.undo_entries.end() ? 0 : expected->second);
         }
         QVERIFY2(names == expected_names, context.constData());
-        QCOMPARE(w.combined_files_lines->file_names().size(), expected_names.size());
+        QCOMPARE(w.transcript_shared().combined_files_lines->file_names().size(), expected_names.size());
         const std::set<QString> expected_codes = reference.speakers();
-        const QStringList listed = w.listed_speaker_code_names();
+        const QStringList listed = w.import_shared().listed_speaker_code_names();
         QVERIFY2(std::set<QString>(listed.begin(), listed.end()) == expected_codes, context.constData());
-        QCOMPARE(Main::merge_item_members(w.listview_files_conc_merged->item(0)), reference.text_group);
-        QCOMPARE(Main::merge_item_members(w.listview_speaker_code_merged->item(0)), reference.speaker_group);
+        QCOMPARE(Main::CorpusShared::merge_item_members(w.listview_files_conc_merged->item(0)), reference.text_group);
+        QCOMPARE(Main::CorpusShared::merge_item_members(w.listview_speaker_code_merged->item(0)),
+                 reference.speaker_group);
         QCOMPARE(w.conc_selected_files, std::optional<QStringList>(reference.selected_files));
     }
 }

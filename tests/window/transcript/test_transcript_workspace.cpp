@@ -2,8 +2,11 @@
 // dropping replaced or failed loads), the inspector, finding, going to a line, zooming and
 // opening a result's hit.
 
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
@@ -169,13 +172,13 @@ void TestTranscriptWorkspace::init()
     script_ = std::make_unique<PromptScript>();
     window_->services_part().set_prompt_answerer(script_->answerer());
     window_->services_part()._toast_observer = [](const QString &, int) {};
-    window_->combined_files_lines = corpus_of({
+    window_->transcript_shared().combined_files_lines = corpus_of({
         {"talk.txt", {"[A] hello there", "[B] hello again 😀 hello", "[A] the end"}},
         {"a & <b>.txt", {"[C] one"}},
         {"plain.txt", {"no speaker here"}},
     });
     for (const char *name : {"talk.txt", "a & <b>.txt", "plain.txt"}) {
-        window_->add_corpus_file_item(QString::fromUtf8(name));
+        window_->import_shared().add_corpus_file_item(QString::fromUtf8(name));
     }
 }
 
@@ -199,7 +202,7 @@ int TestTranscriptWorkspace::transcript_records(const Main &window, bool success
 
 void TestTranscriptWorkspace::show_text(const QString &name)
 {
-    window_->load_file_view(name);
+    window_->transcript_shared().load_file_view(name);
     QTRY_VERIFY(!window_->transcript_part().transcript_area().load_thread());
 }
 
@@ -337,9 +340,9 @@ void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
     // A load replaced while its counts are held back: neither its counts nor a second copy
     // of its text come after the newer text's.
     w.plans = {{0, false, 600}, {0, false, 0}};
-    w.load_file_view(QStringLiteral("plain.txt"));
+    w.transcript_shared().load_file_view(QStringLiteral("plain.txt"));
     QTRY_COMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("no speaker here"));
-    w.load_file_view(QStringLiteral("a & <b>.txt"));
+    w.transcript_shared().load_file_view(QStringLiteral("a & <b>.txt"));
     QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
     QCOMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("[C] one"));
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("1"));
@@ -372,9 +375,10 @@ void TestTranscriptWorkspace::speaker_preview()
 void TestTranscriptWorkspace::block_breaking_characters_keep_rows_as_blocks()
 {
     Main &w = *window_;
-    w.combined_files_lines = corpus_of({{"odd.txt",
-                                         {QStringLiteral("a\rb"), QString("c") + QChar(0x2029) + "d",
-                                          QString("e") + QChar(0xFDD0) + "f", QStringLiteral("last")}}});
+    w.transcript_shared().combined_files_lines =
+        corpus_of({{"odd.txt",
+                    {QStringLiteral("a\rb"), QString("c") + QChar(0x2029) + "d", QString("e") + QChar(0xFDD0) + "f",
+                     QStringLiteral("last")}}});
     show_text(QStringLiteral("odd.txt"));
     QCOMPARE(w.controls().file_view_text->blockCount(), 4);
     QCOMPARE(w.controls().file_view_text->document()->findBlockByNumber(3).text(), QStringLiteral("last"));
@@ -420,8 +424,8 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     // A slow load replaced by a fast one: the newest shows, one record, the slow one's
     // result is dropped when it comes.
     w.plans = {{300, false}, {0, false}};
-    w.load_file_view(QStringLiteral("talk.txt"));
-    w.load_file_view(QStringLiteral("plain.txt"));
+    w.transcript_shared().load_file_view(QStringLiteral("talk.txt"));
+    w.transcript_shared().load_file_view(QStringLiteral("plain.txt"));
     QTRY_COMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("no speaker here"));
     QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
     QCOMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("no speaker here"));
@@ -430,8 +434,8 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
 
     // A failing load replaced while it fails: the interface never waits, nothing is told.
     w.plans = {{200, true}, {0, false}};
-    w.load_file_view(QStringLiteral("plain.txt"));
-    w.load_file_view(QStringLiteral("talk.txt"));
+    w.transcript_shared().load_file_view(QStringLiteral("plain.txt"));
+    w.transcript_shared().load_file_view(QStringLiteral("talk.txt"));
     QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
     QVERIFY(toasts.isEmpty());
@@ -439,7 +443,7 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
 
     // The current load failing: toast, a failed record, Edit disabled, the text kept.
     w.plans = {{0, true}};
-    w.load_file_view(QStringLiteral("plain.txt"));
+    w.transcript_shared().load_file_view(QStringLiteral("plain.txt"));
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     QCOMPARE(toasts, QStringList{"VELDRAN could not prepare this transcript for viewing. The imported text was not "
                                  "changed. Please try again."});
@@ -473,7 +477,7 @@ void TestTranscriptWorkspace::random_loads_show_the_newest()
         for (int i = 0; i < loads; ++i) {
             last_fails = w.plans.at(0).fail;
             last = static_cast<int>(random.bounded(3));
-            w.load_file_view(names.at(last));
+            w.transcript_shared().load_file_view(names.at(last));
             if (random.bounded(3) == 0) {
                 QTest::qWait(static_cast<int>(random.bounded(50)));
             }
@@ -781,7 +785,7 @@ void TestTranscriptWorkspace::zoom_base()
     // The gutter widens with the larger font; the text and its numbered lines stay.
     QVERIFY(w.controls().file_view_text->line_number_area_width() > gutter);
     QCOMPARE(w.controls().file_view_text->blockCount(), blocks);
-    QCOMPARE(w.controls().file_view_text->toPlainText(), w.corpus_text(QStringLiteral("talk.txt")));
+    QCOMPARE(w.controls().file_view_text->toPlainText(), w.import_shared().corpus_text(QStringLiteral("talk.txt")));
     // The base is kept: a later font change does not move 100 %.
     QFont other = w.controls().file_view_text->font();
     other.setPointSizeF(30);
@@ -880,7 +884,7 @@ void TestTranscriptWorkspace::opening_a_result_selects_its_hit()
     line_item->setData(line == QLatin1String("3.0") ? QVariant(3.0) : QVariant(line), Qt::DisplayRole);
     model->setItem(0, 4, line_item);
     w.listview_files_conc->item(1)->setSelected(true);
-    w.open_concordance_result_in_file_view(model->index(0, 2));
+    w.transcript_shared().open_concordance_result_in_file_view(model->index(0, 2));
     QCOMPARE(w.tabWidget_Concordance->currentWidget(), w.tab_7);
     QCOMPARE(w.listview_files_conc->currentRow(), 0);
     QCOMPARE(w.listview_files_conc->selectedItems().size(), 1);
@@ -906,13 +910,13 @@ void TestTranscriptWorkspace::refused_rows_keep_the_record()
         model->setItem(row, 3, new QStandardItem(lines.at(row)));
     }
     for (int row = 0; row < 3; ++row) {
-        w.open_concordance_result_in_file_view(model->index(row, 0));
+        w.transcript_shared().open_concordance_result_in_file_view(model->index(row, 0));
         QCOMPARE(w.transcript_part().transcript_area().pending_highlight()->source, earlier.source);
     }
     // A model without one of the four headings opens nothing.
     auto *partial = new QStandardItemModel(1, 3, &w);
     partial->setHorizontalHeaderLabels({"Token", "Source", "Line"});
-    w.open_concordance_result_in_file_view(partial->index(0, 0));
+    w.transcript_shared().open_concordance_result_in_file_view(partial->index(0, 0));
     QCOMPARE(w.transcript_part().transcript_area().pending_highlight()->source, earlier.source);
     QVERIFY(!w.transcript_part().transcript_area().active_file_name());
 }
@@ -953,13 +957,13 @@ void TestTranscriptWorkspace::renaming_a_text()
     QFETCH(QString, notice);
     Main &w = *window_;
     w.listview_files_conc->clear();
-    w.combined_files_lines = corpus_of({{"talk", {"[A] hello there"}}, {"b", {"[B] bee line"}}});
-    QListWidgetItem *item = w.add_corpus_file_item(QStringLiteral("talk"));
-    QListWidgetItem *other = w.add_corpus_file_item(QStringLiteral("b"));
+    w.transcript_shared().combined_files_lines = corpus_of({{"talk", {"[A] hello there"}}, {"b", {"[B] bee line"}}});
+    QListWidgetItem *item = w.import_shared().add_corpus_file_item(QStringLiteral("talk"));
+    QListWidgetItem *other = w.import_shared().add_corpus_file_item(QStringLiteral("b"));
     QListWidgetItem *renamed = old_name == QLatin1String("b") ? other : item;
-    w.import_metadata.insert_or_assign(old_name, veldran::ordered_json{{"source_type", "txt"}});
+    w.transcript_shared().import_metadata.insert_or_assign(old_name, veldran::ordered_json{{"source_type", "txt"}});
     show_text(old_name);
-    const int revision = w._corpus_revision;
+    const int revision = w.concordance_shared()._corpus_revision;
     QString told;
     if (!notice.isEmpty()) {
         script_->expect("VeldranNoticePrompt", "Information",
@@ -978,10 +982,10 @@ void TestTranscriptWorkspace::renaming_a_text()
         QVERIFY2(told.contains(notice.toHtmlEscaped()) || told.contains(notice), qPrintable(told));
     }
     const bool changed = shown != old_name;
-    QCOMPARE(w._corpus_revision, revision + (changed ? 1 : 0));
-    QCOMPARE(w.combined_files_lines->file_names().contains(shown), true);
-    QCOMPARE(w.combined_files_lines->file_names().contains(old_name), !changed);
-    QVERIFY(w.import_metadata.contains(shown));
+    QCOMPARE(w.concordance_shared()._corpus_revision, revision + (changed ? 1 : 0));
+    QCOMPARE(w.transcript_shared().combined_files_lines->file_names().contains(shown), true);
+    QCOMPARE(w.transcript_shared().combined_files_lines->file_names().contains(old_name), !changed);
+    QVERIFY(w.transcript_shared().import_metadata.contains(shown));
     // The shown text follows: its name, a title built from the plain name, and its reload.
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(), std::optional<QString>(shown));
     QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>") + shown + QStringLiteral("</b>"));
@@ -1029,21 +1033,21 @@ void TestTranscriptWorkspace::exporting()
     QStringList toasts;
     w.services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
     w.listview_files_conc->item(0)->setSelected(true);
-    QVERIFY(w.export_selected_transcript());
+    QVERIFY(w.transcript_shared().export_selected_transcript());
     QFile written(folder.filePath(QStringLiteral("notes.txt")));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QStringLiteral("[A] hello there\n[B] hello again 😀 hello\n[A] the end").toUtf8());
     QCOMPARE(toasts, QStringList{"Exported notes.txt"});
     // The appended name is taken: the dialog never asked about it, so the export does.
     script_->expect("VeldranDecisionPrompt", "Replace Existing File?", PromptScript::click(QStringLiteral("No")));
-    w.combined_files_lines = corpus_of({{"talk.txt", {"changed"}}});
-    QVERIFY(!w.export_selected_transcript());
+    w.transcript_shared().combined_files_lines = corpus_of({{"talk.txt", {"changed"}}});
+    QVERIFY(!w.transcript_shared().export_selected_transcript());
     written.seek(0);
     QCOMPARE(written.readAll().left(3), QByteArray("[A]"));
     // Not exactly one text selected.
     w.listview_files_conc->item(1)->setSelected(true);
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click(QStringLiteral("OK")));
-    QVERIFY(!w.export_selected_transcript());
+    QVERIFY(!w.transcript_shared().export_selected_transcript());
 }
 
 QTEST_MAIN(TestTranscriptWorkspace)

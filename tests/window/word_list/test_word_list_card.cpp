@@ -3,8 +3,12 @@
 // card's mirrored rule buttons, its forwarding and comparison key, the sidebar resets, and
 // the word list's saved state read from and written to the live controls.
 
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
@@ -391,7 +395,7 @@ void TestWordListCard::rule_buttons_mirror_their_boxes()
     QVERIFY(apostrophes->isChecked());
     QCOMPARE(toggled.count(), 0);
     QTest::mouseClick(apostrophes, Qt::LeftButton);
-    QVERIFY(!w.keep_apostrophe_forms);
+    QVERIFY(!w.concordance_shared().keep_apostrophe_forms);
 }
 
 void TestWordListCard::card_forwards_and_measures()
@@ -551,8 +555,8 @@ void TestWordListCard::saved_state_uses_the_live_controls()
     w.radio_search_merged->setChecked(true);
     w.radio_sort_frequency->setChecked(true);
     w.word_list_page().btn_word_list_sort_order->click();  // frequency now ascending
-    w._word_list_sort_column = 1;
-    w._word_list_sort_order = Qt::DescendingOrder;
+    w.word_list_shared()._word_list_sort_column = 1;
+    w.word_list_shared()._word_list_sort_order = Qt::DescendingOrder;
     ordered_json state = w.project_part().collect_project_state();
     QCOMPARE(state["word_list_scope_mode"], ordered_json("text_group"));
     QCOMPARE(state["word_list_frequency_descending"], ordered_json(false));
@@ -561,20 +565,20 @@ void TestWordListCard::saved_state_uses_the_live_controls()
     QCOMPARE(state["word_list_sort_order"], ordered_json(1));
 
     // A saved project gives them back to another window's own controls.
-    w.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+    w.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         veldran::build_corpus_rows(QStringLiteral("a.txt"), {QStringLiteral("[ANN] the abbey")}));
     w.listview_files_conc->addItem(QStringLiteral("a.txt"));
-    w.veldran_file_name = home_.filePath(QStringLiteral("Sorted.veldran"));
+    w.project_shared().veldran_file_name = home_.filePath(QStringLiteral("Sorted.veldran"));
     QVERIFY(w.save(false, true));
     Main other;
     other.services_part().set_prompt_answerer(script_->answerer());
-    QVERIFY(other.load_state(w.veldran_file_name));
+    QVERIFY(other.load_state(w.project_shared().veldran_file_name));
     QVERIFY(other.radio_search_merged->isChecked());
-    QCOMPARE(other.word_list_scope_mode(), QStringLiteral("text_group"));
+    QCOMPARE(other.word_list_shared().word_list_scope_mode(), QStringLiteral("text_group"));
     QVERIFY(!other._word_list_frequency_descending);
     QVERIFY(other._word_list_alpha_ascending);
-    QCOMPARE(other._word_list_sort_column, 1);
-    QCOMPARE(other._word_list_sort_order, Qt::DescendingOrder);
+    QCOMPARE(other.word_list_shared()._word_list_sort_column, 1);
+    QCOMPARE(other.word_list_shared()._word_list_sort_order, Qt::DescendingOrder);
     QVERIFY(other.radio_sort_frequency->isChecked());
     QCOMPARE(other.word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("High–Low"));
 }
@@ -607,8 +611,8 @@ void TestWordListCard::scope_modes_guide_the_sidebar()
                                                  {"speaker_groups", w.listview_speaker_code_merged}};
     QListWidget *target = w.word_list_scope_target(mode);
     QCOMPARE(target, list.isEmpty() ? nullptr : lists.at(list));
-    w.set_word_list_scope_mode(mode);
-    QCOMPARE(w.word_list_scope_mode(), list.isEmpty() ? QStringLiteral("all") : mode);
+    w.word_list_shared().set_word_list_scope_mode(mode);
+    QCOMPARE(w.word_list_shared().word_list_scope_mode(), list.isEmpty() ? QStringLiteral("all") : mode);
     // "All text files" was already checked for the last two: nothing moves.
     QCOMPARE(w.tabWidget->currentIndex(), tab);
     if (target != nullptr) {
@@ -621,12 +625,12 @@ void TestWordListCard::selection_prompt_empties_the_list()
     Main &w = *window_;
     w.word_list_part().show_word_list_comparison_key(QStringLiteral("a"), QStringLiteral("b"));
     w.listview_lateral_wordlist->addItem(QStringLiteral("abbey"));
-    w.active_selection = {QStringList{"a.txt"}, std::nullopt};
+    w.transcript_shared().active_selection = {QStringList{"a.txt"}, std::nullopt};
     w.word_list_part().show_word_list_selection_prompt(QStringLiteral("Choose a text first."));
     QCOMPARE(w.tableWidget_word_list->model(), nullptr);
     QCOMPARE(w.listview_lateral_wordlist->count(), 0);
-    QCOMPARE(w._word_list_scope_summary_text, QStringLiteral("Choose a text first."));
-    QVERIFY(!w.active_selection[0] && !w.active_selection[1]);
+    QCOMPARE(w.transcript_shared()._word_list_scope_summary_text, QStringLiteral("Choose a text first."));
+    QVERIFY(!w.transcript_shared().active_selection[0] && !w.transcript_shared().active_selection[1]);
     QCOMPARE(w.word_list_page().word_list_overview_stack->currentWidget(),
              w.word_list_page().word_list_overview_single);
     // The whole corpus again, alphabetical, nothing generated.

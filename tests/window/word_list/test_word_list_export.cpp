@@ -5,6 +5,7 @@
 
 #include "support/window/stand_in_window.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
@@ -175,7 +176,7 @@ void TestWordListExport::init()
     script_ = std::make_unique<PromptScript>();
     window_->services_part().set_prompt_answerer(script_->answerer());
     offered_.clear();
-    QVERIFY(window_->set_configured_default_directory(folder_->path()));
+    QVERIFY(window_->services_shared().set_configured_default_directory(folder_->path()));
     QVERIFY(import_test::show_session_window(*window_));
     import_test::add_text(*window_, TEXT_A, text_a_lines());
     import_test::add_text(*window_, TEXT_B, TEXT_B_LINES);

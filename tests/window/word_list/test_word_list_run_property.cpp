@@ -4,8 +4,11 @@
 // the lane is held exactly while a word list thread exists, a cancelled run never shows
 // its rows, and each run ends once.
 
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 
@@ -152,8 +155,8 @@ void TestWordListRunProperty::random_sequences()
     window.services_part().set_prompt_answerer(script.answerer());
     auto table = std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows(
         QStringLiteral("a.txt"), {QStringLiteral("[ANN] the abbey bells rang"), QStringLiteral("[BOB] the bar")}));
-    window.combined_files_lines = table;
-    window.add_corpus_file_item(QStringLiteral("a.txt"));
+    window.transcript_shared().combined_files_lines = table;
+    window.import_shared().add_corpus_file_item(QStringLiteral("a.txt"));
     auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_word_list_button.data());
     QPushButton *clear = window.word_list_page().calm_word_list_clear_button;
     auto *compare = qobject_cast<QPushButton *>(window.controls().btn_compare_word_lists.data());
@@ -240,7 +243,7 @@ void TestWordListRunProperty::random_sequences()
         } else if (op < 8) {
             name = QStringLiteral("other frees the lane");
             if (model.other_holds) {
-                window.finish_heavy_operation(OTHER);
+                window.services_shared().finish_heavy_operation(OTHER);
                 model.other_holds = false;
                 if (model.queued) {
                     model.queued = false;
@@ -285,7 +288,8 @@ void TestWordListRunProperty::random_sequences()
         if (started) {
             QVERIFY2(model.running, qPrintable(where + QStringLiteral(": a run the model did not expect")));
         }
-        QVERIFY2(window.heavy_operation_is_active(QStringLiteral("word_list")) == alive, qPrintable(where));
+        QVERIFY2(window.services_shared().heavy_operation_is_active(QStringLiteral("word_list")) == alive,
+                 qPrintable(where));
         QVERIFY2(generate->text() == model.text(),
                  qPrintable(where + QStringLiteral(": ") + generate->text() + QStringLiteral(" vs ") + model.text() +
                             QStringLiteral(" running %1 cancel %2 restart %3 other %4 alive %5/%6 started %7")
@@ -315,17 +319,17 @@ void TestWordListRunProperty::random_sequences()
             }
         }
         return window.word_list_area().run_thread().isNull() &&
-               !window.heavy_operation_is_active(QStringLiteral("word_list"));
+               !window.services_shared().heavy_operation_is_active(QStringLiteral("word_list"));
     };
     QTRY_VERIFY_WITH_TIMEOUT(all_ended(), 10000);
     if (model.other_holds) {
-        window.finish_heavy_operation(OTHER);
+        window.services_shared().finish_heavy_operation(OTHER);
     }
     for (int round = 0; round < 3; ++round) {
         QTest::qWait(20);
         QTRY_VERIFY_WITH_TIMEOUT(all_ended(), 10000);
     }
-    QVERIFY(!window.heavy_operation_is_active(QStringLiteral("word_list")));
+    QVERIFY(!window.services_shared().heavy_operation_is_active(QStringLiteral("word_list")));
     QCOMPARE(script.failures(), QStringList());
 }
 

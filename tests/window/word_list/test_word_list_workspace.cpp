@@ -4,8 +4,13 @@
 // comparison's figures and the export headings.
 
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_part.h"
 
@@ -235,10 +240,10 @@ void TestWordListWorkspace::load_corpus()
     auto table = std::make_shared<const veldran::CorpusTable>();
     for (const auto &[name, lines] : TEXTS) {
         table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
-        window_->add_corpus_file_item(name);
+        window_->import_shared().add_corpus_file_item(name);
     }
-    window_->combined_files_lines = table;
-    window_->add_speaker_code_items(window_->get_speaker_names());
+    window_->transcript_shared().combined_files_lines = table;
+    window_->import_shared().add_speaker_code_items(window_->import_shared().get_speaker_names());
 }
 
 void TestWordListWorkspace::generate_and_wait()
@@ -300,9 +305,9 @@ void TestWordListWorkspace::generate_action()
         // Another operation holds the lane; the click waits behind it.
         QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
         QVERIFY(window_->word_list());
-        QVERIFY(window_->heavy_operation_is_queued("word_list"));
+        QVERIFY(window_->services_shared().heavy_operation_is_queued("word_list"));
     }
-    window_->update_word_list_generate_action();
+    window_->word_list_shared().update_word_list_generate_action();
     auto *button = qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data());
     QCOMPARE(button->text(), text);
     QCOMPARE(button->toolTip(), tooltip);
@@ -312,9 +317,9 @@ void TestWordListWorkspace::generate_action()
     QVERIFY(!window_->word_list_page().calm_word_list_clear_button->isEnabled());
     if (flags.contains("queued")) {
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(!window_->heavy_operation_is_queued("word_list"));
+        QVERIFY(!window_->services_shared().heavy_operation_is_queued("word_list"));
         QVERIFY(toasts_.contains(QStringLiteral("Word List generation removed from the queue.")));
-        window_->finish_heavy_operation("other");
+        window_->services_shared().finish_heavy_operation("other");
     }
     window_->word_list_area().set_generation_running(false);
     window_->word_list_area().set_cancel_pending(false);
@@ -483,13 +488,13 @@ void TestWordListWorkspace::overview_of_a_result()
     QCOMPARE(window_->listview_lateral_wordlist->item(0)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 3);
 
     // Clearing returns every figure to its placeholder.
-    window_->clear_wordlist();
+    window_->word_list_shared().clear_wordlist();
     QCOMPARE(window_->label_tot_n->text(), QString::fromUtf8("Total words: —"));
     QCOMPARE(window_->word_list_page().word_list_overview_values.value("words")->text(), QString::fromUtf8("—"));
     QCOMPARE(window_->word_list_page().word_list_share_rows["diversity_overview"].bar->value(), 0);
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
     QCOMPARE(window_->listview_lateral_wordlist->count(), 0);
-    QCOMPARE(window_->_word_list_scope_summary_text, QStringLiteral("Not generated yet"));
+    QCOMPARE(window_->transcript_shared()._word_list_scope_summary_text, QStringLiteral("Not generated yet"));
 }
 
 void TestWordListWorkspace::summary_of_each_scope_data()
@@ -527,18 +532,18 @@ void TestWordListWorkspace::summary_of_each_scope()
     QFETCH(QStringList, active);
     load_corpus();
     window_->script = ScriptedWorker::Script::pause;
-    Main::WordListRequest request = window_->capture_word_list_request();
+    Main::WordListRequest request = window_->concordance_shared().capture_word_list_request();
     request.scope.mode = mode;
     request.scope.details = details;
     request.scope.source_labels = labels;
     request.scope.detail_kind = mode.contains("speaker") ? "speakers" : "files";
     QVERIFY(window_->word_list(request));
-    QCOMPARE(window_->_word_list_scope_summary_text, summary);
-    QCOMPARE(window_->_word_list_scope_summary_tooltip, tooltip);
+    QCOMPARE(window_->transcript_shared()._word_list_scope_summary_text, summary);
+    QCOMPARE(window_->word_list_shared()._word_list_scope_summary_tooltip, tooltip);
     QCOMPARE(list_texts(window_->listview_WL_active), active);
     const bool by_speaker = mode.contains("speaker");
-    QCOMPARE(window_->active_selection[0].has_value(), mode != "all" && !by_speaker);
-    QCOMPARE(window_->active_selection[1].has_value(), by_speaker);
+    QCOMPARE(window_->transcript_shared().active_selection[0].has_value(), mode != "all" && !by_speaker);
+    QCOMPARE(window_->transcript_shared().active_selection[1].has_value(), by_speaker);
     QVERIFY(window_->word_list_part().cancel_word_list_generation());
 }
 
@@ -556,7 +561,7 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
 
     // The engine's own list of the same corpus, run on this thread.
     veldran::WorkerFields fields;
-    fields.org_df = window_->combined_files_lines;
+    fields.org_df = window_->transcript_shared().combined_files_lines;
     veldran::Worker engine(fields);
     QStringList expected;
     connect(&engine, &veldran::Worker::word_list_attributes, this,
@@ -574,7 +579,7 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
     QVERIFY(window_->word_list_page().calm_word_list_time_label->text().startsWith("Time: "));
     QVERIFY(window_->word_list_page().calm_word_list_export_button->isEnabled());
     QVERIFY(!window_->word_list_page().word_list_empty_label->isVisible());
-    QVERIFY(!window_->heavy_operation_is_active("word_list"));
+    QVERIFY(!window_->services_shared().heavy_operation_is_active("word_list"));
     // One performance record per run, although completion passes twice.
     int records = 0;
     for (const auto &record : window_->services_area().performance_history()) {
@@ -664,7 +669,7 @@ void TestWordListWorkspace::a_queued_generation_runs_what_was_asked()
              QStringLiteral("Cancel queued"));
     // The case box changes after the click; the queued run counts what was asked then.
     window_->controls().check_word_list_case_sensitive->setChecked(true);
-    window_->finish_heavy_operation("other");
+    window_->services_shared().finish_heavy_operation("other");
     QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr, 10000);
     QTRY_VERIFY(window_->word_list_area().run_thread().isNull());
     QVERIFY(!window_->word_list_area().generated_scope()->word_list_case_sensitive);
@@ -730,10 +735,10 @@ void TestWordListWorkspace::filters_and_sorting_never_recount()
     window_->word_list_part().sort_word_list_by_header(0);
     QCOMPARE(column_texts(model), (QStringList{"Abacus", "abbey", "bar", "Kebab", "zebra"}));
     // A stored column the list does not have goes back to the word.
-    window_->_word_list_sort_column = 4;
+    window_->word_list_shared()._word_list_sort_column = 4;
     window_->apply_word_list_view_filters();
-    QCOMPARE(window_->_word_list_sort_column, 0);
-    QCOMPARE(window_->_word_list_sort_order, Qt::AscendingOrder);
+    QCOMPARE(window_->word_list_shared()._word_list_sort_column, 0);
+    QCOMPARE(window_->word_list_shared()._word_list_sort_order, Qt::AscendingOrder);
     QCOMPARE(window_->word_list_page().word_list_empty_label->text(), QString());
     QTest::keyClicks(window_->controls().word_list_filter_edit, QStringLiteral("qq"));
     QCOMPARE(window_->word_list_page().word_list_empty_label->text(),
@@ -767,7 +772,7 @@ void TestWordListWorkspace::navigator_takes_at_most_2000_words()
     for (int i = 0; i < 2500; ++i) {
         entries.emplace_back(QStringLiteral("w%1").arg(i), i == 7 ? std::nullopt : std::optional<std::int64_t>(i));
     }
-    window_->refresh_word_list_sidebar(entries);
+    window_->word_list_shared().refresh_word_list_sidebar(entries);
     QListWidget *list = window_->listview_lateral_wordlist;
     QCOMPARE(list->count(), 2000);
     QCOMPARE(list->item(1999)->text(), QStringLiteral("w1999"));
@@ -784,7 +789,7 @@ void TestWordListWorkspace::failure_to_start_releases_the_lane()
     window_->fail_to_start = true;
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click("OK"));
     window_->word_list_part().generate_word_list();
-    QVERIFY(!window_->heavy_operation_is_active("word_list"));
+    QVERIFY(!window_->services_shared().heavy_operation_is_active("word_list"));
     QVERIFY(!window_->word_list_area().generation_running());
     QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
              QStringLiteral("Word List generation was not completed."));
@@ -792,7 +797,7 @@ void TestWordListWorkspace::failure_to_start_releases_the_lane()
              QStringLiteral("Generate Word List"));
     // The next heavy operation is not kept waiting.
     QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
-    window_->finish_heavy_operation("other");
+    window_->services_shared().finish_heavy_operation("other");
     window_->fail_to_start = false;
     generate_and_wait();
     QVERIFY(window_->tableWidget_word_list->model() != nullptr);
@@ -808,7 +813,7 @@ void TestWordListWorkspace::a_failing_worker_ends_not_completed()
     QVERIFY(toasts_.contains(QStringLiteral(
         "VELDRAN could not generate the Word List. Your corpus and project data were not changed. Please try again.")));
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
-    QVERIFY(!window_->heavy_operation_is_active("word_list"));
+    QVERIFY(!window_->services_shared().heavy_operation_is_active("word_list"));
     QVERIFY(!window_->word_list_area().failure_pending());
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the project/ folder shares with the window's other areas: the state they read and
+// the operations they call. The code lives in that folder and reaches the rest of the
+// window through `_window`; other areas include this header, never the folder's own.
+
+#include "window/core/main_window.h"
+#include "window/core/window_part.h"
+
+class Main::ProjectShared : public WindowPart {
+public:
+    using WindowPart::WindowPart;
+
+    // Project.
+    std::optional<QString> veldran_file_name;  // none for a project never saved
+    bool project_dirty = false;
+    // The corpus's speaker codes, in first-appearance order.
+    QStringList actual_speaker_code_names;
+    // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
+    // the window shows them.
+    void update_project_title();
+    // The recovery copy is pending while this session has one.
+    bool recovery_copy_pending() const;
+    // Before the user's removal of every copy: no idle copy starts, a running one ends.
+    void hold_recovery_copies();
+    // After it: none is this session's, and the project as it is now counts as copied.
+    void forget_removed_recovery_copies();
+    // An import ended: the copy it held back is asked for.
+    void recovery_after_import();
+    // While suspended, changes do not mark the project dirty.
+    void set_project_tracking_suspended(bool suspended);
+    // The workspace back to an empty project, without a question. It never marks the
+    // project dirty itself: its changes reach the tracking, which callers suspend when the
+    // project must stay as they set it.
+    void clear_all_data();
+    // Refills Open Recent's slots from the store; nothing before the menus exist.
+    void rebuild_recent_projects_menu();
+    // Opens the project of a picked slot; a missing file is forgotten and reported.
+    bool open_recent_project(const QString &path);
+    // While set, changes do not mark the project dirty: during construction and while a
+    // project is restored.
+    bool _project_tracking_suspended = true;
+    std::optional<int> _last_saved_corpus_revision;
+};

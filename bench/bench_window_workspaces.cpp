@@ -19,10 +19,13 @@
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/project/project_area.h"
+#include "window/project/project_part.h"
 #include "window/sequences/sequences_area.h"
+#include "window/sequences/sequences_part.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -82,7 +85,7 @@ void settle_recovery_copy(Main &window)
 {
     QElapsedTimer waiting;
     waiting.start();
-    const QTimer *idle = window.project_area().idle_timer();
+    const QTimer *idle = window.project_part().project_area().idle_timer();
     while (idle != nullptr && idle->isActive() && waiting.elapsed() < 120000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
@@ -107,7 +110,8 @@ int window_word_list(const Input &input)
     QAbstractItemModel *shown = nullptr;
     const auto published = [&] {
         return window.tableWidget_word_list->model() != nullptr && window.tableWidget_word_list->model() != shown &&
-               !window.word_list_area().generation_running() && window.word_list_area().run_thread().isNull();
+               !window.word_list_part().word_list_area().generation_running() &&
+               window.word_list_part().word_list_area().run_thread().isNull();
     };
     click_until(generate, published);
     shown = window.tableWidget_word_list->model();
@@ -135,7 +139,8 @@ int window_sequences(const Input &input)
     QAbstractItemModel *shown = nullptr;
     const auto published = [&] {
         return window.controls().sequence_source_model && window.controls().sequence_source_model.data() != shown &&
-               !window.sequences_area().generation_running() && window.sequences_area().thread() == nullptr;
+               !window.sequences_part().sequences_area().generation_running() &&
+               window.sequences_part().sequences_area().thread() == nullptr;
     };
     const ClickTiming timing = timed_click_until(generate, published);
     char counts[128];

@@ -16,6 +16,7 @@
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
 #include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
@@ -95,28 +96,29 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
     // The rail's Clipboard entry.
     CalmRailButton *rail_entry = window.controls().calm_navigation_rail->workspace_buttons.at(6);
     QTest::mouseClick(rail_entry, Qt::LeftButton);
-    QTRY_VERIFY(window.clipboard_area().card().calm_clipboard_results_card->isVisible());
+    QTRY_VERIFY(window.clipboard_part().clipboard_area().card().calm_clipboard_results_card->isVisible());
     QCOMPARE(window.tabWidget_Concordance->currentWidget(), window.tab_2);
-    QCOMPARE(window.clipboard_area().card().calm_clipboard_count_label->text(), QStringLiteral("2,500 tokens"));
-    QCOMPARE(window.clipboard_area().card().calm_clipboard_page_label->text(),
+    QCOMPARE(window.clipboard_part().clipboard_area().card().calm_clipboard_count_label->text(),
+             QStringLiteral("2,500 tokens"));
+    QCOMPARE(window.clipboard_part().clipboard_area().card().calm_clipboard_page_label->text(),
              QStringLiteral("Page 1 of 3  \u00b7  Results 1\u20131,000 of 2,500"));
-    QVERIFY(window.clipboard_area().card().calm_clipboard_pager->isVisible());
-    QVERIFY(!window.clipboard_area().card().calm_clipboard_table_footer->isVisible());
-    QVERIFY(window.clipboard_area().card().calm_clipboard_size_label->isVisible());
-    QCOMPARE(window.clipboard_area().card().calm_clipboard_size_label->text(),
+    QVERIFY(window.clipboard_part().clipboard_area().card().calm_clipboard_pager->isVisible());
+    QVERIFY(!window.clipboard_part().clipboard_area().card().calm_clipboard_table_footer->isVisible());
+    QVERIFY(window.clipboard_part().clipboard_area().card().calm_clipboard_size_label->isVisible());
+    QCOMPARE(window.clipboard_part().clipboard_area().card().calm_clipboard_size_label->text(),
              QStringLiteral("Estimated Clipboard size: ") +
                  veldran::models::format_clipboard_size(clipboard->estimated_bytes()));
     QVERIFY(clipboard->estimated_bytes() >= 1048576);
-    QVERIFY(!window.clipboard_area().card().calm_clipboard_previous_button->isEnabled());
+    QVERIFY(!window.clipboard_part().clipboard_area().card().calm_clipboard_previous_button->isEnabled());
 
-    QTest::mouseClick(window.clipboard_area().card().calm_clipboard_next_button, Qt::LeftButton);
+    QTest::mouseClick(window.clipboard_part().clipboard_area().card().calm_clipboard_next_button, Qt::LeftButton);
     QTableView *table = window.table_results_to_export;
     QCOMPARE(table->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1001"));
     QCOMPARE(table->model()->rowCount(), 1000);
-    QCOMPARE(window.clipboard_area().card().calm_clipboard_page_label->text(),
+    QCOMPARE(window.clipboard_part().clipboard_area().card().calm_clipboard_page_label->text(),
              QStringLiteral("Page 2 of 3  \u00b7  Results 1,001\u20132,000 of 2,500"));
-    QVERIFY(window.clipboard_area().card().calm_clipboard_previous_button->isEnabled());
-    QVERIFY(window.clipboard_area().card().calm_clipboard_next_button->isEnabled());
+    QVERIFY(window.clipboard_part().clipboard_area().card().calm_clipboard_previous_button->isEnabled());
+    QVERIFY(window.clipboard_part().clipboard_area().card().calm_clipboard_next_button->isEnabled());
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         QCoreApplication::processEvents();
         const QString picture = veldran::test::screenshot_path(QStringLiteral("clipboard-workspace.png"));
@@ -127,14 +129,15 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
 
     script.expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Clear VELDRAN Clipboard"),
                   PromptScript::click(QStringLiteral("Yes")));
-    QTest::mouseClick(window.clipboard_area().card().calm_clipboard_clear_button, Qt::LeftButton);
-    QCOMPARE(window.clipboard_area().card().calm_clipboard_count_label->text(), QStringLiteral("0 tokens"));
-    QVERIFY(window.clipboard_area().card().clipboard_empty_label->isVisible());
-    QVERIFY(!window.clipboard_area().card().calm_clipboard_export_button->isEnabled());
-    QVERIFY(!window.clipboard_area().card().calm_clipboard_clear_button->isEnabled());
-    QVERIFY(!window.clipboard_area().card().calm_clipboard_pager->isVisible());
-    QVERIFY(window.clipboard_area().card().calm_clipboard_table_footer->isVisible());
-    QVERIFY(!window.clipboard_area().card().calm_clipboard_size_label->isVisible());
+    QTest::mouseClick(window.clipboard_part().clipboard_area().card().calm_clipboard_clear_button, Qt::LeftButton);
+    QCOMPARE(window.clipboard_part().clipboard_area().card().calm_clipboard_count_label->text(),
+             QStringLiteral("0 tokens"));
+    QVERIFY(window.clipboard_part().clipboard_area().card().clipboard_empty_label->isVisible());
+    QVERIFY(!window.clipboard_part().clipboard_area().card().calm_clipboard_export_button->isEnabled());
+    QVERIFY(!window.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled());
+    QVERIFY(!window.clipboard_part().clipboard_area().card().calm_clipboard_pager->isVisible());
+    QVERIFY(window.clipboard_part().clipboard_area().card().calm_clipboard_table_footer->isVisible());
+    QVERIFY(!window.clipboard_part().clipboard_area().card().calm_clipboard_size_label->isVisible());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
 }
 

@@ -18,6 +18,7 @@
 #include "window/core/main_window.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_part.h"
 #include "window/services/services_part.h"
 
 #include <QClipboard>
@@ -223,7 +224,7 @@ int TestCrashDiagnostics::run_child(VeldranApplication &app, const QString &mode
                                         {"reply_email", ""},
                                         {"include_diagnostics", true}};
             if (!window->diagnostics_shared().start_problem_report_send(
-                    window->menus_area().build_problem_report(draft))) {
+                    window->menus_part().menus_area().build_problem_report(draft))) {
                 std::_Exit(4);
             }
             QTimer::singleShot(300, window, &QWidget::close);

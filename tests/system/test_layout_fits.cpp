@@ -27,11 +27,13 @@
 #include "window/core/shared_controls.h"
 #include "window/corpus/corpus_part.h"
 #include "window/sequences/sequences_area.h"
+#include "window/sequences/sequences_part.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -414,15 +416,16 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
                       PromptScript::click(QStringLiteral("Compare"))));
     QTest::mouseClick(qobject_cast<QPushButton *>(window.controls().btn_compare_word_lists.data()), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window.word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
-    QTRY_VERIFY(window.word_list_area().run_thread().isNull());
+    QTRY_VERIFY(window.word_list_part().word_list_area().run_thread().isNull());
 
     // Sequences.
     QTest::mouseClick(rail->workspace_buttons.at(2), Qt::LeftButton);
     QTest::mouseClick(qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data()),
                       Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
-        return window.controls().sequence_source_model && window.sequences_area().thread() == nullptr &&
-               !window.sequences_area().generation_running();
+        return window.controls().sequence_source_model &&
+               window.sequences_part().sequences_area().thread() == nullptr &&
+               !window.sequences_part().sequences_area().generation_running();
     }));
 
     // Statistics.

@@ -19,6 +19,7 @@
 #include "window/core/shared_controls.h"
 #include "window/core/shell_shared.h"
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_part.h"
 #include "window/services/services_part.h"
 
 #include "models/concordance_table_model.h"
@@ -62,7 +63,7 @@ QStringList list_texts(const QListWidget *list)
 // Opens the strip's menu titled `title` by a click on its title; null when none opened.
 QMenu *open_strip_menu(Main &window, const QString &title)
 {
-    auto *strip = qobject_cast<QMenuBar *>(window.menus_area().widgets().windows_menu_bar.data());
+    auto *strip = qobject_cast<QMenuBar *>(window.menus_part().menus_area().widgets().windows_menu_bar.data());
     if (strip == nullptr) {
         return nullptr;
     }
@@ -206,7 +207,8 @@ void TestMenusStripSession::session_through_the_strip()
     for (std::size_t position = 0; position < workspaces.size(); ++position) {
         QVERIFY(choose(w, "View", workspaces.at(position).second));
         QCOMPARE(w.shell_shared().current_workspace_key(), workspaces.at(position).first);
-        QVERIFY(w.menus_area().widgets().workspace_view_actions.at(static_cast<int>(position))->isChecked());
+        QVERIFY(
+            w.menus_part().menus_area().widgets().workspace_view_actions.at(static_cast<int>(position))->isChecked());
     }
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         const QImage picture = window_with_open_menu(w, QStringLiteral("View"));
@@ -239,7 +241,7 @@ void TestMenusStripSession::session_through_the_strip()
     QVERIFY(qAbs(w.frameGeometry().center().x() - available.center().x()) <= 1);
     QVERIFY(choose(w, "Window", "Minimize"));
     QTRY_VERIFY(w.isMinimized());
-    w.menus_area().widgets().action_show_main_window->trigger();
+    w.menus_part().menus_area().widgets().action_show_main_window->trigger();
     QTRY_VERIFY(!w.isMinimized());
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));

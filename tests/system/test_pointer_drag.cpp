@@ -14,6 +14,7 @@
 #include "window/core/main_window.h"
 #include "window/core/shell_shared.h"
 #include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_part.h"
 #include "window/import_test_support.h"
 #include "window/services/services_part.h"
 
@@ -191,8 +192,9 @@ void PointerDragTest::file_dragged_onto_window()
     QTRY_COMPARE_WITH_TIMEOUT(read_back(), result, 20000);
     QVERIFY2(source_output_.contains("dropped: " + action), source_output_.constData());
     // The drop hints went with the drag.
-    for (const QPointer<QWidget> &overlay : {window.corpus_area().drop_overlays().corpus_drop_overlay,
-                                             window.corpus_area().drop_overlays().import_editor_drop_overlay}) {
+    for (const QPointer<QWidget> &overlay :
+         {window.corpus_part().corpus_area().drop_overlays().corpus_drop_overlay,
+          window.corpus_part().corpus_area().drop_overlays().import_editor_drop_overlay}) {
         QVERIFY(overlay.isNull() || !overlay->isVisible());
     }
     QVERIFY2(script.failures().isEmpty(), qPrintable(import_test::check_script(script)));

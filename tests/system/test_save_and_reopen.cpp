@@ -21,6 +21,7 @@
 #include "window/import/import_part.h"
 #include "window/import_test_support.h"
 #include "window/project/project_area.h"
+#include "window/project/project_part.h"
 #include "window/services/services_part.h"
 
 #include <QAction>
@@ -144,7 +145,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
         QVERIFY(window.project_shared().project_dirty);
 
         through_file_dialog(QStringLiteral("Study"), [&] { window.actionSave->trigger(); });
-        QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.project_part().project_area().save_future().has_value(), 30000);
         QVERIFY(QFileInfo::exists(study));
         QVERIFY(!window.project_shared().project_dirty);
         QCOMPARE(window.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));

@@ -20,6 +20,7 @@
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
 #include "window/core/transcript_shared.h"
+#include "window/project/project_part.h"
 #include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
@@ -267,7 +268,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
         // Save writes it beside the project.
         window.project_shared().veldran_file_name = study;
         window.actionSave->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.project_part().project_area().save_future().has_value(), 30000);
         QVERIFY(QFileInfo::exists(study));
         QTRY_COMPARE(window.concordance_part().running_word_count_index_writers(), 0);
         const std::optional<QString> path = window.concordance_part().word_count_index_cache_path(key);
@@ -304,7 +305,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
         return written.load();
     };
     window.actionSave->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.project_area().save_future().has_value(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.project_part().project_area().save_future().has_value(), 30000);
     QVERIFY(writing.tryAcquire(1, 30000));
     const QString path = *window.concordance_part().word_count_index_cache_path(key);
     const QString signature = *window.corpus_word_index_signature();

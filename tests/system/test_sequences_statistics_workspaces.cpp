@@ -171,7 +171,7 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QTest::mouseClick(speakers->viewport(), Qt::LeftButton, Qt::NoModifier,
                       speakers->visualItemRect(picked.front()).center());
     QTRY_COMPARE(speakers->selectedItems(), picked);
-    QTest::mouseClick(window.sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
+    QTest::mouseClick(window.sequences_part().sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
     QTest::keyClicks(window.controls().sequence_filter_edit, QStringLiteral("in"));
     window.controls().sequence_filter_mode_combo->setFocus();
     QTest::keyClick(window.controls().sequence_filter_mode_combo.data(), Qt::Key_Down);
@@ -183,8 +183,9 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QTest::mouseClick(qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data()),
                       Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&window] {
-        return window.controls().sequence_source_model && window.sequences_area().thread() == nullptr &&
-               !window.sequences_area().generation_running();
+        return window.controls().sequence_source_model &&
+               window.sequences_part().sequences_area().thread() == nullptr &&
+               !window.sequences_part().sequences_area().generation_running();
     }));
     EngineRun engine;
     engine.org_df = corpus;
@@ -200,7 +201,7 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QCoreApplication::processEvents();
     const QPixmap sequences_shot = window.grab();
     QVERIFY(sequences_shot.save(veldran::test::screenshot_path(QStringLiteral("sequences-workspace.png"))));
-    QTest::mouseClick(window.sequences_area().page().sequence_length_buttons[0], Qt::LeftButton);
+    QTest::mouseClick(window.sequences_part().sequences_area().page().sequence_length_buttons[0], Qt::LeftButton);
     QCOMPARE(qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data())->text(),
              QStringLiteral("Update Sequences"));
 

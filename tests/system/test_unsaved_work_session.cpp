@@ -16,6 +16,7 @@
 #include "window/core/shell_shared.h"
 #include "window/core/transcript_shared.h"
 #include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_part.h"
 #include "window/import/import_area.h"
 #include "window/import/import_part.h"
 #include "window/import_test_support.h"
@@ -101,12 +102,12 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     // Filtering hides without touching the scope; four clicks come back to import order.
     const Main::AnalysisScope scope = window->concordance_shared().active_analysis_scope;
     // The shell moves and renames the list's controls; the window keeps them by list.
-    ScopeLineEdit *filter = window->corpus_area().filter_for(files);
+    ScopeLineEdit *filter = window->corpus_part().corpus_area().filter_for(files);
     QVERIFY(filter);
     QTest::keyClicks(filter, QStringLiteral("LONG"));
     QCOMPARE(shown_list_texts(files), QStringList{"long_paragraph"});
-    QPushButton *order_button = window->corpus_area().sort_button_for(files);
-    QLabel *order_label = window->corpus_area().sort_label_for(files);
+    QPushButton *order_button = window->corpus_part().corpus_area().sort_button_for(files);
+    QLabel *order_label = window->corpus_part().corpus_area().sort_label_for(files);
     QVERIFY(order_button && order_label);
     const QStringList labels = {QStringLiteral("Order: A\u2013Z"), QStringLiteral("Order: Z\u2013A"),
                                 QStringLiteral("Order: Last added"), QStringLiteral("Order: Import order")};

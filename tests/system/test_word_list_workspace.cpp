@@ -25,6 +25,7 @@
 #include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 #include "worker/worker.h"
 
 #include <QComboBox>
@@ -260,7 +261,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
                       PromptScript::click(QStringLiteral("Compare"))));
     QTest::mouseClick(qobject_cast<QPushButton *>(window->controls().btn_compare_word_lists.data()), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window->word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
-    QTRY_VERIFY(window->word_list_area().run_thread().isNull());
+    QTRY_VERIFY(window->word_list_part().word_list_area().run_thread().isNull());
     QCOMPARE(window->tableWidget_word_list->model()->columnCount(), 6);
     QCOMPARE(window->word_list_page().calm_word_list_scope_b->toolTip(), QStringLiteral("Speaker: ") + speaker->text());
 
@@ -310,7 +311,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
 
     // Close during a run: the run is cancelled and waited for, the window closes cleanly.
     QTest::mouseClick(generate, Qt::LeftButton);
-    QPointer<QThread> thread = window->word_list_area().run_thread();
+    QPointer<QThread> thread = window->word_list_part().word_list_area().run_thread();
     window->project_shared().project_dirty = false;
     window->close();
     QVERIFY(thread.isNull() || !thread->isRunning());

@@ -7,6 +7,8 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class AppearanceArea;
+
 class Main::AppearancePart : public WindowPart {
 public:
     using WindowPart::WindowPart;
@@ -22,7 +24,8 @@ public:
     // appearance menu and the toolbar's popup entries, and applies the start-up appearance.
     void configure_appearance();
     // What the appearance area keeps and other features read (AppearanceArea).
-    AppearanceArea &appearance_area() { return *_window._appearance_area; }
+    AppearanceArea &appearance_area() { return *_appearance_area; }
+    std::unique_ptr<AppearanceArea> _appearance_area;
     // The main workspace's colours, the widgets' own sheets and the workspace sheet: while
     // the window is hidden the sheet goes on the workspace shell, while it is shown on the
     // corpus card and the displayed page. Widgets not built yet (during construction) are

@@ -136,12 +136,15 @@ std::unique_ptr<QSettings> Main::picker_settings() { return window_preferences()
 void Main::AppearanceShared::prepare_colour_picker()
 {
     AppearanceArea::install_curated_accent_palette();
-    _window._appearance_area->load_picker_custom_colours();
+    _window.appearance_part()._appearance_area->load_picker_custom_colours();
 }
 
-void Main::save_picker_custom_colours() { _appearance_area->save_picker_custom_colours(); }
+void Main::save_picker_custom_colours() { appearance_part()._appearance_area->save_picker_custom_colours(); }
 
-void Main::clear_picker_custom_colours(QWidget *dialog) { _appearance_area->clear_picker_custom_colours(dialog); }
+void Main::clear_picker_custom_colours(QWidget *dialog)
+{
+    appearance_part()._appearance_area->clear_picker_custom_colours(dialog);
+}
 
 // ---- State and roles ------------------------------------------------------------------------
 
@@ -168,24 +171,24 @@ SurfaceRoles Main::appearance_surface_roles(std::optional<bool> light) const
 
 void Main::AppearanceShared::forget_applied_appearance_signature()
 {
-    _window._appearance_area->last_applied_appearance_signature().reset();
+    _window.appearance_part()._appearance_area->last_applied_appearance_signature().reset();
 }
 
 std::array<QColor, 3> Main::AppearanceShared::transcript_speaker_chip_colours() const
 {
-    return _window._appearance_area->transcript_speaker_chip_colours();
+    return _window.appearance_part()._appearance_area->transcript_speaker_chip_colours();
 }
 
 std::optional<std::array<QColor, 3>> Main::AppearanceShared::statistics_percentage_colours() const
 {
-    return _window._appearance_area->statistics_percentage_colours();
+    return _window.appearance_part()._appearance_area->statistics_percentage_colours();
 }
 
 // ---- Set-up -----------------------------------------------------------------------------------
 
 void Main::AppearancePart::configure_appearance()
 {
-    const AppearancePreferences startup = _window._appearance_area->startup_appearance().value_or(
+    const AppearancePreferences startup = _appearance_area->startup_appearance().value_or(
         AppearancePreferences{QStringLiteral("dark"), std::nullopt, QStringLiteral("calm")});
     const QString mode = known_mode(startup.mode.isEmpty() ? QStringLiteral("dark") : startup.mode);
     const std::optional<QString> accent = veldran::appearance::normalize_custom_accent(startup.custom_accent);
@@ -196,43 +199,43 @@ void Main::AppearancePart::configure_appearance()
     // The toolbar is evened out in the dark, native state.
     _window.appearance_shared().appearance.custom_accent_color = std::nullopt;
 
-    _window._appearance_area->light_canvas_widgets() = {_window.centralwidget,
-                                                        _window.controls().sidebar_scroll,
-                                                        _window.controls().main_tabs_container,
-                                                        _window.tab_3,
-                                                        _window.tab_4,
-                                                        _window.tab,
-                                                        _window.tab_5,
-                                                        _window.tab_6,
-                                                        _window.tab_7,
-                                                        _window.tab_2,
-                                                        _window.tab_8,
-                                                        _window.scrollAreaWidgetContents};
-    _window._appearance_area->light_secondary_labels() = {_window.label_n_tkn_found, _window.label_time_taken};
+    _appearance_area->light_canvas_widgets() = {_window.centralwidget,
+                                                _window.controls().sidebar_scroll,
+                                                _window.controls().main_tabs_container,
+                                                _window.tab_3,
+                                                _window.tab_4,
+                                                _window.tab,
+                                                _window.tab_5,
+                                                _window.tab_6,
+                                                _window.tab_7,
+                                                _window.tab_2,
+                                                _window.tab_8,
+                                                _window.scrollAreaWidgetContents};
+    _appearance_area->light_secondary_labels() = {_window.label_n_tkn_found, _window.label_time_taken};
 
-    _window._appearance_area->build_appearance_menu();
+    _appearance_area->build_appearance_menu();
 
     _window.shell_shared().add_toolbar_popup_entries();
 
-    _window._appearance_area->content_views() = {_window.listview_files_conc,
-                                                 _window.listview_files_conc_merged,
-                                                 _window.listview_speaker_code,
-                                                 _window.listview_speaker_code_merged,
-                                                 _window.listview_lateral_wordlist,
-                                                 _window.listview_WL_active,
-                                                 _window.controls().scope_details_list,
-                                                 _window.table_results_concordance,
-                                                 _window.tableWidget_word_list,
-                                                 _window.list_FileView_participants,
-                                                 _window.controls().file_view_text.data(),
-                                                 _window.table_results_to_export,
-                                                 _window.plainTextEdit};
+    _appearance_area->content_views() = {_window.listview_files_conc,
+                                         _window.listview_files_conc_merged,
+                                         _window.listview_speaker_code,
+                                         _window.listview_speaker_code_merged,
+                                         _window.listview_lateral_wordlist,
+                                         _window.listview_WL_active,
+                                         _window.controls().scope_details_list,
+                                         _window.table_results_concordance,
+                                         _window.tableWidget_word_list,
+                                         _window.list_FileView_participants,
+                                         _window.controls().file_view_text.data(),
+                                         _window.table_results_to_export,
+                                         _window.plainTextEdit};
 
-    _window._appearance_area->dark_palette() = QPalette(QApplication::palette());
-    _window._appearance_area->dark_widget_styles().clear();
-    _window._appearance_area->dark_widget_styles().emplace_back(&_window, _window.styleSheet());
+    _appearance_area->dark_palette() = QPalette(QApplication::palette());
+    _appearance_area->dark_widget_styles().clear();
+    _appearance_area->dark_widget_styles().emplace_back(&_window, _window.styleSheet());
     for (QWidget *child : _window.findChildren<QWidget *>()) {
-        _window._appearance_area->dark_widget_styles().emplace_back(child, child->styleSheet());
+        _appearance_area->dark_widget_styles().emplace_back(child, child->styleSheet());
     }
 
     _window.appearance_shared().appearance.custom_accent_color = accent;
@@ -242,15 +245,18 @@ void Main::AppearancePart::configure_appearance()
 void Main::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!_appearance_area->first_show_appearance_finalized()) {
-        _appearance_area->set_first_show_appearance_finalized();
+    if (!appearance_part()._appearance_area->first_show_appearance_finalized()) {
+        appearance_part()._appearance_area->set_first_show_appearance_finalized();
         apply_appearance(appearance_shared().appearance.appearance_mode, false, true);
     }
 }
 
 // ---- Presets and the appearance menu ----------------------------------------------------------
 
-QMenu *Main::AppearanceShared::appearance_menu() const { return _window._appearance_area->appearance_menu(); }
+QMenu *Main::AppearanceShared::appearance_menu() const
+{
+    return _window.appearance_part()._appearance_area->appearance_menu();
+}
 
 void Main::show_settings(bool /*checked*/) { choose_accent_color(false, QStringLiteral("general")); }
 
@@ -259,7 +265,7 @@ void Main::choose_accent_color(bool /*checked*/, const QString &initial_page)
     const std::optional<SettingsChoice> choice = accent_color_dialog_choice(initial_page);
     if (!choice) {
         // The prompt has put the appearance back; only the check mark may have moved.
-        _appearance_area->update_accent_menu_action();
+        appearance_part()._appearance_area->update_accent_menu_action();
         return;
     }
     appearance_shared().appearance.visual_style = veldran::appearance::normalize_visual_style(choice->visual_style);
@@ -280,14 +286,14 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     const veldran::appearance::AppearanceSignature signature =
         veldran::appearance::appearance_signature(appearance_shared().appearance, mode);
     const std::optional<veldran::appearance::AppearanceSignature> previous =
-        _appearance_area->last_applied_appearance_signature();
+        appearance_part()._appearance_area->last_applied_appearance_signature();
     appearance_shared().appearance.appearance_mode = mode;
 
-    _appearance_area->check_standard_entries(mode);
+    appearance_part()._appearance_area->check_standard_entries(mode);
 
     if (previous && *previous == signature && !force) {
         if (persist) {
-            _appearance_area->save_appearance_preferences();
+            appearance_part()._appearance_area->save_appearance_preferences();
         }
         return;
     }
@@ -310,15 +316,16 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
 
     const StyleDerivation derivation = appearance_part().style_derivation();
     std::vector<std::pair<QPointer<QWidget>, QString>> kept;
-    kept.reserve(_appearance_area->dark_widget_styles().size());
+    kept.reserve(appearance_part()._appearance_area->dark_widget_styles().size());
     std::vector<QPointer<QWidget>> repainted;
-    for (const auto &[widget, dark_style] : _appearance_area->dark_widget_styles()) {
+    for (const auto &[widget, dark_style] : appearance_part()._appearance_area->dark_widget_styles()) {
         if (widget == nullptr) {
             continue;  // destroyed since the set-up: it leaves the records
         }
-        const bool refreshed = !live_calm_switch || (widget->isVisible() && widget != this && widget != centralwidget &&
-                                                     !holds(_appearance_area->light_canvas_widgets(), widget) &&
-                                                     widget != tabWidget_Concordance);
+        const bool refreshed =
+            !live_calm_switch || (widget->isVisible() && widget != this && widget != centralwidget &&
+                                  !holds(appearance_part()._appearance_area->light_canvas_widgets(), widget) &&
+                                  widget != tabWidget_Concordance);
         bool sheet_set = false;
         if (refreshed) {
             widget->setPalette(active_palette);
@@ -335,7 +342,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         }
         kept.emplace_back(widget, dark_style);
     }
-    _appearance_area->dark_widget_styles() = std::move(kept);
+    appearance_part()._appearance_area->dark_widget_styles() = std::move(kept);
 
     // A new palette replaces the colours the style sheets had laid over the old one, and
     // only a changed sheet lays them again; polishing lays the sheets that apply to a widget
@@ -411,7 +418,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     appearance_part().style_popup_surfaces();
     appearance_shared().refresh_calm_shell_theme();
 
-    _appearance_area->last_applied_appearance_signature() = signature;
+    appearance_part()._appearance_area->last_applied_appearance_signature() = signature;
     // A style's sheets change the fonts and paddings the workspaces' controls need.
     transcript_shared().fit_transcript_find_count();
     shell_shared().fit_window_minimum_to_workspaces();
@@ -421,6 +428,6 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (persist) {
-        _appearance_area->save_appearance_preferences();
+        appearance_part()._appearance_area->save_appearance_preferences();
     }
 }

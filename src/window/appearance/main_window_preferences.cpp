@@ -1,6 +1,7 @@
 // The computer-local memory of the user's appearance: mode, visual style and custom
 // accent, read before any window exists and written when an appearance is kept.
 
+#include "window/appearance/appearance_part.h"
 #include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 
@@ -41,7 +42,7 @@ void Main::AppearanceShared::restore_appearance_preferences()
     const AppearancePreferences preferences = stored_appearance_preferences();
     appearance.visual_style = normalize_visual_style(preferences.visual_style);
     appearance.custom_accent_color = preferences.custom_accent;
-    _window._appearance_area->update_accent_menu_action();
+    _window.appearance_part()._appearance_area->update_accent_menu_action();
     // Applied without being written back: the store stays exactly as it was.
     _window.apply_appearance(preferences.mode, false);
 }

@@ -21,8 +21,8 @@
 ComponentStyleTargets Main::AppearancePart::component_style_targets() const
 {
     ComponentStyleTargets targets;
-    targets.light_canvas_widgets = _window._appearance_area->light_canvas_widgets();
-    targets.light_secondary_labels = _window._appearance_area->light_secondary_labels();
+    targets.light_canvas_widgets = _appearance_area->light_canvas_widgets();
+    targets.light_secondary_labels = _appearance_area->light_secondary_labels();
     targets.tool_bar = _window.toolBar;
     targets.btn_execute_search = _window.controls().btn_execute_search;
     targets.btn_edit_file_view_transcript = _window.controls().btn_edit_file_view_transcript;
@@ -53,14 +53,17 @@ QString Main::light_component_style(const QWidget *widget, const QString &existi
 
 QString Main::AppearanceShared::dark_widget_style(const QWidget *widget) const
 {
-    return _window._appearance_area->dark_widget_style(widget);
+    return _window.appearance_part()._appearance_area->dark_widget_style(widget);
 }
 
-const QPalette &Main::AppearanceShared::dark_palette() const { return _window._appearance_area->dark_palette(); }
+const QPalette &Main::AppearanceShared::dark_palette() const
+{
+    return _window.appearance_part()._appearance_area->dark_palette();
+}
 
 void Main::AppearanceShared::forget_dark_widget_style(QWidget *widget)
 {
-    _window._appearance_area->forget_dark_widget_style(widget);
+    _window.appearance_part()._appearance_area->forget_dark_widget_style(widget);
 }
 
 // ---- Result table colours ------------------------------------------------------------------------

@@ -94,7 +94,7 @@ void Main::AppearancePart::apply_concordance_theme(bool light, const QColor &acc
         set_sheet(actions, theme.results_actions_qss);
     }
     // Kept, so that the workspace sheet composed for this page carries it along.
-    _window._appearance_area->concordance_theme_qss() = theme.page_qss;
+    _appearance_area->concordance_theme_qss() = theme.page_qss;
     set_sheet(page, theme.page_qss);
     // The clipboard pager shares the concordance pager's name and look.
     for (QFrame *pager : {named<QFrame>(page, QStringLiteral("calmConcordancePager")),
@@ -125,7 +125,7 @@ void Main::AppearancePart::apply_sequences_theme(bool light, const QColor &accen
     }
     set_paint_colour(named<QComboBox>(page, QStringLiteral("calmSequenceFilterMode")), "calmChevronColour",
                      theme.muted);
-    _window._appearance_area->sequences_theme_qss() = theme.page_qss;
+    _appearance_area->sequences_theme_qss() = theme.page_qss;
     set_sheet(page, theme.page_qss);
     if (auto *primary = named<QFrame>(page, QStringLiteral("calmSequencesPrimary"))) {
         set_sheet(primary, theme.primary_qss);
@@ -145,7 +145,7 @@ void Main::AppearancePart::apply_statistics_theme(bool light, const QColor &acce
     if (main_card != nullptr) {
         main_card->set_top_fill(theme.table_header_colour);
     }
-    _window._appearance_area->statistics_percentage_colours() =
+    _appearance_area->statistics_percentage_colours() =
         std::array<QColor, 3>{theme.percentage_track, QColor(theme.accent_name), QColor(theme.ink)};
     set_paint_colour(named<QToolButton>(page, QStringLiteral("calmStatisticsExportMenu")), "calmChevronColour",
                      theme.ink);
@@ -161,7 +161,7 @@ void Main::AppearancePart::apply_statistics_theme(bool light, const QColor &acce
         for (int column = 0; table->model() != nullptr && column < table->model()->columnCount(); ++column) {
             QAbstractItemDelegate *delegate = table->itemDelegateForColumn(column);
             if (auto *percentage = qobject_cast<StatisticsPercentageDelegate *>(delegate)) {
-                const std::array<QColor, 3> &colours = *_window._appearance_area->statistics_percentage_colours();
+                const std::array<QColor, 3> &colours = *_appearance_area->statistics_percentage_colours();
                 percentage->set_colours(colours[0], colours[1], colours[2]);
             } else if (auto *primary = qobject_cast<StatisticsPrimaryDelegate *>(delegate)) {
                 primary->set_colour(QColor(theme.accent_name));
@@ -221,7 +221,7 @@ void Main::AppearancePart::apply_statistics_theme(bool light, const QColor &acce
         reveal_statistics_owner(layer, true);
     }
 
-    _window._appearance_area->statistics_theme_qss() = theme.page_qss;
+    _appearance_area->statistics_theme_qss() = theme.page_qss;
     set_sheet(page, theme.page_qss);
     configure_statistics_page_canvas(page, theme);
 

@@ -123,8 +123,8 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     if (auto *delegate = _window.findChild<WordListSidebarDelegate *>()) {
         delegate->set_colours(QColor(c.ink), QColor(c.muted), QColor(c.selected_ink));
     }
-    _window._appearance_area->set_transcript_speaker_chip_colours(
-        QColor(c.speaker_chip_fill), QColor(c.speaker_chip_border), QColor(c.speaker_chip_ink));
+    _appearance_area->set_transcript_speaker_chip_colours(QColor(c.speaker_chip_fill), QColor(c.speaker_chip_border),
+                                                          QColor(c.speaker_chip_ink));
     if (auto *progress =
             veldran::window_lookup::named_child<QProgressBar>(&_window, QStringLiteral("calmWordListProgress"))) {
         set_sheet(progress, QStringLiteral("QProgressBar#calmWordListProgress { background: transparent; border: "
@@ -298,12 +298,12 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     if (_window.controls().btn_edit_file_view_transcript != nullptr) {
         set_sheet(_window.controls().btn_edit_file_view_transcript, transcript_edit_button_qss(c));
     }
-    _window._appearance_area->calm_workspace_theme_qss() = workspace_style_sheet(c);
-    _window._appearance_area->calm_workspace_surface() = c.workspace_surface;
+    _appearance_area->calm_workspace_theme_qss() = workspace_style_sheet(c);
+    _appearance_area->calm_workspace_surface() = c.workspace_surface;
     if (_window.isVisible()) {
         _window._apply_current_calm_workspace_theme_qss(true, true);
     } else if (_window.calm_workspace_shell != nullptr) {
-        set_sheet(_window.calm_workspace_shell, *_window._appearance_area->calm_workspace_theme_qss());
+        set_sheet(_window.calm_workspace_shell, *_appearance_area->calm_workspace_theme_qss());
     }
 
     // ---- Direct styling after the workspace sheet ----
@@ -485,11 +485,12 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
 
 void Main::_apply_current_calm_workspace_theme_qss(bool force, bool pages_themed_after)
 {
-    const QString workspace_sheet = _appearance_area->calm_workspace_theme_qss().value_or(QString());
+    const QString workspace_sheet = appearance_part()._appearance_area->calm_workspace_theme_qss().value_or(QString());
     if (workspace_sheet.isEmpty() || controls().calm_content_stack.isNull()) {
         return;
     }
-    const QString surface = _appearance_area->calm_workspace_surface().value_or(QStringLiteral("transparent"));
+    const QString surface =
+        appearance_part()._appearance_area->calm_workspace_surface().value_or(QStringLiteral("transparent"));
     QWidget *page = controls().calm_content_stack->currentIndex() == 0 ? controls().calm_concordance_page.data()
                                                                        : tabWidget_Concordance->currentWidget();
     for (QWidget *root : {static_cast<QWidget *>(controls().calm_corpus_card.data()), page}) {
@@ -511,11 +512,11 @@ void Main::_apply_current_calm_workspace_theme_qss(bool force, bool pages_themed
         }
         sheet += workspace_sheet;
         if (root == controls().calm_statistics_page.data()) {
-            sheet += _appearance_area->statistics_theme_qss().value_or(QString());
+            sheet += appearance_part()._appearance_area->statistics_theme_qss().value_or(QString());
         } else if (root == controls().calm_sequences_page.data()) {
-            sheet += _appearance_area->sequences_theme_qss().value_or(QString());
+            sheet += appearance_part()._appearance_area->sequences_theme_qss().value_or(QString());
         } else if (root == controls().calm_concordance_page.data()) {
-            sheet += _appearance_area->concordance_theme_qss().value_or(QString());
+            sheet += appearance_part()._appearance_area->concordance_theme_qss().value_or(QString());
         }
         if (force || root->styleSheet() != sheet) {
             root->setStyleSheet(sheet);

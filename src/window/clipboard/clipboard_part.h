@@ -7,10 +7,20 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class ClipboardArea;
+
 class Main::ClipboardPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     std::vector<int> concordance_selected_rows() const;
     std::unique_ptr<ClipboardArea> make_clipboard_area();
+
+    ClipboardArea &clipboard_area() { return *_clipboard_area; }
+    const ClipboardArea &clipboard_area() const { return *_clipboard_area; }
+    std::unique_ptr<ClipboardArea> _clipboard_area;
+
+private:
 };

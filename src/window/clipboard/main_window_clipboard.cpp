@@ -24,9 +24,9 @@
 
 ClipboardHost::~ClipboardHost() = default;
 
-class Main::ClipboardHostAdapter final : public ClipboardHost {
+class Main::ClipboardPart::HostAdapter final : public ClipboardHost {
 public:
-    explicit ClipboardHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     Ui_MainWindow &clipboard_form() override { return _window; }
     veldran::models::ClipboardTableModel *clipboard_model() const override
@@ -155,30 +155,30 @@ private:
 
 std::unique_ptr<ClipboardArea> Main::ClipboardPart::make_clipboard_area()
 {
-    return std::make_unique<ClipboardArea>(_window, std::make_unique<ClipboardHostAdapter>(_window));
+    return std::make_unique<ClipboardArea>(_window, std::make_unique<HostAdapter>(_window));
 }
 
 void Main::update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance)
 {
-    _clipboard_area->update(target_model, refresh_appearance);
+    clipboard_part()._clipboard_area->update(target_model, refresh_appearance);
 }
 
-void Main::update_calm_clipboard_count() { _clipboard_area->update_count(); }
+void Main::update_calm_clipboard_count() { clipboard_part()._clipboard_area->update_count(); }
 
-void Main::update_clipboard_empty_state() { _clipboard_area->update_empty_state(); }
+void Main::update_clipboard_empty_state() { clipboard_part()._clipboard_area->update_empty_state(); }
 
 void Main::ClipboardShared::update_clipboard_operation_actions()
 {
-    _window._clipboard_area->update_operation_actions();
+    _window.clipboard_part()._clipboard_area->update_operation_actions();
 }
 
-void Main::sync_clipboard_pager() { _clipboard_area->sync_pager(); }
+void Main::sync_clipboard_pager() { clipboard_part()._clipboard_area->sync_pager(); }
 
-void Main::schedule_clipboard_size_refresh() { _clipboard_area->schedule_size_refresh(); }
+void Main::schedule_clipboard_size_refresh() { clipboard_part()._clipboard_area->schedule_size_refresh(); }
 
 ClipboardGutterExtension *Main::ClipboardShared::clipboard_gutter_extension() const
 {
-    return _window._clipboard_area->card().calm_clipboard_gutter_extension.data();
+    return _window.clipboard_part()._clipboard_area->card().calm_clipboard_gutter_extension.data();
 }
 
 int Main::model_column(const QAbstractItemModel *model, const QString &header, const QStringList &aliases)
@@ -189,61 +189,67 @@ int Main::model_column(const QAbstractItemModel *model, const QString &header, c
 Main::ClipboardRowValues Main::concordance_clipboard_values(QAbstractItemModel *model, std::int64_t row,
                                                             bool result_row) const
 {
-    return _clipboard_area->concordance_values(model, row, result_row);
+    return clipboard_part()._clipboard_area->concordance_values(model, row, result_row);
 }
 
 veldran::ordered_json Main::concordance_clipboard_record(QAbstractItemModel *model, std::int64_t row,
                                                          bool result_row) const
 {
-    return _clipboard_area->concordance_record(model, row, result_row);
+    return clipboard_part()._clipboard_area->concordance_record(model, row, result_row);
 }
 
 Main::ClipboardRowKey Main::clipboard_row_key(
     QAbstractItemModel *model, std::int64_t row, bool result_row, const std::optional<QStringList> &values,
     const std::optional<std::vector<std::optional<ClipboardSourceItem>>> &source_items) const
 {
-    return _clipboard_area->row_key(model, row, result_row, values, source_items);
+    return clipboard_part()._clipboard_area->row_key(model, row, result_row, values, source_items);
 }
 
-void Main::ClipboardShared::reset_clipboard_model() { _window._clipboard_area->reset_model(); }
+void Main::ClipboardShared::reset_clipboard_model() { _window.clipboard_part()._clipboard_area->reset_model(); }
 
 bool Main::clear_clipboard(bool confirm, const QString &completion_message)
 {
-    return _clipboard_area->clear(confirm, completion_message);
+    return clipboard_part()._clipboard_area->clear(confirm, completion_message);
 }
 
 void Main::add_concordance_rows_to_clipboard(const veldran::models::ConcordanceResultRows &rows, bool reset_checks,
                                              bool result_rows)
 {
-    _clipboard_area->add_concordance_rows(rows, reset_checks, result_rows);
+    clipboard_part()._clipboard_area->add_concordance_rows(rows, reset_checks, result_rows);
 }
 
 bool Main::start_clipboard_add_job(QAbstractItemModel *source_model, const veldran::models::ConcordanceResultRows &rows,
                                    bool reset_checks, bool result_rows)
 {
-    return _clipboard_area->start_add_job(source_model, rows, reset_checks, result_rows);
+    return clipboard_part()._clipboard_area->start_add_job(source_model, rows, reset_checks, result_rows);
 }
 
-void Main::ClipboardShared::_configure_calm_clipboard_results() { _window._clipboard_area->build_card(); }
+void Main::ClipboardShared::_configure_calm_clipboard_results()
+{
+    _window.clipboard_part()._clipboard_area->build_card();
+}
 
 std::vector<int> Main::ClipboardPart::concordance_selected_rows() const
 {
-    return _window._clipboard_area->concordance_selected_rows();
+    return _clipboard_area->concordance_selected_rows();
 }
 
-QVariant Main::ClipboardShared::export_all_concordance() { return _window._clipboard_area->export_all_concordance(); }
+QVariant Main::ClipboardShared::export_all_concordance()
+{
+    return _window.clipboard_part()._clipboard_area->export_all_concordance();
+}
 
 bool Main::export_model_to_csv(QAbstractItemModel *model, const QString &suggested_filename,
                                const veldran::models::CsvExportOptions &options, const QString &empty_message,
                                std::function<void()> success_callback)
 {
-    return _clipboard_area->export_model_to_csv(model, suggested_filename, options, empty_message,
-                                                std::move(success_callback));
+    return clipboard_part()._clipboard_area->export_model_to_csv(model, suggested_filename, options, empty_message,
+                                                                 std::move(success_callback));
 }
 
 bool Main::export_clipboard(bool selected_only, bool clear_after_success)
 {
-    return _clipboard_area->export_clipboard(selected_only, clear_after_success);
+    return clipboard_part()._clipboard_area->export_clipboard(selected_only, clear_after_success);
 }
 
 veldran::models::CsvSnapshot Main::model_csv_snapshot(QAbstractItemModel *model,
@@ -260,18 +266,21 @@ void Main::write_csv_atomic(const QString &destination, const QStringList &heade
 
 std::optional<QString> Main::ClipboardShared::choose_xlsx_export_path(const QString &suggested_filename)
 {
-    return _window._clipboard_area->choose_xlsx_export_path(suggested_filename);
+    return _window.clipboard_part()._clipboard_area->choose_xlsx_export_path(suggested_filename);
 }
 
 bool Main::start_csv_export_job(const QString &operation_key, QAbstractItemModel *model, const QString &destination,
                                 const veldran::models::CsvExportOptions &options,
                                 std::function<void()> success_callback)
 {
-    return _clipboard_area->start_csv_export_job(operation_key, model, destination, options,
-                                                 std::move(success_callback));
+    return clipboard_part()._clipboard_area->start_csv_export_job(operation_key, model, destination, options,
+                                                                  std::move(success_callback));
 }
 
-QObject *Main::ClipboardShared::csv_export_job() const { return _window._clipboard_area->csv_export_job(); }
+QObject *Main::ClipboardShared::csv_export_job() const
+{
+    return _window.clipboard_part()._clipboard_area->csv_export_job();
+}
 
 QString Main::choose_save_file(const QString &title, const QString &path, const QString &filter, bool confirm_overwrite)
 {

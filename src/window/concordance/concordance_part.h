@@ -8,12 +8,16 @@
 #include "window/core/window_part.h"
 #include <QSet>
 
+class ConcordanceArea;
+
 class CalmChevronToolButton;
 class ConcordanceTableModel;
 
 class Main::ConcordancePart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     // 20 lower-case hexadecimal digits naming the open project's cache files without
     // revealing its path; none while no project file is open.
@@ -55,8 +59,9 @@ public:
     QPointer<CalmChevronToolButton> calm_context_width_button;
     void position_calm_query_clear_button();
     // The area that owns the concordance state; the operations below hand over to it.
-    ConcordanceArea &concordance_area() { return *_window._concordance_area; }
-    const ConcordanceArea &concordance_area() const { return *_window._concordance_area; }
+    ConcordanceArea &concordance_area() { return *_concordance_area; }
+    const ConcordanceArea &concordance_area() const { return *_concordance_area; }
+    std::unique_ptr<ConcordanceArea> _concordance_area;
     // Wires the results table's header, selection, context menu and filter; once, after
     // the page is built.
     void configure_concordance_results();

@@ -20,9 +20,9 @@
 
 ConcordanceHost::~ConcordanceHost() = default;
 
-class Main::ConcordanceHostAdapter final : public ConcordanceHost {
+class Main::ConcordancePart::HostAdapter final : public ConcordanceHost {
 public:
-    explicit ConcordanceHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     QTableView *concordance_results_table() const override { return _window.table_results_concordance; }
     ConcordanceTableModel *concordance_results_model() const override
@@ -84,12 +84,12 @@ private:
 
 std::unique_ptr<ConcordanceArea> Main::ConcordancePart::make_concordance_area()
 {
-    return std::make_unique<ConcordanceArea>(_window, std::make_unique<ConcordanceHostAdapter>(_window));
+    return std::make_unique<ConcordanceArea>(_window, std::make_unique<HostAdapter>(_window));
 }
 
 void Main::ConcordancePart::configure_concordance_results()
 {
-    _window._concordance_area->configure_column_widths();
+    _concordance_area->configure_column_widths();
     _window.table_results_concordance->setSelectionBehavior(QAbstractItemView::SelectRows);
     _window.table_results_concordance->setSelectionMode(QAbstractItemView::ExtendedSelection);
     _window.table_results_concordance->installEventFilter(&_window);
@@ -97,9 +97,9 @@ void Main::ConcordancePart::configure_concordance_results()
     _window.table_results_concordance->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-ConcordancePage &Main::concordance_page() const { return _concordance_area->page(); }
+ConcordancePage &Main::concordance_page() const { return concordance_part()._concordance_area->page(); }
 
-void Main::concordance_column_resized() { _concordance_area->concordance_column_resized(); }
+void Main::concordance_column_resized() { concordance_part()._concordance_area->concordance_column_resized(); }
 
 veldran::window::ColumnWidths Main::scaled_concordance_column_widths(
     const veldran::window::ColumnProportions &proportions, int available_width)
@@ -109,32 +109,35 @@ veldran::window::ColumnWidths Main::scaled_concordance_column_widths(
 
 bool Main::ConcordanceShared::concordance_column_widths_remembered() const
 {
-    return _window._concordance_area->column_proportions().has_value();
+    return _window.concordance_part()._concordance_area->column_proportions().has_value();
 }
 
 void Main::ConcordanceShared::reset_concordance_column_widths()
 {
-    _window._concordance_area->reset_concordance_column_widths();
+    _window.concordance_part()._concordance_area->reset_concordance_column_widths();
 }
 
-bool Main::ConcordanceShared::concordance_cancel_pending() const { return _window._concordance_area->cancel_pending(); }
+bool Main::ConcordanceShared::concordance_cancel_pending() const
+{
+    return _window.concordance_part()._concordance_area->cancel_pending();
+}
 
 bool Main::ConcordanceShared::concordance_between_markers_active() const
 {
-    return _window._concordance_area->between_markers_active();
+    return _window.concordance_part()._concordance_area->between_markers_active();
 }
 
 void Main::ConcordanceShared::set_concordance_between_markers_active(bool active)
 {
-    _window._concordance_area->set_between_markers_active(active);
+    _window.concordance_part()._concordance_area->set_between_markers_active(active);
 }
 
 bool Main::ConcordanceShared::concordance_publication_waiting() const
 {
-    return _window._concordance_area->completion_request_id().has_value();
+    return _window.concordance_part()._concordance_area->completion_request_id().has_value();
 }
 
 std::optional<double> &Main::ConcordanceShared::concordance_started_at()
 {
-    return _window._concordance_area->started_at();
+    return _window.concordance_part()._concordance_area->started_at();
 }

@@ -16,19 +16,25 @@ ConcordanceTableModel *Main::ConcordancePart::concordance_results_model() const
     return qobject_cast<ConcordanceTableModel *>(_window.table_results_concordance->model());
 }
 
-bool Main::ConcordanceShared::concordance_search_running() { return _window._concordance_area->search_running(); }
+bool Main::ConcordanceShared::concordance_search_running()
+{
+    return _window.concordance_part()._concordance_area->search_running();
+}
 
 bool Main::ConcordanceShared::select_all_concordance_results()
 {
-    return _window._concordance_area->select_all_results();
+    return _window.concordance_part()._concordance_area->select_all_results();
 }
 
 void Main::reorder_concordance_rows(std::optional<int> column, Qt::SortOrder order)
 {
-    _concordance_area->reorder_rows(column, order);
+    concordance_part()._concordance_area->reorder_rows(column, order);
 }
 
-void Main::ConcordanceShared::reset_concordance_sort_state() { _window._concordance_area->reset_sort_state(); }
+void Main::ConcordanceShared::reset_concordance_sort_state()
+{
+    _window.concordance_part()._concordance_area->reset_sort_state();
+}
 
 QVariant Main::ConcordancePart::export_conc_results()
 {

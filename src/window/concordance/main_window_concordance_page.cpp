@@ -504,13 +504,13 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     _window.concordance_page().calm_deselect_all_results_action =
         selection_menu->addAction(QStringLiteral("Deselect all"));
     connect(_window.concordance_page().calm_select_current_page_action, &QAction::triggered, &_window,
-            [this] { _window._concordance_area->set_page_checked(true); });
+            [this] { _window.concordance_part()._concordance_area->set_page_checked(true); });
     connect(_window.concordance_page().calm_select_all_results_action, &QAction::triggered, &_window,
-            [this] { _window._concordance_area->set_all_checked(true); });
+            [this] { _window.concordance_part()._concordance_area->set_all_checked(true); });
     connect(_window.concordance_page().calm_deselect_current_page_action, &QAction::triggered, &_window,
-            [this] { _window._concordance_area->set_page_checked(false); });
+            [this] { _window.concordance_part()._concordance_area->set_page_checked(false); });
     connect(_window.concordance_page().calm_deselect_all_results_action, &QAction::triggered, &_window,
-            [this] { _window._concordance_area->set_all_checked(false); });
+            [this] { _window.concordance_part()._concordance_area->set_all_checked(false); });
     bar_layout->addWidget(selection_label);
     bar_layout->addStretch(1);
     bar_layout->addWidget(select_button);
@@ -560,7 +560,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     progress->hide();
     _window.concordance_page().calm_concordance_progress = progress;
     bar->installEventFilter(&_window);
-    _window._concordance_area->position_progress();
+    _window.concordance_part()._concordance_area->position_progress();
 
     // ---- Results table and pager ----
     _calm_reparent(_window.table_results_concordance, card);
@@ -596,8 +596,10 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     auto *next = new QPushButton(QStringLiteral("Next"), pager);
     next->setObjectName(QStringLiteral("calmResultAction"));
     next->setFixedSize(82, 25);
-    connect(previous, &QPushButton::clicked, &_window, [this] { _window._concordance_area->change_page(-1); });
-    connect(next, &QPushButton::clicked, &_window, [this] { _window._concordance_area->change_page(1); });
+    connect(previous, &QPushButton::clicked, &_window,
+            [this] { _window.concordance_part()._concordance_area->change_page(-1); });
+    connect(next, &QPushButton::clicked, &_window,
+            [this] { _window.concordance_part()._concordance_area->change_page(1); });
     pager_layout->addStretch(1);
     pager_layout->addWidget(previous);
     pager_layout->addWidget(page_label);
@@ -671,7 +673,7 @@ void Main::_sync_calm_match_combo()
         return;
     }
     int target = 0;
-    if (_concordance_area->between_markers_active()) {
+    if (concordance_part()._concordance_area->between_markers_active()) {
         target = concordance_page().calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL);
     } else if (query_is_phrase(lineEdit->text())) {
         target = controls().check_partial_final_word->isChecked() ? 1 : 0;
@@ -699,7 +701,7 @@ void Main::sync_concordance_pager()
         controls().calm_concordance_pager->hide();
         return;
     }
-    _concordance_area->connect_pager_model(model);
+    concordance_part()._concordance_area->connect_pager_model(model);
     const std::int64_t total = model->total_row_count();
     const std::int64_t pages = model->page_count();
     const bool show = total > model->page_size();
@@ -860,7 +862,7 @@ bool Main::handle_calm_select_results_button()
     if (model != nullptr && model->page_count() > 1) {
         return show_calm_concordance_selection_menu(*this);
     }
-    _concordance_area->toggle_all_checks();
+    concordance_part()._concordance_area->toggle_all_checks();
     sync_calm_results_actions();
     return true;
 }
@@ -882,7 +884,7 @@ void Main::set_calm_context_popover_mode(const QString &mode, bool focus_value)
     if (mode != QLatin1String("words") && mode != QLatin1String("characters")) {
         return;
     }
-    _concordance_area->set_context_draft_mode(mode);
+    concordance_part()._concordance_area->set_context_draft_mode(mode);
     const bool words = mode == QLatin1String("words");
     controls().calm_context_words_button->setChecked(words);
     controls().calm_context_characters_button->setChecked(!words);
@@ -923,8 +925,7 @@ void Main::ConcordancePart::toggle_calm_context_popover()
 
 void Main::ConcordancePart::apply_calm_context_width()
 {
-    const QString unit =
-        _window._concordance_area->context_draft_mode().value_or(_window.concordance_shared().context_mode);
+    const QString unit = _concordance_area->context_draft_mode().value_or(_window.concordance_shared().context_mode);
     const int value = qobject_cast<QSpinBox *>(_window.controls().calm_context_value_spin.data())->value();
     (unit == QLatin1String("words") ? _window.controls().spin_context_words : _window.controls().spin_context_chars)
         ->setValue(value);

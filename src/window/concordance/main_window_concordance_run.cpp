@@ -205,22 +205,22 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
     }
 
     try {
-        _concordance_area->completion_timer()->stop();
-        _concordance_area->cancel_concordance_word_context_preparation();
-        _concordance_area->set_pending_context(std::nullopt);
-        _concordance_area->set_completion_request_id(std::nullopt);
-        _concordance_area->set_cancel_pending(false);
-        _concordance_area->set_queued_search(false);
-        _concordance_area->set_request_active(true);
-        _concordance_area->started_at() = DiagnosticsShared::monotonic_seconds();
-        const int request_id = _concordance_area->next_request();
+        concordance_part()._concordance_area->completion_timer()->stop();
+        concordance_part()._concordance_area->cancel_concordance_word_context_preparation();
+        concordance_part()._concordance_area->set_pending_context(std::nullopt);
+        concordance_part()._concordance_area->set_completion_request_id(std::nullopt);
+        concordance_part()._concordance_area->set_cancel_pending(false);
+        concordance_part()._concordance_area->set_queued_search(false);
+        concordance_part()._concordance_area->set_request_active(true);
+        concordance_part()._concordance_area->started_at() = DiagnosticsShared::monotonic_seconds();
+        const int request_id = concordance_part()._concordance_area->next_request();
 
         // A thread left here never started: its request failed while being prepared.
         try {
-            concordance_shared().stop_thread(_concordance_area->search_thread());
+            concordance_shared().stop_thread(concordance_part()._concordance_area->search_thread());
         } catch (...) {
         }
-        _concordance_area->release_search();
+        concordance_part()._concordance_area->release_search();
 
         if (speakers && !speakers->isEmpty() && !speakers->contains(QString())) {
             const QStringList speaker_files = concordance_part().speaker_scope_file_names(*speakers);
@@ -281,7 +281,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
                     &QProgressBar::setValue);
         }
         connect(worker, &veldran::Worker::concordance_request_attributes, this, &Main::receive_concordance_results);
-        _concordance_area->set_search_cancellation(worker->cancellation());
+        concordance_part()._concordance_area->set_search_cancellation(worker->cancellation());
         QThread *thread = veldran::new_analysis_thread(
             worker, &veldran::Worker::run_concordance_safely, this,
             [this](const QString &operation, const QString &error_type, const QVariantList &stack) {
@@ -289,20 +289,20 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
             });
         connect(thread, &QThread::finished, this,
                 veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::finish_concordance_thread));
-        _concordance_area->set_search_thread(thread);
-        _concordance_area->set_search_worker(worker);
+        concordance_part()._concordance_area->set_search_thread(thread);
+        concordance_part()._concordance_area->set_search_worker(worker);
         thread->start();
     } catch (const std::exception &error) {
         // The results on screen belonged to the previous request either way.
         release_shown_concordance_rows(*this);
         // A request that failed while being prepared gives the slot back, or every heavy
         // operation would wait for it until the program restarts.
-        _concordance_area->set_request_active(false);
-        _concordance_area->started_at().reset();
-        const QPointer<QThread> &unstarted = _concordance_area->search_thread();
+        concordance_part()._concordance_area->set_request_active(false);
+        concordance_part()._concordance_area->started_at().reset();
+        const QPointer<QThread> &unstarted = concordance_part()._concordance_area->search_thread();
         if (!unstarted.isNull() && !unstarted->isRunning()) {
             unstarted->deleteLater();
-            _concordance_area->release_search();
+            concordance_part()._concordance_area->release_search();
         }
         if (concordance_page().calm_concordance_progress) {
             concordance_page().calm_concordance_progress->setValue(0);
@@ -375,11 +375,11 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     if (operation != CONCORDANCE_KEY) {
         return;
     }
-    _concordance_area->set_failure_pending(true);
-    _concordance_area->set_request_active(false);
-    _concordance_area->set_completion_request_id(std::nullopt);
+    concordance_part()._concordance_area->set_failure_pending(true);
+    concordance_part()._concordance_area->set_request_active(false);
+    concordance_part()._concordance_area->set_completion_request_id(std::nullopt);
     // A word that waited for this search would keep every later result marked stale.
-    _concordance_area->set_pending_word_token(std::nullopt);
+    concordance_part()._concordance_area->set_pending_word_token(std::nullopt);
     if (!services_shared().heavy_operations_shutting_down() && !concordance_shared()._analyses_shut_down) {
         show_toast(QStringLiteral("VELDRAN could not complete this search. Your corpus and project data were not "
                                   "changed. Please try again."),
@@ -390,16 +390,16 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
 void Main::ConcordancePart::finish_concordance_thread()
 {
     QObject *origin = _window.sender();
-    const QPointer<QThread> &thread = _window._concordance_area->search_thread();
+    const QPointer<QThread> &thread = _concordance_area->search_thread();
     if (origin != nullptr && !thread.isNull() && origin != thread.data()) {
         return;
     }
-    const bool queued_search = _window._concordance_area->queued_search();
-    const bool failed = _window._concordance_area->failure_pending();
-    _window._concordance_area->release_search();
-    _window._concordance_area->set_cancel_pending(false);
-    _window._concordance_area->set_queued_search(false);
-    _window._concordance_area->set_failure_pending(false);
+    const bool queued_search = _concordance_area->queued_search();
+    const bool failed = _concordance_area->failure_pending();
+    _concordance_area->release_search();
+    _concordance_area->set_cancel_pending(false);
+    _concordance_area->set_queued_search(false);
+    _concordance_area->set_failure_pending(false);
     _window.services_shared().finish_heavy_operation(CONCORDANCE_KEY);
     const auto hide_progress = [this] {
         if (_window.concordance_page().calm_concordance_progress) {
@@ -420,14 +420,14 @@ void Main::ConcordancePart::finish_concordance_thread()
                            veldran::window::part_slot(*this, &Main::ConcordancePart::execute_concordance_search));
         return;
     }
-    const std::optional<QString> word = _window._concordance_area->take_pending_word_token();
+    const std::optional<QString> word = _concordance_area->take_pending_word_token();
     if (word && !word->isEmpty()) {
-        _window._concordance_area->set_completion_request_id(std::nullopt);
-        _window._concordance_area->set_request_active(false);
+        _concordance_area->set_completion_request_id(std::nullopt);
+        _concordance_area->set_request_active(false);
         _window.concordance_part().run_word_concordance(word);
         return;
     }
-    const std::optional<QString> context = _window._concordance_area->take_pending_context();
+    const std::optional<QString> context = _concordance_area->take_pending_context();
     if (context && (*context == QLatin1String("words") || *context == QLatin1String("characters"))) {
         _window.update_context_results(context);
     }
@@ -439,8 +439,10 @@ void Main::ConcordancePart::finish_concordance_thread()
 void Main::receive_concordance_results(qint64 request_id, qint64 token_count, double seconds, QObject *result_model)
 {
     auto *model = qobject_cast<QAbstractItemModel *>(result_model);
-    const bool stale = request_id != _concordance_area->request_id() || !_concordance_area->request_active() ||
-                       _concordance_area->cancel_pending() || _concordance_area->pending_word_token().has_value() ||
+    const bool stale = request_id != concordance_part()._concordance_area->request_id() ||
+                       !concordance_part()._concordance_area->request_active() ||
+                       concordance_part()._concordance_area->cancel_pending() ||
+                       concordance_part()._concordance_area->pending_word_token().has_value() ||
                        concordance_shared()._analyses_shut_down;
     if (stale || model == nullptr) {
         if (model != nullptr) {
@@ -491,11 +493,11 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
             model->setParent(table_results_concordance);
         }
         table_results_concordance->setModel(model);
-        _concordance_area->connect_pager_model(model);
+        concordance_part()._concordance_area->connect_pager_model(model);
         apply_model_appearance(model, 2);
         sync_calm_results_actions();
         concordance_shared().reset_concordance_sort_state();
-        _concordance_area->fit_concordance_columns_to_viewport();
+        concordance_part()._concordance_area->fit_concordance_columns_to_viewport();
     } catch (...) {
         enable_updates();
         throw;
@@ -510,10 +512,11 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
         concordance_page().calm_concordance_progress->hide();
         concordance_page().calm_concordance_progress->setValue(0);
     }
-    const double total = _concordance_area->started_at()
-                             ? std::max(0.0, DiagnosticsShared::monotonic_seconds() - *_concordance_area->started_at())
+    const double total = concordance_part()._concordance_area->started_at()
+                             ? std::max(0.0, DiagnosticsShared::monotonic_seconds() -
+                                                 *concordance_part()._concordance_area->started_at())
                              : std::max(0.0, seconds);
-    _concordance_area->started_at().reset();
+    concordance_part()._concordance_area->started_at().reset();
     record_performance(QStringLiteral("Dududividur"), total,
                        {{QStringLiteral("Search worker"), seconds},
                         {QStringLiteral("Publish results"), std::max(0.0, total - seconds)}});
@@ -521,19 +524,19 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
 
 void Main::ConcordancePart::finish_concordance_publication()
 {
-    if (!_window._concordance_area->completion_request_id() ||
-        *_window._concordance_area->completion_request_id() != _window._concordance_area->request_id() ||
-        _window._concordance_area->cancel_pending()) {
+    if (!_concordance_area->completion_request_id() ||
+        *_concordance_area->completion_request_id() != _concordance_area->request_id() ||
+        _concordance_area->cancel_pending()) {
         return;
     }
-    _window._concordance_area->set_completion_request_id(std::nullopt);
-    _window._concordance_area->set_request_active(false);
+    _concordance_area->set_completion_request_id(std::nullopt);
+    _concordance_area->set_request_active(false);
     _window.update_concordance_search_action();
 }
 
 bool Main::ConcordancePart::concordance_request_active()
 {
-    return _window._concordance_area->request_active() || _window.concordance_shared().concordance_search_running();
+    return _concordance_area->request_active() || _window.concordance_shared().concordance_search_running();
 }
 
 // ---- Releasing and clearing ------------------------------------------------------------------------
@@ -580,11 +583,11 @@ void Main::cancel_concordance_browse(bool clear_pending)
         controls().word_list_browse_timer->stop();
     }
     if (clear_pending) {
-        _concordance_area->set_pending_word_token(std::nullopt);
+        concordance_part()._concordance_area->set_pending_word_token(std::nullopt);
     }
-    _concordance_area->next_request();
-    _concordance_area->request_search_cancel();
-    if (const QPointer<QThread> &thread = _concordance_area->search_thread(); !thread.isNull()) {
+    concordance_part()._concordance_area->next_request();
+    concordance_part()._concordance_area->request_search_cancel();
+    if (const QPointer<QThread> &thread = concordance_part()._concordance_area->search_thread(); !thread.isNull()) {
         thread->requestInterruption();
     }
 }
@@ -600,11 +603,11 @@ bool Main::ConcordanceShared::clear_results_conc()
     if (_window.services_shared().heavy_operation_is_queued(clipboard_key)) {
         _window.cancel_queued_heavy_operation(clipboard_key, QStringLiteral("Clipboard addition"));
     }
-    _window._concordance_area->completion_timer()->stop();
-    _window._concordance_area->cancel_concordance_word_context_preparation();
-    _window._concordance_area->set_pending_context(std::nullopt);
-    _window._concordance_area->set_completion_request_id(std::nullopt);
-    _window._concordance_area->set_request_active(false);
+    _window.concordance_part()._concordance_area->completion_timer()->stop();
+    _window.concordance_part()._concordance_area->cancel_concordance_word_context_preparation();
+    _window.concordance_part()._concordance_area->set_pending_context(std::nullopt);
+    _window.concordance_part()._concordance_area->set_completion_request_id(std::nullopt);
+    _window.concordance_part()._concordance_area->set_request_active(false);
     _window.cancel_concordance_browse(true);
     dispose_result_models(_window.table_results_concordance);
     reset_concordance_sort_state();
@@ -654,15 +657,15 @@ void Main::ConcordancePart::reset_conc_screen()
 void Main::ConcordancePart::execute_concordance_search()
 {
     if (_window.concordance_part().concordance_request_active()) {
-        if (_window._concordance_area->cancel_pending()) {
-            _window._concordance_area->set_queued_search(true);
+        if (_concordance_area->cancel_pending()) {
+            _concordance_area->set_queued_search(true);
             _window.update_concordance_search_action();
             return;
         }
         cancel_active_concordance_search(_window);
         return;
     }
-    if (_window._concordance_area->between_markers_active() &&
+    if (_concordance_area->between_markers_active() &&
         !veldran::text_processing::split_marker_query(_window.lineEdit->text())) {
         _window.show_notice(
             QStringLiteral("Between Markers"),
@@ -690,8 +693,8 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
         return;
     }
     const bool running = concordance_part().concordance_request_active();
-    const bool cancelling = _concordance_area->cancel_pending();
-    const bool queued = _concordance_area->queued_search();
+    const bool cancelling = concordance_part()._concordance_area->cancel_pending();
+    const bool queued = concordance_part()._concordance_area->queued_search();
     QString text = QStringLiteral("Search");
     bool enabled = true;
     QString tooltip;
@@ -708,7 +711,7 @@ void Main::update_concordance_search_action(std::optional<bool> has_scope, std::
         text = QStringLiteral("Search queued");
         tooltip = QStringLiteral("Run the latest query when the current task finishes");
     } else {
-        const bool between = _concordance_area->between_markers_active();
+        const bool between = concordance_part()._concordance_area->between_markers_active();
         const bool scope = has_scope.value_or(listview_files_conc->count() > 0);
         const bool query = has_query.value_or(!veldran::py::strip(lineEdit->text()).isEmpty());
         const bool markers = valid_markers.value_or(
@@ -746,7 +749,7 @@ void Main::ConcordancePart::configure_concordance_run()
     connect(_window.btn_add_to_list, &QPushButton::clicked, &_window, [this] { transfer_checked_rows(); });
     connect(_window.btn_export_full_concordance, &QPushButton::clicked, &_window,
             [this] { _window.clipboard_shared().export_all_concordance(); });
-    connect(_window._concordance_area->completion_timer(), &QTimer::timeout, &_window,
+    connect(_concordance_area->completion_timer(), &QTimer::timeout, &_window,
             veldran::window::part_slot(*this, &Main::ConcordancePart::finish_concordance_publication));
     // The page's own arrow is wired where the page builds it.
     connect(_window.concordance_page().btn_scope_details, &QToolButton::clicked, &_window,

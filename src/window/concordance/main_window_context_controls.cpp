@@ -504,21 +504,22 @@ bool Main::update_context_results(const std::optional<QString> &mode)
     }
     const QString unit = concordance_shared().context_mode;
     if (concordance_shared().concordance_search_running()) {
-        _concordance_area->set_pending_context(unit);
+        concordance_part()._concordance_area->set_pending_context(unit);
         return true;
     }
     ConcordanceTableModel *model = concordance_part().concordance_results_model();
     if (model == nullptr) {
         return false;
     }
-    _concordance_area->set_pending_context(std::nullopt);
+    concordance_part()._concordance_area->set_pending_context(std::nullopt);
     if (unit == QLatin1String("characters")) {
-        _concordance_area->cancel_concordance_word_context_preparation();
+        concordance_part()._concordance_area->cancel_concordance_word_context_preparation();
         const bool shown = model->set_context_width(controls().spin_context_chars->value(), std::nullopt);
         table_results_concordance->viewport()->update();
         return shown;
     }
-    return _concordance_area->start_concordance_word_context_preparation(model, controls().spin_context_words->value());
+    return concordance_part()._concordance_area->start_concordance_word_context_preparation(
+        model, controls().spin_context_words->value());
 }
 
 // ---- Outcome of one preparation --------------------------------------------------------------

@@ -94,7 +94,7 @@ void Main::update_search_scope_options(bool reconcile)
         }
     }
     concordance_shared().live_search_scope_mode = mode;
-    _concordance_area->set_live_scope(details, detail_kind);
+    concordance_part()._concordance_area->set_live_scope(details, detail_kind);
 
     if (controls().field_search_scope != nullptr) {
         controls().field_search_scope->setText(ConcordancePart::search_scope_field_text(
@@ -112,7 +112,7 @@ void Main::update_search_scope_options(bool reconcile)
     const bool has_scope = mode == QLatin1String("all") ? listview_files_conc->count() > 0 : !details.isEmpty();
     const QString query = lineEdit->text();
     const bool has_query = !veldran::py::strip(query).isEmpty();
-    const bool valid_markers =
-        !_concordance_area->between_markers_active() || veldran::text_processing::split_marker_query(query).has_value();
+    const bool valid_markers = !concordance_part()._concordance_area->between_markers_active() ||
+                               veldran::text_processing::split_marker_query(query).has_value();
     update_concordance_search_action(has_scope, has_query, valid_markers);
 }

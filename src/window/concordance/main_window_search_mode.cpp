@@ -1,6 +1,7 @@
 // The search mode read from the query (one token, a phrase, or between markers) and the
 // project-wide apostrophe rule with every control that shows it.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
@@ -35,8 +36,8 @@ void Main::update_search_mode(const std::optional<QString> &query)
 {
     const QString text = query ? *query : lineEdit->text();
     const std::array<QRadioButton *, 4> radios{radio_equals, radio_starts_with, radio_ends_with, radio_anywhere};
-    if (_concordance_area->between_markers_active()) {
-        _concordance_area->set_phrase_search_active(false);
+    if (concordance_part()._concordance_area->between_markers_active()) {
+        concordance_part()._concordance_area->set_phrase_search_active(false);
         for (QRadioButton *radio : radios) {
             radio->setEnabled(false);
         }
@@ -67,14 +68,14 @@ void Main::update_search_mode(const std::optional<QString> &query)
     concordance_page().check_keep_apostrophes->setToolTip(APOSTROPHE_TOOLTIP);
 
     const bool phrase = veldran::window::query_is_phrase(text);
-    const bool was_phrase = _concordance_area->phrase_search_active();
-    _concordance_area->set_phrase_search_active(phrase);
+    const bool was_phrase = concordance_part()._concordance_area->phrase_search_active();
+    concordance_part()._concordance_area->set_phrase_search_active(phrase);
     if (phrase) {
         if (!was_phrase) {
-            _concordance_area->set_single_token_match_option(radio_equals);
+            concordance_part()._concordance_area->set_single_token_match_option(radio_equals);
             for (QRadioButton *radio : radios) {
                 if (radio->isChecked()) {
-                    _concordance_area->set_single_token_match_option(radio);
+                    concordance_part()._concordance_area->set_single_token_match_option(radio);
                     break;
                 }
             }
@@ -89,8 +90,8 @@ void Main::update_search_mode(const std::optional<QString> &query)
         for (QRadioButton *radio : radios) {
             radio->setEnabled(true);
         }
-        if (was_phrase && !_concordance_area->single_token_match_option().isNull()) {
-            _concordance_area->single_token_match_option()->setChecked(true);
+        if (was_phrase && !concordance_part()._concordance_area->single_token_match_option().isNull()) {
+            concordance_part()._concordance_area->single_token_match_option()->setChecked(true);
         }
         concordance_page().phrase_search_label->setText(QString());
         controls().check_partial_final_word->setChecked(false);
@@ -101,7 +102,7 @@ void Main::update_search_mode(const std::optional<QString> &query)
 
 void Main::update_phrase_status_label()
 {
-    if (!_concordance_area->phrase_search_active()) {
+    if (!concordance_part()._concordance_area->phrase_search_active()) {
         concordance_page().phrase_search_label->setText(QString());
         return;
     }

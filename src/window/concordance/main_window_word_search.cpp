@@ -117,10 +117,10 @@ void Main::ConcordancePart::run_word_concordance(const std::optional<QString> &t
         return;
     }
     if (_window.concordance_shared().concordance_search_running()) {
-        _window._concordance_area->set_pending_word_token(query);
-        _window._concordance_area->next_request();
+        _concordance_area->set_pending_word_token(query);
+        _concordance_area->next_request();
         // A worker already gone has nothing to cancel; the word still waits.
-        if (auto *worker = qobject_cast<veldran::Worker *>(_window._concordance_area->search_worker().data())) {
+        if (auto *worker = qobject_cast<veldran::Worker *>(_concordance_area->search_worker().data())) {
             worker->cancellation()->request_concordance_cancel();
         }
         return;
@@ -128,14 +128,14 @@ void Main::ConcordancePart::run_word_concordance(const std::optional<QString> &t
     // The last search has ended and only the completion of its publication waits: complete
     // it now, as the end of a thread does for a waiting word, or the search command would
     // take this word for a cancel and clear the results without asking anything.
-    if (_window._concordance_area->completion_request_id() && !_window._concordance_area->cancel_pending()) {
-        _window._concordance_area->set_completion_request_id(std::nullopt);
-        _window._concordance_area->set_request_active(false);
+    if (_concordance_area->completion_request_id() && !_concordance_area->cancel_pending()) {
+        _concordance_area->set_completion_request_id(std::nullopt);
+        _concordance_area->set_request_active(false);
     }
-    _window._concordance_area->set_pending_word_token(std::nullopt);
+    _concordance_area->set_pending_word_token(std::nullopt);
     _window.tabWidget_Concordance->setCurrentWidget(_window.tab_5);
-    _window._concordance_area->set_between_markers_active(false);
-    if (const std::optional<bool> list_case_sensitive = _window._concordance_area->word_list_case_sensitive()) {
+    _concordance_area->set_between_markers_active(false);
+    if (const std::optional<bool> list_case_sensitive = _concordance_area->word_list_case_sensitive()) {
         if (_window.controls().check_case_sensitive) {
             _window.controls().check_case_sensitive->setChecked(*list_case_sensitive);
         }
@@ -147,12 +147,11 @@ void Main::ConcordancePart::run_word_concordance(const std::optional<QString> &t
     _window.update_search_mode(query);
     _window.radio_equals->setChecked(true);
 
-    std::optional<QStringList> files = _window._concordance_area->word_candidate_files(query);
-    std::optional<ConcordanceArea::SpanHint> match_spans = _window._concordance_area->word_match_spans(query);
-    std::optional<ConcordanceArea::SourceCacheHint> source_cache =
-        _window._concordance_area->word_source_cache(match_spans);
-    _window._concordance_area->set_word_hints(std::move(files), std::move(match_spans), std::move(source_cache));
-    const HintFieldsReset reset{[this] { _window._concordance_area->clear_next_concordance_hints(); }};
+    std::optional<QStringList> files = _concordance_area->word_candidate_files(query);
+    std::optional<ConcordanceArea::SpanHint> match_spans = _concordance_area->word_match_spans(query);
+    std::optional<ConcordanceArea::SourceCacheHint> source_cache = _concordance_area->word_source_cache(match_spans);
+    _concordance_area->set_word_hints(std::move(files), std::move(match_spans), std::move(source_cache));
+    const HintFieldsReset reset{[this] { _concordance_area->clear_next_concordance_hints(); }};
     _window.concordance_part().execute_concordance_search();
 }
 
@@ -167,10 +166,12 @@ void Main::ConcordanceShared::activate_sequence_concordance(const QModelIndex &i
     _window.tabWidget_Concordance->setCurrentWidget(_window.tab_5);
     _window.lineEdit->setText(sequence);
     _window.update_search_mode(sequence);
-    std::optional<ConcordanceArea::SpanHint> anchor_spans = _window._concordance_area->sequence_anchor_spans(sequence);
+    std::optional<ConcordanceArea::SpanHint> anchor_spans =
+        _window.concordance_part()._concordance_area->sequence_anchor_spans(sequence);
     std::optional<ConcordanceArea::SourceCacheHint> source_cache =
-        _window._concordance_area->word_source_cache(anchor_spans);
-    _window._concordance_area->set_sequence_hints(std::move(anchor_spans), std::move(source_cache));
-    const HintFieldsReset reset{[this] { _window._concordance_area->clear_next_concordance_hints(); }};
+        _window.concordance_part()._concordance_area->word_source_cache(anchor_spans);
+    _window.concordance_part()._concordance_area->set_sequence_hints(std::move(anchor_spans), std::move(source_cache));
+    const HintFieldsReset reset{
+        [this] { _window.concordance_part()._concordance_area->clear_next_concordance_hints(); }};
     _window.concordance_part().execute_concordance_search();
 }

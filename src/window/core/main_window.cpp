@@ -102,23 +102,23 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
 {
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
-    _services_area = services_part().make_services_area();
-    _housekeeping_area = housekeeping_part().make_housekeeping_area();
-    _sequences_area = sequences_part().make_sequences_area();
-    _statistics_area = statistics_part().make_statistics_area();
-    _diagnostics_area = diagnostics_part().make_diagnostics_area();
-    _menus_area = menus_part().make_menus_area();
-    _project_area = project_part().make_project_area();
-    _word_list_area = word_list_part().make_word_list_area();
-    _concordance_area = concordance_part().make_concordance_area();
-    _transcript_area = transcript_part().make_transcript_area();
-    _clipboard_area = clipboard_part().make_clipboard_area();
-    _import_host = std::make_unique<ImportHostAdapter>(*this);
-    _import_area = std::make_unique<ImportArea>(*_import_host);
+    services_part()._services_area = services_part().make_services_area();
+    housekeeping_part()._housekeeping_area = housekeeping_part().make_housekeeping_area();
+    sequences_part()._sequences_area = sequences_part().make_sequences_area();
+    statistics_part()._statistics_area = statistics_part().make_statistics_area();
+    diagnostics_part()._diagnostics_area = diagnostics_part().make_diagnostics_area();
+    menus_part()._menus_area = menus_part().make_menus_area();
+    project_part()._project_area = project_part().make_project_area();
+    word_list_part()._word_list_area = word_list_part().make_word_list_area();
+    concordance_part()._concordance_area = concordance_part().make_concordance_area();
+    transcript_part()._transcript_area = transcript_part().make_transcript_area();
+    clipboard_part()._clipboard_area = clipboard_part().make_clipboard_area();
+    import_part()._import_host = std::make_unique<ImportHostAdapter>(*this);
+    import_part()._import_area = std::make_unique<ImportArea>(*import_part()._import_host);
     corpus_part().make_corpus_area();
-    _appearance_area = appearance_part().make_appearance_area(std::move(startup_appearance));
-    _settings_area = settings_part().make_settings_area();
-    _shell_area = shell_part().make_shell_area();
+    appearance_part()._appearance_area = appearance_part().make_appearance_area(std::move(startup_appearance));
+    settings_part()._settings_area = settings_part().make_settings_area();
+    shell_part()._shell_area = shell_part().make_shell_area();
 
     setupUi(this);
     // The designer file cannot declare a model; the form's placeholder clipboard model is
@@ -126,7 +126,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     QStandardItemModel *form_clipboard_model = create_legacy_clipboard_model();
     form_clipboard_model->setParent(this);
     table_results_to_export->setModel(form_clipboard_model);
-    _clipboard_area->configure_model();
+    clipboard_part()._clipboard_area->configure_model();
 
     setWindowIcon(veldran_application_icon());
 
@@ -134,18 +134,18 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     services_part().configure_flip_button_prototype();
     // The sidebar before the stable layout: the layout moves the tab widget the filters
     // and order rows were added to.
-    _shell_area->configure_equal_sidebar_tabs();
-    _corpus_area->configure_sidebar_filters();
-    _corpus_area->configure_sidebar_sort_controls();
-    _shell_area->configure_navigation_tabs();
-    _shell_area->configure_stable_layout();
+    shell_part()._shell_area->configure_equal_sidebar_tabs();
+    corpus_part()._corpus_area->configure_sidebar_filters();
+    corpus_part()._corpus_area->configure_sidebar_sort_controls();
+    shell_part()._shell_area->configure_navigation_tabs();
+    shell_part()._shell_area->configure_stable_layout();
     arrange_word_list_header();
-    _import_area->configure_text_editor();
-    _import_area->configure_workspace();
+    import_part()._import_area->configure_text_editor();
+    import_part()._import_area->configure_workspace();
     // Before the appearance and the concordance controls, which style and wire its widgets.
     concordance_part().configure_context_controls();
     transcript_part().configure_file_view_display();
-    _transcript_area->connect_speaker_figures();
+    transcript_part()._transcript_area->connect_speaker_figures();
     connect(_word_index_caches->cleanup_timer(), &QTimer::timeout, this,
             veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::start_analysis_cache_cleanup));
     // The cleanup thread signals; its report reaches the diagnostics on this thread.
@@ -155,13 +155,13 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
         Qt::QueuedConnection);
 
     // The group wording is in place before the toolbar's labels copy the actions' texts.
-    _corpus_area->configure_group_controls();
+    corpus_part()._corpus_area->configure_group_controls();
     services_part().configure_transient_notifications();
     corpus_part().apply_system_font();
-    _shell_area->align_sidebar_list_widths();
+    shell_part()._shell_area->align_sidebar_list_widths();
     appearance_part().configure_appearance();
     Handel_Buttons();
-    _shell_area->capture_final_toolbar_geometry();
+    shell_part()._shell_area->capture_final_toolbar_geometry();
     shell_shared().configure_toolbar_popup_labels();
 
     shell_part().configure_calm_shell();
@@ -175,24 +175,24 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // From here on changes mark the project dirty.
     project_shared()._project_tracking_suspended = false;
     project_part().mark_project_clean();
-    _project_area->configure_recovery();
+    project_part()._project_area->configure_recovery();
 
-    _shell_area->install_window_frame();
+    shell_part()._shell_area->install_window_frame();
     appearance_part().apply_veldran_window_surface();
-    _clipboard_area->configure();
-    _clipboard_area->configure_concordance_context_menu();
-    _corpus_area->configure_file_renaming();
-    _corpus_area->configure_file_context_menu();
-    _corpus_area->configure_speaker_code_controls();
+    clipboard_part()._clipboard_area->configure();
+    clipboard_part()._clipboard_area->configure_concordance_context_menu();
+    corpus_part()._corpus_area->configure_file_renaming();
+    corpus_part()._corpus_area->configure_file_context_menu();
+    corpus_part()._corpus_area->configure_speaker_code_controls();
     // Last: the scan for drop targets sees every widget that accepts drops by now.
-    _corpus_area->configure_file_drop();
+    corpus_part()._corpus_area->configure_file_drop();
     // The menus copy the form's actions the wiring connected, and the strip goes onto the
     // frame; the keyboard navigation and the first appearance then see the strip.
-    _menus_area->configure_native_desktop_menus();
+    menus_part()._menus_area->configure_native_desktop_menus();
     // The menus gave the form's actions their full texts ("New Project"); the legacy
     // toolbar shows the same actions, so its frozen widths are measured again.
-    _shell_area->capture_final_toolbar_geometry();
-    _shell_area->configure_keyboard_navigation();
+    shell_part()._shell_area->capture_final_toolbar_geometry();
+    shell_part()._shell_area->configure_keyboard_navigation();
     apply_appearance(appearance_shared().appearance.appearance_mode, false);
     shell_shared().fit_window_minimum_to_workspaces();
 }
@@ -212,16 +212,36 @@ Main::~Main()
     // The writers use the window's lock and marker sets until they end, and the recovery
     // write calls back into the window.
     concordance_shared().shutdown_word_count_index_cache();
-    _project_area->wait_for_recovery_writer();
+    project_part()._project_area->wait_for_recovery_writer();
     // A running save calls back into the window for its write.
-    _project_area->wait_for_save_writer();
-    _concordance_area->shutdown_concordance_word_context_preparation();
+    project_part()._project_area->wait_for_save_writer();
+    concordance_part()._concordance_area->shutdown_concordance_word_context_preparation();
     // The base class destroys the child widgets after this window's members are gone; what
     // they send on the way (a list's model resetting as the list goes) must reach no slot
     // of it.
     for (QObject *child : findChildren<QObject *>()) {
         disconnect(child, nullptr, this, nullptr);
     }
+    // The areas go before the parts and controls they reach, newest first: the services,
+    // which every other area reaches, last. The word-index caches go before them all.
+    _word_index_caches.reset();
+    settings_part()._settings_area.reset();
+    shell_part()._shell_area.reset();
+    appearance_part()._appearance_area.reset();
+    corpus_part()._corpus_area.reset();
+    import_part()._import_area.reset();
+    import_part()._import_host.reset();
+    clipboard_part()._clipboard_area.reset();
+    transcript_part()._transcript_area.reset();
+    concordance_part()._concordance_area.reset();
+    word_list_part()._word_list_area.reset();
+    project_part()._project_area.reset();
+    menus_part()._menus_area.reset();
+    diagnostics_part()._diagnostics_area.reset();
+    statistics_part()._statistics_area.reset();
+    sequences_part()._sequences_area.reset();
+    housekeeping_part()._housekeeping_area.reset();
+    services_part()._services_area.reset();
 }
 
 Main::AnalysisScope Main::default_active_analysis_scope() { return AnalysisScope(); }

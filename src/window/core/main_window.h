@@ -1,14 +1,12 @@
 #pragma once
 
-// The program's one main window. It joins Qt's main window with the generated form, so
-// every widget, layout and action of the form is a member under its object name, and it
-// holds the shared state of the interface thread that the features read from one another.
-// Declarations are grouped by the area that owns them. State whose name has no leading
-// underscore is read across the window's features and by other classes; the rest belongs
-// to the window's own features and is private.
-//
-// The window calls its own operations.
-// Tests stand in for slow or failing steps by overriding the virtual members.
+// The program's one main window, and the root its areas are composed in. It joins Qt's
+// main window with the generated form, so every widget, layout and action of the form is a
+// member under its object name. Each area folder under src/window keeps what only it uses
+// in its part (<area>/<area>_part.h) and what the other areas read and call in a class of
+// core/ (<area>_shared.h). What stays here are the window's operations, grouped by the area
+// whose code runs them, and the virtual members tests override to stand in for slow or
+// failing steps. The window calls its own operations.
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/concordance_source_record.h"
@@ -61,18 +59,9 @@
 #include <optional>
 #include <vector>
 
-class AppearanceArea;
 class CalmResultsCard;
 class CalmWordListHeader;
-class ClipboardArea;
-class ConcordanceArea;
 struct ConcordancePage;
-class CorpusArea;
-class DiagnosticsArea;
-class HousekeepingArea;
-class ImportArea;
-class MenusArea;
-class ProjectArea;
 class QAbstractItemModel;
 class QAbstractItemView;
 class QCloseEvent;
@@ -90,18 +79,12 @@ class QTableView;
 class QTimer;
 class QToolButton;
 struct QuietGlassControlOptions;
-class SequencesArea;
-class ServicesArea;
-class SettingsArea;
-class ShellArea;
-class StatisticsArea;
 class TranscriptArea;
 struct TranscriptPage;
 class VeldranAccentColourPrompt;
 class VeldranPopupWindow;
 class VeldranTooltipFilter;
 class WordIndexCaches;
-class WordListArea;
 struct WordListPage;
 
 namespace veldran::analysis_index {
@@ -302,9 +285,6 @@ public:
     void refresh_create_group_action();
 
     using SidebarWordEntry = std::pair<QString, std::int64_t>;
-    CorpusArea &corpus_area() { return *_corpus_area; }
-    const CorpusArea &corpus_area() const { return *_corpus_area; }
-    // The application's default font on the window and every widget it holds now.
     static veldran::sidebar::FrequencySortKey sidebar_frequency_sort_key(const QListWidgetItem *item,
                                                                          bool descending = false);
 
@@ -374,14 +354,14 @@ public:
     void schedule_import_clipboard_prefetch();
     void finish_import_clipboard_prefetch();
 
-    // entry/ release smoke test (release_smoke_test.cpp): its state on the window.
+    // The release smoke test's state on the window.
     // Steady-clock seconds at which a running smoke-test import counts as timed out.
     double _release_smoke_deadline = 0.0;
     friend void run_release_smoke_test(Main &window);
     friend void finish_when_ready(Main &window);
 
-    // import/ preparation and speaker-code rules as window operations
-    // (main_window_import_rules.cpp): each forwards to the import pipeline or area.
+    // The preparation and speaker-code rules as window operations: each forwards to the
+    // import pipeline or area.
     // Safe off the interface thread: only the window's clock is read.
     ImportCandidate prepare_import_candidate(const QString &path,
                                              const veldran::CancelEvent *cancel_event = nullptr) const;
@@ -408,10 +388,8 @@ public:
     // with "kind" and that kind's keys) or dropped.
     void mark_corpus_statistics_stale(bool clear = false, const veldran::ordered_json &index_change = {});
 
-    // The area that owns the recovery copies; the operations below hand over to it and
-    // are described there.
-    ProjectArea &project_area() { return *_project_area; }
-    const ProjectArea &project_area() const { return *_project_area; }
+    // The recovery copies are the project area's (project/project_area.h): the operations
+    // below hand over to it and are described there.
     using RecoveryCandidate = veldran::window::RecoveryCandidate;
     using DamagedRecoveryCopy = veldran::window::DamagedRecoveryCopy;
     using RecoveryCandidates = veldran::window::RecoveryCandidates;
@@ -467,8 +445,6 @@ public:
     bool request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
                                  bool replace_queued = false);
     bool cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label = std::nullopt);
-    ServicesArea &services_area() { return *_services_area; }
-    const ServicesArea &services_area() const { return *_services_area; }
 
     // Marks `name` at `stage` as the operation under way outside the heavy-operation queue,
     // so that a crash report names it; finishing it records it as the last action. The
@@ -535,10 +511,8 @@ public:
     using PromptAnswerer = std::function<void(VeldranPopupWindow &)>;
 
     // ---- diagnostics/: crash reports ------------------------------------------------------------
-    // The area that owns the session and the report sends; the operations below hand over
-    // to it and are described there.
-    DiagnosticsArea &diagnostics_area() { return *_diagnostics_area; }
-    const DiagnosticsArea &diagnostics_area() const { return *_diagnostics_area; }
+    // The crash session and the report sends are the diagnostics area's: the operations
+    // below hand over to it and are described there.
     static QString crash_diagnostics_directory();
     static QString crash_diagnostics_session_marker();
     static QString _safe_crash_report_time();
@@ -607,7 +581,6 @@ public:
                         std::optional<bool> include_comments = std::nullopt,
                         std::optional<ConcordanceSearchOptions> search_options = std::nullopt,
                         bool _heavy_claimed = false);
-    // The end of a search thread: frees the slot and runs what waited for it.
     Q_SLOT void handle_analysis_worker_failure(const QString &operation, const QString &error_type,
                                                const QVariantList &stack);
     Q_SLOT void receive_concordance_results(qint64 request_id, qint64 token_count, double seconds,
@@ -632,7 +605,7 @@ public:
     static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
     static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
 
-    // word_list/ type-ahead keys as window operations (main_window_word_list_typeahead_rules.cpp)
+    // The word list's type-ahead keys as window operations.
     static QString normalized_word_list_typeahead_text(const QString &value);
     // Over code points: a character beyond the BMP is one edit.
     static int word_list_typeahead_edit_distance(const QString &left, const QString &right);
@@ -652,10 +625,8 @@ public:
     void refresh_calm_context_width_button();
     void set_calm_context_popover_mode(const QString &mode, bool focus_value = true);
 
-    // The area that owns the concordance state; the operations below hand over to it.
+    // The page's controls that only the concordance reads.
     ConcordancePage &concordance_page() const;
-    // Wires the results table's header, selection, context menu and filter; once, after
-    // the page is built.
     void concordance_column_resized();
     static veldran::window::ColumnWidths scaled_concordance_column_widths(
         const veldran::window::ColumnProportions &proportions, int available_width);
@@ -676,10 +647,7 @@ public:
     bool _word_list_frequency_descending = true;
     QPointer<CalmWordListHeader> calm_word_list_header;
 
-    // The area that owns the run's state, its timing and the page's own controls; the
-    // operations below hand over to it.
-    WordListArea &word_list_area() { return *_word_list_area; }
-    const WordListArea &word_list_area() const { return *_word_list_area; }
+    // The page's controls that only the word list reads.
     WordListPage &word_list_page() const;
 
     void arrange_word_list_header();
@@ -726,11 +694,6 @@ public:
     using SequenceGenerationScope = veldran::window::SequenceGenerationScope;
     using SequenceRequest = veldran::window::SequenceRequest;
 
-    // The area that owns the run's state and timing; the operations below hand over to it.
-    SequencesArea &sequences_area() { return *_sequences_area; }
-    const SequencesArea &sequences_area() const { return *_sequences_area; }
-    class SequencesHostAdapter;
-
     void mark_sequence_generation_stale();
     // Returns true when a run started or waits in the queue, false for an empty corpus,
     // none when the click was ignored, cancelled a run or withdrew a waiting one.
@@ -767,7 +730,6 @@ public:
     // Builds the run's worker; a test subclass may hand out one it controls.
     virtual veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows,
                                                                           int revision, bool keep_apostrophe_forms);
-    class StatisticsHostAdapter;
 
     // ---- transcript/: the Transcript workspace and text commands --------------------------------
     // Where a result's hit lies (TranscriptArea).
@@ -790,7 +752,6 @@ public:
     // text best matches `left_context`; none when the token does not occur.
     static std::optional<int> matching_token_offset(const QString &line_text, const QString &token,
                                                     const QString &left_context = QString());
-    // The non-overlapping matches of `query` in `text`, as UTF-16 (start, end) pairs.
     void update_file_view_search_matches();
     void apply_file_view_highlights(bool scroll_to_current = false);
 
@@ -846,8 +807,6 @@ public:
     virtual QString choose_save_file(const QString &title, const QString &path, const QString &filter,
                                      bool confirm_overwrite = true);
 
-    ClipboardArea &clipboard_area() { return *_clipboard_area; }
-    const ClipboardArea &clipboard_area() const { return *_clipboard_area; }
     Q_SLOT void update_clipboard(veldran::models::ClipboardTableModel *target_model, bool refresh_appearance = true);
     void update_calm_clipboard_count();
     void update_clipboard_empty_state();
@@ -911,9 +870,8 @@ public:
     // The surface roles of the window's style; `light` none follows the effective mode.
     veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const override;
 
-    // appearance/ colour rules, icons and style sheets as window operations
-    // (main_window_appearance_rules.cpp): each forwards to the appearance layer. The
-    // static blend_colors comes from ShellOwner.
+    // The colour rules, icons and style sheets as window operations: each forwards to the
+    // appearance layer. The static blend_colors comes from ShellOwner.
     static std::optional<QString> normalize_custom_accent(const QVariant &value);
     static std::optional<QString> normalize_custom_accent(const QString &value);
     static QString normalize_visual_style(const QVariant &value);
@@ -954,8 +912,6 @@ public:
     // cell by cell.
     void apply_model_appearance(QAbstractItemModel *model, std::optional<int> token_column = std::nullopt);
     void update_matched_token_highlighting();
-    // What the appearance area keeps and other features read (AppearanceArea).
-    SettingsArea &settings_area() { return *_settings_area; }
 
     // ---- settings/: the Settings prompt ---------------------------------------------------------
     std::optional<SettingsChoice> accent_color_dialog_choice(
@@ -992,10 +948,8 @@ public:
     std::optional<LocalDataClearingReport> show_clear_local_research_data_prompt(
         SettingsPromptAccess *settings_dialog = nullptr);
 
-    // The area that owns the update check and the offer; the operations below hand over
-    // to it and are described there.
-    HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
-    const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
+    // The update check and the offer are the housekeeping area's: the operations below
+    // hand over to it and are described there.
     bool automatic_update_check_is_due(std::optional<double> now = std::nullopt) const;
     void remember_update_check_time(std::optional<double> checked_at = std::nullopt);
     bool check_for_updates(bool checked = false);
@@ -1018,11 +972,8 @@ public:
     void show_appearance_menu(bool checked = false);
     void show_check_formatting_menu(bool checked = false);
 
-    // Widgets the Tab route and the keyboard set-up reach, set where their features build
-    // them during construction.
     static void _set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index);
 
-    ShellArea &shell_area() { return *_shell_area; }
     int workspace_tab_for_key(const std::optional<QString> &key, int fallback = 0) const;
     // The sidebar and the displayed page get the cached workspace sheet with their root
     // rule and page sheet; unless `force`, a root whose sheet already equals it is left.
@@ -1031,9 +982,6 @@ public:
     void _apply_current_calm_workspace_theme_qss(bool force = false, bool pages_themed_after = false);
 
     // ---- menus/: desktop menus and help ---------------------------------------------------------
-    // The area that owns the menus and their commands; the operations below hand over to it.
-    MenusArea &menus_area() { return *_menus_area; }
-    const MenusArea &menus_area() const { return *_menus_area; }
 
     using WindowsMenuStripOptions = veldran::window::WindowsMenuStripOptions;
     void configure_windows_menu_strip(const WindowsMenuStripOptions &options);
@@ -1104,34 +1052,6 @@ private:
     // The areas' own classes, each reaching the window through its host adapter. The
     // services are made first and go last: every other area reaches them.
     class ImportHostAdapter;
-    std::unique_ptr<ServicesArea> _services_area;
-    std::unique_ptr<HousekeepingArea> _housekeeping_area;
-    std::unique_ptr<SequencesArea> _sequences_area;
-    std::unique_ptr<StatisticsArea> _statistics_area;
-    std::unique_ptr<DiagnosticsArea> _diagnostics_area;
-    std::unique_ptr<MenusArea> _menus_area;
-    std::unique_ptr<ProjectArea> _project_area;
-    std::unique_ptr<WordListArea> _word_list_area;
-    std::unique_ptr<ConcordanceArea> _concordance_area;
-    std::unique_ptr<TranscriptArea> _transcript_area;
-    std::unique_ptr<ClipboardArea> _clipboard_area;
-    std::unique_ptr<ImportHostAdapter> _import_host;
-    std::unique_ptr<ImportArea> _import_area;
-    std::unique_ptr<CorpusArea> _corpus_area;
-    std::unique_ptr<AppearanceArea> _appearance_area;
-    std::unique_ptr<ShellArea> _shell_area;
-    std::unique_ptr<SettingsArea> _settings_area;
-    class ClipboardHostAdapter;
-    class ConcordanceHostAdapter;
-    class CorpusHostAdapter;
-    class DiagnosticsHostAdapter;
-    class HousekeepingHostAdapter;
-    class MenusHostAdapter;
-    class ProjectHostAdapter;
-    class ServicesHostAdapter;
-    class ShellHostAdapter;
-    class TranscriptHostAdapter;
-    class WordListHostAdapter;
 
     // What the crash snapshot reads of the running work, the workspace state's entries
     // (which read and set controls of every workspace) and the project commands' own steps.

@@ -3,14 +3,22 @@
 // recorded and the later ones still run, because they stop threads that would otherwise
 // outlive the window and delete the clipboard store, which holds research data.
 
+#include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
 #include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
+#include "window/diagnostics/diagnostics_part.h"
+#include "window/import/import_part.h"
+#include "window/menus/menus_part.h"
 #include "window/project/project_part.h"
+#include "window/sequences/sequences_part.h"
 #include "window/services/services_part.h"
+#include "window/shell/shell_part.h"
+#include "window/statistics/statistics_part.h"
+#include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_part.h"
 
 #include "models/clipboard_add_job.h"
@@ -81,18 +89,20 @@ void Main::closeEvent(QCloseEvent *event)
     window_closing().run_close_step("shut_down_heavy_operation_queue",
                                     [this] { services_part().shut_down_heavy_operation_queue(); });
     window_closing().run_close_step("csv_export_job", [this] {
-        if (auto *job = qobject_cast<veldran::models::CsvExportJob *>(_clipboard_area->csv_export_job())) {
+        if (auto *job =
+                qobject_cast<veldran::models::CsvExportJob *>(clipboard_part()._clipboard_area->csv_export_job())) {
             job->cancel(false);
         }
     });
     window_closing().run_close_step("statistics_export_job", [this] {
         // Waits for the writer's thread, so nothing is destroyed while it runs.
-        if (auto *job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(_statistics_area->export_job())) {
+        if (auto *job = qobject_cast<veldran::StatisticsWorkbookExportJob *>(
+                statistics_part()._statistics_area->export_job())) {
             job->shutdown();
         }
     });
     window_closing().run_close_step("clipboard_add_job", [this] {
-        if (veldran::models::ClipboardAddJob *job = _clipboard_area->add_job()) {
+        if (veldran::models::ClipboardAddJob *job = clipboard_part()._clipboard_area->add_job()) {
             job->cancel(false);
         }
     });
@@ -107,7 +117,7 @@ void Main::closeEvent(QCloseEvent *event)
     });
     window_closing().run_close_step("flush_concordance_column_save", [this] {
         // A column resized just before closing is saved now, not after the delay.
-        _concordance_area->flush_concordance_column_save();
+        concordance_part()._concordance_area->flush_concordance_column_save();
     });
     window_closing().run_close_step("shutdown_runtime_services",
                                     [this] { window_closing().shutdown_runtime_services(); });
@@ -123,35 +133,39 @@ void Main::closeEvent(QCloseEvent *event)
 
 void Main::WindowClosing::shutdown_runtime_services()
 {
-    run_close_step("shutdown_file_import_job", [this] { _window._import_area->shutdown_file_import_job(); });
-    run_close_step("remove_shell_event_filters", [this] { _window._shell_area->remove_shell_event_filters(); });
+    run_close_step("shutdown_file_import_job",
+                   [this] { _window.import_part()._import_area->shutdown_file_import_job(); });
+    run_close_step("remove_shell_event_filters",
+                   [this] { _window.shell_part()._shell_area->remove_shell_event_filters(); });
     run_close_step("hide_transient_notification", [this] { _window.services_part().hide_transient_notification(); });
     run_close_step("shutdown_recovery", [this] { _window.project_part().shutdown_recovery(); });
     run_close_step("shutdown_update_checker", [this] { _window.shutdown_update_checker(); });
     run_close_step("shutdown_crash_report_sender",
-                   [this] { _window._diagnostics_area->shutdown_crash_report_sender(); });
-    run_close_step("shutdown_native_desktop_menus", [this] { _window._menus_area->shutdown_native_desktop_menus(); });
+                   [this] { _window.diagnostics_part()._diagnostics_area->shutdown_crash_report_sender(); });
+    run_close_step("shutdown_native_desktop_menus",
+                   [this] { _window.menus_part()._menus_area->shutdown_native_desktop_menus(); });
     run_close_step("shutdown_analysis_cache_cleanup",
                    [this] { _window.concordance_part().shutdown_analysis_cache_cleanup(); });
     run_close_step("shutdown_word_count_index_cache",
                    [this] { _window.concordance_shared().shutdown_word_count_index_cache(); });
     run_close_step("shutdown_speaker_tooltip_statistics",
-                   [this] { _window._transcript_area->shutdown_speaker_figures(); });
-    run_close_step("shutdown_concordance_word_context_preparation",
-                   [this] { _window._concordance_area->shutdown_concordance_word_context_preparation(); });
+                   [this] { _window.transcript_part()._transcript_area->shutdown_speaker_figures(); });
+    run_close_step("shutdown_concordance_word_context_preparation", [this] {
+        _window.concordance_part()._concordance_area->shutdown_concordance_word_context_preparation();
+    });
 }
 
 void Main::WindowClosing::shutdown_running_analyses()
 {
     _window.concordance_shared()._analyses_shut_down = true;
-    _window._transcript_area->shutdown_load_threads();
+    _window.transcript_part()._transcript_area->shutdown_load_threads();
     _window.word_list_part().shutdown_word_list_run();
-    _window._concordance_area->request_search_cancel();
-    _window._sequences_area->request_worker_cancel();
+    _window.concordance_part()._concordance_area->request_search_cancel();
+    _window.sequences_part()._sequences_area->request_worker_cancel();
     // The statistics scan looks for the interruption between lines.
-    const std::vector<QPointer<QThread>> threads{_window._concordance_area->search_thread(),
-                                                 _window._sequences_area->thread(),
-                                                 _window._statistics_area->run_thread()};
+    const std::vector<QPointer<QThread>> threads{_window.concordance_part()._concordance_area->search_thread(),
+                                                 _window.sequences_part()._sequences_area->thread(),
+                                                 _window.statistics_part()._statistics_area->run_thread()};
     for (const QPointer<QThread> &thread : threads) {
         if (!thread.isNull()) {
             thread->requestInterruption();

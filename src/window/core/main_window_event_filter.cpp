@@ -3,6 +3,7 @@
 // identity (or the event's type) before doing any work, and the order of the steps decides
 // which of two interested steps sees an event first.
 
+#include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/event_filter_steps.h"
@@ -10,8 +11,10 @@
 #include "window/core/shared_controls.h"
 #include "window/core/shell_shared.h"
 #include "window/core/word_list_shared.h"
+#include "window/corpus/corpus_part.h"
 #include "window/sequences/sequences_part.h"
 #include "window/services/services_part.h"
+#include "window/shell/shell_part.h"
 #include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_part.h"
@@ -78,24 +81,24 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
     // Keyboard in the context popover and the roving button groups.
     if (type == QEvent::KeyPress) {
         if (event_filter_steps().filter_popover_escape(watched, event) ||
-            _shell_area->filter_sidebar_button_keys(watched, event) ||
-            _shell_area->filter_context_unit_keys(watched, event)) {
+            shell_part()._shell_area->filter_sidebar_button_keys(watched, event) ||
+            shell_part()._shell_area->filter_context_unit_keys(watched, event)) {
             return true;
         }
     }
 
     if (type == QEvent::Resize) {
         if (controls().sequence_table != nullptr && watched == viewport_of(controls().sequence_table)) {
-            QTimer::singleShot(0, this, [this] { _sequences_area->position_empty_label(); });
+            QTimer::singleShot(0, this, [this] { sequences_part()._sequences_area->position_empty_label(); });
         }
         if (watched == table_results_concordance || watched == viewport_of(table_results_concordance)) {
-            _concordance_area->schedule_concordance_column_fit();
+            concordance_part()._concordance_area->schedule_concordance_column_fit();
         }
         if (same(watched, sequences_part().calm_sequences_rules)) {
-            _sequences_area->position_progress();
+            sequences_part()._sequences_area->position_progress();
         }
         if (same(watched, statistics_part().calm_statistics_card)) {
-            _statistics_area->position_progress();
+            statistics_part()._statistics_area->position_progress();
         }
         if (same(watched, controls().calm_active_selection_card)) {
             concordance_shared().update_active_selection_block();
@@ -105,12 +108,12 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         }
     }
 
-    if (_corpus_area->filter_navigator_card_event(watched, event) ||
-        _corpus_area->filter_import_editor_drop_event(watched, event)) {
+    if (corpus_part()._corpus_area->filter_navigator_card_event(watched, event) ||
+        corpus_part()._corpus_area->filter_import_editor_drop_event(watched, event)) {
         return true;
     }
 
-    if (_word_list_area->filter_minimum_frequency_return(watched, event)) {
+    if (word_list_part()._word_list_area->filter_minimum_frequency_return(watched, event)) {
         return true;
     }
 
@@ -119,23 +122,24 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
             concordance_part().position_calm_query_clear_button();
         }
         if (same(watched, concordance_page().calm_results_actions)) {
-            _concordance_area->position_progress();
+            concordance_part()._concordance_area->position_progress();
         }
     }
 
     event_filter_steps().filter_query_focus(watched, event);
-    if (same(watched, _concordance_area->header_viewport()) && _concordance_area->filter_header_event(event)) {
+    if (same(watched, concordance_part()._concordance_area->header_viewport()) &&
+        concordance_part()._concordance_area->filter_header_event(event)) {
         return true;
     }
 
-    if (_word_list_area->filter_scope_label(watched, event)) {
+    if (word_list_part()._word_list_area->filter_scope_label(watched, event)) {
         return true;
     }
     if (type == QEvent::ToolTip) {
         apply_tooltip_appearance();
     }
     if (auto *button = qobject_cast<QToolButton *>(watched)) {
-        _shell_area->filter_toolbar_event(button, event);
+        shell_part()._shell_area->filter_toolbar_event(button, event);
     }
     event_filter_steps().filter_central_resize(watched, event);
 
@@ -144,11 +148,11 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
     }
     if (type == QEvent::Resize) {
         if (table_results_to_export != nullptr && watched == table_results_to_export->viewport()) {
-            _clipboard_area->position_empty_label();
-            _clipboard_area->update_gutter_width();
+            clipboard_part()._clipboard_area->position_empty_label();
+            clipboard_part()._clipboard_area->update_gutter_width();
         }
         if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport()) {
-            _word_list_area->position_empty_label();
+            word_list_part()._word_list_area->position_empty_label();
         }
     }
     if (event_filter_steps().filter_clipboard_delete(watched, event) ||
@@ -157,8 +161,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     event_filter_steps().filter_popover_states(watched, event);
-    if (_corpus_area->filter_text_file_delete(watched, event) ||
-        _corpus_area->filter_project_corpus_drop_event(watched, event)) {
+    if (corpus_part()._corpus_area->filter_text_file_delete(watched, event) ||
+        corpus_part()._corpus_area->filter_project_corpus_drop_event(watched, event)) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -224,16 +228,17 @@ bool Main::EventFilterSteps::filter_concordance_table_keys(QObject *watched, QEv
     const int key = key_event->key();
     bool handled = false;
     if (is_return(key)) {
-        handled = _window._clipboard_area->open_current_concordance_result();
+        handled = _window.clipboard_part()._clipboard_area->open_current_concordance_result();
     } else if (key == Qt::Key_Space) {
-        handled = _window._clipboard_area->toggle_selected_concordance_checks() != 0;
+        handled = _window.clipboard_part()._clipboard_area->toggle_selected_concordance_checks() != 0;
     } else if (key == Qt::Key_Escape) {
         _window.table_results_concordance->clearSelection();
         handled = true;
     } else if (key_event->matches(QKeySequence::SelectAll)) {
         handled = _window.concordance_shared().select_all_concordance_results();
     } else if (key_event->matches(QKeySequence::Copy)) {
-        handled = _window._clipboard_area->copy_concordance_rows(_window._clipboard_area->concordance_selected_rows());
+        handled = _window.clipboard_part()._clipboard_area->copy_concordance_rows(
+            _window.clipboard_part()._clipboard_area->concordance_selected_rows());
     }
     // A key nothing handled keeps the table's own behaviour.
     return handled && consume(event);
@@ -250,7 +255,7 @@ bool Main::EventFilterSteps::filter_clipboard_delete(QObject *watched, QEvent *e
         _window.tabWidget_Concordance->currentWidget() != _window.tab_2) {
         return false;
     }
-    _window._clipboard_area->delete_selected_rows();
+    _window.clipboard_part()._clipboard_area->delete_selected_rows();
     return consume(event);
 }
 

@@ -2,6 +2,7 @@
 // Each write is synced at once: the next start-up reads them before any window exists.
 
 #include "window/core/main_window.h"
+#include "window/housekeeping/housekeeping_part.h"
 #include "window/settings/settings_part.h"
 
 #include "window/housekeeping/housekeeping_area.h"
@@ -45,6 +46,6 @@ bool Main::automatic_update_checks_enabled() const { return stored_option(AUTOMA
 void Main::set_automatic_update_checks_enabled(bool enabled)
 {
     store_option(AUTOMATIC_UPDATE_CHECK_KEY, enabled);
-    _housekeeping_area->refresh_update_check_action_enabled();
+    housekeeping_part()._housekeeping_area->refresh_update_check_action_enabled();
     QTimer::singleShot(0, this, &Main::refresh_calm_update_actions);
 }

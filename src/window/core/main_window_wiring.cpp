@@ -11,6 +11,7 @@
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/corpus/corpus_part.h"
+#include "window/import/import_part.h"
 #include "window/menus/menus_part.h"
 #include "window/shell/shell_part.h"
 #include "window/transcript/transcript_part.h"
@@ -57,17 +58,17 @@ void Main::Handel_Buttons()
 
     // Window and file actions; the form has two actions of several commands.
     connect(actionHide_Veldran, &QAction::triggered, this, &QWidget::hide);
-    connect(actionAdd_Text_File, &QAction::triggered, this, [this] { _import_area->upload_files(); });
+    connect(actionAdd_Text_File, &QAction::triggered, this, [this] { import_part()._import_area->upload_files(); });
     connect(actionQuit_2, &QAction::triggered, this, &Main::quit_app);
     connect(actionMinimize, &QAction::triggered, this, &QWidget::showMinimized);
     connect(actionMaximize, &QAction::triggered, this, &QWidget::showMaximized);
-    connect(actionAdd_File, &QAction::triggered, this, [this] { _import_area->upload_files(); });
+    connect(actionAdd_File, &QAction::triggered, this, [this] { import_part()._import_area->upload_files(); });
     // Delete and Backspace act through the event filter, per list and page; a shortcut
     // would delete text files from any page.
     actionDelete->setShortcut(QKeySequence());
     actionDelete_Merge->setShortcut(QKeySequence());
     connect(actionDelete, &QAction::triggered, this, [this] { corpus_part().delete_selected_items(); });
-    connect(actionDelete_All, &QAction::triggered, this, [this] { _corpus_area->delete_all_texts(); });
+    connect(actionDelete_All, &QAction::triggered, this, [this] { corpus_part()._corpus_area->delete_all_texts(); });
     connect(actionQuit, &QAction::triggered, this, &Main::quit_app);
     connect(shell_part().action_check_selected_formatting, &QAction::triggered, this,
             [this] { transcript_shared().check_selected_corpus_formatting(); });
@@ -89,17 +90,18 @@ void Main::Handel_Buttons()
     // only on the columns that have an order; the filter keeps the other headings' clicks
     // from reaching the header.
     QHeaderView *header = table_results_concordance->horizontalHeader();
-    _concordance_area->set_sortable_columns({0, 2, 4, 5});
+    concordance_part()._concordance_area->set_sortable_columns({0, 2, 4, 5});
     header->setSectionsClickable(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
     header->setMinimumHeight(header->fontMetrics().height() + 8);
     table_results_concordance->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    _concordance_area->set_header_viewport(header->viewport());
+    concordance_part()._concordance_area->set_header_viewport(header->viewport());
     header->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionClicked, this,
-            [this](int column) { _concordance_area->sort_by_header(column); });
-    connect(btn_check_boxes_results, &QPushButton::clicked, this, [this] { _concordance_area->toggle_all_checks(); });
+            [this](int column) { concordance_part()._concordance_area->sort_by_header(column); });
+    connect(btn_check_boxes_results, &QPushButton::clicked, this,
+            [this] { concordance_part()._concordance_area->toggle_all_checks(); });
     connect(btn_export_results, &QPushButton::clicked, this,
             veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::export_conc_results));
 
@@ -111,8 +113,9 @@ void Main::Handel_Buttons()
     // Changes of the minimum frequency in a burst apply the filters once.
     QTimer *minimum_filter_timer = make_timer(true, WordListArea::WORD_LIST_MINIMUM_FILTER_DELAY_MS);
     word_list_page().word_list_minimum_filter_timer = minimum_filter_timer;
-    connect(minimum_filter_timer, &QTimer::timeout, this, [this] { _word_list_area->apply_pending_minimum_filter(); });
-    _word_list_area->pending_minimum_frequency().reset();
+    connect(minimum_filter_timer, &QTimer::timeout, this,
+            [this] { word_list_part()._word_list_area->apply_pending_minimum_filter(); });
+    word_list_part()._word_list_area->pending_minimum_frequency().reset();
 
     tableWidget_word_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tableWidget_word_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -144,7 +147,8 @@ void Main::Handel_Buttons()
     listview_lateral_wordlist->installEventFilter(this);
     listview_lateral_wordlist->viewport()->installEventFilter(this);
 
-    connect(btn_import_clear, &QPushButton::clicked, this, [this] { _import_area->clear_imported_text(); });
+    connect(btn_import_clear, &QPushButton::clicked, this,
+            [this] { import_part()._import_area->clear_imported_text(); });
     connect(btn_import_text, &QPushButton::clicked, this, [this](bool checked) { start_pasted_import(checked); });
     connect(lineEdit_FileName, &QLineEdit::returnPressed, this, [this] { start_pasted_import(); });
 

@@ -8,11 +8,15 @@
 #include "window/core/window_part.h"
 #include "window/corpus/corpus_host.h"
 
+class CorpusArea;
+
 class CorpusHost;
 
 class Main::CorpusPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     // The application's default font on the window and every widget it holds now.
     void apply_system_font();
@@ -22,7 +26,11 @@ public:
     void delete_selected_items();
     void make_corpus_area();
 
+    CorpusArea &corpus_area() { return *_corpus_area; }
+    std::unique_ptr<CorpusArea> _corpus_area;
+
 private:
     // Before the area, which it outlives.
     std::unique_ptr<CorpusHost> _corpus_host;
+    const CorpusArea &corpus_area() const { return *_corpus_area; }
 };

@@ -27,9 +27,9 @@
 
 namespace sb = veldran::sidebar;
 
-class Main::CorpusHostAdapter final : public CorpusHost {
+class Main::CorpusPart::HostAdapter final : public CorpusHost {
 public:
-    explicit CorpusHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     Ui_MainWindow &corpus_form() override { return _window; }
     std::optional<std::vector<SidebarWordEntry>> word_list_sidebar_entries(const QString &mode) const override
@@ -118,63 +118,66 @@ private:
 
 void Main::CorpusPart::make_corpus_area()
 {
-    _corpus_host = std::make_unique<CorpusHostAdapter>(_window);
-    _window._corpus_area = std::make_unique<CorpusArea>(_window, *_corpus_host);
+    _corpus_host = std::make_unique<HostAdapter>(_window);
+    _corpus_area = std::make_unique<CorpusArea>(_window, *_corpus_host);
 }
 
 void Main::CorpusShared::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
 {
-    _window._corpus_area->fill_sidebar_list(view, fill);
+    _window.corpus_part()._corpus_area->fill_sidebar_list(view, fill);
 }
 
 std::optional<bool> Main::CorpusShared::set_sidebar_sort_mode(QListWidget *view, const QString &mode)
 {
-    return _window._corpus_area->set_sidebar_sort_mode(view, mode);
+    return _window.corpus_part()._corpus_area->set_sidebar_sort_mode(view, mode);
 }
 
 const QList<QPointer<ScopeLineEdit>> &Main::CorpusShared::sidebar_filter_edits() const
 {
-    return _window._corpus_area->filter_edits();
+    return _window.corpus_part()._corpus_area->filter_edits();
 }
 
 const QList<QPointer<QFrame>> &Main::CorpusShared::sidebar_sort_rows() const
 {
-    return _window._corpus_area->sort_rows();
+    return _window.corpus_part()._corpus_area->sort_rows();
 }
 
 const QList<QPointer<QAbstractButton>> &Main::CorpusShared::sidebar_sort_buttons() const
 {
-    return _window._corpus_area->sort_buttons();
+    return _window.corpus_part()._corpus_area->sort_buttons();
 }
 
 ScopeLineEdit *Main::CorpusShared::sidebar_filter_for(QListWidget *view) const
 {
-    return _window._corpus_area->filter_for(view);
+    return _window.corpus_part()._corpus_area->filter_for(view);
 }
 
 QPushButton *Main::CorpusShared::sidebar_sort_button_for(QListWidget *view) const
 {
-    return _window._corpus_area->sort_button_for(view);
+    return _window.corpus_part()._corpus_area->sort_button_for(view);
 }
 
 QLabel *Main::CorpusShared::sidebar_sort_label_for(QListWidget *view) const
 {
-    return _window._corpus_area->sort_label_for(view);
+    return _window.corpus_part()._corpus_area->sort_label_for(view);
 }
 
 QString Main::CorpusShared::sidebar_sort_mode(QListWidget *view, const QString &fallback) const
 {
-    return _window._corpus_area->sort_mode(view, fallback);
+    return _window.corpus_part()._corpus_area->sort_mode(view, fallback);
 }
 
 QStringList Main::dropped_local_files(const QMimeData *mime_data) { return CorpusArea::dropped_local_files(mime_data); }
 
-void Main::show_corpus_drop_overlay(const QString &message) { _corpus_area->show_corpus_drop_overlay(message); }
+void Main::show_corpus_drop_overlay(const QString &message)
+{
+    corpus_part()._corpus_area->show_corpus_drop_overlay(message);
+}
 
 QListWidgetItem *Main::add_merge_item(QListWidget *list_widget, const QStringList &members, const QString &name,
                                       const std::optional<QString> &kind, const std::optional<QString> &group_id)
 {
-    return _corpus_area->add_merge_item(list_widget, members, name, kind, group_id);
+    return corpus_part()._corpus_area->add_merge_item(list_widget, members, name, kind, group_id);
 }
 
 QStringList Main::CorpusShared::merge_item_members(const QListWidgetItem *item)
@@ -186,13 +189,13 @@ QString Main::CorpusShared::group_item_name(const QListWidgetItem *item) { retur
 
 QString Main::CorpusShared::group_item_kind(const QListWidgetItem *item) const
 {
-    return _window._corpus_area->group_item_kind(item);
+    return _window.corpus_part()._corpus_area->group_item_kind(item);
 }
 
 QString Main::merge_item_text(const QStringList &members, const QString &name, const QString &kind,
                               const QListWidgetItem *item) const
 {
-    return _corpus_area->merge_item_text(members, name, kind, item);
+    return corpus_part()._corpus_area->merge_item_text(members, name, kind, item);
 }
 
 QString Main::compact_group_preview(const QStringList &members) { return CorpusArea::compact_group_preview(members); }
@@ -201,32 +204,38 @@ QString Main::group_count_text(const QString &kind, int count) { return CorpusAr
 
 void Main::CorpusShared::update_group_item_display(QListWidgetItem *item)
 {
-    _window._corpus_area->update_group_item_display(item);
+    _window.corpus_part()._corpus_area->update_group_item_display(item);
 }
 
 QListWidgetItem *Main::find_group_by_members(QListWidget *list_widget, const QStringList &members,
                                              const QListWidgetItem *exclude) const
 {
-    return _corpus_area->find_group_by_members(list_widget, members, exclude);
+    return corpus_part()._corpus_area->find_group_by_members(list_widget, members, exclude);
 }
 
 std::optional<QString> Main::validate_group_name(const QString &name, const QListWidgetItem *exclude) const
 {
-    return _corpus_area->validate_group_name(name, exclude);
+    return corpus_part()._corpus_area->validate_group_name(name, exclude);
 }
 
-void Main::rename_group_item(QListWidgetItem *item) { _corpus_area->rename_group_item(item); }
+void Main::rename_group_item(QListWidgetItem *item) { corpus_part()._corpus_area->rename_group_item(item); }
 
 void Main::CorpusShared::retain_available_merge_members(QListWidget *list, const QStringList &available)
 {
-    _window._corpus_area->retain_available_merge_members(list, available);
+    _window.corpus_part()._corpus_area->retain_available_merge_members(list, available);
 }
 
-void Main::refresh_create_group_action() { _corpus_area->refresh_create_group_action(); }
+void Main::refresh_create_group_action() { corpus_part()._corpus_area->refresh_create_group_action(); }
 
-bool Main::CorpusShared::sidebar_list_sorting(QListWidget *view) const { return _window._corpus_area->sorting(view); }
+bool Main::CorpusShared::sidebar_list_sorting(QListWidget *view) const
+{
+    return _window.corpus_part()._corpus_area->sorting(view);
+}
 
-bool Main::CorpusShared::sidebar_list_filling(QListWidget *view) const { return _window._corpus_area->filling(view); }
+bool Main::CorpusShared::sidebar_list_filling(QListWidget *view) const
+{
+    return _window.corpus_part()._corpus_area->filling(view);
+}
 
 void Main::CorpusPart::apply_system_font()
 {

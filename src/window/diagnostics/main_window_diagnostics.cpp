@@ -177,17 +177,17 @@ void Main::_write_json_atomically(const QString &destination, const veldran::ord
 
 bool Main::DiagnosticsShared::refresh_crash_diagnostics_marker()
 {
-    return _window._diagnostics_area->refresh_crash_diagnostics_marker();
+    return _window.diagnostics_part()._diagnostics_area->refresh_crash_diagnostics_marker();
 }
 
 bool Main::DiagnosticsPart::prepare_crash_diagnostics_session()
 {
-    return _window._diagnostics_area->prepare_crash_diagnostics_session();
+    return _diagnostics_area->prepare_crash_diagnostics_session();
 }
 
 void Main::DiagnosticsPart::finish_crash_diagnostics_session()
 {
-    _window._diagnostics_area->finish_crash_diagnostics_session();
+    _diagnostics_area->finish_crash_diagnostics_session();
 }
 
 QString Main::crash_diagnostic_text(const veldran::ordered_json &report)
@@ -195,28 +195,31 @@ QString Main::crash_diagnostic_text(const veldran::ordered_json &report)
     return veldran::diagnostics::crash_diagnostic_text(report);
 }
 
-bool Main::offer_pending_crash_diagnostic() { return _diagnostics_area->offer_pending_crash_diagnostic(); }
+bool Main::offer_pending_crash_diagnostic()
+{
+    return diagnostics_part()._diagnostics_area->offer_pending_crash_diagnostic();
+}
 
 bool Main::DiagnosticsShared::start_problem_report_send(const veldran::ordered_json &report)
 {
-    return _window._diagnostics_area->start_problem_report_send(report);
+    return _window.diagnostics_part()._diagnostics_area->start_problem_report_send(report);
 }
 
 std::optional<QString> Main::DiagnosticsShared::problem_report_draft() const
 {
-    return _window._diagnostics_area->problem_report_draft();
+    return _window.diagnostics_part()._diagnostics_area->problem_report_draft();
 }
 
 void Main::DiagnosticsShared::keep_problem_report_draft(const QString &draft)
 {
-    _window._diagnostics_area->set_problem_report_draft(draft);
+    _window.diagnostics_part()._diagnostics_area->set_problem_report_draft(draft);
 }
 
 // The snapshot reads every workspace and the choice lives in the settings store, so both
 // stay with the window.
-class Main::DiagnosticsHostAdapter final : public DiagnosticsHost {
+class Main::DiagnosticsPart::HostAdapter final : public DiagnosticsHost {
 public:
-    explicit DiagnosticsHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     veldran::ordered_json build_crash_diagnostic_snapshot() override
     {
@@ -230,5 +233,5 @@ private:
 
 std::unique_ptr<DiagnosticsArea> Main::DiagnosticsPart::make_diagnostics_area()
 {
-    return std::make_unique<DiagnosticsArea>(_window, std::make_unique<DiagnosticsHostAdapter>(_window));
+    return std::make_unique<DiagnosticsArea>(_window, std::make_unique<HostAdapter>(_window));
 }

@@ -7,13 +7,25 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class HousekeepingArea;
+
 class Main::HousekeepingPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     // Runs the removal of every selected category in the prompt's order; unknown keys and
     // none mean nothing. Shows nothing.
     LocalDataClearingReport clear_local_research_data(const std::optional<QStringList> &selected_categories);
     bool start_launch_update_check();
     std::unique_ptr<HousekeepingArea> make_housekeeping_area();
+
+    // The area that owns the update check and the offer; the operations below hand over
+    // to it and are described there.
+    HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
+    std::unique_ptr<HousekeepingArea> _housekeeping_area;
+
+private:
+    const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
 };

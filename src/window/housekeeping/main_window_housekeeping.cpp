@@ -19,9 +19,9 @@ using veldran::services::UpdateManifest;
 
 // What the housekeeping area asks of the window: the clock and the desktop hand-over
 // (virtual on the window, for the tests), and the menu entry and the rail that show an offer.
-class Main::HousekeepingHostAdapter final : public HousekeepingHost {
+class Main::HousekeepingPart::HostAdapter final : public HousekeepingHost {
 public:
-    explicit HousekeepingHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     double update_clock_seconds() const override { return _window.update_clock_seconds(); }
     bool open_update_address(const QUrl &url) override { return _window.open_update_address(url); }
@@ -68,57 +68,60 @@ private:
 
 std::unique_ptr<HousekeepingArea> Main::HousekeepingPart::make_housekeeping_area()
 {
-    return std::make_unique<HousekeepingArea>(_window, std::make_unique<HousekeepingHostAdapter>(_window));
+    return std::make_unique<HousekeepingArea>(_window, std::make_unique<HostAdapter>(_window));
 }
 
 double Main::update_clock_seconds() const { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
-bool Main::HousekeepingPart::start_launch_update_check()
-{
-    return _window._housekeeping_area->start_launch_update_check();
-}
+bool Main::HousekeepingPart::start_launch_update_check() { return _housekeeping_area->start_launch_update_check(); }
 
 bool Main::automatic_update_check_is_due(std::optional<double> now) const
 {
-    return _housekeeping_area->automatic_update_check_is_due(now);
+    return housekeeping_part()._housekeeping_area->automatic_update_check_is_due(now);
 }
 
 void Main::remember_update_check_time(std::optional<double> checked_at)
 {
-    _housekeeping_area->remember_update_check_time(checked_at);
+    housekeeping_part()._housekeeping_area->remember_update_check_time(checked_at);
 }
 
 bool Main::check_for_updates(bool checked)
 {
     static_cast<void>(checked);
-    return _housekeeping_area->start_update_check(false);
+    return housekeeping_part()._housekeeping_area->start_update_check(false);
 }
 
-bool Main::start_update_check(bool automatic) { return _housekeeping_area->start_update_check(automatic); }
+bool Main::start_update_check(bool automatic)
+{
+    return housekeeping_part()._housekeeping_area->start_update_check(automatic);
+}
 
-void Main::shutdown_update_checker() { _housekeeping_area->shutdown_update_checker(); }
+void Main::shutdown_update_checker() { housekeeping_part()._housekeeping_area->shutdown_update_checker(); }
 
 bool Main::set_available_update(const UpdateManifest &manifest, bool persist, bool respect_suppression)
 {
-    return _housekeeping_area->set_available_update(manifest, persist, respect_suppression);
+    return housekeeping_part()._housekeeping_area->set_available_update(manifest, persist, respect_suppression);
 }
 
 bool Main::update_notification_suppressed(const UpdateManifest &manifest, std::optional<double> now)
 {
-    return _housekeeping_area->update_notification_suppressed(manifest, now);
+    return housekeeping_part()._housekeeping_area->update_notification_suppressed(manifest, now);
 }
 
-bool Main::snooze_available_update(double days) { return _housekeeping_area->snooze_available_update(days); }
+bool Main::snooze_available_update(double days)
+{
+    return housekeeping_part()._housekeeping_area->snooze_available_update(days);
+}
 
 bool Main::HousekeepingShared::skip_available_update_version()
 {
-    return _window._housekeeping_area->skip_available_update_version();
+    return _window.housekeeping_part()._housekeeping_area->skip_available_update_version();
 }
 
 bool Main::open_available_update_page(bool checked)
 {
     static_cast<void>(checked);
-    return _housekeeping_area->open_available_update_page();
+    return housekeeping_part()._housekeeping_area->open_available_update_page();
 }
 
 bool Main::open_update_address(const QUrl &url) { return QDesktopServices::openUrl(url); }

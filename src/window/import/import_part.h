@@ -7,12 +7,16 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class ImportArea;
+
 class Main::ImportPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
 
-    ImportArea &import_area() { return *_window._import_area; }
+    ImportArea &import_area() { return *_import_area; }
+    std::unique_ptr<ImportHostAdapter> _import_host;
+    std::unique_ptr<ImportArea> _import_area;
 
 private:
-    const ImportArea &import_area() const { return *_window._import_area; }
+    const ImportArea &import_area() const { return *_import_area; }
 };

@@ -5,6 +5,7 @@
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
+#include "window/import/import_part.h"
 
 #include "base/python_text.h"
 #include "widgets/transcript_review_dialog.h"
@@ -31,11 +32,14 @@ void ImportArea::shutdown_file_import_job()
     }
 }
 
-bool Main::ImportShared::project_importing() const { return !_window._import_area->file_import_job().isNull(); }
+bool Main::ImportShared::project_importing() const
+{
+    return !_window.import_part()._import_area->file_import_job().isNull();
+}
 
 bool Main::ImportShared::file_import_cancelling() const
 {
-    const auto *job = qobject_cast<const FileImportJob *>(_window._import_area->file_import_job().data());
+    const auto *job = qobject_cast<const FileImportJob *>(_window.import_part()._import_area->file_import_job().data());
     return job != nullptr && job->cancel_event->is_set();
 }
 
@@ -55,7 +59,7 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
     if (files.isEmpty()) {
         return false;
     }
-    if (!_import_area->file_import_job().isNull()) {
+    if (!import_part()._import_area->file_import_job().isNull()) {
         show_toast(QStringLiteral("A file import is already in progress."));
         return false;
     }
@@ -65,7 +69,7 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
         if (!request_heavy_operation(QStringLiteral("import"), display_label, starter)) {
             return true;
         }
-        return _import_area->run_claimed_starter(display_label, starter);
+        return import_part()._import_area->run_claimed_starter(display_label, starter);
     }
     ExportProgressOptions options;
     options.title = QStringLiteral("Adding Texts to the Corpus");
@@ -74,7 +78,7 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
     options.unit = QStringLiteral("files");
     auto *popup = new VeldranExportProgressPopup(files.size(), this, options);
     auto *job = new FileImportJob(this, files, popup);
-    _import_area->file_import_job() = job;
+    import_part()._import_area->file_import_job() = job;
     job->start();
     return true;
 }
@@ -84,7 +88,7 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
 bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QString> &file_name,
                                const std::optional<QString> &file_content)
 {
-    if (!_import_area->file_import_job().isNull()) {
+    if (!import_part()._import_area->file_import_job().isNull()) {
         show_toast(QStringLiteral("An import is already in progress."));
         return false;
     }
@@ -132,7 +136,7 @@ bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QS
         if (!request_heavy_operation(QStringLiteral("import"), display_label, starter)) {
             return true;
         }
-        return _import_area->run_claimed_starter(display_label, starter);
+        return import_part()._import_area->run_claimed_starter(display_label, starter);
     }
     ExportProgressOptions options;
     options.title = QStringLiteral("Adding Text to the Corpus");
@@ -141,7 +145,7 @@ bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QS
     options.unit = QStringLiteral("file");
     auto *popup = new VeldranExportProgressPopup(1, this, options);
     auto *job = new PastedImportJob(this, name, text, popup);
-    _import_area->file_import_job() = job;
+    import_part()._import_area->file_import_job() = job;
     job->start();
     return true;
 }
@@ -165,36 +169,36 @@ QStringList Main::assign_speaker_to_entire_transcript(const QStringList &lines, 
 
 QStringList Main::transcript_speaker_codes(const QStringList &lines) { return ci::transcript_speaker_codes(lines); }
 
-void Main::update_import_clipboard_monitor() { _import_area->update_clipboard_monitor(); }
+void Main::update_import_clipboard_monitor() { import_part()._import_area->update_clipboard_monitor(); }
 
-void Main::schedule_import_clipboard_prefetch() { _import_area->schedule_clipboard_prefetch(); }
+void Main::schedule_import_clipboard_prefetch() { import_part()._import_area->schedule_clipboard_prefetch(); }
 
-void Main::finish_import_clipboard_prefetch() { _import_area->finish_clipboard_prefetch(); }
+void Main::finish_import_clipboard_prefetch() { import_part()._import_area->finish_clipboard_prefetch(); }
 
 std::optional<QString> Main::existing_content_name(const QStringList &lines, const std::optional<QString> &exclude_name)
 {
-    return _import_area->existing_content_name(lines, exclude_name);
+    return import_part()._import_area->existing_content_name(lines, exclude_name);
 }
 
 QString Main::resolve_formatting_errors(const FormatDiagnostics &errors, const QString &file_name,
                                         const QString &review_text, const QString &source_display_name)
 {
-    return _import_area->resolve_formatting_errors(errors, file_name, review_text, source_display_name);
+    return import_part()._import_area->resolve_formatting_errors(errors, file_name, review_text, source_display_name);
 }
 
 std::pair<QString, std::optional<QString>> Main::ask_missing_speaker_decision(const ImportCandidate &candidate,
                                                                               bool opening)
 {
-    return _import_area->ask_missing_speaker_decision(candidate, opening);
+    return import_part()._import_area->ask_missing_speaker_decision(candidate, opening);
 }
 
 std::optional<Main::ImportCandidate> Main::ImportShared::resolve_missing_speaker_attribution(ImportCandidate &candidate)
 {
-    return _window._import_area->resolve_missing_speaker_attribution(candidate);
+    return _window.import_part()._import_area->resolve_missing_speaker_attribution(candidate);
 }
 
 std::optional<Main::ImportCandidate> Main::resolve_speaker_code_conflicts(ImportCandidate &candidate,
                                                                           const std::optional<QString> &replace_name)
 {
-    return _import_area->resolve_speaker_code_conflicts(candidate, replace_name);
+    return import_part()._import_area->resolve_speaker_code_conflicts(candidate, replace_name);
 }

@@ -9,6 +9,7 @@
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/core/word_list_shared.h"
+#include "window/import/import_part.h"
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
@@ -272,5 +273,6 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
     metadata["content_sha256"] = transcript_content_hash(candidate.lines).toStdString();
     transcript_shared().import_metadata.insert_or_assign(target, std::move(metadata));
     refresh_after_corpus_change(target, speaker_list);
-    _import_area->carry_listed_text_index(revision_before, replacing ? std::nullopt : std::optional<QString>(target));
+    import_part()._import_area->carry_listed_text_index(revision_before,
+                                                        replacing ? std::nullopt : std::optional<QString>(target));
 }

@@ -3,6 +3,7 @@
 
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/import/import_part.h"
 
 #include "window/import/import_area.h"
 
@@ -40,7 +41,7 @@ ci::SpeakerCodeCheck Main::validate_new_speaker_code(const QString &code, const 
 std::vector<ci::SpeakerCodeIndexEntry> Main::corpus_speaker_code_index(
     const std::optional<QString> &exclude_file, const std::optional<QStringList> &wanted_codes) const
 {
-    return _import_area->corpus_speaker_code_index(exclude_file, wanted_codes);
+    return import_part()._import_area->corpus_speaker_code_index(exclude_file, wanted_codes);
 }
 
 veldran::CorpusTable Main::build_corpus_rows(const QString &file_name, const QStringList &lines,

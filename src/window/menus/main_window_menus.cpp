@@ -18,9 +18,9 @@
 
 #include <QAction>
 
-class Main::MenusHostAdapter final : public MenusHost {
+class Main::MenusPart::HostAdapter final : public MenusHost {
 public:
-    explicit MenusHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     Ui_MainWindow &window_form() override { return _window; }
     VeldranTitleBar *window_title_bar() const override { return _window.veldran_title_bar(); }
@@ -103,34 +103,40 @@ private:
 
 std::unique_ptr<MenusArea> Main::MenusPart::make_menus_area()
 {
-    return std::make_unique<MenusArea>(_window, std::make_unique<MenusHostAdapter>(_window));
+    return std::make_unique<MenusArea>(_window, std::make_unique<HostAdapter>(_window));
 }
 
 void Main::configure_windows_menu_strip(const WindowsMenuStripOptions &options)
 {
-    _menus_area->configure_windows_menu_strip(options.visible.value, options.available.value);
+    menus_part()._menus_area->configure_windows_menu_strip(options.visible.value, options.available.value);
 }
 
-void Main::MenusShared::refresh_workspace_view_actions() { _window._menus_area->refresh_workspace_view_actions(); }
+void Main::MenusShared::refresh_workspace_view_actions()
+{
+    _window.menus_part()._menus_area->refresh_workspace_view_actions();
+}
 
 QWidget *Main::focused_command_target(const QString &method_name)
 {
     return MenusArea::focused_command_target(method_name);
 }
 
-void Main::toggle_window_zoom(bool) { _menus_area->toggle_window_zoom(); }
+void Main::toggle_window_zoom(bool) { menus_part()._menus_area->toggle_window_zoom(); }
 
-void Main::center_window_on_current_screen(bool) { _menus_area->center_window_on_current_screen(); }
+void Main::center_window_on_current_screen(bool) { menus_part()._menus_area->center_window_on_current_screen(); }
 
-void Main::show_main_window(bool) { _menus_area->show_main_window(); }
+void Main::show_main_window(bool) { menus_part()._menus_area->show_main_window(); }
 
-void Main::toggle_menu_full_screen(bool) { _menus_area->toggle_menu_full_screen(); }
+void Main::toggle_menu_full_screen(bool) { menus_part()._menus_area->toggle_menu_full_screen(); }
 
-bool Main::remove_native_full_screen_menu_icon() { return _menus_area->remove_native_full_screen_menu_icon(); }
+bool Main::remove_native_full_screen_menu_icon()
+{
+    return menus_part()._menus_area->remove_native_full_screen_menu_icon();
+}
 
-QVariant Main::show_keyboard_shortcuts(bool) { return _menus_area->show_keyboard_shortcuts(); }
+QVariant Main::show_keyboard_shortcuts(bool) { return menus_part()._menus_area->show_keyboard_shortcuts(); }
 
-bool Main::show_problem_report(bool) { return _menus_area->show_problem_report(); }
+bool Main::show_problem_report(bool) { return menus_part()._menus_area->show_problem_report(); }
 
 QString Main::problem_report_category_label(const veldran::ordered_json &category)
 {

@@ -295,7 +295,7 @@ void Main::ProjectPart::connect_project_actions()
 
 bool Main::ProjectPart::maybe_save_changes()
 {
-    if (_window._project_area->manual_save_running()) {
+    if (_project_area->manual_save_running()) {
         wait_for_manual_save();
     }
     if (!_window.project_shared().project_dirty) {
@@ -333,7 +333,7 @@ void Main::ProjectCommands::new_project(Main &window)
     window.project_shared().veldran_file_name.reset();
     window.project_part().project_upgraded_from.reset();
     window.project_shared()._last_saved_corpus_revision.reset();
-    window._project_area->start_recovery_session();
+    window.project_part()._project_area->start_recovery_session();
     window.appearance_shared().restore_appearance_preferences();
     window.project_shared()._project_tracking_suspended = false;
     window.project_part().mark_project_clean();
@@ -402,7 +402,7 @@ void Main::ProjectCommands::start_empty_project_after_failed_open(Main &window, 
     window.project_shared().veldran_file_name.reset();
     window.project_part().project_upgraded_from.reset();
     window.project_shared()._last_saved_corpus_revision.reset();
-    window._project_area->start_recovery_session();
+    window.project_part()._project_area->start_recovery_session();
     window.project_shared()._project_tracking_suspended = false;
     window.project_part().mark_project_clean();
     window.show_standard_message(QMessageBox::Critical, title,
@@ -490,7 +490,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
 
     if (recovery.action == QLatin1String("recover")) {
         try {
-            _project_area->restore_recovery_payload(*recovery.path, *recovery.payload);
+            project_part()._project_area->restore_recovery_payload(*recovery.path, *recovery.payload);
             project_part().remember_recent_project(path);
             return true;
         } catch (const std::exception &error) {
@@ -530,7 +530,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         project_shared()._last_saved_corpus_revision = project_part().project_upgraded_from
                                                            ? std::nullopt
                                                            : std::optional<int>(concordance_shared()._corpus_revision);
-        _project_area->start_recovery_session();
+        project_part()._project_area->start_recovery_session();
     } catch (const std::exception &error) {
         bool put_back = true;
         try {
@@ -546,7 +546,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
             project_shared()._project_tracking_suspended = false;
             // "Don't Save" removed the recovery copy of the changes that are back now.
             if (project_shared().project_dirty) {
-                _project_area->restart_recovery_idle_timer();
+                project_part()._project_area->restart_recovery_idle_timer();
             }
             show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Opened"),
                                   QStringLiteral("The project passed file validation but could not be displayed. "

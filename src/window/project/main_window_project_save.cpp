@@ -67,7 +67,7 @@ std::optional<QString> Main::ProjectPart::reusable_save_source() const
 
 bool Main::ProjectPart::start_manual_save(const QString &filepath)
 {
-    return _window._project_area->start_manual_save(filepath);
+    return _project_area->start_manual_save(filepath);
 }
 
-bool Main::ProjectPart::wait_for_manual_save() { return _window._project_area->wait_for_manual_save(); }
+bool Main::ProjectPart::wait_for_manual_save() { return _project_area->wait_for_manual_save(); }

@@ -631,20 +631,20 @@ const Main::ProjectState::ProjectStateEntry &Main::ProjectState::project_state_e
 
 ordered_json Main::ProjectState::carried_state(Main &window, const char *key)
 {
-    const ordered_json &carried = window._project_area->carried_project_state();
+    const ordered_json &carried = window.project_part()._project_area->carried_project_state();
     const auto found = carried.find(key);
     return found != carried.end() ? *found : project_state_entry(key).initial;
 }
 
 void Main::ProjectState::carry_state(Main &window, const char *key, ordered_json value)
 {
-    window._project_area->carried_project_state()[key] = std::move(value);
+    window.project_part()._project_area->carried_project_state()[key] = std::move(value);
 }
 
 void Main::ProjectState::reset_carried_state(Main &window, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
-        window._project_area->carried_project_state().erase(key);
+        window.project_part()._project_area->carried_project_state().erase(key);
     }
 }
 

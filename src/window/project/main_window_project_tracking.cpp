@@ -80,13 +80,13 @@ void Main::mark_project_dirty()
     }
     ++_project_revision;
     // A recovery copy follows the last of a run of changes.
-    _project_area->restart_recovery_idle_timer();
+    project_part()._project_area->restart_recovery_idle_timer();
 }
 
 void Main::ProjectPart::mark_project_clean()
 {
     _window.project_shared().project_dirty = false;
-    _window._project_area->stop_recovery_idle_timer();
+    _project_area->stop_recovery_idle_timer();
     _window.project_shared().update_project_title();
 }
 

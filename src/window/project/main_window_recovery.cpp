@@ -30,62 +30,62 @@ QString Main::normalized_project_path(const std::optional<QString> &path)
 
 QString Main::ProjectPart::recovery_path_for_current_project() const
 {
-    return _window._project_area->recovery_path_for_current_project();
+    return _project_area->recovery_path_for_current_project();
 }
 
-bool Main::create_recovery_snapshot() { return _project_area->create_recovery_snapshot(); }
+bool Main::create_recovery_snapshot() { return project_part()._project_area->create_recovery_snapshot(); }
 
-void Main::_consume_recovery_future(bool wait) { _project_area->consume_recovery_future(wait); }
+void Main::_consume_recovery_future(bool wait) { project_part()._project_area->consume_recovery_future(wait); }
 
-bool Main::clear_recovery_snapshot(bool wait) { return _project_area->clear_recovery_snapshot(wait); }
+bool Main::clear_recovery_snapshot(bool wait) { return project_part()._project_area->clear_recovery_snapshot(wait); }
 
 void Main::ProjectPart::shutdown_recovery()
 {
-    _window._project_area->shutdown_recovery();
-    _window._project_area->shutdown_manual_save();
+    _project_area->shutdown_recovery();
+    _project_area->shutdown_manual_save();
 }
 
 Main::RecoveryCandidates Main::recovery_candidates(const std::optional<QString> &source_path)
 {
-    return _project_area->recovery_candidates(source_path);
+    return project_part()._project_area->recovery_candidates(source_path);
 }
 
 Main::RecoveryDecision Main::choose_recovery(const std::optional<QString> &source_path)
 {
-    return _project_area->choose_recovery(source_path);
+    return project_part()._project_area->choose_recovery(source_path);
 }
 
-bool Main::ProjectPart::check_for_recovery_at_startup()
-{
-    return _window._project_area->check_for_recovery_at_startup();
-}
+bool Main::ProjectPart::check_for_recovery_at_startup() { return _project_area->check_for_recovery_at_startup(); }
 
 bool Main::ProjectShared::recovery_copy_pending() const
 {
-    const std::optional<QString> &path = _window._project_area->snapshot_path();
+    const std::optional<QString> &path = _window.project_part()._project_area->snapshot_path();
     return path && !path->isEmpty();
 }
 
 void Main::ProjectShared::hold_recovery_copies()
 {
-    _window._project_area->stop_recovery_idle_timer();
-    _window._project_area->consume_recovery_future(true);
+    _window.project_part()._project_area->stop_recovery_idle_timer();
+    _window.project_part()._project_area->consume_recovery_future(true);
 }
 
-void Main::ProjectShared::forget_removed_recovery_copies() { _window._project_area->forget_removed_recovery_copies(); }
+void Main::ProjectShared::forget_removed_recovery_copies()
+{
+    _window.project_part()._project_area->forget_removed_recovery_copies();
+}
 
 void Main::ProjectShared::recovery_after_import()
 {
     if (project_dirty) {
-        _window._project_area->restart_recovery_idle_timer();
+        _window.project_part()._project_area->restart_recovery_idle_timer();
     }
 }
 
 void Main::ProjectShared::set_project_tracking_suspended(bool suspended) { _project_tracking_suspended = suspended; }
 
-class Main::ProjectHostAdapter final : public ProjectHost {
+class Main::ProjectPart::HostAdapter final : public ProjectHost {
 public:
-    explicit ProjectHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     std::optional<QString> project_file_path() const override { return _window.project_shared().veldran_file_name; }
     bool project_has_unsaved_changes() const override { return _window.project_shared().project_dirty; }
@@ -182,5 +182,5 @@ private:
 
 std::unique_ptr<ProjectArea> Main::ProjectPart::make_project_area()
 {
-    return std::make_unique<ProjectArea>(_window, std::make_unique<ProjectHostAdapter>(_window));
+    return std::make_unique<ProjectArea>(_window, std::make_unique<HostAdapter>(_window));
 }

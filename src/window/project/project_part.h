@@ -7,9 +7,13 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class ProjectArea;
+
 class Main::ProjectPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     std::optional<int> project_upgraded_from;
     // Connects every persistent user-facing change to mark_project_dirty.
@@ -43,4 +47,12 @@ public:
     // test reaches schemas the program has no steps for yet.
     veldran::storage::SchemaRules _project_schema_rules;
     QList<QMetaObject::Connection> _project_tracking_connections;
+
+    // The area that owns the recovery copies; the operations below hand over to it and
+    // are described there.
+    ProjectArea &project_area() { return *_project_area; }
+    std::unique_ptr<ProjectArea> _project_area;
+
+private:
+    const ProjectArea &project_area() const { return *_project_area; }
 };

@@ -9,25 +9,31 @@
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_host.h"
 
-bool Main::SequencesShared::sequence_cancel_pending() const { return _window._sequences_area->cancel_pending(); }
+bool Main::SequencesShared::sequence_cancel_pending() const
+{
+    return _window.sequences_part()._sequences_area->cancel_pending();
+}
 
-void Main::SequencesShared::note_sequence_run_failed() { _window._sequences_area->set_failure_pending(true); }
+void Main::SequencesShared::note_sequence_run_failed()
+{
+    _window.sequences_part()._sequences_area->set_failure_pending(true);
+}
 
 std::optional<double> &Main::SequencesShared::sequence_generation_started_at()
 {
-    return _window._sequences_area->generation_started_at();
+    return _window.sequences_part()._sequences_area->generation_started_at();
 }
 
 void Main::finish_sequence_elapsed_time(std::optional<qint64> result_count)
 {
-    _sequences_area->finish_elapsed_time(result_count);
+    sequences_part()._sequences_area->finish_elapsed_time(result_count);
 }
 
 // Lends the sequences area the steady clock, the page's time display and the performance
 // record.
-class Main::SequencesHostAdapter final : public SequencesHost {
+class Main::SequencesPart::HostAdapter final : public SequencesHost {
 public:
-    explicit SequencesHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     double sequence_clock_seconds() const override { return Main::DiagnosticsShared::monotonic_seconds(); }
     QTableView *sequence_table() const override { return _window.sequences_part().sequence_table_view(); }
@@ -45,5 +51,5 @@ private:
 
 std::unique_ptr<SequencesArea> Main::SequencesPart::make_sequences_area()
 {
-    return std::make_unique<SequencesArea>(std::make_unique<SequencesHostAdapter>(_window));
+    return std::make_unique<SequencesArea>(std::make_unique<HostAdapter>(_window));
 }

@@ -31,7 +31,7 @@ void Main::SequencesShared::update_sequence_actions()
     if (generate == nullptr) {
         return;
     }
-    const SequencesArea &area = *_window._sequences_area;
+    const SequencesArea &area = *_window.sequences_part()._sequences_area;
     const bool running = area.generation_running();
     const bool cancelling = area.cancel_pending();
     const bool queued = _window.services_shared().heavy_operation_is_queued(QStringLiteral("sequences"));
@@ -49,7 +49,8 @@ void Main::SequencesShared::update_sequence_actions()
     }
     generate->setText(text);
     generate->setEnabled(!cancelling);
-    for (const QPointer<QPushButton> &button : _window._sequences_area->page().sequence_length_buttons) {
+    for (const QPointer<QPushButton> &button :
+         _window.sequences_part()._sequences_area->page().sequence_length_buttons) {
         if (button) {
             button->setEnabled(!running && !cancelling && !queued);
         }
@@ -62,17 +63,17 @@ void Main::SequencesShared::update_sequence_actions()
         counted = _window.controls().sequence_source_model->rowCount();
     }
     const bool exportable = counted > 0 && !running;
-    if (_window._sequences_area->page().sequence_export_button) {
-        _window._sequences_area->page().sequence_export_button->setEnabled(exportable);
+    if (_window.sequences_part()._sequences_area->page().sequence_export_button) {
+        _window.sequences_part()._sequences_area->page().sequence_export_button->setEnabled(exportable);
     }
-    if (_window._sequences_area->page().sequence_clear_button) {
-        _window._sequences_area->page().sequence_clear_button->setEnabled(exportable);
+    if (_window.sequences_part()._sequences_area->page().sequence_clear_button) {
+        _window.sequences_part()._sequences_area->page().sequence_clear_button->setEnabled(exportable);
     }
 }
 
 void Main::apply_sequence_filters()
 {
-    QAbstractItemModel *model = _sequences_area->page()._sequence_proxy_model.data();
+    QAbstractItemModel *model = sequences_part()._sequences_area->page()._sequence_proxy_model.data();
     if (model == nullptr) {
         return;
     }
@@ -95,15 +96,15 @@ void Main::apply_sequence_filters()
                                                     sequences_shared()._sequence_sort_order);
         table->horizontalHeader()->setSortIndicatorShown(true);
     }
-    if (_sequences_area->page().sequence_empty_label) {
+    if (sequences_part()._sequences_area->page().sequence_empty_label) {
         const bool empty = model->rowCount() == 0;
         if (empty) {
-            _sequences_area->page().sequence_empty_label->setText(
+            sequences_part()._sequences_area->page().sequence_empty_label->setText(
                 QStringLiteral("No results match the current filters."));
         }
-        _sequences_area->page().sequence_empty_label->setVisible(empty);
+        sequences_part()._sequences_area->page().sequence_empty_label->setVisible(empty);
     }
-    _sequences_area->position_empty_label();
+    sequences_part()._sequences_area->position_empty_label();
 }
 
 void Main::SequencesPart::sort_sequences_by_header(int column)
@@ -121,32 +122,32 @@ void Main::SequencesPart::sort_sequences_by_header(int column)
 
 void Main::SequencesShared::clear_sequences()
 {
-    SequencesArea &area = *_window._sequences_area;
+    SequencesArea &area = *_window.sequences_part()._sequences_area;
     if (area.generation_running() && area.run_can_cancel()) {
         area.request_worker_cancel();
         area.set_cancel_pending(true);
     }
     area.reset_timing();
     dispose_result_models(_window.sequences_part().sequence_table_view(),
-                          {_window._sequences_area->page()._sequence_proxy_model.data(),
+                          {_window.sequences_part()._sequences_area->page()._sequence_proxy_model.data(),
                            _window.controls().sequence_source_model.data()});
     _window.controls().sequence_source_model = nullptr;
-    _window._sequences_area->page()._sequence_proxy_model = nullptr;
+    _window.sequences_part()._sequences_area->page()._sequence_proxy_model = nullptr;
     area.set_ignore_click_until(0.0);
     area.set_generated_scope(std::nullopt);
     const QString note = QStringLiteral("Adjacent words \u00b7 sentence, speaker-turn and text boundaries preserved");
-    if (_window._sequences_area->page().sequence_empty_label) {
-        _window._sequences_area->page().sequence_empty_label->setText(
+    if (_window.sequences_part()._sequences_area->page().sequence_empty_label) {
+        _window.sequences_part()._sequences_area->page().sequence_empty_label->setText(
             QStringLiteral("Choose an Active selection, then generate sequences."));
     }
-    if (_window._sequences_area->page().sequence_status_label) {
-        _window._sequences_area->page().sequence_status_label->setText(note);
+    if (_window.sequences_part()._sequences_area->page().sequence_status_label) {
+        _window.sequences_part()._sequences_area->page().sequence_status_label->setText(note);
     }
     area.set_status_before_generation(note);
     area.set_had_visible_results(false);
-    if (_window._sequences_area->page().sequence_empty_label) {
-        _window._sequences_area->page().sequence_empty_label->show();
+    if (_window.sequences_part()._sequences_area->page().sequence_empty_label) {
+        _window.sequences_part()._sequences_area->page().sequence_empty_label->show();
     }
-    _window._sequences_area->position_empty_label();
+    _window.sequences_part()._sequences_area->position_empty_label();
     update_sequence_actions();
 }

@@ -62,7 +62,7 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     primary->setObjectName(QStringLiteral("calmSequencesPrimary"));
     primary->setAutoFillBackground(false);
     primary->setAttribute(Qt::WA_StyledBackground, true);
-    _window._sequences_area->page().calm_sequences_primary = primary;
+    _window.sequences_part()._sequences_area->page().calm_sequences_primary = primary;
     primary->setFixedHeight(46);
     auto *primary_layout = new QHBoxLayout(primary);
     primary_layout->setContentsMargins(9, 7, 9, 7);
@@ -90,7 +90,7 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     auto *mode_layout = new QHBoxLayout(mode_control);
     mode_layout->setContentsMargins(0, 0, 0, 0);
     mode_layout->setSpacing(0);
-    _window._sequences_area->page().sequence_filter_mode_control = mode_control;
+    _window.sequences_part()._sequences_area->page().sequence_filter_mode_control = mode_control;
 
     auto *mode = new CalmMatchComboBox(mode_control);
     mode->setObjectName(QStringLiteral("calmSequenceFilterMode"));
@@ -130,14 +130,14 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     connect(clear_button, &QPushButton::clicked, &_window, [this] { clear_sequences(); });
     export_button->setToolTip(QStringLiteral("Export the current sequence results"));
     clear_button->setToolTip(QStringLiteral("Clear the current sequence results"));
-    _window._sequences_area->page().sequence_export_button = export_button;
-    _window._sequences_area->page().sequence_clear_button = clear_button;
+    _window.sequences_part()._sequences_area->page().sequence_export_button = export_button;
+    _window.sequences_part()._sequences_area->page().sequence_clear_button = clear_button;
 
     auto *time_label = new ReservedWidthLabel(TIME_DASH, QStringLiteral("Time: 999.99 seconds"), 8, primary);
     time_label->setObjectName(QStringLiteral("calmSequenceTimeLabel"));
     time_label->setToolTip(QStringLiteral("Elapsed sequence generation time"));
     time_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _window._sequences_area->page().sequence_time_label = time_label;
+    _window.sequences_part()._sequences_area->page().sequence_time_label = time_label;
 
     primary_layout->addWidget(generate);
     primary_layout->addWidget(filter, 1);
@@ -152,9 +152,10 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
 
     auto *timer = new QTimer(&_window);
     timer->setInterval(100);
-    connect(timer, &QTimer::timeout, &_window, [this] { _window._sequences_area->update_elapsed_time(); });
-    _window._sequences_area->page().sequence_elapsed_timer = timer;
-    _window._sequences_area->reset_timing();
+    connect(timer, &QTimer::timeout, &_window,
+            [this] { _window.sequences_part()._sequences_area->update_elapsed_time(); });
+    _window.sequences_part()._sequences_area->page().sequence_elapsed_timer = timer;
+    _window.sequences_part()._sequences_area->reset_timing();
 
     // The rules row: lengths, the apostrophe rule and the status.
     const std::pair<QFrame *, QHBoxLayout *> rules_row =
@@ -166,7 +167,7 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     auto *group = new QButtonGroup(&_window);
     group->setExclusive(true);
     _window.controls().sequence_length_group = group;
-    _window._sequences_area->page().sequence_length_buttons.clear();
+    _window.sequences_part()._sequences_area->page().sequence_length_buttons.clear();
     for (int length : {2, 3, 4}) {
         const QString n = QString::number(length);
         auto *button = new QPushButton(n + QStringLiteral(" words"), rules);
@@ -177,9 +178,9 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
         button->setAccessibleName(n + QStringLiteral("-word sequence length"));
         group->addButton(button, length);
         rules_layout->addWidget(button);
-        _window._sequences_area->page().sequence_length_buttons.append(button);
+        _window.sequences_part()._sequences_area->page().sequence_length_buttons.append(button);
     }
-    _window._sequences_area->page().sequence_length_buttons.front()->setChecked(true);
+    _window.sequences_part()._sequences_area->page().sequence_length_buttons.front()->setChecked(true);
 
     auto *rule_button = new QPushButton(QStringLiteral("Join at apostrophes"), rules);
     rule_button->setObjectName(QStringLiteral("calmSequenceRuleButton"));
@@ -204,7 +205,7 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     status->setObjectName(QStringLiteral("calmSequenceBoundaryNote"));
     status->setToolTip(QStringLiteral("Sequences never continue across a sentence, speaker turn, or text file"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _window._sequences_area->page().sequence_status_label = status;
+    _window.sequences_part()._sequences_area->page().sequence_status_label = status;
     rules_layout->addWidget(status);
     // A narrow card puts what does not fit of the rules row on a second row.
     WrappingBarLayout::take_over(rules, rules_layout);
@@ -218,9 +219,9 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     progress->setFixedHeight(3);
     progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     progress->hide();
-    _window._sequences_area->page().sequence_progress = progress;
+    _window.sequences_part()._sequences_area->page().sequence_progress = progress;
     rules->installEventFilter(&_window);
-    _window._sequences_area->position_progress();
+    _window.sequences_part()._sequences_area->position_progress();
 
     auto *table = new QTableView(card);
     table->setObjectName(QStringLiteral("calmSequenceTable"));
@@ -237,7 +238,7 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     table->horizontalHeader()->setSectionsClickable(true);
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, &_window,
             [this](int column) { _window.sequences_part().sort_sequences_by_header(column); });
-    _window._sequences_area->page().calm_sequence_primary_delegate =
+    _window.sequences_part()._sequences_area->page().calm_sequence_primary_delegate =
         _window.shell_shared()._install_calm_selected_row_delegate(table);
     card_layout->addWidget(table, 1);
     _window.controls().sequence_table = table;
@@ -247,24 +248,24 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     empty->setAlignment(Qt::AlignCenter);
     empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     empty->show();
-    _window._sequences_area->page().sequence_empty_label = empty;
+    _window.sequences_part()._sequences_area->page().sequence_empty_label = empty;
     table->viewport()->installEventFilter(&_window);
     connect(table, &QTableView::doubleClicked, &_window,
             [this](const QModelIndex &index) { _window.concordance_shared().activate_sequence_concordance(index); });
 
     page_layout->addWidget(card, 1);
     _window.controls().calm_sequences_page = page;
-    _window._sequences_area->page().calm_sequences_card = card;
+    _window.sequences_part()._sequences_area->page().calm_sequences_card = card;
     _window.controls().sequence_source_model = nullptr;
-    _window._sequences_area->page()._sequence_proxy_model = nullptr;
+    _window.sequences_part()._sequences_area->page()._sequence_proxy_model = nullptr;
     _sequence_sort_column = 1;
     _sequence_sort_order = Qt::DescendingOrder;
-    _window._sequences_area->set_generation_running(false);
-    _window._sequences_area->set_cancel_pending(false);
-    _window._sequences_area->set_ignore_click_until(0.0);
-    _window._sequences_area->set_generated_scope(std::nullopt);
-    _window._sequences_area->set_status_before_generation(status->text());
-    _window._sequences_area->set_had_visible_results(false);
+    _window.sequences_part()._sequences_area->set_generation_running(false);
+    _window.sequences_part()._sequences_area->set_cancel_pending(false);
+    _window.sequences_part()._sequences_area->set_ignore_click_until(0.0);
+    _window.sequences_part()._sequences_area->set_generated_scope(std::nullopt);
+    _window.sequences_part()._sequences_area->set_status_before_generation(status->text());
+    _window.sequences_part()._sequences_area->set_had_visible_results(false);
 
     connect(filter, &QLineEdit::textChanged, &_window, [this] { _window.apply_sequence_filters(); });
     connect(mode, QOverload<int>::of(&QComboBox::currentIndexChanged), &_window,
@@ -285,7 +286,7 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     Q_ASSERT(index == 5);
     Q_UNUSED(index);
     update_sequence_actions();
-    QTimer::singleShot(0, &_window, [this] { _window._sequences_area->position_empty_label(); });
+    QTimer::singleShot(0, &_window, [this] { _window.sequences_part()._sequences_area->position_empty_label(); });
 }
 
 QTableView *Main::SequencesPart::sequence_table_view() const

@@ -123,11 +123,11 @@ Main::SequenceGenerationScope Main::SequencesPart::sequence_generation_scope()
 void Main::mark_sequence_generation_stale()
 {
     const int length = sequences_shared().current_sequence_length();
-    if (_sequences_area->page().sequence_status_label) {
-        _sequences_area->page().sequence_status_label->setText(
+    if (sequences_part()._sequences_area->page().sequence_status_label) {
+        sequences_part()._sequences_area->page().sequence_status_label->setText(
             QString::number(length) + QStringLiteral("-word length selected \u00b7 click ") +
-            (_sequences_area->generated_scope() ? QStringLiteral("Update Sequences")
-                                                : QStringLiteral("Generate Sequences")));
+            (sequences_part()._sequences_area->generated_scope() ? QStringLiteral("Update Sequences")
+                                                                 : QStringLiteral("Generate Sequences")));
     }
     sequences_shared().update_sequence_actions();
 }
@@ -138,7 +138,7 @@ veldran::Worker *Main::new_sequence_worker(const veldran::WorkerFields &fields) 
 
 std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::optional<SequenceRequest> &given)
 {
-    SequencesArea &area = *_sequences_area;
+    SequencesArea &area = *sequences_part()._sequences_area;
     if (!heavy_claimed && !area.generation_running() &&
         DiagnosticsShared::monotonic_seconds() < area.ignore_click_until()) {
         return std::nullopt;
@@ -224,10 +224,10 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         connect(worker, &veldran::Worker::sequence_attributes, this,
                 [this, run](qint64 unique, qint64 total, const veldran::SequencePreparedViewPtr &prepared,
                             const veldran::SequenceRowsPtr &rows) {
-                    if (!_sequences_area->is_current_run(run)) {
+                    if (!sequences_part()._sequences_area->is_current_run(run)) {
                         return;
                     }
-                    if (_sequences_area->cancel_pending()) {
+                    if (sequences_part()._sequences_area->cancel_pending()) {
                         finish_sequence_cancellation(run);
                         return;
                     }
@@ -236,7 +236,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         QThread *thread = veldran::new_analysis_thread(
             worker, &veldran::Worker::run_sequences_safely, this,
             [this, run](const QString &operation, const QString &error_type, const QVariantList &stack) {
-                if (_sequences_area->is_current_run(run)) {
+                if (sequences_part()._sequences_area->is_current_run(run)) {
                     handle_analysis_worker_failure(operation, error_type, stack);
                 }
             });
@@ -252,24 +252,24 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
             area.thread()->deleteLater();
         }
         area.release_run();
-        if (_sequences_area->page().sequence_elapsed_timer) {
-            _sequences_area->page().sequence_elapsed_timer->stop();
+        if (sequences_part()._sequences_area->page().sequence_elapsed_timer) {
+            sequences_part()._sequences_area->page().sequence_elapsed_timer->stop();
         }
         area.generation_started_at().reset();
-        if (_sequences_area->page().sequence_progress) {
-            _sequences_area->page().sequence_progress->hide();
+        if (sequences_part()._sequences_area->page().sequence_progress) {
+            sequences_part()._sequences_area->page().sequence_progress->hide();
         }
-        if (_sequences_area->page().sequence_status_label) {
-            _sequences_area->page().sequence_status_label->setText(
+        if (sequences_part()._sequences_area->page().sequence_status_label) {
+            sequences_part()._sequences_area->page().sequence_status_label->setText(
                 QStringLiteral("Sequence generation was not completed."));
         }
-        if (_sequences_area->page().sequence_empty_label) {
+        if (sequences_part()._sequences_area->page().sequence_empty_label) {
             if (area.had_visible_results()) {
-                _sequences_area->page().sequence_empty_label->hide();
+                sequences_part()._sequences_area->page().sequence_empty_label->hide();
             } else {
-                _sequences_area->page().sequence_empty_label->setText(
+                sequences_part()._sequences_area->page().sequence_empty_label->setText(
                     QStringLiteral("Sequences could not be generated."));
-                _sequences_area->page().sequence_empty_label->show();
+                sequences_part()._sequences_area->page().sequence_empty_label->show();
             }
         }
         show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
@@ -278,7 +278,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         if (!heavy_claimed) {
             services_shared().finish_heavy_operation(SEQUENCES_KEY);
         }
-        _sequences_area->position_empty_label();
+        sequences_part()._sequences_area->position_empty_label();
         sequences_shared().update_sequence_actions();
         return false;
     }
@@ -289,15 +289,15 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
 
 void Main::SequencesPart::handle_sequence_generation_progress(std::uint64_t run, int value)
 {
-    if (!_window._sequences_area->accepts_progress(run)) {
+    if (!_sequences_area->accepts_progress(run)) {
         return;
     }
-    _window._sequences_area->show_progress(value);
+    _sequences_area->show_progress(value);
 }
 
 void Main::finish_sequence_cancellation(std::optional<std::uint64_t> run)
 {
-    SequencesArea &area = *_sequences_area;
+    SequencesArea &area = *sequences_part()._sequences_area;
     if (run && !area.is_current_run(*run)) {
         return;
     }
@@ -323,12 +323,12 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
         }
     }
     finish_sequence_elapsed_time(unique);
-    if (_sequences_area->page().sequence_progress) {
-        _sequences_area->page().sequence_progress->hide();
+    if (sequences_part()._sequences_area->page().sequence_progress) {
+        sequences_part()._sequences_area->page().sequence_progress->hide();
     }
     QTableView *table = sequences_part().sequence_table_view();
-    dispose_result_models(
-        table, {_sequences_area->page()._sequence_proxy_model.data(), controls().sequence_source_model.data()});
+    dispose_result_models(table, {sequences_part()._sequences_area->page()._sequence_proxy_model.data(),
+                                  controls().sequence_source_model.data()});
     const auto shared_rows = rows ? rows : std::make_shared<const veldran::sequence_analysis::SequenceRows>();
     auto *model =
         veldran::models::new_sequence_table_model(shared_rows, view, concordance_shared().keep_apostrophe_forms, table);
@@ -336,39 +336,39 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
     model->setProperty("word_list_total", total);
     model->setProperty("sequence_keep_apostrophe_forms", concordance_shared().keep_apostrophe_forms);
     controls().sequence_source_model = model;
-    _sequences_area->page()._sequence_proxy_model = model;
+    sequences_part()._sequences_area->page()._sequence_proxy_model = model;
     if (table != nullptr) {
         table->setModel(model);
     }
     apply_sequence_filters();
-    if (_sequences_area->page().sequence_empty_label) {
+    if (sequences_part()._sequences_area->page().sequence_empty_label) {
         if (unique != 0) {
-            _sequences_area->page().sequence_empty_label->setText(QString());
-            _sequences_area->page().sequence_empty_label->hide();
+            sequences_part()._sequences_area->page().sequence_empty_label->setText(QString());
+            sequences_part()._sequences_area->page().sequence_empty_label->hide();
         } else {
-            _sequences_area->page().sequence_empty_label->setText(
+            sequences_part()._sequences_area->page().sequence_empty_label->setText(
                 QStringLiteral("No sequences were found for this selection."));
-            _sequences_area->page().sequence_empty_label->show();
+            sequences_part()._sequences_area->page().sequence_empty_label->show();
         }
     }
     const QString summary =
         QString::number(sequences_shared().current_sequence_length()) + QStringLiteral("-word sequences \u00b7 ") +
         grouped(total) + QStringLiteral(" occurrences \u00b7 ") + grouped(unique) + QStringLiteral(" unique sequences");
-    if (_sequences_area->page().sequence_status_label) {
-        _sequences_area->page().sequence_status_label->setText(summary);
+    if (sequences_part()._sequences_area->page().sequence_status_label) {
+        sequences_part()._sequences_area->page().sequence_status_label->setText(summary);
     }
-    _sequences_area->set_status_before_generation(summary);
-    _sequences_area->set_had_visible_results(false);
-    _sequences_area->set_generation_running(false);
-    _sequences_area->set_ignore_click_until(DiagnosticsShared::monotonic_seconds() + 0.35);
-    _sequences_area->position_empty_label();
+    sequences_part()._sequences_area->set_status_before_generation(summary);
+    sequences_part()._sequences_area->set_had_visible_results(false);
+    sequences_part()._sequences_area->set_generation_running(false);
+    sequences_part()._sequences_area->set_ignore_click_until(DiagnosticsShared::monotonic_seconds() + 0.35);
+    sequences_part()._sequences_area->position_empty_label();
     sequences_shared().update_sequence_actions();
 }
 
 void Main::finish_sequence_thread()
 {
     QObject *origin = sender();
-    SequencesArea &area = *_sequences_area;
+    SequencesArea &area = *sequences_part()._sequences_area;
     if (origin != nullptr && origin != area.thread()) {
         return;
     }
@@ -381,11 +381,11 @@ void Main::finish_sequence_thread()
     area.set_failure_pending(false);
     area.set_generation_running(false);
     area.set_cancel_pending(false);
-    if (_sequences_area->page().sequence_elapsed_timer) {
-        _sequences_area->page().sequence_elapsed_timer->stop();
+    if (sequences_part()._sequences_area->page().sequence_elapsed_timer) {
+        sequences_part()._sequences_area->page().sequence_elapsed_timer->stop();
     }
-    if (_sequences_area->page().sequence_progress) {
-        _sequences_area->page().sequence_progress->setValue(0);
+    if (sequences_part()._sequences_area->page().sequence_progress) {
+        sequences_part()._sequences_area->page().sequence_progress->setValue(0);
     }
     area.show_stopped(QStringLiteral("Sequence generation was not completed."),
                       QStringLiteral("Sequences could not be generated."));

@@ -10,6 +10,7 @@
 #include "window/core/shell_shared.h"
 #include "window/core/statistics_shared.h"
 #include "window/core/transcript_shared.h"
+#include "window/services/services_part.h"
 
 #include "window/services/services_area.h"
 
@@ -120,7 +121,7 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
         entry = QPair<QString, QString>{operation + QStringLiteral(": ") + two_decimals(elapsed) + QStringLiteral(" s"),
                                         details.join(QLatin1Char('\n'))};
     }
-    _services_area->keep_performance_record(record, performance_workspace(operation), entry);
+    services_part()._services_area->keep_performance_record(record, performance_workspace(operation), entry);
     if (display) {
         shell_shared().refresh_current_workspace_performance();
     }

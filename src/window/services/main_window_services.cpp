@@ -20,9 +20,9 @@
 
 #include <QSettings>
 
-class Main::ServicesHostAdapter : public ServicesHost {
+class Main::ServicesPart::HostAdapter : public ServicesHost {
 public:
-    explicit ServicesHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     QString diagnostic_operation_name(const QString &value) const override { return _diagnostic_operation_name(value); }
     void refresh_crash_diagnostics_marker() override
@@ -53,7 +53,7 @@ private:
 
 std::unique_ptr<ServicesArea> Main::ServicesPart::make_services_area()
 {
-    auto area = std::make_unique<ServicesArea>(_window, std::make_unique<ServicesHostAdapter>(_window));
+    auto area = std::make_unique<ServicesArea>(_window, std::make_unique<HostAdapter>(_window));
     area->set_performance_log_path(ServicesPart::performance_log_path_from_environment());
     return area;
 }
@@ -62,86 +62,93 @@ std::unique_ptr<ServicesArea> Main::ServicesPart::make_services_area()
 
 void Main::begin_diagnostic_operation(const QString &name, const QString &stage)
 {
-    _services_area->begin_direct_operation(_diagnostic_operation_name(name), stage);
+    services_part()._services_area->begin_direct_operation(_diagnostic_operation_name(name), stage);
     diagnostics_shared().refresh_crash_diagnostics_marker();
 }
 
 void Main::ServicesShared::update_diagnostic_operation(const QString &stage)
 {
-    if (_window._services_area->update_direct_operation(stage)) {
+    if (_window.services_part()._services_area->update_direct_operation(stage)) {
         _window.diagnostics_shared().refresh_crash_diagnostics_marker();
     }
 }
 
 void Main::finish_diagnostic_operation(const QString &name, const QString &)
 {
-    _services_area->finish_direct_operation(_diagnostic_operation_name(name));
+    services_part()._services_area->finish_direct_operation(_diagnostic_operation_name(name));
     diagnostics_shared().refresh_crash_diagnostics_marker();
 }
 
 const std::optional<veldran::window::DirectOperation> &Main::ServicesShared::diagnostic_direct_operation() const
 {
-    return _window._services_area->direct_operation();
+    return _window.services_part()._services_area->direct_operation();
 }
 
-QString &Main::ServicesShared::last_diagnostic_action() { return _window._services_area->last_diagnostic_action(); }
+QString &Main::ServicesShared::last_diagnostic_action()
+{
+    return _window.services_part()._services_area->last_diagnostic_action();
+}
 
 std::optional<veldran::ordered_json> &Main::ServicesShared::last_background_failure()
 {
-    return _window._services_area->last_background_failure();
+    return _window.services_part()._services_area->last_background_failure();
 }
 
-VeldranTooltipFilter *Main::veldran_tooltip_filter() const { return _services_area->veldran_tooltip_filter(); }
+VeldranTooltipFilter *Main::veldran_tooltip_filter() const
+{
+    return services_part()._services_area->veldran_tooltip_filter();
+}
 
 // ---- Heavy-operation queue ------------------------------------------------------------------
 
 bool Main::request_heavy_operation(const QString &key, const QString &display_label, HeavyOperationStarter starter,
                                    bool replace_queued)
 {
-    return _services_area->request_heavy_operation(key, display_label, std::move(starter), replace_queued);
+    return services_part()._services_area->request_heavy_operation(key, display_label, std::move(starter),
+                                                                   replace_queued);
 }
 
 bool Main::cancel_queued_heavy_operation(const QString &key, const std::optional<QString> &display_label)
 {
-    return _services_area->cancel_queued_heavy_operation(key, display_label);
+    return services_part()._services_area->cancel_queued_heavy_operation(key, display_label);
 }
 
 bool Main::ServicesShared::finish_heavy_operation(const QString &key)
 {
-    return _window._services_area->finish_heavy_operation(key);
+    return _window.services_part()._services_area->finish_heavy_operation(key);
 }
 
 bool Main::ServicesShared::heavy_operation_is_active(const QString &key) const
 {
-    return _window._services_area->heavy_operation_is_active(key);
+    return _window.services_part()._services_area->heavy_operation_is_active(key);
 }
 
 bool Main::ServicesShared::heavy_operation_is_queued(const QString &key) const
 {
-    return _window._services_area->heavy_operation_is_queued(key);
+    return _window.services_part()._services_area->heavy_operation_is_queued(key);
 }
 
-void Main::ServicesPart::shut_down_heavy_operation_queue()
-{
-    _window._services_area->shut_down_heavy_operation_queue();
-}
+void Main::ServicesPart::shut_down_heavy_operation_queue() { _services_area->shut_down_heavy_operation_queue(); }
 
 bool Main::ServicesShared::heavy_operations_shutting_down() const
 {
-    return _window._services_area->heavy_operations_shutting_down();
+    return _window.services_part()._services_area->heavy_operations_shutting_down();
 }
 
 const std::optional<veldran::window::HeavyOperationActive> &Main::ServicesShared::active_heavy_operation() const
 {
-    return _window._services_area->active_heavy_operation();
+    return _window.services_part()._services_area->active_heavy_operation();
 }
 
 std::size_t Main::ServicesShared::queued_heavy_operation_count() const
 {
-    return _window._services_area->heavy_operation_queue().size();
+    return _window.services_part()._services_area->heavy_operation_queue().size();
 }
 
-void Main::ServicesShared::clear_heavy_operation_queue() { _window._services_area->heavy_operation_queue().clear(); }
+void Main::ServicesShared::clear_heavy_operation_queue()
+{
+    _window.services_part()._services_area->heavy_operation_queue().clear();
+}
 
 void Main::ServicesShared::refresh_heavy_operation_actions()
 {
@@ -185,115 +192,130 @@ QMessageBox::StandardButton Main::show_standard_message(int icon, const QString 
 QMessageBox::StandardButton Main::show_notice(const QString &title, const QString &text, int icon,
                                               bool emphasize_statement)
 {
-    return _services_area->show_notice(title, text, icon, emphasize_statement);
+    return services_part()._services_area->show_notice(title, text, icon, emphasize_statement);
 }
 
 QMessageBox::StandardButton Main::ask_yes_no(const QString &title, const QString &text,
                                              QMessageBox::StandardButton default_result)
 {
-    return _services_area->ask_yes_no(title, text, default_result);
+    return services_part()._services_area->ask_yes_no(title, text, default_result);
 }
 
 QVariant Main::request_decision(const QString &title, const QString &statement, const QString &information,
                                 const PromptActions &actions, const QVariant &default_result,
                                 const QVariant &escape_result, const QString &icon)
 {
-    return _services_area->request_decision(title, statement, information, actions, default_result, escape_result,
-                                            icon);
+    return services_part()._services_area->request_decision(title, statement, information, actions, default_result,
+                                                            escape_result, icon);
 }
 
 QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,
                                        const QString &details, const PromptActions &actions,
                                        const QVariant &default_result, const QVariant &escape_result, int icon)
 {
-    return _services_area->show_expandable_summary(title, statement, information, details, actions, default_result,
-                                                   escape_result, icon);
+    return services_part()._services_area->show_expandable_summary(title, statement, information, details, actions,
+                                                                   default_result, escape_result, icon);
 }
 
 QPair<QString, bool> Main::request_text_input(const QString &title, const QString &prompt_text, const QString &text,
                                               QLineEdit::EchoMode echo_mode)
 {
-    return _services_area->request_text_input(title, prompt_text, text, echo_mode);
+    return services_part()._services_area->request_text_input(title, prompt_text, text, echo_mode);
 }
 
 QPair<QString, bool> Main::request_unique_speaker_code(const QString &prompt_text, const QString &text)
 {
-    return _services_area->request_unique_speaker_code(prompt_text, text);
+    return services_part()._services_area->request_unique_speaker_code(prompt_text, text);
 }
 
 QString Main::notice_icon_name(int icon) { return ServicesArea::notice_icon_name(icon); }
 
 QVariant Main::execute_veldran_popup(VeldranPopupWindow *popup, QWidget *focus_widget, bool keep_popup)
 {
-    return _services_area->execute_popup(popup, focus_widget, keep_popup);
+    return services_part()._services_area->execute_popup(popup, focus_widget, keep_popup);
 }
 
 void Main::ServicesPart::set_prompt_answerer(PromptAnswerer answerer)
 {
-    _window._services_area->set_prompt_answerer(std::move(answerer));
+    _services_area->set_prompt_answerer(std::move(answerer));
 }
 
 void Main::ServicesShared::show_csv_export_progress(VeldranExportProgressPopup *popup)
 {
-    _window._services_area->show_progress_popup(popup);
+    _window.services_part()._services_area->show_progress_popup(popup);
 }
 
 void Main::ServicesShared::hide_csv_export_progress(VeldranExportProgressPopup *popup)
 {
-    _window._services_area->hide_progress_popup(popup);
+    _window.services_part()._services_area->hide_progress_popup(popup);
 }
 
-void Main::ServicesShared::begin_import_prompt_timing() { _window._services_area->begin_import_timing(); }
+void Main::ServicesShared::begin_import_prompt_timing()
+{
+    _window.services_part()._services_area->begin_import_timing();
+}
 
-double Main::ServicesShared::finish_import_prompt_timing() { return _window._services_area->finish_import_timing(); }
+double Main::ServicesShared::finish_import_prompt_timing()
+{
+    return _window.services_part()._services_area->finish_import_timing();
+}
 
-void Main::ServicesShared::hold_prompt_scrim(bool held) { _window._services_area->hold_modal_scrim(held); }
+void Main::ServicesShared::hold_prompt_scrim(bool held)
+{
+    _window.services_part()._services_area->hold_modal_scrim(held);
+}
 
 // ---- Toasts ---------------------------------------------------------------------------------
 
 void Main::ServicesPart::configure_transient_notifications()
 {
-    _window._services_area->configure_transient_notifications(_window.centralwidget);
+    _services_area->configure_transient_notifications(_window.centralwidget);
 }
 
-void Main::show_toast(const QString &message, double duration_ms) { _services_area->show_toast(message, duration_ms); }
-
-void Main::ServicesShared::style_transient_notification() { _window._services_area->style_transient_notification(); }
-
-void Main::ServicesPart::position_transient_notification()
+void Main::show_toast(const QString &message, double duration_ms)
 {
-    _window._services_area->position_transient_notification();
+    services_part()._services_area->show_toast(message, duration_ms);
 }
 
-void Main::ServicesPart::hide_transient_notification() { _window._services_area->hide_transient_notification(); }
+void Main::ServicesShared::style_transient_notification()
+{
+    _window.services_part()._services_area->style_transient_notification();
+}
 
-QWidget *Main::ServicesShared::notification_lane() const { return _window._services_area->toast().notification_lane; }
+void Main::ServicesPart::position_transient_notification() { _services_area->position_transient_notification(); }
+
+void Main::ServicesPart::hide_transient_notification() { _services_area->hide_transient_notification(); }
+
+QWidget *Main::ServicesShared::notification_lane() const
+{
+    return _window.services_part()._services_area->toast().notification_lane;
+}
 
 // ---- Window placement -----------------------------------------------------------------------
 
-void Main::ServicesPart::save_window_placement() { _window._services_area->save_window_placement(); }
+void Main::ServicesPart::save_window_placement() { _services_area->save_window_placement(); }
 
-void Main::ServicesPart::restore_window_placement() { _window._services_area->restore_window_placement(); }
+void Main::ServicesPart::restore_window_placement() { _services_area->restore_window_placement(); }
 
-bool Main::ServicesPart::restore_window_maximized() const { return _window._services_area->restore_window_maximized(); }
+bool Main::ServicesPart::restore_window_maximized() const { return _services_area->restore_window_maximized(); }
 
-void Main::ServicesPart::ensure_window_is_visible() { _window._services_area->ensure_window_is_visible(); }
+void Main::ServicesPart::ensure_window_is_visible() { _services_area->ensure_window_is_visible(); }
 
 // ---- Performance records --------------------------------------------------------------------
 
 std::optional<QPair<QString, QString>> Main::ServicesShared::workspace_performance_display(
     const QString &workspace) const
 {
-    return _window._services_area->performance_display(workspace);
+    return _window.services_part()._services_area->performance_display(workspace);
 }
 
 void Main::ServicesShared::forget_performance_displays()
 {
-    _window._services_area->performance_display_by_workspace().clear();
-    _window._services_area->global_performance_display().reset();
+    _window.services_part()._services_area->performance_display_by_workspace().clear();
+    _window.services_part()._services_area->global_performance_display().reset();
 }
 
 const std::deque<veldran::ordered_json> &Main::ServicesShared::performance_history() const
 {
-    return _window._services_area->performance_history();
+    return _window.services_part()._services_area->performance_history();
 }

@@ -21,7 +21,7 @@ void Main::ServicesPart::configure_contextual_tooltips()
     }
     // The application's filters see events before a widget's, so the program's tooltip
     // window and the popup styling come first.
-    _window._services_area->install_veldran_tooltip_filter();
+    _services_area->install_veldran_tooltip_filter();
 }
 
 void Main::apply_tooltip_appearance()

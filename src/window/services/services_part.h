@@ -7,9 +7,13 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class ServicesArea;
+
 class Main::ServicesPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     void shut_down_heavy_operation_queue();
     // The folder of the last accepted file dialog while it exists, else the documents folder.
@@ -37,4 +41,10 @@ public:
     static QString flip_icon_folder();
     // From VELDRAN_PERFORMANCE_LOG: stripped, "~" expanded; none when blank or unset.
     static std::optional<QString> performance_log_path_from_environment();
+
+    ServicesArea &services_area() { return *_services_area; }
+    const ServicesArea &services_area() const { return *_services_area; }
+    std::unique_ptr<ServicesArea> _services_area;
+
+private:
 };

@@ -73,5 +73,5 @@ VeldranAccentColourPrompt *Main::create_settings_prompt(const QColor &initial, c
 
 std::optional<Main::SettingsChoice> Main::accent_color_dialog_choice(const QString &initial_page)
 {
-    return _settings_area->run_settings_prompt(initial_page);
+    return settings_part()._settings_area->run_settings_prompt(initial_page);
 }

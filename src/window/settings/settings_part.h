@@ -7,6 +7,9 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class AppearanceArea;
+class SettingsArea;
+
 class Main::SettingsPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
@@ -14,4 +17,10 @@ public:
     void set_reopen_last_project_enabled(bool enabled);
     void set_crash_diagnostics_prompt_enabled(bool enabled);
     std::unique_ptr<SettingsArea> make_settings_area();
+
+    // What the appearance area keeps and other features read (AppearanceArea).
+    SettingsArea &settings_area() { return *_settings_area; }
+    std::unique_ptr<SettingsArea> _settings_area;
+
+private:
 };

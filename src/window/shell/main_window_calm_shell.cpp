@@ -205,7 +205,7 @@ void Main::ShellPart::configure_calm_shell()
     rail->set_action_sections(_window.shell_shared().calm_application_action_sections());
 
     connect(header, &CalmProjectHeader::localRequested, &_window,
-            [this](int index) { _window._shell_area->open_calm_local_workspace(index); });
+            [this](int index) { _shell_area->open_calm_local_workspace(index); });
     connect(header, &CalmProjectHeader::checkFormattingRequested, &_window, [this] {
         if (_window.shell_part().action_check_selected_formatting != nullptr) {
             _window.shell_part().action_check_selected_formatting->trigger();
@@ -355,7 +355,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     navigator_layout->addWidget(selector, 0);
     auto *stack = new QStackedWidget(navigator);
     stack->setObjectName(QStringLiteral("calmSidebarStack"));
-    _window._shell_area->adopt_sidebar_stack(stack);
+    _shell_area->adopt_sidebar_stack(stack);
     navigator_layout->addWidget(stack, 1);
 
     _window.controls()._calm_sidebar_filters.clear();
@@ -468,7 +468,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
 
     // Directly, not through set_calm_sidebar_panel: the legacy tab already shows its first
     // page, and no layer button takes focus until the keyboard set-up hands it out.
-    _window._shell_area->adopt_sidebar_lists(std::move(main_lists), std::move(footer_lists));
+    _shell_area->adopt_sidebar_lists(std::move(main_lists), std::move(footer_lists));
     calm_sidebar_buttons.first()->setChecked(true);
     stack->setCurrentIndex(0);
     for (QListWidget *list : {_window.listview_files_conc, _window.listview_speaker_code,
@@ -480,7 +480,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     }
     if (_window.tabWidget != nullptr) {
         connect(_window.tabWidget, &QTabWidget::currentChanged, &_window,
-                [this](int index) { _window._shell_area->sync_calm_sidebar_from_legacy(index); });
+                [this](int index) { _shell_area->sync_calm_sidebar_from_legacy(index); });
     }
     QAbstractItemModel *files_model = _window.listview_files_conc->model();
     connect(files_model, &QAbstractItemModel::rowsInserted, &_window, &Main::update_corpus_empty_state);
@@ -493,7 +493,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
 
 void Main::set_calm_sidebar_panel(int index, bool sync_legacy)
 {
-    _shell_area->set_calm_sidebar_panel(index, sync_legacy);
+    shell_part()._shell_area->set_calm_sidebar_panel(index, sync_legacy);
 }
 
 void Main::_prepare_calm_sidebar_list(QAbstractItemView *list_widget, int minimum_height)

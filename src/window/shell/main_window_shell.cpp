@@ -23,9 +23,9 @@
 #include <QFrame>
 #include <QStackedWidget>
 
-class Main::ShellHostAdapter final : public ShellHost {
+class Main::ShellPart::HostAdapter final : public ShellHost {
 public:
-    explicit ShellHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     Ui_MainWindow &shell_form() override { return _window; }
     CalmNavigationRail *navigation_rail() const override { return _window.controls().calm_navigation_rail.data(); }
@@ -137,43 +137,53 @@ private:
 
 std::unique_ptr<ShellArea> Main::ShellPart::make_shell_area()
 {
-    return std::make_unique<ShellArea>(_window, _window, std::make_unique<ShellHostAdapter>(_window));
+    return std::make_unique<ShellArea>(_window, _window, std::make_unique<HostAdapter>(_window));
 }
 
 // ---- Hand-overs to the shell area --------------------------------------------------------------
 
 void Main::ShellShared::add_toolbar_popup_entries()
 {
-    _window._shell_area->add_toolbar_popup_entries();
-    _window.shell_part().action_check_selected_formatting = _window._shell_area->action_check_selected_formatting();
-    _window.shell_part().action_check_all_formatting = _window._shell_area->action_check_all_formatting();
+    _window.shell_part()._shell_area->add_toolbar_popup_entries();
+    _window.shell_part().action_check_selected_formatting =
+        _window.shell_part()._shell_area->action_check_selected_formatting();
+    _window.shell_part().action_check_all_formatting = _window.shell_part()._shell_area->action_check_all_formatting();
 }
 
-void Main::ShellShared::normalize_toolbar_items() { _window._shell_area->normalize_toolbar_items(); }
+void Main::ShellShared::normalize_toolbar_items() { _window.shell_part()._shell_area->normalize_toolbar_items(); }
 
-void Main::ShellShared::configure_toolbar_popup_labels() { _window._shell_area->configure_toolbar_popup_labels(); }
+void Main::ShellShared::configure_toolbar_popup_labels()
+{
+    _window.shell_part()._shell_area->configure_toolbar_popup_labels();
+}
 
 void Main::set_toolbar_popup_visual_state(QToolButton *button, const QString &state)
 {
-    _shell_area->set_toolbar_popup_visual_state(button, state);
+    shell_part()._shell_area->set_toolbar_popup_visual_state(button, state);
 }
 
-void Main::show_appearance_menu(bool /*checked*/) { _shell_area->show_appearance_menu(); }
+void Main::show_appearance_menu(bool /*checked*/) { shell_part()._shell_area->show_appearance_menu(); }
 
-void Main::show_check_formatting_menu(bool /*checked*/) { _shell_area->show_check_formatting_menu(); }
+void Main::show_check_formatting_menu(bool /*checked*/) { shell_part()._shell_area->show_check_formatting_menu(); }
 
-void Main::ShellShared::open_calm_workspace(int index) { _window._shell_area->open_calm_workspace(index); }
+void Main::ShellShared::open_calm_workspace(int index) { _window.shell_part()._shell_area->open_calm_workspace(index); }
 
-QString Main::ShellShared::current_workspace_key() const { return _window._shell_area->current_workspace_key(); }
+QString Main::ShellShared::current_workspace_key() const
+{
+    return _window.shell_part()._shell_area->current_workspace_key();
+}
 
 int Main::workspace_tab_for_key(const std::optional<QString> &key, int fallback) const
 {
-    return _shell_area->workspace_tab_for_key(key, fallback);
+    return shell_part()._shell_area->workspace_tab_for_key(key, fallback);
 }
 
-void Main::ShellPart::sync_calm_workspace(int index) { _window._shell_area->sync_calm_workspace(index); }
+void Main::ShellPart::sync_calm_workspace(int index) { _shell_area->sync_calm_workspace(index); }
 
-void Main::ShellShared::fit_window_minimum_to_workspaces() { _window._shell_area->fit_window_minimum_to_workspaces(); }
+void Main::ShellShared::fit_window_minimum_to_workspaces()
+{
+    _window.shell_part()._shell_area->fit_window_minimum_to_workspaces();
+}
 
 // ---- What the window keeps of the shown workspace -------------------------------------------------
 // The timing text is the performance record's and the sheets are the themes'.
@@ -197,10 +207,13 @@ void Main::ShellShared::refresh_current_workspace_performance()
 
 bool Main::focusNextPrevChild(bool next)
 {
-    return veldran::shell::_move_keyboard_focus(this, _shell_area->keyboard_focus_widgets(), next);
+    return veldran::shell::_move_keyboard_focus(this, shell_part()._shell_area->keyboard_focus_widgets(), next);
 }
 
-void Main::ShellShared::_sync_context_unit_keyboard_focus() { _window._shell_area->sync_context_unit_keyboard_focus(); }
+void Main::ShellShared::_sync_context_unit_keyboard_focus()
+{
+    _window.shell_part()._shell_area->sync_context_unit_keyboard_focus();
+}
 
 void Main::_set_roving_button_focus(const veldran::shell::WidgetList &buttons, int active_index)
 {

@@ -7,12 +7,16 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class ShellArea;
+
 class QAbstractButton;
 class QAction;
 
 class Main::ShellPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     // The formatting menu's two entries, made with the legacy toolbar's popup entries.
     QAction *action_check_selected_formatting = nullptr;
@@ -26,4 +30,9 @@ public:
     void configure_calm_shell();
 
     void sync_calm_workspace(int index);
+
+    ShellArea &shell_area() { return *_shell_area; }
+    std::unique_ptr<ShellArea> _shell_area;
+
+private:
 };

@@ -28,10 +28,13 @@ const QString STATISTICS_LABEL = QStringLiteral("Corpus Statistics");
 
 const veldran::CorpusStatisticsRecord *Main::StatisticsShared::cached_corpus_statistics() const
 {
-    return _window._statistics_area->cached_result().get();
+    return _window.statistics_part()._statistics_area->cached_result().get();
 }
 
-QObject *Main::StatisticsShared::statistics_export_job() const { return _window._statistics_area->export_job(); }
+QObject *Main::StatisticsShared::statistics_export_job() const
+{
+    return _window.statistics_part()._statistics_area->export_job();
+}
 
 void Main::refresh_corpus_statistics() { generate_corpus_statistics(true); }
 
@@ -39,11 +42,14 @@ std::optional<bool> Main::generate_corpus_statistics(bool force, bool heavy_clai
                                                      const std::optional<veldran::CorpusTablePtr> &request_table,
                                                      int request_revision, bool request_apostrophe)
 {
-    return _statistics_area->generate_corpus_statistics(force, heavy_claimed, request_table, request_revision,
-                                                        request_apostrophe);
+    return statistics_part()._statistics_area->generate_corpus_statistics(force, heavy_claimed, request_table,
+                                                                          request_revision, request_apostrophe);
 }
 
-void Main::finish_statistics_elapsed_time(bool success) { _statistics_area->finish_elapsed_time(success); }
+void Main::finish_statistics_elapsed_time(bool success)
+{
+    statistics_part()._statistics_area->finish_elapsed_time(success);
+}
 
 veldran::CorpusStatisticsWorker *Main::new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows, int revision,
                                                                     bool keep_apostrophe)
@@ -59,9 +65,9 @@ veldran::CorpusStatisticsWorker *Main::new_corpus_statistics_worker(const veldra
 
 // Lends the statistics area the window's corpus, its heavy-operation slot, the word-count
 // caches and the page's parts; the worker comes from the window, where a test may replace it.
-class Main::StatisticsHostAdapter final : public StatisticsHost {
+class Main::StatisticsPart::HostAdapter final : public StatisticsHost {
 public:
-    explicit StatisticsHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     veldran::CorpusTablePtr statistics_corpus_table() const override
     {
@@ -137,7 +143,7 @@ private:
 
 std::unique_ptr<StatisticsArea> Main::StatisticsPart::make_statistics_area()
 {
-    return std::make_unique<StatisticsArea>(_window, std::make_unique<StatisticsHostAdapter>(_window));
+    return std::make_unique<StatisticsArea>(_window, std::make_unique<HostAdapter>(_window));
 }
 
 void Main::StatisticsShared::refresh_statistics_commands()

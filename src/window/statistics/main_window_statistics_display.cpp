@@ -54,7 +54,7 @@ QStandardItem *Main::_statistics_item(const QString &display, const QVariant &va
 
 void Main::_install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column)
 {
-    QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr);
+    QTableView *table = statistics_part()._statistics_area->page().statistics_tables.value(kind, nullptr);
     if (table == nullptr) {
         return;
     }
@@ -65,10 +65,12 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     proxy->setDynamicSortFilter(true);
     // The replaced pair is no longer shown; it goes once the view has let go of it.
-    QPointer<QSortFilterProxyModel> old_proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
-    QPointer<QStandardItemModel> old_model = _statistics_area->page()._statistics_models.value(kind, nullptr);
+    QPointer<QSortFilterProxyModel> old_proxy =
+        statistics_part()._statistics_area->page()._statistics_proxies.value(kind, nullptr);
+    QPointer<QStandardItemModel> old_model =
+        statistics_part()._statistics_area->page()._statistics_models.value(kind, nullptr);
     table->setModel(proxy);
-    _statistics_area->fit_name_columns();
+    statistics_part()._statistics_area->fit_name_columns();
     if (old_proxy) {
         old_proxy->deleteLater();
     }
@@ -86,10 +88,11 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
         model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
     }
     table->sortByColumn(sort_column, Qt::DescendingOrder);
-    _statistics_area->page()._statistics_models[kind] = model;
-    _statistics_area->page()._statistics_proxies[kind] = proxy;
-    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, kind](const QModelIndex &current) { _statistics_area->update_detail(kind, current); });
+    statistics_part()._statistics_area->page()._statistics_models[kind] = model;
+    statistics_part()._statistics_area->page()._statistics_proxies[kind] = proxy;
+    connect(
+        table->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this, kind](const QModelIndex &current) { statistics_part()._statistics_area->update_detail(kind, current); });
 }
 
 // ---- Showing a result -------------------------------------------------------------------------
@@ -107,12 +110,12 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
         {"speakers", text::grouped(overview.speakers)},
         {"lexical_diversity", text::percent(overview.lexical_diversity, 1)}};
     for (const auto &entry : overview_texts) {
-        if (QLabel *value = _window._statistics_area->page().statistics_overview_values.value(
-                QString::fromLatin1(entry.first), nullptr)) {
+        if (QLabel *value =
+                _statistics_area->page().statistics_overview_values.value(QString::fromLatin1(entry.first), nullptr)) {
             value->setText(entry.second);
         }
     }
-    _window._statistics_area->show_top_five(*result);
+    _statistics_area->show_top_five(*result);
 
     std::vector<StatisticsArea::StatisticsRow> text_rows;
     text_rows.reserve(result->texts.size());
@@ -135,26 +138,26 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
     const QString texts = QStringLiteral("texts");
     const QString speakers = QStringLiteral("speakers");
     _window._install_statistics_model(
-        texts, _window._statistics_area->make_model({QStringLiteral("Text file"), QStringLiteral("Words"),
-                                                     QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
-                                                     QStringLiteral("Unique words")},
-                                                    text_rows));
-    if (QTableView *table = _window._statistics_area->page().statistics_tables.value(texts, nullptr)) {
-        _window._statistics_area->install_percentage_delegate(table, 2, texts);
-        _window._statistics_area->install_primary_delegate(table, texts);
+        texts, _statistics_area->make_model({QStringLiteral("Text file"), QStringLiteral("Words"),
+                                             QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
+                                             QStringLiteral("Unique words")},
+                                            text_rows));
+    if (QTableView *table = _statistics_area->page().statistics_tables.value(texts, nullptr)) {
+        _statistics_area->install_percentage_delegate(table, 2, texts);
+        _statistics_area->install_primary_delegate(table, texts);
     }
     _window._install_statistics_model(
-        speakers, _window._statistics_area->make_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
-                                                        QStringLiteral("Corpus share"), QStringLiteral("Texts"),
-                                                        QStringLiteral("Unique words")},
-                                                       speaker_rows));
-    if (QTableView *table = _window._statistics_area->page().statistics_tables.value(speakers, nullptr)) {
-        _window._statistics_area->install_percentage_delegate(table, 2, speakers);
-        _window._statistics_area->install_primary_delegate(table, speakers);
+        speakers, _statistics_area->make_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
+                                                QStringLiteral("Corpus share"), QStringLiteral("Texts"),
+                                                QStringLiteral("Unique words")},
+                                               speaker_rows));
+    if (QTableView *table = _statistics_area->page().statistics_tables.value(speakers, nullptr)) {
+        _statistics_area->install_percentage_delegate(table, 2, speakers);
+        _statistics_area->install_primary_delegate(table, speakers);
     }
     for (const QString &kind : {texts, speakers}) {
-        QSortFilterProxyModel *proxy = _window._statistics_area->page()._statistics_proxies.value(kind, nullptr);
-        QTableView *table = _window._statistics_area->page().statistics_tables.value(kind, nullptr);
+        QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
+        QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr);
         if (proxy == nullptr || table == nullptr || proxy->rowCount() == 0) {
             continue;
         }
@@ -163,11 +166,11 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
         table->setCurrentIndex(first);
         // A move of the current row has shown its detail already.
         if (!moved) {
-            _window._statistics_area->update_detail(kind, first);
+            _statistics_area->update_detail(kind, first);
         }
     }
     _set_statistics_actions(true);
-    _window._statistics_area->filter(
+    _statistics_area->filter(
         _window.controls().statistics_filter_edit ? _window.controls().statistics_filter_edit->text() : QString());
 }
 
@@ -175,24 +178,25 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
 
 void Main::update_statistics_status_indicator(const QString &state_argument, const QString &status_argument)
 {
-    if (_statistics_area->page().statistics_status_dot.isNull()) {
+    if (statistics_part()._statistics_area->page().statistics_status_dot.isNull()) {
         return;
     }
     QString state = state_argument;
     if (state.isEmpty()) {
-        state = _statistics_area->page().statistics_status_dot->property("statisticsState").toString();
+        state =
+            statistics_part()._statistics_area->page().statistics_status_dot->property("statisticsState").toString();
     }
     if (state.isEmpty()) {
         state = QStringLiteral("empty");
     }
     QString status = status_argument;
-    if (status.isEmpty() && _statistics_area->page().statistics_status_label) {
-        status = _statistics_area->page().statistics_status_label->text();
+    if (status.isEmpty() && statistics_part()._statistics_area->page().statistics_status_label) {
+        status = statistics_part()._statistics_area->page().statistics_status_label->text();
     }
-    _statistics_area->page().statistics_status_dot->setAccessibleName(status);
+    statistics_part()._statistics_area->page().statistics_status_dot->setAccessibleName(status);
     if (!appearance_shared().is_clarity()) {
-        _statistics_area->page().statistics_status_dot->setText(QStringLiteral("\u25cf"));
-        _statistics_area->page().statistics_status_dot->setToolTip(QString());
+        statistics_part()._statistics_area->page().statistics_status_dot->setText(QStringLiteral("\u25cf"));
+        statistics_part()._statistics_area->page().statistics_status_dot->setToolTip(QString());
         return;
     }
     QString icon = QStringLiteral("critical");
@@ -203,9 +207,9 @@ void Main::update_statistics_status_indicator(const QString &state_argument, con
     } else if (state == QLatin1String("stale")) {
         icon = QStringLiteral("warning");
     }
-    _statistics_area->page().statistics_status_dot->setPixmap(
+    statistics_part()._statistics_area->page().statistics_status_dot->setPixmap(
         VeldranPopupWindow::semantic_icon_pixmap(icon, this, 16.0));
-    _statistics_area->page().statistics_status_dot->setToolTip(status);
+    statistics_part()._statistics_area->page().statistics_status_dot->setToolTip(status);
 }
 
 void Main::StatisticsPart::_set_statistics_actions(bool has_results)
@@ -213,11 +217,11 @@ void Main::StatisticsPart::_set_statistics_actions(bool has_results)
     if (_window.controls().statistics_generate_button.isNull()) {
         return;
     }
-    const bool running = _window._statistics_area->generation_running();
+    const bool running = _statistics_area->generation_running();
     const bool queued = _window.services_shared().heavy_operation_is_queued(QStringLiteral("statistics"));
-    const bool exporting = _window._statistics_area->export_job() != nullptr;
+    const bool exporting = _statistics_area->export_job() != nullptr;
     const bool results = _window.statistics_shared().cached_corpus_statistics() != nullptr || has_results;
-    const bool current = _window._statistics_area->results_current();
+    const bool current = _statistics_area->results_current();
     _window.controls().statistics_generate_button->setEnabled(!running);
     if (_window.controls().statistics_apostrophe_rule_button) {
         _window.controls().statistics_apostrophe_rule_button->setEnabled(!running);
@@ -225,8 +229,8 @@ void Main::StatisticsPart::_set_statistics_actions(bool has_results)
     if (_window.controls().statistics_filter_edit) {
         _window.controls().statistics_filter_edit->setEnabled(results && !running);
     }
-    if (_window._statistics_area->page().statistics_export_button) {
-        _window._statistics_area->page().statistics_export_button->setEnabled(results && !running && !exporting);
+    if (_statistics_area->page().statistics_export_button) {
+        _statistics_area->page().statistics_export_button->setEnabled(results && !running && !exporting);
     }
     QString state = QStringLiteral("empty");
     QString status = QStringLiteral("Not generated");
@@ -248,17 +252,17 @@ void Main::StatisticsPart::_set_statistics_actions(bool has_results)
         status = QStringLiteral("Update required");
         button = QStringLiteral("Refresh Statistics");
     }
-    if (_window._statistics_area->page().statistics_status_label) {
-        _window._statistics_area->page().statistics_status_label->setText(status);
+    if (_statistics_area->page().statistics_status_label) {
+        _statistics_area->page().statistics_status_label->setText(status);
     }
     _window.controls().statistics_generate_button->setText(button);
     _window.controls().statistics_generate_button->setProperty("statisticsState", state);
-    if (_window._statistics_area->page().statistics_status_dot) {
-        _window._statistics_area->page().statistics_status_dot->setProperty("statisticsState", state);
+    if (_statistics_area->page().statistics_status_dot) {
+        _statistics_area->page().statistics_status_dot->setProperty("statisticsState", state);
     }
     _window.update_statistics_status_indicator(state, status);
     for (QWidget *widget : {static_cast<QWidget *>(_window.controls().statistics_generate_button.data()),
-                            static_cast<QWidget *>(_window._statistics_area->page().statistics_status_dot.data())}) {
+                            static_cast<QWidget *>(_statistics_area->page().statistics_status_dot.data())}) {
         if (widget != nullptr) {
             widget->style()->unpolish(widget);
             widget->style()->polish(widget);
@@ -269,14 +273,15 @@ void Main::StatisticsPart::_set_statistics_actions(bool has_results)
 
 void Main::StatisticsShared::_clear_statistics()
 {
-    if (_window._statistics_area->page().statistics_elapsed_timer) {
-        _window._statistics_area->page().statistics_elapsed_timer->stop();
+    if (_window.statistics_part()._statistics_area->page().statistics_elapsed_timer) {
+        _window.statistics_part()._statistics_area->page().statistics_elapsed_timer->stop();
     }
-    _window._statistics_area->forget_elapsed_time();
-    if (_window._statistics_area->page().statistics_time_label) {
-        _window._statistics_area->page().statistics_time_label->setText(QStringLiteral("Time: ") + DASH);
+    _window.statistics_part()._statistics_area->forget_elapsed_time();
+    if (_window.statistics_part()._statistics_area->page().statistics_time_label) {
+        _window.statistics_part()._statistics_area->page().statistics_time_label->setText(QStringLiteral("Time: ") +
+                                                                                          DASH);
     }
-    for (const auto &entry : _window._statistics_area->page().statistics_tables) {
+    for (const auto &entry : _window.statistics_part()._statistics_area->page().statistics_tables) {
         if (entry.second) {
             entry.second->setModel(nullptr);
         }
@@ -284,7 +289,7 @@ void Main::StatisticsShared::_clear_statistics()
     if (_window.statistics_part().calm_statistics_card) {
         _window.statistics_part().calm_statistics_card->update();
     }
-    for (const auto &entry : _window._statistics_area->page().statistics_detail_tables) {
+    for (const auto &entry : _window.statistics_part()._statistics_area->page().statistics_detail_tables) {
         if (entry.second) {
             QAbstractItemModel *previous = entry.second->model();
             entry.second->setModel(nullptr);
@@ -293,36 +298,36 @@ void Main::StatisticsShared::_clear_statistics()
             }
         }
     }
-    for (const auto &entry : _window._statistics_area->page()._statistics_proxies) {
+    for (const auto &entry : _window.statistics_part()._statistics_area->page()._statistics_proxies) {
         if (entry.second) {
             entry.second->deleteLater();
         }
     }
-    for (const auto &entry : _window._statistics_area->page()._statistics_models) {
+    for (const auto &entry : _window.statistics_part()._statistics_area->page()._statistics_models) {
         if (entry.second) {
             entry.second->deleteLater();
         }
     }
-    _window._statistics_area->page()._statistics_models.clear();
-    _window._statistics_area->page()._statistics_proxies.clear();
-    _window._statistics_area->forget_results();
-    for (const auto &entry : _window._statistics_area->page().statistics_overview_values) {
+    _window.statistics_part()._statistics_area->page()._statistics_models.clear();
+    _window.statistics_part()._statistics_area->page()._statistics_proxies.clear();
+    _window.statistics_part()._statistics_area->forget_results();
+    for (const auto &entry : _window.statistics_part()._statistics_area->page().statistics_overview_values) {
         if (entry.second) {
             entry.second->setText(DASH);
         }
     }
-    for (const auto &entry : _window._statistics_area->page().statistics_detail_names) {
+    for (const auto &entry : _window.statistics_part()._statistics_area->page().statistics_detail_names) {
         if (entry.second) {
             entry.second->setText(DASH);
             entry.second->setToolTip(QString());
         }
     }
-    for (const auto &entry : _window._statistics_area->page().statistics_detail_summaries) {
+    for (const auto &entry : _window.statistics_part()._statistics_area->page().statistics_detail_summaries) {
         if (entry.second) {
             entry.second->clear();
         }
     }
-    for (const auto &entry : _window._statistics_area->page().statistics_top_rows) {
+    for (const auto &entry : _window.statistics_part()._statistics_area->page().statistics_top_rows) {
         for (const veldran::window::StatisticsTopRow &row : entry.second) {
             if (row.name.isNull()) {
                 continue;

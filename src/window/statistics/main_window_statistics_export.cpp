@@ -119,11 +119,10 @@ veldran::StatisticsWorkbookMetadata Main::StatisticsPart::statistics_workbook_me
     metadata.project = _window.project_shared().veldran_file_name
                            ? QFileInfo(*_window.project_shared().veldran_file_name).completeBaseName()
                            : QStringLiteral("Untitled");
-    metadata.generated_at = _window._statistics_area->generated_at().value_or(QDateTime::currentDateTime());
+    metadata.generated_at = _statistics_area->generated_at().value_or(QDateTime::currentDateTime());
     metadata.scope = QStringLiteral("Entire corpus");
-    metadata.apostrophe_rule = _window._statistics_area->cached_apostrophe().value_or(false)
-                                   ? QStringLiteral("Joined")
-                                   : QStringLiteral("Separated");
+    metadata.apostrophe_rule =
+        _statistics_area->cached_apostrophe().value_or(false) ? QStringLiteral("Joined") : QStringLiteral("Separated");
     metadata.version = QString::fromLatin1(VELDRAN_VERSION);
     metadata.accent = _window.accent_colors().base.name();
     return metadata;
@@ -135,7 +134,7 @@ std::optional<bool> Main::StatisticsPart::_export_complete_statistics()
         _window.cancel_queued_heavy_operation(EXPORT_KEY, EXPORT_LABEL);
         return std::nullopt;
     }
-    if (_window._statistics_area->export_job() != nullptr) {
+    if (_statistics_area->export_job() != nullptr) {
         _window.show_toast(QStringLiteral("An export is already in progress."));
         return std::nullopt;
     }

@@ -80,10 +80,10 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
 
     auto *dot = new QLabel(QStringLiteral("\u25cf"), global_bar);
     dot->setObjectName(QStringLiteral("calmStatisticsStatusDot"));
-    _window._statistics_area->page().statistics_status_dot = dot;
+    _window.statistics_part()._statistics_area->page().statistics_status_dot = dot;
     auto *status = new QLabel(QStringLiteral("Not generated"), global_bar);
     status->setObjectName(QStringLiteral("calmStatisticsStatus"));
-    _window._statistics_area->page().statistics_status_label = status;
+    _window.statistics_part()._statistics_area->page().statistics_status_label = status;
     auto *generate = new QPushButton(QStringLiteral("Generate Statistics"), global_bar);
     generate->setObjectName(QStringLiteral("calmGenerateStatistics"));
     generate->setFixedHeight(30);
@@ -107,22 +107,22 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     time_label->setObjectName(QStringLiteral("calmStatisticsTime"));
     time_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     time_label->setToolTip(QStringLiteral("Elapsed corpus statistics generation time"));
-    _window._statistics_area->page().statistics_time_label = time_label;
+    _window.statistics_part()._statistics_area->page().statistics_time_label = time_label;
     auto *export_button = new CalmChevronToolButton(global_bar);
     export_button->setText(QStringLiteral("Export"));
     export_button->setObjectName(QStringLiteral("calmStatisticsExportMenu"));
     export_button->setFixedSize(82, 30);
     export_button->setCursor(Qt::PointingHandCursor);
     export_button->setToolTip(QStringLiteral("Export statistics tables or the Excel workbook"));
-    _window._statistics_area->page().statistics_export_button = export_button;
+    _window.statistics_part()._statistics_area->page().statistics_export_button = export_button;
     QMenu *menu = _window.appearance_shared().create_popup_menu(export_button);
-    _window._statistics_area->page().statistics_export_texts_action =
+    _window.statistics_part()._statistics_area->page().statistics_export_texts_action =
         menu->addAction(QStringLiteral("Export Text Files table as CSV\u2026"));
-    _window._statistics_area->page().statistics_export_speakers_action =
+    _window.statistics_part()._statistics_area->page().statistics_export_speakers_action =
         menu->addAction(QStringLiteral("Export Speakers table as CSV\u2026"));
-    _window._statistics_area->page().statistics_export_complete_action =
+    _window.statistics_part()._statistics_area->page().statistics_export_complete_action =
         menu->addAction(QStringLiteral("Export complete statistics as Excel workbook\u2026"));
-    _window._statistics_area->page().statistics_export_menu = menu;
+    _window.statistics_part()._statistics_area->page().statistics_export_menu = menu;
     connect(export_button, &QToolButton::clicked, &_window, [this] { _window.show_statistics_export_menu(); });
     for (QWidget *widget : std::initializer_list<QWidget *>{dot, status, generate, rule}) {
         global_layout->addWidget(widget);
@@ -145,8 +145,8 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     overview_title->setObjectName(QStringLiteral("calmStatisticsOverviewTitle"));
     overview_title->setMinimumWidth(112);
     metrics->addWidget(overview_title);
-    _window._statistics_area->page().statistics_overview_values.clear();
-    _window._statistics_area->page().statistics_overview_icons.clear();
+    _window.statistics_part()._statistics_area->page().statistics_overview_values.clear();
+    _window.statistics_part()._statistics_area->page().statistics_overview_icons.clear();
     const std::pair<const char *, const char *> metric_list[] = {{"words", "Total words"},
                                                                  {"texts", "Text files"},
                                                                  {"speakers", "Speakers"},
@@ -177,8 +177,8 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
         cell_layout->addWidget(icon);
         cell_layout->addLayout(labels);
         metrics->addWidget(cell, 1);
-        _window._statistics_area->page().statistics_overview_values[key] = value;
-        _window._statistics_area->page().statistics_overview_icons[key] = icon;
+        _window.statistics_part()._statistics_area->page().statistics_overview_values[key] = value;
+        _window.statistics_part()._statistics_area->page().statistics_overview_icons[key] = icon;
     }
     metrics->addStretch(1);
     overview_layout->addLayout(metrics, 1);
@@ -191,8 +191,8 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     auto *top_five_layout = new QHBoxLayout(top_five);
     top_five_layout->setContentsMargins(0, 0, 0, 0);
     top_five_layout->setSpacing(10);
-    _window._statistics_area->page().statistics_top_cards.clear();
-    _window._statistics_area->page().statistics_top_rows.clear();
+    _window.statistics_part()._statistics_area->page().statistics_top_cards.clear();
+    _window.statistics_part()._statistics_area->page().statistics_top_rows.clear();
     const std::pair<const char *, const char *> top_list[] = {{"texts", "Top text files"},
                                                               {"speakers", "Top speakers"}};
     for (const auto &top : top_list) {
@@ -247,8 +247,8 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
             rows.push_back(veldran::window::StatisticsTopRow{name, bar, words, share});
         }
         top_five_layout->addWidget(top_card, 1);
-        _window._statistics_area->page().statistics_top_cards[kind] = top_card;
-        _window._statistics_area->page().statistics_top_rows[kind] = rows;
+        _window.statistics_part()._statistics_area->page().statistics_top_cards[kind] = top_card;
+        _window.statistics_part()._statistics_area->page().statistics_top_rows[kind] = rows;
     }
     page_layout->addWidget(top_five);
 
@@ -284,7 +284,7 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     view_tabs->setFixedSize(188, 29);
     view_tabs->addTab(QStringLiteral("Texts"));
     view_tabs->addTab(QStringLiteral("Speakers"));
-    _window._statistics_area->page().statistics_view_tabs = view_tabs;
+    _window.statistics_part()._statistics_area->page().statistics_view_tabs = view_tabs;
     toolbar_layout->addWidget(view_tabs, 0, Qt::AlignVCenter);
     toolbar_layout->addStretch(1);
     auto *filter = new QLineEdit(toolbar);
@@ -309,7 +309,7 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     progress->setFixedHeight(3);
     progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     progress->hide();
-    _window._statistics_area->page().statistics_progress = progress;
+    _window.statistics_part()._statistics_area->page().statistics_progress = progress;
     card->installEventFilter(&_window);
     auto *tabs = new QTabWidget(card);
     tabs->setObjectName(QStringLiteral("calmStatisticsTabs"));
@@ -317,12 +317,12 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     tabs->setAttribute(Qt::WA_TranslucentBackground, true);
     tabs->tabBar()->hide();
     _window.controls().statistics_tabs = tabs;
-    _window._statistics_area->page().statistics_tables.clear();
-    _window._statistics_area->page().statistics_detail_tables.clear();
-    _window._statistics_area->page().statistics_detail_names.clear();
-    _window._statistics_area->page().statistics_detail_summaries.clear();
-    _window._statistics_area->page().statistics_percentage_delegates.clear();
-    _window._statistics_area->page().statistics_primary_delegates.clear();
+    _window.statistics_part()._statistics_area->page().statistics_tables.clear();
+    _window.statistics_part()._statistics_area->page().statistics_detail_tables.clear();
+    _window.statistics_part()._statistics_area->page().statistics_detail_names.clear();
+    _window.statistics_part()._statistics_area->page().statistics_detail_summaries.clear();
+    _window.statistics_part()._statistics_area->page().statistics_percentage_delegates.clear();
+    _window.statistics_part()._statistics_area->page().statistics_primary_delegates.clear();
 
     auto *detail_card = new CalmResultsCard(workspace);
     detail_card->setObjectName(QStringLiteral("calmStatisticsDetailCard"));
@@ -335,7 +335,7 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     detail_stack->setObjectName(QStringLiteral("calmStatisticsDetailStack"));
     detail_stack->setAutoFillBackground(false);
     detail_stack->setAttribute(Qt::WA_TranslucentBackground, true);
-    _window._statistics_area->page().statistics_detail_stack = detail_stack;
+    _window.statistics_part()._statistics_area->page().statistics_detail_stack = detail_stack;
 
     for (const StatisticsView &view : STATISTICS_VIEWS) {
         const QString kind = QString::fromLatin1(view.kind);
@@ -384,12 +384,13 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
         detail_layout->addWidget(detail_summary);
         detail_layout->addWidget(detail_table, 1);
         detail_stack->addWidget(detail_box);
-        _window._statistics_area->page().statistics_tables[kind] = table;
-        _window._statistics_area->page().statistics_detail_tables[kind] = detail_table;
-        _window._statistics_area->page().statistics_detail_names[kind] = detail_name;
-        _window._statistics_area->page().statistics_detail_summaries[kind] = detail_summary;
-        connect(detail_table, &QTableView::doubleClicked, &_window,
-                [this, kind](const QModelIndex &index) { _window._statistics_area->activate_detail(kind, index); });
+        _window.statistics_part()._statistics_area->page().statistics_tables[kind] = table;
+        _window.statistics_part()._statistics_area->page().statistics_detail_tables[kind] = detail_table;
+        _window.statistics_part()._statistics_area->page().statistics_detail_names[kind] = detail_name;
+        _window.statistics_part()._statistics_area->page().statistics_detail_summaries[kind] = detail_summary;
+        connect(detail_table, &QTableView::doubleClicked, &_window, [this, kind](const QModelIndex &index) {
+            _window.statistics_part()._statistics_area->activate_detail(kind, index);
+        });
     }
     card_layout->addWidget(tabs, 1);
     container_layout->addWidget(card, 1);
@@ -399,45 +400,46 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     page_layout->addWidget(workspace, 1);
 
     _window.controls().calm_statistics_page = page;
-    _window._statistics_area->page()._statistics_structural_layers = {global_section, global_bar,     top_five,
-                                                                      workspace,      card_container, toolbar};
-    _window._statistics_area->page().calm_statistics_overview = overview;
+    _window.statistics_part()._statistics_area->page()._statistics_structural_layers = {
+        global_section, global_bar, top_five, workspace, card_container, toolbar};
+    _window.statistics_part()._statistics_area->page().calm_statistics_overview = overview;
     _window.statistics_part().calm_statistics_card = card;
     QList<QWidget *> fill_sources;
-    for (const auto &entry : _window._statistics_area->page().statistics_tables) {
+    for (const auto &entry : _window.statistics_part()._statistics_area->page().statistics_tables) {
         fill_sources << entry.second->horizontalHeader();
     }
     card->set_top_fill(QColor(), fill_sources);
-    _window._statistics_area->position_progress();
+    _window.statistics_part()._statistics_area->position_progress();
     card->set_foreground_outline(true);
-    _window._statistics_area->page().calm_statistics_detail_card = detail_card;
-    _window._statistics_area->reset_run();
+    _window.statistics_part()._statistics_area->page().calm_statistics_detail_card = detail_card;
+    _window.statistics_part()._statistics_area->reset_run();
     auto *timer = new QTimer(&_window);
     timer->setInterval(100);
-    connect(timer, &QTimer::timeout, &_window, [this] { _window._statistics_area->update_elapsed_time(); });
-    _window._statistics_area->page().statistics_elapsed_timer = timer;
-    _window._statistics_area->page()._statistics_models.clear();
-    _window._statistics_area->page()._statistics_proxies.clear();
+    connect(timer, &QTimer::timeout, &_window,
+            [this] { _window.statistics_part()._statistics_area->update_elapsed_time(); });
+    _window.statistics_part()._statistics_area->page().statistics_elapsed_timer = timer;
+    _window.statistics_part()._statistics_area->page()._statistics_models.clear();
+    _window.statistics_part()._statistics_area->page()._statistics_proxies.clear();
 
     connect(generate, &QPushButton::clicked, &_window, [this] { _window.refresh_corpus_statistics(); });
     connect(rule, &QPushButton::clicked, &_window,
             [this](bool checked) { _window.update_apostrophe_setting(checked, QStringLiteral("statistics")); });
     connect(filter, &QLineEdit::textChanged, &_window,
-            [this](const QString &text) { _window._statistics_area->filter(text); });
-    connect(_window._statistics_area->page().statistics_export_texts_action, &QAction::triggered, &_window,
-            [this] { _window._statistics_area->export_table(QStringLiteral("texts")); });
-    connect(_window._statistics_area->page().statistics_export_speakers_action, &QAction::triggered, &_window,
-            [this] { _window._statistics_area->export_table(QStringLiteral("speakers")); });
-    connect(_window._statistics_area->page().statistics_export_complete_action, &QAction::triggered, &_window,
-            [this] { _window.statistics_part()._export_complete_statistics(); });
+            [this](const QString &text) { _window.statistics_part()._statistics_area->filter(text); });
+    connect(_window.statistics_part()._statistics_area->page().statistics_export_texts_action, &QAction::triggered,
+            &_window, [this] { _window.statistics_part()._statistics_area->export_table(QStringLiteral("texts")); });
+    connect(_window.statistics_part()._statistics_area->page().statistics_export_speakers_action, &QAction::triggered,
+            &_window, [this] { _window.statistics_part()._statistics_area->export_table(QStringLiteral("speakers")); });
+    connect(_window.statistics_part()._statistics_area->page().statistics_export_complete_action, &QAction::triggered,
+            &_window, [this] { _window.statistics_part()._export_complete_statistics(); });
     connect(view_tabs, &QTabBar::currentChanged, tabs, &QTabWidget::setCurrentIndex);
     connect(tabs, &QTabWidget::currentChanged, &_window,
-            [this](int index) { _window._statistics_area->show_tab(index); });
+            [this](int index) { _window.statistics_part()._statistics_area->show_tab(index); });
 
     const int index = _window.tabWidget_Concordance->addTab(page, QStringLiteral("Corpus Statistics"));
     Q_ASSERT(index == 6);
     Q_UNUSED(index);
-    _window._statistics_area->show_tab(0);
+    _window.statistics_part()._statistics_area->show_tab(0);
     _window.statistics_part()._set_statistics_actions(false);
 }
 
@@ -470,7 +472,7 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
     header->setSectionResizeMode(QHeaderView::Stretch);
     if (main) {
         // Names take what they need up to half the table; the figures share the rest.
-        _statistics_area->page().statistics_name_columns.emplace_back(
+        statistics_part()._statistics_area->page().statistics_name_columns.emplace_back(
             new ContentShareColumn(table, 0, NAME_COLUMN_SHARE));
     } else {
         table->setTextElideMode(Qt::ElideMiddle);
@@ -480,18 +482,18 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
 
 bool Main::show_statistics_export_menu()
 {
-    if (_statistics_area->page().statistics_export_button.isNull() ||
-        _statistics_area->page().statistics_export_menu.isNull() ||
-        !_statistics_area->page().statistics_export_button->isEnabled()) {
+    if (statistics_part()._statistics_area->page().statistics_export_button.isNull() ||
+        statistics_part()._statistics_area->page().statistics_export_menu.isNull() ||
+        !statistics_part()._statistics_area->page().statistics_export_button->isEnabled()) {
         return false;
     }
-    QMenu *menu = _statistics_area->page().statistics_export_menu.data();
+    QMenu *menu = statistics_part()._statistics_area->page().statistics_export_menu.data();
     style_popup_menu(menu);
     menu->ensurePolished();
     menu->adjustSize();
-    const QPoint requested = _statistics_area->page().statistics_export_button->mapToGlobal(
-        QPoint(_statistics_area->page().statistics_export_button->width() - menu->sizeHint().width(),
-               _statistics_area->page().statistics_export_button->height() + 2));
+    const QPoint requested = statistics_part()._statistics_area->page().statistics_export_button->mapToGlobal(
+        QPoint(statistics_part()._statistics_area->page().statistics_export_button->width() - menu->sizeHint().width(),
+               statistics_part()._statistics_area->page().statistics_export_button->height() + 2));
     menu->popup(popup_menu_position(menu, requested));
     return true;
 }

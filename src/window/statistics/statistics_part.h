@@ -7,6 +7,8 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class StatisticsArea;
+
 namespace veldran {
 struct CorpusStatisticsRecord;
 struct StatisticsWorkbookMetadata;
@@ -15,10 +17,13 @@ struct StatisticsWorkbookMetadata;
 class Main::StatisticsPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     QPointer<QWidget> calm_statistics_card;
     // The area that owns the run and its cached result; the operations below hand over to it.
-    StatisticsArea &statistics_area() { return *_window._statistics_area; }
+    StatisticsArea &statistics_area() { return *_statistics_area; }
+    std::unique_ptr<StatisticsArea> _statistics_area;
     void _populate_statistics(const std::shared_ptr<const veldran::CorpusStatisticsRecord> &result);
     void _set_statistics_actions(bool has_results);
     std::optional<bool> _export_complete_statistics();
@@ -27,5 +32,5 @@ public:
     std::unique_ptr<StatisticsArea> make_statistics_area();
 
 private:
-    const StatisticsArea &statistics_area() const { return *_window._statistics_area; }
+    const StatisticsArea &statistics_area() const { return *_statistics_area; }
 };

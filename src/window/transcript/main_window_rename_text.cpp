@@ -7,6 +7,7 @@
 #include "window/core/services_shared.h"
 #include "window/core/transcript_shared.h"
 #include "window/core/word_list_shared.h"
+#include "window/transcript/transcript_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
@@ -182,13 +183,13 @@ void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
     // The shown text keeps showing under its new name: the title is rebuilt from the plain
     // name (a replacement inside its markup could hit a tag), and later reloads and edits
     // find it by that name.
-    if (_window._transcript_area->active_file_name() == old_name) {
-        _window._transcript_area->active_file_name() = new_name;
-        _window._transcript_area->show_title(new_name);
+    if (_window.transcript_part()._transcript_area->active_file_name() == old_name) {
+        _window.transcript_part()._transcript_area->active_file_name() = new_name;
+        _window.transcript_part()._transcript_area->show_title(new_name);
     }
-    if (_window._transcript_area->pending_highlight() &&
-        _window._transcript_area->pending_highlight()->source == old_name) {
-        _window._transcript_area->pending_highlight()->source = new_name;
+    if (_window.transcript_part()._transcript_area->pending_highlight() &&
+        _window.transcript_part()._transcript_area->pending_highlight()->source == old_name) {
+        _window.transcript_part()._transcript_area->pending_highlight()->source = new_name;
     }
     veldran::ordered_json change = veldran::ordered_json::object();
     change["kind"] = "rename_file";

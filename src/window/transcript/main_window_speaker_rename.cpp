@@ -256,8 +256,9 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
     concordance_shared().clear_results_conc();
     word_list_shared().clear_wordlist();
     update_search_scope_options();
-    if (_transcript_area->active_file_name() && report.files.contains(*_transcript_area->active_file_name())) {
-        transcript_shared().load_file_view(*_transcript_area->active_file_name());
+    if (transcript_part()._transcript_area->active_file_name() &&
+        report.files.contains(*transcript_part()._transcript_area->active_file_name())) {
+        transcript_shared().load_file_view(*transcript_part()._transcript_area->active_file_name());
     }
     if (transcript_shared().table_results_to_export_model != nullptr) {
         update_clipboard(transcript_shared().table_results_to_export_model);

@@ -5,6 +5,7 @@
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/transcript_shared.h"
+#include "window/transcript/transcript_part.h"
 
 #include "analysis/text/text_tokens.h"
 #include "window/transcript/transcript_area.h"
@@ -21,7 +22,7 @@ constexpr int CORPUS_FILE_TOOLTIP_CACHE_LIMIT = 256;
 
 void Main::TranscriptShared::schedule_speaker_tooltip_statistics()
 {
-    _window._transcript_area->schedule_speaker_figures();
+    _window.transcript_part()._transcript_area->schedule_speaker_figures();
 }
 
 Main::SpeakerStatisticsBuilder Main::speaker_statistics_builder() const
@@ -34,7 +35,7 @@ Main::SpeakerStatisticsBuilder Main::speaker_statistics_builder() const
 
 QString Main::speaker_code_tooltip(const QString &speaker_code, bool no_speaker)
 {
-    return _transcript_area->speaker_code_tooltip(speaker_code, no_speaker);
+    return transcript_part()._transcript_area->speaker_code_tooltip(speaker_code, no_speaker);
 }
 
 QString Main::corpus_file_tooltip(const QString &file_name)

@@ -15,9 +15,9 @@
 
 #include <QToolButton>
 
-class Main::TranscriptHostAdapter final : public TranscriptHost {
+class Main::TranscriptPart::HostAdapter final : public TranscriptHost {
 public:
-    explicit TranscriptHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     Ui_MainWindow &transcript_form() override { return _window; }
     TranscriptTextEdit *transcript_editor() const override { return _window.controls().file_view_text; }
@@ -77,10 +77,10 @@ private:
 
 std::unique_ptr<TranscriptArea> Main::TranscriptPart::make_transcript_area()
 {
-    return std::make_unique<TranscriptArea>(_window, std::make_unique<TranscriptHostAdapter>(_window));
+    return std::make_unique<TranscriptArea>(_window, std::make_unique<HostAdapter>(_window));
 }
 
 void Main::show_file_view_context_popover(const QPoint &global_position, const QPoint &viewport_position)
 {
-    _transcript_area->request_context_panel(global_position, viewport_position);
+    transcript_part()._transcript_area->request_context_panel(global_position, viewport_position);
 }

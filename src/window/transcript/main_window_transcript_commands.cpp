@@ -220,7 +220,7 @@ void Main::TranscriptShared::show_selected_text_information()
         return;
     }
     const QString name = names.front();
-    const QStringList details = _window._transcript_area->text_information_lines(name);
+    const QStringList details = _window.transcript_part()._transcript_area->text_information_lines(name);
     // The summary row repeats three of the details: lines, words and the formatting result.
     const QString summary = details.at(10).mid(7) + QStringLiteral(" lines · ") + details.at(11).mid(13) +
                             QStringLiteral(" words · ") + details.at(8).mid(12);
@@ -286,6 +286,6 @@ Main::FormattingCheckResults Main::check_corpus_file_names(const QStringList &fi
         }
         return results;
     }
-    _transcript_area->show_formatting_summary(valid, problematic, results);
+    transcript_part()._transcript_area->show_formatting_summary(valid, problematic, results);
     return results;
 }

@@ -328,24 +328,24 @@ void Main::TranscriptPart::configure_file_view_display()
     _window.gridLayout_24->addWidget(bar, 0, 0, 1, 1);
     _window.gridLayout_24->addWidget(editor, 1, 0, 1, 1);
 
-    _window._transcript_area->find_matches().clear();
-    _window._transcript_area->find_index() = -1;
-    _window._transcript_area->navigation_selection().reset();
-    _window._transcript_area->zoom_base_size().reset();
-    _window._transcript_area->zoom_percent() = 100;
+    _transcript_area->find_matches().clear();
+    _transcript_area->find_index() = -1;
+    _transcript_area->navigation_selection().reset();
+    _transcript_area->zoom_base_size().reset();
+    _transcript_area->zoom_percent() = 100;
     field->installEventFilter(&_window);
 
     connect(field, &QLineEdit::textChanged, &_window, &Main::update_file_view_search_matches);
     connect(case_box, &QCheckBox::toggled, &_window, &Main::update_file_view_search_matches);
     connect(word_box, &QCheckBox::toggled, &_window, &Main::update_file_view_search_matches);
     connect(editor, &QPlainTextEdit::textChanged, &_window, &Main::update_file_view_search_matches);
-    connect(editor, &QPlainTextEdit::textChanged, &_window, [this] { _window._transcript_area->sync_go_to_line(); });
+    connect(editor, &QPlainTextEdit::textChanged, &_window, [this] { _transcript_area->sync_go_to_line(); });
     connect(previous, &QToolButton::clicked, &_window, [this] { move_file_view_search(-1); });
     connect(next, &QToolButton::clicked, &_window, [this] { move_file_view_search(1); });
     connect(go_to_line, &QPushButton::clicked, &_window, [this] { prompt_go_to_file_view_line(); });
-    connect(zoom_out, &QToolButton::clicked, &_window, [this] { _window._transcript_area->adjust_zoom(-10); });
-    connect(zoom_reset, &QToolButton::clicked, &_window, [this] { _window._transcript_area->reset_zoom(); });
-    connect(zoom_in, &QToolButton::clicked, &_window, [this] { _window._transcript_area->adjust_zoom(10); });
+    connect(zoom_out, &QToolButton::clicked, &_window, [this] { _transcript_area->adjust_zoom(-10); });
+    connect(zoom_reset, &QToolButton::clicked, &_window, [this] { _transcript_area->reset_zoom(); });
+    connect(zoom_in, &QToolButton::clicked, &_window, [this] { _transcript_area->adjust_zoom(10); });
 
     // The shortcuts belong to the whole window; they step only while the transcript is on show.
     const auto move_search_from_shortcut = [this](int direction) {
@@ -382,7 +382,7 @@ void Main::TranscriptPart::configure_file_view_display()
     }
 
     configure_calm_transcript_workspace();
-    _window._transcript_area->configure_context_panel();
+    _transcript_area->configure_context_panel();
 }
 
 void Main::TranscriptPart::configure_calm_transcript_workspace()

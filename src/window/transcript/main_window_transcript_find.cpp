@@ -128,11 +128,11 @@ void Main::update_file_view_search_matches()
     // would cost as much as a search.
     const QString text = query.isEmpty() ? QString() : controls().file_view_text->toPlainText();
     if (sender() == transcript_part().file_view_find_field.data()) {
-        _transcript_area->navigation_selection().reset();
+        transcript_part()._transcript_area->navigation_selection().reset();
     }
     if (query.isEmpty() || text.isEmpty()) {
-        _transcript_area->find_matches().clear();
-        _transcript_area->find_index() = -1;
+        transcript_part()._transcript_area->find_matches().clear();
+        transcript_part()._transcript_area->find_index() = -1;
         transcript_page().file_view_find_count->setText(query.isEmpty() ? QStringLiteral("\u2014")
                                                                         : QStringLiteral("0 / 0"));
         controls().file_view_find_previous->setEnabled(false);
@@ -140,26 +140,25 @@ void Main::update_file_view_search_matches()
         apply_file_view_highlights(false);
         return;
     }
-    _transcript_area->find_matches() = TranscriptPart::file_view_find_matches(
+    transcript_part()._transcript_area->find_matches() = TranscriptPart::file_view_find_matches(
         text, query, transcript_page().file_view_find_case_sensitive->isChecked(),
         transcript_page().file_view_find_whole_word->isChecked());
-    const bool any = !_transcript_area->find_matches().isEmpty();
-    _transcript_area->find_index() = any ? 0 : -1;
+    const bool any = !transcript_part()._transcript_area->find_matches().isEmpty();
+    transcript_part()._transcript_area->find_index() = any ? 0 : -1;
     controls().file_view_find_previous->setEnabled(any);
     controls().file_view_find_next->setEnabled(any);
-    _transcript_area->update_find_count();
+    transcript_part()._transcript_area->update_find_count();
     apply_file_view_highlights(any);
 }
 
 void Main::TranscriptPart::move_file_view_search(int direction)
 {
-    const int total = _window._transcript_area->find_matches().size();
+    const int total = _transcript_area->find_matches().size();
     if (total == 0) {
         return;
     }
-    _window._transcript_area->find_index() =
-        ((_window._transcript_area->find_index() + direction) % total + total) % total;
-    _window._transcript_area->update_find_count();
+    _transcript_area->find_index() = ((_transcript_area->find_index() + direction) % total + total) % total;
+    _transcript_area->update_find_count();
     _window.apply_file_view_highlights(true);
 }
 
@@ -177,30 +176,32 @@ void Main::apply_file_view_highlights(bool scroll_to_current)
         return;
     }
     QList<QTextEdit::ExtraSelection> selections;
-    if (_transcript_area->navigation_selection()) {
-        selections.append(*_transcript_area->navigation_selection());
+    if (transcript_part()._transcript_area->navigation_selection()) {
+        selections.append(*transcript_part()._transcript_area->navigation_selection());
     }
     const bool light = effective_appearance_mode() == QLatin1String("light");
     const veldran::appearance::AccentColors accent = accent_colors();
     QTextDocument *document = controls().file_view_text->document();
-    for (int i = 0; i < _transcript_area->find_matches().size(); ++i) {
+    for (int i = 0; i < transcript_part()._transcript_area->find_matches().size(); ++i) {
         QTextCursor cursor(document);
-        cursor.setPosition(_transcript_area->find_matches()[i].first);
-        cursor.setPosition(_transcript_area->find_matches()[i].second, QTextCursor::KeepAnchor);
+        cursor.setPosition(transcript_part()._transcript_area->find_matches()[i].first);
+        cursor.setPosition(transcript_part()._transcript_area->find_matches()[i].second, QTextCursor::KeepAnchor);
         QTextEdit::ExtraSelection selection;
         selection.cursor = cursor;
-        const bool current = i == _transcript_area->find_index();
+        const bool current = i == transcript_part()._transcript_area->find_index();
         selection.format.setBackground(current ? accent.base : (light ? accent.soft : accent.deep_pressed));
         selection.format.setForeground(current ? accent.on_base : (light ? accent.deep_text : accent.on_pressed));
         selections.append(selection);
     }
     controls().file_view_text->setExtraSelections(selections);
-    if (scroll_to_current && _transcript_area->find_index() >= 0 &&
-        _transcript_area->find_index() < _transcript_area->find_matches().size()) {
+    if (scroll_to_current && transcript_part()._transcript_area->find_index() >= 0 &&
+        transcript_part()._transcript_area->find_index() < transcript_part()._transcript_area->find_matches().size()) {
         QTextCursor cursor(document);
-        cursor.setPosition(_transcript_area->find_matches()[_transcript_area->find_index()].first);
-        cursor.setPosition(_transcript_area->find_matches()[_transcript_area->find_index()].second,
-                           QTextCursor::KeepAnchor);
+        cursor.setPosition(
+            transcript_part()._transcript_area->find_matches()[transcript_part()._transcript_area->find_index()].first);
+        cursor.setPosition(
+            transcript_part()._transcript_area->find_matches()[transcript_part()._transcript_area->find_index()].second,
+            QTextCursor::KeepAnchor);
         controls().file_view_text->setTextCursor(cursor);
         controls().file_view_text->centerCursor();
     }
@@ -265,7 +266,7 @@ bool Main::TranscriptPart::go_to_file_view_line(qint64 line_number)
     const veldran::appearance::AccentColors accent = _window.accent_colors();
     selection.format.setBackground(_window.effective_appearance_mode() == QLatin1String("light") ? accent.soft
                                                                                                  : accent.deep_pressed);
-    _window._transcript_area->navigation_selection() = selection;
+    _transcript_area->navigation_selection() = selection;
     _window.apply_file_view_highlights(false);
     _window.controls().file_view_text->centerCursor();
     _window.controls().file_view_text->setFocus(Qt::ShortcutFocusReason);
@@ -356,7 +357,7 @@ void Main::TranscriptPart::highlight_file_view_token(const PendingFileViewHighli
     const veldran::appearance::AccentColors accent = _window.accent_colors();
     selection.format.setBackground(accent.base);
     selection.format.setForeground(accent.on_base);
-    _window._transcript_area->navigation_selection() = selection;
+    _transcript_area->navigation_selection() = selection;
     _window.apply_file_view_highlights(false);
     _window.controls().file_view_text->centerCursor();
 }
@@ -395,7 +396,7 @@ void Main::TranscriptShared::open_concordance_result_in_file_view(const QModelIn
     record.left_context = model->index(row, left_column).data().toString();
     record.start = integer_offset(token_cell.data(Qt::UserRole));
     record.end = integer_offset(token_cell.data(Qt::UserRole + 1));
-    _window._transcript_area->pending_highlight() = record;
+    _window.transcript_part()._transcript_area->pending_highlight() = record;
     _window.tabWidget_Concordance->setCurrentWidget(_window.tab_7);
     for (int i = 0; i < _window.listview_files_conc->count(); ++i) {
         QListWidgetItem *item = _window.listview_files_conc->item(i);

@@ -57,13 +57,13 @@ void Main::file_view()
     if (item == nullptr) {
         return;
     }
-    _transcript_area->pending_highlight().reset();
+    transcript_part()._transcript_area->pending_highlight().reset();
     transcript_shared().load_file_view(item->text());
 }
 
 void Main::load_selected_file_when_file_view_opens()
 {
-    if (tabWidget_Concordance->currentWidget() != tab_7 || _transcript_area->pending_highlight()) {
+    if (tabWidget_Concordance->currentWidget() != tab_7 || transcript_part()._transcript_area->pending_highlight()) {
         return;
     }
     QListWidgetItem *item = listview_files_conc->currentItem();
@@ -71,7 +71,7 @@ void Main::load_selected_file_when_file_view_opens()
         return;
     }
     const QString name = item->text();
-    if (_transcript_area->active_file_name() == name && controls().file_view_text &&
+    if (transcript_part()._transcript_area->active_file_name() == name && controls().file_view_text &&
         !controls().file_view_text->document()->isEmpty()) {
         return;
     }
@@ -80,12 +80,12 @@ void Main::load_selected_file_when_file_view_opens()
 
 void Main::TranscriptShared::load_file_view(const QString &file_name)
 {
-    _window._transcript_area->load_started_at_ns() = monotonic_ns();
-    _window._transcript_area->set_failure_pending(false);
+    _window.transcript_part()._transcript_area->load_started_at_ns() = monotonic_ns();
+    _window.transcript_part()._transcript_area->set_failure_pending(false);
     _window.begin_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("reading"));
-    _window._transcript_area->active_file_name() = file_name;
+    _window.transcript_part()._transcript_area->active_file_name() = file_name;
     _window.controls().btn_edit_file_view_transcript->setEnabled(true);
-    _window._transcript_area->show_title(file_name);
+    _window.transcript_part()._transcript_area->show_title(file_name);
     _window.list_FileView_participants->clear();
     _window.controls().file_view_speakers_popover->hide();
     _window.transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
@@ -97,25 +97,25 @@ void Main::TranscriptShared::load_file_view(const QString &file_name)
     }
 
     // The replaced load ends by itself; only its thread is remembered, for closing.
-    if (_window._transcript_area->load_thread()) {
-        _window._transcript_area->load_thread()->quit();
+    if (_window.transcript_part()._transcript_area->load_thread()) {
+        _window.transcript_part()._transcript_area->load_thread()->quit();
     }
-    const quint64 load = ++_window._transcript_area->load_id();
+    const quint64 load = ++_window.transcript_part()._transcript_area->load_id();
     veldran::WorkerFields fields;
     fields.file_name = file_name;
     fields.org_df = combined_files_lines;
     fields.keep_apostrophe_forms = _window.concordance_shared().keep_apostrophe_forms;
     veldran::Worker *worker = _window.new_file_view_worker(std::move(fields));
-    _window._transcript_area->early_text().reset();
+    _window.transcript_part()._transcript_area->early_text().reset();
     connect(worker, &veldran::Worker::file_view_text_ready, &_window, [this, load](const QString &text) {
-        if (load == _window._transcript_area->load_id()) {
+        if (load == _window.transcript_part()._transcript_area->load_id()) {
             _window.transcript_part().show_file_view_text(text);
-            _window._transcript_area->early_text() = text;
+            _window.transcript_part()._transcript_area->early_text() = text;
         }
     });
     connect(worker, &veldran::Worker::file_view_attributes, &_window,
             [this, load](qint64 lines, qint64 words, qint64 unique, const QStringList &speakers, const QString &text) {
-                if (load == _window._transcript_area->load_id()) {
+                if (load == _window.transcript_part()._transcript_area->load_id()) {
                     _window.update_file_view(lines, words, unique, speakers, text);
                 }
             });
@@ -124,33 +124,34 @@ void Main::TranscriptShared::load_file_view(const QString &file_name)
         [this, load](const QString &operation, const QString &error_type, const QVariantList &stack) {
             // Through the analyses' own route, so the crash
             // diagnostics hear of it too.
-            if (load == _window._transcript_area->load_id()) {
+            if (load == _window.transcript_part()._transcript_area->load_id()) {
                 _window.handle_analysis_worker_failure(operation, error_type, stack);
             }
         });
     connect(thread, &QThread::finished, &_window, [this, load, ended = QPointer<QThread>(thread)] {
-        _window._transcript_area->ending_threads().removeAll(ended);
-        _window._transcript_area->ending_threads().removeAll(QPointer<QThread>());
-        if (load == _window._transcript_area->load_id()) {
+        _window.transcript_part()._transcript_area->ending_threads().removeAll(ended);
+        _window.transcript_part()._transcript_area->ending_threads().removeAll(QPointer<QThread>());
+        if (load == _window.transcript_part()._transcript_area->load_id()) {
             _window.finish_file_view_thread();
         }
     });
-    _window._transcript_area->load_thread() = thread;
-    _window._transcript_area->load_worker() = worker;
-    _window._transcript_area->ending_threads().append(thread);
+    _window.transcript_part()._transcript_area->load_thread() = thread;
+    _window.transcript_part()._transcript_area->load_worker() = worker;
+    _window.transcript_part()._transcript_area->ending_threads().append(thread);
     thread->start();
 }
 
 void Main::TranscriptShared::handle_file_view_failure()
 {
-    if (_window._transcript_area->load_started_at_ns()) {
+    if (_window.transcript_part()._transcript_area->load_started_at_ns()) {
         const double seconds =
-            static_cast<double>(monotonic_ns() - *_window._transcript_area->load_started_at_ns()) / 1e9;
-        _window._transcript_area->load_started_at_ns().reset();
+            static_cast<double>(monotonic_ns() - *_window.transcript_part()._transcript_area->load_started_at_ns()) /
+            1e9;
+        _window.transcript_part()._transcript_area->load_started_at_ns().reset();
         _window.record_performance(QStringLiteral("Transcript"), seconds, {}, false);
     }
     _window.finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("failed"));
-    _window._transcript_area->set_failure_pending(true);
+    _window.transcript_part()._transcript_area->set_failure_pending(true);
     if (!_window.concordance_shared()._analyses_shut_down) {
         _window.show_toast(
             QStringLiteral("VELDRAN could not prepare this transcript for viewing. The imported text was not "
@@ -188,17 +189,18 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
         button->setToolTip(preview.join(QLatin1Char('\n')));
     }
     // The text that came ahead of its counts is in place already: the same shared data.
-    const bool shown = _transcript_area->early_text() &&
-                       _transcript_area->early_text()->constData() == file_data.constData() &&
-                       _transcript_area->early_text()->size() == file_data.size();
-    _transcript_area->early_text().reset();
+    const bool shown = transcript_part()._transcript_area->early_text() &&
+                       transcript_part()._transcript_area->early_text()->constData() == file_data.constData() &&
+                       transcript_part()._transcript_area->early_text()->size() == file_data.size();
+    transcript_part()._transcript_area->early_text().reset();
     if (!shown) {
         transcript_part().show_file_view_text(file_data);
     }
     QApplication::processEvents();
-    if (_transcript_area->load_started_at_ns()) {
-        const double seconds = static_cast<double>(monotonic_ns() - *_transcript_area->load_started_at_ns()) / 1e9;
-        _transcript_area->load_started_at_ns().reset();
+    if (transcript_part()._transcript_area->load_started_at_ns()) {
+        const double seconds =
+            static_cast<double>(monotonic_ns() - *transcript_part()._transcript_area->load_started_at_ns()) / 1e9;
+        transcript_part()._transcript_area->load_started_at_ns().reset();
         record_performance(QStringLiteral("Transcript"), seconds);
         finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("completed"));
     }
@@ -207,32 +209,32 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
 void Main::TranscriptPart::show_file_view_text(const QString &file_data)
 {
     _window.controls().file_view_text->setPlainText(file_data);
-    if (_window._transcript_area->pending_highlight() &&
-        _window._transcript_area->pending_highlight()->source == _window._transcript_area->active_file_name()) {
-        const PendingFileViewHighlight target = *_window._transcript_area->pending_highlight();
+    if (_transcript_area->pending_highlight() &&
+        _transcript_area->pending_highlight()->source == _transcript_area->active_file_name()) {
+        const PendingFileViewHighlight target = *_transcript_area->pending_highlight();
         highlight_file_view_token(target);
-        _window._transcript_area->pending_highlight().reset();
+        _transcript_area->pending_highlight().reset();
     }
 }
 
 void Main::finish_file_view_thread()
 {
-    const bool failed = _transcript_area->failure_pending();
-    _transcript_area->load_thread() = nullptr;
-    _transcript_area->load_worker() = nullptr;
+    const bool failed = transcript_part()._transcript_area->failure_pending();
+    transcript_part()._transcript_area->load_thread() = nullptr;
+    transcript_part()._transcript_area->load_worker() = nullptr;
     if (failed) {
-        _transcript_area->set_failure_pending(false);
+        transcript_part()._transcript_area->set_failure_pending(false);
         controls().btn_edit_file_view_transcript->setEnabled(false);
     }
 }
 
 void Main::TranscriptShared::clear_file_view()
 {
-    _window._transcript_area->active_file_name().reset();
-    _window._transcript_area->early_text().reset();
+    _window.transcript_part()._transcript_area->active_file_name().reset();
+    _window.transcript_part()._transcript_area->early_text().reset();
     _window.controls().btn_edit_file_view_transcript->setEnabled(false);
     _window.transcript_part().file_view_find_field->clear();
-    _window._transcript_area->navigation_selection().reset();
+    _window.transcript_part()._transcript_area->navigation_selection().reset();
     _window.controls().file_view_text->clear();
     _window.list_FileView_participants->clear();
     _window.controls().file_view_speakers_popover->hide();
@@ -255,14 +257,14 @@ void Main::TranscriptShared::clear_file_view()
     _window.apply_file_view_highlights(false);
 }
 
-TranscriptPage &Main::transcript_page() const { return _transcript_area->page(); }
+TranscriptPage &Main::transcript_page() const { return transcript_part()._transcript_area->page(); }
 
 std::optional<QString> Main::TranscriptShared::shown_transcript_name() const
 {
-    return _window._transcript_area->active_file_name();
+    return _window.transcript_part()._transcript_area->active_file_name();
 }
 
-void Main::TranscriptShared::drop_file_view_load() { _window._transcript_area->drop_current_load(); }
+void Main::TranscriptShared::drop_file_view_load() { _window.transcript_part()._transcript_area->drop_current_load(); }
 
 bool Main::TranscriptShared::show_selected_transcription()
 {
@@ -274,11 +276,11 @@ bool Main::TranscriptShared::show_selected_transcription()
     }
     const QString name = selected.front();
     const bool was_current = _window.tabWidget_Concordance->currentWidget() == _window.tab_7;
-    _window._transcript_area->pending_highlight().reset();
+    _window.transcript_part()._transcript_area->pending_highlight().reset();
     if (!was_current) {
         _window.tabWidget_Concordance->setCurrentWidget(_window.tab_7);
     }
-    if (was_current || _window._transcript_area->active_file_name() != name) {
+    if (was_current || _window.transcript_part()._transcript_area->active_file_name() != name) {
         load_file_view(name);
     }
     return true;

@@ -10,11 +10,14 @@
 class Main::TranscriptPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     QPointer<QLineEdit> file_view_find_field;
     QPointer<QToolButton> btn_file_view_speakers_arrow;
     // The area that owns the transcript's loading and reading state.
-    TranscriptArea &transcript_area() { return *_window._transcript_area; }
+    TranscriptArea &transcript_area() { return *_transcript_area; }
+    std::unique_ptr<TranscriptArea> _transcript_area;
     void configure_file_view_display();
     // The text of the current load into the view, and the token a result asked to show.
     void show_file_view_text(const QString &file_data);
@@ -40,7 +43,7 @@ public:
     void focus_file_view_search();
 
 private:
-    const TranscriptArea &transcript_area() const { return *_window._transcript_area; }
+    const TranscriptArea &transcript_area() const { return *_transcript_area; }
     void configure_calm_transcript_workspace();
     void highlight_file_view_token(const PendingFileViewHighlight &target);
 };

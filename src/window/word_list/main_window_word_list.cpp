@@ -19,45 +19,54 @@
 #include <QTableView>
 #include <QTimer>
 
-bool Main::WordListShared::word_list_cancel_pending() const { return _window._word_list_area->cancel_pending(); }
+bool Main::WordListShared::word_list_cancel_pending() const
+{
+    return _window.word_list_part()._word_list_area->cancel_pending();
+}
 
-bool Main::WordListShared::word_list_generation_stale() const { return _window._word_list_area->generation_stale(); }
+bool Main::WordListShared::word_list_generation_stale() const
+{
+    return _window.word_list_part()._word_list_area->generation_stale();
+}
 
 const std::optional<Main::WordListGenerationScope> &Main::WordListShared::word_list_generated_scope() const
 {
-    return _window._word_list_area->generated_scope();
+    return _window.word_list_part()._word_list_area->generated_scope();
 }
 
 bool Main::WordListShared::word_list_comparison_shown() const
 {
-    return _window._word_list_area->comparison_scopes().has_value();
+    return _window.word_list_part()._word_list_area->comparison_scopes().has_value();
 }
 
-void Main::WordListShared::note_word_list_run_failed() { _window._word_list_area->set_failure_pending(true); }
+void Main::WordListShared::note_word_list_run_failed()
+{
+    _window.word_list_part()._word_list_area->set_failure_pending(true);
+}
 
 std::optional<double> &Main::WordListShared::word_list_generation_started_at()
 {
-    return _window._word_list_area->generation_started_at();
+    return _window.word_list_part()._word_list_area->generation_started_at();
 }
 
 void Main::WordListShared::forget_word_list_generation()
 {
-    _window._word_list_area->forget_generated_scope();
-    _window._word_list_area->set_generation_running(false);
+    _window.word_list_part()._word_list_area->forget_generated_scope();
+    _window.word_list_part()._word_list_area->set_generation_running(false);
 }
 
-WordListPage &Main::word_list_page() const { return _word_list_area->page(); }
+WordListPage &Main::word_list_page() const { return word_list_part()._word_list_area->page(); }
 
 std::optional<double> Main::WordListPart::update_word_list_elapsed_time()
 {
-    return _window._word_list_area->update_elapsed_time();
+    return _word_list_area->update_elapsed_time();
 }
 
-void Main::WordListPart::shutdown_word_list_run() { _window._word_list_area->shutdown_run(); }
+void Main::WordListPart::shutdown_word_list_run() { _word_list_area->shutdown_run(); }
 
-class Main::WordListHostAdapter final : public WordListHost {
+class Main::WordListPart::HostAdapter final : public WordListHost {
 public:
-    explicit WordListHostAdapter(Main &window) : _window(window) {}
+    explicit HostAdapter(Main &window) : _window(window) {}
 
     double word_list_clock_seconds() const override { return Main::DiagnosticsShared::monotonic_seconds(); }
     std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,
@@ -101,5 +110,5 @@ private:
 
 std::unique_ptr<WordListArea> Main::WordListPart::make_word_list_area()
 {
-    return std::make_unique<WordListArea>(_window, std::make_unique<WordListHostAdapter>(_window));
+    return std::make_unique<WordListArea>(_window, std::make_unique<HostAdapter>(_window));
 }

@@ -375,7 +375,7 @@ void Main::arrange_word_list_header()
     controls().btn_word_list_apostrophe_action = new QPushButton(QStringLiteral("One word"), summary);
     controls().btn_word_list_apostrophe_action->setObjectName(QStringLiteral("btn_word_list_apostrophe_action"));
     controls().btn_word_list_apostrophe_action->setFixedSize(132, 24);
-    _word_list_area->style_action_button(controls().btn_word_list_apostrophe_action);
+    word_list_part()._word_list_area->style_action_button(controls().btn_word_list_apostrophe_action);
     word_list_page().word_list_apostrophe_label->hide();
     controls().btn_word_list_apostrophe_action->hide();
     connect(controls().check_keep_apostrophes_word_list, &QCheckBox::toggled, this,
@@ -425,7 +425,7 @@ void Main::arrange_word_list_header()
     word_list_page().word_list_overview_header_divider->setAttribute(Qt::WA_StyledBackground, true);
     verticalLayout_9->addWidget(word_list_page().word_list_overview_header_divider);
 
-    _word_list_area->build_overview_pages(summary);
+    word_list_part()._word_list_area->build_overview_pages(summary);
     // The card paints the dividers of whichever page shows.
     connect(word_list_page().word_list_overview_stack, &QStackedWidget::currentChanged, this, [this](int index) {
         if (auto *card = qobject_cast<WordListOverviewCard *>(word_list_page().word_list_summary_group.data())) {
@@ -627,7 +627,7 @@ void Main::WordListShared::_configure_calm_word_list_results()
     _window.word_list_page().word_list_elapsed_timer->setInterval(100);
     connect(_window.word_list_page().word_list_elapsed_timer, &QTimer::timeout, &_window,
             [this] { _window.word_list_part().update_word_list_elapsed_time(); });
-    _window._word_list_area->reset_timing();
+    _window.word_list_part()._word_list_area->reset_timing();
 
     actions_layout->addStretch(1);
     // Export and Clear share the results cards' action name; the sheet tells Clear apart
@@ -691,7 +691,7 @@ void Main::WordListShared::_configure_calm_word_list_results()
     empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     _window.word_list_page().word_list_empty_label = empty;
     _window.tableWidget_word_list->viewport()->installEventFilter(&_window);
-    _window._word_list_area->position_empty_label();
+    _window.word_list_part()._word_list_area->position_empty_label();
     update_word_list_empty_state();
 
     _window.btn_clear_results_WL->hide();
@@ -711,7 +711,7 @@ void Main::WordListShared::_configure_calm_word_list_results()
     _window.gridLayout_7->setRowStretch(2, 0);
 
     _window.word_list_part().hide_word_list_comparison_key();
-    _window._word_list_area->forget_generated_scope();
+    _window.word_list_part()._word_list_area->forget_generated_scope();
     update_word_list_generate_action();
 }
 
@@ -734,7 +734,7 @@ void Main::WordListPart::connect_word_list_controls()
             [this] { _window.apply_word_list_view_filters(); });
     if (auto *minimum = qobject_cast<QSpinBox *>(_window.controls().word_list_min_frequency.data())) {
         connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), &_window,
-                [this](int value) { _window._word_list_area->schedule_minimum_filter(value); });
+                [this](int value) { _word_list_area->schedule_minimum_filter(value); });
     }
     for (QCheckBox *box :
          {_window.word_list_page().check_word_list_numbers, _window.word_list_page().check_word_list_alphanumeric,
@@ -759,7 +759,7 @@ void Main::WordListPart::connect_word_list_controls()
     for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
                               _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
         connect(list, &QListWidget::itemSelectionChanged, &_window,
-                [this] { _window._word_list_area->request_selection_refresh(); });
+                [this] { _word_list_area->request_selection_refresh(); });
     }
 }
 
@@ -768,7 +768,7 @@ void Main::WordListShared::style_word_list_sort_order_button()
     for (QPushButton *button :
          {_window.word_list_page().btn_word_list_sort_order, _window.controls().btn_word_list_apostrophe_action}) {
         if (button != nullptr) {
-            _window._word_list_area->style_action_button(button);
+            _window.word_list_part()._word_list_area->style_action_button(button);
         }
     }
 }

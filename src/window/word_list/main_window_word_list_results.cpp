@@ -85,7 +85,7 @@ veldran::models::WordListTableModel *Main::WordListPart::_word_list_model_from_p
     auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
     // Prepared for these rows on the run's thread, or else here.
     const std::shared_ptr<veldran::models::WordListTablePreparation> prepared =
-        _window._word_list_area->take_table_preparation();
+        _word_list_area->take_table_preparation();
     auto *model = new veldran::models::WordListTableModel(
         rows, payload->headers, payload->header_tooltips, payload->properties,
         prepared ? std::move(*prepared) : veldran::models::WordListTablePreparation(), &_window);
@@ -202,8 +202,8 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
         veldran::widgets::set_progress_value(row.bar, static_cast<int>(round_half_even(bounded * 10.0)));
         row.value->setText(fixed(bounded, 1) + QLatin1Char('%'));
     }
-    _word_list_area->set_overview_generated(true);
-    _word_list_area->update_scope_elision();
+    word_list_part()._word_list_area->set_overview_generated(true);
+    word_list_part()._word_list_area->update_scope_elision();
 
     word_list_part().install_word_list_model(model);
     auto *minimum = qobject_cast<QSpinBox *>(controls().word_list_min_frequency.data());
@@ -226,7 +226,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
 
 void Main::WordListPart::reset_word_list_statistics()
 {
-    _window._word_list_area->set_overview_generated(false);
+    _word_list_area->set_overview_generated(false);
     _window.word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
     _window.word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
     _window.word_list_page().word_list_overview_stack->setCurrentWidget(
@@ -248,19 +248,20 @@ void Main::WordListPart::reset_word_list_statistics()
 
 void Main::WordListShared::clear_wordlist()
 {
-    if (_window._word_list_area->generation_running() && _window._word_list_area->run_can_cancel()) {
-        _window._word_list_area->request_worker_cancel();
-        _window._word_list_area->set_cancel_pending(true);
+    if (_window.word_list_part()._word_list_area->generation_running() &&
+        _window.word_list_part()._word_list_area->run_can_cancel()) {
+        _window.word_list_part()._word_list_area->request_worker_cancel();
+        _window.word_list_part()._word_list_area->set_cancel_pending(true);
     }
     _window.word_list_part().hide_word_list_comparison_key();
-    _window._word_list_area->reset_timing();
+    _window.word_list_part()._word_list_area->reset_timing();
     _window.word_list_part().release_word_list_models();
     _window.listview_lateral_wordlist->clear();
     _window.listview_WL_active->clear();
     _window.set_word_list_scope_summary(QStringLiteral("Not generated yet"));
     _window.word_list_part().reset_word_list_statistics();
-    _window._word_list_area->forget_generated_scope();
-    _window._word_list_area->set_generation_running(false);
+    _window.word_list_part()._word_list_area->forget_generated_scope();
+    _window.word_list_part()._word_list_area->set_generation_running(false);
     update_word_list_generate_action();
     update_word_list_empty_state();
 }
@@ -269,7 +270,8 @@ void Main::WordListShared::clear_wordlist()
 
 void Main::WordListShared::mark_word_list_generation_stale()
 {
-    _window._word_list_area->mark_stale_against(_window.concordance_shared().word_list_generation_scope());
+    _window.word_list_part()._word_list_area->mark_stale_against(
+        _window.concordance_shared().word_list_generation_scope());
     update_word_list_generate_action();
     _window.mark_sequence_generation_stale();
 }
@@ -283,24 +285,25 @@ void Main::WordListShared::update_word_list_generate_action()
     const bool queued = _window.services_shared().heavy_operation_is_queued(QStringLiteral("word_list"));
     QString text = QStringLiteral("Generate Word List");
     QString tooltip = QStringLiteral("Generate a word list for the current Active selection");
-    if (_window._word_list_area->restart_requested()) {
+    if (_window.word_list_part()._word_list_area->restart_requested()) {
         text = QStringLiteral("Restart queued");
         tooltip = QStringLiteral("A new Word List will start when cancellation finishes");
     } else if (queued) {
         text = QStringLiteral("Cancel queued");
         tooltip = QStringLiteral("Remove Word List generation from the queue");
-    } else if (_window._word_list_area->cancel_pending()) {
+    } else if (_window.word_list_part()._word_list_area->cancel_pending()) {
         tooltip = QStringLiteral("Generate again as soon as cancellation finishes");
-    } else if (_window._word_list_area->generation_running()) {
+    } else if (_window.word_list_part()._word_list_area->generation_running()) {
         text = QStringLiteral("Cancel");
         tooltip = QStringLiteral("Cancel Word List generation");
-    } else if (_window._word_list_area->generation_stale()) {
+    } else if (_window.word_list_part()._word_list_area->generation_stale()) {
         text = QStringLiteral("Update Word List");
         tooltip = QStringLiteral("The Active selection changed; generate updated results");
     }
     button->setText(text);
     button->setToolTip(tooltip);
-    button->setEnabled(_window.listview_files_conc->count() > 0 && !_window._word_list_area->restart_requested());
+    button->setEnabled(_window.listview_files_conc->count() > 0 &&
+                       !_window.word_list_part()._word_list_area->restart_requested());
 
     QAbstractItemModel *model = _window.tableWidget_word_list->model();
     if (auto *proxy = qobject_cast<QAbstractProxyModel *>(model)) {
@@ -309,11 +312,11 @@ void Main::WordListShared::update_word_list_generate_action()
     const bool has_results = model != nullptr && model->rowCount() > 0;
     if (_window.word_list_page().calm_word_list_export_button) {
         _window.word_list_page().calm_word_list_export_button->setEnabled(
-            has_results && !_window._word_list_area->generation_running());
+            has_results && !_window.word_list_part()._word_list_area->generation_running());
     }
     if (_window.word_list_page().calm_word_list_clear_button) {
         _window.word_list_page().calm_word_list_clear_button->setEnabled(
-            model != nullptr && !_window._word_list_area->generation_running());
+            model != nullptr && !_window.word_list_part()._word_list_area->generation_running());
     }
 }
 
@@ -432,7 +435,7 @@ void Main::WordListShared::set_word_list_scope_mode(const QString &mode)
     }
 }
 
-void Main::schedule_word_list_option_refresh(bool) { _word_list_area->request_options_refresh(); }
+void Main::schedule_word_list_option_refresh(bool) { word_list_part()._word_list_area->request_options_refresh(); }
 
 // ---- The scope summary and its hover ------------------------------------------------------------------
 
@@ -441,7 +444,7 @@ void Main::set_word_list_scope_summary(const QString &text, const std::optional<
     transcript_shared()._word_list_scope_summary_text = text;
     word_list_shared()._word_list_scope_summary_tooltip = tooltip_value.value_or(QString());
     word_list_shared()._word_list_scope_has_details = tooltip_value.has_value();
-    _word_list_area->update_scope_elision();
+    word_list_part()._word_list_area->update_scope_elision();
 }
 
 QString Main::WordListPart::word_list_scope_hover_html(const QString &summary)
@@ -538,7 +541,7 @@ void Main::WordListShared::update_word_list_empty_state()
         return;
     }
     QAbstractItemModel *model = _window.tableWidget_word_list->model();
-    const bool running = _window._word_list_area->generation_running();
+    const bool running = _window.word_list_part()._word_list_area->generation_running();
     if (_window.word_list_page().calm_word_list_status_label && !running) {
         _window.word_list_page().calm_word_list_status_label->clear();
     }
@@ -561,7 +564,7 @@ void Main::WordListShared::update_word_list_empty_state()
     }
     _window.word_list_page().word_list_empty_label->setText(text);
     _window.word_list_page().word_list_empty_label->setVisible(!text.isEmpty());
-    _window._word_list_area->position_empty_label();
+    _window.word_list_part()._word_list_area->position_empty_label();
 }
 
 void Main::WordListPart::hide_word_list_comparison_key()

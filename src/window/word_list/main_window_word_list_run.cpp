@@ -70,12 +70,12 @@ void Main::WordListPart::generate_word_list()
     if (_window.no_files_uploaded()) {
         return;
     }
-    if (_window._word_list_area->cancel_pending()) {
-        _window._word_list_area->set_restart_requested(true);
+    if (_word_list_area->cancel_pending()) {
+        _word_list_area->set_restart_requested(true);
         _window.word_list_shared().update_word_list_generate_action();
         return;
     }
-    if (_window._word_list_area->generation_running()) {
+    if (_word_list_area->generation_running()) {
         cancel_word_list_generation();
         return;
     }
@@ -90,9 +90,9 @@ void Main::WordListPart::generate_word_list()
 
 bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed)
 {
-    _word_list_area->set_comparison_scopes(std::nullopt);
+    word_list_part()._word_list_area->set_comparison_scopes(std::nullopt);
     word_list_part().hide_word_list_comparison_key();
-    _word_list_area->drop_pending_minimum_filter();
+    word_list_part()._word_list_area->drop_pending_minimum_filter();
     if (no_files_uploaded()) {
         return false;
     }
@@ -107,10 +107,10 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
         }
     }
 
-    _word_list_area->set_generation_running(true);
-    _word_list_area->set_generation_stale(false);
-    _word_list_area->set_generated_scope(request->generation_scope);
-    _word_list_area->begin_feedback();
+    word_list_part()._word_list_area->set_generation_running(true);
+    word_list_part()._word_list_area->set_generation_stale(false);
+    word_list_part()._word_list_area->set_generated_scope(request->generation_scope);
+    word_list_part()._word_list_area->begin_feedback();
     word_list_shared().update_word_list_generate_action();
     word_list_shared().update_word_list_empty_state();
     word_list_part().release_word_list_models();
@@ -171,19 +171,19 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
 {
     try {
         try {
-            _window.concordance_shared().stop_thread(_window._word_list_area->run_thread());
+            _window.concordance_shared().stop_thread(_word_list_area->run_thread());
         } catch (...) {
         }
         veldran::Worker *worker = _window.new_word_list_worker(fields);
         // The worker deletes itself right after delivering, before its delivery is handled
         // here: its cancellation handle, which this window keeps, names the run instead.
         const veldran::WorkerCancellation *run = worker->cancellation().get();
-        const auto current = [this, run] { return _window._word_list_area->is_current_run(run); };
+        const auto current = [this, run] { return _word_list_area->is_current_run(run); };
         if (_window.word_list_page().calm_word_list_progress) {
             veldran::window::connect_latest_progress(worker, &veldran::Worker::word_list_progress, &_window,
                                                      [this, current](int value) {
                                                          if (current()) {
-                                                             _window._word_list_area->show_generation_progress(value);
+                                                             _word_list_area->show_generation_progress(value);
                                                          }
                                                      });
         }
@@ -215,9 +215,8 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
                         &_window,
                         [this, current, unique_words, total_words, words, payload, prepared] {
                             if (current()) {
-                                _window._word_list_area->set_table_preparation(prepared);
-                                const auto forget =
-                                    qScopeGuard([this] { _window._word_list_area->take_table_preparation(); });
+                                _word_list_area->set_table_preparation(prepared);
+                                const auto forget = qScopeGuard([this] { _word_list_area->take_table_preparation(); });
                                 _window.update_word_list(unique_words, total_words, words, payload);
                             }
                         },
@@ -232,17 +231,17 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
                 _window.handle_analysis_worker_failure(operation, error_type, stack);
             });
         connect(thread, &QThread::finished, &_window, &Main::finish_word_list_thread);
-        _window._word_list_area->track_run(worker, thread, cancellation);
+        _word_list_area->track_run(worker, thread, cancellation);
         thread->start();
     } catch (const std::exception &error) {
         // The lane was claimed: keeping it would make every later heavy operation wait.
-        _window._word_list_area->release_run();
-        _window._word_list_area->set_generation_running(false);
-        _window._word_list_area->clear_pending_stages();
+        _word_list_area->release_run();
+        _word_list_area->set_generation_running(false);
+        _word_list_area->clear_pending_stages();
         if (_window.word_list_page().word_list_elapsed_timer != nullptr) {
             _window.word_list_page().word_list_elapsed_timer->stop();
         }
-        _window._word_list_area->generation_started_at().reset();
+        _word_list_area->generation_started_at().reset();
         if (_window.word_list_page().calm_word_list_progress) {
             _window.word_list_page().calm_word_list_progress->setValue(0);
             _window.word_list_page().calm_word_list_progress->hide();
@@ -266,16 +265,16 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
 
 void Main::WordListPart::handle_word_list_generation_progress(QObject *worker, int value)
 {
-    if (!_window._word_list_area->accepts_delivery(worker)) {
+    if (!_word_list_area->accepts_delivery(worker)) {
         return;
     }
-    _window._word_list_area->show_generation_progress(value);
+    _word_list_area->show_generation_progress(value);
 }
 
 void Main::WordListPart::handle_word_list_result(QObject *worker, qint64 unique_words, qint64 total_words,
                                                  const QStringList &words, const veldran::WordListPayloadPtr &payload)
 {
-    if (!_window._word_list_area->accepts_delivery(worker)) {
+    if (!_word_list_area->accepts_delivery(worker)) {
         return;
     }
     _window.update_word_list(unique_words, total_words, words, payload);
@@ -285,7 +284,7 @@ void Main::WordListPart::handle_word_list_comparison_result(QObject *worker, con
                                                             const QString &label_b, qint64 total_a, qint64 total_b,
                                                             const veldran::WordComparisonPayloadPtr &payload)
 {
-    if (!_window._word_list_area->accepts_delivery(worker)) {
+    if (!_word_list_area->accepts_delivery(worker)) {
         return;
     }
     _window.update_word_list_comparison(label_a, label_b, total_a, total_b, payload);
@@ -293,12 +292,12 @@ void Main::WordListPart::handle_word_list_comparison_result(QObject *worker, con
 
 bool Main::WordListPart::cancel_word_list_generation()
 {
-    if (!_window._word_list_area->run_can_cancel()) {
+    if (!_word_list_area->run_can_cancel()) {
         return false;
     }
-    _window._word_list_area->request_worker_cancel();
-    _window._word_list_area->set_cancel_pending(true);
-    _window._word_list_area->restore_time_after_cancellation();
+    _word_list_area->request_worker_cancel();
+    _word_list_area->set_cancel_pending(true);
+    _word_list_area->restore_time_after_cancellation();
     if (_window.word_list_page().calm_word_list_progress) {
         _window.word_list_page().calm_word_list_progress->hide();
     }
@@ -313,12 +312,12 @@ bool Main::WordListPart::cancel_word_list_generation()
 void Main::finish_word_list_thread()
 {
     QObject *origin = sender();
-    if (origin != nullptr && origin != _word_list_area->run_thread().data()) {
+    if (origin != nullptr && origin != word_list_part()._word_list_area->run_thread().data()) {
         return;
     }
-    const bool cancelled = _word_list_area->cancel_pending();
-    const bool failed = _word_list_area->failure_pending();
-    _word_list_area->release_run();
+    const bool cancelled = word_list_part()._word_list_area->cancel_pending();
+    const bool failed = word_list_part()._word_list_area->failure_pending();
+    word_list_part()._word_list_area->release_run();
     services_shared().finish_heavy_operation(WORD_LIST_KEY);
     if (failed) {
         word_list_part().finish_word_list_failure();
@@ -331,20 +330,20 @@ void Main::finish_word_list_thread()
 
 void Main::WordListPart::finish_word_list_generation()
 {
-    _window._word_list_area->set_generation_running(false);
-    _window._word_list_area->set_cancel_pending(false);
-    _window._word_list_area->finish_feedback();
-    _window._word_list_area->mark_stale_against(_window.concordance_shared().word_list_generation_scope());
+    _word_list_area->set_generation_running(false);
+    _word_list_area->set_cancel_pending(false);
+    _word_list_area->finish_feedback();
+    _word_list_area->mark_stale_against(_window.concordance_shared().word_list_generation_scope());
     _window.word_list_shared().update_word_list_generate_action();
     _window.word_list_shared().update_word_list_empty_state();
 }
 
 void Main::WordListPart::finish_word_list_cancellation()
 {
-    const bool restart = _window._word_list_area->restart_requested();
-    _window._word_list_area->set_generation_running(false);
-    _window._word_list_area->set_cancel_pending(false);
-    _window._word_list_area->set_restart_requested(false);
+    const bool restart = _word_list_area->restart_requested();
+    _word_list_area->set_generation_running(false);
+    _word_list_area->set_cancel_pending(false);
+    _word_list_area->set_restart_requested(false);
     if (_window.word_list_page().calm_word_list_progress) {
         _window.word_list_page().calm_word_list_progress->setValue(0);
         _window.word_list_page().calm_word_list_progress->hide();
@@ -358,8 +357,8 @@ void Main::WordListPart::finish_word_list_cancellation()
 
 void Main::WordListPart::finish_word_list_failure()
 {
-    _window._word_list_area->clear_pending_stages();
-    _window._word_list_area->set_generation_running(false);
+    _word_list_area->clear_pending_stages();
+    _word_list_area->set_generation_running(false);
     if (_window.word_list_page().word_list_elapsed_timer != nullptr) {
         _window.word_list_page().word_list_elapsed_timer->stop();
     }

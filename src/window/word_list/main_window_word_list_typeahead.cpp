@@ -17,24 +17,24 @@
 bool Main::WordListPart::handle_word_list_typeahead_key(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (_window._word_list_area->typeahead_text().isEmpty()) {
+        if (_word_list_area->typeahead_text().isEmpty()) {
             return false;
         }
         cancel_word_list_typeahead();
         return true;
     }
     if (event->key() == Qt::Key_Backspace) {
-        if (_window._word_list_area->typeahead_text().isEmpty()) {
+        if (_word_list_area->typeahead_text().isEmpty()) {
             return false;
         }
         // The last character, a surrogate pair counting as one.
-        int cut = _window._word_list_area->typeahead_text().size() - 1;
-        if (cut > 0 && _window._word_list_area->typeahead_text().at(cut).isLowSurrogate() &&
-            _window._word_list_area->typeahead_text().at(cut - 1).isHighSurrogate()) {
+        int cut = _word_list_area->typeahead_text().size() - 1;
+        if (cut > 0 && _word_list_area->typeahead_text().at(cut).isLowSurrogate() &&
+            _word_list_area->typeahead_text().at(cut - 1).isHighSurrogate()) {
             --cut;
         }
-        _window._word_list_area->typeahead_text().truncate(cut);
-        if (_window._word_list_area->typeahead_text().isEmpty()) {
+        _word_list_area->typeahead_text().truncate(cut);
+        if (_word_list_area->typeahead_text().isEmpty()) {
             cancel_word_list_typeahead();
             return true;
         }
@@ -52,11 +52,11 @@ bool Main::WordListPart::handle_word_list_typeahead_key(QKeyEvent *event)
     if (!veldran::window::is_typeahead_printable(text)) {
         return false;
     }
-    if (_window._word_list_area->typeahead_text().isEmpty() && text.trimmed().isEmpty() &&
+    if (_word_list_area->typeahead_text().isEmpty() && text.trimmed().isEmpty() &&
         std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); })) {
         return false;
     }
-    _window._word_list_area->typeahead_text() += text;
+    _word_list_area->typeahead_text() += text;
     _window.word_list_shared()._word_list_keyboard_navigating = true;
     if (_window.controls().word_list_browse_timer) {
         _window.controls().word_list_browse_timer->stop();
@@ -73,7 +73,7 @@ void Main::WordListPart::cancel_word_list_typeahead()
     if (word_list_typeahead_timer) {
         word_list_typeahead_timer->stop();
     }
-    _window._word_list_area->typeahead_text().clear();
+    _word_list_area->typeahead_text().clear();
     _window.word_list_shared()._word_list_keyboard_navigating = false;
 }
 
@@ -82,8 +82,8 @@ void Main::WordListPart::finish_word_list_typeahead()
     if (_window.word_list_part().word_list_typeahead_timer) {
         _window.word_list_part().word_list_typeahead_timer->stop();
     }
-    const bool had_text = !_window._word_list_area->typeahead_text().isEmpty();
-    _window._word_list_area->typeahead_text().clear();
+    const bool had_text = !_word_list_area->typeahead_text().isEmpty();
+    _word_list_area->typeahead_text().clear();
     _window.word_list_shared()._word_list_keyboard_navigating = false;
     if (had_text && _window.controls().word_list_browse_timer &&
         _window.concordance_shared().concordance_page_visible() && _window.listview_lateral_wordlist &&
@@ -94,7 +94,7 @@ void Main::WordListPart::finish_word_list_typeahead()
 
 bool Main::WordListPart::select_word_list_typeahead_match()
 {
-    const int row = word_list_typeahead_match_row(_window._word_list_area->typeahead_text());
+    const int row = word_list_typeahead_match_row(_word_list_area->typeahead_text());
     if (!_window.listview_lateral_wordlist || row < 0) {
         return false;
     }

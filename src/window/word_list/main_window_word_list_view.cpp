@@ -258,7 +258,7 @@ void Main::WordListPart::show_word_list_comparison()
 bool Main::WordListPart::start_word_list_comparison(const WordListComparisonEntry &a, const WordListComparisonEntry &b,
                                                     bool _heavy_claimed)
 {
-    if (_window._word_list_area->generation_running()) {
+    if (_word_list_area->generation_running()) {
         // Compare while a list runs only stops the list; the user asks again once it ended.
         _window.word_list_part().cancel_word_list_generation();
         return false;
@@ -285,10 +285,10 @@ bool Main::WordListPart::start_word_list_comparison(const WordListComparisonEntr
             return true;
         }
     }
-    _window._word_list_area->set_comparison_scopes(std::make_pair(a.label, b.label));
-    _window._word_list_area->set_generation_running(true);
-    _window._word_list_area->set_generation_stale(false);
-    _window._word_list_area->begin_feedback();
+    _word_list_area->set_comparison_scopes(std::make_pair(a.label, b.label));
+    _word_list_area->set_generation_running(true);
+    _word_list_area->set_generation_stale(false);
+    _word_list_area->begin_feedback();
     _window.word_list_shared().update_word_list_generate_action();
     release_word_list_models();
     _window.word_list_shared().update_word_list_empty_state();
@@ -331,8 +331,8 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     word_list_page().label_word_list_hapax->clear();
     word_list_page().label_word_list_hapax_percentage->clear();
     word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_comparison);
-    _word_list_area->set_overview_generated(true);
-    _word_list_area->update_scope_elision();
+    word_list_part()._word_list_area->set_overview_generated(true);
+    word_list_part()._word_list_area->update_scope_elision();
 
     const auto stat = [model](const QString &scope, const char *name, double fallback) {
         const QVariant value =
@@ -413,7 +413,7 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
         word_list_page().calm_word_list_progress->setValue(100);
         word_list_page().calm_word_list_progress->hide();
     }
-    _word_list_area->forget_generated_scope();
+    word_list_part()._word_list_area->forget_generated_scope();
     word_list_shared().update_word_list_generate_action();
     word_list_shared().update_word_list_empty_state();
 }

@@ -7,6 +7,8 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class WordListArea;
+
 class QKeyEvent;
 namespace veldran::models {
 class WordListTableModel;
@@ -15,6 +17,8 @@ class WordListTableModel;
 class Main::WordListPart : public WindowPart {
 public:
     using WindowPart::WindowPart;
+    // The area's host: forwards what the area asks of the window.
+    class HostAdapter;
 
     void connect_word_list_controls();
     void generate_word_list();
@@ -74,10 +78,16 @@ public:
     // the key was used; the caller then consumes the event.
     void finish_word_list_typeahead();
 
+    // The area that owns the run's state, its timing and the page's own controls; the
+    // operations below hand over to it.
+    WordListArea &word_list_area() { return *_word_list_area; }
+    std::unique_ptr<WordListArea> _word_list_area;
+
 private:
     std::vector<WordListComparisonEntry> word_list_comparison_scope_entries() const;
     void show_word_list_comparison();
     QVariant download_word_list();
     bool select_word_list_typeahead_match();
     int word_list_typeahead_match_row(const QString &typed) const;
+    const WordListArea &word_list_area() const { return *_word_list_area; }
 };

@@ -2,6 +2,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/core/appearance_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/corpus/corpus_part.h"
 #include "window/transcript/transcript_part.h"
 
 #include "appearance/window_palettes.h"
@@ -498,7 +499,7 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
         qobject_cast<ElegantSpinBox *>(window->controls().word_list_min_frequency.data()),
         window->controls().calm_marker_limit_spin.data()};
     QList<ScopeLineEdit *> fields{window->controls().field_search_scope, window->controls().word_list_filter_edit};
-    for (const QPointer<ScopeLineEdit> &field : window->corpus_area().filter_edits()) {
+    for (const QPointer<ScopeLineEdit> &field : window->corpus_part().corpus_area().filter_edits()) {
         fields << field.data();
     }
     QCOMPARE(fields.size(), 5);

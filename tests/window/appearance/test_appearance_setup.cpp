@@ -1,6 +1,7 @@
 #include "appearance_test_support.h"
 #include "window/appearance/appearance_part.h"
 #include "window/core/appearance_shared.h"
+#include "window/shell/shell_part.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -135,25 +136,25 @@ void TestAppearanceSetup::menu_and_toolbar_entries()
     QCOMPARE(window->appearance_part().appearance_area().appearance_menu()->parent(), window.get());
 
     QStringList formatting;
-    for (QAction *action : window->shell_area().check_formatting_menu()->actions()) {
+    for (QAction *action : window->shell_part().shell_area().check_formatting_menu()->actions()) {
         formatting << action->text();
     }
     QCOMPARE(formatting, QStringList({"Selected Text File(s)", "Entire Corpus"}));
 
     const QList<QAction *> tool_actions = window->toolBar->actions();
     QCOMPARE(tool_actions.mid(tool_actions.size() - 3),
-             QList<QAction *>({window->shell_area().action_check_formatting(), window->shell_area().action_appearance(),
-                               window->actionQuit}));
-    QVERIFY(!window->shell_area().action_appearance()->isCheckable() &&
-            !window->shell_area().action_check_formatting()->isCheckable());
-    QCOMPARE(window->shell_area().appearance_button(),
-             window->toolBar->widgetForAction(window->shell_area().action_appearance()));
-    QCOMPARE(window->shell_area().formatting_button(),
-             window->toolBar->widgetForAction(window->shell_area().action_check_formatting()));
+             QList<QAction *>({window->shell_part().shell_area().action_check_formatting(),
+                               window->shell_part().shell_area().action_appearance(), window->actionQuit}));
+    QVERIFY(!window->shell_part().shell_area().action_appearance()->isCheckable() &&
+            !window->shell_part().shell_area().action_check_formatting()->isCheckable());
+    QCOMPARE(window->shell_part().shell_area().appearance_button(),
+             window->toolBar->widgetForAction(window->shell_part().shell_area().action_appearance()));
+    QCOMPARE(window->shell_part().shell_area().formatting_button(),
+             window->toolBar->widgetForAction(window->shell_part().shell_area().action_check_formatting()));
     auto *quit = qobject_cast<QToolButton *>(window->toolBar->widgetForAction(window->actionQuit));
-    QCOMPARE(window->shell_area().appearance_button()->toolButtonStyle(), quit->toolButtonStyle());
-    QCOMPARE(window->shell_area().appearance_button()->autoRaise(), quit->autoRaise());
-    QCOMPARE(window->shell_area().appearance_button()->font(), quit->font());
+    QCOMPARE(window->shell_part().shell_area().appearance_button()->toolButtonStyle(), quit->toolButtonStyle());
+    QCOMPARE(window->shell_part().shell_area().appearance_button()->autoRaise(), quit->autoRaise());
+    QCOMPARE(window->shell_part().shell_area().appearance_button()->font(), quit->font());
 }
 
 void TestAppearanceSetup::records_of_the_set_up()

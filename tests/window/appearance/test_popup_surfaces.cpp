@@ -6,6 +6,7 @@
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 
 #include "appearance/colour_blending.h"
 #include "resources/veldran_resources.h"
@@ -588,7 +589,7 @@ void TestPopupSurfaces::open_popups_follow_a_change_of_mode()
 void TestPopupSurfaces::menus_and_combo_lists_of_the_window_are_styled_when_shown()
 {
     Main window;
-    QVERIFY(window.services_area().veldran_tooltip_filter() != nullptr);
+    QVERIFY(window.services_part().services_area().veldran_tooltip_filter() != nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Neither was styled by its maker: the application-wide filter does it on show.
@@ -713,9 +714,10 @@ void TestPopupSurfaces::screenshots()
 
     // A toast resting 14 px above the lower edge of the central area.
     window.show_toast(QStringLiteral("Saved to results.xlsx"));
-    QTRY_VERIFY(window.services_area().toast().notification_lane->isVisible());
+    QTRY_VERIFY(window.services_part().services_area().toast().notification_lane->isVisible());
     QTest::qWait(200);
-    QCOMPARE(window.centralwidget->height() - window.services_area().toast().notification_lane->geometry().bottom() - 1,
+    QCOMPARE(window.centralwidget->height() -
+                 window.services_part().services_area().toast().notification_lane->geometry().bottom() - 1,
              14);
     QVERIFY(window.grab().save(veldran::test::screenshot_path(QStringLiteral("toast-") + suffix)));
 }

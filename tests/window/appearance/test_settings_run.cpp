@@ -2,6 +2,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/core/appearance_shared.h"
 #include "window/services/services_part.h"
+#include "window/settings/settings_part.h"
 
 #include "appearance/curated_accent_palette.h"
 #include "widgets/round_colour_well_grid.h"
@@ -481,7 +482,8 @@ void TestSettingsRun::a_failing_preview_keeps_painting_and_skips_the_repaint()
     auto *prompt = new WatchedPrompt(*window, QColor(QStringLiteral("#B53464")), window.get());
     prompt->lock_geometry();
     CountingAccess access(prompt);
-    SettingsPreviewSession session(window->settings_area().host(), access, veldran_dialog_button_filter());
+    SettingsPreviewSession session(window->settings_part().settings_area().host(), access,
+                                   veldran_dialog_button_filter());
 
     prompt->fail_geometry = true;
     QVERIFY_EXCEPTION_THROWN(session.apply_live_preview([] {}, true), std::runtime_error);

@@ -6,6 +6,7 @@
 
 #include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/core/appearance_shared.h"
 #include "window/core/clipboard_shared.h"
 #include "window/core/main_window.h"
@@ -161,15 +162,16 @@ QString TestClipboardCard::card_state() const
     const auto on = [](const QWidget *widget) {
         return widget->isEnabled() ? QStringLiteral("on") : QStringLiteral("off");
     };
-    return QStringList{w.clipboard_area().card().calm_clipboard_count_label->text(),
-                       w.clipboard_area().card().calm_clipboard_pager->isHidden() ? QStringLiteral("footer")
-                                                                                  : QStringLiteral("pager"),
-                       w.clipboard_area().card().calm_clipboard_page_label->text(),
-                       on(w.clipboard_area().card().calm_clipboard_previous_button) + QLatin1Char('/') +
-                           on(w.clipboard_area().card().calm_clipboard_next_button),
-                       w.clipboard_area().card().calm_clipboard_export_button->text() + QLatin1Char(' ') +
-                           on(w.clipboard_area().card().calm_clipboard_export_button),
-                       QStringLiteral("clear ") + on(w.clipboard_area().card().calm_clipboard_clear_button)}
+    return QStringList{
+        w.clipboard_part().clipboard_area().card().calm_clipboard_count_label->text(),
+        w.clipboard_part().clipboard_area().card().calm_clipboard_pager->isHidden() ? QStringLiteral("footer")
+                                                                                    : QStringLiteral("pager"),
+        w.clipboard_part().clipboard_area().card().calm_clipboard_page_label->text(),
+        on(w.clipboard_part().clipboard_area().card().calm_clipboard_previous_button) + QLatin1Char('/') +
+            on(w.clipboard_part().clipboard_area().card().calm_clipboard_next_button),
+        w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->text() + QLatin1Char(' ') +
+            on(w.clipboard_part().clipboard_area().card().calm_clipboard_export_button),
+        QStringLiteral("clear ") + on(w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button)}
         .join(QStringLiteral(" | "));
 }
 
@@ -178,9 +180,10 @@ void TestClipboardCard::card_takes_the_place_of_the_form_layout()
     Main &w = *window_;
     // The page's layout holds only the card.
     QCOMPARE(w.verticalLayout->count(), 1);
-    QCOMPARE(w.verticalLayout->itemAt(0)->widget(), w.clipboard_area().card().calm_clipboard_results_card.data());
+    QCOMPARE(w.verticalLayout->itemAt(0)->widget(),
+             w.clipboard_part().clipboard_area().card().calm_clipboard_results_card.data());
     QCOMPARE(w.verticalLayout->stretch(0), 1);
-    CalmResultsCard *card = w.clipboard_area().card().calm_clipboard_results_card;
+    CalmResultsCard *card = w.clipboard_part().clipboard_area().card().calm_clipboard_results_card;
     QCOMPARE(card->objectName(), QStringLiteral("calmResultsCard"));
     QCOMPARE(card->parentWidget(), w.tab_2);
     auto *card_layout = qobject_cast<QVBoxLayout *>(card->layout());
@@ -193,13 +196,14 @@ void TestClipboardCard::card_takes_the_place_of_the_form_layout()
         items << card_layout->itemAt(i)->widget();
         stretches << card_layout->stretch(i);
     }
-    QCOMPARE(items, (QList<QWidget *>{w.clipboard_area().card().calm_clipboard_results_actions,
-                                      w.table_results_to_export, w.clipboard_area().card().calm_clipboard_table_footer,
-                                      w.clipboard_area().card().calm_clipboard_pager}));
+    QCOMPARE(items, (QList<QWidget *>{w.clipboard_part().clipboard_area().card().calm_clipboard_results_actions,
+                                      w.table_results_to_export,
+                                      w.clipboard_part().clipboard_area().card().calm_clipboard_table_footer,
+                                      w.clipboard_part().clipboard_area().card().calm_clipboard_pager}));
     QCOMPARE(stretches, (QList<int>{0, 1, 0, 0}));
 
     // The action bar: count, hidden size, stretch, Export, Clear.
-    QFrame *bar = w.clipboard_area().card().calm_clipboard_results_actions;
+    QFrame *bar = w.clipboard_part().clipboard_area().card().calm_clipboard_results_actions;
     QCOMPARE(bar->objectName(), QStringLiteral("calmResultsActions"));
     QCOMPARE(bar->height(), 36);
     QVERIFY(bar->testAttribute(Qt::WA_StyledBackground));
@@ -207,26 +211,31 @@ void TestClipboardCard::card_takes_the_place_of_the_form_layout()
     QCOMPARE(bar_layout->contentsMargins(), QMargins(10, 0, 10, 2));
     QCOMPARE(bar_layout->spacing(), 6);
     QCOMPARE(bar_layout->count(), 5);
-    QCOMPARE(bar_layout->itemAt(0)->widget(), w.clipboard_area().card().calm_clipboard_count_label.data());
-    QCOMPARE(bar_layout->itemAt(1)->widget(), w.clipboard_area().card().calm_clipboard_size_label.data());
+    QCOMPARE(bar_layout->itemAt(0)->widget(),
+             w.clipboard_part().clipboard_area().card().calm_clipboard_count_label.data());
+    QCOMPARE(bar_layout->itemAt(1)->widget(),
+             w.clipboard_part().clipboard_area().card().calm_clipboard_size_label.data());
     QVERIFY(bar_layout->itemAt(2)->spacerItem() != nullptr);
     QCOMPARE(bar_layout->stretch(2), 1);
-    QCOMPARE(bar_layout->itemAt(3)->widget(), w.clipboard_area().card().calm_clipboard_export_button.data());
-    QCOMPARE(bar_layout->itemAt(4)->widget(), w.clipboard_area().card().calm_clipboard_clear_button.data());
+    QCOMPARE(bar_layout->itemAt(3)->widget(),
+             w.clipboard_part().clipboard_area().card().calm_clipboard_export_button.data());
+    QCOMPARE(bar_layout->itemAt(4)->widget(),
+             w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button.data());
     QCOMPARE(int(bar_layout->itemAt(4)->alignment()), int(Qt::AlignVCenter));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_count_label->objectName(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_count_label->objectName(),
              QStringLiteral("calmResultsSelectionLabel"));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_count_label->text(), QStringLiteral("0 tokens"));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_size_label->objectName(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_count_label->text(), QStringLiteral("0 tokens"));
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_size_label->objectName(),
              QStringLiteral("calmResultsSelectionLabel"));
-    QVERIFY(w.clipboard_area().card().calm_clipboard_size_label->isHidden());
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_size_label->text(), QString());
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_export_button->objectName(), QStringLiteral("calmResultAction"));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_export_button->toolTip(),
+    QVERIFY(w.clipboard_part().clipboard_area().card().calm_clipboard_size_label->isHidden());
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_size_label->text(), QString());
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->objectName(),
+             QStringLiteral("calmResultAction"));
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->toolTip(),
              QStringLiteral("Export all Clipboard rows"));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_clear_button->toolTip(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->toolTip(),
              QStringLiteral("Clear the VELDRAN Clipboard"));
-    QVERIFY(w.clipboard_area().card().calm_clipboard_clear_button->property("destructive").toBool());
+    QVERIFY(w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->property("destructive").toBool());
 
     // The form's table moved in and restyled, its model and wiring kept.
     QTableView *table = w.table_results_to_export;
@@ -240,10 +249,11 @@ void TestClipboardCard::card_takes_the_place_of_the_form_layout()
     QCOMPARE(table->verticalHeader()->defaultSectionSize(), 29);
     QCOMPARE(table->horizontalHeader()->height(), 31);
     QVERIFY(table->showGrid());
-    QVERIFY(w.clipboard_area().card().calm_clipboard_primary_delegate);
-    QCOMPARE(table->itemDelegateForColumn(0), w.clipboard_area().card().calm_clipboard_primary_delegate.data());
-    QVERIFY(
-        w.controls()._calm_selected_row_delegates.contains(w.clipboard_area().card().calm_clipboard_primary_delegate));
+    QVERIFY(w.clipboard_part().clipboard_area().card().calm_clipboard_primary_delegate);
+    QCOMPARE(table->itemDelegateForColumn(0),
+             w.clipboard_part().clipboard_area().card().calm_clipboard_primary_delegate.data());
+    QVERIFY(w.controls()._calm_selected_row_delegates.contains(
+        w.clipboard_part().clipboard_area().card().calm_clipboard_primary_delegate));
     for (const auto &entry : w.appearance_part().appearance_area().dark_widget_styles()) {
         QVERIFY(entry.first.data() != table);
     }
@@ -252,30 +262,32 @@ void TestClipboardCard::card_takes_the_place_of_the_form_layout()
     QVERIFY(!table->styleSheet().contains(QStringLiteral("rgb(39, 44, 54)")));
 
     // Footer strip shown, pager hidden; no gutter continuation, and updating it is harmless.
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_table_footer->objectName(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_table_footer->objectName(),
              QStringLiteral("calmClipboardTableFooter"));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_table_footer->height(), 7);
-    QVERIFY(w.clipboard_area().card().calm_clipboard_table_footer->children().isEmpty());
-    QVERIFY(!w.clipboard_area().card().calm_clipboard_table_footer->isHidden());
-    QVERIFY(w.clipboard_area().card().calm_clipboard_gutter_extension.isNull());
-    w.clipboard_area().update_gutter_width();
-    QFrame *pager = w.clipboard_area().card().calm_clipboard_pager;
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_table_footer->height(), 7);
+    QVERIFY(w.clipboard_part().clipboard_area().card().calm_clipboard_table_footer->children().isEmpty());
+    QVERIFY(!w.clipboard_part().clipboard_area().card().calm_clipboard_table_footer->isHidden());
+    QVERIFY(w.clipboard_part().clipboard_area().card().calm_clipboard_gutter_extension.isNull());
+    w.clipboard_part().clipboard_area().update_gutter_width();
+    QFrame *pager = w.clipboard_part().clipboard_area().card().calm_clipboard_pager;
     QCOMPARE(pager->objectName(), QStringLiteral("calmConcordancePager"));
     QCOMPARE(pager->height(), 34);
     QVERIFY(pager->isHidden());
-    for (QPushButton *button : {w.clipboard_area().card().calm_clipboard_previous_button.data(),
-                                w.clipboard_area().card().calm_clipboard_next_button.data()}) {
+    for (QPushButton *button : {w.clipboard_part().clipboard_area().card().calm_clipboard_previous_button.data(),
+                                w.clipboard_part().clipboard_area().card().calm_clipboard_next_button.data()}) {
         QCOMPARE(button->width(), 82);
         QCOMPARE(button->maximumWidth(), 82);
         QCOMPARE(button->objectName(), QStringLiteral("calmResultAction"));
     }
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_previous_button->toolTip(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_previous_button->toolTip(),
              QStringLiteral("Previous Clipboard page"));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_next_button->toolTip(), QStringLiteral("Next Clipboard page"));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_page_label->objectName(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_next_button->toolTip(),
+             QStringLiteral("Next Clipboard page"));
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_page_label->objectName(),
              QStringLiteral("calmConcordancePageLabel"));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_page_label->minimumWidth(), 270);
-    QCOMPARE(int(w.clipboard_area().card().calm_clipboard_page_label->alignment()), int(Qt::AlignCenter));
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_page_label->minimumWidth(), 270);
+    QCOMPARE(int(w.clipboard_part().clipboard_area().card().calm_clipboard_page_label->alignment()),
+             int(Qt::AlignCenter));
 
     // The form's two tiles stay hidden and the card's refreshes leave their state alone.
     const bool clear_tile = w.btn_clear_results_ResL->isEnabled();
@@ -316,7 +328,7 @@ void TestClipboardCard::column_layout_by_index()
     for (int section = 0; section < header->count(); ++section) {
         header->setSectionResizeMode(section, QHeaderView::Fixed);
     }
-    window_->clipboard_area().configure_column_layout();
+    window_->clipboard_part().clipboard_area().configure_column_layout();
     QString modes;
     for (const QHeaderView::ResizeMode mode : resize_modes(header)) {
         modes += mode == QHeaderView::Stretch ? 'S' : mode == QHeaderView::ResizeToContents ? 'C' : 'F';
@@ -367,27 +379,28 @@ void TestClipboardCard::count_and_pager()
     QCoreApplication::processEvents();
     Main &w = *window_;
     QCOMPARE(card_state(), states.first());
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_table_footer->isHidden(),
-             !w.clipboard_area().card().calm_clipboard_pager->isHidden());
-    QCOMPARE(w.clipboard_area().card().clipboard_empty_label->isHidden(), rows > 0);
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_table_footer->isHidden(),
+             !w.clipboard_part().clipboard_area().card().calm_clipboard_pager->isHidden());
+    QCOMPARE(w.clipboard_part().clipboard_area().card().clipboard_empty_label->isHidden(), rows > 0);
     QCOMPARE(w.table_results_to_export->horizontalHeader()->isHidden(), rows == 0);
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_count_label->toolTip(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_count_label->toolTip(),
              veldran::models::clipboard_count_tooltip(clipboard()->estimated_bytes()));
     for (int step = 1; step < states.size(); ++step) {
-        w.clipboard_area().card().calm_clipboard_next_button->click();
+        w.clipboard_part().clipboard_area().card().calm_clipboard_next_button->click();
         QCOMPARE(card_state(), states.at(step));
         QCOMPARE(clipboard()->headerData(0, Qt::Vertical).toLongLong(), 1000LL * step + 1);
     }
     // Beyond the last page, and from the first page back: nothing loads.
     if (rows > 0) {
-        QVERIFY(!w.clipboard_area().move_page(1));
+        QVERIFY(!w.clipboard_part().clipboard_area().move_page(1));
         QCOMPARE(card_state(), states.last());
-        QVERIFY(w.clipboard_area().move_page(-(static_cast<int>(states.size()) + 3)) == (states.size() > 1));
-        QVERIFY(!w.clipboard_area().move_page(-1));
+        QVERIFY(w.clipboard_part().clipboard_area().move_page(-(static_cast<int>(states.size()) + 3)) ==
+                (states.size() > 1));
+        QVERIFY(!w.clipboard_part().clipboard_area().move_page(-1));
         QCOMPARE(card_state(), states.first());
     } else {
         // Nothing loaded yet: the only page is loaded again, and the pager stays as it was.
-        QVERIFY(w.clipboard_area().move_page(1));
+        QVERIFY(w.clipboard_part().clipboard_area().move_page(1));
         QCOMPARE(card_state(), states.first());
     }
 }
@@ -402,14 +415,14 @@ void TestClipboardCard::page_steps_scroll_to_the_top()
     QScrollBar *scroll = window_->table_results_to_export->verticalScrollBar();
     QTRY_VERIFY(scroll->maximum() > 0);
     scroll->setValue(scroll->maximum());
-    QVERIFY(window_->clipboard_area().move_page(1));
+    QVERIFY(window_->clipboard_part().clipboard_area().move_page(1));
     QCOMPARE(scroll->value(), 0);
-    QVERIFY(window_->clipboard_area().move_page(1));
+    QVERIFY(window_->clipboard_part().clipboard_area().move_page(1));
     scroll->setValue(scroll->maximum() / 2);
     const int kept = scroll->value();
     QVERIFY(kept > 0);
     // A step past the end changes nothing, the scroll position included.
-    QVERIFY(!window_->clipboard_area().move_page(1));
+    QVERIFY(!window_->clipboard_part().clipboard_area().move_page(1));
     QCOMPARE(scroll->value(), kept);
 }
 
@@ -470,20 +483,21 @@ void TestClipboardCard::row_changes_keep_the_queue_state()
     add_rows(0, 1500);
     QVERIFY(w.request_heavy_operation(QStringLiteral("clipboard_add"), QStringLiteral("add"), [] { return true; }));
     add_rows(2000, 5);
-    QVERIFY(!w.clipboard_area().card().calm_clipboard_clear_button->isEnabled());
-    w.clipboard_area().card().calm_clipboard_next_button->click();
-    QVERIFY(!w.clipboard_area().card().calm_clipboard_clear_button->isEnabled());
-    QVERIFY(w.clipboard_area().card().calm_clipboard_export_button->isEnabled());
+    QVERIFY(!w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled());
+    w.clipboard_part().clipboard_area().card().calm_clipboard_next_button->click();
+    QVERIFY(!w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled());
+    QVERIFY(w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->isEnabled());
     QVERIFY(w.services_shared().finish_heavy_operation(QStringLiteral("clipboard_add")));
-    QVERIFY(w.clipboard_area().card().calm_clipboard_clear_button->isEnabled());
+    QVERIFY(w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled());
 
     QVERIFY(
         w.request_heavy_operation(QStringLiteral("clipboard_export"), QStringLiteral("export"), [] { return true; }));
-    w.clipboard_area().card().calm_clipboard_previous_button->click();
+    w.clipboard_part().clipboard_area().card().calm_clipboard_previous_button->click();
     clipboard()->remove_view_rows({0});
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_export_button->text(), QStringLiteral("Exporting\u2026"));
-    QVERIFY(!w.clipboard_area().card().calm_clipboard_export_button->isEnabled());
-    QVERIFY(!w.clipboard_area().card().calm_clipboard_clear_button->isEnabled());
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->text(),
+             QStringLiteral("Exporting\u2026"));
+    QVERIFY(!w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->isEnabled());
+    QVERIFY(!w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled());
     QVERIFY(w.services_shared().finish_heavy_operation(QStringLiteral("clipboard_export")));
     QCOMPARE(card_state().section(QStringLiteral(" | "), 4), QStringLiteral("Export on | clear on"));
 }
@@ -492,18 +506,18 @@ void TestClipboardCard::detached_table_shows_the_empty_state()
 {
     add_rows(0, 3);
     Main &w = *window_;
-    QVERIFY(w.clipboard_area().card().clipboard_empty_label->isHidden());
+    QVERIFY(w.clipboard_part().clipboard_area().card().clipboard_empty_label->isHidden());
     w.table_results_to_export->setModel(nullptr);
     w.update_clipboard_empty_state();
     w.update_calm_clipboard_count();
-    QVERIFY(!w.clipboard_area().card().clipboard_empty_label->isHidden());
+    QVERIFY(!w.clipboard_part().clipboard_area().card().clipboard_empty_label->isHidden());
     QVERIFY(w.table_results_to_export->horizontalHeader()->isHidden());
-    QCOMPARE(w.clipboard_area().card().clipboard_empty_label->geometry(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().clipboard_empty_label->geometry(),
              w.table_results_to_export->viewport()->rect());
     // The count still reads the window's model.
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_count_label->text(), QStringLiteral("3 tokens"));
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_count_label->text(), QStringLiteral("3 tokens"));
     w.update_clipboard(clipboard(), false);
-    QVERIFY(w.clipboard_area().card().clipboard_empty_label->isHidden());
+    QVERIFY(w.clipboard_part().clipboard_area().card().clipboard_empty_label->isHidden());
     QVERIFY(!w.table_results_to_export->horizontalHeader()->isHidden());
 }
 
@@ -521,70 +535,70 @@ void TestClipboardCard::size_label_follows_the_estimate()
     QFETCH(qint64, bytes);
     QFETCH(QString, text);
     Main &w = *window_;
-    w.clipboard_area().set_estimated_bytes(bytes);
+    w.clipboard_part().clipboard_area().set_estimated_bytes(bytes);
     w.update_calm_clipboard_count();
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_size_label->text(), text);
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_size_label->isHidden(), text.isEmpty());
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_size_label->toolTip(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_size_label->text(), text);
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_size_label->isHidden(), text.isEmpty());
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_size_label->toolTip(),
              QStringLiteral("Approximate size of the data stored in the Clipboard; this is not current memory use"));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_count_label->toolTip(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_count_label->toolTip(),
              QStringLiteral("Approximate Clipboard data size: ") +
                  veldran::models::format_clipboard_size(std::max<qint64>(0, bytes)) +
                  QStringLiteral("; this is not current memory use"));
 
     // Rows that carry a large estimate bring the label up by themselves.
     add_rows(0, 2, 600000);
-    QCOMPARE(w.clipboard_area().estimated_bytes(), 1200000);
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_size_label->text(),
+    QCOMPARE(w.clipboard_part().clipboard_area().estimated_bytes(), 1200000);
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_size_label->text(),
              QStringLiteral("Estimated Clipboard size: 1.1 MB"));
-    QVERIFY(!w.clipboard_area().card().calm_clipboard_size_label->isHidden());
+    QVERIFY(!w.clipboard_part().clipboard_area().card().calm_clipboard_size_label->isHidden());
 }
 
 void TestClipboardCard::estimate_bookkeeping()
 {
     Main &w = *window_;
     add_rows(0, 4, 1000);
-    QCOMPARE(w.clipboard_area().estimated_bytes(), 4000);
+    QCOMPARE(w.clipboard_part().clipboard_area().estimated_bytes(), 4000);
 
     // Many requests in one pass: one rebuild, once control returns to the event loop.
-    w.clipboard_area().set_estimated_bytes(42);
+    w.clipboard_part().clipboard_area().set_estimated_bytes(42);
     for (int i = 0; i < 10; ++i) {
         w.schedule_clipboard_size_refresh();
     }
-    QVERIFY(w.clipboard_area().size_refresh_pending());
-    QCOMPARE(w.clipboard_area().estimated_bytes(), 42);
-    QTRY_VERIFY(!w.clipboard_area().size_refresh_pending());
-    QCOMPARE(w.clipboard_area().estimated_bytes(), 4000);
+    QVERIFY(w.clipboard_part().clipboard_area().size_refresh_pending());
+    QCOMPARE(w.clipboard_part().clipboard_area().estimated_bytes(), 42);
+    QTRY_VERIFY(!w.clipboard_part().clipboard_area().size_refresh_pending());
+    QCOMPARE(w.clipboard_part().clipboard_area().estimated_bytes(), 4000);
     w.schedule_clipboard_size_refresh();
-    QVERIFY(w.clipboard_area().size_refresh_pending());
+    QVERIFY(w.clipboard_part().clipboard_area().size_refresh_pending());
     QCoreApplication::processEvents();
-    QVERIFY(!w.clipboard_area().size_refresh_pending());
+    QVERIFY(!w.clipboard_part().clipboard_area().size_refresh_pending());
 
     // Inserted rows add their stored estimates; a negative figure is raised to 0 first.
-    w.clipboard_area().set_estimated_bytes(-50);
-    w.clipboard_area().rows_inserted(QModelIndex(), 3, 2);
-    QCOMPARE(w.clipboard_area().estimated_bytes(), 0);
-    w.clipboard_area().rows_inserted(QModelIndex(), 1, 2);
-    QCOMPARE(w.clipboard_area().estimated_bytes(), 2000);
-    QCOMPARE(w.clipboard_area().estimated_row_bytes(4), 0);
+    w.clipboard_part().clipboard_area().set_estimated_bytes(-50);
+    w.clipboard_part().clipboard_area().rows_inserted(QModelIndex(), 3, 2);
+    QCOMPARE(w.clipboard_part().clipboard_area().estimated_bytes(), 0);
+    w.clipboard_part().clipboard_area().rows_inserted(QModelIndex(), 1, 2);
+    QCOMPARE(w.clipboard_part().clipboard_area().estimated_bytes(), 2000);
+    QCOMPARE(w.clipboard_part().clipboard_area().estimated_row_bytes(4), 0);
 
     // Suspended: none of the three entry points changes anything.
-    w.clipboard_area().set_size_tracking_suspended(true);
-    w.clipboard_area().set_estimated_bytes(7);
-    w.clipboard_area().rows_inserted(QModelIndex(), 0, 3);
+    w.clipboard_part().clipboard_area().set_size_tracking_suspended(true);
+    w.clipboard_part().clipboard_area().set_estimated_bytes(7);
+    w.clipboard_part().clipboard_area().rows_inserted(QModelIndex(), 0, 3);
     w.schedule_clipboard_size_refresh();
-    QCOMPARE(w.clipboard_area().recalculate_estimated_bytes(), 7);
-    QVERIFY(!w.clipboard_area().size_refresh_pending());
+    QCOMPARE(w.clipboard_part().clipboard_area().recalculate_estimated_bytes(), 7);
+    QVERIFY(!w.clipboard_part().clipboard_area().size_refresh_pending());
     // A rebuild queued before the suspension leaves its flag for the suspending work.
-    w.clipboard_area().set_size_tracking_suspended(false);
+    w.clipboard_part().clipboard_area().set_size_tracking_suspended(false);
     w.schedule_clipboard_size_refresh();
-    w.clipboard_area().set_size_tracking_suspended(true);
+    w.clipboard_part().clipboard_area().set_size_tracking_suspended(true);
     QCoreApplication::processEvents();
-    QVERIFY(w.clipboard_area().size_refresh_pending());
-    QCOMPARE(w.clipboard_area().estimated_bytes(), 7);
-    w.clipboard_area().set_size_tracking_suspended(false);
-    QCOMPARE(w.clipboard_area().recalculate_estimated_bytes(), 4000);
-    QVERIFY(!w.clipboard_area().size_refresh_pending());
+    QVERIFY(w.clipboard_part().clipboard_area().size_refresh_pending());
+    QCOMPARE(w.clipboard_part().clipboard_area().estimated_bytes(), 7);
+    w.clipboard_part().clipboard_area().set_size_tracking_suspended(false);
+    QCOMPARE(w.clipboard_part().clipboard_area().recalculate_estimated_bytes(), 4000);
+    QVERIFY(!w.clipboard_part().clipboard_area().size_refresh_pending());
 }
 
 void TestClipboardCard::capacity_warning_answers_data()
@@ -630,10 +644,10 @@ void TestClipboardCard::capacity_warning_answers()
     // Three rows that together reach the byte limit: the addition finishes before the
     // prompt opens.
     add_rows(0, 2, 100000000);
-    QVERIFY(!w.clipboard_area().capacity_warning_pending());
+    QVERIFY(!w.clipboard_part().clipboard_area().capacity_warning_pending());
     add_rows(2, 1, 62144000);
     QCOMPARE(clipboard()->total_row_count(), 3);
-    QVERIFY(w.clipboard_area().capacity_warning_pending());
+    QVERIFY(w.clipboard_part().clipboard_area().capacity_warning_pending());
     QCOMPARE(script_->answered(), 0);
     QTRY_COMPARE(script_->answered(), 1);
     QVERIFY2(texts.contains(QStringLiteral("The VELDRAN Clipboard contains 3 results and has an estimated data size of "
@@ -649,17 +663,17 @@ void TestClipboardCard::capacity_warning_answers()
         QCOMPARE(file.readAll().count('\n'), 4);
         QVERIFY(toasts_.contains(QStringLiteral("Export complete. VELDRAN Clipboard cleared.")));
     }
-    QVERIFY(!w.clipboard_area().capacity_warning_pending());
+    QVERIFY(!w.clipboard_part().clipboard_area().capacity_warning_pending());
     if (!cleared) {
         // Silent for the rest of the period; it ends only below both limits.
-        QVERIFY(w.clipboard_area().capacity_warning_shown());
+        QVERIFY(w.clipboard_part().clipboard_area().capacity_warning_shown());
         add_rows(10, 2);
         QCoreApplication::processEvents();
         QCOMPARE(script_->answered(), 1);
         clipboard()->remove_view_rows({0, 1});
-        QTRY_VERIFY(!w.clipboard_area().capacity_warning_shown());
+        QTRY_VERIFY(!w.clipboard_part().clipboard_area().capacity_warning_shown());
     } else {
-        QVERIFY(!w.clipboard_area().capacity_warning_shown());
+        QVERIFY(!w.clipboard_part().clipboard_area().capacity_warning_shown());
     }
     // A new period warns again.
     script_->expect("VeldranDecisionPrompt", "Large VELDRAN Clipboard", PromptScript::click("Keep for Now"));
@@ -674,16 +688,16 @@ void TestClipboardCard::one_prompt_per_period()
     // The rebuild the addition queued runs first.
     QCoreApplication::processEvents();
     // Several checks in one pass queue one prompt.
-    w.clipboard_area().set_estimated_bytes(CLIPBOARD_WARNING_BYTES);
-    QVERIFY(w.clipboard_area().maybe_warn_capacity());
-    QVERIFY(!w.clipboard_area().maybe_warn_capacity());
-    QVERIFY(!w.clipboard_area().maybe_warn_capacity());
+    w.clipboard_part().clipboard_area().set_estimated_bytes(CLIPBOARD_WARNING_BYTES);
+    QVERIFY(w.clipboard_part().clipboard_area().maybe_warn_capacity());
+    QVERIFY(!w.clipboard_part().clipboard_area().maybe_warn_capacity());
+    QVERIFY(!w.clipboard_part().clipboard_area().maybe_warn_capacity());
     script_->expect("VeldranDecisionPrompt", "Large VELDRAN Clipboard",
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &) {
                             // Shown before the prompt opened: a check while it is open queues nothing.
-                            QVERIFY(w.clipboard_area().capacity_warning_shown());
-                            QVERIFY(!w.clipboard_area().maybe_warn_capacity());
+                            QVERIFY(w.clipboard_part().clipboard_area().capacity_warning_shown());
+                            QVERIFY(!w.clipboard_part().clipboard_area().maybe_warn_capacity());
                         },
                         PromptScript::click("Keep for Now")));
     QCoreApplication::processEvents();
@@ -691,20 +705,20 @@ void TestClipboardCard::one_prompt_per_period()
     QCOMPARE(script_->answered(), 1);
 
     // A clipboard that shrinks before the timer fires gets no prompt, and is armed again.
-    w.clipboard_area().set_estimated_bytes(0);
-    QVERIFY(!w.clipboard_area().maybe_warn_capacity());
-    QVERIFY(!w.clipboard_area().capacity_warning_shown());
-    w.clipboard_area().set_estimated_bytes(CLIPBOARD_WARNING_BYTES + 1);
-    QVERIFY(w.clipboard_area().maybe_warn_capacity());
-    w.clipboard_area().set_estimated_bytes(10);
+    w.clipboard_part().clipboard_area().set_estimated_bytes(0);
+    QVERIFY(!w.clipboard_part().clipboard_area().maybe_warn_capacity());
+    QVERIFY(!w.clipboard_part().clipboard_area().capacity_warning_shown());
+    w.clipboard_part().clipboard_area().set_estimated_bytes(CLIPBOARD_WARNING_BYTES + 1);
+    QVERIFY(w.clipboard_part().clipboard_area().maybe_warn_capacity());
+    w.clipboard_part().clipboard_area().set_estimated_bytes(10);
     QCoreApplication::processEvents();
     QCOMPARE(script_->answered(), 1);
-    QVERIFY(!w.clipboard_area().capacity_warning_pending());
-    QVERIFY(!w.clipboard_area().capacity_warning_shown());
-    QVERIFY(!w.clipboard_area().capacity_exceeded());
+    QVERIFY(!w.clipboard_part().clipboard_area().capacity_warning_pending());
+    QVERIFY(!w.clipboard_part().clipboard_area().capacity_warning_shown());
+    QVERIFY(!w.clipboard_part().clipboard_area().capacity_exceeded());
     // A negative estimate is below the limits too.
-    w.clipboard_area().set_estimated_bytes(-1);
-    QVERIFY(!w.clipboard_area().capacity_exceeded());
+    w.clipboard_part().clipboard_area().set_estimated_bytes(-1);
+    QVERIFY(!w.clipboard_part().clipboard_area().capacity_exceeded());
 }
 
 void TestClipboardCard::update_clipboard_without_appearance()
@@ -717,12 +731,12 @@ void TestClipboardCard::update_clipboard_without_appearance()
     clipboard()->set_appearance(QColor(Qt::green), QColor(Qt::blue));
     QCoreApplication::processEvents();
     QSignalSpy headers(clipboard(), &QAbstractItemModel::headerDataChanged);
-    w.clipboard_area().set_estimated_bytes(CLIPBOARD_WARNING_BYTES);
+    w.clipboard_part().clipboard_area().set_estimated_bytes(CLIPBOARD_WARNING_BYTES);
     w.update_clipboard(clipboard(), false);
     QCOMPARE(clipboard()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::green));
     QCOMPARE(headers.count(), 1);
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_count_label->text(), QStringLiteral("2 tokens"));
-    QVERIFY(w.clipboard_area().capacity_warning_pending());
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_count_label->text(), QStringLiteral("2 tokens"));
+    QVERIFY(w.clipboard_part().clipboard_area().capacity_warning_pending());
     script_->expect("VeldranDecisionPrompt", "Large VELDRAN Clipboard", PromptScript::click("Keep for Now"));
     QTRY_COMPARE(script_->answered(), 1);
     // With the appearance, the model takes the window's colours again.
@@ -739,7 +753,7 @@ void TestClipboardCard::export_and_clear_buttons()
     w.save_file_chooser = [&](QWidget *, const QString &, const QString &, const QString &) { return destination; };
     // Export takes every row, also with rows selected on the shown page.
     w.table_results_to_export->selectRow(2);
-    w.clipboard_area().card().calm_clipboard_export_button->click();
+    w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->click();
     QFile file(destination);
     QTRY_VERIFY(file.exists());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -747,13 +761,13 @@ void TestClipboardCard::export_and_clear_buttons()
 
     // Clear always asks first.
     script_->expect("VeldranDecisionPrompt", "Clear VELDRAN Clipboard", PromptScript::click("No"));
-    w.clipboard_area().card().calm_clipboard_clear_button->click();
+    w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->click();
     QCOMPARE(clipboard()->total_row_count(), 1500);
     script_->expect("VeldranDecisionPrompt", "Clear VELDRAN Clipboard", PromptScript::click("Yes"));
-    w.clipboard_area().card().calm_clipboard_clear_button->click();
+    w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->click();
     QCOMPARE(clipboard()->total_row_count(), 0);
     QCOMPARE(card_state(), QStringLiteral("0 tokens | footer |  | off/off | Export off | clear off"));
-    QVERIFY(!w.clipboard_area().card().clipboard_empty_label->isHidden());
+    QVERIFY(!w.clipboard_part().clipboard_area().card().clipboard_empty_label->isHidden());
 }
 
 void TestClipboardCard::theme_passes_colour_the_card_data()
@@ -781,13 +795,15 @@ void TestClipboardCard::theme_passes_colour_the_card()
     const WorkspaceThemeColours colours = workspace_theme_colours(inputs);
     const bool aurora = inputs.style == VisualStyle::aurora;
 
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_results_card->background(), QColor(colours.card));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_results_card->border(), colours.sidebar_glass_border_colour);
-    QVERIFY(w.clipboard_area().card().calm_clipboard_results_card->foreground_outline_enabled());
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_results_card->background(),
+             QColor(colours.card));
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_results_card->border(),
+             colours.sidebar_glass_border_colour);
+    QVERIFY(w.clipboard_part().clipboard_area().card().calm_clipboard_results_card->foreground_outline_enabled());
     const QString action_style = result_action_button_qss(colours, aurora, light);
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_export_button->styleSheet(), action_style);
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_clear_button->styleSheet(), action_style);
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_results_actions->styleSheet(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->styleSheet(), action_style);
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->styleSheet(), action_style);
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_results_actions->styleSheet(),
              top_bar_qss(colours, QStringLiteral("calmResultsActions"), 12, true));
     PageThemeInputs page_inputs;
     page_inputs.light = light;
@@ -796,10 +812,11 @@ void TestClipboardCard::theme_passes_colour_the_card()
     page_inputs.accent_roles = inputs.accent_roles;
     page_inputs.surface_roles = inputs.surface_roles;
     page_inputs.aurora_header_gradient = inputs.aurora_header_gradient;
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_pager->styleSheet(),
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_pager->styleSheet(),
              concordance_page_theme(page_inputs).page_qss);
-    QVERIFY(w.clipboard_area().card().calm_clipboard_pager->testAttribute(Qt::WA_StyledBackground));
-    QCOMPARE(w.clipboard_area().card().calm_clipboard_primary_delegate->accent(), w.accent_colors().base);
+    QVERIFY(w.clipboard_part().clipboard_area().card().calm_clipboard_pager->testAttribute(Qt::WA_StyledBackground));
+    QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_primary_delegate->accent(),
+             w.accent_colors().base);
 }
 
 QTEST_MAIN(TestClipboardCard)

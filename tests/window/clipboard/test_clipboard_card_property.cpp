@@ -7,6 +7,7 @@
 // where the per-row estimates kept on insertion must equal a fresh rebuild.
 
 #include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/core/clipboard_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
@@ -190,16 +191,16 @@ void TestClipboardCardProperty::window_sessions()
             break;
         case 4:
         case 5:
-            w.clipboard_area().move_page(pick(0, 1) == 0 ? -1 : 1);
+            w.clipboard_part().clipboard_area().move_page(pick(0, 1) == 0 ? -1 : 1);
             what = QStringLiteral("page step");
             break;
         case 6: {
             // A bulk addition looks after the estimate itself and rebuilds at its end.
-            w.clipboard_area().set_size_tracking_suspended(true);
+            w.clipboard_part().clipboard_area().set_size_tracking_suspended(true);
             const int count = pick(1, 300);
             rows += model->append_records(records(count));
-            w.clipboard_area().set_size_tracking_suspended(false);
-            w.clipboard_area().recalculate_estimated_bytes();
+            w.clipboard_part().clipboard_area().set_size_tracking_suspended(false);
+            w.clipboard_part().clipboard_area().recalculate_estimated_bytes();
             what = QStringLiteral("suspended add %1").arg(count);
             break;
         }
@@ -227,7 +228,7 @@ void TestClipboardCardProperty::window_sessions()
             fresh += model->_record_at(row)->record.estimated_bytes;
         }
         QCOMPARE(model->total_row_count(), rows);
-        QVERIFY2(w.clipboard_area().estimated_bytes() == fresh, qPrintable(context));
+        QVERIFY2(w.clipboard_part().clipboard_area().estimated_bytes() == fresh, qPrintable(context));
 
         const PlainCard expected =
             plain_card(rows, model->page_index(), w.services_shared().heavy_operation_is_queued(keys[0]),
@@ -235,19 +236,19 @@ void TestClipboardCardProperty::window_sessions()
                        w.services_shared().heavy_operation_is_queued(keys[1]),
                        w.services_shared().heavy_operation_is_active(keys[1]));
         PlainCard shown;
-        shown.count = w.clipboard_area().card().calm_clipboard_count_label->text();
-        shown.pager = !w.clipboard_area().card().calm_clipboard_pager->isHidden();
-        shown.page = w.clipboard_area().card().calm_clipboard_page_label->text();
-        shown.previous = w.clipboard_area().card().calm_clipboard_previous_button->isEnabled();
-        shown.next = w.clipboard_area().card().calm_clipboard_next_button->isEnabled();
-        shown.export_text = w.clipboard_area().card().calm_clipboard_export_button->text();
-        shown.export_enabled = w.clipboard_area().card().calm_clipboard_export_button->isEnabled();
-        shown.clear_enabled = w.clipboard_area().card().calm_clipboard_clear_button->isEnabled();
+        shown.count = w.clipboard_part().clipboard_area().card().calm_clipboard_count_label->text();
+        shown.pager = !w.clipboard_part().clipboard_area().card().calm_clipboard_pager->isHidden();
+        shown.page = w.clipboard_part().clipboard_area().card().calm_clipboard_page_label->text();
+        shown.previous = w.clipboard_part().clipboard_area().card().calm_clipboard_previous_button->isEnabled();
+        shown.next = w.clipboard_part().clipboard_area().card().calm_clipboard_next_button->isEnabled();
+        shown.export_text = w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->text();
+        shown.export_enabled = w.clipboard_part().clipboard_area().card().calm_clipboard_export_button->isEnabled();
+        shown.clear_enabled = w.clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled();
         QVERIFY2(shown.describe() == expected.describe(),
                  qPrintable(context + QStringLiteral(": shown ") + shown.describe() + QStringLiteral(", expected ") +
                             expected.describe()));
-        QCOMPARE(w.clipboard_area().card().calm_clipboard_table_footer->isHidden(), expected.pager);
-        QCOMPARE(w.clipboard_area().card().clipboard_empty_label->isHidden(), model->rowCount() > 0);
+        QCOMPARE(w.clipboard_part().clipboard_area().card().calm_clipboard_table_footer->isHidden(), expected.pager);
+        QCOMPARE(w.clipboard_part().clipboard_area().card().clipboard_empty_label->isHidden(), model->rowCount() > 0);
 
         const bool exceeded = rows >= CLIPBOARD_WARNING_ROW_LIMIT || fresh >= CLIPBOARD_WARNING_BYTES;
         if (exceeded && !above) {

@@ -3,6 +3,7 @@
 // its end at 5000 and more.
 
 #include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
 #include "window/services/services_area.h"
@@ -136,7 +137,7 @@ QStandardItemModel *TestClipboardPlainModel::install_plain(int rows, QStandardIt
                           new QStandardItem("r"), new QStandardItem("f"), new QStandardItem("1")});
     }
     new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
-    window_->clipboard_area().update(model, false);
+    window_->clipboard_part().clipboard_area().update(model, false);
     return model;
 }
 
@@ -223,40 +224,40 @@ void TestClipboardPlainModel::small_clipboard_is_emptied_at_once()
     }
     QCOMPARE(headings, CLIPBOARD_COLUMNS);
     QCOMPARE(toasts_, QStringList{"3000 VELDRAN Clipboard cleared."});
-    QVERIFY(window_->clipboard_area().clear_job() == nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().clear_job() == nullptr);
     QCOMPARE(window_->table_results_to_export->model(), plain);
 
     QVERIFY(!window_->clear_clipboard(false));
     QCOMPARE(toasts_.takeLast(), QStringLiteral("3000 The VELDRAN Clipboard is already empty."));
-    QVERIFY(!window_->clipboard_area().clear_after_successful_export());
+    QVERIFY(!window_->clipboard_part().clipboard_area().clear_after_successful_export());
 }
 
 void TestClipboardPlainModel::large_clipboard_is_emptied_in_slices_from_its_end()
 {
     QStandardItemModel *plain = install_plain(5000);
-    window_->clipboard_area().set_estimated_bytes(5000);
+    window_->clipboard_part().clipboard_area().set_estimated_bytes(5000);
     QStringList removed;
     QList<std::int64_t> estimates;
     connect(plain, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex &, int first, int last) {
         removed << QStringLiteral("%1-%2").arg(first).arg(last);
-        estimates << window_->clipboard_area().estimated_bytes();
+        estimates << window_->clipboard_part().clipboard_area().estimated_bytes();
     });
     QVERIFY(window_->clear_clipboard(false));
-    QVERIFY(window_->clipboard_area().clear_job() != nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().clear_job() != nullptr);
     // The view shows no model while the rows go, and a second clear is refused.
     QCOMPARE(window_->table_results_to_export->model(), nullptr);
     QVERIFY(!window_->clear_clipboard(false));
     QCOMPARE(toasts_.takeLast(), QStringLiteral("3000 The VELDRAN Clipboard is already being cleared."));
 
-    QTRY_VERIFY(window_->clipboard_area().clear_job() == nullptr);
+    QTRY_VERIFY(window_->clipboard_part().clipboard_area().clear_job() == nullptr);
     QCOMPARE(removed, (QStringList{"3000-4999", "1000-2999", "0-999"}));
     // Each slice scales the starting estimate by the rows that remain.
     QCOMPARE(estimates, (QList<std::int64_t>{5000, 3000, 1000}));
-    QCOMPARE(window_->clipboard_area().estimated_bytes(), 0);
+    QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), 0);
     QCOMPARE(plain->rowCount(), 0);
     QCOMPARE(window_->table_results_to_export->model(), plain);
     QCOMPARE(toasts_, QStringList{"6000 VELDRAN Clipboard cleared."});
-    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("clipboard_clear"));
+    QCOMPARE(window_->services_part().services_area().last_diagnostic_action(), QStringLiteral("clipboard_clear"));
 }
 
 void TestClipboardPlainModel::a_clear_that_cannot_remove_rows_keeps_them()
@@ -264,11 +265,11 @@ void TestClipboardPlainModel::a_clear_that_cannot_remove_rows_keeps_them()
     QStandardItemModel *plain = install_plain(5000, new StuckModel(window_.get()));
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click("OK"));
     QVERIFY(window_->clear_clipboard(false));
-    QTRY_VERIFY(window_->clipboard_area().clear_job() == nullptr);
+    QTRY_VERIFY(window_->clipboard_part().clipboard_area().clear_job() == nullptr);
     QCOMPARE(plain->rowCount(), 5000);
     QCOMPARE(window_->table_results_to_export->model(), plain);
     QCOMPARE(toasts_, QStringList());
-    QVERIFY(!window_->clipboard_area().size_tracking_suspended());
+    QVERIFY(!window_->clipboard_part().clipboard_area().size_tracking_suspended());
 }
 
 QTEST_MAIN(TestClipboardPlainModel)

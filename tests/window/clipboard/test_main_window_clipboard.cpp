@@ -3,6 +3,7 @@
 // rows and emptying the clipboard, with every toast and prompt recorded.
 
 #include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/core/clipboard_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
@@ -109,7 +110,7 @@ void TestMainWindowClipboard::show_results(int rows)
 
 void TestMainWindowClipboard::wait_for_job()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().add_job() == nullptr, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_part().clipboard_area().add_job() == nullptr, 60000);
 }
 
 void TestMainWindowClipboard::the_window_keeps_one_clipboard_model()
@@ -134,7 +135,7 @@ void TestMainWindowClipboard::the_window_keeps_one_clipboard_model()
     QVERIFY(window_->project_shared().project_dirty);
     QCOMPARE(window_->transcript_shared().table_results_to_export_model, model);
     QCOMPARE(window_->table_results_to_export->model(), model);
-    QVERIFY(!window_->clipboard_area().card().calm_clipboard_clear_button->isEnabled());
+    QVERIFY(!window_->clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled());
 }
 
 void TestMainWindowClipboard::records_of_result_rows_data()
@@ -250,7 +251,7 @@ void TestMainWindowClipboard::addition_toast()
     QFETCH(int, added);
     QFETCH(int, skipped);
     QFETCH(double, elapsed);
-    window_->clipboard_area().show_add_result(added, skipped, elapsed);
+    window_->clipboard_part().clipboard_area().show_add_result(added, skipped, elapsed);
     QTEST(toasts_.join('|'), "toast");
 }
 
@@ -266,10 +267,10 @@ void TestMainWindowClipboard::addition_at_once()
     }
     QCOMPARE(tokens, (QStringList{"w3", "w5", "w7"}));
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 3 results to the VELDRAN Clipboard. Time: ")));
-    QCOMPARE(window_->clipboard_area().estimated_bytes(), clipboard()->estimated_bytes());
-    QVERIFY(window_->clipboard_area().estimated_bytes() > 0);
-    QVERIFY(window_->clipboard_area().card().calm_clipboard_clear_button->isEnabled());
-    QVERIFY(window_->clipboard_area().card().calm_clipboard_export_button->isEnabled());
+    QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), clipboard()->estimated_bytes());
+    QVERIFY(window_->clipboard_part().clipboard_area().estimated_bytes() > 0);
+    QVERIFY(window_->clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled());
+    QVERIFY(window_->clipboard_part().clipboard_area().card().calm_clipboard_export_button->isEnabled());
 
     // All known already: nothing stored, the project not marked.
     window_->project_part().mark_project_clean();
@@ -302,15 +303,15 @@ void TestMainWindowClipboard::addition_as_a_job()
     show_results(5000);
     // 4,999 rows are added at once; 5,000 run as a job that holds the lane until it ends.
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 4999));
-    QVERIFY(window_->clipboard_area().add_job() == nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().add_job() == nullptr);
     QCOMPARE(clipboard()->total_row_count(), 4999);
     window_->clipboard_shared().reset_clipboard_model();
 
     window_->project_part().mark_project_clean();
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 5000));
-    QVERIFY(window_->clipboard_area().add_job() != nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().add_job() != nullptr);
     QVERIFY(window_->services_shared().heavy_operation_is_active("clipboard_add"));
-    QVERIFY(window_->clipboard_area().size_tracking_suspended());
+    QVERIFY(window_->clipboard_part().clipboard_area().size_tracking_suspended());
     // A second addition while the job runs is refused; a clear and a delete too.
     window_->add_concordance_rows_to_clipboard({1});
     QCOMPARE(toasts_.takeLast(), QStringLiteral("Results are already being added to the VELDRAN Clipboard."));
@@ -320,10 +321,10 @@ void TestMainWindowClipboard::addition_as_a_job()
     wait_for_job();
     QCOMPARE(clipboard()->total_row_count(), 5000);
     QVERIFY(!window_->services_shared().heavy_operation_is_active("clipboard_add"));
-    QVERIFY(!window_->clipboard_area().size_tracking_suspended());
+    QVERIFY(!window_->clipboard_part().clipboard_area().size_tracking_suspended());
     QVERIFY(!window_->project_shared()._project_tracking_suspended);
     QVERIFY(window_->project_shared().project_dirty);
-    QCOMPARE(window_->clipboard_area().estimated_bytes(), clipboard()->estimated_bytes());
+    QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), clipboard()->estimated_bytes());
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 5,000 results to the VELDRAN Clipboard.")));
 
     // While another heavy operation runs the addition waits; asking again withdraws it.
@@ -343,18 +344,19 @@ void TestMainWindowClipboard::cancelled_job_adds_nothing()
     show_results(6000);
     window_->add_concordance_rows_to_clipboard({1, 2});
     window_->project_part().mark_project_clean();
-    const std::int64_t bytes = window_->clipboard_area().estimated_bytes();
+    const std::int64_t bytes = window_->clipboard_part().clipboard_area().estimated_bytes();
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 6000));
-    QVERIFY(window_->clipboard_area().add_popup() != nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().add_popup() != nullptr);
     // The popup's Cancel button, once the first slice has been added.
-    QTRY_VERIFY(window_->clipboard_area().add_job() && window_->clipboard_area().add_job()->processed() > 0);
-    window_->clipboard_area().add_popup()->cancel_button->click();
+    QTRY_VERIFY(window_->clipboard_part().clipboard_area().add_job() &&
+                window_->clipboard_part().clipboard_area().add_job()->processed() > 0);
+    window_->clipboard_part().clipboard_area().add_popup()->cancel_button->click();
     wait_for_job();
     QCOMPARE(clipboard()->total_row_count(), 2);
-    QCOMPARE(window_->clipboard_area().estimated_bytes(), bytes);
+    QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), bytes);
     QVERIFY(!window_->project_shared().project_dirty);
     QVERIFY(!window_->project_shared()._project_tracking_suspended);
-    QVERIFY(!window_->clipboard_area().size_tracking_suspended());
+    QVERIFY(!window_->clipboard_part().clipboard_area().size_tracking_suspended());
     QVERIFY(!window_->services_shared().heavy_operation_is_active("clipboard_add"));
     QCOMPARE(toasts_.last(), QStringLiteral("Adding to the VELDRAN Clipboard was cancelled. No results were added."));
     // The lane is free again: the next addition runs.
@@ -393,19 +395,19 @@ void TestMainWindowClipboard::large_addition_prompt()
     QVERIFY2(statement.contains(QStringLiteral("You are about to add as many as 100,000 results to the VELDRAN "
                                                "Clipboard.")),
              qPrintable(statement));
-    QCOMPARE(window_->clipboard_area().csv_export_job() != nullptr ||
+    QCOMPARE(window_->clipboard_part().clipboard_area().csv_export_job() != nullptr ||
                  window_->services_shared().heavy_operation_is_active("csv_export"),
              exported);
-    QCOMPARE(window_->clipboard_area().add_job() != nullptr, job_started);
-    QCOMPARE(window_->clipboard_area().capacity_warning_shown(), job_started);
+    QCOMPARE(window_->clipboard_part().clipboard_area().add_job() != nullptr, job_started);
+    QCOMPARE(window_->clipboard_part().clipboard_area().capacity_warning_shown(), job_started);
     if (exported) {
-        QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_part().clipboard_area().csv_export_job() == nullptr, 60000);
         QFile file(destination);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().count('\n'), 100001);
     }
     if (job_started) {
-        window_->clipboard_area().add_job()->cancel(false);
+        window_->clipboard_part().clipboard_area().add_job()->cancel(false);
         wait_for_job();
     }
     QCOMPARE(clipboard()->total_row_count(), 0);
@@ -416,19 +418,19 @@ void TestMainWindowClipboard::deleting_selected_rows()
     show_results(12);
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 12));
     toasts_.clear();
-    QCOMPARE(window_->clipboard_area().delete_selected_rows(), 0);
+    QCOMPARE(window_->clipboard_part().clipboard_area().delete_selected_rows(), 0);
     QCOMPARE(toasts_.takeLast(), QStringLiteral("Select one or more clipboard rows to delete."));
 
     QItemSelectionModel *selection = window_->table_results_to_export->selectionModel();
     for (const int row : {8, 3, 7}) {
         selection->select(clipboard()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    QCOMPARE(window_->clipboard_area().selected_rows(), (std::vector<int>{3, 7, 8}));
+    QCOMPARE(window_->clipboard_part().clipboard_area().selected_rows(), (std::vector<int>{3, 7, 8}));
 
     // Busy: refused, nothing deleted.
     QVERIFY(window_->request_heavy_operation("word_list", "Word list", [] { return true; }));
     QVERIFY(!window_->request_heavy_operation("clipboard_add", "Clipboard addition", [] { return true; }));
-    QCOMPARE(window_->clipboard_area().delete_selected_rows(), 0);
+    QCOMPARE(window_->clipboard_part().clipboard_area().delete_selected_rows(), 0);
     QCOMPARE(toasts_.takeLast(),
              QStringLiteral("The Clipboard cannot be changed while an addition or export is queued or running."));
     QCOMPARE(clipboard()->total_row_count(), 12);
@@ -436,7 +438,7 @@ void TestMainWindowClipboard::deleting_selected_rows()
     window_->services_shared().finish_heavy_operation("word_list");
 
     window_->project_part().mark_project_clean();
-    QCOMPARE(window_->clipboard_area().delete_selected_rows(), 3);
+    QCOMPARE(window_->clipboard_part().clipboard_area().delete_selected_rows(), 3);
     QCOMPARE(toasts_.takeLast(), QStringLiteral("Deleted 3 clipboard row(s)."));
     QStringList tokens;
     for (int row = 0; row < clipboard()->rowCount(); ++row) {
@@ -486,23 +488,23 @@ void TestMainWindowClipboard::clearing()
     window_->services_shared().finish_heavy_operation("word_list");
     QCOMPARE(clipboard()->total_row_count(), 4);
 
-    window_->clipboard_area().set_capacity_warning_shown(true);
+    window_->clipboard_part().clipboard_area().set_capacity_warning_shown(true);
     // The card's clear button asks the same question.
     script_->expect("VeldranDecisionPrompt", "Clear VELDRAN Clipboard", PromptScript::click("Yes"));
-    QVERIFY(window_->clipboard_area().card().calm_clipboard_clear_button->isEnabled());
-    window_->clipboard_area().card().calm_clipboard_clear_button->click();
+    QVERIFY(window_->clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled());
+    window_->clipboard_part().clipboard_area().card().calm_clipboard_clear_button->click();
     QCOMPARE(toasts_.takeLast(), QStringLiteral("VELDRAN Clipboard cleared."));
     QCOMPARE(clipboard()->total_row_count(), 0);
-    QCOMPARE(window_->clipboard_area().estimated_bytes(), 0);
-    QVERIFY(!window_->clipboard_area().capacity_warning_shown());
-    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("clipboard_clear"));
-    QVERIFY(!window_->services_area().direct_operation());
-    QVERIFY(!window_->clipboard_area().card().calm_clipboard_export_button->isEnabled());
+    QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), 0);
+    QVERIFY(!window_->clipboard_part().clipboard_area().capacity_warning_shown());
+    QCOMPARE(window_->services_part().services_area().last_diagnostic_action(), QStringLiteral("clipboard_clear"));
+    QVERIFY(!window_->services_part().services_area().direct_operation());
+    QVERIFY(!window_->clipboard_part().clipboard_area().card().calm_clipboard_export_button->isEnabled());
 }
 
 void TestMainWindowClipboard::clearing_after_export()
 {
-    QVERIFY(!window_->clipboard_area().clear_after_successful_export());
+    QVERIFY(!window_->clipboard_part().clipboard_area().clear_after_successful_export());
     QCOMPARE(toasts_, QStringList());
     show_results(12);
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 12));
@@ -532,7 +534,7 @@ void TestMainWindowClipboard::screenshot()
 {
     show_results(1500);
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 1500), false, true);
-    QVERIFY(window_->clipboard_area().add_job() == nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().add_job() == nullptr);
     QCOMPARE(clipboard()->total_row_count(), 1500);
     clipboard()->set_page_index(1);
     QCOMPARE(clipboard()->rowCount(), 500);

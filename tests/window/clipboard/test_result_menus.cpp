@@ -2,6 +2,7 @@
 // over a small paged model; and the clipboard table's set-up and menu with its lock.
 
 #include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
@@ -225,10 +226,10 @@ void TestResultMenus::note_exports()
 void TestResultMenus::without_a_model()
 {
     QVERIFY(window_->table_results_concordance->model() == nullptr);
-    QVERIFY(window_->clipboard_area().concordance_selected_rows().empty());
-    QCOMPARE(window_->clipboard_area().toggle_selected_concordance_checks(), 0);
-    QVERIFY(!window_->clipboard_area().open_current_concordance_result());
-    QVERIFY(!window_->clipboard_area().copy_concordance_rows({0}));
+    QVERIFY(window_->clipboard_part().clipboard_area().concordance_selected_rows().empty());
+    QCOMPARE(window_->clipboard_part().clipboard_area().toggle_selected_concordance_checks(), 0);
+    QVERIFY(!window_->clipboard_part().clipboard_area().open_current_concordance_result());
+    QVERIFY(!window_->clipboard_part().clipboard_area().copy_concordance_rows({0}));
     QCOMPARE(toasts_, QStringList{"Select one or more concordance results first."});
     // Only "Reset Column Widths" could be enabled, and no proportions are stored.
     const std::shared_ptr<MenuReading> menu = answer_next_menu(QString());
@@ -262,8 +263,8 @@ void TestResultMenus::right_click_adjusts_the_selection()
     select_rows(before);
     const QPoint point =
         clicked < 0 ? QPoint(20, window_->table_results_concordance->viewport()->height() - 5) : row_point(clicked);
-    window_->clipboard_area().select_concordance_context_row(point);
-    const std::vector<int> rows = window_->clipboard_area().concordance_selected_rows();
+    window_->clipboard_part().clipboard_area().select_concordance_context_row(point);
+    const std::vector<int> rows = window_->clipboard_part().clipboard_area().concordance_selected_rows();
     QCOMPARE(QList<int>(rows.begin(), rows.end()), after);
     if (current >= 0) {
         QCOMPARE(window_->table_results_concordance->currentIndex().row(), current);
@@ -277,11 +278,11 @@ void TestResultMenus::toggling_checks()
     model->item(0, ConcordanceTableModel::CHECK_COLUMN)->setCheckState(Qt::Checked);
     model->item(2, ConcordanceTableModel::CHECK_COLUMN)->setCheckState(Qt::Checked);
     select_rows({2, 0, 1});
-    QCOMPARE(window_->clipboard_area().toggle_selected_concordance_checks(), 3);
+    QCOMPARE(window_->clipboard_part().clipboard_area().toggle_selected_concordance_checks(), 3);
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(model->item(row, ConcordanceTableModel::CHECK_COLUMN)->checkState().toInt(), int(Qt::Checked));
     }
-    QCOMPARE(window_->clipboard_area().toggle_selected_concordance_checks(), 3);
+    QCOMPARE(window_->clipboard_part().clipboard_area().toggle_selected_concordance_checks(), 3);
     QCOMPARE(model->checked_count(), 0);
     // Checking every result reaches other pages in one step; again, nothing changes.
     QVERIFY(window_->concordance_shared().select_all_concordance_results());
@@ -292,7 +293,7 @@ void TestResultMenus::toggling_checks()
     plain->setHorizontalHeaderItem(6, new QStandardItem(QStringLiteral("Checked")));
     window_->table_results_concordance->setModel(plain);
     select_rows({0});
-    QCOMPARE(window_->clipboard_area().toggle_selected_concordance_checks(), 0);
+    QCOMPARE(window_->clipboard_part().clipboard_area().toggle_selected_concordance_checks(), 0);
     QCOMPARE(plain->item(0, 6)->checkState(), Qt::Unchecked);
 }
 
@@ -310,11 +311,11 @@ void TestResultMenus::opening()
     QTableView *table = window_->table_results_concordance;
     select_rows({2, 1});
     table->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    QVERIFY(window_->clipboard_area().open_current_concordance_result());
+    QVERIFY(window_->clipboard_part().clipboard_area().open_current_concordance_result());
     note_opened();
     table->setCurrentIndex(table->model()->index(2, 3));
     table->clearSelection();
-    QVERIFY(window_->clipboard_area().open_current_concordance_result());
+    QVERIFY(window_->clipboard_part().clipboard_area().open_current_concordance_result());
     note_opened();
     QCOMPARE(calls_, (QStringList{"open talk.txt line 2", "open talk.txt line 3"}));
 }
@@ -348,7 +349,7 @@ void TestResultMenus::copying()
     }
     window_->table_results_concordance->setModel(plain_model(cells, window_.get()));
     QApplication::clipboard()->setText(QStringLiteral("untouched"));
-    QCOMPARE(window_->clipboard_area().copy_concordance_rows(rows), !rows.empty());
+    QCOMPARE(window_->clipboard_part().clipboard_area().copy_concordance_rows(rows), !rows.empty());
     QCOMPARE(QApplication::clipboard()->text(), text);
     QCOMPARE(toasts_, QStringList{toast});
 }
@@ -358,12 +359,12 @@ void TestResultMenus::copy_keeps_cells_as_shown()
     // The paged model's six shown columns, never the check column; a tab or line feed in a
     // cell is copied unquoted.
     window_->table_results_concordance->setModel(paged_model(window_.get()));
-    QVERIFY(window_->clipboard_area().copy_concordance_rows({1}));
+    QVERIFY(window_->clipboard_part().clipboard_area().copy_concordance_rows({1}));
     QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\t')), 5);
     QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("w1")));
     window_->table_results_concordance->setModel(
         plain_model({{"A", "x\ty", "\"t\"", "r\nr", "s", "1"}}, window_.get()));
-    QVERIFY(window_->clipboard_area().copy_concordance_rows({0}));
+    QVERIFY(window_->clipboard_part().clipboard_area().copy_concordance_rows({0}));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("A\tx\ty\t\"t\"\tr\nr\ts\t1"));
 }
 
@@ -523,11 +524,13 @@ void TestResultMenus::clipboard_set_up()
     QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(table->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(table->contextMenuPolicy(), Qt::CustomContextMenu);
-    QVERIFY(window_->clipboard_area().card().clipboard_empty_label);
-    QCOMPARE(window_->clipboard_area().card().clipboard_empty_label->parentWidget(), table->viewport());
-    QCOMPARE(window_->clipboard_area().card().clipboard_empty_label->text(),
+    QVERIFY(window_->clipboard_part().clipboard_area().card().clipboard_empty_label);
+    QCOMPARE(window_->clipboard_part().clipboard_area().card().clipboard_empty_label->parentWidget(),
+             table->viewport());
+    QCOMPARE(window_->clipboard_part().clipboard_area().card().clipboard_empty_label->text(),
              QStringLiteral("No clipboard results yet.\nSelect concordance results and add them to the clipboard."));
-    QVERIFY(window_->clipboard_area().card().clipboard_empty_label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(window_->clipboard_part().clipboard_area().card().clipboard_empty_label->testAttribute(
+        Qt::WA_TransparentForMouseEvents));
     // Flip tiles included: they take the clipboard's wording.
     const std::vector<std::pair<QWidget *, QString>> tooltips = {
         {window_->btn_clear_results_ResL, "Clear the VELDRAN Clipboard"},

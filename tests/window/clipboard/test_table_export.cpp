@@ -3,6 +3,7 @@
 // the sliced job from 5,000 on, with every toast and prompt recorded.
 
 #include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/clipboard_shared.h"
@@ -163,7 +164,7 @@ void TestTableExport::proposed_names()
         }
     }
     answer_dialog(QString());
-    QCOMPARE(window_->clipboard_area().choose_csv_export_path(suggested), std::optional<QString>());
+    QCOMPARE(window_->clipboard_part().clipboard_area().choose_csv_export_path(suggested), std::optional<QString>());
     QCOMPARE(dialog_starts_, QStringList{folder_->filePath(proposed)});
 }
 
@@ -190,7 +191,7 @@ void TestTableExport::forced_extension()
     const QString chosen_folder = folder_->filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(chosen_folder));
     answer_dialog(QDir(chosen_folder).filePath(typed));
-    QCOMPARE(window_->clipboard_area().choose_csv_export_path(QStringLiteral("X.csv")),
+    QCOMPARE(window_->clipboard_part().clipboard_area().choose_csv_export_path(QStringLiteral("X.csv")),
              std::optional<QString>(QDir(chosen_folder).filePath(destination)));
     QCOMPARE(window_->services_part().last_output_directory(), chosen_folder);
 }
@@ -217,7 +218,8 @@ void TestTableExport::replace_question()
         "VeldranDecisionPrompt", "Replace Existing File",
         PromptScript::inspect([&](VeldranPopupWindow &popup) { question = veldran::test::prompt_text(popup); },
                               answer.isEmpty() ? PromptScript::key(Qt::Key_Escape) : PromptScript::click(answer)));
-    const std::optional<QString> chosen = window_->clipboard_area().choose_csv_export_path(QStringLiteral("X.csv"));
+    const std::optional<QString> chosen =
+        window_->clipboard_part().clipboard_area().choose_csv_export_path(QStringLiteral("X.csv"));
     QVERIFY2(question.contains(QString::fromUtf8("\u201Cold.csv\u201D already exists. Do you want to replace it?")),
              qPrintable(question));
     QCOMPARE(chosen, kept ? std::optional<QString>(existing) : std::nullopt);
@@ -230,7 +232,8 @@ void TestTableExport::cancelled_dialog_remembers_nothing()
 {
     const QVariant before = Main::window_preferences()->value(Main::LAST_OUTPUT_DIRECTORY_KEY);
     answer_dialog(QString());
-    QCOMPARE(window_->clipboard_area().choose_csv_export_path(QStringLiteral("X.csv")), std::optional<QString>());
+    QCOMPARE(window_->clipboard_part().clipboard_area().choose_csv_export_path(QStringLiteral("X.csv")),
+             std::optional<QString>());
     QCOMPARE(Main::window_preferences()->value(Main::LAST_OUTPUT_DIRECTORY_KEY), before);
 }
 
@@ -254,9 +257,9 @@ void TestTableExport::immediate_and_sliced_exports()
     options.maximum_columns = 3;
     QVERIFY(window_->export_model_to_csv(&table, QStringLiteral("table.csv"), options, QString(),
                                          [&callbacks] { ++callbacks; }));
-    QCOMPARE(window_->clipboard_area().csv_export_job() != nullptr, sliced);
+    QCOMPARE(window_->clipboard_part().clipboard_area().csv_export_job() != nullptr, sliced);
     QCOMPARE(window_->services_shared().heavy_operation_is_active(QStringLiteral("csv_export")), sliced);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_part().clipboard_area().csv_export_job() == nullptr, 60000);
     QVERIFY(!window_->services_shared().heavy_operation_is_active(QStringLiteral("csv_export")));
     QCOMPARE(callbacks, 1);
     // A count of thousands is written without separators, the file named without its folder.
@@ -265,11 +268,11 @@ void TestTableExport::immediate_and_sliced_exports()
     QVERIFY(bytes.startsWith("\xEF\xBB\xBFSpeaker,Left Context,Token\r\nS0,left 0,w0\r\n"));
     QCOMPARE(bytes.count('\n'), rows + 1);
     QCOMPARE(QDir(folder_->filePath("sub")).entryList(QDir::Files | QDir::Hidden), QStringList{"table.csv"});
-    const veldran::ordered_json &last = window_->services_area().performance_history().back();
+    const veldran::ordered_json &last = window_->services_part().services_area().performance_history().back();
     QCOMPARE(QString::fromStdString(last["operation"].get<std::string>()), QStringLiteral("CSV export"));
     if (!sliced) {
-        QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("csv_export"));
-        QVERIFY(!window_->services_area().direct_operation());
+        QCOMPARE(window_->services_part().services_area().last_diagnostic_action(), QStringLiteral("csv_export"));
+        QVERIFY(!window_->services_part().services_area().direct_operation());
     }
 }
 
@@ -310,14 +313,14 @@ void TestTableExport::refusals()
     GeneratedResults large(6000);
     answer_dialog(folder_->filePath(QStringLiteral("large.csv")));
     QVERIFY(window_->export_model_to_csv(&large, QStringLiteral("large.csv")));
-    QVERIFY(window_->clipboard_area().csv_export_job() != nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().csv_export_job() != nullptr);
     window_->table_results_concordance->setModel(&table);
     window_->add_concordance_rows_to_clipboard({0, 1});
     toasts_.clear();
     QVERIFY(!window_->export_clipboard());
     QVERIFY(!window_->export_model_to_csv(&table, QStringLiteral("x.csv")));
     QCOMPARE(toasts_, (QStringList{"A CSV export is already in progress.", "A CSV export is already in progress."}));
-    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_part().clipboard_area().csv_export_job() == nullptr, 60000);
     window_->table_results_concordance->setModel(nullptr);
 }
 
@@ -361,7 +364,7 @@ void TestTableExport::rows_outside_the_shown_page()
     QVERIFY(!window_->export_model_to_csv(clipboard, QStringLiteral("page.csv"), options));
     QVERIFY(notices.value(0).contains("There are no selected results to export."));
     QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("page.csv"))));
-    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("clipboard_export"));
+    QCOMPARE(window_->services_part().services_area().last_diagnostic_action(), QStringLiteral("clipboard_export"));
 
     // Rows of the shown page: on page 2, rows 0 and 499 are clipboard rows 1,000 and 1,499.
     clipboard->set_page_index(1);
@@ -390,8 +393,8 @@ void TestTableExport::failed_write()
     QCOMPARE(toasts_, QStringList());
     QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"blocked"});
     QVERIFY(QApplication::overrideCursor() == nullptr);
-    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("csv_export"));
-    QVERIFY(!window_->services_area().direct_operation());
+    QCOMPARE(window_->services_part().services_area().last_diagnostic_action(), QStringLiteral("csv_export"));
+    QVERIFY(!window_->services_part().services_area().direct_operation());
 }
 
 // 6,001 rows of awkward texts through the clipboard's export command and its job: the file
@@ -419,8 +422,8 @@ void TestTableExport::clipboard_export_through_the_job()
     answer_dialog(destination);
     QVERIFY(window_->export_clipboard());
     QVERIFY(window_->services_shared().heavy_operation_is_active(QStringLiteral("clipboard_export")));
-    QVERIFY(window_->clipboard_area().csv_export_job() != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
+    QVERIFY(window_->clipboard_part().clipboard_area().csv_export_job() != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_part().clipboard_area().csv_export_job() == nullptr, 60000);
     QVERIFY(!window_->services_shared().heavy_operation_is_active(QStringLiteral("clipboard_export")));
     QCOMPARE(toasts_.last(), QStringLiteral("Exported 6001 row(s) to clipboard.csv."));
     const veldran::models::CsvSnapshot snapshot = veldran::models::model_csv_snapshot(clipboard);
@@ -441,11 +444,11 @@ void TestTableExport::concordance_rows_keep_their_meaning_over_page_turns()
     const QString destination = folder_->filePath(QStringLiteral("checked.csv"));
     answer_dialog(destination);
     QVERIFY(window_->concordance_part().export_conc_results().toBool());
-    QVERIFY(window_->clipboard_area().csv_export_job() != nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().csv_export_job() != nullptr);
     model->set_page(3);
     window_->concordance_part().concordance_area().sort_by_header(2);
     QCOMPARE(toasts_.last(), QStringLiteral("Sorting will be available when the current job is complete."));
-    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().csv_export_job() == nullptr, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_part().clipboard_area().csv_export_job() == nullptr, 60000);
     QCOMPARE(toasts_.last(), QStringLiteral("Exported 6000 row(s) to checked.csv."));
     veldran::models::CsvExportOptions all;
     all.maximum_columns = 6;
@@ -455,9 +458,9 @@ void TestTableExport::concordance_rows_keep_their_meaning_over_page_turns()
     QCOMPARE(file_bytes(destination), file_bytes(immediate));
 
     window_->add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, 6000), true, true);
-    QVERIFY(window_->clipboard_area().add_job() != nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().add_job() != nullptr);
     model->set_page(0);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_area().add_job() == nullptr, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_part().clipboard_area().add_job() == nullptr, 60000);
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 6,000 results to the VELDRAN Clipboard.")));
     QCOMPARE(window_->transcript_shared().table_results_to_export_model->total_row_count(), 6000);
     QCOMPARE(model->checked_count(), 0);

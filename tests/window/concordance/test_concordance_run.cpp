@@ -480,7 +480,7 @@ void TestConcordanceRun::clearing()
     window_->concordance_shared().last_concordance_request = Main::ConcordanceRequest();
 
     // A clipboard addition running refuses the clearing and changes nothing.
-    window_->services_area().active_heavy_operation() = ServicesArea::HeavyOperationActive{
+    window_->services_part().services_area().active_heavy_operation() = ServicesArea::HeavyOperationActive{
         QStringLiteral("clipboard_add"), QStringLiteral("Clipboard addition"), QStringLiteral("running"), 0.0};
     QVERIFY(!window_->concordance_shared().clear_results_conc());
     QCOMPARE(toasts_.last(),
@@ -488,7 +488,7 @@ void TestConcordanceRun::clearing()
     QVERIFY(window_->table_results_concordance->model() != nullptr);
     QVERIFY(window_->concordance_part().concordance_area().request_active());
     QCOMPARE(window_->concordance_part().concordance_area().request_id(), 7);
-    window_->services_area().active_heavy_operation().reset();
+    window_->services_part().services_area().active_heavy_operation().reset();
 
     QVERIFY(window_->concordance_shared().clear_results_conc());
     QCOMPARE(window_->table_results_concordance->model(), nullptr);

@@ -289,14 +289,15 @@ void TestMainWindowConcordanceOrder::refusals()
     window_->concordance_part().concordance_area().sort_by_header(2);
     QCOMPARE(resets.count(), 1);
     for (const QString &key : {QStringLiteral("csv_export"), QStringLiteral("clipboard_add")}) {
-        window_->services_area().heavy_operation_queue().push_back({key, QStringLiteral("job"), [] { return true; }});
+        window_->services_part().services_area().heavy_operation_queue().push_back(
+            {key, QStringLiteral("job"), [] { return true; }});
         click_heading(2);
         window_->concordance_part().concordance_area().restore_original_order();
-        window_->services_area().heavy_operation_queue().clear();
-        window_->services_area().active_heavy_operation() =
+        window_->services_part().services_area().heavy_operation_queue().clear();
+        window_->services_part().services_area().active_heavy_operation() =
             ServicesArea::HeavyOperationActive{key, QStringLiteral("job"), QString(), 0.0};
         click_heading(5);
-        window_->services_area().active_heavy_operation().reset();
+        window_->services_part().services_area().active_heavy_operation().reset();
     }
     QCOMPARE(toasts_.size(), 6);
     QCOMPARE(toasts_.count(QStringLiteral("Sorting will be available when the current job is complete.")), 6);
@@ -305,7 +306,7 @@ void TestMainWindowConcordanceOrder::refusals()
     QCOMPARE(indicator(), QStringLiteral("2 0"));
 
     // Another job does not hold the order.
-    window_->services_area().active_heavy_operation() =
+    window_->services_part().services_area().active_heavy_operation() =
         ServicesArea::HeavyOperationActive{QStringLiteral("word_list"), "", "", 0.0};
     window_->concordance_part().concordance_area().restore_original_order();
     QCOMPARE(resets.count(), 2);

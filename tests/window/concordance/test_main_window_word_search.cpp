@@ -150,8 +150,9 @@ void TestMainWindowWordSearch::init()
     model_->word_file_candidates = veldran::word_list_analysis::held_candidate_files(candidates_);
     model_->word_match_spans = veldran::word_list_analysis::held_match_spans(spans_);
     model_->word_source_cache = sources_;
-    window_->word_list_area().set_generation_stale(false);
-    window_->word_list_area().set_generated_scope(window_->concordance_shared().word_list_generation_scope());
+    window_->word_list_part().word_list_area().set_generation_stale(false);
+    window_->word_list_part().word_list_area().set_generated_scope(
+        window_->concordance_shared().word_list_generation_scope());
     calls_.clear();
     searches_.fields.clear();
 
@@ -270,14 +271,14 @@ void TestMainWindowWordSearch::word_hints()
     } else if (situation == QLatin1String("no spans")) {
         model_->word_match_spans = nullptr;
     } else if (situation == QLatin1String("stale")) {
-        window_->word_list_area().set_generation_stale(true);
+        window_->word_list_part().word_list_area().set_generation_stale(true);
     } else if (situation == QLatin1String("scope")) {
         window_->concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
         window_->concordance_shared().active_analysis_scope.details = QStringList{"a.txt"};
     } else if (situation == QLatin1String("apostrophes")) {
         window_->concordance_shared().keep_apostrophe_forms = true;
     } else if (situation == QLatin1String("ungenerated")) {
-        window_->word_list_area().set_generated_scope(std::nullopt);
+        window_->word_list_part().word_list_area().set_generated_scope(std::nullopt);
     } else if (situation == QLatin1String("renamed")) {
         window_->mark_corpus_statistics_stale();
     } else if (situation == QLatin1String("bigrams")) {
@@ -430,7 +431,7 @@ void TestMainWindowWordSearch::sequence_hints()
     } else if (situation == QLatin1String("one source")) {
         sources_->erase("b.txt");
     } else if (situation == QLatin1String("stale")) {
-        window_->word_list_area().set_generation_stale(true);
+        window_->word_list_part().word_list_area().set_generation_stale(true);
     } else if (situation == QLatin1String("bigrams")) {
         model_->setProperty("word_list_ngram_size", 2);
     }
@@ -535,12 +536,12 @@ void TestMainWindowWordSearch::typeahead_keys()
         taken += used ? QLatin1Char('1') : QLatin1Char('0');
     }
     QTEST(taken, "taken");
-    QTEST(window_->word_list_area().typeahead_text(), "buffer");
+    QTEST(window_->word_list_part().word_list_area().typeahead_text(), "buffer");
     QListWidgetItem *current = window_->listview_lateral_wordlist->currentItem();
     QTEST(current != nullptr ? current->text() : QString(), "current");
     QTEST(window_->word_list_shared()._word_list_keyboard_navigating, "navigating");
     QCOMPARE(window_->word_list_part().word_list_typeahead_timer->isActive(),
-             !window_->word_list_area().typeahead_text().isEmpty());
+             !window_->word_list_part().word_list_area().typeahead_text().isEmpty());
     // No key of a sequence starts a browse by itself.
     QVERIFY(!window_->controls().word_list_browse_timer->isActive());
 }
@@ -552,7 +553,7 @@ void TestMainWindowWordSearch::typeahead_finish_browses_once()
         window_->tabWidget_Concordance->setCurrentWidget(shown ? window_->tab_5 : other_page());
         press(Qt::Key_B, QStringLiteral("b"));
         window_->word_list_part().finish_word_list_typeahead();
-        QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
+        QVERIFY(window_->word_list_part().word_list_area().typeahead_text().isEmpty());
         QVERIFY(!window_->word_list_shared()._word_list_keyboard_navigating);
         QCOMPARE(window_->controls().word_list_browse_timer->isActive(), shown);
         window_->controls().word_list_browse_timer->stop();

@@ -7,6 +7,7 @@
 #include "window/project/project_part.h"
 #include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/transcript/transcript_area.h"
@@ -280,7 +281,7 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
     }
     QStringList calls;
     // A list generated under the old rule turns stale once the rule changes.
-    w.word_list_area().set_generated_scope(w.concordance_shared().word_list_generation_scope());
+    w.word_list_part().word_list_area().set_generated_scope(w.concordance_shared().word_list_generation_scope());
     if (request) {
         Main::ConcordanceRequest stored;
         stored.query_pattern = QStringLiteral("red");
@@ -289,7 +290,7 @@ void TestSearchMode::apostrophe_rule_updates_the_shown_workspace()
     }
     w.tabWidget_Concordance->setCurrentWidget(w.findChild<QWidget *>(page));
     w.update_apostrophe_setting(true, QStringLiteral("search"));
-    if (w.word_list_area().generation_stale()) {
+    if (w.word_list_part().word_list_area().generation_stale()) {
         calls << QStringLiteral("word list stale");
     }
     QCOMPARE(calls, refreshes);

@@ -1,15 +1,19 @@
 #include "window/appearance/appearance_part.h"
 #include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
 #include "window/core/transcript_shared.h"
+#include "window/diagnostics/diagnostics_part.h"
 #include "window/import/import_part.h"
 #include "window/project/project_part.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_part.h"
+#include "window/word_list/word_list_part.h"
 
 #include "window/appearance/appearance_area.h"
 #include "window/concordance/concordance_area.h"
@@ -118,23 +122,23 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QVERIFY(!window.project_shared()._last_saved_corpus_revision.has_value());
     // Never equal to a corpus revision, so the first speaker search builds its cache.
     QCOMPARE(window.concordance_shared()._speaker_scope_file_cache_revision, -1);
-    QCOMPARE(window.project_area().last_recovery_revision(), -1);
+    QCOMPARE(window.project_part().project_area().last_recovery_revision(), -1);
 
-    QVERIFY(!window.services_area().active_heavy_operation().has_value());
-    QVERIFY(window.services_area().heavy_operation_queue().empty());
-    QVERIFY(!window.services_area().heavy_operations_shutting_down());
+    QVERIFY(!window.services_part().services_area().active_heavy_operation().has_value());
+    QVERIFY(window.services_part().services_area().heavy_operation_queue().empty());
+    QVERIFY(!window.services_part().services_area().heavy_operations_shutting_down());
     // The construction shows the first workspace, which is a navigation.
-    QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("navigate"));
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), QStringLiteral("navigate"));
 
     QCOMPARE(window.concordance_part().concordance_area().request_id(), 0);
     QVERIFY(!window.concordance_part().concordance_area().request_active());
     QVERIFY(!window.conc_selected_files.has_value());
     QVERIFY(!window.wordlist_selected_speakers.has_value());
-    QVERIFY(window.word_list_area().typeahead_text().isEmpty());
+    QVERIFY(window.word_list_part().word_list_area().typeahead_text().isEmpty());
 
     // The rest of the shared state, at its initial value.
     QVERIFY(!window.appearance_part().appearance_area().first_show_appearance_finalized());
-    QVERIFY(window.services_area().performance_history().empty());
+    QVERIFY(window.services_part().services_area().performance_history().empty());
     QVERIFY(window.transcript_shared().import_metadata.empty());
     QVERIFY(window.transcript_shared()._transcript_undo_history.empty());
     QVERIFY(window.transcript_shared()._speaker_code_report_cache.isEmpty());
@@ -162,15 +166,18 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     QCOMPARE(window.word_index_caches().cleanup_report()->removed_bytes, std::int64_t(0));
     QCOMPARE(window.word_index_caches().cleanup_report()->error_count, std::int64_t(0));
     QVERIFY(!window.word_index_caches().cleanup_thread());
-    QVERIFY(window.clipboard_area().csv_export_job() == nullptr &&
+    QVERIFY(window.clipboard_part().clipboard_area().csv_export_job() == nullptr &&
             window.statistics_part().statistics_area().export_job() == nullptr &&
             !window.import_part().import_area().file_import_job());
-    QVERIFY(!window.project_area().has_recovery_thread() && !window.project_area().has_save_thread() &&
+    QVERIFY(!window.project_part().project_area().has_recovery_thread() &&
+            !window.project_part().project_area().has_save_thread() &&
             !window.concordance_part().concordance_area().has_word_context_thread() &&
-            !window.diagnostics_area().has_report_send_thread());
-    QVERIFY(!window.project_area().recovery_future() && !window.project_area().save_future() &&
+            !window.diagnostics_part().diagnostics_area().has_report_send_thread());
+    QVERIFY(!window.project_part().project_area().recovery_future() &&
+            !window.project_part().project_area().save_future() &&
             !window.concordance_part().concordance_area().word_context_outcome() &&
-            !window.diagnostics_area().crash_report_sending() && !window.diagnostics_area().problem_report_sending());
+            !window.diagnostics_part().diagnostics_area().crash_report_sending() &&
+            !window.diagnostics_part().diagnostics_area().problem_report_sending());
 }
 
 void TestMainWindow::keeps_the_startup_appearance()
@@ -232,10 +239,10 @@ void TestMainWindow::timers_are_parented_and_idle()
     Main window;
     const QHash<QString, QTimer *> timers{
         {"_context_token_timer", window.concordance_part().concordance_area().word_context_timer()},
-        {"_crash_report_send_timer", window.diagnostics_area().crash_report_send_timer()},
-        {"_problem_report_send_timer", window.diagnostics_area().problem_report_send_timer()},
-        {"_crash_diagnostics_heartbeat_timer", window.diagnostics_area().heartbeat_timer()},
-        {"_manual_save_poll_timer", window.project_area().save_poll_timer()},
+        {"_crash_report_send_timer", window.diagnostics_part().diagnostics_area().crash_report_send_timer()},
+        {"_problem_report_send_timer", window.diagnostics_part().diagnostics_area().problem_report_send_timer()},
+        {"_crash_diagnostics_heartbeat_timer", window.diagnostics_part().diagnostics_area().heartbeat_timer()},
+        {"_manual_save_poll_timer", window.project_part().project_area().save_poll_timer()},
         {"_analysis_cache_cleanup_timer", window.word_index_caches().cleanup_timer()},
         {"_speaker_tooltip_timer", window.transcript_part().transcript_area().speaker_figures_timer()},
         {"_concordance_completion_timer", window.concordance_part().concordance_area().completion_timer()},
@@ -258,9 +265,10 @@ void TestMainWindow::each_window_has_its_own_recovery_session()
     Main first;
     Main second;
     const QRegularExpression hex32(QStringLiteral("^[0-9a-f]{32}$"));
-    QVERIFY2(hex32.match(first.project_area().session_id()).hasMatch(), qPrintable(first.project_area().session_id()));
-    QVERIFY(hex32.match(second.project_area().session_id()).hasMatch());
-    QVERIFY(first.project_area().session_id() != second.project_area().session_id());
+    QVERIFY2(hex32.match(first.project_part().project_area().session_id()).hasMatch(),
+             qPrintable(first.project_part().project_area().session_id()));
+    QVERIFY(hex32.match(second.project_part().project_area().session_id()).hasMatch());
+    QVERIFY(first.project_part().project_area().session_id() != second.project_part().project_area().session_id());
 }
 
 void TestMainWindow::window_surface_icon_and_title()
@@ -307,9 +315,9 @@ void TestMainWindow::performance_log_path_from_environment()
     }
     Main window;
     if (expected.isNull()) {
-        QVERIFY(!window.services_area().performance_log_path().has_value());
+        QVERIFY(!window.services_part().services_area().performance_log_path().has_value());
     } else {
-        QCOMPARE(window.services_area().performance_log_path().value_or(QString()), expected);
+        QCOMPARE(window.services_part().services_area().performance_log_path().value_or(QString()), expected);
     }
 }
 

@@ -2,6 +2,7 @@
 // and when it lets the event through to the widget.
 
 #include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/import_shared.h"
@@ -194,7 +195,7 @@ void TestWindowEventFilter::sidebar_buttons()
     QKeyEvent event = key_press(key);
     QCOMPARE(filter(buttons[from], event), target >= 0);
     const int shown = target >= 0 ? target : from;
-    QCOMPARE(window_->shell_area().sidebar_stack()->currentIndex(), shown);
+    QCOMPARE(window_->shell_part().shell_area().sidebar_stack()->currentIndex(), shown);
     QCOMPARE(window_->tabWidget->currentIndex(), shown);
     for (int i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons[i]->isChecked(), i == shown);
@@ -352,7 +353,7 @@ void TestWindowEventFilter::clipboard_viewport_resize_lays_the_empty_label_over_
 {
     window_->tabWidget_Concordance->setCurrentWidget(window_->tab_2);
     QWidget *viewport = window_->table_results_to_export->viewport();
-    QLabel *label = window_->clipboard_area().card().clipboard_empty_label;
+    QLabel *label = window_->clipboard_part().clipboard_area().card().clipboard_empty_label;
     QVERIFY(label != nullptr);
     QTRY_VERIFY(viewport->isVisible());
     QVERIFY(label->isVisible());
@@ -524,15 +525,15 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     // A letter goes to the type-ahead and selects; a key without text reaches the list.
     QKeyEvent letter(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
     QVERIFY(filter(list, letter));
-    QCOMPARE(window_->word_list_area().typeahead_text(), QStringLiteral("c"));
+    QCOMPARE(window_->word_list_part().word_list_area().typeahead_text(), QStringLiteral("c"));
     QCOMPARE(list->currentItem()->text(), QStringLiteral("cafe"));
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QVERIFY(!filter(list, right));
-    QCOMPARE(window_->word_list_area().typeahead_text(), QStringLiteral("c"));
+    QCOMPARE(window_->word_list_part().word_list_area().typeahead_text(), QStringLiteral("c"));
     // A click ends the typing.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QVERIFY(!filter(list->viewport(), press));
-    QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
+    QVERIFY(window_->word_list_part().word_list_area().typeahead_text().isEmpty());
     QVERIFY(!window_->word_list_part().word_list_typeahead_timer->isActive());
     QVERIFY(!window_->word_list_shared()._word_list_keyboard_navigating);
 
@@ -541,7 +542,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
     QVERIFY(filter(list, typed));
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier);
     QVERIFY(filter(list, enter));
-    QVERIFY(window_->word_list_area().typeahead_text().isEmpty());
+    QVERIFY(window_->word_list_part().word_list_area().typeahead_text().isEmpty());
     QCOMPARE(requests.queries(), QStringList{QStringLiteral("bark")});
     QCOMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
     QTRY_VERIFY(window_->concordance_part().concordance_area().search_thread().isNull());
@@ -560,9 +561,9 @@ void TestWindowEventFilter::scope_label_resizes_fit_once()
         QVERIFY(!filter(watched, resize));
     }
     QCOMPARE(window_->label_file_name->text(), before);
-    QVERIFY(window_->word_list_area().scope_elision_pending());
+    QVERIFY(window_->word_list_part().word_list_area().scope_elision_pending());
     QTRY_COMPARE(window_->label_file_name->text(), QStringLiteral("Entire corpus"));
-    QVERIFY(!window_->word_list_area().scope_elision_pending());
+    QVERIFY(!window_->word_list_part().word_list_area().scope_elision_pending());
 
     // Only the label's own tooltip event brings the hover card, and only with details.
     window_->set_word_list_scope_summary(QStringLiteral("2 selected text files"), QStringLiteral("a.txt\nb.txt"));

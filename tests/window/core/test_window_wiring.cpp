@@ -17,8 +17,10 @@
 #include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_part.h"
 #include "window/project/project_part.h"
 #include "window/sequences/sequences_area.h"
+#include "window/sequences/sequences_part.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_area.h"
@@ -195,11 +197,12 @@ bool window_idle(Main &window)
         }
     }
     return window.concordance_part().concordance_area().search_thread().isNull() &&
-           window.word_list_area().run_thread().isNull() && window.sequences_area().thread() == nullptr &&
+           window.word_list_part().word_list_area().run_thread().isNull() &&
+           window.sequences_part().sequences_area().thread() == nullptr &&
            window.statistics_part().statistics_area().run_thread().isNull() &&
            window.transcript_part().transcript_area().load_thread().isNull() &&
            !window.statistics_part().statistics_area().generation_running() &&
-           !window.word_list_area().generation_running();
+           !window.word_list_part().word_list_area().generation_running();
 }
 
 // Each workspace shown once through the rail, as the user opens it.
@@ -491,7 +494,7 @@ void TestWindowWiring::set_up_of_tables_and_timers()
         QCOMPARE(timer->interval(), interval);
         QVERIFY(!timer->isActive());
     }
-    QVERIFY(!w.word_list_area().pending_minimum_frequency().has_value());
+    QVERIFY(!w.word_list_part().word_list_area().pending_minimum_frequency().has_value());
 }
 
 void TestWindowWiring::browse_burst_searches_the_last_word_once()
@@ -551,7 +554,7 @@ void TestWindowWiring::quit_actions_close_through_the_question()
     window_->findChild<QAction *>(action)->trigger();
     QCOMPARE(script_->answered(), 1);
     QCOMPARE(window_->isVisible(), !closes);
-    QCOMPARE(window_->services_area().heavy_operations_shutting_down(), closes);
+    QCOMPARE(window_->services_part().services_area().heavy_operations_shutting_down(), closes);
     QCOMPARE(steps_.isEmpty(), !closes);
     if (!closes) {
         // A refused close changes nothing, and the next close asks again.
@@ -675,7 +678,7 @@ void TestWindowWiring::close_runs_its_steps_in_order()
     QCOMPARE(steps_, QStringList{"update checker"});
     // A speaker statistics build waiting to start never starts.
     QVERIFY(!window_->transcript_part().transcript_area().speaker_figures_timer()->isActive());
-    QVERIFY(window_->menus_area().widgets().native_menubar->isHidden());
+    QVERIFY(window_->menus_part().menus_area().widgets().native_menubar->isHidden());
     QVERIFY(window_->window_closing()._close_step_failures.isEmpty());
     QVERIFY(!window_->concordance_part().concordance_area().column_save_timer()->isActive());
     QVERIFY(window_->concordance_part().concordance_area().stored_concordance_column_proportions() == proportions);

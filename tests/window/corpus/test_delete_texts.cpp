@@ -11,6 +11,7 @@
 #include "window/core/word_index_caches.h"
 #include "window/corpus/corpus_part.h"
 #include "window/project/project_area.h"
+#include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
@@ -291,7 +292,7 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
             *first.transcript_shared().combined_files_lines, key, veldran::analysis_index::Retention(), 1);
         first.project_shared().veldran_file_name = study;
         first.actionSave->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!first.project_area().save_future().has_value(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!first.project_part().project_area().save_future().has_value(), 30000);
         QTRY_COMPARE(first.concordance_part().running_word_count_index_writers(), 0);
         const std::optional<QString> path = first.concordance_part().word_count_index_cache_path(key);
         QVERIFY(path && QFileInfo::exists(*path));

@@ -6,6 +6,7 @@
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_part.h"
 #include "window/services/services_part.h"
 
 #include "base/zip_archive.h"
@@ -134,7 +135,7 @@ private:
     // Sends the event to `target`; `consumed`: the window took and accepted it.
     void send(QWidget *target, QEvent::Type type, const QStringList &entries, bool *consumed = nullptr);
     QWidget *target_named(const QString &key) const;
-    const CorpusArea::DropOverlays &overlays() const { return window_->corpus_area().drop_overlays(); }
+    const CorpusArea::DropOverlays &overlays() const { return window_->corpus_part().corpus_area().drop_overlays(); }
 
     QTemporaryDir config_home_;
     QTemporaryDir folder_;
@@ -372,7 +373,7 @@ void TestFileDrops::editor_drop_refuses_what_is_no_regular_file()
     window_->plainTextEdit->setPlainText(QStringLiteral("kept"));
     QString shown;
     script_->expect("VeldranNoticePrompt", "Unable to Load Text", read_notice(shown));
-    QVERIFY(!window_->corpus_area().populate_import_editor_from_file(path));
+    QVERIFY(!window_->corpus_part().corpus_area().populate_import_editor_from_file(path));
     QCOMPARE(shown, *dropped.error);
     QCOMPARE(window_->plainTextEdit->toPlainText(), QStringLiteral("kept"));
 }
@@ -569,7 +570,7 @@ void TestFileDrops::dropped_project_opens_in_the_window_as_built()
     Main window;
     PromptScript script;
     window.services_part().set_prompt_answerer(script.answerer());
-    QVERIFY(window.corpus_area().open_dropped_project_files({path}));
+    QVERIFY(window.corpus_part().corpus_area().open_dropped_project_files({path}));
     QCOMPARE(window.listview_files_conc->count(), 1);
     QCOMPARE(window.listview_files_conc->item(0)->text(), QStringLiteral("Stored"));
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QStringLiteral("; "))));
@@ -581,7 +582,7 @@ void TestFileDrops::filling_the_editor()
     window_->plainTextEdit->setPlainText(QStringLiteral("pasted, unsaved"));
     window_->lineEdit_FileName->setText(QStringLiteral("old"));
     const QString path = write(QStringLiteral("Interview 7.TXT"), "A: hi\r\nB: ho");
-    QVERIFY(window_->corpus_area().populate_import_editor_from_file(path));
+    QVERIFY(window_->corpus_part().corpus_area().populate_import_editor_from_file(path));
     QCOMPARE(window_->lineEdit_FileName->text(), QStringLiteral("Interview 7"));
     QCOMPARE(window_->plainTextEdit->toPlainText(), QStringLiteral("A: hi\nB: ho"));
     QCOMPARE(toasts_, QStringList{QStringLiteral("Interview 7.TXT loaded for editing.")});
@@ -614,7 +615,7 @@ void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()
     card->setGraphicsEffect(own);
     window_->show_corpus_drop_overlay();
     QCOMPARE(card->graphicsEffect(), own);
-    window_->corpus_area().hide_corpus_drop_overlay();
+    window_->corpus_part().corpus_area().hide_corpus_drop_overlay();
     QCOMPARE(card->graphicsEffect(), own);
 }
 
@@ -625,7 +626,7 @@ void TestFileDrops::overlays_follow_their_cards()
     // Hidden or not, the corpus overlay stays over the card.
     card->setGeometry(30, 40, card->width(), 310);
     QCOMPARE(overlays().corpus_drop_overlay->geometry(), QRect(30, 40, card->width(), 310));
-    window_->corpus_area().show_project_drop_overlay();
+    window_->corpus_part().corpus_area().show_project_drop_overlay();
     window_->resize(900, 700);
     QCOMPARE(overlays().project_drop_overlay->geometry(), window_->rect());
 }

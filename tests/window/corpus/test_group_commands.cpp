@@ -10,6 +10,7 @@
 #include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_part.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 
@@ -288,7 +289,7 @@ void TestGroupCommands::creating()
     if (!message.isEmpty()) {
         script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
     }
-    const bool created = window_->corpus_area().create_group_from_selection(kind);
+    const bool created = window_->corpus_part().corpus_area().create_group_from_selection(kind);
     QCOMPARE(created, message.isEmpty() && !cancel);
     QCOMPARE(notices_, message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(list_texts(groups_list), groups);
@@ -536,7 +537,7 @@ void TestGroupCommands::editing()
     if (!notice.isEmpty()) {
         script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
     }
-    window_->corpus_area().edit_group_item(group);
+    window_->corpus_part().corpus_area().edit_group_item(group);
     QCOMPARE(offered, FILES);
     QCOMPARE(first, (QStringList{"A.txt", "B.txt"}));
     QCOMPARE(Main::CorpusShared::merge_item_members(group), members);
@@ -577,7 +578,7 @@ void TestGroupCommands::deleting()
     window_->tabWidget->setCurrentIndex(tab);
     // Nothing selected: the notice alone.
     script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
-    window_->corpus_area().delete_merged_items();
+    window_->corpus_part().corpus_area().delete_merged_items();
     list->item(0)->setSelected(true);
     list->item(2)->setSelected(true);
     QString asked;
@@ -696,9 +697,9 @@ void TestGroupCommands::controls_are_set_up()
     // The word list tab names no kind.
     window_->tabWidget->setCurrentIndex(2);
     script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
-    window_->corpus_area().MERGE();
+    window_->corpus_part().corpus_area().MERGE();
     QCOMPARE(notices_, QStringList{"Open Text File(s) or Speaker Code and select at least two items."});
-    QVERIFY_EXCEPTION_THROWN(window_->corpus_area().create_group_from_selection(QStringLiteral("word")),
+    QVERIFY_EXCEPTION_THROWN(window_->corpus_part().corpus_area().create_group_from_selection(QStringLiteral("word")),
                              std::invalid_argument);
 }
 
@@ -825,7 +826,7 @@ void TestGroupCommands::random_commands_agree_with_a_model()
             for (int i = 0; i < expected_notices.size(); ++i) {
                 script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
             }
-            window_->corpus_area().create_group_from_selection(kind);
+            window_->corpus_part().corpus_area().create_group_from_selection(kind);
         } else {
             const int row = pick(static_cast<int>(groups.size()));
             ModelGroup &group = groups[static_cast<std::size_t>(row)];
@@ -871,12 +872,12 @@ void TestGroupCommands::random_commands_agree_with_a_model()
                         script_->expect("VeldranNoticePrompt", "Information", read_notice(&notices_));
                     }
                 }
-                window_->corpus_area().edit_group_item(item);
+                window_->corpus_part().corpus_area().edit_group_item(item);
             } else if (command == 3) {  // delete
                 const bool yes = pick(2) == 0;
                 script_->expect("VeldranDecisionPrompt", "Confirm Group Deletion",
                                 PromptScript::click(yes ? QStringLiteral("Yes") : QStringLiteral("No")));
-                window_->corpus_area().delete_group_items(list, {item});
+                window_->corpus_part().corpus_area().delete_group_items(list, {item});
                 if (yes) {
                     groups.erase(groups.begin() + row);
                 }

@@ -5,7 +5,9 @@
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_part.h"
 #include "window/shell/shell_area.h"
+#include "window/shell/shell_part.h"
 
 #include "resources/veldran_resources.h"
 #include "widgets/equal_width_tab_bar.h"
@@ -165,7 +167,7 @@ void TestSidebarLayout::two_columns()
     QCOMPARE(container->objectName(), QStringLiteral("mainTabsContainer"));
     // The workspace theme restyles the container after the layout made it.
     QVERIFY(container->styleSheet().contains(QStringLiteral("QWidget#mainTabsContainer")));
-    QCOMPARE(static_cast<QLayout *>(window().shell_area().main_tabs_layout()), container->layout());
+    QCOMPARE(static_cast<QLayout *>(window().shell_part().shell_area().main_tabs_layout()), container->layout());
     QCOMPARE(container->layout()->contentsMargins(), QMargins(0, 0, 0, 0));
     QCOMPARE(container->layout()->spacing(), 0);
     QCOMPARE(container->layout()->indexOf(window().tabWidget_Concordance), 0);
@@ -239,12 +241,12 @@ void TestSidebarLayout::widths_follow_the_header()
                                     w.listview_speaker_code,     w.listview_speaker_code_merged,
                                     w.listview_lateral_wordlist, w.listview_WL_active};
     for (int page = 0; page < 3; ++page) {
-        moved.push_back(w.corpus_area().filter_edits().value(page));
-        moved.push_back(w.corpus_area().sort_rows().value(page));
+        moved.push_back(w.corpus_part().corpus_area().filter_edits().value(page));
+        moved.push_back(w.corpus_part().corpus_area().sort_rows().value(page));
     }
     for (QWidget *widget : moved) {
         QVERIFY(widget);
-        QVERIFY(w.shell_area().sidebar_stack()->isAncestorOf(widget));
+        QVERIFY(w.shell_part().shell_area().sidebar_stack()->isAncestorOf(widget));
         if (widget != w.listview_WL_active) {
             QCOMPARE(widget->minimumWidth(), 0);
             QCOMPARE(widget->maximumWidth(), QWIDGETSIZE_MAX);

@@ -6,8 +6,10 @@
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_part.h"
 #include "window/import_test_support.h"
 #include "window/shell/shell_area.h"
+#include "window/shell/shell_part.h"
 
 #include "base/item_roles_and_limits.h"
 #include "models/word_list_filter_proxy_model.h"
@@ -99,9 +101,9 @@ private slots:
 
 private:
     Main &window() { return *window_; }
-    ScopeLineEdit *field_of(QListWidget *list) { return window().corpus_area().filter_for(list); }
-    QLabel *label_of(QListWidget *list) { return window().corpus_area().sort_label_for(list); }
-    void click_order(QListWidget *list) { window().corpus_area().sort_button_for(list)->click(); }
+    ScopeLineEdit *field_of(QListWidget *list) { return window().corpus_part().corpus_area().filter_for(list); }
+    QLabel *label_of(QListWidget *list) { return window().corpus_part().corpus_area().sort_label_for(list); }
+    void click_order(QListWidget *list) { window().corpus_part().corpus_area().sort_button_for(list)->click(); }
 
     QTemporaryDir home_;
     std::unique_ptr<Main> window_;
@@ -150,7 +152,7 @@ void TestSidebarLists::rows_after_building()
     QListWidget *const lists[] = {window().listview_files_conc, window().listview_speaker_code,
                                   window().listview_lateral_wordlist};
     QListWidget *view = lists[page];
-    QWidget *page_widget = window().shell_area().sidebar_stack()->widget(page);
+    QWidget *page_widget = window().shell_part().shell_area().sidebar_stack()->widget(page);
     QVERIFY(page_widget->isAncestorOf(view));
     auto *layout = qobject_cast<QVBoxLayout *>(page_widget->layout());
     QVERIFY(layout);
@@ -178,7 +180,7 @@ void TestSidebarLists::rows_after_building()
 
     auto *order_button = row->findChild<QPushButton *>(button);
     QVERIFY(order_button);
-    QCOMPARE(order_button, window().corpus_area().sort_button_for(view));
+    QCOMPARE(order_button, window().corpus_part().corpus_area().sort_button_for(view));
     QCOMPARE(order_button->text(), QStringLiteral("Change order"));
     QCOMPARE(order_button->toolTip(), QStringLiteral("Show the next available ordering"));
     // 25 high, and at least 100 wide: wider when its text needs it in the theme's font.
@@ -268,7 +270,7 @@ void TestSidebarLists::file_orders_follow_the_numbering()
     settle();
     QCOMPARE(list_texts(files), (QStringList{"b", "C", "a"}));
     // Reorders number nothing anew.
-    QCOMPARE(window().corpus_area().next_original_index(files), std::int64_t(3));
+    QCOMPARE(window().corpus_part().corpus_area().next_original_index(files), std::int64_t(3));
 }
 
 void TestSidebarLists::added_item_takes_its_place_a_turn_later()
@@ -333,7 +335,7 @@ void TestSidebarLists::clearing_restarts_numbering_and_keeps_the_mode()
     settle();
     QCOMPARE(list_texts(files), (QStringList{"F", "E"}));
     QCOMPARE(label_of(files)->text(), QStringLiteral("Order: Last added"));
-    QCOMPARE(window().corpus_area().next_original_index(files), std::int64_t(2));
+    QCOMPARE(window().corpus_part().corpus_area().next_original_index(files), std::int64_t(2));
 }
 
 void TestSidebarLists::speaker_clicks_and_refused_modes()
@@ -544,7 +546,7 @@ void TestSidebarLists::screenshot_of_filtered_and_ordered_lists()
         QCoreApplication::processEvents();
         QWidget *card = window().controls().calm_navigator_card;
         QVERIFY(card->isVisible());
-        QVERIFY(window().corpus_area().sort_button_for(page == 0 ? files : speakers)->isVisible());
+        QVERIFY(window().corpus_part().corpus_area().sort_button_for(page == 0 ? files : speakers)->isVisible());
         pages[page] = card->grab().toImage();
     }
     // The form's old tab bar, whose labels its equal widths cut, shows nowhere.

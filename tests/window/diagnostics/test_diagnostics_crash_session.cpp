@@ -20,6 +20,7 @@
 #include "window/services/services_part.h"
 #include "window/settings/settings_part.h"
 #include "window/shell/shell_part.h"
+#include "window/word_list/word_list_part.h"
 
 #include "window/concordance/concordance_area.h"
 #include "window/diagnostics/diagnostics_area.h"
@@ -175,11 +176,11 @@ void TestDiagnosticsCrashSession::marker_and_crash_file_bytes()
     QVERIFY(veldran::services::is_session_identifier(record["session_id"].get<std::string>()));
     QCOMPARE(record["veldran_version"].get<std::string>(), std::string(VELDRAN_VERSION));
     QVERIFY(record["diagnostics"].is_object());
-    QVERIFY(window.diagnostics_area().heartbeat_timer()->isActive());
+    QVERIFY(window.diagnostics_part().diagnostics_area().heartbeat_timer()->isActive());
     QCOMPARE(QDir(QFileInfo(marker).path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).size(), 0);
     window.diagnostics_part().finish_crash_diagnostics_session();
     QVERIFY(!QFileInfo::exists(marker));
-    QVERIFY(!window.diagnostics_area().heartbeat_timer()->isActive());
+    QVERIFY(!window.diagnostics_part().diagnostics_area().heartbeat_timer()->isActive());
 }
 
 // Crash files and the marker describe the user's session: no other local user reads them.
@@ -267,7 +268,7 @@ void TestDiagnosticsCrashSession::left_behind_marker()
     // The new run's marker replaced the old one; no temporary is left.
     QCOMPARE(
         QString::fromStdString(read_json(Main::crash_diagnostics_session_marker())["session_id"].get<std::string>()),
-        window.diagnostics_area().session_id());
+        window.diagnostics_part().diagnostics_area().session_id());
     QVERIFY(QDir(QFileInfo(Main::crash_diagnostics_session_marker()).path())
                 .entryList({QStringLiteral("*.writing")}, QDir::Files | QDir::Hidden)
                 .isEmpty());
@@ -285,7 +286,7 @@ void TestDiagnosticsCrashSession::second_instance_keeps_the_first_marker()
         // The first run is alive: its marker is no left-behind one and stays its own.
         QVERIFY(crash_files().isEmpty());
         QCOMPARE(QString::fromStdString(read_json(marker)["session_id"].get<std::string>()),
-                 first.diagnostics_area().session_id());
+                 first.diagnostics_part().diagnostics_area().session_id());
         QVERIFY(!second.diagnostics_shared().refresh_crash_diagnostics_marker());
         second.diagnostics_part().finish_crash_diagnostics_session();
         QVERIFY(QFileInfo::exists(marker));
@@ -406,8 +407,8 @@ void TestDiagnosticsCrashSession::background_failures()
     QFETCH(QString, frames);
     Main window;
     window.note_background_failure(QStringLiteral("Statistics"), error_type, stack);
-    QVERIFY(window.services_area().last_background_failure());
-    const ordered_json &failure = *window.services_area().last_background_failure();
+    QVERIFY(window.services_part().services_area().last_background_failure());
+    const ordered_json &failure = *window.services_part().services_area().last_background_failure();
     QCOMPARE(failure["operation"].get<std::string>(), std::string("statistics"));
     QCOMPARE(QString::fromStdString(failure["error_type"].get<std::string>()), stored_type);
     QStringList seen;
@@ -417,7 +418,7 @@ void TestDiagnosticsCrashSession::background_failures()
                     QString::fromStdString(f["function"].get<std::string>());
     }
     QCOMPARE(seen.join(' '), frames);
-    QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("statistics"));
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), QStringLiteral("statistics"));
     // The snapshot carries it unchanged.
     QCOMPARE(window.diagnostics_shared().build_crash_diagnostic_snapshot()["background_failure"], failure);
 }
@@ -428,23 +429,25 @@ void TestDiagnosticsCrashSession::analysis_failure_slot()
     window.services_part()._toast_observer = [](const QString &, int) {};
     // Outside the analyses: nothing at all.
     window.handle_analysis_worker_failure(QStringLiteral("statistics"), QStringLiteral("E"), {});
-    QVERIFY(!window.services_area().last_background_failure());
+    QVERIFY(!window.services_part().services_area().last_background_failure());
 
     window.begin_diagnostic_operation(QStringLiteral("Word list"));
-    window.word_list_area().generation_started_at() = Main::DiagnosticsShared::monotonic_seconds() - 2.0;
+    window.word_list_part().word_list_area().generation_started_at() =
+        Main::DiagnosticsShared::monotonic_seconds() - 2.0;
     window.handle_analysis_worker_failure(QStringLiteral("word_list"), QStringLiteral("ValueError"), {});
-    QVERIFY(window.word_list_area().failure_pending());
-    QVERIFY(!window.services_area().direct_operation());
-    QVERIFY(!window.word_list_area().generation_started_at());
-    QCOMPARE(window.services_area().last_diagnostic_action(), QStringLiteral("word_list"));
-    QCOMPARE((*window.services_area().last_background_failure())["error_type"].get<std::string>(),
+    QVERIFY(window.word_list_part().word_list_area().failure_pending());
+    QVERIFY(!window.services_part().services_area().direct_operation());
+    QVERIFY(!window.word_list_part().word_list_area().generation_started_at());
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), QStringLiteral("word_list"));
+    QCOMPARE((*window.services_part().services_area().last_background_failure())["error_type"].get<std::string>(),
              std::string("ValueError"));
-    QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
-    QCOMPARE(window.services_area().performance_history().back()["success"], ordered_json(false));
-    QVERIFY(window.services_area().performance_history().back()["elapsed_seconds"].get<double>() >= 2.0);
+    QCOMPARE(window.services_part().services_area().performance_history().size(), std::size_t(1));
+    QCOMPARE(window.services_part().services_area().performance_history().back()["success"], ordered_json(false));
+    QVERIFY(window.services_part().services_area().performance_history().back()["elapsed_seconds"].get<double>() >=
+            2.0);
     // A second report of the same run times nothing again.
     window.handle_analysis_worker_failure(QStringLiteral("word_list"), QStringLiteral("ValueError"), {});
-    QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
+    QCOMPARE(window.services_part().services_area().performance_history().size(), std::size_t(1));
 }
 
 void TestDiagnosticsCrashSession::uncaught_error_of_a_slot_is_recorded()
@@ -464,7 +467,8 @@ void TestDiagnosticsCrashSession::uncaught_error_of_a_slot_is_recorded()
         read_json(Main::crash_diagnostics_directory() + QLatin1Char('/') + crash_files().first());
     QCOMPARE(record["reason"].get<std::string>(), std::string("Unhandled application error"));
     QCOMPARE(record["error_type"].get<std::string>(), std::string("std.bad_alloc"));
-    QCOMPARE(QString::fromStdString(record["session_id"].get<std::string>()), window.diagnostics_area().session_id());
+    QCOMPARE(QString::fromStdString(record["session_id"].get<std::string>()),
+             window.diagnostics_part().diagnostics_area().session_id());
     QCOMPARE(record["report_version"].get<int>(), 3);
     veldran::services::build_outbound_report(record);
     // A background thread's error goes to the thread handler, with the last snapshot
@@ -521,7 +525,7 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
         window.shell_part().sync_calm_workspace(static_cast<int>(random.bounded(4)));
         const ordered_json snapshot = window.diagnostics_shared().build_crash_diagnostic_snapshot();
         ordered_json report{{"report_version", 3},
-                            {"session_id", window.diagnostics_area().session_id().toStdString()},
+                            {"session_id", window.diagnostics_part().diagnostics_area().session_id().toStdString()},
                             {"created_at", Main::_safe_crash_report_time().toStdString()},
                             {"veldran_version", "2.0.0"},
                             {"system", "Linux 6.1"},
@@ -538,7 +542,8 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
                                       QString::fromStdString(DiagnosticsArea::crash_diagnostics_json(snapshot)))));
         }
         QVERIFY(window.diagnostics_shared().refresh_crash_diagnostics_marker());
-        window.diagnostics_area().record_exception_diagnostic(QStringLiteral("std.logic_error"), ordered_json::array());
+        window.diagnostics_part().diagnostics_area().record_exception_diagnostic(QStringLiteral("std.logic_error"),
+                                                                                 ordered_json::array());
         QVERIFY(!Main::crash_diagnostic_text(report).isEmpty());
         // Nothing of the project reaches the marker or a crash file.
         QDirIterator files(data_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

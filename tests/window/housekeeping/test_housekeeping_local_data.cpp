@@ -2,6 +2,7 @@
 #include "window/core/transcript_shared.h"
 #include "window/housekeeping/housekeeping_part.h"
 #include "window/project/project_area.h"
+#include "window/project/project_part.h"
 #include "window/services/services_part.h"
 
 #include "models/clipboard_store_lock.h"
@@ -279,7 +280,7 @@ void TestHousekeepingLocalData::recovery_copies_in_a_folder_the_user_named()
     }
     QDir().mkpath(folder + QStringLiteral("/folder.recovery.veldran/inside"));
     qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(folder));
-    window_->project_area().set_snapshot_path(folder + QLatin1Char('/') + ours.first());
+    window_->project_part().project_area().set_snapshot_path(folder + QLatin1Char('/') + ours.first());
     window_->_project_revision = 7;
 
     const RemovalResult result = window_->clear_all_recovery_copies();
@@ -294,8 +295,8 @@ void TestHousekeepingLocalData::recovery_copies_in_a_folder_the_user_named()
         QVERIFY2(QFileInfo::exists(folder + QLatin1Char('/') + name), qPrintable(name));
     }
     QVERIFY(QFileInfo(folder + QStringLiteral("/folder.recovery.veldran/inside")).isDir());
-    QVERIFY(!window_->project_area().snapshot_path());
-    QCOMPARE(window_->project_area().last_recovery_revision(), 7);
+    QVERIFY(!window_->project_part().project_area().snapshot_path());
+    QCOMPARE(window_->project_part().project_area().last_recovery_revision(), 7);
 
     // Left with only the user's things, the named folder stays even when emptied.
     for (const QString &name : theirs) {

@@ -135,9 +135,11 @@ void TestHousekeepingUpdateChecks::init()
         clean->sync();
     }
     window_ = std::make_unique<ClockWindow>();
-    window_->housekeeping_area().update_manifest_url = QStringLiteral("https://updates.invalid/veldran/latest.json");
-    window_->housekeeping_area().development_manifest_path = home_.filePath(QStringLiteral("latest.json"));
-    QFile::remove(window_->housekeeping_area().development_manifest_path);
+    window_->housekeeping_part().housekeeping_area().update_manifest_url =
+        QStringLiteral("https://updates.invalid/veldran/latest.json");
+    window_->housekeeping_part().housekeeping_area().development_manifest_path =
+        home_.filePath(QStringLiteral("latest.json"));
+    QFile::remove(window_->housekeeping_part().housekeeping_area().development_manifest_path);
     // What the desktop menus make: the entry, the option and the command.
     window_->controls().action_update_available = new QAction(QStringLiteral("Update available"), window_.get());
     window_->controls().action_update_available->setVisible(false);
@@ -169,7 +171,7 @@ void TestHousekeepingUpdateChecks::cleanup()
 
 void TestHousekeepingUpdateChecks::write_manifest(const QByteArray &json)
 {
-    QFile file(window_->housekeeping_area().development_manifest_path);
+    QFile file(window_->housekeeping_part().housekeeping_area().development_manifest_path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(json);
 }
@@ -179,9 +181,9 @@ void TestHousekeepingUpdateChecks::run_check(bool automatic)
 {
     qputenv("VELDRAN_DEV_LAUNCHER", "1");
     QVERIFY(window_->start_update_check(automatic));
-    QVERIFY(window_->housekeeping_area().update_check_running());
-    QTRY_VERIFY(!window_->housekeeping_area().update_check_running());
-    QVERIFY(!window_->housekeeping_area().update_poll_timer()->isActive());
+    QVERIFY(window_->housekeeping_part().housekeeping_area().update_check_running());
+    QTRY_VERIFY(!window_->housekeeping_part().housekeeping_area().update_check_running());
+    QVERIFY(!window_->housekeeping_part().housekeeping_area().update_poll_timer()->isActive());
 }
 
 void TestHousekeepingUpdateChecks::launch_check_is_due_data()
@@ -215,7 +217,7 @@ void TestHousekeepingUpdateChecks::launch_check_is_due()
     // With the option off, nothing is started however due the check is.
     window_->set_automatic_update_checks_enabled(false);
     QVERIFY(!window_->housekeeping_part().start_launch_update_check());
-    QVERIFY(!window_->housekeeping_area().update_check_running());
+    QVERIFY(!window_->housekeeping_part().housekeeping_area().update_check_running());
 }
 
 void TestHousekeepingUpdateChecks::development_launcher_makes_every_launch_due()
@@ -231,7 +233,7 @@ void TestHousekeepingUpdateChecks::development_launcher_makes_every_launch_due()
     write_manifest(R"({"version": "1.0"})");
     QVERIFY(window_->housekeeping_part().start_launch_update_check());
     QCOMPARE(store().value(Main::LAST_UPDATE_CHECK_KEY).toDouble(), launch_time);
-    QTRY_VERIFY(!window_->housekeeping_area().update_check_running());
+    QTRY_VERIFY(!window_->housekeeping_part().housekeeping_area().update_check_running());
     QVERIFY(toasts_.isEmpty());
 }
 
@@ -240,7 +242,7 @@ void TestHousekeepingUpdateChecks::manual_check_finds_a_newer_release()
     qputenv("VELDRAN_DEV_LAUNCHER", "1");
     write_manifest(R"({"version": "9.0", "download_page": "https://example.org/get"})");
     window_->controls().action_automatic_update_checks->setChecked(false);
-    window_->housekeeping_area().refresh_update_check_action_enabled();
+    window_->housekeeping_part().housekeeping_area().refresh_update_check_action_enabled();
     QVERIFY(window_->controls().action_check_for_updates->isEnabled());
 
     // The command the menu and the rail run.
@@ -251,10 +253,10 @@ void TestHousekeepingUpdateChecks::manual_check_finds_a_newer_release()
     // A second request while one runs changes nothing.
     window_->now += 100;
     QVERIFY(!window_->start_update_check(true));
-    QVERIFY(!window_->housekeeping_area().update_check_is_automatic());
+    QVERIFY(!window_->housekeeping_part().housekeeping_area().update_check_is_automatic());
     QCOMPARE(store().value(Main::LAST_UPDATE_CHECK_KEY).toDouble(), launch_time);
 
-    QTRY_VERIFY(!window_->housekeeping_area().update_check_running());
+    QTRY_VERIFY(!window_->housekeeping_part().housekeeping_area().update_check_running());
     QCOMPARE(toasts_.last(), QStringLiteral("VELDRAN 9.0 is available \u2014 open the V menu @3000"));
     QCOMPARE(window_->controls().action_update_available->text(), QStringLiteral("Update available \u00b7 9.0"));
     QVERIFY(window_->controls().action_update_available->isVisible());
@@ -309,7 +311,7 @@ void TestHousekeepingUpdateChecks::check_outcomes()
     QVERIFY2(shown.contains(notice_text), qPrintable(shown));
     // Whatever the outcome, the check counted as the day's check.
     QCOMPARE(store().value(Main::LAST_UPDATE_CHECK_KEY).toDouble(), launch_time);
-    QCOMPARE(window_->housekeeping_area().offered_update() != nullptr, earlier_offer_kept);
+    QCOMPARE(window_->housekeeping_part().housekeeping_area().offered_update() != nullptr, earlier_offer_kept);
     QCOMPARE(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY), earlier_offer_kept);
     QCOMPARE(window_->controls().action_update_available->isVisible(), earlier_offer_kept);
     QCOMPARE(toasts_.size(), automatic ? 0 : 1);
@@ -317,7 +319,7 @@ void TestHousekeepingUpdateChecks::check_outcomes()
 
 void TestHousekeepingUpdateChecks::no_address_starts_nothing()
 {
-    window_->housekeeping_area().update_manifest_url.clear();
+    window_->housekeeping_part().housekeeping_area().update_manifest_url.clear();
     qputenv("VELDRAN_DEV_LAUNCHER", "1");
     write_manifest(R"({"version": "9.0"})");
     QVERIFY(!window_->start_update_check(true));
@@ -331,7 +333,7 @@ void TestHousekeepingUpdateChecks::no_address_starts_nothing()
     QVERIFY(!window_->check_for_updates());
     QCOMPARE(script_->answered(), 1);
     QVERIFY(!store().contains(Main::LAST_UPDATE_CHECK_KEY));
-    QVERIFY(!window_->housekeeping_area().has_update_check_thread());
+    QVERIFY(!window_->housekeeping_part().housekeeping_area().has_update_check_thread());
     QVERIFY(toasts_.isEmpty());
 }
 
@@ -341,17 +343,17 @@ void TestHousekeepingUpdateChecks::check_command_follows_the_option()
     QAction *option = window_->controls().action_automatic_update_checks;
     // The menus connect the option's toggle to the setter.
     connect(option, &QAction::toggled, window_.get(), &Main::set_automatic_update_checks_enabled);
-    window_->housekeeping_area().refresh_update_check_action_enabled();
+    window_->housekeeping_part().housekeeping_area().refresh_update_check_action_enabled();
     QVERIFY(!check->isEnabled());
     option->setChecked(false);
     QVERIFY(check->isEnabled());
     QVERIFY(!window_->automatic_update_checks_enabled());
-    QVERIFY(!window_->housekeeping_area().update_check_running());
+    QVERIFY(!window_->housekeeping_part().housekeeping_area().update_check_running());
     option->setChecked(true);
     QVERIFY(!check->isEnabled());
     QVERIFY(window_->automatic_update_checks_enabled());
     // Turning the option on starts nothing.
-    QVERIFY(!window_->housekeeping_area().update_check_running());
+    QVERIFY(!window_->housekeeping_part().housekeeping_area().update_check_running());
     QVERIFY(!store().contains(Main::LAST_UPDATE_CHECK_KEY));
 }
 
@@ -412,7 +414,7 @@ void TestHousekeepingUpdateChecks::suppression()
     QCOMPARE(window_->controls().action_update_available->isVisible(), shown);
     QCOMPARE(window_->controls().calm_navigation_rail->update_available(), shown);
     // Held back or not, the offer is kept and cached.
-    QVERIFY(window_->housekeeping_area().offered_update());
+    QVERIFY(window_->housekeeping_part().housekeeping_area().offered_update());
     QVERIFY(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY));
     // A check the user starts shows it whatever was chosen, and keeps the choice.
     window_->set_available_update(manifest("9.0"), true, false);
@@ -458,7 +460,7 @@ void TestHousekeepingUpdateChecks::snooze_lengths()
     QVERIFY(!store().contains(Main::UPDATE_SNOOZED_VERSION_KEY));
     QVERIFY(!store().contains(Main::UPDATE_REMIND_AFTER_KEY));
     QCOMPARE(toasts_.last(), QStringLiteral("Version 9.0 will be skipped @3000"));
-    QVERIFY(window_->housekeeping_area().offered_update());
+    QVERIFY(window_->housekeeping_part().housekeeping_area().offered_update());
 }
 
 void TestHousekeepingUpdateChecks::addresses_to_open()
@@ -513,7 +515,7 @@ void TestHousekeepingUpdateChecks::cached_offer_at_launch()
     store().sync();
     window_->set_automatic_update_checks_enabled(false);
     QCOMPARE(window_->housekeeping_part().start_launch_update_check(), false);
-    QCOMPARE(window_->housekeeping_area().offered_update() != nullptr, taken);
+    QCOMPARE(window_->housekeeping_part().housekeeping_area().offered_update() != nullptr, taken);
     store().sync();
     QCOMPARE(store().contains(Main::AVAILABLE_UPDATE_MANIFEST_KEY), key_left);
     // The snooze holds the cached offer back, and clearing leaves the snooze alone.
@@ -521,7 +523,7 @@ void TestHousekeepingUpdateChecks::cached_offer_at_launch()
     QVERIFY(store().contains(Main::UPDATE_SNOOZED_VERSION_KEY));
     // Once the snooze is over, the next launch shows it.
     window_->now += 10;
-    window_->housekeeping_area().restore_cached_available_update();
+    window_->housekeeping_part().housekeeping_area().restore_cached_available_update();
     QCOMPARE(window_->controls().action_update_available->isVisible(), taken);
 }
 
@@ -530,13 +532,13 @@ void TestHousekeepingUpdateChecks::close_during_a_check_returns_at_once()
     // A server that accepts and never answers: the read waits on its own thread.
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    window_->housekeeping_area().update_manifest_url =
+    window_->housekeeping_part().housekeeping_area().update_manifest_url =
         QStringLiteral("https://127.0.0.1:%1/veldran/latest.json").arg(silent.serverPort());
     QVERIFY(window_->start_update_check(false));
     QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(10));
     window_->close();
-    QVERIFY(!window_->housekeeping_area().update_poll_timer()->isActive());
-    QVERIFY(!window_->housekeeping_area().has_update_check_thread());
+    QVERIFY(!window_->housekeeping_part().housekeeping_area().update_poll_timer()->isActive());
+    QVERIFY(!window_->housekeeping_part().housekeeping_area().has_update_check_thread());
     // The outcome is never collected, so nothing about it is shown.
     QTest::qWait(200);
     QCOMPARE(toasts_, QStringList{"Checking for updates\u2026 @10000"});

@@ -12,6 +12,8 @@
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/import/import_part.h"
+#include "window/project/project_part.h"
+#include "window/services/services_part.h"
 #include "window/transcript/transcript_part.h"
 
 #include "analysis/text/docx_extraction.h"
@@ -188,7 +190,7 @@ void TestImportJobs::outcomes_in_file_order()
     QCOMPARE(lines[2], QStringLiteral("c|imported|"));
     QVERIFY(shown[0].contains("Imported: 2    Skipped: 0    Problems: 1"));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"a", "a2", "c"}));
-    const veldran::ordered_json &record = window().services_area().performance_history().back();
+    const veldran::ordered_json &record = window().services_part().services_area().performance_history().back();
     QCOMPARE(QString::fromStdString(record["operation"].get<std::string>()), QStringLiteral("Import"));
     QVERIFY(record["success"].get<bool>());
 }
@@ -251,16 +253,17 @@ void TestImportJobs::recovery_copies_wait_for_the_import_to_end()
     file("a.txt", "[A] one\n");
     file("b.txt", "[A] two\n");
     // Due at every turn of the event loop: the question about b's code waits long enough.
-    window().project_area().periodic_timer()->start(1);
-    const int copied_before = window().project_area().last_recovery_revision();
+    window().project_part().project_area().periodic_timer()->start(1);
+    const int copied_before = window().project_part().project_area().last_recovery_revision();
     bool copied_while_importing = true;
     script_->expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus",
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &) {
                             QVERIFY(window().project_shared().project_dirty);
                             QTest::qWait(50);
-                            copied_while_importing = window().project_area().recovery_future().has_value() ||
-                                                     window().project_area().last_recovery_revision() != copied_before;
+                            copied_while_importing =
+                                window().project_part().project_area().recovery_future().has_value() ||
+                                window().project_part().project_area().last_recovery_revision() != copied_before;
                         },
                         PromptScript::click("Same Person")));
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
@@ -268,8 +271,8 @@ void TestImportJobs::recovery_copies_wait_for_the_import_to_end()
     wait_until_done();
     QVERIFY(!copied_while_importing);
     // The copy held back follows the import.
-    QTRY_VERIFY(window().project_area().recovery_future().has_value() ||
-                window().project_area().last_recovery_revision() != copied_before);
+    QTRY_VERIFY(window().project_part().project_area().recovery_future().has_value() ||
+                window().project_part().project_area().last_recovery_revision() != copied_before);
 }
 
 void TestImportJobs::speaker_figures_wait_for_the_import_to_end()
@@ -508,11 +511,11 @@ void TestImportJobs::cancel_in_each_stage()
     const PromptScript::Answer cancel_while_open = [this, &job, &stages](VeldranPopupWindow &popup) {
         // The job finishes in a local loop while the prompt is open, as when the user
         // presses Cancel on the progress popup; deferred deletions run there too.
-        stages.push_back(window().services_area().direct_operation()->key + " " +
-                         window().services_area().direct_operation()->stage);
+        stages.push_back(window().services_part().services_area().direct_operation()->key + " " +
+                         window().services_part().services_area().direct_operation()->stage);
         job->cancel();
-        stages.push_back(window().services_area().direct_operation()->key + " " +
-                         window().services_area().direct_operation()->stage);
+        stages.push_back(window().services_part().services_area().direct_operation()->key + " " +
+                         window().services_part().services_area().direct_operation()->stage);
         QTest::qWait(50);
         PromptScript::click("Import Anyway")(popup);
     };
@@ -536,7 +539,7 @@ void TestImportJobs::cancel_in_each_stage()
     QCOMPARE(outcome_lines(finished_outcomes_), expected);
     QCOMPARE(list_texts(window().listview_files_conc), corpus);
     QCOMPARE(toasts_.filter(CANCELLED), QStringList{QStringLiteral("6000 ") + CANCELLED});
-    const veldran::ordered_json &record = window().services_area().performance_history().back();
+    const veldran::ordered_json &record = window().services_part().services_area().performance_history().back();
     QVERIFY(!record["success"].get<bool>());
     QCOMPARE(record["result_count"].get<double>(), double(corpus.size()));
     QVERIFY(job.isNull());
@@ -544,8 +547,8 @@ void TestImportJobs::cancel_in_each_stage()
     if (stage == QLatin1String("prompt")) {
         QCOMPARE(stages, (std::vector<QString>{"import processing", "import cancelling"}));
     }
-    QVERIFY(!window().services_area().direct_operation());
-    QCOMPARE(window().services_area().last_diagnostic_action(), QStringLiteral("import"));
+    QVERIFY(!window().services_part().services_area().direct_operation());
+    QCOMPARE(window().services_part().services_area().last_diagnostic_action(), QStringLiteral("import"));
 }
 
 void TestImportJobs::shutdown_is_silent_and_waits()
@@ -721,7 +724,7 @@ void TestImportJobs::pasted_import_times_the_footer()
     qobject_cast<FileImportJob *>(window().import_part().import_area().file_import_job().data())->cancel();
     QTRY_VERIFY_WITH_TIMEOUT(window().import_part().import_area().file_import_job().isNull(), 20000);
     QCOMPARE(label->text(), before);
-    QVERIFY(!window().services_area().import_timing_active());
+    QVERIFY(!window().services_part().services_area().import_timing_active());
 
     // Clearing forgets the timings.
     window().import_part().import_area().record_paste_time(-1.0);

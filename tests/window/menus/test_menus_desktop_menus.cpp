@@ -9,7 +9,9 @@
 #include "window/core/shared_controls.h"
 #include "window/core/shell_shared.h"
 #include "window/housekeeping/housekeeping_area.h"
+#include "window/housekeeping/housekeeping_part.h"
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_part.h"
 #include "window/services/services_part.h"
 
 #include "models/concordance_table_model.h"
@@ -229,22 +231,22 @@ QAction *TestMenusDesktopMenus::action_named(const QString &name) const
         {"actionAbout_Veldran", w.actionAbout_Veldran},
         {"actionMinimize", w.actionMinimize},
         {"actionMaximize", w.actionMaximize},
-        {"action_native_appearance", w.menus_area().widgets().action_native_appearance},
+        {"action_native_appearance", w.menus_part().menus_area().widgets().action_native_appearance},
         {"action_check_for_updates", w.controls().action_check_for_updates},
         {"action_automatic_update_checks", w.controls().action_automatic_update_checks},
         {"action_update_available", w.controls().action_update_available},
         {"action_user_guide", w.controls().action_user_guide},
         {"action_keyboard_shortcuts", w.controls().action_keyboard_shortcuts},
         {"action_report_problem", w.controls().action_report_problem},
-        {"action_center_window", w.menus_area().widgets().action_center_window},
-        {"action_show_main_window", w.menus_area().widgets().action_show_main_window},
-        {"action_full_screen", w.menus_area().widgets().action_full_screen},
-        {"action_edit_undo", w.menus_area().widgets().action_edit_undo},
-        {"action_edit_redo", w.menus_area().widgets().action_edit_redo},
-        {"action_edit_cut", w.menus_area().widgets().action_edit_cut},
-        {"action_edit_copy", w.menus_area().widgets().action_edit_copy},
-        {"action_edit_paste", w.menus_area().widgets().action_edit_paste},
-        {"action_edit_select_all", w.menus_area().widgets().action_edit_select_all},
+        {"action_center_window", w.menus_part().menus_area().widgets().action_center_window},
+        {"action_show_main_window", w.menus_part().menus_area().widgets().action_show_main_window},
+        {"action_full_screen", w.menus_part().menus_area().widgets().action_full_screen},
+        {"action_edit_undo", w.menus_part().menus_area().widgets().action_edit_undo},
+        {"action_edit_redo", w.menus_part().menus_area().widgets().action_edit_redo},
+        {"action_edit_cut", w.menus_part().menus_area().widgets().action_edit_cut},
+        {"action_edit_copy", w.menus_part().menus_area().widgets().action_edit_copy},
+        {"action_edit_paste", w.menus_part().menus_area().widgets().action_edit_paste},
+        {"action_edit_select_all", w.menus_part().menus_area().widgets().action_edit_select_all},
     };
     return actions.value(name);
 }
@@ -308,9 +310,9 @@ void TestMenusDesktopMenus::action_table()
     }
     QCOMPARE(window_->actionAbout_Veldran->text(), QStringLiteral("About VELDRAN"));
     QCOMPARE(window_->actionAbout_Veldran->menuRole(), QAction::AboutRole);
-    QVERIFY(window_->menus_area().widgets().action_full_screen->icon().isNull());
-    QVERIFY(!window_->menus_area().widgets().action_full_screen->isIconVisibleInMenu());
-    QVERIFY(window_->menus_area().widgets().action_preview_windows_menu.isNull());
+    QVERIFY(window_->menus_part().menus_area().widgets().action_full_screen->icon().isNull());
+    QVERIFY(!window_->menus_part().menus_area().widgets().action_full_screen->isIconVisibleInMenu());
+    QVERIFY(window_->menus_part().menus_area().widgets().action_preview_windows_menu.isNull());
 }
 
 void TestMenusDesktopMenus::automatic_check_option_data()
@@ -350,11 +352,11 @@ void TestMenusDesktopMenus::automatic_check_option()
     QVERIFY(after_file.open(QIODevice::ReadOnly));
     QCOMPARE(after_file.readAll(), before);
     // No menu holds the option: the Settings prompt drives it.
-    for (QMenu *menu : window_->menus_area().widgets().native_menubar->findChildren<QMenu *>()) {
+    for (QMenu *menu : window_->menus_part().menus_area().widgets().native_menubar->findChildren<QMenu *>()) {
         QVERIFY(!menu->actions().contains(window_->controls().action_automatic_update_checks));
     }
-    QVERIFY(!window_->housekeeping_area().update_poll_timer()->isActive());
-    QCOMPARE(window_->housekeeping_area().update_poll_timer()->interval(), 40);
+    QVERIFY(!window_->housekeeping_part().housekeeping_area().update_poll_timer()->isActive());
+    QCOMPARE(window_->housekeeping_part().housekeeping_area().update_poll_timer()->interval(), 40);
 
     // The user's toggle is what stores it.
     window_->controls().action_automatic_update_checks->toggle();
@@ -367,18 +369,18 @@ void TestMenusDesktopMenus::maximize_toggles_and_nothing_else()
     // The wiring's own maximise is gone: a second choice restores.
     w.actionMaximize->trigger();
     QTRY_VERIFY(w.isMaximized());
-    w.menus_area().refresh_window_menu_actions();
+    w.menus_part().menus_area().refresh_window_menu_actions();
     QCOMPARE(w.actionMaximize->text(), QStringLiteral("Restore"));
     w.actionMaximize->trigger();
     QTRY_VERIFY(!w.isMaximized());
-    w.menus_area().refresh_window_menu_actions();
+    w.menus_part().menus_area().refresh_window_menu_actions();
     QCOMPARE(w.actionMaximize->text(), QStringLiteral("Maximize"));
 }
 
 void TestMenusDesktopMenus::menu_bar_holds_six_menus()
 {
     Main &w = *window_;
-    QMenuBar *bar = w.menus_area().widgets().native_menubar;
+    QMenuBar *bar = w.menus_part().menus_area().widgets().native_menubar;
     QVERIFY(bar != nullptr);
     QCOMPARE(bar->parent(), window_.get());
     QVERIFY(bar->isHidden());
@@ -391,27 +393,28 @@ void TestMenusDesktopMenus::menu_bar_holds_six_menus()
     QCOMPARE(titles, (QStringList{"VELDRAN", "File", "Edit", "View", "Window", "Help"}));
     QCOMPARE(w.menuFile->parent(), bar);
     QCOMPARE(w.menuWindow->parent(), bar);
-    QVERIFY(w.menus_area().widgets().menuVeldranDevelopment.isNull());
-    QVERIFY(!w.menus_area().widgets().development_veldran_actions.has_value());
+    QVERIFY(w.menus_part().menus_area().widgets().menuVeldranDevelopment.isNull());
+    QVERIFY(!w.menus_part().menus_area().widgets().development_veldran_actions.has_value());
 
     const QString ellipsis = QStringLiteral("\u2026");
-    QCOMPARE(entries_of(w.menus_area().widgets().menuVeldran),
+    QCOMPARE(entries_of(w.menus_part().menus_area().widgets().menuVeldran),
              (QStringList{"About VELDRAN", "!Update available", "!Check for Updates" + ellipsis, "-",
                           "Settings" + ellipsis, "-", "Quit VELDRAN"}));
     QCOMPARE(entries_of(w.menuFile), (QStringList{"New Project", "Open Project" + ellipsis, "Open Recent",
                                                   "Add Text Files" + ellipsis, "-", "Save", "Save As" + ellipsis}));
-    QCOMPARE(w.menuFile->actions().at(2)->menu(), w.menus_area().widgets().menuRecentProjects.data());
-    QCOMPARE(entries_of(w.menus_area().widgets().menuEdit).replaceInStrings(QStringLiteral("!"), QString()),
-             (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "-", "Select All"}));
-    QCOMPARE(entries_of(w.menus_area().widgets().menuView),
+    QCOMPARE(w.menuFile->actions().at(2)->menu(), w.menus_part().menus_area().widgets().menuRecentProjects.data());
+    QCOMPARE(
+        entries_of(w.menus_part().menus_area().widgets().menuEdit).replaceInStrings(QStringLiteral("!"), QString()),
+        (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "-", "Select All"}));
+    QCOMPARE(entries_of(w.menus_part().menus_area().widgets().menuView),
              (QStringList{"Dududividur", "Word List", "Sequences", "Statistics", "Transcript", "Import", "Clipboard",
                           "-", "Enter Full Screen"}));
     QCOMPARE(entries_of(w.menuWindow), (QStringList{"Minimize", "Center Window", "-", "Show Main Window"}));
-    QCOMPARE(entries_of(w.menus_area().widgets().menuHelp),
+    QCOMPARE(entries_of(w.menus_part().menus_area().widgets().menuHelp),
              (QStringList{"VELDRAN User Guide", "Keyboard Shortcuts", "-", "Report a Problem"}));
 
     // Open Recent keeps its ten slots whatever the history holds.
-    QStringList recent = entries_of(w.menus_area().widgets().menuRecentProjects);
+    QStringList recent = entries_of(w.menus_part().menus_area().widgets().menuRecentProjects);
     QCOMPARE(recent.size(), 12);
     QCOMPARE(recent.first(), QStringLiteral("!No Recent Projects"));
     QCOMPARE(recent.mid(10), (QStringList{"-", "!Clear Recent Projects"}));
@@ -424,7 +427,7 @@ void TestMenusDesktopMenus::menu_bar_holds_six_menus()
 void TestMenusDesktopMenus::strip_shares_the_menus_actions()
 {
     Main &w = *window_;
-    auto *strip = qobject_cast<VeldranWindowsMenuBar *>(w.menus_area().widgets().windows_menu_bar.data());
+    auto *strip = qobject_cast<VeldranWindowsMenuBar *>(w.menus_part().menus_area().widgets().windows_menu_bar.data());
     QVERIFY(strip != nullptr);
     QVERIFY(strip->isVisible());
     VeldranWindowChrome *chrome = w.veldran_window_chrome();
@@ -432,14 +435,17 @@ void TestMenusDesktopMenus::strip_shares_the_menus_actions()
     QCOMPARE(chrome->height(), VeldranTitleBar::HEIGHT + VeldranWindowsMenuBar::HEIGHT);
     QCOMPARE(strip->menu_titles(), (QStringList{"VELDRAN", "File", "Edit", "View", "Window", "Help"}));
 
-    const QList<QMenu *> sources = {
-        w.menus_area().widgets().menuVeldran, w.menuFile,   w.menus_area().widgets().menuEdit,
-        w.menus_area().widgets().menuView,    w.menuWindow, w.menus_area().widgets().menuHelp};
+    const QList<QMenu *> sources = {w.menus_part().menus_area().widgets().menuVeldran,
+                                    w.menuFile,
+                                    w.menus_part().menus_area().widgets().menuEdit,
+                                    w.menus_part().menus_area().widgets().menuView,
+                                    w.menuWindow,
+                                    w.menus_part().menus_area().widgets().menuHelp};
     const QStringList names = {"windowsMenuVeldran", "windowsMenuFile",   "windowsMenuEdit",
                                "windowsMenuView",    "windowsMenuWindow", "windowsMenuHelp"};
-    QCOMPARE(w.menus_area().widgets().windows_desktop_menus.size(), 6);
+    QCOMPARE(w.menus_part().menus_area().widgets().windows_desktop_menus.size(), 6);
     for (int index = 0; index < 6; ++index) {
-        QMenu *menu = w.menus_area().widgets().windows_desktop_menus.at(index);
+        QMenu *menu = w.menus_part().menus_area().widgets().windows_desktop_menus.at(index);
         QCOMPARE(menu->objectName(), names.at(index));
         QCOMPARE(menu->parent(), chrome);
         QList<QAction *> expected = sources.at(index)->actions();
@@ -458,7 +464,7 @@ void TestMenusDesktopMenus::strip_shares_the_menus_actions()
             }
         }
     }
-    QCOMPARE(entries_of(w.menus_area().widgets().windows_menuWindow),
+    QCOMPARE(entries_of(w.menus_part().menus_area().widgets().windows_menuWindow),
              (QStringList{"Minimize", "Maximize", "Center Window", "-", "Show Main Window"}));
     QVERIFY(!w.menuWindow->actions().contains(w.actionMaximize));
 }
@@ -467,14 +473,14 @@ void TestMenusDesktopMenus::strip_built_hidden_or_not_at_all()
 {
     Main &w = *window_;
     w.configure_windows_menu_strip({false, true});
-    QVERIFY(!w.menus_area().widgets().windows_menu_bar.isNull());
-    QVERIFY(w.menus_area().widgets().windows_menu_bar->isHidden());
+    QVERIFY(!w.menus_part().menus_area().widgets().windows_menu_bar.isNull());
+    QVERIFY(w.menus_part().menus_area().widgets().windows_menu_bar->isHidden());
     QCOMPARE(w.veldran_window_chrome()->height(), VeldranTitleBar::HEIGHT);
     QCOMPARE(w.actionMaximize->text(), QStringLiteral("Maximize"));
 
     w.configure_windows_menu_strip({true, false});
-    QVERIFY(w.menus_area().widgets().windows_menu_bar.isNull());
-    QVERIFY(w.menus_area().widgets().windows_desktop_menus.isEmpty());
+    QVERIFY(w.menus_part().menus_area().widgets().windows_menu_bar.isNull());
+    QVERIFY(w.menus_part().menus_area().widgets().windows_desktop_menus.isEmpty());
 }
 
 void TestMenusDesktopMenus::preview_switch()
@@ -482,17 +488,17 @@ void TestMenusDesktopMenus::preview_switch()
     Main &w = *window_;
     VeldranWindowChrome *chrome = w.veldran_window_chrome();
     // Without a preview action nothing is stored or changed.
-    w.menus_area().set_windows_menu_preview_enabled(false);
+    w.menus_part().menus_area().set_windows_menu_preview_enabled(false);
     QVERIFY(!Main::window_preferences()->contains(Main::WINDOWS_MENU_PREVIEW_KEY));
-    QVERIFY(w.menus_area().widgets().windows_menu_bar->isVisible());
+    QVERIFY(w.menus_part().menus_area().widgets().windows_menu_bar->isVisible());
 
-    w.menus_area().widgets().action_preview_windows_menu = new QAction(QStringLiteral("Preview"), &w);
-    w.menus_area().set_windows_menu_preview_enabled(false);
+    w.menus_part().menus_area().widgets().action_preview_windows_menu = new QAction(QStringLiteral("Preview"), &w);
+    w.menus_part().menus_area().set_windows_menu_preview_enabled(false);
     QCOMPARE(Main::window_preferences()->value(Main::WINDOWS_MENU_PREVIEW_KEY).toString(), QStringLiteral("false"));
-    QVERIFY(w.menus_area().widgets().windows_menu_bar->isHidden());
+    QVERIFY(w.menus_part().menus_area().widgets().windows_menu_bar->isHidden());
     QCOMPARE(chrome->height(), VeldranTitleBar::HEIGHT);
-    w.menus_area().set_windows_menu_preview_enabled(true);
-    QVERIFY(w.menus_area().widgets().windows_menu_bar->isVisible());
+    w.menus_part().menus_area().set_windows_menu_preview_enabled(true);
+    QVERIFY(w.menus_part().menus_area().widgets().windows_menu_bar->isVisible());
     QCOMPARE(chrome->height(), VeldranTitleBar::HEIGHT + VeldranWindowsMenuBar::HEIGHT);
 }
 
@@ -501,27 +507,28 @@ void TestMenusDesktopMenus::view_entries_follow_the_workspace()
     Main &w = *window_;
     const auto checked = [&w] {
         QList<int> positions;
-        for (int position = 0; position < w.menus_area().widgets().workspace_view_actions.size(); ++position) {
-            if (w.menus_area().widgets().workspace_view_actions.at(position)->isChecked()) {
+        for (int position = 0; position < w.menus_part().menus_area().widgets().workspace_view_actions.size();
+             ++position) {
+            if (w.menus_part().menus_area().widgets().workspace_view_actions.at(position)->isChecked()) {
                 positions << position;
             }
         }
         return positions;
     };
-    QCOMPARE(w.menus_area().widgets().workspace_view_actions.size(), 7);
+    QCOMPARE(w.menus_part().menus_area().widgets().workspace_view_actions.size(), 7);
     for (int position = 0; position < 7; ++position) {
-        QCOMPARE(w.menus_area().widgets().workspace_view_actions.at(position)->data(), QVariant(position));
+        QCOMPARE(w.menus_part().menus_area().widgets().workspace_view_actions.at(position)->data(), QVariant(position));
     }
     QCOMPARE(checked(), QList<int>{0});
     // A rail button moves the check without the menu being opened.
     w.controls().calm_navigation_rail->workspace_buttons.at(3)->click();
     QCOMPARE(checked(), QList<int>{3});
     // Choosing an entry opens its workspace, whichever was checked.
-    w.menus_area().widgets().workspace_view_actions.at(4)->trigger();
+    w.menus_part().menus_area().widgets().workspace_view_actions.at(4)->trigger();
     QCOMPARE(w.shell_shared().current_workspace_key(), QStringLiteral("file"));
     QCOMPARE(checked(), QList<int>{4});
     // The refresh sets marks only: it opens nothing.
-    w.menus_area().widgets().workspace_view_actions.at(1)->setChecked(true);
+    w.menus_part().menus_area().widgets().workspace_view_actions.at(1)->setChecked(true);
     w.menus_shared().refresh_workspace_view_actions();
     QCOMPARE(checked(), QList<int>{4});
     QCOMPARE(w.shell_shared().current_workspace_key(), QStringLiteral("file"));
@@ -557,13 +564,13 @@ void TestMenusDesktopMenus::menu_hooks_run_in_order()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QMenu *opened = nullptr;
-    for (QMenu *candidate : w.menus_area().widgets().windows_desktop_menus) {
+    for (QMenu *candidate : w.menus_part().menus_area().widgets().windows_desktop_menus) {
         if (candidate->objectName() == menu) {
             opened = candidate;
         }
     }
-    for (QMenu *candidate : {w.menus_area().widgets().menuView.data(), static_cast<QMenu *>(w.menuWindow),
-                             w.menus_area().widgets().menuEdit.data()}) {
+    for (QMenu *candidate : {w.menus_part().menus_area().widgets().menuView.data(), static_cast<QMenu *>(w.menuWindow),
+                             w.menus_part().menus_area().widgets().menuEdit.data()}) {
         if (candidate->title() == menu) {
             opened = candidate;
         }
@@ -577,21 +584,21 @@ void TestMenusDesktopMenus::menu_hooks_run_in_order()
     }
     QCoreApplication::processEvents();
     QStringList log;
-    w.menus_area().widgets().action_full_screen->setText(QStringLiteral("stale"));
-    w.menus_area().widgets().workspace_view_actions.last()->setChecked(true);
-    w.menus_area().widgets().action_edit_undo->setEnabled(true);
-    QObject::connect(w.menus_area().widgets().action_full_screen, &QAction::changed, &w, [&log] {
+    w.menus_part().menus_area().widgets().action_full_screen->setText(QStringLiteral("stale"));
+    w.menus_part().menus_area().widgets().workspace_view_actions.last()->setChecked(true);
+    w.menus_part().menus_area().widgets().action_edit_undo->setEnabled(true);
+    QObject::connect(w.menus_part().menus_area().widgets().action_full_screen, &QAction::changed, &w, [&log] {
         if (log.isEmpty() || log.last() != QLatin1String("window")) {
             log << QStringLiteral("window");
         }
     });
-    QObject::connect(w.menus_area().widgets().workspace_view_actions.first(), &QAction::toggled, &w,
+    QObject::connect(w.menus_part().menus_area().widgets().workspace_view_actions.first(), &QAction::toggled, &w,
                      [&log](bool checked) {
                          if (checked) {
                              log << QStringLiteral("workspace");
                          }
                      });
-    QObject::connect(w.menus_area().widgets().action_edit_undo, &QAction::changed, &w,
+    QObject::connect(w.menus_part().menus_area().widgets().action_edit_undo, &QAction::changed, &w,
                      [&log] { log << QStringLiteral("edit"); });
     w.log = &log;
 
@@ -669,10 +676,12 @@ void TestMenusDesktopMenus::edit_commands_follow_the_focus()
         QTRY_VERIFY(QApplication::focusWidget() == nullptr);
     }
 
-    const QList<QAction *> actions = {
-        w.menus_area().widgets().action_edit_undo,  w.menus_area().widgets().action_edit_redo,
-        w.menus_area().widgets().action_edit_cut,   w.menus_area().widgets().action_edit_copy,
-        w.menus_area().widgets().action_edit_paste, w.menus_area().widgets().action_edit_select_all};
+    const QList<QAction *> actions = {w.menus_part().menus_area().widgets().action_edit_undo,
+                                      w.menus_part().menus_area().widgets().action_edit_redo,
+                                      w.menus_part().menus_area().widgets().action_edit_cut,
+                                      w.menus_part().menus_area().widgets().action_edit_copy,
+                                      w.menus_part().menus_area().widgets().action_edit_paste,
+                                      w.menus_part().menus_area().widgets().action_edit_select_all};
     const auto states = [&actions] {
         QString flags;
         for (QAction *action : actions) {
@@ -682,10 +691,10 @@ void TestMenusDesktopMenus::edit_commands_follow_the_focus()
     };
     // The focus change alone set them; opening the Edit menu computes the same.
     QCOMPARE(states(), enabled);
-    emit w.menus_area().widgets().windows_menuEdit->aboutToShow();
+    emit w.menus_part().menus_area().widgets().windows_menuEdit->aboutToShow();
     QCOMPARE(states(), enabled);
 
-    w.menus_area().widgets().action_edit_select_all->trigger();
+    w.menus_part().menus_area().widgets().action_edit_select_all->trigger();
     if (focus == QLatin1String("query")) {
         QCOMPARE(w.lineEdit->selectedText(), QStringLiteral("alpha beta"));
         QCOMPARE(results->checked_count(), 0);
@@ -710,14 +719,14 @@ void TestMenusDesktopMenus::select_all_on_results_after_edit_menu_over_a_button(
     button->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), button);
     // The Edit menu opened while the button had focus: nothing there to select.
-    w.menus_area().widgets().windows_menuEdit->popup(w.mapToGlobal(QPoint(20, 40)));
-    QTRY_VERIFY(w.menus_area().widgets().windows_menuEdit->isVisible());
-    QVERIFY(!w.menus_area().widgets().action_edit_select_all->isEnabled());
-    w.menus_area().widgets().windows_menuEdit->hide();
+    w.menus_part().menus_area().widgets().windows_menuEdit->popup(w.mapToGlobal(QPoint(20, 40)));
+    QTRY_VERIFY(w.menus_part().menus_area().widgets().windows_menuEdit->isVisible());
+    QVERIFY(!w.menus_part().menus_area().widgets().action_edit_select_all->isEnabled());
+    w.menus_part().menus_area().widgets().windows_menuEdit->hide();
 
     w.table_results_concordance->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), w.table_results_concordance);
-    QVERIFY(w.menus_area().widgets().action_edit_select_all->isEnabled());
+    QVERIFY(w.menus_part().menus_area().widgets().action_edit_select_all->isEnabled());
     QTest::keySequence(w.table_results_concordance, QKeySequence(QKeySequence::SelectAll));
     QCOMPARE(results->checked_count(), 10);
     QVERIFY(!w.table_results_concordance->selectionModel()->hasSelection());
@@ -761,15 +770,15 @@ void TestMenusDesktopMenus::keys_work_from_every_workspace()
         QTRY_VERIFY(!w.isMinimized());
     }
 
-    QSignalSpy full_screen(w.menus_area().widgets().action_full_screen, &QAction::triggered);
+    QSignalSpy full_screen(w.menus_part().menus_area().widgets().action_full_screen, &QAction::triggered);
     QTest::keySequence(&w, QKeySequence(QStringLiteral("F11")));
     QCOMPARE(full_screen.count(), 1);
     QVERIFY(w.veldran_title_bar()->full_screen_transition_pending());
     QTRY_VERIFY(w.isFullScreen());
     QTRY_VERIFY_WITH_TIMEOUT(!w.veldran_title_bar()->full_screen_transition_pending(), 3000);
-    w.menus_area().refresh_window_menu_actions();
-    QCOMPARE(w.menus_area().widgets().action_full_screen->text(), QStringLiteral("Exit Full Screen"));
-    QVERIFY(!w.menus_area().widgets().action_center_window->isEnabled());
+    w.menus_part().menus_area().refresh_window_menu_actions();
+    QCOMPARE(w.menus_part().menus_area().widgets().action_full_screen->text(), QStringLiteral("Exit Full Screen"));
+    QVERIFY(!w.menus_part().menus_area().widgets().action_center_window->isEnabled());
     QVERIFY(!w.actionMaximize->isEnabled());
     QTest::keySequence(&w, QKeySequence(QStringLiteral("F11")));
     QTRY_VERIFY(!w.isFullScreen());
@@ -807,7 +816,7 @@ void TestMenusDesktopMenus::window_commands_refresh_their_entries()
     QTRY_VERIFY(w.isMaximized());
     w.showMinimized();
     QTRY_VERIFY(w.isMinimized());
-    w.menus_area().widgets().action_show_main_window->trigger();
+    w.menus_part().menus_area().widgets().action_show_main_window->trigger();
     QTRY_VERIFY(!w.isMinimized());
     QVERIFY(w.isMaximized());
 
@@ -816,15 +825,15 @@ void TestMenusDesktopMenus::window_commands_refresh_their_entries()
     QTRY_VERIFY(!w.isMaximized());
     w.configure_windows_menu_strip({true, false});
     w.actionMaximize->setText(QStringLiteral("kept"));
-    w.menus_area().refresh_window_menu_actions();
+    w.menus_part().menus_area().refresh_window_menu_actions();
     QCOMPARE(w.actionMaximize->text(), QStringLiteral("kept"));
-    QCOMPARE(w.menus_area().widgets().action_full_screen->text(), QStringLiteral("Enter Full Screen"));
-    QVERIFY(w.menus_area().widgets().action_center_window->isEnabled());
+    QCOMPARE(w.menus_part().menus_area().widgets().action_full_screen->text(), QStringLiteral("Enter Full Screen"));
+    QVERIFY(w.menus_part().menus_area().widgets().action_center_window->isEnabled());
 
     // A full-screen entry given an icon loses it again.
-    w.menus_area().widgets().action_full_screen->setIcon(w.windowIcon());
+    w.menus_part().menus_area().widgets().action_full_screen->setIcon(w.windowIcon());
     QVERIFY(w.remove_native_full_screen_menu_icon());
-    QVERIFY(w.menus_area().widgets().action_full_screen->icon().isNull());
+    QVERIFY(w.menus_part().menus_area().widgets().action_full_screen->icon().isNull());
     QVERIFY(!w.remove_native_full_screen_menu_icon());
 }
 
@@ -832,12 +841,12 @@ void TestMenusDesktopMenus::development_menu_mirrors_its_sources()
 {
     Main &w = *window_;
     QMenu menu;
-    w.menus_area().populate_development_veldran_menu(&menu);
+    w.menus_part().menus_area().populate_development_veldran_menu(&menu);
     QCOMPARE(entries_of(&menu), (QStringList{"About VELDRAN", "!Update available", "!Check for Updates\u2026", "-",
                                              "Settings\u2026", "-", "Quit VELDRAN"}));
-    QVERIFY(w.menus_area().widgets().development_veldran_actions.has_value());
-    QCOMPARE(w.menus_area().widgets().development_veldran_actions->size(), 7);
-    QAction *update = w.menus_area().widgets().development_veldran_actions->at(1);
+    QVERIFY(w.menus_part().menus_area().widgets().development_veldran_actions.has_value());
+    QCOMPARE(w.menus_part().menus_area().widgets().development_veldran_actions->size(), 7);
+    QAction *update = w.menus_part().menus_area().widgets().development_veldran_actions->at(1);
     QCOMPARE(update->menuRole(), QAction::NoRole);
     QVERIFY(!update->isVisible());
     w.controls().action_update_available->setText(QStringLiteral("Update available \u00b7 9.0"));
@@ -850,10 +859,10 @@ void TestMenusDesktopMenus::development_menu_mirrors_its_sources()
     QMenu with_preview;
     auto *preview = new QAction(QStringLiteral("Preview Windows Menu"), &w);
     preview->setCheckable(true);
-    w.menus_area().widgets().action_preview_windows_menu = preview;
-    w.menus_area().populate_development_veldran_menu(&with_preview);
+    w.menus_part().menus_area().widgets().action_preview_windows_menu = preview;
+    w.menus_part().menus_area().populate_development_veldran_menu(&with_preview);
     QCOMPARE(entries_of(&with_preview).size(), 9);
-    QAction *preview_proxy = w.menus_area().widgets().development_veldran_actions->at(6);
+    QAction *preview_proxy = w.menus_part().menus_area().widgets().development_veldran_actions->at(6);
     QVERIFY(preview_proxy->isCheckable());
     preview_proxy->trigger();
     QVERIFY(preview->isChecked());
@@ -864,17 +873,17 @@ void TestMenusDesktopMenus::shortcut_sections_list_the_commands()
 {
     Main &w = *window_;
     QStringList titles;
-    for (const auto &section : w.menus_area().shortcut_command_sections()) {
+    for (const auto &section : w.menus_part().menus_area().shortcut_command_sections()) {
         titles << section.title;
     }
     QCOMPARE(titles, (QStringList{"Project", "Edit", "Corpus", "Window", "Transcript"}));
-    QCOMPARE(w.menus_area().shortcut_command_sections().at(0).commands.size(), 4);
-    QCOMPARE(w.menus_area().shortcut_command_sections().at(1).commands.at(5).data(),
-             w.menus_area().widgets().action_edit_select_all.data());
-    QCOMPARE(w.menus_area().shortcut_command_sections().at(2).commands.at(0).data(), w.actionMerge);
-    QCOMPARE(w.menus_area().shortcut_command_sections().at(3).commands.at(1).data(),
-             w.menus_area().widgets().action_full_screen.data());
-    QCOMPARE(w.menus_area().shortcut_command_sections().at(4).commands.size(), 3);
+    QCOMPARE(w.menus_part().menus_area().shortcut_command_sections().at(0).commands.size(), 4);
+    QCOMPARE(w.menus_part().menus_area().shortcut_command_sections().at(1).commands.at(5).data(),
+             w.menus_part().menus_area().widgets().action_edit_select_all.data());
+    QCOMPARE(w.menus_part().menus_area().shortcut_command_sections().at(2).commands.at(0).data(), w.actionMerge);
+    QCOMPARE(w.menus_part().menus_area().shortcut_command_sections().at(3).commands.at(1).data(),
+             w.menus_part().menus_area().widgets().action_full_screen.data());
+    QCOMPARE(w.menus_part().menus_area().shortcut_command_sections().at(4).commands.size(), 3);
 }
 
 QTEST_MAIN(TestMenusDesktopMenus)

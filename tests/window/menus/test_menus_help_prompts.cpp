@@ -190,7 +190,7 @@ void TestMenusHelpPrompts::shortcuts_card_lists_the_live_commands()
 {
     Main &w = *window_;
     QVERIFY(w.controls().action_keyboard_shortcuts != nullptr);
-    const MenusArea::ShortcutSections sections = w.menus_area().keyboard_shortcut_sections();
+    const MenusArea::ShortcutSections sections = w.menus_part().menus_area().keyboard_shortcut_sections();
     QVERIFY(!sections.isEmpty());
     script_.expect(QStringLiteral("VeldranKeyboardShortcutsPrompt"), QStringLiteral("Keyboard Shortcuts"),
                    [&sections](VeldranPopupWindow &popup) {
@@ -238,20 +238,20 @@ void TestMenusHelpPrompts::shortcut_rows()
     QFETCH(QString, window_rows);
     Main &w = *window_;
     QAction full_screen(QStringLiteral("Exit Full Screen"));
-    w.menus_area().widgets().action_full_screen = &full_screen;
+    w.menus_part().menus_area().widgets().action_full_screen = &full_screen;
     full_screen.setShortcut(QKeySequence(QStringLiteral("F11")));
     w.actionMinimize->setShortcut(QKeySequence(QStringLiteral("Ctrl+M")));
-    w.menus_area().configure_shortcut_command_sections();
+    w.menus_part().menus_area().configure_shortcut_command_sections();
     if (change.isEmpty()) {
         full_screen.setShortcut(QKeySequence());
     } else if (change == QLatin1String("clear minimize")) {
         w.actionMinimize->setShortcut(QKeySequence());
     } else if (change == QLatin1String("clear both")) {
         w.actionMinimize->setShortcut(QKeySequence());
-        w.menus_area().widgets().action_full_screen = nullptr;
-        w.menus_area().configure_shortcut_command_sections();
+        w.menus_part().menus_area().widgets().action_full_screen = nullptr;
+        w.menus_part().menus_area().configure_shortcut_command_sections();
     }
-    const QString text = describe(w.menus_area().keyboard_shortcut_sections());
+    const QString text = describe(w.menus_part().menus_area().keyboard_shortcut_sections());
     const QString window_section = QStringLiteral("Window: ") + window_rows;
     if (window_rows == QLatin1String("-")) {
         QVERIFY2(!text.contains(QStringLiteral("Window:")), qPrintable(text));
@@ -273,42 +273,43 @@ void TestMenusHelpPrompts::shortcut_rows()
     w.actionOpen_File->setShortcut(QKeySequence(QKeySequence::Open));
     w.actionSave->setShortcut(QKeySequence(QKeySequence::Save));
     w.actionSaveAs->setText(QStringLiteral("Save As\u2026"));
-    QVERIFY2(describe(w.menus_area().keyboard_shortcut_sections())
+    QVERIFY2(describe(w.menus_part().menus_area().keyboard_shortcut_sections())
                  .startsWith(QStringLiteral("Project: ") + project.join(", ")),
-             qPrintable(describe(w.menus_area().keyboard_shortcut_sections())));
-    w.menus_area().widgets().action_full_screen = nullptr;
+             qPrintable(describe(w.menus_part().menus_area().keyboard_shortcut_sections())));
+    w.menus_part().menus_area().widgets().action_full_screen = nullptr;
 }
 
 void TestMenusHelpPrompts::command_labels_and_keys()
 {
     Main &w = *window_;
-    QCOMPARE(w.menus_area().shortcut_for_command(nullptr), QKeySequence());
-    QCOMPARE(w.menus_area().label_for_command(nullptr), QString());
+    QCOMPARE(w.menus_part().menus_area().shortcut_for_command(nullptr), QKeySequence());
+    QCOMPARE(w.menus_part().menus_area().label_for_command(nullptr), QString());
     QObject plain;
-    QCOMPARE(w.menus_area().shortcut_for_command(&plain), QKeySequence());
-    QCOMPARE(w.menus_area().label_for_command(&plain), QString());
+    QCOMPARE(w.menus_part().menus_area().shortcut_for_command(&plain), QKeySequence());
+    QCOMPARE(w.menus_part().menus_area().label_for_command(&plain), QString());
     QVERIFY(w.controls().file_view_find_shortcut != nullptr);
-    QCOMPARE(w.menus_area().label_for_command(w.controls().file_view_find_shortcut),
+    QCOMPARE(w.menus_part().menus_area().label_for_command(w.controls().file_view_find_shortcut),
              QStringLiteral("Find in Transcription"));
-    QCOMPARE(w.menus_area().label_for_command(w.controls().file_view_find_next_shortcut), QStringLiteral("Find Next"));
-    QCOMPARE(w.menus_area().label_for_command(w.controls().file_view_find_previous_shortcut),
+    QCOMPARE(w.menus_part().menus_area().label_for_command(w.controls().file_view_find_next_shortcut),
+             QStringLiteral("Find Next"));
+    QCOMPARE(w.menus_part().menus_area().label_for_command(w.controls().file_view_find_previous_shortcut),
              QStringLiteral("Find Previous"));
-    QCOMPARE(w.menus_area().shortcut_for_command(w.controls().file_view_find_next_shortcut),
+    QCOMPARE(w.menus_part().menus_area().shortcut_for_command(w.controls().file_view_find_next_shortcut),
              QKeySequence(QKeySequence::FindNext));
 
     // A missing transcript shortcut is skipped; the other two stay.
     QShortcut *find = w.controls().file_view_find_shortcut;
     w.controls().file_view_find_shortcut = nullptr;
-    w.menus_area().configure_shortcut_command_sections();
+    w.menus_part().menus_area().configure_shortcut_command_sections();
     w.controls().file_view_find_shortcut = find;
-    const MenusArea::ShortcutSections sections = w.menus_area().keyboard_shortcut_sections();
+    const MenusArea::ShortcutSections sections = w.menus_part().menus_area().keyboard_shortcut_sections();
     QCOMPARE(sections.last().first, QStringLiteral("Transcript"));
     QCOMPARE(sections.last().second,
              (MenusArea::ShortcutRows{{QStringLiteral("Find Next"), native(QKeySequence::FindNext)},
                                       {QStringLiteral("Find Previous"), native(QKeySequence::FindPrevious)}}));
 
     // One empty line between sections, no line feed at the end.
-    const QString text = w.menus_area().keyboard_shortcut_text();
+    const QString text = w.menus_part().menus_area().keyboard_shortcut_text();
     QVERIFY(!text.endsWith(QLatin1Char('\n')));
     QVERIFY(text.contains(QStringLiteral("\n\nTRANSCRIPT\nFind Next\t") + native(QKeySequence::FindNext)));
     QVERIFY(!text.contains(QStringLiteral("\n\n\n")));

@@ -5,6 +5,7 @@
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_part.h"
 #include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
@@ -312,8 +313,8 @@ void TestMenusProblemReport::preview_text()
                                 {"steps", steps.toStdString()},
                                 {"reply_email", email.toStdString()},
                                 {"include_diagnostics", false}};
-    const ordered_json first = window_->menus_area().build_problem_report(draft);
-    const ordered_json second = window_->menus_area().build_problem_report(draft);
+    const ordered_json first = window_->menus_part().menus_area().build_problem_report(draft);
+    const ordered_json second = window_->menus_part().menus_area().build_problem_report(draft);
     QStringList keys;
     for (const auto &item : first.items()) {
         keys.append(QString::fromStdString(item.key()));
@@ -331,7 +332,7 @@ void TestMenusProblemReport::preview_text()
                 .hasMatch());
     QVERIFY(first.at("diagnostics").is_null());
     QCOMPARE(first.at("steps"), ordered_json(steps.toStdString()));
-    QCOMPARE(window_->menus_area().problem_report_preview_text(first), expected);
+    QCOMPARE(window_->menus_part().menus_area().problem_report_preview_text(first), expected);
 }
 
 void TestMenusProblemReport::category_labels()

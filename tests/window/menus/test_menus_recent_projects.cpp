@@ -8,6 +8,7 @@
 #include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_part.h"
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/settings/settings_part.h"
@@ -238,7 +239,7 @@ void TestMenusRecentProjects::slots_show_the_history()
         store->setValue(Main::RECENT_PROJECTS_KEY, history);
     }
     // Another change of the store shows when the submenu opens.
-    emit window_->menus_area().widgets().menuRecentProjects->aboutToShow();
+    emit window_->menus_part().menus_area().widgets().menuRecentProjects->aboutToShow();
     QStringList shown;
     for (int slot = 0; slot < window_->controls().recent_project_actions.size(); ++slot) {
         QAction *action = window_->controls().recent_project_actions.at(slot);
@@ -271,7 +272,7 @@ void TestMenusRecentProjects::missing_project_is_forgotten()
     QVERIFY(QDir(folder_.path()).mkpath(QStringLiteral("Folder.veldran")));
     script_->expect("VeldranNoticePrompt", "Recent Project Not Found", PromptScript::click("OK"))
         .expect("VeldranNoticePrompt", "Recent Project Not Found", PromptScript::click("OK"));
-    emit window_->menus_area().widgets().menuRecentProjects->aboutToShow();
+    emit window_->menus_part().menus_area().widgets().menuRecentProjects->aboutToShow();
     window_->controls().recent_project_actions.at(0)->trigger();
     QCOMPARE(script_->answered(), 1);
     QCOMPARE(window_->recent_projects(), (QStringList{other, folder_.path() + "/Folder.veldran"}));
@@ -298,7 +299,7 @@ void TestMenusRecentProjects::saved_projects_reopen_from_the_menu()
     QTRY_COMPARE_WITH_TIMEOUT(w.recent_projects(), (QStringList{second, first}), 20000);
     QTRY_VERIFY(!w.project_shared().project_dirty);
 
-    emit w.menus_area().widgets().menuRecentProjects->aboutToShow();
+    emit w.menus_part().menus_area().widgets().menuRecentProjects->aboutToShow();
     QCOMPARE(w.controls().recent_project_actions.at(0)->text(), QStringLiteral("Second.veldran"));
     QCOMPARE(w.controls().recent_project_actions.at(1)->text(), QStringLiteral("First.veldran"));
     w.controls().recent_project_actions.at(1)->trigger();

@@ -319,7 +319,7 @@ void TestProjectCommands::new_after_the_question()
     window._consume_recovery_future(true);
     const QString copy = window.project_part().recovery_path_for_current_project();
     QVERIFY(QFileInfo::exists(copy));
-    const QString session = window.project_area().session_id();
+    const QString session = window.project_part().project_area().session_id();
 
     script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Cancel"));
     window.actionNew->trigger();
@@ -336,7 +336,7 @@ void TestProjectCommands::new_after_the_question()
     QVERIFY(!window.project_shared().project_dirty);
     QVERIFY(window.windowTitle().startsWith("Untitled"));
     QVERIFY(!QFileInfo::exists(copy));
-    QVERIFY(window.project_area().session_id() != session);
+    QVERIFY(window.project_part().project_area().session_id() != session);
 }
 
 void TestProjectCommands::open_errors_keep_the_open_project_data()
@@ -482,8 +482,8 @@ void TestProjectCommands::shutdown_waits_for_a_running_save()
     QTimer::singleShot(100, [gate] { gate->release(); });
     window.project_part().shutdown_recovery();
     QCOMPARE(written->loadAcquire(), 1);
-    QVERIFY(!window.project_area().save_future().has_value());
-    QVERIFY(!window.project_area().has_save_thread());
+    QVERIFY(!window.project_part().project_area().save_future().has_value());
+    QVERIFY(!window.project_part().project_area().has_save_thread());
     QCOMPARE(*window.project_shared().veldran_file_name, path("A.veldran"));
     QVERIFY(!window.project_shared().project_dirty);
 }

@@ -159,7 +159,7 @@ private:
     }
     static bool settle(Main &window)
     {
-        return QTest::qWaitFor([&] { return !window.project_area().save_future().has_value(); }, 20000);
+        return QTest::qWaitFor([&] { return !window.project_part().project_area().save_future().has_value(); }, 20000);
     }
 };
 
@@ -422,17 +422,17 @@ void TestProjectSaveRestore::save_actions_keep_their_states()
 {
     Main window;
     window.actionSave_2->setEnabled(false);
-    window.project_area().set_manual_save_actions_enabled(false);
+    window.project_part().project_area().set_manual_save_actions_enabled(false);
     for (QAction *action : {window.actionSave, window.actionSaveAs, window.actionSave_2, window.actionSave_As}) {
         QVERIFY(!action->isEnabled());
     }
-    window.project_area().set_manual_save_actions_enabled(true);
+    window.project_part().project_area().set_manual_save_actions_enabled(true);
     QVERIFY(window.actionSave->isEnabled());
     QVERIFY(window.actionSaveAs->isEnabled());
     QVERIFY(!window.actionSave_2->isEnabled());
     QVERIFY(window.actionSave_As->isEnabled());
     // With nothing remembered, every action comes back.
-    window.project_area().set_manual_save_actions_enabled(true);
+    window.project_part().project_area().set_manual_save_actions_enabled(true);
     QVERIFY(window.actionSave_2->isEnabled());
 }
 
@@ -483,13 +483,13 @@ void TestProjectSaveRestore::save_outcomes()
     QVERIFY(settle(window));
     QVERIFY(window.actionSave->isEnabled());
     QCOMPARE(window.project_shared().project_dirty, dirty_after);
-    QCOMPARE(window.project_area().last_save_succeeded(), !task_fails);
+    QCOMPARE(window.project_part().project_area().last_save_succeeded(), !task_fails);
     QCOMPARE(*window.project_shared().veldran_file_name, task_fails ? path("Old.veldran") : path("New.veldran"));
     if (!toast.isEmpty()) {
         QVERIFY2(toasts_.last().startsWith(toast), qPrintable(toasts_.last()));
     }
     // Published once: a later poll finds nothing.
-    QVERIFY(!window.project_area().poll_manual_save());
+    QVERIFY(!window.project_part().project_area().poll_manual_save());
 }
 
 void TestProjectSaveRestore::a_second_save_is_refused_and_a_close_waits()
@@ -515,10 +515,10 @@ void TestProjectSaveRestore::a_second_save_is_refused_and_a_close_waits()
     });
     QVERIFY(window->close());
     QVERIFY(second_close);
-    QVERIFY(!window->project_area().save_future().has_value());
+    QVERIFY(!window->project_part().project_area().save_future().has_value());
     QCOMPARE(*window->project_shared().veldran_file_name, path("A.veldran"));
     QVERIFY(!window->project_shared().project_dirty);
-    QVERIFY(!window->project_area().has_save_thread());
+    QVERIFY(!window->project_part().project_area().has_save_thread());
 }
 
 void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
@@ -539,7 +539,7 @@ void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
     window.lineEdit->setText("after the damage");
     QVERIFY(window.project_part().start_manual_save(file));
     QVERIFY(settle(window));
-    QVERIFY(window.project_area().last_save_succeeded());
+    QVERIFY(window.project_part().project_area().last_save_succeeded());
     const storage::ProjectPayload stored = storage::load_project(file);
     QCOMPARE(stored.file_names, QStringList{"A.txt"});
     QCOMPARE(stored.project_state["lineEdit"], ordered_json("after the damage"));
@@ -558,7 +558,7 @@ void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()
         window.listview_files_conc->addItem("B.txt");
         QVERIFY(window.project_part().start_manual_save(file));
         QVERIFY(settle(window));
-        QVERIFY(window.project_area().last_save_succeeded());
+        QVERIFY(window.project_part().project_area().last_save_succeeded());
     }
     const storage::ProjectPayload stored = storage::load_project(file);
     QCOMPARE(stored.corpus_rows.segments().size(), size_t{2});
@@ -614,7 +614,7 @@ void TestProjectSaveRestore::a_failed_restore_puts_the_previous_project_back()
     QVERIFY(window.project_shared().project_dirty);
     QVERIFY(!window.project_shared()._project_tracking_suspended);
     // "Don't Save" removed the recovery copy of the changes that are back: a new one is due.
-    QVERIFY(window.project_area().idle_timer()->isActive());
+    QVERIFY(window.project_part().project_area().idle_timer()->isActive());
 }
 
 QTEST_MAIN(TestProjectSaveRestore)

@@ -108,8 +108,8 @@ void TestRecoveryCopies::cleanup()
 
 void TestRecoveryCopies::wait_for_copy()
 {
-    QVERIFY(window_->project_area().recovery_future());
-    window_->project_area().recovery_future()->waitForFinished();
+    QVERIFY(window_->project_part().project_area().recovery_future());
+    window_->project_part().project_area().recovery_future()->waitForFinished();
     window_->_consume_recovery_future(false);
 }
 
@@ -243,13 +243,13 @@ void TestRecoveryCopies::rejected_integers()
 void TestRecoveryCopies::clean_project_writes_nothing()
 {
     QVERIFY(!window_->project_shared().project_dirty);
-    window_->project_area().idle_timer()->start();
+    window_->project_part().project_area().idle_timer()->start();
     QVERIFY(!window_->create_recovery_snapshot());
-    QVERIFY(!window_->project_area().idle_timer()->isActive());
+    QVERIFY(!window_->project_part().project_area().idle_timer()->isActive());
     QVERIFY(!QFileInfo::exists(recovery_dir_));
-    QVERIFY(window_->project_area().periodic_timer()->isActive());
-    QCOMPARE(window_->project_area().periodic_timer()->interval(), 60000);
-    QCOMPARE(window_->project_area().idle_timer()->interval(), 5000);
+    QVERIFY(window_->project_part().project_area().periodic_timer()->isActive());
+    QCOMPARE(window_->project_part().project_area().periodic_timer()->interval(), 60000);
+    QCOMPARE(window_->project_part().project_area().idle_timer()->interval(), 5000);
 }
 
 void TestRecoveryCopies::copy_of_an_untitled_project()
@@ -261,9 +261,9 @@ void TestRecoveryCopies::copy_of_an_untitled_project()
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();
-    const QString path = recovery_dir_ + QStringLiteral("/untitled-") + window_->project_area().session_id() +
-                         QStringLiteral(".recovery.veldran");
-    QCOMPARE(window_->project_area().snapshot_path(), std::optional<QString>(path));
+    const QString path = recovery_dir_ + QStringLiteral("/untitled-") +
+                         window_->project_part().project_area().session_id() + QStringLiteral(".recovery.veldran");
+    QCOMPARE(window_->project_part().project_area().snapshot_path(), std::optional<QString>(path));
     QCOMPARE(mode_of(recovery_dir_), mode_t(0700));
     QCOMPARE(mode_of(path), mode_t(0600));
     // Beside the copy only the mark that a running window writes it.
@@ -302,9 +302,9 @@ void TestRecoveryCopies::copy_of_a_saved_project_keeps_its_name()
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();
     const QString expected_name = recovery_file_name(QFileInfo(project).canonicalFilePath(), QString());
-    QCOMPARE(QFileInfo(*window_->project_area().snapshot_path()).fileName(), expected_name);
+    QCOMPARE(QFileInfo(*window_->project_part().project_area().snapshot_path()).fileName(), expected_name);
     const veldran::ordered_json state =
-        veldran::storage::load_project(*window_->project_area().snapshot_path()).project_state;
+        veldran::storage::load_project(*window_->project_part().project_area().snapshot_path()).project_state;
     QCOMPARE(QString::fromStdString(state["__recovery_source_path"].get<std::string>()),
              QFileInfo(project).canonicalFilePath());
     QCOMPARE(state["__recovery_project_name"], veldran::ordered_json("thesis.veldran"));
@@ -313,15 +313,15 @@ void TestRecoveryCopies::copy_of_a_saved_project_keeps_its_name()
 
     // Another session of the same project writes to the same name; a deleted project file
     // gives modification time 0.
-    window_->project_area().set_snapshot_path(std::nullopt);
-    window_->project_area().set_session_id(QStringLiteral("ffffffffffffffffffffffffffffffff"));
+    window_->project_part().project_area().set_snapshot_path(std::nullopt);
+    window_->project_part().project_area().set_session_id(QStringLiteral("ffffffffffffffffffffffffffffffff"));
     QCOMPARE(QFileInfo(window_->project_part().recovery_path_for_current_project()).fileName(), expected_name);
     QVERIFY(QFile::remove(project));
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();
     const veldran::ordered_json later =
-        veldran::storage::load_project(*window_->project_area().snapshot_path()).project_state;
+        veldran::storage::load_project(*window_->project_part().project_area().snapshot_path()).project_state;
     QCOMPARE(later["__recovery_source_mtime_ns"], veldran::ordered_json(0));
     QFile::remove(link);
 }
@@ -343,18 +343,18 @@ void TestRecoveryCopies::one_write_at_a_time_without_waiting()
     QVERIFY(!window_->create_recovery_snapshot());
     // A pending manual save holds recovery back too.
     gate->release();
-    window_->project_area().recovery_future()->waitForFinished();
+    window_->project_part().project_area().recovery_future()->waitForFinished();
     QFutureInterface<QVariant> manual_save;
     manual_save.reportStarted();
-    window_->project_area().set_save_future(manual_save.future());
+    window_->project_part().project_area().set_save_future(manual_save.future());
     QVERIFY(!window_->create_recovery_snapshot());
     manual_save.reportFinished();
-    window_->project_area().set_save_future(std::nullopt);
+    window_->project_part().project_area().set_save_future(std::nullopt);
     gate->release();
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();
     QCOMPARE(writes, 2);
-    QCOMPARE(window_->project_area().last_recovery_revision(), window_->project_revision());
+    QCOMPARE(window_->project_part().project_area().last_recovery_revision(), window_->project_revision());
 }
 
 void TestRecoveryCopies::uncreatable_folder_and_failing_write()
@@ -369,7 +369,7 @@ void TestRecoveryCopies::uncreatable_folder_and_failing_write()
     QVERIFY(!window_->create_recovery_snapshot());
     QCOMPARE(toasts_.size(), 1);
     QVERIFY(toasts_.first().startsWith(QStringLiteral("Automatic recovery copy could not be saved: ")));
-    QVERIFY(!window_->project_area().snapshot_path());
+    QVERIFY(!window_->project_part().project_area().snapshot_path());
 
     // The folder is fine now, but the write fails: the toast comes when it is collected,
     // and the next call writes again.
@@ -382,13 +382,13 @@ void TestRecoveryCopies::uncreatable_folder_and_failing_write()
         veldran::storage::save_project(path, payload);
     };
     QVERIFY(window_->create_recovery_snapshot());
-    window_->project_area().recovery_future()->waitForFinished();
+    window_->project_part().project_area().recovery_future()->waitForFinished();
     QCOMPARE(toasts_.size(), 1);
     fail = false;
     QVERIFY(window_->create_recovery_snapshot());
     QCOMPARE(toasts_.last(), QStringLiteral("Automatic recovery copy could not be saved: disk full"));
     wait_for_copy();
-    QVERIFY(QFileInfo::exists(*window_->project_area().snapshot_path()));
+    QVERIFY(QFileInfo::exists(*window_->project_part().project_area().snapshot_path()));
     QFile::remove(blocker);
 }
 
@@ -401,16 +401,16 @@ void TestRecoveryCopies::clearing_during_a_slow_write_retries()
     };
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
-    const QString path = *window_->project_area().snapshot_path();
+    const QString path = *window_->project_part().project_area().snapshot_path();
     QVERIFY(!window_->clear_recovery_snapshot(false));
     // Retries find the write still running and wait again.
     QTest::qWait(120);
-    QVERIFY(window_->project_area().snapshot_path());
+    QVERIFY(window_->project_part().project_area().snapshot_path());
     gate->release();
-    QTRY_VERIFY_WITH_TIMEOUT(!window_->project_area().snapshot_path(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->project_part().project_area().snapshot_path(), 5000);
     // The copy that the write made is the one deleted.
     QVERIFY(!QFileInfo::exists(path));
-    QVERIFY(!window_->project_area().recovery_future());
+    QVERIFY(!window_->project_part().project_area().recovery_future());
     QCOMPARE(toasts_, QStringList());
 }
 
@@ -421,31 +421,31 @@ void TestRecoveryCopies::clearing_a_copy_that_is_gone()
     wait_for_copy();
     // A copy of another session stays.
     const QString other = recovery_dir_ + QStringLiteral("/untitled-other.recovery.veldran");
-    QVERIFY(QFile::copy(*window_->project_area().snapshot_path(), other));
-    QVERIFY(QFile::remove(*window_->project_area().snapshot_path()));
+    QVERIFY(QFile::copy(*window_->project_part().project_area().snapshot_path(), other));
+    QVERIFY(QFile::remove(*window_->project_part().project_area().snapshot_path()));
     QVERIFY(window_->clear_recovery_snapshot());
-    QVERIFY(!window_->project_area().snapshot_path());
+    QVERIFY(!window_->project_part().project_area().snapshot_path());
     QCOMPARE(toasts_, QStringList());
     QVERIFY(QFileInfo::exists(other));
 }
 
 void TestRecoveryCopies::changes_drive_the_idle_timer()
 {
-    QVERIFY(!window_->project_area().idle_timer()->isActive());
+    QVERIFY(!window_->project_part().project_area().idle_timer()->isActive());
     window_->mark_project_dirty();
-    QVERIFY(window_->project_area().idle_timer()->isActive());
+    QVERIFY(window_->project_part().project_area().idle_timer()->isActive());
     window_->project_part().mark_project_clean();
-    QVERIFY(!window_->project_area().idle_timer()->isActive());
+    QVERIFY(!window_->project_part().project_area().idle_timer()->isActive());
     // A user's edit through the window counts as a change.
     window_->lineEdit->setText(QStringLiteral("sea"));
-    QVERIFY(window_->project_area().idle_timer()->isActive());
-    window_->project_area().idle_timer()->setInterval(10);
-    window_->project_area().idle_timer()->start();
-    QTRY_VERIFY_WITH_TIMEOUT(window_->project_area().snapshot_path().has_value(), 5000);
+    QVERIFY(window_->project_part().project_area().idle_timer()->isActive());
+    window_->project_part().project_area().idle_timer()->setInterval(10);
+    window_->project_part().project_area().idle_timer()->start();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->project_part().project_area().snapshot_path().has_value(), 5000);
     window_->project_part().shutdown_recovery();
-    QVERIFY(!window_->project_area().periodic_timer()->isActive());
-    QVERIFY(!window_->project_area().recovery_future());
-    QVERIFY(QFileInfo::exists(*window_->project_area().snapshot_path()));
+    QVERIFY(!window_->project_part().project_area().periodic_timer()->isActive());
+    QVERIFY(!window_->project_part().project_area().recovery_future());
+    QVERIFY(QFileInfo::exists(*window_->project_part().project_area().snapshot_path()));
 }
 
 void TestRecoveryCopies::typed_query_copies_from_the_same_corpus()
@@ -464,15 +464,15 @@ void TestRecoveryCopies::typed_query_copies_from_the_same_corpus()
     QVERIFY(window.load_state(project));
     QVERIFY(!window.project_shared().project_dirty);
     toasts_.clear();
-    window.project_area().idle_timer()->setInterval(10);
+    window.project_part().project_area().idle_timer()->setInterval(10);
 
     // A typed query is part of the project: it is copied, from the project file, since the
     // corpus is the one the file holds.
     QTest::keyClicks(window.lineEdit, QStringLiteral("sea"));
     QVERIFY(window.project_shared().project_dirty);
-    QTRY_VERIFY_WITH_TIMEOUT(window.project_area().recovery_future().has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.project_part().project_area().recovery_future().has_value(), 5000);
     wait_for_copy();
-    const QString path = *window.project_area().snapshot_path();
+    const QString path = *window.project_part().project_area().snapshot_path();
     QCOMPARE(sources, QStringList{project});
     QCOMPARE(mode_of(path), mode_t(0600));
     veldran::storage::ProjectPayload copy = veldran::storage::load_project(path);
@@ -482,7 +482,7 @@ void TestRecoveryCopies::typed_query_copies_from_the_same_corpus()
 
     // More typing: the copy starts from itself.
     QTest::keyClicks(window.lineEdit, QStringLiteral("l"));
-    QTRY_VERIFY_WITH_TIMEOUT(window.project_area().recovery_future().has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.project_part().project_area().recovery_future().has_value(), 5000);
     wait_for_copy();
     QCOMPARE(sources, (QStringList{project, path}));
     copy = veldran::storage::load_project(path);
@@ -494,7 +494,7 @@ void TestRecoveryCopies::typed_query_copies_from_the_same_corpus()
         std::make_shared<const veldran::CorpusTable>(recovery_test::corpus_with("edited"));
     window.mark_corpus_statistics_stale(true);
     window.mark_project_dirty();
-    QTRY_VERIFY_WITH_TIMEOUT(window.project_area().recovery_future().has_value(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.project_part().project_area().recovery_future().has_value(), 5000);
     wait_for_copy();
     QCOMPARE(sources, (QStringList{project, path, QString()}));
     QCOMPARE(recovery_test::marker_of(veldran::storage::load_project(path)), QStringLiteral("edited"));
@@ -507,7 +507,7 @@ void TestRecoveryCopies::close_clears_only_a_settled_copy()
     QVERIFY(window_->create_recovery_snapshot());
     // The copy is written in the background; the close below must find it on disk.
     wait_for_copy();
-    const QString path = *window_->project_area().snapshot_path();
+    const QString path = *window_->project_part().project_area().snapshot_path();
     // A close the user cancels keeps the window, its unsaved changes and their copy.
     PromptScript script;
     window_->services_part().set_prompt_answerer(script.answerer());
@@ -519,7 +519,7 @@ void TestRecoveryCopies::close_clears_only_a_settled_copy()
     window_->close();
 
     window_ = std::make_unique<veldran::test::StandInWindow>();
-    window_->project_area().set_snapshot_path(path);
+    window_->project_part().project_area().set_snapshot_path(path);
     window_->close();
     QVERIFY(!QFileInfo::exists(path));
 }

@@ -305,7 +305,7 @@ void TestRecoveryOffer::prompt_texts()
                             }
                         },
                         PromptScript::key(Qt::Key_Escape)));
-    QCOMPARE(window_->project_area().prompt_for_recovery(QStringLiteral("/nowhere"), payload),
+    QCOMPARE(window_->project_part().project_area().prompt_for_recovery(QStringLiteral("/nowhere"), payload),
              QStringLiteral("cancel"));
     QVERIFY2(shown.contains(statement), qPrintable(shown));
     QVERIFY2(shown.contains(information), qPrintable(shown));
@@ -379,20 +379,20 @@ void TestRecoveryOffer::restore_makes_the_copy_current()
 {
     veldran::storage::ProjectPayload payload = recovery_test::project_with("restored");
     payload.upgraded_from = 3;
-    const QString old_session = window_->project_area().session_id();
+    const QString old_session = window_->project_part().project_area().session_id();
     window_->project_shared()._last_saved_corpus_revision = 4;
     const int revision = window_->project_revision();
-    window_->project_area().restore_recovery_payload(copy_path("x"), payload);
+    window_->project_part().project_area().restore_recovery_payload(copy_path("x"), payload);
     QCOMPARE(window_->project_shared().veldran_file_name, std::optional<QString>());
     QCOMPARE(window_->project_part().project_upgraded_from, std::optional<int>(3));
-    QCOMPARE(window_->project_area().snapshot_path(), std::optional<QString>(copy_path("x")));
-    QVERIFY(window_->project_area().session_id() != old_session);
-    QCOMPARE(window_->project_area().session_id().size(), 32);
+    QCOMPARE(window_->project_part().project_area().snapshot_path(), std::optional<QString>(copy_path("x")));
+    QVERIFY(window_->project_part().project_area().session_id() != old_session);
+    QCOMPARE(window_->project_part().project_area().session_id().size(), 32);
     QVERIFY(!window_->project_shared()._last_saved_corpus_revision);
     QVERIFY(window_->project_shared().project_dirty);
     QCOMPARE(window_->project_revision(), revision + 1);
     QVERIFY(!window_->project_shared()._project_tracking_suspended);
-    QVERIFY(window_->project_area().idle_timer()->isActive());
+    QVERIFY(window_->project_part().project_area().idle_timer()->isActive());
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("Untitled *")));
     QCOMPARE(toasts_, QStringList{QStringLiteral("Unsaved work recovered \u2014 choose Save to keep it")});
     QCOMPARE(window_->transcript_shared().combined_files_lines->current_line(0), QStringLiteral("restored line 1"));
@@ -400,7 +400,7 @@ void TestRecoveryOffer::restore_makes_the_copy_current()
     // The copy's own record wins over the payload's, even when it holds null.
     payload.project_state["__recovery_source_path"] = project_path("thesis").toStdString();
     payload.project_state["__recovery_upgraded_from"] = nullptr;
-    window_->project_area().restore_recovery_payload(copy_path("y"), payload);
+    window_->project_part().project_area().restore_recovery_payload(copy_path("y"), payload);
     QCOMPARE(window_->project_shared().veldran_file_name, std::optional<QString>(project_path("thesis")));
     QCOMPARE(window_->project_part().project_upgraded_from, std::optional<int>());
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("thesis.veldran *")));
@@ -413,7 +413,8 @@ void TestRecoveryOffer::restore_failure_resumes_tracking()
     };
     bool thrown = false;
     try {
-        window_->project_area().restore_recovery_payload(copy_path("x"), recovery_test::project_with("x"));
+        window_->project_part().project_area().restore_recovery_payload(copy_path("x"),
+                                                                        recovery_test::project_with("x"));
     } catch (const std::runtime_error &) {
         thrown = true;
     }
@@ -442,7 +443,7 @@ void TestRecoveryOffer::unrestorable_copy_at_start_up_is_kept()
     QVERIFY(QFileInfo::exists(copy_path("copy")));
     QVERIFY(!window_->project_shared().veldran_file_name);
     QVERIFY(!window_->project_shared().project_dirty);
-    QVERIFY(!window_->project_area().snapshot_path());
+    QVERIFY(!window_->project_part().project_area().snapshot_path());
     QVERIFY(!window_->project_shared()._project_tracking_suspended);
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("Untitled \u2014")));
 }
@@ -454,14 +455,14 @@ void TestRecoveryOffer::a_running_window_keeps_its_copy_to_itself()
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
     window_->_consume_recovery_future(true);
-    const QString copy = window_->project_area().snapshot_path().value_or(QString());
+    const QString copy = window_->project_part().project_area().snapshot_path().value_or(QString());
     QVERIFY(QFileInfo::exists(copy));
 
     // A second window starts meanwhile: the first one's live work is not its to recover.
     veldran::test::StandInWindow second;
     second.services_part().set_prompt_answerer(script_->answerer());
     QVERIFY(second.recovery_candidates(std::nullopt).valid.empty());
-    QVERIFY(!second.project_area().check_for_recovery());
+    QVERIFY(!second.project_part().project_area().check_for_recovery());
     QCOMPARE(script_->answered(), 0);
 
     // Gone without clearing its copy, as after a crash: now the copy is offered.

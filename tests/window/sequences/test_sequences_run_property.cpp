@@ -154,7 +154,7 @@ void TestSequencesRunProperty::random_sequences()
     const QStringList expected = run_engine(corpus, 2, 2, QString(), QStringLiteral("contains")).shown;
     QVERIFY(!expected.isEmpty());
     auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data());
-    QPushButton *clear = window.sequences_area().page().sequence_clear_button;
+    QPushButton *clear = window.sequences_part().sequences_area().page().sequence_clear_button;
 
     PlainModel model;
     int published = 0;
@@ -163,8 +163,9 @@ void TestSequencesRunProperty::random_sequences()
         int quiet = 0;
         for (int turn = 0; turn < 3000 && quiet < 3; ++turn) {
             QTest::qWait(2);
-            const bool parked = newest_closed() && window.sequences_area().thread() != nullptr && !model.cancel_pending;
-            quiet = (window.sequences_area().thread() == nullptr || parked) ? quiet + 1 : 0;
+            const bool parked = newest_closed() && window.sequences_part().sequences_area().thread() != nullptr &&
+                                !model.cancel_pending;
+            quiet = (window.sequences_part().sequences_area().thread() == nullptr || parked) ? quiet + 1 : 0;
         }
         return quiet >= 3;
     };
@@ -172,7 +173,7 @@ void TestSequencesRunProperty::random_sequences()
 
     for (int step = 0; step < 70; ++step) {
         const std::size_t runs_before = window.gates.size();
-        const bool alive_before = window.sequences_area().thread() != nullptr;
+        const bool alive_before = window.sequences_part().sequences_area().thread() != nullptr;
         const QAbstractItemModel *shown_before = window.controls().sequence_source_model.data();
         bool expect_rows = false;
         const quint32 op = random.bounded(12);
@@ -180,7 +181,7 @@ void TestSequencesRunProperty::random_sequences()
         if (op < 4) {
             name = QStringLiteral("generate");
             // The double-click guard is the user's time; the test steps past it.
-            window.sequences_area().set_ignore_click_until(0.0);
+            window.sequences_part().sequences_area().set_ignore_click_until(0.0);
             if (generate->isEnabled()) {
                 QTest::mouseClick(generate, Qt::LeftButton);
                 if (model.running) {
@@ -230,7 +231,7 @@ void TestSequencesRunProperty::random_sequences()
         QVERIFY2(settle(), qPrintable(name));
         const QString where = QStringLiteral("seed %1 step %2 (%3)").arg(seed).arg(step).arg(name);
 
-        const bool alive = window.sequences_area().thread() != nullptr;
+        const bool alive = window.sequences_part().sequences_area().thread() != nullptr;
         const bool started = window.gates.size() > runs_before;
         if (alive_before && !alive) {
             model.running = false;
@@ -264,7 +265,7 @@ void TestSequencesRunProperty::random_sequences()
                 gate->outcome = RunGate::publish;
             }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(window.sequences_area().thread() == nullptr, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.sequences_part().sequences_area().thread() == nullptr, 10000);
         QTest::qWait(20);
     }
     QVERIFY(!window.services_shared().heavy_operation_is_active(QStringLiteral("sequences")));

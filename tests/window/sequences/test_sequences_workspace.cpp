@@ -111,7 +111,7 @@ void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
     QCoreApplication::processEvents();
     // Left to right, each item of the bar ends before the next begins: a bar squeezed below
     // its minimum slides fixed buttons over their neighbours.
-    QLayout *bar = w.sequences_area().page().calm_sequences_primary->layout();
+    QLayout *bar = w.sequences_part().sequences_area().page().calm_sequences_primary->layout();
     QWidget *previous = nullptr;
     for (int index = 0; index < bar->count(); ++index) {
         QWidget *item = bar->itemAt(index)->widget();
@@ -125,16 +125,17 @@ void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
         previous = item;
     }
     QVERIFY(previous != nullptr);
-    QVERIFY(previous->geometry().right() < w.sequences_area().page().calm_sequences_primary->width());
+    QVERIFY(previous->geometry().right() < w.sequences_part().sequences_area().page().calm_sequences_primary->width());
     QCOMPARE(generate_button(w)->size(), QSize(190, 32));
 }
 
 bool TestSequencesWorkspace::generate_and_wait()
 {
-    window_->sequences_area().set_ignore_click_until(0.0);
+    window_->sequences_part().sequences_area().set_ignore_click_until(0.0);
     QTest::mouseClick(generate_button(*window_), Qt::LeftButton);
     return QTest::qWaitFor([this] {
-        return !window_->sequences_area().generation_running() && window_->sequences_area().thread() == nullptr &&
+        return !window_->sequences_part().sequences_area().generation_running() &&
+               window_->sequences_part().sequences_area().thread() == nullptr &&
                !window_->services_shared().heavy_operation_is_active(QStringLiteral("sequences"));
     });
 }
@@ -145,38 +146,40 @@ void TestSequencesWorkspace::construction()
     QCOMPARE(w.tabWidget_Concordance->indexOf(w.controls().calm_sequences_page), 5);
     QCOMPARE(w.tabWidget_Concordance->tabText(5), QStringLiteral("Sequences"));
     QCOMPARE(w.controls().sequence_length_group->checkedId(), 2);
-    QCOMPARE(w.sequences_area().page().sequence_length_buttons.size(), 3);
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_length_buttons.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(w.controls().sequence_length_group->id(w.sequences_area().page().sequence_length_buttons[i]), i + 2);
-        QCOMPARE(w.sequences_area().page().sequence_length_buttons[i]->size(), QSize(76, 30));
+        QCOMPARE(w.controls().sequence_length_group->id(
+                     w.sequences_part().sequences_area().page().sequence_length_buttons[i]),
+                 i + 2);
+        QCOMPARE(w.sequences_part().sequences_area().page().sequence_length_buttons[i]->size(), QSize(76, 30));
     }
     QCOMPARE(generate_button(w)->size(), QSize(190, 32));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
-    QCOMPARE(w.sequences_area().page().sequence_export_button->size(), QSize(68, 32));
-    QVERIFY(!w.sequences_area().page().sequence_export_button->isEnabled());
-    QVERIFY(!w.sequences_area().page().sequence_clear_button->isEnabled());
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_export_button->size(), QSize(68, 32));
+    QVERIFY(!w.sequences_part().sequences_area().page().sequence_export_button->isEnabled());
+    QVERIFY(!w.sequences_part().sequences_area().page().sequence_clear_button->isEnabled());
     QCOMPARE(w.controls().sequence_min_frequency->value(), 2);
     QCOMPARE(w.controls().sequence_min_frequency->maximum(), 999999999);
     QCOMPARE(w.controls().sequence_min_frequency->prefix(), QStringLiteral("Minimum:  "));
     QCOMPARE(w.controls().sequence_filter_mode_combo->currentData().toString(), QStringLiteral("contains"));
     QCOMPARE(w.controls().sequence_filter_mode_combo->itemData(1).toString(), QStringLiteral("begins"));
-    QCOMPARE(w.sequences_area().page().sequence_time_label->text(), QStringLiteral("Time: \u2014"));
-    QCOMPARE(w.sequences_area().page().sequence_status_label->text(), BOUNDARY_NOTE);
-    QCOMPARE(w.sequences_area().page().sequence_empty_label->text(),
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_time_label->text(), QStringLiteral("Time: \u2014"));
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_status_label->text(), BOUNDARY_NOTE);
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_empty_label->text(),
              QStringLiteral("Choose an Active selection, then generate sequences."));
-    QVERIFY(w.sequences_area().page().sequence_progress->isHidden());
-    QVERIFY(!w.sequences_area().page().sequence_elapsed_timer->isActive());
+    QVERIFY(w.sequences_part().sequences_area().page().sequence_progress->isHidden());
+    QVERIFY(!w.sequences_part().sequences_area().page().sequence_elapsed_timer->isActive());
     // The progress line lies along the rules row's bottom edge, over everything in it, and
     // follows the row's size.
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_COMPARE(w.sequences_area().page().sequence_progress->geometry(),
+    QTRY_COMPARE(w.sequences_part().sequences_area().page().sequence_progress->geometry(),
                  QRect(0, 35, w.sequences_part().calm_sequences_rules->width(), 3));
     w.resize(1000, 800);
-    QTRY_COMPARE(w.sequences_area().page().sequence_progress->geometry(),
+    QTRY_COMPARE(w.sequences_part().sequences_area().page().sequence_progress->geometry(),
                  QRect(0, 35, w.sequences_part().calm_sequences_rules->width(), 3));
     QCOMPARE(w.sequences_part().calm_sequences_rules->children().last(),
-             static_cast<QObject *>(w.sequences_area().page().sequence_progress.data()));
+             static_cast<QObject *>(w.sequences_part().sequences_area().page().sequence_progress.data()));
 }
 
 void TestSequencesWorkspace::button_follows_the_state_data()
@@ -203,21 +206,21 @@ void TestSequencesWorkspace::button_follows_the_state()
     QFETCH(bool, generate_enabled);
     QFETCH(bool, lengths_enabled);
     Main &w = *window_;
-    w.sequences_area().set_generation_running(running);
-    w.sequences_area().set_cancel_pending(cancelling);
+    w.sequences_part().sequences_area().set_generation_running(running);
+    w.sequences_part().sequences_area().set_cancel_pending(cancelling);
     if (generated_length != 0) {
         Main::SequenceGenerationScope scope = w.sequences_part().sequence_generation_scope();
         scope.ngram_size = generated_length;
-        w.sequences_area().set_generated_scope(scope);
+        w.sequences_part().sequences_area().set_generated_scope(scope);
     }
     w.sequences_shared().update_sequence_actions();
     QCOMPARE(generate_button(w)->text(), text);
     QCOMPARE(generate_button(w)->isEnabled(), generate_enabled);
-    for (const QPointer<QPushButton> &button : w.sequences_area().page().sequence_length_buttons) {
+    for (const QPointer<QPushButton> &button : w.sequences_part().sequences_area().page().sequence_length_buttons) {
         QCOMPARE(button->isEnabled(), lengths_enabled);
     }
-    w.sequences_area().set_generation_running(false);
-    w.sequences_area().set_cancel_pending(false);
+    w.sequences_part().sequences_area().set_generation_running(false);
+    w.sequences_part().sequences_area().set_cancel_pending(false);
 }
 
 void TestSequencesWorkspace::progress_is_clamped_and_filtered_data()
@@ -240,21 +243,21 @@ void TestSequencesWorkspace::progress_is_clamped_and_filtered()
     QFETCH(bool, cancel_pending);
     QFETCH(QString, status);
     Main &w = *window_;
-    w.sequences_area().set_generation_running(true);
-    w.sequences_area().set_cancel_pending(cancel_pending);
-    w.sequences_area().set_current_run(7);
+    w.sequences_part().sequences_area().set_generation_running(true);
+    w.sequences_part().sequences_area().set_cancel_pending(cancel_pending);
+    w.sequences_part().sequences_area().set_current_run(7);
     w.sequences_part().handle_sequence_generation_progress(current_run ? 7 : 6, value);
-    QCOMPARE(w.sequences_area().page().sequence_status_label->text(), status);
-    w.sequences_area().set_current_run(std::nullopt);
-    w.sequences_area().set_generation_running(false);
-    w.sequences_area().set_cancel_pending(false);
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_status_label->text(), status);
+    w.sequences_part().sequences_area().set_current_run(std::nullopt);
+    w.sequences_part().sequences_area().set_generation_running(false);
+    w.sequences_part().sequences_area().set_cancel_pending(false);
 }
 
 void TestSequencesWorkspace::generate_publishes_the_engine_rows()
 {
     Main &w = *window_;
-    QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
-    QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
+    QTest::mouseClick(w.sequences_part().sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_status_label->text(),
              QStringLiteral("3-word length selected \u00b7 click Generate Sequences"));
     w.controls().sequence_filter_mode_combo->setCurrentIndex(1);
     QTest::keyClicks(w.controls().sequence_filter_edit, QStringLiteral("you"));
@@ -266,33 +269,35 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     QVERIFY(generate_and_wait());
     const double after = steady_seconds();
     // Publishing guards the button for 0.35 s against the second half of a double click.
-    QVERIFY(w.sequences_area().ignore_click_until() >= before + 0.35);
-    QVERIFY(w.sequences_area().ignore_click_until() <= after + 0.35);
+    QVERIFY(w.sequences_part().sequences_area().ignore_click_until() >= before + 0.35);
+    QVERIFY(w.sequences_part().sequences_area().ignore_click_until() <= after + 0.35);
 
     const EngineResult engine =
         run_engine(w.transcript_shared().combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));
     QVERIFY(!engine.shown.isEmpty());
     QCOMPARE(shown_rows(w.sequences_part().sequence_table_view()->model()), engine.shown);
-    QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_status_label->text(),
              QStringLiteral("3-word sequences \u00b7 %1 occurrences \u00b7 %2 unique sequences")
                  .arg(engine.total)
                  .arg(engine.unique));
-    QVERIFY(w.sequences_area().page().sequence_time_label->text().startsWith(QStringLiteral("Time: ")));
-    QVERIFY(w.sequences_area().page().sequence_time_label->text().endsWith(QStringLiteral(" seconds")));
-    QVERIFY(w.sequences_area().page().sequence_empty_label->isHidden());
-    QVERIFY(w.sequences_area().page().sequence_export_button->isEnabled());
+    QVERIFY(
+        w.sequences_part().sequences_area().page().sequence_time_label->text().startsWith(QStringLiteral("Time: ")));
+    QVERIFY(
+        w.sequences_part().sequences_area().page().sequence_time_label->text().endsWith(QStringLiteral(" seconds")));
+    QVERIFY(w.sequences_part().sequences_area().page().sequence_empty_label->isHidden());
+    QVERIFY(w.sequences_part().sequences_area().page().sequence_export_button->isEnabled());
     QCOMPARE(w.sequences_part().sequence_table_view()->horizontalHeader()->sortIndicatorSection(), 1);
 
     // A click right after the rows came is taken for a double click and ignored.
-    w.sequences_area().set_ignore_click_until(1e12);
+    w.sequences_part().sequences_area().set_ignore_click_until(1e12);
     QTest::mouseClick(generate_button(w), Qt::LeftButton);
-    QVERIFY(!w.sequences_area().generation_running());
+    QVERIFY(!w.sequences_part().sequences_area().generation_running());
 
-    QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[0], Qt::LeftButton);
-    QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
+    QTest::mouseClick(w.sequences_part().sequences_area().page().sequence_length_buttons[0], Qt::LeftButton);
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_status_label->text(),
              QStringLiteral("2-word length selected \u00b7 click Update Sequences"));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Update Sequences"));
-    QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
+    QTest::mouseClick(w.sequences_part().sequences_area().page().sequence_length_buttons[1], Qt::LeftButton);
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
 }
 
@@ -355,13 +360,13 @@ void TestSequencesWorkspace::return_in_minimum_reapplies_the_filters()
     QTest::keyClick(field, Qt::Key_Return);
     QCOMPARE(model->minimum_frequency(), 999);
     QCOMPARE(model->rowCount(), 0);
-    QCOMPARE(w.sequences_area().page().sequence_empty_label->text(),
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_empty_label->text(),
              QStringLiteral("No results match the current filters."));
-    QVERIFY(!w.sequences_area().page().sequence_empty_label->isHidden());
+    QVERIFY(!w.sequences_part().sequences_area().page().sequence_empty_label->isHidden());
     // The filters hide every row, but rows were counted: Export and Clear stay.
-    QVERIFY(w.sequences_area().page().sequence_export_button->isEnabled());
-    QVERIFY(w.sequences_area().page().sequence_clear_button->isEnabled());
-    QVERIFY(!w.sequences_area().generation_running());
+    QVERIFY(w.sequences_part().sequences_area().page().sequence_export_button->isEnabled());
+    QVERIFY(w.sequences_part().sequences_area().page().sequence_clear_button->isEnabled());
+    QVERIFY(!w.sequences_part().sequences_area().generation_running());
 }
 
 void TestSequencesWorkspace::clear_during_a_run_drops_its_result()
@@ -371,16 +376,16 @@ void TestSequencesWorkspace::clear_during_a_run_drops_its_result()
     QTest::mouseClick(generate_button(w), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&w] { return w.gate->reached.load(); }));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Cancel"));
-    QVERIFY(!w.sequences_area().page().sequence_clear_button->isEnabled());
+    QVERIFY(!w.sequences_part().sequences_area().page().sequence_clear_button->isEnabled());
     w.sequences_shared().clear_sequences();
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Cancelled"));
     QVERIFY(!generate_button(w)->isEnabled());
-    QVERIFY(QTest::qWaitFor([&w] { return w.sequences_area().thread() == nullptr; }));
-    QVERIFY(!w.sequences_area().generation_running());
-    QCOMPARE(w.sequences_area().page().sequence_empty_label->text(),
+    QVERIFY(QTest::qWaitFor([&w] { return w.sequences_part().sequences_area().thread() == nullptr; }));
+    QVERIFY(!w.sequences_part().sequences_area().generation_running());
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_empty_label->text(),
              QStringLiteral("Sequence generation was cancelled."));
-    QCOMPARE(w.sequences_area().page().sequence_status_label->text(), BOUNDARY_NOTE);
-    QCOMPARE(w.sequences_area().page().sequence_time_label->text(), QStringLiteral("Time: \u2014"));
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_status_label->text(), BOUNDARY_NOTE);
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_time_label->text(), QStringLiteral("Time: \u2014"));
     QVERIFY(w.sequences_part().sequence_table_view()->model() == nullptr);
     QVERIFY(!w.services_shared().heavy_operation_is_active(QStringLiteral("sequences")));
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
@@ -393,22 +398,22 @@ void TestSequencesWorkspace::failure_keeps_the_rows_and_reports()
     const QStringList rows = shown_rows(w.sequences_part().sequence_table_view()->model());
     w.gate = std::make_shared<Gate>();
     w.gate->fail = true;
-    QTest::mouseClick(w.sequences_area().page().sequence_length_buttons[2], Qt::LeftButton);
+    QTest::mouseClick(w.sequences_part().sequences_area().page().sequence_length_buttons[2], Qt::LeftButton);
     QVERIFY(generate_and_wait());
-    QCOMPARE(w.sequences_area().page().sequence_status_label->text(),
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_status_label->text(),
              QStringLiteral("Sequence generation was not completed."));
-    QVERIFY(w.sequences_area().page().sequence_empty_label->isHidden());
+    QVERIFY(w.sequences_part().sequences_area().page().sequence_empty_label->isHidden());
     QCOMPARE(shown_rows(w.sequences_part().sequence_table_view()->model()), rows);
-    QVERIFY(!w.sequences_area().page().sequence_elapsed_timer->isActive());
+    QVERIFY(!w.sequences_part().sequences_area().page().sequence_elapsed_timer->isActive());
 
     // Without rows on screen the failure says so over the table.
     w.sequences_shared().clear_sequences();
     w.gate = std::make_shared<Gate>();
     w.gate->fail = true;
     QVERIFY(generate_and_wait());
-    QCOMPARE(w.sequences_area().page().sequence_empty_label->text(),
+    QCOMPARE(w.sequences_part().sequences_area().page().sequence_empty_label->text(),
              QStringLiteral("Sequences could not be generated."));
-    QVERIFY(!w.sequences_area().page().sequence_empty_label->isHidden());
+    QVERIFY(!w.sequences_part().sequences_area().page().sequence_empty_label->isHidden());
     // The failed run's scope is the live one: nothing reads as out of date.
     QCOMPARE(generate_button(w)->text(), QStringLiteral("Generate Sequences"));
     QVERIFY(!w.services_shared().heavy_operation_is_active(QStringLiteral("sequences")));
@@ -420,7 +425,7 @@ void TestSequencesWorkspace::close_during_a_run_ends_it()
     w.gate = std::make_shared<Gate>();
     QTest::mouseClick(generate_button(w), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&w] { return w.gate->reached.load(); }));
-    QPointer<QThread> thread = w.sequences_area().thread();
+    QPointer<QThread> thread = w.sequences_part().sequences_area().thread();
     QVERIFY(!thread.isNull());
     // Nothing releases the gate but the close's cancel: the close waits for the thread.
     w.window_closing().shutdown_running_analyses();

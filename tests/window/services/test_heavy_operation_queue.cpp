@@ -291,7 +291,7 @@ void TestHeavyOperationQueue::scripts()
     // Each waiting entry's starter is run once more here to learn which request it came
     // with; what it logs is taken out again.
     QStringList waiting;
-    for (auto &entry : window.services_area().heavy_operation_queue()) {
+    for (auto &entry : window.services_part().services_area().heavy_operation_queue()) {
         const int before = log.size();
         try {
             entry.starter();
@@ -300,8 +300,8 @@ void TestHeavyOperationQueue::scripts()
         waiting << QStringLiteral("%1/%2").arg(entry.key, log.value(before).section(QLatin1Char(' '), 2));
         log = log.mid(0, before);
     }
-    const QString active = window.services_area().active_heavy_operation()
-                               ? window.services_area().active_heavy_operation()->key
+    const QString active = window.services_part().services_area().active_heavy_operation()
+                               ? window.services_part().services_area().active_heavy_operation()->key
                                : QString();
     QCOMPARE(QStringLiteral("%1 | %2").arg(active, waiting.join(", ")).trimmed(), expected_state.trimmed());
 }
@@ -311,7 +311,7 @@ void TestHeavyOperationQueue::queries_answer_for_the_slot_and_the_queue()
     Main window;
     QStringList log;
     record(window, log);
-    QCOMPARE(window.services_area().heavy_operation_active_label(), QString(""));
+    QCOMPARE(window.services_part().services_area().heavy_operation_active_label(), QString(""));
     QVERIFY(!window.services_shared().heavy_operation_is_active("statistics"));
 
     QVERIFY(window.request_heavy_operation("statistics", "Corpus Statistics", nullptr));
@@ -320,20 +320,20 @@ void TestHeavyOperationQueue::queries_answer_for_the_slot_and_the_queue()
     QVERIFY(!window.services_shared().heavy_operation_is_active("sequences"));
     QVERIFY(window.services_shared().heavy_operation_is_queued("sequences"));
     QVERIFY(!window.services_shared().heavy_operation_is_queued("statistics"));
-    QCOMPARE(window.services_area().heavy_operation_active_label(), QString("Corpus Statistics"));
-    QCOMPARE(window.services_area().active_heavy_operation()->stage, QString("starting"));
+    QCOMPARE(window.services_part().services_area().heavy_operation_active_label(), QString("Corpus Statistics"));
+    QCOMPARE(window.services_part().services_area().active_heavy_operation()->stage, QString("starting"));
     // The slot's start is a reading of the monotonic clock, so it is never after now.
-    QVERIFY(window.services_area().active_heavy_operation()->started_at <=
+    QVERIFY(window.services_part().services_area().active_heavy_operation()->started_at <=
             Main::DiagnosticsShared::monotonic_seconds());
-    QCOMPARE(window.services_area().last_diagnostic_action(), QString("statistics"));
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), QString("statistics"));
 
     QVERIFY(window.services_shared().finish_heavy_operation("statistics"));
     drain_posted_starts();
     QVERIFY(window.services_shared().heavy_operation_is_active("sequences"));
-    QCOMPARE(window.services_area().last_diagnostic_action(), QString("sequences"));
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), QString("sequences"));
     QVERIFY(window.request_heavy_operation("import", "File import", nullptr) == false);
     QVERIFY(window.services_shared().finish_heavy_operation("sequences"));
-    QCOMPARE(window.services_area().last_diagnostic_action(), QString("sequences"));
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), QString("sequences"));
 }
 
 void TestHeavyOperationQueue::clearing_the_workspace_keeps_the_active_entry()
@@ -344,11 +344,11 @@ void TestHeavyOperationQueue::clearing_the_workspace_keeps_the_active_entry()
     QVERIFY(window.request_heavy_operation("statistics", "Corpus Statistics", nullptr));
     QVERIFY(!window.request_heavy_operation("sequences", "Sequence generation", [] { return true; }));
     window.services_part().shut_down_heavy_operation_queue();
-    QVERIFY(window.services_area().heavy_operations_shutting_down());
-    QVERIFY(window.services_area().heavy_operation_queue().empty());
+    QVERIFY(window.services_part().services_area().heavy_operations_shutting_down());
+    QVERIFY(window.services_part().services_area().heavy_operation_queue().empty());
     QVERIFY(window.services_shared().heavy_operation_is_active("statistics"));
     QVERIFY(window.services_shared().finish_heavy_operation("statistics"));
-    QVERIFY(!window.services_area().active_heavy_operation());
+    QVERIFY(!window.services_part().services_area().active_heavy_operation());
 }
 
 void TestHeavyOperationQueue::workspace_buttons_follow_the_queue_data()
@@ -520,8 +520,8 @@ void TestHeavyOperationQueue::random_sequences_match_a_plain_model()
             }
 
             // The window and the model agree after every step.
-            const QString active = window.services_area().active_heavy_operation()
-                                       ? window.services_area().active_heavy_operation()->key
+            const QString active = window.services_part().services_area().active_heavy_operation()
+                                       ? window.services_part().services_area().active_heavy_operation()->key
                                        : QString();
             if (active != model_active.value_or(QString())) {
                 violation = true;
@@ -530,7 +530,7 @@ void TestHeavyOperationQueue::random_sequences_match_a_plain_model()
             }
             QStringList window_keys;
             QStringList model_keys;
-            for (const auto &entry : window.services_area().heavy_operation_queue()) {
+            for (const auto &entry : window.services_part().services_area().heavy_operation_queue()) {
                 window_keys << entry.key;
             }
             for (const Waiting &entry : model_queue) {

@@ -215,13 +215,13 @@ void TestMainWindowPopups::a_disabled_button_gives_a_disabled_tile()
 
 void TestMainWindowPopups::the_window_shows_its_own_tooltips()
 {
-    QVERIFY(window_->services_area().veldran_tooltip_filter() != nullptr);
-    QCOMPARE(window_->services_area().veldran_tooltip_filter()->owner(), window_.get());
+    QVERIFY(window_->services_part().services_area().veldran_tooltip_filter() != nullptr);
+    QCOMPARE(window_->services_part().services_area().veldran_tooltip_filter()->owner(), window_.get());
     window_->show();
     QWidget *tile = window_->btn_clear_results;
     QHelpEvent before(QEvent::ToolTip, QPoint(4, 4), tile->mapToGlobal(QPoint(4, 4)));
     QVERIFY(QApplication::sendEvent(tile, &before));
-    VeldranTooltipPopup *popup = window_->services_area().veldran_tooltip_filter()->popup();
+    VeldranTooltipPopup *popup = window_->services_part().services_area().veldran_tooltip_filter()->popup();
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->text(), QStringLiteral("Clear the current Dududividur results"));
     popup->hide();

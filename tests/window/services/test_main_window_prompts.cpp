@@ -416,7 +416,7 @@ void TestMainWindowPrompts::a_decision_asked_while_its_kind_waits_gets_its_own()
         QCOMPARE(popups.size(), 2);
         QVERIFY(popups[0] != popups[1]);
         QVERIFY(!scrim_visible());
-        QVERIFY(window_->services_area().active_popup().isNull());
+        QVERIFY(window_->services_part().services_area().active_popup().isNull());
     }
 }
 
@@ -561,12 +561,12 @@ void TestMainWindowPrompts::a_run_over_the_scrim()
 {
     QPointer<VeldranPopupWindow> seen;
     QPointer<VeldranPopupWindow> earlier(new VeldranPopupWindow("Earlier", window_.get()));
-    window_->services_area().active_popup() = earlier;
+    window_->services_part().services_area().active_popup() = earlier;
     script_->expect("VeldranNoticePrompt", "First",
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &popup) {
                             seen = &popup;
-                            QCOMPARE(window_->services_area().active_popup().data(), &popup);
+                            QCOMPARE(window_->services_part().services_area().active_popup().data(), &popup);
                             QVERIFY(scrim_visible());
                             QCOMPARE(window_->controls().veldran_modal_scrim->geometry(), window_->rect());
                             QCOMPARE(window_->controls().veldran_modal_scrim->objectName(),
@@ -579,7 +579,7 @@ void TestMainWindowPrompts::a_run_over_the_scrim()
     QVERIFY(!seen.isNull());
     QCOMPARE(seen->result_value(), QVariant(int(QMessageBox::Ok)));
     QVERIFY(!scrim_visible());
-    QCOMPARE(window_->services_area().active_popup().data(), earlier.data());
+    QCOMPARE(window_->services_part().services_area().active_popup().data(), earlier.data());
     QTRY_VERIFY(seen.isNull());
 
     VeldranModalScrim *scrim = window_->controls().veldran_modal_scrim;
@@ -710,19 +710,19 @@ void TestMainWindowPrompts::a_non_modal_popup_leaves_the_scrim()
 
 void TestMainWindowPrompts::import_timing()
 {
-    window_->services_area().import_interaction_seconds() = 1.5;
+    window_->services_part().services_area().import_interaction_seconds() = 1.5;
     script_->expect("VeldranNoticePrompt", "Untimed", PromptScript::key(Qt::Key_Escape));
     window_->show_notice("Untimed", "x");
-    QCOMPARE(window_->services_area().import_interaction_seconds(), 1.5);
+    QCOMPARE(window_->services_part().services_area().import_interaction_seconds(), 1.5);
 
     // Answered from a timer, so some time passes inside the wait.
-    window_->services_area().import_timing_active() = true;
+    window_->services_part().services_area().import_timing_active() = true;
     window_->services_part().set_prompt_answerer([](VeldranPopupWindow &popup) {
         QTimer::singleShot(30, &popup, [&popup]() { popup.finish_with(int(QMessageBox::Ok)); });
     });
     script_.reset();
     window_->show_notice("Timed", "x");
-    QVERIFY(window_->services_area().import_interaction_seconds() > 1.5);
+    QVERIFY(window_->services_part().services_area().import_interaction_seconds() > 1.5);
 }
 
 void TestMainWindowPrompts::a_failure_while_styling_leaves_nothing_behind()
@@ -732,7 +732,7 @@ void TestMainWindowPrompts::a_failure_while_styling_leaves_nothing_behind()
     popup->fail_styling = true;
     QVERIFY_EXCEPTION_THROWN(window_->execute_veldran_popup(popup), std::runtime_error);
     QVERIFY(!scrim_visible());
-    QVERIFY(window_->services_area().active_popup().isNull());
+    QVERIFY(window_->services_part().services_area().active_popup().isNull());
     QTRY_VERIFY(popup.isNull());
     // The window takes clicks again: the next prompt runs over a fresh scrim count.
     script_->expect("VeldranNoticePrompt", "After",
@@ -750,7 +750,7 @@ void TestMainWindowPrompts::a_popup_deleted_while_waiting_gives_none()
     const QVariant result = window_->request_decision("Gone", "x", QString(), {{"A", "a"}}, "a", "escape");
     QVERIFY(!result.isValid());
     QVERIFY(!scrim_visible());
-    QVERIFY(window_->services_area().active_popup().isNull());
+    QVERIFY(window_->services_part().services_area().active_popup().isNull());
 }
 
 void TestMainWindowPrompts::nested_runs_keep_the_scrim_until_the_outer_ends()
@@ -764,7 +764,8 @@ void TestMainWindowPrompts::nested_runs_keep_the_scrim_until_the_outer_ends()
                 seen << QStringLiteral("inner %1").arg(int(inner));
                 // The question behind the notice still waits: the window stays covered.
                 seen << QStringLiteral("scrim %1").arg(scrim_visible());
-                seen << QStringLiteral("active outer %1").arg(window_->services_area().active_popup() == outer);
+                seen << QStringLiteral("active outer %1")
+                            .arg(window_->services_part().services_area().active_popup() == outer);
                 QTest::mouseClick(PromptScript::button_of(*outer, "Yes"), Qt::LeftButton);
             });
             return;
@@ -777,7 +778,7 @@ void TestMainWindowPrompts::nested_runs_keep_the_scrim_until_the_outer_ends()
     QCOMPARE(seen, (QStringList{"Inner scrim 1", QStringLiteral("inner %1").arg(int(QMessageBox::Ok)), "scrim 1",
                                 "active outer 1"}));
     QVERIFY(!scrim_visible());
-    QVERIFY(window_->services_area().active_popup().isNull());
+    QVERIFY(window_->services_part().services_area().active_popup().isNull());
 }
 
 void TestMainWindowPrompts::random_nests()
@@ -807,7 +808,7 @@ void TestMainWindowPrompts::random_nests()
         QTimer::singleShot(0, prompt, [&, self, children, ending, id]() {
             for (int child = 0; child < children; ++child) {
                 run_level(depth + 1, modal_stack);
-                if (window_->services_area().active_popup() != self) {
+                if (window_->services_part().services_area().active_popup() != self) {
                     problems << QStringLiteral("run %1 not active again").arg(id);
                 }
             }
@@ -842,7 +843,7 @@ void TestMainWindowPrompts::random_nests()
         if (scrim_visible()) {
             problems << QStringLiteral("scrim left after nest %1").arg(nest);
         }
-        if (!window_->services_area().active_popup().isNull()) {
+        if (!window_->services_part().services_area().active_popup().isNull()) {
             problems << QStringLiteral("active popup left after nest %1").arg(nest);
         }
     }

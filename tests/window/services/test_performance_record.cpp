@@ -5,6 +5,7 @@
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_part.h"
 
@@ -86,8 +87,8 @@ void TestPerformanceRecord::golden_log_line()
         "\"text_files\": 2, \"speakers\": 1, \"result_count\": null, \"project_size_bytes\": 5}\n";
     QCOMPARE(log.readAll(), expected);
     // The history holds the same record that is returned.
-    QCOMPARE(text_of(window.services_area().performance_history().front()), text_of(record));
-    QCOMPARE(window.services_area().last_diagnostic_action(), QString("unknown"));
+    QCOMPARE(text_of(window.services_part().services_area().performance_history().front()), text_of(record));
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), QString("unknown"));
 }
 
 void TestPerformanceRecord::corpus_words_come_from_the_last_statistics()
@@ -234,15 +235,17 @@ void TestPerformanceRecord::display_goes_to_the_operations_workspace()
     window.record_performance(operation, 1.234);
     const QString summary = operation + ": 1.23 s";
     if (workspace.isEmpty()) {
-        QVERIFY(window.services_area().global_performance_display());
-        QCOMPARE(window.services_area().global_performance_display()->first, summary);
-        QVERIFY(window.services_area().performance_display_by_workspace().isEmpty());
+        QVERIFY(window.services_part().services_area().global_performance_display());
+        QCOMPARE(window.services_part().services_area().global_performance_display()->first, summary);
+        QVERIFY(window.services_part().services_area().performance_display_by_workspace().isEmpty());
     } else {
-        QVERIFY(!window.services_area().global_performance_display());
-        QCOMPARE(window.services_area().performance_display_by_workspace().keys(), QStringList{workspace});
-        QCOMPARE(window.services_area().performance_display_by_workspace().value(workspace).first, summary);
+        QVERIFY(!window.services_part().services_area().global_performance_display());
+        QCOMPARE(window.services_part().services_area().performance_display_by_workspace().keys(),
+                 QStringList{workspace});
+        QCOMPARE(window.services_part().services_area().performance_display_by_workspace().value(workspace).first,
+                 summary);
     }
-    QCOMPARE(window.services_area().last_diagnostic_action(), diagnostic);
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), diagnostic);
 }
 
 void TestPerformanceRecord::display_false_keeps_the_entries()
@@ -252,13 +255,13 @@ void TestPerformanceRecord::display_false_keeps_the_entries()
     qputenv("VELDRAN_PERFORMANCE_LOG", QFile::encodeName(log_path));
     Main window;
     window.record_performance("Open", 1.0);
-    const auto global = window.services_area().global_performance_display();
+    const auto global = window.services_part().services_area().global_performance_display();
     window.record_performance("Save", 2.0, {}, true, QString(), false);
     window.record_performance("Word list", 2.0, {}, true, QString(), false);
-    QCOMPARE(window.services_area().global_performance_display(), global);
-    QVERIFY(window.services_area().performance_display_by_workspace().isEmpty());
-    QCOMPARE(window.services_area().performance_history().size(), std::size_t(3));
-    QCOMPARE(window.services_area().last_diagnostic_action(), QString("word_list"));
+    QCOMPARE(window.services_part().services_area().global_performance_display(), global);
+    QVERIFY(window.services_part().services_area().performance_display_by_workspace().isEmpty());
+    QCOMPARE(window.services_part().services_area().performance_history().size(), std::size_t(3));
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), QString("word_list"));
     QFile log(log_path);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll().count('\n'), 3);
@@ -272,7 +275,7 @@ void TestPerformanceRecord::details_text()
         window.project_shared().actual_speaker_code_names << QStringLiteral("S%1").arg(i);
     }
     window.record_performance("Sequences", 12.345, {{"count", 10.004}, {"order", 2.3449}}, 1);
-    const auto entry = window.services_area().performance_display_by_workspace().value("sequences");
+    const auto entry = window.services_part().services_area().performance_display_by_workspace().value("sequences");
     QCOMPARE(entry.first, QString("Sequences: 12.35 s"));
     QCOMPARE(entry.second, QString("Sequences: 12.35 seconds\n"
                                    "Status: Completed\n"
@@ -282,7 +285,11 @@ void TestPerformanceRecord::details_text()
                                    "Text files: 3\n"
                                    "Speakers: 1,234"));
     window.record_performance("Sequences", 0.004, {}, false);
-    QCOMPARE(window.services_area().performance_display_by_workspace().value("sequences").second.section('\n', 0, 1),
+    QCOMPARE(window.services_part()
+                 .services_area()
+                 .performance_display_by_workspace()
+                 .value("sequences")
+                 .second.section('\n', 0, 1),
              QString("Sequences: 0.00 seconds\nStatus: Failed"));
 }
 
@@ -292,9 +299,10 @@ void TestPerformanceRecord::history_keeps_the_last_200()
     for (int i = 1; i <= 201; ++i) {
         window.record_performance(QStringLiteral("Op %1").arg(i), 0.0, {}, true, QString(), false);
     }
-    QCOMPARE(window.services_area().performance_history().size(), std::size_t(200));
-    QCOMPARE(window.services_area().performance_history().front()["operation"].get<std::string>(), std::string("Op 2"));
-    QCOMPARE(window.services_area().performance_history().back()["operation"].get<std::string>(),
+    QCOMPARE(window.services_part().services_area().performance_history().size(), std::size_t(200));
+    QCOMPARE(window.services_part().services_area().performance_history().front()["operation"].get<std::string>(),
+             std::string("Op 2"));
+    QCOMPARE(window.services_part().services_area().performance_history().back()["operation"].get<std::string>(),
              std::string("Op 201"));
 }
 
@@ -304,10 +312,10 @@ void TestPerformanceRecord::unwritable_log_loses_only_the_line()
     Main window;
     window.record_performance("Import", 3.0);
     QVERIFY(!QFile::exists(scratch_.filePath("no/such/folder/perf.jsonl")));
-    QCOMPARE(window.services_area().performance_history().size(), std::size_t(1));
-    QCOMPARE(window.services_area().performance_display_by_workspace().value("import").first,
+    QCOMPARE(window.services_part().services_area().performance_history().size(), std::size_t(1));
+    QCOMPARE(window.services_part().services_area().performance_display_by_workspace().value("import").first,
              QString("Import: 3.00 s"));
-    QCOMPARE(window.services_area().last_diagnostic_action(), QString("import"));
+    QCOMPARE(window.services_part().services_area().last_diagnostic_action(), QString("import"));
 }
 
 QTEST_MAIN(TestPerformanceRecord)

@@ -55,7 +55,7 @@ void TestTransientNotifications::initTestCase()
 void TestTransientNotifications::lane_is_built_hidden_over_the_workspace_shell()
 {
     Main window;
-    CalmNotificationLaneFrame *lane = window.services_area().toast().notification_lane;
+    CalmNotificationLaneFrame *lane = window.services_part().services_area().toast().notification_lane;
     QVERIFY(lane != nullptr);
     QCOMPARE(lane->objectName(), QString("veldranNotificationLane"));
     // Floating over the workspace, beside the rail, in no layout.
@@ -71,7 +71,7 @@ void TestTransientNotifications::lane_is_built_hidden_over_the_workspace_shell()
     QCOMPARE(lane->styleSheet(), QString("QFrame#veldranNotificationLane {background-color: transparent;border: "
                                          "none;padding: 0; margin: 0;}"));
 
-    QLabel *label = window.services_area().toast().toast_label;
+    QLabel *label = window.services_part().services_area().toast().toast_label;
     QCOMPARE(label->parentWidget(), lane);
     QCOMPARE(label->objectName(), QString("veldranToast"));
     QCOMPARE(label->alignment(), Qt::AlignCenter);
@@ -82,20 +82,22 @@ void TestTransientNotifications::lane_is_built_hidden_over_the_workspace_shell()
                                           "none;padding: 0;font-size: 11px; font-weight: 400;}"));
 
     QVERIFY(lane->isHidden() && label->isHidden());
-    QVERIFY(!window.services_area().toast().notification_active);
-    QCOMPARE(window.services_area().toast().toast_opacity_effect->opacity(), 0.0);
-    QCOMPARE(lane->graphicsEffect(), window.services_area().toast().toast_opacity_effect.data());
-    QCOMPARE(window.services_area().toast().toast_fade_in->duration(), 140);
-    QCOMPARE(window.services_area().toast().toast_fade_in->easingCurve().type(), QEasingCurve::OutCubic);
-    QCOMPARE(window.services_area().toast().toast_fade_in->startValue(), QVariant(0.0));
-    QCOMPARE(window.services_area().toast().toast_fade_in->endValue(), QVariant(1.0));
-    QCOMPARE(window.services_area().toast().toast_fade_out->duration(), 190);
-    QCOMPARE(window.services_area().toast().toast_fade_out->easingCurve().type(), QEasingCurve::InCubic);
-    QCOMPARE(window.services_area().toast().toast_fade_out->endValue(), QVariant(0.0));
-    QCOMPARE(window.services_area().toast().toast_fade_in->parent(), &window);
-    QCOMPARE(window.services_area().toast().toast_timer->parent(), &window);
-    QVERIFY(window.services_area().toast().toast_timer->isSingleShot());
-    QVERIFY(!window.services_area().toast().toast_timer->isActive());
+    QVERIFY(!window.services_part().services_area().toast().notification_active);
+    QCOMPARE(window.services_part().services_area().toast().toast_opacity_effect->opacity(), 0.0);
+    QCOMPARE(lane->graphicsEffect(), window.services_part().services_area().toast().toast_opacity_effect.data());
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_in->duration(), 140);
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_in->easingCurve().type(),
+             QEasingCurve::OutCubic);
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_in->startValue(), QVariant(0.0));
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_in->endValue(), QVariant(1.0));
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_out->duration(), 190);
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_out->easingCurve().type(),
+             QEasingCurve::InCubic);
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_out->endValue(), QVariant(0.0));
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_in->parent(), &window);
+    QCOMPARE(window.services_part().services_area().toast().toast_timer->parent(), &window);
+    QVERIFY(window.services_part().services_area().toast().toast_timer->isSingleShot());
+    QVERIFY(!window.services_part().services_area().toast().toast_timer->isActive());
 }
 
 void TestTransientNotifications::width_and_place_data()
@@ -127,20 +129,21 @@ void TestTransientNotifications::width_and_place()
     Main window;
     QWidget holder;
     holder.resize(parent);
-    window.services_area().toast().notification_lane->setParent(&holder);
+    window.services_part().services_area().toast().notification_lane->setParent(&holder);
     if (message == "long") {
         message = QString(200, 'M');
     }
     window.show_toast(message);
 
-    const int advance = QFontMetrics(window.services_area().toast().toast_label->font()).horizontalAdvance(message);
-    QCOMPARE(window.services_area().toast().toast_label->font().pixelSize(), 11);
+    const int advance =
+        QFontMetrics(window.services_part().services_area().toast().toast_label->font()).horizontalAdvance(message);
+    QCOMPARE(window.services_part().services_area().toast().toast_label->font().pixelSize(), 11);
     const int expected_width = width < 0 ? advance + 42 : width;
-    QCOMPARE(window.services_area().toast().notification_lane->width(), expected_width);
-    QCOMPARE(window.services_area().toast().notification_lane->height(), 32);
+    QCOMPARE(window.services_part().services_area().toast().notification_lane->width(), expected_width);
+    QCOMPARE(window.services_part().services_area().toast().notification_lane->height(), 32);
     const int x = place.x() < 0 ? (parent.width() - expected_width) / 2 : place.x();
-    QCOMPARE(window.services_area().toast().notification_lane->pos(), QPoint(x, place.y()));
-    QVERIFY(window.services_area().toast().notification_lane->isVisibleTo(&holder));
+    QCOMPARE(window.services_part().services_area().toast().notification_lane->pos(), QPoint(x, place.y()));
+    QVERIFY(window.services_part().services_area().toast().notification_lane->isVisibleTo(&holder));
 }
 
 void TestTransientNotifications::duration_data()
@@ -168,8 +171,8 @@ void TestTransientNotifications::duration()
     } else {
         window.show_toast("Saved.", duration);
     }
-    QVERIFY(window.services_area().toast().toast_timer->isActive());
-    QCOMPARE(window.services_area().toast().toast_timer->interval(), timer);
+    QVERIFY(window.services_part().services_area().toast().toast_timer->isActive());
+    QCOMPARE(window.services_part().services_area().toast().toast_timer->interval(), timer);
 }
 
 void TestTransientNotifications::markup_in_a_message_is_shown_as_written()
@@ -177,11 +180,12 @@ void TestTransientNotifications::markup_in_a_message_is_shown_as_written()
     Main window;
     const QString message = "Exported <b>a</b>.txt & <i>b</i>";
     window.show_toast(message);
-    QCOMPARE(window.services_area().toast().toast_label->text(), message);
-    QCOMPARE(window.services_area().toast().toast_label->textFormat(), Qt::PlainText);
+    QCOMPARE(window.services_part().services_area().toast().toast_label->text(), message);
+    QCOMPARE(window.services_part().services_area().toast().toast_label->textFormat(), Qt::PlainText);
     // Laid out as plain text, the tags take their room.
-    QVERIFY(window.services_area().toast().toast_label->sizeHint().width() >=
-            QFontMetrics(window.services_area().toast().toast_label->font()).horizontalAdvance(message));
+    QVERIFY(
+        window.services_part().services_area().toast().toast_label->sizeHint().width() >=
+        QFontMetrics(window.services_part().services_area().toast().toast_label->font()).horizontalAdvance(message));
 }
 
 void TestTransientNotifications::fading_sequence()
@@ -189,39 +193,39 @@ void TestTransientNotifications::fading_sequence()
     Main window;
     window.show();
     window.show_toast("Saved.", 800);
-    QVERIFY(window.services_area().toast().notification_active);
-    QVERIFY(window.services_area().toast().notification_lane->isVisible() &&
-            window.services_area().toast().toast_label->isVisible());
-    QCOMPARE(window.services_area().toast().toast_fade_in->state(), QAbstractAnimation::Running);
+    QVERIFY(window.services_part().services_area().toast().notification_active);
+    QVERIFY(window.services_part().services_area().toast().notification_lane->isVisible() &&
+            window.services_part().services_area().toast().toast_label->isVisible());
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_in->state(), QAbstractAnimation::Running);
 
     // The timer's end begins the fade-out from where the fade-in stands.
-    window.services_area().toast().toast_fade_in->setCurrentTime(70);
-    const qreal halfway = window.services_area().toast().toast_opacity_effect->opacity();
+    window.services_part().services_area().toast().toast_fade_in->setCurrentTime(70);
+    const qreal halfway = window.services_part().services_area().toast().toast_opacity_effect->opacity();
     QVERIFY(halfway > 0.0 && halfway < 1.0);
-    window.services_area().fade_out_transient_notification();
-    QCOMPARE(window.services_area().toast().toast_fade_in->state(), QAbstractAnimation::Stopped);
-    QCOMPARE(window.services_area().toast().toast_fade_out->state(), QAbstractAnimation::Running);
-    QCOMPARE(window.services_area().toast().toast_fade_out->startValue().toReal(), halfway);
-    QCOMPARE(window.services_area().toast().toast_fade_out->duration(), 190);
-    QVERIFY(window.services_area().toast().notification_active);
+    window.services_part().services_area().fade_out_transient_notification();
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_in->state(), QAbstractAnimation::Stopped);
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_out->state(), QAbstractAnimation::Running);
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_out->startValue().toReal(), halfway);
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_out->duration(), 190);
+    QVERIFY(window.services_part().services_area().toast().notification_active);
 
     // The end of the fade-out hides everything.
-    window.services_area().toast().toast_fade_out->setCurrentTime(190);
-    QVERIFY(!window.services_area().toast().notification_active);
-    QVERIFY(window.services_area().toast().notification_lane->isHidden() &&
-            window.services_area().toast().toast_label->isHidden());
-    QVERIFY(!window.services_area().toast().toast_timer->isActive());
+    window.services_part().services_area().toast().toast_fade_out->setCurrentTime(190);
+    QVERIFY(!window.services_part().services_area().toast().notification_active);
+    QVERIFY(window.services_part().services_area().toast().notification_lane->isHidden() &&
+            window.services_part().services_area().toast().toast_label->isHidden());
+    QVERIFY(!window.services_part().services_area().toast().toast_timer->isActive());
 
     // Without an active toast the fade-out does nothing; hiding twice is harmless.
-    window.services_area().fade_out_transient_notification();
-    QCOMPARE(window.services_area().toast().toast_fade_out->state(), QAbstractAnimation::Stopped);
+    window.services_part().services_area().fade_out_transient_notification();
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_out->state(), QAbstractAnimation::Stopped);
     window.services_part().hide_transient_notification();
-    QVERIFY(window.services_area().toast().notification_lane->isHidden());
+    QVERIFY(window.services_part().services_area().toast().notification_lane->isHidden());
 
     // Left to the event loop, a short toast runs its course.
     window.show_toast("Again.", 0);
-    QTRY_VERIFY_WITH_TIMEOUT(window.services_area().toast().notification_lane->isHidden(), 5000);
-    QVERIFY(!window.services_area().toast().notification_active);
+    QTRY_VERIFY_WITH_TIMEOUT(window.services_part().services_area().toast().notification_lane->isHidden(), 5000);
+    QVERIFY(!window.services_part().services_area().toast().notification_active);
 }
 
 void TestTransientNotifications::a_new_toast_during_the_fade_out()
@@ -229,20 +233,20 @@ void TestTransientNotifications::a_new_toast_during_the_fade_out()
     Main window;
     window.show();
     window.show_toast("First.", 3000);
-    window.services_area().toast().toast_fade_in->setCurrentTime(140);
-    window.services_area().fade_out_transient_notification();
-    window.services_area().toast().toast_fade_out->setCurrentTime(95);
-    QVERIFY(window.services_area().toast().toast_opacity_effect->opacity() < 1.0);
+    window.services_part().services_area().toast().toast_fade_in->setCurrentTime(140);
+    window.services_part().services_area().fade_out_transient_notification();
+    window.services_part().services_area().toast().toast_fade_out->setCurrentTime(95);
+    QVERIFY(window.services_part().services_area().toast().toast_opacity_effect->opacity() < 1.0);
 
     window.show_toast("Second.", 4000);
     // The fade-out is stopped, not ended: the lane stays and fades in anew from 0.0.
-    QCOMPARE(window.services_area().toast().toast_fade_out->state(), QAbstractAnimation::Stopped);
-    QVERIFY(window.services_area().toast().notification_lane->isVisible());
-    QVERIFY(window.services_area().toast().notification_active);
-    QCOMPARE(window.services_area().toast().toast_label->text(), QString("Second."));
-    QCOMPARE(window.services_area().toast().toast_fade_in->state(), QAbstractAnimation::Running);
-    QVERIFY(window.services_area().toast().toast_opacity_effect->opacity() < 0.01);
-    QCOMPARE(window.services_area().toast().toast_timer->interval(), 4000);
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_out->state(), QAbstractAnimation::Stopped);
+    QVERIFY(window.services_part().services_area().toast().notification_lane->isVisible());
+    QVERIFY(window.services_part().services_area().toast().notification_active);
+    QCOMPARE(window.services_part().services_area().toast().toast_label->text(), QString("Second."));
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_in->state(), QAbstractAnimation::Running);
+    QVERIFY(window.services_part().services_area().toast().toast_opacity_effect->opacity() < 0.01);
+    QCOMPARE(window.services_part().services_area().toast().toast_timer->interval(), 4000);
 }
 
 void TestTransientNotifications::a_new_toast_with_the_same_text_starts_over()
@@ -250,15 +254,15 @@ void TestTransientNotifications::a_new_toast_with_the_same_text_starts_over()
     Main window;
     window.show();
     window.show_toast("Same.", 3000);
-    window.services_area().toast().toast_fade_in->setCurrentTime(140);
-    QCOMPARE(window.services_area().toast().toast_opacity_effect->opacity(), 1.0);
+    window.services_part().services_area().toast().toast_fade_in->setCurrentTime(140);
+    QCOMPARE(window.services_part().services_area().toast().toast_opacity_effect->opacity(), 1.0);
     window.show_toast("Same.", 3000);
-    QVERIFY(window.services_area().toast().toast_opacity_effect->opacity() < 0.01);
-    QCOMPARE(window.services_area().toast().toast_fade_in->state(), QAbstractAnimation::Running);
-    QVERIFY(window.services_area().toast().toast_timer->isActive());
-    QCOMPARE(window.services_area().toast().toast_timer->interval(), 3000);
+    QVERIFY(window.services_part().services_area().toast().toast_opacity_effect->opacity() < 0.01);
+    QCOMPARE(window.services_part().services_area().toast().toast_fade_in->state(), QAbstractAnimation::Running);
+    QVERIFY(window.services_part().services_area().toast().toast_timer->isActive());
+    QCOMPARE(window.services_part().services_area().toast().toast_timer->interval(), 3000);
     // Restarted, not left running: a loaded machine may take a while to get here.
-    QVERIFY(window.services_area().toast().toast_timer->remainingTime() > 2000);
+    QVERIFY(window.services_part().services_area().toast().toast_timer->remainingTime() > 2000);
 }
 
 void TestTransientNotifications::resizing_the_parent_recentres_the_lane()
@@ -269,21 +273,22 @@ void TestTransientNotifications::resizing_the_parent_recentres_the_lane()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.show_toast("Saved.");
     const QWidget *workspace = window.calm_workspace_shell;
-    QCOMPARE(window.services_area().toast().notification_lane->geometry().bottom(), workspace->height() - 14 - 1);
+    QCOMPARE(window.services_part().services_area().toast().notification_lane->geometry().bottom(),
+             workspace->height() - 14 - 1);
 
     window.resize(1000, 760);
-    QTRY_COMPARE(window.services_area().toast().notification_lane->pos(),
+    QTRY_COMPARE(window.services_part().services_area().toast().notification_lane->pos(),
                  QPoint((workspace->width() - 160) / 2, workspace->height() - 32 - 14));
-    QCOMPARE(window.services_area().toast().notification_lane->width(), 160);
+    QCOMPARE(window.services_part().services_area().toast().notification_lane->width(), 160);
 
     // Moved into another widget, the lane follows that widget's size instead.
     QWidget other(window.centralwidget);
     other.setGeometry(0, 0, 400, 300);
     other.show();
-    window.services_area().toast().notification_lane->setParent(&other);
+    window.services_part().services_area().toast().notification_lane->setParent(&other);
     other.resize(500, 320);
-    QCOMPARE(window.services_area().toast().notification_lane->pos(), QPoint(170, 320 - 32 - 14));
-    window.services_area().toast().notification_lane->setParent(window.calm_workspace_shell);
+    QCOMPARE(window.services_part().services_area().toast().notification_lane->pos(), QPoint(170, 320 - 32 - 14));
+    window.services_part().services_area().toast().notification_lane->setParent(window.calm_workspace_shell);
 }
 
 // Start-up opens the command line's project before the window is shown, while the
@@ -298,19 +303,22 @@ void TestTransientNotifications::a_toast_from_before_the_first_layout_shows_whol
 
     Main window;
     QVERIFY(window.load_state(path));
-    const QString message = window.services_area().toast().toast_label->text();
+    const QString message = window.services_part().services_area().toast().toast_label->text();
     QVERIFY(message.startsWith(QStringLiteral("Project opened in ")));
     window.resize(1200, 800);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    const int advance = QFontMetrics(window.services_area().toast().toast_label->font()).horizontalAdvance(message);
-    QTRY_COMPARE(window.services_area().toast().notification_lane->width(), std::max(160, advance + 42));
-    QVERIFY(window.services_area().toast().toast_label->width() >= advance);
+    const int advance =
+        QFontMetrics(window.services_part().services_area().toast().toast_label->font()).horizontalAdvance(message);
+    QTRY_COMPARE(window.services_part().services_area().toast().notification_lane->width(),
+                 std::max(160, advance + 42));
+    QVERIFY(window.services_part().services_area().toast().toast_label->width() >= advance);
     const QWidget *workspace = window.calm_workspace_shell;
-    QCOMPARE(window.services_area().toast().notification_lane->pos(),
-             QPoint((workspace->width() - window.services_area().toast().notification_lane->width()) / 2,
-                    workspace->height() - 32 - 14));
+    QCOMPARE(
+        window.services_part().services_area().toast().notification_lane->pos(),
+        QPoint((workspace->width() - window.services_part().services_area().toast().notification_lane->width()) / 2,
+               workspace->height() - 32 - 14));
 }
 
 void TestTransientNotifications::colours_follow_the_mode_data()
@@ -332,14 +340,14 @@ void TestTransientNotifications::colours_follow_the_mode()
 
     Main window;
     window.show_toast("Saved.");
-    const int width = window.services_area().toast().notification_lane->width();
+    const int width = window.services_part().services_area().toast().notification_lane->width();
     window.appearance_shared().appearance.appearance_mode = mode;
     window.services_shared().style_transient_notification();
-    QCOMPARE(window.services_area().toast().notification_lane->fill_colour(), fill);
-    QCOMPARE(window.services_area().toast().notification_lane->outline_colour(), outline);
+    QCOMPARE(window.services_part().services_area().toast().notification_lane->fill_colour(), fill);
+    QCOMPARE(window.services_part().services_area().toast().notification_lane->outline_colour(), outline);
     // Restyling leaves the toast's timing and size alone.
-    QVERIFY(window.services_area().toast().toast_timer->isActive());
-    QCOMPARE(window.services_area().toast().notification_lane->width(), width);
+    QVERIFY(window.services_part().services_area().toast().toast_timer->isActive());
+    QCOMPARE(window.services_part().services_area().toast().notification_lane->width(), width);
 }
 
 void TestTransientNotifications::closing_hides_the_toast()
@@ -348,9 +356,9 @@ void TestTransientNotifications::closing_hides_the_toast()
     window.show();
     window.show_toast("Saved.", 60000);
     QVERIFY(window.close());
-    QVERIFY(!window.services_area().toast().notification_active);
-    QVERIFY(window.services_area().toast().notification_lane->isHidden());
-    QVERIFY(!window.services_area().toast().toast_timer->isActive());
+    QVERIFY(!window.services_part().services_area().toast().notification_active);
+    QVERIFY(window.services_part().services_area().toast().notification_lane->isHidden());
+    QVERIFY(!window.services_part().services_area().toast().toast_timer->isActive());
 }
 
 QTEST_MAIN(TestTransientNotifications)

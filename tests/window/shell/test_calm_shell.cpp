@@ -5,7 +5,9 @@
 #include "window/core/shared_controls.h"
 #include "window/core/shell_shared.h"
 #include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_part.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 #include "window/shell/shell_area.h"
 #include "window/shell/shell_part.h"
 
@@ -96,7 +98,8 @@ void TestCalmShell::assembly_lays_out_the_window()
     QCOMPARE(w.tabWidget_Concordance->parentWidget(), w.controls().main_tabs_container.data());
     QCOMPARE(w.controls().calm_content_stack->currentIndex(), 0);
     QVERIFY(w.controls().calm_navigation_rail->workspace_buttons.at(0)->isChecked());
-    QCOMPARE(w.services_area().toast().notification_lane->parentWidget(), w.calm_workspace_shell.data());
+    QCOMPARE(w.services_part().services_area().toast().notification_lane->parentWidget(),
+             w.calm_workspace_shell.data());
     QCOMPARE(w.controls().calm_content_stack->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
 
     // A narrow window keeps the rail column and lets the content shrink.
@@ -247,7 +250,7 @@ void TestCalmShell::sidebar_layers()
     int dirty_marks = 0;
     connect(w.tabWidget, &QTabWidget::currentChanged, [&dirty_marks] { ++dirty_marks; });
     w.set_calm_sidebar_panel(request);
-    QCOMPARE(w.shell_area().sidebar_stack()->currentIndex(), shown);
+    QCOMPARE(w.shell_part().shell_area().sidebar_stack()->currentIndex(), shown);
     QCOMPARE(w.tabWidget->currentIndex(), shown);
     QCOMPARE(dirty_marks, 0);
     for (int index = 0; index < 3; ++index) {
@@ -268,11 +271,11 @@ void TestCalmShell::legacy_tab_moves_the_shell_without_feedback()
     QSignalSpy legacy(w.tabWidget, &QTabWidget::currentChanged);
     w.tabWidget->setCurrentIndex(2);
     QCOMPARE(legacy.count(), 1);  // the direct change only: the shell wrote nothing back
-    QCOMPARE(w.shell_area().sidebar_stack()->currentIndex(), 2);
+    QCOMPARE(w.shell_part().shell_area().sidebar_stack()->currentIndex(), 2);
     QVERIFY(w.shell_part().calm_sidebar_buttons.at(2)->isChecked());
-    w.shell_area().sync_calm_sidebar_from_legacy(-1);
-    w.shell_area().sync_calm_sidebar_from_legacy(3);
-    QCOMPARE(w.shell_area().sidebar_stack()->currentIndex(), 2);
+    w.shell_part().shell_area().sync_calm_sidebar_from_legacy(-1);
+    w.shell_part().shell_area().sync_calm_sidebar_from_legacy(3);
+    QCOMPARE(w.shell_part().shell_area().sidebar_stack()->currentIndex(), 2);
     w.shell_part().calm_sidebar_buttons.at(1)->click();
     QCOMPARE(w.tabWidget->currentIndex(), 1);
     QCOMPARE(legacy.count(), 1);
@@ -281,20 +284,20 @@ void TestCalmShell::legacy_tab_moves_the_shell_without_feedback()
 void TestCalmShell::sidebar_pages_hold_the_live_lists()
 {
     Main &w = *window_;
-    QStackedWidget *stack = w.shell_area().sidebar_stack();
+    QStackedWidget *stack = w.shell_part().shell_area().sidebar_stack();
     QCOMPARE(stack->count(), 3);
     const QStringList main_names{QStringLiteral("calmCorpusList"), QStringLiteral("calmSpeakerList"),
                                  QStringLiteral("calmWordList")};
     for (int index = 0; index < 3; ++index) {
         QCOMPARE(stack->widget(index)->objectName(), QStringLiteral("calmSidebarPage"));
-        QAbstractItemView *list = w.shell_area().sidebar_main_lists().at(index);
+        QAbstractItemView *list = w.shell_part().shell_area().sidebar_main_lists().at(index);
         QCOMPARE(list->objectName(), main_names.at(index));
         QVERIFY(list->property("calmSidebarReadingCard").toBool());
         QCOMPARE(list->minimumHeight(), 150);
         QVERIFY(list->styleSheet().isEmpty());
         QVERIFY(stack->widget(index)->isAncestorOf(list));
     }
-    QCOMPARE(w.shell_area().sidebar_footer_lists().size(), 2);
+    QCOMPARE(w.shell_part().shell_area().sidebar_footer_lists().size(), 2);
     QCOMPARE(w.listview_files_conc_merged->objectName(), QStringLiteral("calmCorpusFooterList"));
     QCOMPARE(w.listview_speaker_code_merged->objectName(), QStringLiteral("calmSpeakerFooterList"));
     QCOMPARE(w.listview_speaker_code_merged->minimumHeight(), 0);
@@ -350,7 +353,8 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
     sort_buttons.remove(w.listview_files_conc);
     // In place of what the sidebar set-up registered.
     for (QListWidget *list : filters.keys()) {
-        w.corpus_area().replace_list_controls(list, filters.value(list), sort_buttons.value(list), labels.value(list));
+        w.corpus_part().corpus_area().replace_list_controls(list, filters.value(list), sort_buttons.value(list),
+                                                            labels.value(list));
     }
     QWidget body;
     w.shell_part()._build_calm_corpus_card(&body);
@@ -366,20 +370,20 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
         QCOMPARE(filter->placeholderText(), placeholders.at(index));
         QCOMPARE(filter->height(), 35);
         QVERIFY(filter->styleSheet().isEmpty());
-        QCOMPARE(filter->parentWidget(), w.shell_area().sidebar_stack()->widget(index));
+        QCOMPARE(filter->parentWidget(), w.shell_part().shell_area().sidebar_stack()->widget(index));
     }
     for (const auto &entry : w.appearance_part().appearance_area().dark_widget_styles()) {
         QVERIFY(!filters.values().contains(qobject_cast<ScopeLineEdit *>(entry.first.data())));
     }
     QPushButton *speaker_sort = sort_buttons.value(w.listview_speaker_code);
-    QCOMPARE(speaker_sort->parentWidget()->parentWidget(), w.shell_area().sidebar_stack()->widget(1));
+    QCOMPARE(speaker_sort->parentWidget()->parentWidget(), w.shell_part().shell_area().sidebar_stack()->widget(1));
     QVERIFY(speaker_sort->styleSheet().isEmpty() && speaker_sort->parentWidget()->styleSheet().isEmpty());
     QCOMPARE(speaker_sort->parentWidget()->height(), 32);
     // Texts page: filter, 7 px gap, then straight to the list frame.
-    QLayout *texts = w.shell_area().sidebar_stack()->widget(0)->layout();
+    QLayout *texts = w.shell_part().shell_area().sidebar_stack()->widget(0)->layout();
     QCOMPARE(texts->itemAt(1)->spacerItem()->sizeHint().height(), 7);
     QCOMPARE(texts->itemAt(2)->widget()->objectName(), QStringLiteral("calmCorpusListStack"));
-    QLayout *speakers = w.shell_area().sidebar_stack()->widget(1)->layout();
+    QLayout *speakers = w.shell_part().shell_area().sidebar_stack()->widget(1)->layout();
     QCOMPARE(speakers->itemAt(3)->spacerItem()->sizeHint().height(), 10);
 }
 

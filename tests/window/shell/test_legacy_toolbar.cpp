@@ -2,6 +2,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/core/appearance_shared.h"
 #include "window/shell/shell_area.h"
+#include "window/shell/shell_part.h"
 
 #include "window/appearance/appearance_area.h"
 
@@ -119,9 +120,9 @@ void TestLegacyToolbar::labels_per_appearance()
 
     const auto window = window_with(mode, accent);
     int labelled = 0;
-    for (QToolButton *button : window->shell_area().toolbar_buttons()) {
-        QLabel *label = window->shell_area().toolbar_popup_label(button);
-        const bool expected = every_button || window->shell_area().is_toolbar_popup_button(button);
+    for (QToolButton *button : window->shell_part().shell_area().toolbar_buttons()) {
+        QLabel *label = window->shell_part().shell_area().toolbar_popup_label(button);
+        const bool expected = every_button || window->shell_part().shell_area().is_toolbar_popup_button(button);
         QCOMPARE(label != nullptr, expected);
         if (label == nullptr) {
             QCOMPARE(button->text(), button->defaultAction()->text());
@@ -139,26 +140,26 @@ void TestLegacyToolbar::labels_per_appearance()
                  QStringLiteral("color: ") + rest + QStringLiteral("; background: transparent; border: none;"));
         QCOMPARE(label->font(), button_of(*window, window->actionQuit)->font());
         // While the pressed overlay may be in use, the button's own text rests in the mode's colour.
-        if (window->shell_area().toolbar_uses_pressed_overlay()) {
+        if (window->shell_part().shell_area().toolbar_uses_pressed_overlay()) {
             QCOMPARE(text_roles(button->palette()), rest);
         }
     }
-    QCOMPARE(labelled, every_button ? int(window->shell_area().toolbar_buttons().size()) : 2);
+    QCOMPARE(labelled, every_button ? int(window->shell_part().shell_area().toolbar_buttons().size()) : 2);
 }
 
 void TestLegacyToolbar::labels_follow_a_change_of_appearance()
 {
     const auto window = window_with(QStringLiteral("dark"));
     window->appearance_part().appearance_area().select_standard_appearance(QStringLiteral("light"));
-    for (QToolButton *button : window->shell_area().toolbar_buttons()) {
-        QVERIFY(window->shell_area().toolbar_popup_label(button) != nullptr);
+    for (QToolButton *button : window->shell_part().shell_area().toolbar_buttons()) {
+        QVERIFY(window->shell_part().shell_area().toolbar_popup_label(button) != nullptr);
         QVERIFY(button->text().isEmpty());
     }
     window->appearance_part().appearance_area().select_standard_appearance(QStringLiteral("dark"));
     flush_deferred_deletes();
-    for (QToolButton *button : window->shell_area().toolbar_buttons()) {
-        const bool popup = window->shell_area().is_toolbar_popup_button(button);
-        QCOMPARE(window->shell_area().toolbar_popup_label(button) != nullptr, popup);
+    for (QToolButton *button : window->shell_part().shell_area().toolbar_buttons()) {
+        const bool popup = window->shell_part().shell_area().is_toolbar_popup_button(button);
+        QCOMPARE(window->shell_part().shell_area().toolbar_popup_label(button) != nullptr, popup);
         QCOMPARE(button->findChildren<QLabel *>().size(), popup ? 1 : 0);
         QCOMPARE(button->text(), popup ? QString() : button->defaultAction()->text());
     }
@@ -167,12 +168,12 @@ void TestLegacyToolbar::labels_follow_a_change_of_appearance()
 void TestLegacyToolbar::uniform_items_and_frozen_sizes()
 {
     const auto window = window_with(QStringLiteral("dark"));
-    const int item_height = *window->shell_area().toolbar_item_height();
+    const int item_height = *window->shell_part().shell_area().toolbar_item_height();
     QVERIFY(item_height > 0);
-    QCOMPARE(window->toolBar->height(), *window->shell_area().toolbar_height());
+    QCOMPARE(window->toolBar->height(), *window->shell_part().shell_area().toolbar_height());
     QCOMPARE(window->toolBar->minimumHeight(), window->toolBar->maximumHeight());
     QToolButton *reference = button_of(*window, window->actionAdd_File);
-    for (QToolButton *button : window->shell_area().toolbar_buttons()) {
+    for (QToolButton *button : window->shell_part().shell_area().toolbar_buttons()) {
         QCOMPARE(button->minimumHeight(), item_height);
         QCOMPARE(button->maximumHeight(), item_height);
         QCOMPARE(button->minimumWidth(), button->maximumWidth());
@@ -180,7 +181,8 @@ void TestLegacyToolbar::uniform_items_and_frozen_sizes()
         QCOMPARE(button->toolButtonStyle(), reference->toolButtonStyle());
         QVERIFY(button->autoRaise());
     }
-    QCOMPARE(window->shell_area().toolbar_frozen_widths()->size(), window->shell_area().toolbar_buttons().size());
+    QCOMPARE(window->shell_part().shell_area().toolbar_frozen_widths()->size(),
+             window->shell_part().shell_area().toolbar_buttons().size());
     // A later appearance keeps the measured heights and frozen widths.
     const int quit_width = button_of(*window, window->actionQuit)->width();
     QFont larger = reference->font();
@@ -212,8 +214,8 @@ void TestLegacyToolbar::frozen_widths_fit_the_labels()
     const auto window = window_with(mode, accent);
     window->appearance_part().appearance_area().select_standard_appearance(
         QStringLiteral("light"));  // every button labelled
-    for (QToolButton *button : window->shell_area().toolbar_buttons()) {
-        QLabel *label = window->shell_area().toolbar_popup_label(button);
+    for (QToolButton *button : window->shell_part().shell_area().toolbar_buttons()) {
+        QLabel *label = window->shell_part().shell_area().toolbar_popup_label(button);
         QVERIFY(label != nullptr);
         const int text_width = label->fontMetrics().horizontalAdvance(label->text());
         QVERIFY2(button->maximumWidth() >= text_width, qPrintable(label->text()));
@@ -249,8 +251,9 @@ void TestLegacyToolbar::label_states()
     const auto window = window_with(mode, accent);
     // Only the button's look is tested: the click must not open the save dialog.
     QObject::disconnect(window->actionSave, &QAction::triggered, nullptr, nullptr);
-    QToolButton *button = popup ? window->shell_area().appearance_button() : button_of(*window, window->actionSave);
-    QLabel *label = window->shell_area().toolbar_popup_label(button);
+    QToolButton *button =
+        popup ? window->shell_part().shell_area().appearance_button() : button_of(*window, window->actionSave);
+    QLabel *label = window->shell_part().shell_area().toolbar_popup_label(button);
     // A click on a popup button runs its menu; close it as soon as it is open.
     QTimer closer;
     connect(&closer, &QTimer::timeout, [] {
@@ -268,10 +271,10 @@ void TestLegacyToolbar::label_states()
     QCOMPARE(seen.join(QLatin1Char(' ')), colours);
     // A state other than hover and pressed paints the resting colour; a button without a
     // label changes nothing.
-    window->shell_area().set_toolbar_popup_visual_state(button, QStringLiteral("open"));
+    window->shell_part().shell_area().set_toolbar_popup_visual_state(button, QStringLiteral("open"));
     QCOMPARE(label_colour(label), seen.last());
     QToolButton loose;
-    window->shell_area().set_toolbar_popup_visual_state(&loose, QStringLiteral("hover"));
+    window->shell_part().shell_area().set_toolbar_popup_visual_state(&loose, QStringLiteral("hover"));
     QVERIFY(loose.findChildren<QLabel *>().isEmpty());
     // A resize keeps the label over the whole button.
     const QSize before = button->size();
@@ -314,9 +317,9 @@ void TestLegacyToolbar::pressed_overlay_and_exact_restore()
     button->setText(QStringLiteral("Save it"));
     button->setDown(true);
 
-    window->shell_area().activate_light_toolbar_button(button);
-    window->shell_area().activate_light_toolbar_button(button);  // a second press stacks nothing
-    QLabel *overlay = window->shell_area().toolbar_pressed_label(button);
+    window->shell_part().shell_area().activate_light_toolbar_button(button);
+    window->shell_part().shell_area().activate_light_toolbar_button(button);  // a second press stacks nothing
+    QLabel *overlay = window->shell_part().shell_area().toolbar_pressed_label(button);
     QVERIFY(overlay != nullptr);
     QCOMPARE(button->findChildren<QLabel *>(QStringLiteral("lightToolbarPressedLabel")).size(), 1);
     QCOMPARE(button->styleSheet(), QStringLiteral("background-color: ") + background + QStringLiteral("; color: ") +
@@ -336,8 +339,8 @@ void TestLegacyToolbar::pressed_overlay_and_exact_restore()
     QCOMPARE(button->palette().color(QPalette::Disabled, QPalette::BrightText).name().toUpper(),
              QStringLiteral("#FFFFFF"));
 
-    window->shell_area().restore_light_toolbar_button(button);
-    QCOMPARE(window->shell_area().toolbar_pressed_label(button), nullptr);
+    window->shell_part().shell_area().restore_light_toolbar_button(button);
+    QCOMPARE(window->shell_part().shell_area().toolbar_pressed_label(button), nullptr);
     QCOMPARE(button->styleSheet(), QStringLiteral("QToolButton { padding: 1px; }"));
     QCOMPARE(button->palette().color(QPalette::ButtonText).name(), QStringLiteral("#123456"));
     QVERIFY(button->autoRaise());
@@ -346,13 +349,16 @@ void TestLegacyToolbar::pressed_overlay_and_exact_restore()
 
     // A release on a button never pressed changes nothing, not even its down state.
     button->setDown(true);
-    window->shell_area().restore_light_toolbar_button(button);
+    window->shell_part().shell_area().restore_light_toolbar_button(button);
     QVERIFY(button->isDown());
     // The popup buttons and widgets that are no tool buttons never take the look.
-    window->shell_area().activate_light_toolbar_button(window->shell_area().appearance_button());
-    QCOMPARE(window->shell_area().toolbar_pressed_label(window->shell_area().appearance_button()), nullptr);
+    window->shell_part().shell_area().activate_light_toolbar_button(
+        window->shell_part().shell_area().appearance_button());
+    QCOMPARE(
+        window->shell_part().shell_area().toolbar_pressed_label(window->shell_part().shell_area().appearance_button()),
+        nullptr);
     QLabel not_a_button;
-    window->shell_area().activate_light_toolbar_button(&not_a_button);
+    window->shell_part().shell_area().activate_light_toolbar_button(&not_a_button);
 }
 
 void TestLegacyToolbar::pressed_overlay_through_the_event_filter()
@@ -361,35 +367,35 @@ void TestLegacyToolbar::pressed_overlay_through_the_event_filter()
     // A button that was added after the labels were configured has none.
     auto *late = new QAction(QStringLiteral("Late"), window.get());
     window->toolBar->addAction(late);
-    window->shell_area().normalize_toolbar_items();
+    window->shell_part().shell_area().normalize_toolbar_items();
     QToolButton *button = button_of(*window, late);
-    QCOMPARE(window->shell_area().toolbar_popup_label(button), nullptr);
+    QCOMPARE(window->shell_part().shell_area().toolbar_popup_label(button), nullptr);
 
     send(button, QEvent::MouseButtonPress);
-    QCOMPARE(window->shell_area().toolbar_pressed_label(button), nullptr);  // deferred
-    QTRY_VERIFY(window->shell_area().toolbar_pressed_label(button) != nullptr);
+    QCOMPARE(window->shell_part().shell_area().toolbar_pressed_label(button), nullptr);  // deferred
+    QTRY_VERIFY(window->shell_part().shell_area().toolbar_pressed_label(button) != nullptr);
     QVERIFY(button->text().isEmpty());
     send(button, QEvent::MouseButtonRelease);
-    QVERIFY(window->shell_area().toolbar_pressed_label(button) != nullptr);  // deferred too
-    QTRY_COMPARE(window->shell_area().toolbar_pressed_label(button), nullptr);
+    QVERIFY(window->shell_part().shell_area().toolbar_pressed_label(button) != nullptr);  // deferred too
+    QTRY_COMPARE(window->shell_part().shell_area().toolbar_pressed_label(button), nullptr);
     QCOMPARE(button->text(), QStringLiteral("Late"));
 
     // A leave restores at once.
-    window->shell_area().activate_light_toolbar_button(button);
+    window->shell_part().shell_area().activate_light_toolbar_button(button);
     send(button, QEvent::Leave);
-    QCOMPARE(window->shell_area().toolbar_pressed_label(button), nullptr);
+    QCOMPARE(window->shell_part().shell_area().toolbar_pressed_label(button), nullptr);
 
     // A leave before the deferred press: the look still comes, and stays until a release.
     send(button, QEvent::MouseButtonPress);
     send(button, QEvent::Leave);
-    QTRY_VERIFY(window->shell_area().toolbar_pressed_label(button) != nullptr);
+    QTRY_VERIFY(window->shell_part().shell_area().toolbar_pressed_label(button) != nullptr);
 
     // In dark mode with the native accent the overlay is not used.
-    window->shell_area().restore_light_toolbar_button(button);
+    window->shell_part().shell_area().restore_light_toolbar_button(button);
     window->appearance_part().appearance_area().select_standard_appearance(QStringLiteral("dark"));
     send(button, QEvent::MouseButtonPress);
     QTest::qWait(20);
-    QCOMPARE(window->shell_area().toolbar_pressed_label(button), nullptr);
+    QCOMPARE(window->shell_part().shell_area().toolbar_pressed_label(button), nullptr);
 }
 
 void TestLegacyToolbar::deferred_steps_and_generations()
@@ -397,21 +403,21 @@ void TestLegacyToolbar::deferred_steps_and_generations()
     const auto window = window_with(QStringLiteral("light"));
     QToolButton *button = button_of(*window, window->actionSave);
     // A reset between the press and its deferred step cancels the look.
-    window->shell_area().defer_light_toolbar_press(button);
-    window->shell_area().reset_toolbar_popup_button(button);
+    window->shell_part().shell_area().defer_light_toolbar_press(button);
+    window->shell_part().shell_area().reset_toolbar_popup_button(button);
     QTest::qWait(20);
-    QCOMPARE(window->shell_area().toolbar_pressed_label(button), nullptr);
+    QCOMPARE(window->shell_part().shell_area().toolbar_pressed_label(button), nullptr);
     // A button destroyed before its deferred steps: nothing happens.
     auto *doomed_action = new QAction(QStringLiteral("Doomed"), window.get());
     window->toolBar->addAction(doomed_action);
     QToolButton *doomed = button_of(*window, doomed_action);
-    window->shell_area().defer_light_toolbar_press(doomed);
-    window->shell_area().defer_light_toolbar_restore(doomed);
+    window->shell_part().shell_area().defer_light_toolbar_press(doomed);
+    window->shell_part().shell_area().defer_light_toolbar_restore(doomed);
     window->toolBar->removeAction(doomed_action);
     QTest::qWait(20);
     // A reset of something that is no tool button changes nothing.
     QLabel not_a_button;
-    window->shell_area().reset_toolbar_popup_button(&not_a_button);
+    window->shell_part().shell_area().reset_toolbar_popup_button(&not_a_button);
 }
 
 void TestLegacyToolbar::menus_open_below_their_buttons()
@@ -419,23 +425,24 @@ void TestLegacyToolbar::menus_open_below_their_buttons()
     const auto window = window_with(QStringLiteral("dark"));
     // Only the two popup entries on the toolbar, so that their menus fit on the screen.
     for (QAction *action : window->toolBar->actions()) {
-        action->setVisible(action == window->shell_area().action_appearance() ||
-                           action == window->shell_area().action_check_formatting());
+        action->setVisible(action == window->shell_part().shell_area().action_appearance() ||
+                           action == window->shell_part().shell_area().action_check_formatting());
     }
     window->resize(700, 500);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     for (bool appearance_menu : {true, false}) {
-        QToolButton *button =
-            appearance_menu ? window->shell_area().appearance_button() : window->shell_area().formatting_button();
+        QToolButton *button = appearance_menu ? window->shell_part().shell_area().appearance_button()
+                                              : window->shell_part().shell_area().formatting_button();
         QMenu *menu = appearance_menu ? window->appearance_part().appearance_area().appearance_menu()
-                                      : window->shell_area().check_formatting_menu();
+                                      : window->shell_part().shell_area().check_formatting_menu();
         QPoint opened_at;
         QTimer::singleShot(50, menu, [menu, &opened_at] {
             opened_at = menu->pos();
             menu->close();
         });
-        (appearance_menu ? window->shell_area().action_appearance() : window->shell_area().action_check_formatting())
+        (appearance_menu ? window->shell_part().shell_area().action_appearance()
+                         : window->shell_part().shell_area().action_check_formatting())
             ->trigger();
         QCOMPARE(opened_at, button->mapToGlobal(QPoint(0, button->height())));
     }
@@ -454,20 +461,20 @@ void TestLegacyToolbar::a_reset_clears_every_state()
     QFETCH(QString, mode);
 
     const auto window = window_with(mode);
-    QToolButton *button = window->shell_area().appearance_button();
+    QToolButton *button = window->shell_part().shell_area().appearance_button();
     button->setCheckable(true);
     button->setChecked(true);
     button->setDown(true);
     button->setAutoRaise(false);
     button->setAttribute(Qt::WA_UnderMouse, true);
     send(button, QEvent::Enter);
-    window->shell_area().reset_toolbar_popup_button(button);
+    window->shell_part().shell_area().reset_toolbar_popup_button(button);
     QVERIFY(!button->isChecked() && !button->isDown() && !button->hasFocus());
     QVERIFY(button->autoRaise());
     QVERIFY(!button->testAttribute(Qt::WA_UnderMouse));
-    QCOMPARE(window->shell_area().toolbar_popup_label(button)->text(), QStringLiteral("Appearance"));
+    QCOMPARE(window->shell_part().shell_area().toolbar_popup_label(button)->text(), QStringLiteral("Appearance"));
     QVERIFY(button->text().isEmpty());
-    QCOMPARE(label_colour(window->shell_area().toolbar_popup_label(button)),
+    QCOMPARE(label_colour(window->shell_part().shell_area().toolbar_popup_label(button)),
              mode == QLatin1String("light") ? QStringLiteral("#202124") : QStringLiteral("#F7F7F8"));
     QCOMPARE(button->styleSheet(),
              window->themed_stylesheet(window->appearance_shared().dark_widget_style(button), button));
@@ -475,7 +482,7 @@ void TestLegacyToolbar::a_reset_clears_every_state()
     // A button without a default action keeps its texts.
     QToolButton loose(window->toolBar);
     loose.setText(QStringLiteral("Loose"));
-    window->shell_area().reset_toolbar_popup_button(&loose);
+    window->shell_part().shell_area().reset_toolbar_popup_button(&loose);
     QCOMPARE(loose.text(), QStringLiteral("Loose"));
 }
 

@@ -2,6 +2,7 @@
 #include "window/core/shared_controls.h"
 #include "window/core/shell_shared.h"
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_part.h"
 
 #include "resources/veldran_resources.h"
 #include "shell/calm_navigation_rail.h"
@@ -99,8 +100,8 @@ void TestMainWindowShell::frame_replaces_the_menu_bar()
     QVERIFY(window_->menubar == nullptr);
     QVERIFY(window_->menuAbout == nullptr);
     // File and Window now name the desktop menus'.
-    QCOMPARE(window_->menuFile->parent(), window_->menus_area().widgets().native_menubar.data());
-    QCOMPARE(window_->menuWindow->parent(), window_->menus_area().widgets().native_menubar.data());
+    QCOMPARE(window_->menuFile->parent(), window_->menus_part().menus_area().widgets().native_menubar.data());
+    QCOMPARE(window_->menuWindow->parent(), window_->menus_part().menus_area().widgets().native_menubar.data());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(window_->findChild<QMenuBar *>(QStringLiteral("menubar")) == nullptr);
     // The actions outlive the menus: they belong to the window.

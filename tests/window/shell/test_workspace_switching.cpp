@@ -5,8 +5,11 @@
 #include "window/core/shared_controls.h"
 #include "window/core/shell_shared.h"
 #include "window/menus/menus_area.h"
+#include "window/menus/menus_part.h"
 #include "window/services/services_area.h"
+#include "window/services/services_part.h"
 #include "window/shell/shell_area.h"
+#include "window/shell/shell_part.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_part.h"
 
@@ -134,7 +137,7 @@ void TestWorkspaceSwitching::numbering()
 
     // Start elsewhere so that every row is a real change of tab.
     window_->tabWidget_Concordance->setCurrentIndex(tab == 1 ? 2 : 1);
-    window_->services_area().last_diagnostic_action() = QStringLiteral("none");
+    window_->services_part().services_area().last_diagnostic_action() = QStringLiteral("none");
     window_->controls().calm_navigation_rail->workspace_buttons.at(rail_index)->click();
 
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), tab);
@@ -147,11 +150,12 @@ void TestWorkspaceSwitching::numbering()
     }
     QCOMPARE(stack_->currentIndex(), stack_page);
     // The View menu follows without having been opened: only this workspace's entry.
-    for (int position = 0; position < window_->menus_area().widgets().workspace_view_actions.size(); ++position) {
-        QCOMPARE(window_->menus_area().widgets().workspace_view_actions.at(position)->isChecked(),
+    for (int position = 0; position < window_->menus_part().menus_area().widgets().workspace_view_actions.size();
+         ++position) {
+        QCOMPARE(window_->menus_part().menus_area().widgets().workspace_view_actions.at(position)->isChecked(),
                  position == rail_index);
     }
-    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("navigate"));
+    QCOMPARE(window_->services_part().services_area().last_diagnostic_action(), QStringLiteral("navigate"));
 }
 
 void TestWorkspaceSwitching::current_key_outside_the_table()
@@ -197,7 +201,7 @@ void TestWorkspaceSwitching::out_of_range_requests_change_nothing()
         window_->shell_shared().open_calm_workspace(index);
     }
     for (int position : {3, -1}) {
-        window_->shell_area().open_calm_local_workspace(position);
+        window_->shell_part().shell_area().open_calm_local_workspace(position);
     }
     QCOMPARE(changes.count(), 0);
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), 3);
@@ -217,7 +221,7 @@ void TestWorkspaceSwitching::local_navigation()
     QFETCH(int, position);
     QFETCH(int, tab);
     window_->shell_shared().open_calm_workspace(6);
-    window_->shell_area().open_calm_local_workspace(position);
+    window_->shell_part().shell_area().open_calm_local_workspace(position);
     QCOMPARE(window_->tabWidget_Concordance->currentIndex(), tab);
     QVERIFY(header_->local_buttons.at(position)->isChecked());
 }
@@ -225,9 +229,9 @@ void TestWorkspaceSwitching::local_navigation()
 void TestWorkspaceSwitching::requesting_the_shown_workspace_runs_no_sync()
 {
     window_->shell_shared().open_calm_workspace(1);
-    window_->services_area().last_diagnostic_action() = QStringLiteral("search");
+    window_->services_part().services_area().last_diagnostic_action() = QStringLiteral("search");
     window_->shell_shared().open_calm_workspace(1);
-    QCOMPARE(window_->services_area().last_diagnostic_action(), QStringLiteral("search"));
+    QCOMPARE(window_->services_part().services_area().last_diagnostic_action(), QStringLiteral("search"));
 }
 
 void TestWorkspaceSwitching::statistics_actions_follow_the_cache_data()
@@ -277,7 +281,7 @@ void TestWorkspaceSwitching::timing_text_belongs_to_its_workspace()
 {
     QLabel *timing = header_->performance_label;
     window_->shell_shared().open_calm_workspace(0);
-    window_->services_area().performance_display_by_workspace().insert(
+    window_->services_part().services_area().performance_display_by_workspace().insert(
         QStringLiteral("search"), qMakePair(QStringLiteral("0.4 s"), QStringLiteral("search")));
     window_->shell_shared().refresh_current_workspace_performance();
     QCOMPARE(timing->text(), QStringLiteral("0.4 s"));
@@ -287,11 +291,11 @@ void TestWorkspaceSwitching::timing_text_belongs_to_its_workspace()
     QCOMPARE(timing->text(), QString());
     QVERIFY(timing->isHidden());
     // Then the workspace-free entry, until the workspace has its own.
-    window_->services_area().global_performance_display() =
+    window_->services_part().services_area().global_performance_display() =
         qMakePair(QStringLiteral("2.0 s"), QStringLiteral("import"));
     window_->shell_shared().open_calm_workspace(6);
     QCOMPARE(timing->text(), QStringLiteral("2.0 s"));
-    window_->services_area().performance_display_by_workspace().insert(
+    window_->services_part().services_area().performance_display_by_workspace().insert(
         QStringLiteral("words"), qMakePair(QStringLiteral("1.1 s"), QStringLiteral("words")));
     window_->shell_shared().open_calm_workspace(1);
     QCOMPARE(timing->text(), QStringLiteral("1.1 s"));

@@ -192,7 +192,7 @@ void TestTranscriptWorkspace::cleanup()
 int TestTranscriptWorkspace::transcript_records(const Main &window, bool success)
 {
     int count = 0;
-    for (const veldran::ordered_json &record : window.services_area().performance_history()) {
+    for (const veldran::ordered_json &record : window.services_part().services_area().performance_history()) {
         if (record["operation"] == "Transcript" && record["success"] == success) {
             ++count;
         }
@@ -453,8 +453,8 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(),
              std::optional<QString>(QStringLiteral("plain.txt")));
     // The crash diagnostics hear of it as of any failed analysis.
-    QVERIFY(w.services_area().last_background_failure().has_value());
-    QCOMPARE((*w.services_area().last_background_failure())["operation"],
+    QVERIFY(w.services_part().services_area().last_background_failure().has_value());
+    QCOMPARE((*w.services_part().services_area().last_background_failure())["operation"],
              veldran::ordered_json(w._diagnostic_operation_name(QStringLiteral("file_view")).toStdString()));
 }
 

@@ -637,7 +637,7 @@ void TestWordListCard::selection_prompt_empties_the_list()
     w.radio_sort_frequency->setChecked(true);
     w.word_list_part().show_all_text_files_word_list();
     QVERIFY(w.radio_sort_alpha->isChecked());
-    QVERIFY(!w.word_list_area().generation_running());
+    QVERIFY(!w.word_list_part().word_list_area().generation_running());
 }
 
 QTEST_MAIN(TestWordListCard)

@@ -9,6 +9,7 @@
 #include "window/core/shared_controls.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
@@ -188,7 +189,7 @@ void TestWordListExport::init()
 void TestWordListExport::cleanup()
 {
     QVERIFY2(script_->failures().isEmpty(), qPrintable(import_test::check_script(*script_)));
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_part().word_list_area().run_thread().isNull(), 10000);
     window_.reset();
     script_.reset();
     folder_.reset();
@@ -197,7 +198,7 @@ void TestWordListExport::cleanup()
 void TestWordListExport::wait_for_run()
 {
     auto *button = qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data());
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull() &&
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_part().word_list_area().run_thread().isNull() &&
                                  button->text() == QStringLiteral("Generate Word List"),
                              30000);
     QVERIFY(window_->tableWidget_word_list->model() != nullptr);

@@ -11,6 +11,7 @@
 #include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
@@ -165,7 +166,7 @@ void TestWordListRunProperty::random_sequences()
     PlainModel model;
     std::map<const QThread *, int> ends;
     const auto watch_thread = [&] {
-        QThread *thread = window.word_list_area().run_thread().data();
+        QThread *thread = window.word_list_part().word_list_area().run_thread().data();
         if (thread != nullptr && ends.find(thread) == ends.end()) {
             ends[thread] = 0;
             QObject::connect(thread, &QThread::finished, thread, [&ends, thread] { ++ends[thread]; });
@@ -177,8 +178,8 @@ void TestWordListRunProperty::random_sequences()
         for (int turn = 0; turn < 3000 && quiet < 3; ++turn) {
             QTest::qWait(2);
             watch_thread();
-            const bool parked = newest_closed() && !window.word_list_area().run_thread().isNull();
-            quiet = (window.word_list_area().run_thread().isNull() || parked) ? quiet + 1 : 0;
+            const bool parked = newest_closed() && !window.word_list_part().word_list_area().run_thread().isNull();
+            quiet = (window.word_list_part().word_list_area().run_thread().isNull() || parked) ? quiet + 1 : 0;
         }
         return quiet >= 3;
     };
@@ -186,7 +187,7 @@ void TestWordListRunProperty::random_sequences()
 
     for (int step = 0; step < 70; ++step) {
         const std::size_t runs_before = window.gates.size();
-        const bool alive_before = !window.word_list_area().run_thread().isNull();
+        const bool alive_before = !window.word_list_part().word_list_area().run_thread().isNull();
         QAbstractItemModel *shown_before = window.tableWidget_word_list->model();
         bool cancelled_publish = false;
         const quint32 op = random.bounded(12);
@@ -270,7 +271,7 @@ void TestWordListRunProperty::random_sequences()
 
         // What the window did by itself meanwhile: the run's thread ended, and a restart
         // or a queued run may have started the next one.
-        const bool alive = !window.word_list_area().run_thread().isNull();
+        const bool alive = !window.word_list_part().word_list_area().run_thread().isNull();
         const bool started = window.gates.size() > runs_before;
         if (alive_before && (!alive || started) && name != QLatin1String("generate")) {
             const bool failed = window.gates[runs_before > 0 ? runs_before - 1 : 0]->outcome.load() == Gate::fail;
@@ -318,7 +319,7 @@ void TestWordListRunProperty::random_sequences()
                 gate->outcome = Gate::publish;
             }
         }
-        return window.word_list_area().run_thread().isNull() &&
+        return window.word_list_part().word_list_area().run_thread().isNull() &&
                !window.services_shared().heavy_operation_is_active(QStringLiteral("word_list"));
     };
     QTRY_VERIFY_WITH_TIMEOUT(all_ended(), 10000);

@@ -231,7 +231,7 @@ void TestWordListWorkspace::init()
 void TestWordListWorkspace::cleanup()
 {
     QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_part().word_list_area().run_thread().isNull(), 10000);
     window_.reset();
 }
 
@@ -250,8 +250,9 @@ void TestWordListWorkspace::generate_and_wait()
 {
     QTest::mouseClick(qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data()),
                       Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !window_->word_list_area().generation_running() && window_->word_list_area().run_thread().isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->word_list_part().word_list_area().generation_running() &&
+                                 window_->word_list_part().word_list_area().run_thread().isNull(),
+                             10000);
 }
 
 // ---- Tables -------------------------------------------------------------------------------------------
@@ -297,10 +298,10 @@ void TestWordListWorkspace::generate_action()
         load_corpus();
     }
     const QStringList flags = state.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    window_->word_list_area().set_generation_running(flags.contains("running"));
-    window_->word_list_area().set_cancel_pending(flags.contains("cancelling"));
-    window_->word_list_area().set_restart_requested(flags.contains("restart"));
-    window_->word_list_area().set_generation_stale(flags.contains("stale"));
+    window_->word_list_part().word_list_area().set_generation_running(flags.contains("running"));
+    window_->word_list_part().word_list_area().set_cancel_pending(flags.contains("cancelling"));
+    window_->word_list_part().word_list_area().set_restart_requested(flags.contains("restart"));
+    window_->word_list_part().word_list_area().set_generation_stale(flags.contains("stale"));
     if (flags.contains("queued")) {
         // Another operation holds the lane; the click waits behind it.
         QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
@@ -321,9 +322,9 @@ void TestWordListWorkspace::generate_action()
         QVERIFY(toasts_.contains(QStringLiteral("Word List generation removed from the queue.")));
         window_->services_shared().finish_heavy_operation("other");
     }
-    window_->word_list_area().set_generation_running(false);
-    window_->word_list_area().set_cancel_pending(false);
-    window_->word_list_area().set_restart_requested(false);
+    window_->word_list_part().word_list_area().set_generation_running(false);
+    window_->word_list_part().word_list_area().set_cancel_pending(false);
+    window_->word_list_part().word_list_area().set_restart_requested(false);
 }
 
 void TestWordListWorkspace::empty_state_texts_data()
@@ -483,7 +484,7 @@ void TestWordListWorkspace::overview_of_a_result()
     QCOMPARE(window_->word_list_page().word_list_share_rows["corpus_share_overview"].bar->value(), bars[1]);
     QCOMPARE(window_->word_list_page().word_list_share_rows["diversity_overview"].value->text(), bar_texts[0]);
     QCOMPARE(window_->word_list_page().word_list_share_rows["corpus_share_overview"].value->text(), bar_texts[1]);
-    QVERIFY(window_->word_list_area().overview_generated());
+    QVERIFY(window_->word_list_part().word_list_area().overview_generated());
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"a", "b"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(0)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 3);
 
@@ -582,7 +583,7 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
     QVERIFY(!window_->services_shared().heavy_operation_is_active("word_list"));
     // One performance record per run, although completion passes twice.
     int records = 0;
-    for (const auto &record : window_->services_area().performance_history()) {
+    for (const auto &record : window_->services_part().services_area().performance_history()) {
         records += QString::fromStdString(record.value("operation", std::string())) == QLatin1String("Word list");
     }
     QCOMPARE(records, 1);
@@ -631,8 +632,9 @@ void TestWordListWorkspace::piled_up_reports_show_the_newest()
     QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
              QStringLiteral("Generating Word List\u2026 39%"));
     window_->flood.resumed = true;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !window_->word_list_area().generation_running() && window_->word_list_area().run_thread().isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->word_list_part().word_list_area().generation_running() &&
+                                 window_->word_list_part().word_list_area().run_thread().isNull(),
+                             10000);
     QVERIFY(window_->tableWidget_word_list->model()->rowCount() > 0);
 }
 
@@ -653,7 +655,7 @@ void TestWordListWorkspace::cancel_then_restart_starts_one_new_run()
     QVERIFY(!button->isEnabled());
     // The cancelled run shows nothing; the restart publishes.
     QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_area().run_thread().isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_part().word_list_area().run_thread().isNull(), 10000);
     QCOMPARE(window_->created, 2);
     QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
     QVERIFY(window_->tableWidget_word_list->model()->rowCount() > 0);
@@ -664,16 +666,16 @@ void TestWordListWorkspace::a_queued_generation_runs_what_was_asked()
     load_corpus();
     QVERIFY(window_->request_heavy_operation("other", "Other", [] { return true; }));
     window_->word_list_part().generate_word_list();
-    QVERIFY(!window_->word_list_area().generation_running());
+    QVERIFY(!window_->word_list_part().word_list_area().generation_running());
     QCOMPARE(window_->controls().calm_generate_word_list_button->property("text").toString(),
              QStringLiteral("Cancel queued"));
     // The case box changes after the click; the queued run counts what was asked then.
     window_->controls().check_word_list_case_sensitive->setChecked(true);
     window_->services_shared().finish_heavy_operation("other");
     QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr, 10000);
-    QTRY_VERIFY(window_->word_list_area().run_thread().isNull());
-    QVERIFY(!window_->word_list_area().generated_scope()->word_list_case_sensitive);
-    QTRY_VERIFY(window_->word_list_area().generation_stale());
+    QTRY_VERIFY(window_->word_list_part().word_list_area().run_thread().isNull());
+    QVERIFY(!window_->word_list_part().word_list_area().generated_scope()->word_list_case_sensitive);
+    QTRY_VERIFY(window_->word_list_part().word_list_area().generation_stale());
     QCOMPARE(column_texts(window_->tableWidget_word_list->model())
                  .filter(QRegularExpression("^abbey$", QRegularExpression::CaseInsensitiveOption))
                  .size(),
@@ -790,7 +792,7 @@ void TestWordListWorkspace::failure_to_start_releases_the_lane()
     script_->expect("VeldranNoticePrompt", "Information", PromptScript::click("OK"));
     window_->word_list_part().generate_word_list();
     QVERIFY(!window_->services_shared().heavy_operation_is_active("word_list"));
-    QVERIFY(!window_->word_list_area().generation_running());
+    QVERIFY(!window_->word_list_part().word_list_area().generation_running());
     QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
              QStringLiteral("Word List generation was not completed."));
     QCOMPARE(window_->controls().calm_generate_word_list_button->property("text").toString(),
@@ -814,7 +816,7 @@ void TestWordListWorkspace::a_failing_worker_ends_not_completed()
         "VELDRAN could not generate the Word List. Your corpus and project data were not changed. Please try again.")));
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
     QVERIFY(!window_->services_shared().heavy_operation_is_active("word_list"));
-    QVERIFY(!window_->word_list_area().failure_pending());
+    QVERIFY(!window_->word_list_part().word_list_area().failure_pending());
 }
 
 void TestWordListWorkspace::closing_during_a_run_cancels_and_waits()
@@ -823,12 +825,12 @@ void TestWordListWorkspace::closing_during_a_run_cancels_and_waits()
     window_->script = ScriptedWorker::Script::pause;
     window_->show();
     window_->word_list_part().generate_word_list();
-    QPointer<QThread> thread = window_->word_list_area().run_thread();
+    QPointer<QThread> thread = window_->word_list_part().word_list_area().run_thread();
     QVERIFY(!thread.isNull() && thread->isRunning());
     window_->word_list_part().shutdown_word_list_run();
     // The thread has ended before the close returns, and nothing of the run arrives later.
     QVERIFY(thread.isNull() || !thread->isRunning());
-    QVERIFY(window_->word_list_area().run_thread().isNull());
+    QVERIFY(window_->word_list_part().word_list_area().run_thread().isNull());
     QTest::qWait(50);
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
 }
@@ -898,7 +900,7 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     QCOMPARE(marker->toolTip(), QStringLiteral("<b>Tom</b> & co"));
     QVERIFY(!window_->word_list_page().calm_word_list_comparison_key->isHidden());
     QCOMPARE(window_->word_list_page().calm_word_list_scope_a->textFormat(), Qt::PlainText);
-    QVERIFY(!window_->word_list_area().generated_scope());
+    QVERIFY(!window_->word_list_part().word_list_area().generated_scope());
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"big", "small"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(1)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 2);
     // A new single list forgets the comparison; the comparison page keeps its texts.

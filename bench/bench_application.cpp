@@ -55,7 +55,7 @@ void adopt_corpus_word_index(Main &window)
     // it, so the change leaves no unsaved work for a recovery copy to write.
     window.update_apostrophe_setting(true, QStringLiteral("restore"));
     const analysis_index::CacheKey key = window.word_list_baseline_cache_key();
-    const auto index = analysis_index::CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key,
+    const auto index = analysis_index::CorpusWordIndex::build(*window.shared_state.combined_files_lines, key,
                                                               analysis_index::Retention{true, false});
     window.concordance_shared().cache_word_list_baseline_payload(
         key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()}, index);

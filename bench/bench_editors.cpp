@@ -150,7 +150,7 @@ int transcript_open(const Input &input, bool stock)
         return 0;
     }
     Main window;
-    window.transcript_shared().combined_files_lines =
+    window.shared_state.combined_files_lines =
         std::make_shared<const CorpusTable>(build_corpus_rows(QStringLiteral("bench"), text.split(QLatin1Char('\n'))));
     window.resize(1400, 900);
     window.tabWidget_Concordance->setCurrentWidget(window.tab_7);

@@ -67,13 +67,13 @@ std::unique_ptr<Main> window_with_corpus(long long words)
         segments.insert(segments.end(), rows.segments().begin(), rows.segments().end());
         window->import_shared().add_corpus_file_item(name);
     }
-    window->transcript_shared().combined_files_lines =
+    window->shared_state.combined_files_lines =
         std::make_shared<const CorpusTable>(CorpusTable::from_segments(segments));
     window->refresh_after_corpus_change(QStringLiteral("text0"));
     // A word list's index of the whole corpus is cached, as after a first analysis: the
     // commit carries it over the new text.
     const analysis_index::CacheKey key = window->word_list_baseline_cache_key();
-    auto index = analysis_index::CorpusWordIndex::build(*window->transcript_shared().combined_files_lines, key);
+    auto index = analysis_index::CorpusWordIndex::build(*window->shared_state.combined_files_lines, key);
     window->concordance_shared().cache_word_list_baseline_payload(
         key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()}, index);
     return window;
@@ -101,7 +101,7 @@ int import_commit(const Input &input)
         const double seconds = watch.seconds();
         total += seconds;
         counts.emplace_back(words == 1000000LL ? "rows_1m" : "rows_10m",
-                            window->transcript_shared().combined_files_lines->row_count());
+                            window->shared_state.combined_files_lines->row_count());
         const bool carried = window->word_list_baseline_worker_options(std::nullopt).word_count_index != nullptr;
         char line[128];
         std::snprintf(line, sizeof line, "%s%lld words: %.6f s, index %s", note.empty() ? "" : ", ", words, seconds,
@@ -217,7 +217,7 @@ int import_files(const Input &input)
                   "longest interface stall %.1f ms (target under 100 ms) ending at %.1f s, %.1f ms before the summary; "
                   "%zu prompts: ",
                   stall, stalls.longest_ended_seconds(), before_summary, answers->prompts());
-    print_import(seconds, *window->transcript_shared().combined_files_lines,
+    print_import(seconds, *window->shared_state.combined_files_lines,
                  static_cast<size_t>(window->listview_files_conc->count()), stall_note + answers->note());
     return 0;
 }

@@ -34,7 +34,7 @@ int project_open(const Input &input)
         std::fprintf(stderr, "the project did not open\n");
         return 1;
     }
-    print_result(seconds, {{"rows", window.transcript_shared().combined_files_lines->row_count()}});
+    print_result(seconds, {{"rows", window.shared_state.combined_files_lines->row_count()}});
     return 0;
 }
 
@@ -56,7 +56,7 @@ int project_save_prepare(const Input &input)
         std::fprintf(stderr, "the save did not succeed\n");
         return 1;
     }
-    print_result(seconds, {{"rows", window.transcript_shared().combined_files_lines->row_count()}});
+    print_result(seconds, {{"rows", window.shared_state.combined_files_lines->row_count()}});
     return 0;
 }
 

@@ -45,7 +45,7 @@ int recovery_snapshot_prepare(const Input &input)
         std::fprintf(stderr, "no recovery copy was queued\n");
         return 1;
     }
-    print_result(seconds, {{"rows", window.transcript_shared().combined_files_lines->row_count()}});
+    print_result(seconds, {{"rows", window.shared_state.combined_files_lines->row_count()}});
     return 0;
 }
 

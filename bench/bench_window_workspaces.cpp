@@ -186,7 +186,7 @@ std::shared_ptr<const CorpusTable> project_corpus(const Input &input, analysis_i
     }
     window->update_apostrophe_setting(true, QStringLiteral("restore"));
     *key = window->word_list_baseline_cache_key();
-    return window->transcript_shared().combined_files_lines;
+    return window->shared_state.combined_files_lines;
 }
 
 int engine_word_list(const Input &input)

@@ -40,7 +40,7 @@ namespace {
     QTimer::singleShot(0, QCoreApplication::instance(), [target] {
         QGuiApplication::setQuitOnLastWindowClosed(false);
         if (!target.isNull()) {
-            target->project_shared().project_dirty = false;
+            target->shared_state.project_dirty = false;
             target->close();
         }
         QCoreApplication::exit(1);
@@ -60,7 +60,7 @@ void poll_later(Main &window)
 void run_release_smoke_test(Main &window)
 {
     namespace smoke = veldran::release_smoke;
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     window.import_part().import_area().summary_handler() = [](const std::vector<Main::ImportOutcome> &, bool) {};
     window.lineEdit_FileName->setText(smoke::FILE_NAME);
     window.plainTextEdit->setPlainText(smoke::TEXT);
@@ -82,10 +82,10 @@ void finish_when_ready(Main &window)
         smoke::poll_later(window);
         return;
     }
-    const veldran::CorpusTable &table = *window.transcript_shared().combined_files_lines;
+    const veldran::CorpusTable &table = *window.shared_state.combined_files_lines;
     if (table.row_count() != 1 || table.file_name(0) != smoke::FILE_NAME || table.current_line(0) != smoke::TEXT) {
         smoke::fail(window, smoke::WRONG_DATA_MESSAGE);
     }
-    window.project_shared().project_dirty = false;
+    window.shared_state.project_dirty = false;
     window.close();
 }

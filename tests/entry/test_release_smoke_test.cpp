@@ -185,11 +185,11 @@ void TestReleaseSmokeTest::in_process_run_imports_once_and_closes_quietly()
     QVERIFY(window._release_smoke_deadline >= before + 10.0);
     QVERIFY(window._release_smoke_deadline <= veldran::release_smoke::steady_seconds() + 10.0);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 12000);
-    QCOMPARE(static_cast<int>(window.transcript_shared().combined_files_lines->row_count()), 1);
-    QCOMPARE(window.transcript_shared().combined_files_lines->file_name(0), QStringLiteral("Release Smoke Test"));
-    QCOMPARE(window.transcript_shared().combined_files_lines->current_line(0),
+    QCOMPARE(static_cast<int>(window.shared_state.combined_files_lines->row_count()), 1);
+    QCOMPARE(window.shared_state.combined_files_lines->file_name(0), QStringLiteral("Release Smoke Test"));
+    QCOMPARE(window.shared_state.combined_files_lines->current_line(0),
              QStringLiteral("[TEST] Compiled callback check."));
-    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.shared_state.project_dirty);
     QCOMPARE(app.uncaught_error_count(), 0);
 }
 

@@ -277,7 +277,7 @@ void TestStartup::termination_keeps_unsaved_work_for_recovery()
     QObject::connect(&poll, &QTimer::timeout, [&]() {
         if (Main *window = shown_main_window()) {
             poll.stop();
-            store = window->transcript_shared().table_results_to_export_model->database_path();
+            store = window->shared_state.table_results_to_export_model->database_path();
             window->mark_project_dirty();
             ::kill(::getpid(), SIGTERM);
         }

@@ -119,12 +119,12 @@ public:
             say(QStringLiteral("state maximized=%1 marker=%2 project=%3")
                     .arg(window.isMaximized() ? 1 : 0)
                     .arg(QFileInfo::exists(Main::crash_diagnostics_session_marker()) ? 1 : 0)
-                    .arg(window.project_shared().veldran_file_name.value_or(
-                        window.transcript_shared().combined_files_lines->row_count() > 0 ? QStringLiteral("(restored)")
-                                                                                         : QStringLiteral("(none)"))));
+                    .arg(window.shared_state.veldran_file_name.value_or(
+                        window.shared_state.combined_files_lines->row_count() > 0 ? QStringLiteral("(restored)")
+                                                                                  : QStringLiteral("(none)"))));
             if (!smoke_test_ran_) {
                 QTimer::singleShot(0, &window, [&window] {
-                    window.project_shared().project_dirty = false;
+                    window.shared_state.project_dirty = false;
                     window.close();
                 });
             }

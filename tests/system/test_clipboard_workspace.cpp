@@ -90,7 +90,7 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
     window.concordance_page().calm_select_all_results_action->trigger();
     QCOMPARE(results->checked_count(), 2500);
     QTest::mouseClick(window.controls().calm_add_to_clipboard_button, Qt::LeftButton);
-    veldran::models::ClipboardTableModel *clipboard = window.transcript_shared().table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window.shared_state.table_results_to_export_model;
     QCOMPARE(clipboard->total_row_count(), 2500);
 
     // The rail's Clipboard entry.

@@ -252,7 +252,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QVERIFY(ann != nullptr);
     speakers->scrollToItem(ann);
     QTest::mouseClick(speakers->viewport(), Qt::LeftButton, Qt::NoModifier, speakers->visualItemRect(ann).center());
-    const bool scoped = window.concordance_shared().active_analysis_scope.mode == QLatin1String("selected_speakers");
+    const bool scoped = window.shared_state.active_analysis_scope.mode == QLatin1String("selected_speakers");
     if (scoped) {
         QCOMPARE(window.controls().calm_active_selection_count->text(), QStringLiteral("1 speaker"));
     }
@@ -277,10 +277,10 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     veldran::WorkerFields fields;
     fields.pattern = veldran::window::concordance_search_pattern(QStringLiteral("begin"),
                                                                  veldran::window::PatternRadio::starts_with, false);
-    fields.org_df = window.transcript_shared().combined_files_lines;
+    fields.org_df = window.shared_state.combined_files_lines;
     fields.search_query = QStringLiteral("begin");
     fields.match_mode = veldran::text_processing::MatchMode::starts_with;
-    fields.keep_apostrophe_forms = window.concordance_shared().keep_apostrophe_forms;
+    fields.keep_apostrophe_forms = window.shared_state.keep_apostrophe_forms;
     if (scoped) {
         fields.speaker_names_to_search = QStringList{QStringLiteral("ANN")};
     }

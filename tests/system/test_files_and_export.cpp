@@ -127,7 +127,7 @@ QStringList session_state(Main &window)
     QStringList parts;
     parts << QStringLiteral("texts: ") + list_texts(window.listview_files_conc).join(QStringLiteral(" / "))
           << QStringLiteral("speakers: ") + list_texts(window.listview_speaker_code).join(QStringLiteral(" / "))
-          << QStringLiteral("corpus rows: %1").arg(window.transcript_shared().combined_files_lines->row_count());
+          << QStringLiteral("corpus rows: %1").arg(window.shared_state.combined_files_lines->row_count());
     for (const QListWidget *groups : {window.listview_files_conc_merged, window.listview_speaker_code_merged}) {
         for (int row = 0; row < groups->count(); ++row) {
             const QListWidgetItem *item = groups->item(row);
@@ -137,7 +137,7 @@ QStringList session_state(Main &window)
                          .join(QStringLiteral(" | "));
         }
     }
-    const QAbstractItemModel *clipboard = window.transcript_shared().table_results_to_export_model;
+    const QAbstractItemModel *clipboard = window.shared_state.table_results_to_export_model;
     for (int row = 0; row < clipboard->rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < clipboard->columnCount(); ++column) {
@@ -292,14 +292,14 @@ void TestFilesAndExport::session()
     request_context_menu(window.listview_files_conc, centre_of(window.listview_files_conc, "gamma"));
     QVERIFY(file_menu->opened);
     QCOMPARE(list_texts(window.listview_files_conc), (QStringList{"alpha", "beta"}));
-    QVERIFY(!window.transcript_shared().combined_files_lines->contains_text(QStringLiteral("gamma")));
+    QVERIFY(!window.shared_state.combined_files_lines->contains_text(QStringLiteral("gamma")));
 
     // One dropped on the Import editor is loaded there; the corpus stays as it was.
-    const veldran::CorpusTablePtr corpus = window.transcript_shared().combined_files_lines;
+    const veldran::CorpusTablePtr corpus = window.shared_state.combined_files_lines;
     drag_file(window.plainTextEdit->viewport(), folder_.filePath("editor.txt"));
     QTRY_COMPARE(window.plainTextEdit->toPlainText(), QStringLiteral("[Eli] Only for the editor.\n"));
     QCOMPARE(window.lineEdit_FileName->text(), QStringLiteral("editor"));
-    QCOMPARE(window.transcript_shared().combined_files_lines, corpus);
+    QCOMPARE(window.shared_state.combined_files_lines, corpus);
 
     // A search of the corpus from the Search button puts its rows on the table.
     QVERIFY(veldran::test::search_through_window(window, QStringLiteral("Hello")) != nullptr);
@@ -352,7 +352,7 @@ void TestFilesAndExport::session()
     // Added to the Clipboard, and the Clipboard exported from its menu.
     const std::shared_ptr<MenuReading> add = answer_next_menu(QStringLiteral("Add Selected to VELDRAN Clipboard"));
     request_context_menu(table, table->visualRect(results->index(alpha_rows[0], 1)).center());
-    QTRY_COMPARE(window.transcript_shared().table_results_to_export_model->total_row_count(), std::int64_t(2));
+    QTRY_COMPARE(window.shared_state.table_results_to_export_model->total_row_count(), std::int64_t(2));
     const QString clipboard_csv = output_.filePath(QStringLiteral("clipboard-all.csv"));
     QVERIFY(answer_file_dialog(clipboard_csv, [&] {
         const std::shared_ptr<MenuReading> menu = answer_next_menu(QStringLiteral("Export All Rows\u2026"));
@@ -378,7 +378,7 @@ void TestFilesAndExport::session()
     PromptScript reopened_script;
     reopened.services_part().set_prompt_answerer(reopened_script.answerer());
     QVERIFY(reopened.load_state(project));
-    QTRY_COMPARE(reopened.transcript_shared().table_results_to_export_model->total_row_count(), std::int64_t(2));
+    QTRY_COMPARE(reopened.shared_state.table_results_to_export_model->total_row_count(), std::int64_t(2));
     const QStringList restored = session_state(reopened);
     for (int part = 0; part < std::min(restored.size(), saved.size()); ++part) {
         QCOMPARE(restored[part], saved[part]);

@@ -151,7 +151,7 @@ void TestImportFiles::import_files_then_paste()
     QCOMPARE(long_lines.last(), QStringLiteral("[Gus] A short closing remark."));
     QVERIFY(window.import_shared().corpus_text("no_codes").startsWith("[Eve] Notes taken during the walk"));
 
-    const veldran::CorpusTable &table = *window.transcript_shared().combined_files_lines;
+    const veldran::CorpusTable &table = *window.shared_state.combined_files_lines;
     QCOMPARE(table.text_row_count("bom_crlf"), size_t(4));
     // The break line of the long paragraph carries the code of the line above.
     for (size_t row = 0; row < table.row_count(); ++row) {
@@ -160,7 +160,7 @@ void TestImportFiles::import_files_then_paste()
         }
     }
     const auto metadata = [&window](const QString &name, const char *key) {
-        return QString::fromStdString((*window.transcript_shared().import_metadata.get(name))[key].dump());
+        return QString::fromStdString((*window.shared_state.import_metadata.get(name))[key].dump());
     };
     QCOMPARE(metadata("bom_crlf", "source_type"), QStringLiteral("\"txt\""));
     QCOMPARE(metadata("unclosed", "corrected_in_veldran"), QStringLiteral("true"));
@@ -170,14 +170,14 @@ void TestImportFiles::import_files_then_paste()
              QStringLiteral("[{\"imported_code\":\"ANN\",\"resolution\":\"same\",\"resulting_code\":\"Ann\","
                             "\"existing_files\":[\"bom_crlf\"]}]"));
     QCOMPARE(metadata("no_codes", "assigned_whole_text_speaker_code"), QStringLiteral("\"Eve\""));
-    QVERIFY(window.project_shared().project_dirty);
+    QVERIFY(window.shared_state.project_dirty);
 
     // The bad files again: nothing changes, in the window or on disk.
-    const veldran::CorpusTablePtr corpus = window.transcript_shared().combined_files_lines;
+    const veldran::CorpusTablePtr corpus = window.shared_state.combined_files_lines;
     const QStringList texts = import_test::list_texts(window.listview_files_conc);
     const QStringList speakers = import_test::list_texts(window.listview_speaker_code);
     std::string records;
-    for (const auto &entry : window.transcript_shared().import_metadata) {
+    for (const auto &entry : window.shared_state.import_metadata) {
         records += entry.first.toStdString() + entry.second.dump();
     }
     window.project_part().mark_project_clean();
@@ -185,15 +185,15 @@ void TestImportFiles::import_files_then_paste()
     QTRY_VERIFY_WITH_TIMEOUT(window.import_part().import_area().file_import_job().isNull() && summaries.size() == 2,
                              30000);
     QVERIFY(summaries[1].contains("Imported: 0    Skipped: 0    Problems: 2"));
-    QCOMPARE(window.transcript_shared().combined_files_lines, corpus);
+    QCOMPARE(window.shared_state.combined_files_lines, corpus);
     QCOMPARE(import_test::list_texts(window.listview_files_conc), texts);
     QCOMPARE(import_test::list_texts(window.listview_speaker_code), speakers);
     std::string records_after;
-    for (const auto &entry : window.transcript_shared().import_metadata) {
+    for (const auto &entry : window.shared_state.import_metadata) {
         records_after += entry.first.toStdString() + entry.second.dump();
     }
     QCOMPARE(records_after, records);
-    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.shared_state.project_dirty);
     for (const QString &name : FIXTURES) {
         QCOMPARE(bytes_of(folder_.filePath(name)), bytes_before[name]);
     }
@@ -203,10 +203,9 @@ void TestImportFiles::import_files_then_paste()
     window.lineEdit_FileName->setFocus();
     QTest::keyClicks(window.lineEdit_FileName, QStringLiteral("Pasted talk"));
     QTest::keyClick(window.lineEdit_FileName, Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window.import_part().import_area().file_import_job().isNull() &&
-            window.transcript_shared().combined_files_lines->contains_text(QStringLiteral("Pasted talk")),
-        30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.import_part().import_area().file_import_job().isNull() &&
+                                 window.shared_state.combined_files_lines->contains_text(QStringLiteral("Pasted talk")),
+                             30000);
     QCOMPARE(window.import_shared().corpus_text("Pasted talk"), QStringLiteral("[Hal] Pasted words for the corpus."));
     QCOMPARE(window.lineEdit_FileName->text(), QStringLiteral("Pasted talk"));
     QCOMPARE(window.plainTextEdit->toPlainText(), QStringLiteral("[Hal] Pasted words for the corpus."));

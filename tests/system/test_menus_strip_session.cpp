@@ -163,7 +163,7 @@ void TestMenusStripSession::session_through_the_strip()
     QTRY_COMPARE_WITH_TIMEOUT(list_texts(w.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(script.answered(), 2, 10000);
     QVERIFY(answer_file_dialog(QStringLiteral("Study"), [&] { QVERIFY(choose(w, "File", "Save As" + ellipsis)); }));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(study) && !w.project_shared().project_dirty, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(study) && !w.shared_state.project_dirty, 30000);
     QCOMPARE(w.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));
 
     // Edit, on the query field. A closed file dialog leaves no window active on the
@@ -217,13 +217,13 @@ void TestMenusStripSession::session_through_the_strip()
     }
 
     // Save keeps its path: no dialog.
-    QVERIFY(w.project_shared().project_dirty);
+    QVERIFY(w.shared_state.project_dirty);
     QVERIFY(choose(w, "File", "Save"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.project_shared().project_dirty, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.shared_state.project_dirty, 30000);
 
     QVERIFY(choose(w, "File", "New Project"));
     QCOMPARE(w.listview_files_conc->count(), 0);
-    QVERIFY(!w.project_shared().veldran_file_name.has_value());
+    QVERIFY(!w.shared_state.veldran_file_name.has_value());
     QVERIFY(answer_file_dialog(QStringLiteral("Study.veldran"),
                                [&] { QVERIFY(choose(w, "File", "Open Project" + ellipsis)); }));
     QCOMPARE(list_texts(w.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph"}));
@@ -283,7 +283,7 @@ void TestMenusStripSession::session_through_the_strip()
     // Quit, last: the unsaved change is answered, and the window closes.
     script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
     w.lineEdit->setText(QStringLiteral("Ben"));
-    QVERIFY(w.project_shared().project_dirty);
+    QVERIFY(w.shared_state.project_dirty);
     QVERIFY(choose(w, "VELDRAN", "Quit VELDRAN"));
     QTRY_VERIFY(!w.isVisible());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));

@@ -100,8 +100,8 @@ int TestRecoveryCrash::run_child(const QString &project, quint32 seed)
     // holds a consistent project.
     const auto paste = [&window](const veldran::CorpusTable &rows) {
         const QString name = rows.file_name(0);
-        window.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
-            window.transcript_shared().combined_files_lines->appended(rows));
+        window.shared_state.combined_files_lines =
+            std::make_shared<const veldran::CorpusTable>(window.shared_state.combined_files_lines->appended(rows));
         window.import_shared().add_corpus_file_item(name);
         window.refresh_after_corpus_change(name);
         window.mark_project_dirty();
@@ -114,7 +114,7 @@ int TestRecoveryCrash::run_child(const QString &project, quint32 seed)
         // An untitled project starts with a long pasted transcript, so that its copies
         // take as long to write as the opened project's.
         paste(text_rows(QStringLiteral("pasted 1.txt"), QStringLiteral("start"), 3000));
-        say(QStringLiteral("edit 0 %1").arg(corpus_digest(*window.transcript_shared().combined_files_lines)));
+        say(QStringLiteral("edit 0 %1").arg(corpus_digest(*window.shared_state.combined_files_lines)));
     }
     // A copy is reported once the window's own write has it on disk under its name.
     window.recovery_written = [say](const QString &, const veldran::storage::ProjectPayload &payload) {
@@ -133,13 +133,11 @@ int TestRecoveryCrash::run_child(const QString &project, quint32 seed)
             window.mark_project_dirty();
         } else {
             // A pasted text joins the corpus.
-            const auto texts = static_cast<int>(window.transcript_shared().combined_files_lines->file_names().size());
+            const auto texts = static_cast<int>(window.shared_state.combined_files_lines->file_names().size());
             paste(text_rows(QStringLiteral("pasted %1.txt").arg(texts + 1), QStringLiteral("edit%1").arg(edit),
                             1 + static_cast<int>(random.bounded(40))));
         }
-        say(QStringLiteral("edit %1 %2")
-                .arg(edit)
-                .arg(corpus_digest(*window.transcript_shared().combined_files_lines)));
+        say(QStringLiteral("edit %1 %2").arg(edit).arg(corpus_digest(*window.shared_state.combined_files_lines)));
     });
     QTimer snapshots;
     snapshots.setInterval(25);
@@ -254,12 +252,12 @@ void TestRecoveryCrash::killed_at_random_moments()
         }
         if (restored) {
             ++offered;
-            const QString digest = corpus_digest(*window.transcript_shared().combined_files_lines);
+            const QString digest = corpus_digest(*window.shared_state.combined_files_lines);
             const bool found = std::find(digests.begin() + static_cast<std::ptrdiff_t>(first_allowed), digests.end(),
                                          digest) != digests.end();
             QVERIFY2(found, qPrintable(QStringLiteral("run %1: restored work older than the last copy").arg(run)));
             QVERIFY(window.windowTitle().contains(QStringLiteral(" *")));
-            QCOMPARE(window.project_shared().veldran_file_name.has_value(), project != QLatin1String("-"));
+            QCOMPARE(window.shared_state.veldran_file_name.has_value(), project != QLatin1String("-"));
             // Saving settles the changes and removes the copy.
             const QString copy = window.project_part().recovery_path_for_current_project();
             window.project_part().mark_project_clean();

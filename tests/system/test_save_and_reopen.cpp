@@ -59,7 +59,7 @@ QStringList project_of(Main &window)
     veldran::ordered_json rows = veldran::ordered_json::array();
     payload.clipboard_rows->for_each([&rows](const veldran::ordered_json &row) { rows.push_back(row); });
     parts << "clipboard: " + QString::fromStdString(rows.dump());
-    const veldran::CorpusTable &corpus = *window.transcript_shared().combined_files_lines;
+    const veldran::CorpusTable &corpus = *window.shared_state.combined_files_lines;
     for (size_t row = 0; row < corpus.row_count(); ++row) {
         parts << QStringLiteral("row %1|%2|%3|%4")
                      .arg(corpus.file_name(row))
@@ -142,12 +142,12 @@ void TestSaveAndReopen::save_quit_and_reopen()
             }
         }
         QCOMPARE(window.shell_shared().current_workspace_key(), QStringLiteral("clipboard"));
-        QVERIFY(window.project_shared().project_dirty);
+        QVERIFY(window.shared_state.project_dirty);
 
         through_file_dialog(QStringLiteral("Study"), [&] { window.actionSave->trigger(); });
         QTRY_VERIFY_WITH_TIMEOUT(!window.project_part().project_area().save_future().has_value(), 30000);
         QVERIFY(QFileInfo::exists(study));
-        QVERIFY(!window.project_shared().project_dirty);
+        QVERIFY(!window.shared_state.project_dirty);
         QCOMPARE(window.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));
         saved = project_of(window);
         // Clean: the close asks nothing.
@@ -165,7 +165,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
 
         through_file_dialog(QStringLiteral("Study.veldran"), [&] { window.actionOpen->trigger(); });
         QCOMPARE(window.windowTitle(), QStringLiteral("Study.veldran \u2014 VELDRAN"));
-        QVERIFY(!window.project_shared().project_dirty);
+        QVERIFY(!window.shared_state.project_dirty);
         QCOMPARE(window.shell_shared().current_workspace_key(), QStringLiteral("clipboard"));
         QCOMPARE(window.lineEdit->text(), QStringLiteral("Ann"));
         QVERIFY(window.radio_anywhere->isChecked());
@@ -177,7 +177,7 @@ void TestSaveAndReopen::save_quit_and_reopen()
 
         // An edit, kept by answering Save at the close.
         window.lineEdit->setText(QStringLiteral("Ben"));
-        QVERIFY(window.project_shared().project_dirty);
+        QVERIFY(window.shared_state.project_dirty);
         QVERIFY(window.close());
         QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
     }

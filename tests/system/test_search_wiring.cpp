@@ -114,7 +114,7 @@ void TestSearchWiring::drive_the_window()
     QStringList toasts;
     window.services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
     veldran::test::load_fixture_corpus(window);
-    QVERIFY(window.transcript_shared().combined_files_lines != nullptr);
+    QVERIFY(window.shared_state.combined_files_lines != nullptr);
     window.resize(1400, 900);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -173,7 +173,7 @@ void TestSearchWiring::drive_the_window()
     QCOMPARE(clicked.count(), 1);
 
     // The checked rows go to the Clipboard; Delete there removes the one picked.
-    veldran::models::ClipboardTableModel *clipboard = window.transcript_shared().table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window.shared_state.table_results_to_export_model;
     window.add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, 3), false, true);
     QTRY_COMPARE(clipboard->rowCount(), 3);
     window.tabWidget_Concordance->setCurrentWidget(window.tab_2);
@@ -263,10 +263,10 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
         // The index a search hands back, cached under its key.
         const CacheKey key = window.word_list_baseline_cache_key();
         window.word_index_caches().indexes()[key] = CorpusWordIndex::build(
-            *window.transcript_shared().combined_files_lines, key, veldran::analysis_index::Retention(), 1);
+            *window.shared_state.combined_files_lines, key, veldran::analysis_index::Retention(), 1);
 
         // Save writes it beside the project.
-        window.project_shared().veldran_file_name = study;
+        window.shared_state.veldran_file_name = study;
         window.actionSave->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!window.project_part().project_area().save_future().has_value(), 30000);
         QVERIFY(QFileInfo::exists(study));
@@ -290,7 +290,7 @@ void TestSearchWiring::saved_index_is_carried_and_close_waits_for_its_write()
     const std::shared_ptr<CorpusWordIndex> carried = window.word_index_caches().indexes().begin()->second;
     QVERIFY(key == window.word_list_baseline_cache_key());
     QVERIFY(corpus_content(*carried) ==
-            corpus_content(*CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key,
+            corpus_content(*CorpusWordIndex::build(*window.shared_state.combined_files_lines, key,
                                                    veldran::analysis_index::Retention(), 1)));
 
     // Save again, its index write held by the test.

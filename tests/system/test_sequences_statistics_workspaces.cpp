@@ -143,9 +143,9 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     QVERIFY(corpus);
     {
         Main author;
-        author.transcript_shared().combined_files_lines = corpus;
+        author.shared_state.combined_files_lines = corpus;
         author.listview_files_conc->addItems(names);
-        author.project_shared().veldran_file_name = project;
+        author.shared_state.veldran_file_name = project;
         QVERIFY(author.save(false, true));
     }
 
@@ -154,7 +154,7 @@ void TestSequencesStatisticsWorkspaces::researcher_pass()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.load_state(project));
-    QCOMPARE(window.transcript_shared().combined_files_lines->row_count(), corpus->row_count());
+    QCOMPARE(window.shared_state.combined_files_lines->row_count(), corpus->row_count());
 
     // Sequences.
     click_rail_row(window, QStringLiteral("sequences"));

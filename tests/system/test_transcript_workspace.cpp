@@ -102,7 +102,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QCOMPARE(w.label_FileName->toolTip(), QStringLiteral("talk_a.txt"));
     const QString text = w.import_shared().corpus_text(QStringLiteral("talk_a.txt"));
     const auto [words, unique_words] =
-        veldran::text_processing::word_statistics(text, w.concordance_shared().keep_apostrophe_forms);
+        veldran::text_processing::word_statistics(text, w.shared_state.keep_apostrophe_forms);
     QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(),
              QString::number(text.count(QLatin1Char('\n')) + 1));
     QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QString::number(words));
@@ -146,7 +146,7 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QTest::mouseClick(qobject_cast<QPushButton *>(w.controls().btn_edit_file_view_transcript.data()), Qt::LeftButton);
     QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk_a.txt")), edited);
     QTRY_COMPARE(w.controls().file_view_text->toPlainText(), edited);
-    QVERIFY(w.project_shared().project_dirty);
+    QVERIFY(w.shared_state.project_dirty);
     script.expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
     texts->setCurrentItem(talk, QItemSelectionModel::ClearAndSelect);
     QVERIFY(w.transcript_shared().undo_last_transcript_change());

@@ -100,7 +100,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     QCOMPARE(list_texts(files), (QStringList{"bom_crlf", "long_paragraph"}));
 
     // Filtering hides without touching the scope; four clicks come back to import order.
-    const Main::AnalysisScope scope = window->concordance_shared().active_analysis_scope;
+    const Main::AnalysisScope scope = window->shared_state.active_analysis_scope;
     // The shell moves and renames the list's controls; the window keeps them by list.
     ScopeLineEdit *filter = window->corpus_part().corpus_area().filter_for(files);
     QVERIFY(filter);
@@ -117,7 +117,7 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
         QCOMPARE(shown_list_texts(files), QStringList{"long_paragraph"});
     }
     QCOMPARE(list_texts(files), (QStringList{"bom_crlf", "long_paragraph"}));
-    QVERIFY(window->concordance_shared().active_analysis_scope == scope);
+    QVERIFY(window->shared_state.active_analysis_scope == scope);
 
     // The rail opens each workspace the window has built; the appearance toggles.
     int opened = 0;
@@ -140,9 +140,9 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     window->plainTextEdit->setPlainText(QStringLiteral("[Hal] Words nobody saved."));
     window->lineEdit_FileName->setText(QStringLiteral("Unsaved talk"));
     window->btn_import_text->click();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        window->transcript_shared().combined_files_lines->contains_text(QStringLiteral("Unsaved talk")), 30000);
-    QVERIFY(window->project_shared().project_dirty);
+    QTRY_VERIFY_WITH_TIMEOUT(window->shared_state.combined_files_lines->contains_text(QStringLiteral("Unsaved talk")),
+                             30000);
+    QVERIFY(window->shared_state.project_dirty);
     const QString copy = window->project_part().recovery_path_for_current_project();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(copy), 3 * Main::RECOVERY_IDLE_DELAY_MS);
     // The first window goes as after a crash: its copy stays.
@@ -157,14 +157,14 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     second.services_part().set_prompt_answerer(script.answerer());
     QVERIFY(second.project_part().check_for_recovery_at_startup());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
-    QVERIFY(second.transcript_shared().combined_files_lines->contains_text(QStringLiteral("Unsaved talk")));
+    QVERIFY(second.shared_state.combined_files_lines->contains_text(QStringLiteral("Unsaved talk")));
     QCOMPARE(list_texts(second.listview_files_conc), (QStringList{"bom_crlf", "long_paragraph", "Unsaved talk"}));
     QCOMPARE(second.windowTitle(), QStringLiteral("session.veldran * \u2014 VELDRAN"));
-    QCOMPARE(second.project_shared().veldran_file_name, std::optional<QString>(project));
+    QCOMPARE(second.shared_state.veldran_file_name, std::optional<QString>(project));
 
     // Saving keeps the work and removes the copy.
     QVERIFY(second.save(false, true));
-    QVERIFY(!second.project_shared().project_dirty);
+    QVERIFY(!second.shared_state.project_dirty);
     QTRY_VERIFY(!QFileInfo::exists(copy));
     second.project_part().shutdown_recovery();
 }

@@ -148,9 +148,9 @@ QString TestWordListWorkspace::write_project()
 QStringList TestWordListWorkspace::engine_words(const Main &window, const std::optional<QStringList> &speakers)
 {
     veldran::WorkerFields fields;
-    fields.org_df = window.transcript_shared().combined_files_lines;
+    fields.org_df = window.shared_state.combined_files_lines;
     fields.speaker_names_to_search = speakers;
-    fields.keep_apostrophe_forms = window.concordance_shared().keep_apostrophe_forms;
+    fields.keep_apostrophe_forms = window.shared_state.keep_apostrophe_forms;
     veldran::Worker engine(fields);
     QStringList words;
     connect(&engine, &veldran::Worker::word_list_attributes, this,
@@ -312,7 +312,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     // Close during a run: the run is cancelled and waited for, the window closes cleanly.
     QTest::mouseClick(generate, Qt::LeftButton);
     QPointer<QThread> thread = window->word_list_part().word_list_area().run_thread();
-    window->project_shared().project_dirty = false;
+    window->shared_state.project_dirty = false;
     window->close();
     QVERIFY(thread.isNull() || !thread->isRunning());
     window.reset();

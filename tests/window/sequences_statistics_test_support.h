@@ -60,7 +60,7 @@ inline int corpus_revision(const Main &window)
 
 inline void load_corpus(Main &window, const veldran::CorpusTablePtr &corpus)
 {
-    window.transcript_shared().combined_files_lines = corpus;
+    window.shared_state.combined_files_lines = corpus;
     window.listview_files_conc->clear();
     window.listview_files_conc->addItems(corpus->file_names());
 }

@@ -32,14 +32,14 @@ inline CorpusTablePtr table_of(const Texts &texts)
 // What the window holds of a corpus after an import: its rows, text list and content hashes.
 inline void put_texts(Main &window, const Texts &texts)
 {
-    window.transcript_shared().combined_files_lines = table_of(texts);
+    window.shared_state.combined_files_lines = table_of(texts);
     window.listview_files_conc->clear();
-    window.transcript_shared().import_metadata.clear();
+    window.shared_state.import_metadata.clear();
     for (const auto &[name, lines] : texts) {
         window.import_shared().add_corpus_file_item(name);
         ordered_json record = ordered_json::object();
         record["content_sha256"] = Main::transcript_content_hash(lines).toStdString();
-        window.transcript_shared().import_metadata.insert_or_assign(name, record);
+        window.shared_state.import_metadata.insert_or_assign(name, record);
     }
 }
 

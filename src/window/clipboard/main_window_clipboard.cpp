@@ -31,13 +31,13 @@ public:
     Ui_MainWindow &clipboard_form() override { return _window; }
     veldran::models::ClipboardTableModel *clipboard_model() const override
     {
-        return _window.transcript_shared().table_results_to_export_model;
+        return _window.shared_state.table_results_to_export_model;
     }
     void set_clipboard_model(veldran::models::ClipboardTableModel *model) override
     {
-        _window.transcript_shared().table_results_to_export_model = model;
+        _window.shared_state.table_results_to_export_model = model;
     }
-    bool window_destroying() const override { return _window.concordance_shared()._window_destroying; }
+    bool window_destroying() const override { return _window._window_destroying; }
     double clock_seconds() const override { return Main::DiagnosticsShared::monotonic_seconds(); }
 
     bool request_heavy_operation(const QString &key, const QString &label, std::function<bool()> starter) override
@@ -93,7 +93,7 @@ public:
     {
         _window.finish_diagnostic_operation(name, status);
     }
-    bool project_tracking_suspended() const override { return _window.project_shared()._project_tracking_suspended; }
+    bool project_tracking_suspended() const override { return _window.shared_state._project_tracking_suspended; }
     void set_project_tracking_suspended(bool suspended) override
     {
         _window.project_shared().set_project_tracking_suspended(suspended);
@@ -142,7 +142,7 @@ public:
     {
         _window.services_shared().remember_output_directory(chosen_path);
     }
-    QDateTime local_now() const override { return _window.import_shared()._local_now(); }
+    QDateTime local_now() const override { return _window.shared_state._local_now(); }
     QString suggested_csv_filename(const QString &export_type, const QString &query) const override
     {
         return _window.suggested_csv_filename(export_type, query);

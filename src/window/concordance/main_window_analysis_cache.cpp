@@ -22,7 +22,7 @@ QString Main::analysis_cache_directory() { return WordIndexCaches::directory(); 
 
 std::optional<QString> Main::ConcordancePart::analysis_cache_project_digest() const
 {
-    const QString project = _window.project_shared().veldran_file_name.value_or(QString());
+    const QString project = _window.shared_state.veldran_file_name.value_or(QString());
     if (project.isEmpty()) {
         return std::nullopt;
     }

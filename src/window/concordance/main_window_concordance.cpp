@@ -31,10 +31,7 @@ public:
     }
     QString concordance_context_mode() const override { return _window.concordance_shared().context_mode; }
     int concordance_context_characters() const override { return _window.controls().spin_context_chars->value(); }
-    bool concordance_keep_apostrophe_forms() const override
-    {
-        return _window.concordance_shared().keep_apostrophe_forms;
-    }
+    bool concordance_keep_apostrophe_forms() const override { return _window.shared_state.keep_apostrophe_forms; }
     bool concordance_case_sensitive() const override
     {
         return _window.controls().check_case_sensitive != nullptr &&
@@ -70,7 +67,7 @@ public:
         const auto &generated = _window.word_list_shared().word_list_generated_scope();
         return generated && *generated == _window.concordance_shared().word_list_generation_scope();
     }
-    int corpus_revision() const override { return _window.concordance_shared()._corpus_revision; }
+    int corpus_revision() const override { return _window.shared_state._corpus_revision; }
     void sync_concordance_pager() override { _window.sync_concordance_pager(); }
     void sync_results_actions() override { _window.sync_calm_results_actions(); }
     int result_check_column(const QAbstractItemModel *model) const override

@@ -115,7 +115,7 @@ Main::ConcordanceSearchOptions concordance_page_search_options(const Main &windo
     } else {
         options.match_mode = QStringLiteral("equals");
     }
-    options.keep_apostrophe_forms = window.concordance_shared().keep_apostrophe_forms;
+    options.keep_apostrophe_forms = window.shared_state.keep_apostrophe_forms;
     options.case_sensitive = window.controls().check_case_sensitive->isChecked();
     options.exclude_exact =
         window.controls().check_exclude_exact != nullptr && window.controls().check_exclude_exact->isChecked();
@@ -356,7 +356,7 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     finish_diagnostic_operation(operation, QStringLiteral("failed"));
     if (operation == QLatin1String("sequences")) {
         sequences_shared().note_sequence_run_failed();
-        if (!services_shared().heavy_operations_shutting_down() && !concordance_shared()._analyses_shut_down) {
+        if (!services_shared().heavy_operations_shutting_down() && !_analyses_shut_down) {
             show_toast(QStringLiteral("VELDRAN could not generate Sequences. Your corpus and project data were not "
                                       "changed. Please try again."),
                        7000);
@@ -365,7 +365,7 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     }
     if (operation == QLatin1String("word_list")) {
         word_list_shared().note_word_list_run_failed();
-        if (!services_shared().heavy_operations_shutting_down() && !concordance_shared()._analyses_shut_down) {
+        if (!services_shared().heavy_operations_shutting_down() && !_analyses_shut_down) {
             show_toast(QStringLiteral("VELDRAN could not generate the Word List. Your corpus and project data were "
                                       "not changed. Please try again."),
                        7000);
@@ -380,7 +380,7 @@ void Main::handle_analysis_worker_failure(const QString &operation, const QStrin
     concordance_part()._concordance_area->set_completion_request_id(std::nullopt);
     // A word that waited for this search would keep every later result marked stale.
     concordance_part()._concordance_area->set_pending_word_token(std::nullopt);
-    if (!services_shared().heavy_operations_shutting_down() && !concordance_shared()._analyses_shut_down) {
+    if (!services_shared().heavy_operations_shutting_down() && !_analyses_shut_down) {
         show_toast(QStringLiteral("VELDRAN could not complete this search. Your corpus and project data were not "
                                   "changed. Please try again."),
                    7000);
@@ -442,8 +442,7 @@ void Main::receive_concordance_results(qint64 request_id, qint64 token_count, do
     const bool stale = request_id != concordance_part()._concordance_area->request_id() ||
                        !concordance_part()._concordance_area->request_active() ||
                        concordance_part()._concordance_area->cancel_pending() ||
-                       concordance_part()._concordance_area->pending_word_token().has_value() ||
-                       concordance_shared()._analyses_shut_down;
+                       concordance_part()._concordance_area->pending_word_token().has_value() || _analyses_shut_down;
     if (stale || model == nullptr) {
         if (model != nullptr) {
             release_result_models({model});
@@ -457,7 +456,7 @@ void Main::receive_concordance_results(qint64 request_id, qint64 token_count, do
         const WordIndexPtr &index = values.word_count_index;
         if (index) {
             const veldran::analysis_index::CacheKey key = index->cache_key();
-            if (!key.empty() && key.front().value == concordance_shared()._corpus_revision) {
+            if (!key.empty() && key.front().value == shared_state._corpus_revision) {
                 _word_index_caches->keep_index(key, index);
                 std::vector<std::optional<QString>> learned;
                 for (const std::u32string &token : values.learned_concordance_index_tokens) {

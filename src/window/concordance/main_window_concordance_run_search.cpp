@@ -80,8 +80,7 @@ void Main::ConcordancePart::conc_results_all()
     }
     reset_conc_screen();
     // The search starts first: the scope's labels and list are filled while it runs.
-    _window.populate_table(word_in(_window), _window.transcript_shared().combined_files_lines, std::nullopt,
-                           std::nullopt);
+    _window.populate_table(word_in(_window), _window.shared_state.combined_files_lines, std::nullopt, std::nullopt);
     QStringList names;
     for (int row = 0; row < _window.listview_files_conc->count(); ++row) {
         names << _window.listview_files_conc->item(row)->text();
@@ -95,7 +94,7 @@ void Main::ConcordancePart::conc_results_active_selection()
     if (_window.no_files_uploaded()) {
         return;
     }
-    AnalysisScope scope = _window.concordance_shared().active_analysis_scope;
+    AnalysisScope scope = _window.shared_state.active_analysis_scope;
     if (scope.mode.isEmpty()) {
         scope.mode = QStringLiteral("all");
     }
@@ -119,8 +118,7 @@ void Main::ConcordancePart::conc_results_active_selection()
     reset_conc_screen();
     _window.conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
     _window.conc_selected_speakers = speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;
-    _window.populate_table(word_in(_window), _window.transcript_shared().combined_files_lines, file_names,
-                           speaker_names);
+    _window.populate_table(word_in(_window), _window.shared_state.combined_files_lines, file_names, speaker_names);
     _window.set_completed_search_scope(summary, scope.details, scope.detail_kind, scope.mode);
 }
 

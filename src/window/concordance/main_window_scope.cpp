@@ -50,15 +50,17 @@ QString active_selection_count_text(const QString &mode, int count)
 
 void Main::ConcordanceShared::update_active_selection_block()
 {
-    if (_window_destroying || _window.controls().calm_active_selection_card.isNull() ||
+    if (_window._window_destroying || _window.controls().calm_active_selection_card.isNull() ||
         _window.controls().calm_active_selection_count.isNull() ||
         _window.controls().calm_active_selection_preview.isNull() ||
         _window.controls().calm_active_selection_reset.isNull()) {
         return;
     }
     const bool has_texts = _window.listview_files_conc->count() > 0;
-    const QString mode = active_analysis_scope.mode.isEmpty() ? QStringLiteral("all") : active_analysis_scope.mode;
-    const QStringList labels = active_analysis_scope.source_labels;
+    const QString mode = _window.shared_state.active_analysis_scope.mode.isEmpty()
+                             ? QStringLiteral("all")
+                             : _window.shared_state.active_analysis_scope.mode;
+    const QStringList labels = _window.shared_state.active_analysis_scope.source_labels;
     QString count_text;
     QString preview;
     QString tooltip;
@@ -102,14 +104,14 @@ void Main::ConcordanceShared::update_active_selection_block()
 void Main::update_corpus_empty_state()
 {
     // The list's model still signals while the window's children are destroyed.
-    if (concordance_shared()._window_destroying || controls().calm_corpus_empty_state.isNull()) {
+    if (_window_destroying || controls().calm_corpus_empty_state.isNull()) {
         return;
     }
     const bool empty = listview_files_conc->count() == 0;
     const bool was_empty = concordance_part()._corpus_was_empty.value_or(true);
     concordance_part()._corpus_was_empty = empty;
     if (empty && !was_empty) {
-        concordance_shared().active_analysis_scope = default_active_analysis_scope();
+        shared_state.active_analysis_scope = default_active_analysis_scope();
     }
     controls().calm_corpus_empty_state->setVisible(empty);
     if (empty) {
@@ -132,7 +134,7 @@ void Main::ConcordanceShared::clear_active_analysis_selection()
         }
         _window.conc_selected_files.reset();
         _window.conc_selected_speakers.reset();
-        active_analysis_scope = default_active_analysis_scope();
+        _window.shared_state.active_analysis_scope = default_active_analysis_scope();
     }
     _window.update_search_scope_options(false);
     update_active_selection_block();

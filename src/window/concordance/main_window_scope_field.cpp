@@ -66,27 +66,26 @@ QString Main::ConcordancePart::shortened_scope_name(const QString &prefix, const
 
 void Main::update_search_scope_options(bool reconcile)
 {
-    if (concordance_shared()._window_destroying) {
+    if (_window_destroying) {
         return;
     }
     if (reconcile) {
-        concordance_shared().active_analysis_scope = concordance_shared().reconcile_active_analysis_scope();
+        shared_state.active_analysis_scope = concordance_shared().reconcile_active_analysis_scope();
     }
     static const QStringList known_modes{QStringLiteral("all"), QStringLiteral("selected_files"),
                                          QStringLiteral("selected_speakers"), QStringLiteral("selected_text_groups"),
                                          QStringLiteral("selected_speaker_groups")};
-    QString mode = concordance_shared().active_analysis_scope.mode.isEmpty()
-                       ? QStringLiteral("all")
-                       : concordance_shared().active_analysis_scope.mode;
+    QString mode = shared_state.active_analysis_scope.mode.isEmpty() ? QStringLiteral("all")
+                                                                     : shared_state.active_analysis_scope.mode;
     if (!known_modes.contains(mode)) {
-        concordance_shared().active_analysis_scope = default_active_analysis_scope();
+        shared_state.active_analysis_scope = default_active_analysis_scope();
         mode = QStringLiteral("all");
     }
-    QStringList details = concordance_shared().active_analysis_scope.details;
-    const QString detail_kind = concordance_shared().active_analysis_scope.detail_kind.isEmpty()
+    QStringList details = shared_state.active_analysis_scope.details;
+    const QString detail_kind = shared_state.active_analysis_scope.detail_kind.isEmpty()
                                     ? QStringLiteral("files")
-                                    : concordance_shared().active_analysis_scope.detail_kind;
-    const QStringList labels = concordance_shared().active_analysis_scope.source_labels;
+                                    : shared_state.active_analysis_scope.detail_kind;
+    const QStringList labels = shared_state.active_analysis_scope.source_labels;
     if (mode == QLatin1String("all")) {
         details.clear();
         for (int row = 0; row < listview_files_conc->count(); ++row) {

@@ -103,9 +103,7 @@ QListWidget *Main::active_scope_source_list(const QString &mode) const
 {
     QString wanted = mode;
     if (wanted.isEmpty()) {
-        wanted = concordance_shared().active_analysis_scope.mode.isEmpty()
-                     ? MODE_ALL
-                     : concordance_shared().active_analysis_scope.mode;
+        wanted = shared_state.active_analysis_scope.mode.isEmpty() ? MODE_ALL : shared_state.active_analysis_scope.mode;
     }
     if (wanted == MODE_FILES) {
         return listview_files_conc;
@@ -168,7 +166,7 @@ void Main::set_active_analysis_scope(const AnalysisScope &scope, QListWidget *so
         current = default_active_analysis_scope();
     }
     {
-        const SelectionSync syncing(concordance_shared()._syncing_active_selection);
+        const SelectionSync syncing(shared_state._syncing_active_selection);
         for (QListWidget *list :
              {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
             if (list == source_list) {
@@ -179,7 +177,7 @@ void Main::set_active_analysis_scope(const AnalysisScope &scope, QListWidget *so
             list->setCurrentItem(nullptr);
         }
     }
-    concordance_shared().active_analysis_scope = current;
+    shared_state.active_analysis_scope = current;
     update_search_scope_options(false);
     concordance_shared().update_active_selection_block();
     word_list_shared().mark_word_list_generation_stale();
@@ -188,7 +186,7 @@ void Main::set_active_analysis_scope(const AnalysisScope &scope, QListWidget *so
 void Main::ConcordanceShared::set_active_selection_from_list(QListWidget *list_widget)
 {
     // The lists still signal while the window's children are destroyed.
-    if (_syncing_active_selection || _window_destroying) {
+    if (_window.shared_state._syncing_active_selection || _window._window_destroying) {
         return;
     }
     const std::optional<AnalysisScope> scope = _window.concordance_part().active_scope_from_list(list_widget);
@@ -208,7 +206,7 @@ void Main::ConcordancePart::clear_live_search_scope()
 
 Main::AnalysisScope Main::ConcordanceShared::reconcile_active_analysis_scope() const
 {
-    AnalysisScope copy = active_analysis_scope;
+    AnalysisScope copy = _window.shared_state.active_analysis_scope;
     const QString mode = copy.mode.isEmpty() ? MODE_ALL : copy.mode;
     if (mode == MODE_ALL) {
         return copy;
@@ -257,15 +255,16 @@ Main::AnalysisScope Main::ConcordanceShared::reconcile_active_analysis_scope() c
 
 void Main::ConcordanceShared::restore_active_analysis_scope(const std::optional<AnalysisScope> &scope)
 {
-    active_analysis_scope = scope ? *scope : default_active_analysis_scope();
-    active_analysis_scope = reconcile_active_analysis_scope();
-    const QString mode = active_analysis_scope.mode;
+    _window.shared_state.active_analysis_scope = scope ? *scope : default_active_analysis_scope();
+    _window.shared_state.active_analysis_scope = reconcile_active_analysis_scope();
+    const QString mode = _window.shared_state.active_analysis_scope.mode;
     QListWidget *source = _window.active_scope_source_list(mode.isEmpty() ? MODE_ALL : mode);
     const bool groups = mode.contains(QLatin1String("groups"));
-    const QStringList &wanted_values = groups ? active_analysis_scope.group_ids : active_analysis_scope.details;
+    const QStringList &wanted_values = groups ? _window.shared_state.active_analysis_scope.group_ids
+                                              : _window.shared_state.active_analysis_scope.details;
     const QSet<QString> wanted(wanted_values.cbegin(), wanted_values.cend());
     {
-        const SelectionSync syncing(_syncing_active_selection);
+        const SelectionSync syncing(_window.shared_state._syncing_active_selection);
         for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
                                   _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
             const ListSilence silence(list);

@@ -19,10 +19,9 @@ QStringList Main::ConcordancePart::speaker_scope_file_names(const std::optional<
     if (requested.isEmpty()) {
         return {};
     }
-    if (_window.concordance_shared()._speaker_scope_file_cache_revision !=
-        _window.concordance_shared()._corpus_revision) {
+    if (_window.concordance_shared()._speaker_scope_file_cache_revision != _window.shared_state._corpus_revision) {
         _window.concordance_shared()._speaker_scope_file_cache.clear();
-        _window.concordance_shared()._speaker_scope_file_cache_revision = _window.concordance_shared()._corpus_revision;
+        _window.concordance_shared()._speaker_scope_file_cache_revision = _window.shared_state._corpus_revision;
     }
     QHash<QString, QStringList> found;
     for (const QString &name : requested) {
@@ -33,7 +32,7 @@ QStringList Main::ConcordancePart::speaker_scope_file_names(const std::optional<
     if (!found.isEmpty()) {
         // One pass serves every name asked for the first time in this revision.
         QHash<QString, QSet<QString>> seen;
-        const veldran::CorpusTable &table = *_window.transcript_shared().combined_files_lines;
+        const veldran::CorpusTable &table = *_window.shared_state.combined_files_lines;
         for (size_t row = 0; row < table.row_count(); ++row) {
             const QString &file_name = table.file_name(row);
             for (const QString &code : table.speaker_name(row)) {

@@ -114,7 +114,7 @@ void Main::update_phrase_status_label()
 
 void Main::update_exclude_exact_availability()
 {
-    if (concordance_shared()._window_destroying) {
+    if (_window_destroying) {
         return;
     }
     controls().check_exclude_exact->setChecked(false);
@@ -127,22 +127,24 @@ void Main::ConcordanceShared::refresh_word_list_apostrophe_action_button()
     if (button == nullptr) {
         return;
     }
-    const QString text = keep_apostrophe_forms ? QStringLiteral("Split into tokens") : QStringLiteral("One word");
+    const QString text =
+        _window.shared_state.keep_apostrophe_forms ? QStringLiteral("Split into tokens") : QStringLiteral("One word");
     button->setText(text);
-    button->setToolTip(keep_apostrophe_forms ? QStringLiteral("Count apostrophe-separated parts as individual words")
-                                             : QStringLiteral("Count each apostrophe form as one word"));
+    button->setToolTip(_window.shared_state.keep_apostrophe_forms
+                           ? QStringLiteral("Count apostrophe-separated parts as individual words")
+                           : QStringLiteral("Count each apostrophe form as one word"));
     button->setAccessibleName(QStringLiteral("Change apostrophe handling to ") + text);
 }
 
 void Main::ConcordanceShared::toggle_word_list_apostrophe_mode()
 {
-    _window.update_apostrophe_setting(!keep_apostrophe_forms, QStringLiteral("word_list"));
+    _window.update_apostrophe_setting(!_window.shared_state.keep_apostrophe_forms, QStringLiteral("word_list"));
 }
 
 void Main::update_apostrophe_setting(bool checked, const QString &source)
 {
-    const bool changed = checked != concordance_shared().keep_apostrophe_forms;
-    concordance_shared().keep_apostrophe_forms = checked;
+    const bool changed = checked != shared_state.keep_apostrophe_forms;
+    shared_state.keep_apostrophe_forms = checked;
 
     // Each mirror is set silently, so none calls back here; the page's own button is one
     // of them, or a change made in another workspace would leave it showing the old rule.
@@ -176,7 +178,7 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
     if (!controls().calm_statistics_page.isNull()) {
         refresh_statistics_actions();
     }
-    if (restoring || source == QLatin1String("clear") || project_shared()._project_tracking_suspended) {
+    if (restoring || source == QLatin1String("clear") || shared_state._project_tracking_suspended) {
         return;
     }
     mark_project_dirty();

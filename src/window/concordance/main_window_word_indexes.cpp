@@ -58,7 +58,7 @@ QStringList json_texts(const veldran::ordered_json &value, const char *name)
 Main::WordListAnalysisOptions Main::ConcordanceShared::current_word_list_analysis_options() const
 {
     WordListAnalysisOptions options;
-    options.keep_apostrophe_forms = keep_apostrophe_forms;
+    options.keep_apostrophe_forms = _window.shared_state.keep_apostrophe_forms;
     options.word_list_case_sensitive = _window.controls().check_word_list_case_sensitive != nullptr &&
                                        _window.controls().check_word_list_case_sensitive->isChecked();
     return options;
@@ -92,14 +92,14 @@ Main::WordListRequest Main::ConcordanceShared::capture_word_list_request()
     request.generation_scope = ConcordancePart::generation_scope_of(request.scope, request.analysis_options);
     request.sort_by_frequency = _window.radio_sort_frequency != nullptr && _window.radio_sort_frequency->isChecked();
     request.baseline_worker_options = _window.word_list_baseline_worker_options(request.analysis_options);
-    request.dataframe = _window.transcript_shared().combined_files_lines;
+    request.dataframe = _window.shared_state.combined_files_lines;
     return request;
 }
 
 ai::CacheKey Main::word_list_baseline_cache_key(const std::optional<WordListAnalysisOptions> &options) const
 {
     const WordListAnalysisOptions used = options ? *options : concordance_shared().current_word_list_analysis_options();
-    return ai::word_list_baseline_key(concordance_shared()._corpus_revision, used.keep_apostrophe_forms,
+    return ai::word_list_baseline_key(shared_state._corpus_revision, used.keep_apostrophe_forms,
                                       used.word_list_case_sensitive, used.include_numbers, used.include_alphanumeric,
                                       used.include_one_character, std::max<std::int64_t>(1, used.ngram_size));
 }
@@ -163,7 +163,7 @@ void Main::ConcordanceShared::cache_word_list_baseline_payload(
 
 std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHash<QString, QString>> &aliases) const
 {
-    if (!transcript_shared().combined_files_lines || transcript_shared().combined_files_lines->empty()) {
+    if (!shared_state.combined_files_lines || shared_state.combined_files_lines->empty()) {
         return std::nullopt;
     }
     const QHash<QString, QString> names = aliases.value_or(QHash<QString, QString>());
@@ -173,8 +173,8 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
         const QString text = listview_files_conc->item(row)->text();
         const QString name = names.value(text, text);
         QString hash;
-        const auto record = transcript_shared().import_metadata.find(name);
-        if (record != transcript_shared().import_metadata.end()) {
+        const auto record = shared_state.import_metadata.find(name);
+        if (record != shared_state.import_metadata.end()) {
             const auto stored = record->second.find("content_sha256");
             if (stored != record->second.end() && stored->is_string()) {
                 hash = QString::fromStdString(stored->get<std::string>());
@@ -183,8 +183,8 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
         files.emplace_back(name, hash);
     }
     return _word_index_caches->signature_of(
-        std::move(files), project_shared().actual_speaker_code_names,
-        static_cast<std::int64_t>(transcript_shared().combined_files_lines->row_count()),
+        std::move(files), shared_state.actual_speaker_code_names,
+        static_cast<std::int64_t>(shared_state.combined_files_lines->row_count()),
         [](const WordIndexCaches::SignatureFiles &made, const QStringList &speaker_codes, std::int64_t rows) {
             std::vector<veldran::window::CorpusIdentityFile> identity;
             identity.reserve(made.size());
@@ -239,8 +239,8 @@ bool Main::ConcordancePart::persist_word_count_index(const ai::CorpusWordIndexPt
     if (!index) {
         return false;
     }
-    if (!_window.project_shared()._last_saved_corpus_revision ||
-        *_window.project_shared()._last_saved_corpus_revision != _window.concordance_shared()._corpus_revision) {
+    if (!_window.shared_state._last_saved_corpus_revision ||
+        *_window.shared_state._last_saved_corpus_revision != _window.shared_state._corpus_revision) {
         return false;
     }
     const std::optional<QString> signature = _window.corpus_word_index_signature();
@@ -279,7 +279,7 @@ void Main::ConcordanceShared::persist_current_word_count_indexes()
     const std::vector<std::pair<ai::CacheKey, ai::CorpusWordIndexPtr>> entries(
         _window._word_index_caches->indexes().begin(), _window._word_index_caches->indexes().end());
     for (const auto &[key, index] : entries) {
-        if (!key.empty() && key_revision(key) == _corpus_revision) {
+        if (!key.empty() && key_revision(key) == _window.shared_state._corpus_revision) {
             _window.concordance_part().persist_word_count_index(index);
         }
     }
@@ -294,7 +294,7 @@ int Main::ConcordancePart::running_word_count_index_writers() { return _window._
 bool Main::prepare_word_indexes_for_corpus_change(const std::optional<QHash<QString, QString>> &file_name_aliases)
 {
     for (const auto &entry : _word_index_caches->indexes()) {
-        if (!entry.first.empty() && key_revision(entry.first) == concordance_shared()._corpus_revision) {
+        if (!entry.first.empty() && key_revision(entry.first) == shared_state._corpus_revision) {
             return true;
         }
     }
@@ -341,7 +341,7 @@ bool Main::ConcordanceShared::advance_word_indexes_for_corpus_change(int old_rev
                     std::vector<QString> lines;
                     std::vector<std::int64_t> line_numbers;
                     for (const veldran::CorpusTable::SegmentPtr &segment :
-                         _window.transcript_shared().combined_files_lines->segments()) {
+                         _window.shared_state.combined_files_lines->segments()) {
                         if (segment->file_name != name) {
                             continue;
                         }

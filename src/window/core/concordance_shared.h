@@ -14,9 +14,6 @@ class Main::ConcordanceShared : public WindowPart {
 public:
     using WindowPart::WindowPart;
 
-    // The corpus-wide apostrophe rule: keep a word with an apostrophe as one token.
-    bool keep_apostrophe_forms = false;
-    AnalysisScope active_analysis_scope = default_active_analysis_scope();
     std::optional<ConcordanceRequest> last_concordance_request;
     WordListAnalysisOptions current_word_list_analysis_options() const;
     // The live generation scope: the reconciled analysis scope and the visible rules.
@@ -76,19 +73,10 @@ public:
     // Checks every result, on every page; true when a check changed.
     bool select_all_concordance_results();
     void reset_concordance_sort_state();
-    // False when there is nothing to export; otherwise what the export returns.
     void stop_thread(QThread *thread);
-    int _corpus_revision = 0;
     // Text files per speaker code, for narrowing searches by speaker.
     QHash<QString, QStringList> _speaker_scope_file_cache;
     // -1 never matches a corpus revision, so the first use builds the cache.
     int _speaker_scope_file_cache_revision = -1;
     bool concordance_page_visible() const;
-    // The sidebar lists are being synchronised to the scope; their selection signals are
-    // ignored meanwhile.
-    bool _syncing_active_selection = false;
-    // Set once the close stopped the analyses: whatever a run still sends is dropped.
-    bool _analyses_shut_down = false;
-    // Set while the window is destroyed: no tracked signal reaches its half-gone state.
-    bool _window_destroying = false;
 };

@@ -30,6 +30,4 @@ public:
     // The transcript review dialog, run over the window.
     std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
                                              int error_index);
-    // The local date and time; tests fix it.
-    std::function<QDateTime()> _local_now = [] { return QDateTime::currentDateTime(); };
 };

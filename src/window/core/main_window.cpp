@@ -173,7 +173,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     project_part().configure_project_tracking();
     services_part().configure_contextual_tooltips();
     // From here on changes mark the project dirty.
-    project_shared()._project_tracking_suspended = false;
+    shared_state._project_tracking_suspended = false;
     project_part().mark_project_clean();
     project_part()._project_area->configure_recovery();
 
@@ -202,7 +202,7 @@ std::unique_ptr<QSettings> Main::context_preferences() const { return window_pre
 Main::~Main()
 {
     // Widgets destroyed below still emit; none of them may reach this half-gone window.
-    concordance_shared()._window_destroying = true;
+    _window_destroying = true;
     // Focus leaves each child as it is destroyed; the edit actions are gone by then.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     for (const QMetaObject::Connection &connection : project_part()._project_tracking_connections) {

@@ -35,6 +35,7 @@
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
 #include "window/core/window_records.h"
+#include "window/core/window_state.h"
 #include "window/housekeeping/local_data_removal.h"
 #include "window/project/recovery_records.h"
 #include "window/sequences/sequence_records.h"
@@ -226,6 +227,9 @@ public:
     class WordListShared;
     WordListShared &word_list_shared() const { return *_word_list_shared; }
 
+    // The state record the areas share: the project, the corpus and its revision, the
+    // analysis scope, the clipboard model and the clock.
+    veldran::window::WindowState shared_state;
     std::optional<QStringList> conc_selected_files;
     std::optional<QStringList> conc_selected_speakers;
     std::optional<QStringList> wordlist_selected_files;
@@ -1067,6 +1071,12 @@ private:
     QTimer *make_timer(bool single_shot, std::optional<int> interval_ms);
 
     int _project_revision = 0;
+    // Set once the close stopped the analyses: whatever a run still sends is dropped.
+    bool _analyses_shut_down = false;
+    // Set while the window is destroyed: no tracked signal reaches its half-gone state.
+    // Kept on the window itself, whose storage outlives every member: the children go
+    // after the members, and what they send on the way reads this first.
+    bool _window_destroying = false;
     class WordIndexCachesHostAdapter;
     std::unique_ptr<WordIndexCaches> _word_index_caches;
 

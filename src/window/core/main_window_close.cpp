@@ -59,7 +59,7 @@ void Main::WindowClosing::run_close_step(const char *name, const std::function<v
 
 void Main::close_keeping_recovery_copy()
 {
-    if (project_shared().project_dirty) {
+    if (shared_state.project_dirty) {
         // A copy still being written is of an older state: the present one follows it,
         // and the close waits for both.
         _consume_recovery_future(true);
@@ -78,7 +78,7 @@ void Main::closeEvent(QCloseEvent *event)
         // Without an answer, unsaved changes are not given up.
         window_closing()._close_step_failures.append(
             QStringLiteral("maybe_save_changes: %1").arg(QString::fromUtf8(error.what())));
-        may_close = !project_shared().project_dirty;
+        may_close = !shared_state.project_dirty;
     }
     if (!may_close) {
         event->ignore();
@@ -111,7 +111,7 @@ void Main::closeEvent(QCloseEvent *event)
                                     [this] { window_closing().shutdown_running_analyses(); });
     window_closing().run_close_step("clear_recovery_snapshot", [this] {
         // Changes the user has settled need no copy any more; unsettled ones keep theirs.
-        if (!project_shared().project_dirty) {
+        if (!shared_state.project_dirty) {
             clear_recovery_snapshot();
         }
     });
@@ -124,8 +124,8 @@ void Main::closeEvent(QCloseEvent *event)
     window_closing().run_close_step("save_window_placement", [this] { services_part().save_window_placement(); });
     // Only now: the save and the recovery copy read the clipboard rows while they write.
     window_closing().run_close_step("release_clipboard_storage", [this] {
-        if (transcript_shared().table_results_to_export_model != nullptr) {
-            transcript_shared().table_results_to_export_model->release_storage();
+        if (shared_state.table_results_to_export_model != nullptr) {
+            shared_state.table_results_to_export_model->release_storage();
         }
     });
     event->accept();
@@ -157,7 +157,7 @@ void Main::WindowClosing::shutdown_runtime_services()
 
 void Main::WindowClosing::shutdown_running_analyses()
 {
-    _window.concordance_shared()._analyses_shut_down = true;
+    _window._analyses_shut_down = true;
     _window.transcript_part()._transcript_area->shutdown_load_threads();
     _window.word_list_part().shutdown_word_list_run();
     _window.concordance_part()._concordance_area->request_search_cancel();

@@ -11,11 +11,6 @@ class Main::ProjectShared : public WindowPart {
 public:
     using WindowPart::WindowPart;
 
-    // Project.
-    std::optional<QString> veldran_file_name;  // none for a project never saved
-    bool project_dirty = false;
-    // The corpus's speaker codes, in first-appearance order.
-    QStringList actual_speaker_code_names;
     // "name[ *] — VELDRAN" in the window title and the project's name and state wherever
     // the window shows them.
     void update_project_title();
@@ -37,8 +32,4 @@ public:
     void rebuild_recent_projects_menu();
     // Opens the project of a picked slot; a missing file is forgotten and reported.
     bool open_recent_project(const QString &path);
-    // While set, changes do not mark the project dirty: during construction and while a
-    // project is restored.
-    bool _project_tracking_suspended = true;
-    std::optional<int> _last_saved_corpus_revision;
 };

@@ -14,17 +14,7 @@ class Main::TranscriptShared : public WindowPart {
 public:
     using WindowPart::WindowPart;
 
-    // Corpus data. The corpus is one row per transcript line, replaced as a whole on every
-    // change, so the snapshot a background task holds never changes under it.
-    veldran::CorpusTablePtr combined_files_lines = veldran::empty_corpus_table();
-    // Per text name: its import metadata record (source format, content hash, ...).
-    veldran::OrderedMap<QString, veldran::ordered_json> import_metadata;
-    // Clipboard and analysis scope. The window's one clipboard model, made at construction
-    // and never replaced: emptying it swaps its store, so connections to it stay valid.
-    veldran::models::ClipboardTableModel *table_results_to_export_model = nullptr;
-    // The match count's width from its font: five digits each side of the slash.
     void fit_transcript_find_count();
-    std::array<std::optional<QStringList>, 2> active_selection;
     QString _word_list_scope_summary_text = QStringLiteral("Not generated yet");
     // The text the workspace shows or is loading; none while it is empty.
     std::optional<QString> shown_transcript_name() const;

@@ -53,10 +53,10 @@ void Main::CorpusPart::delete_selected_items()
         delete _window.listview_files_conc->takeItem(_window.listview_files_conc->row(item));
     }
     const QSet<QString> deleted_set(deleted.begin(), deleted.end());
-    _window.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
-        _window.transcript_shared().combined_files_lines->without_texts(deleted_set));
+    _window.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+        _window.shared_state.combined_files_lines->without_texts(deleted_set));
     for (const QString &name : deleted) {
-        _window.transcript_shared().import_metadata.erase(name);
+        _window.shared_state.import_metadata.erase(name);
         _window.transcript_shared()._transcript_undo_history.erase(name);
     }
 
@@ -72,7 +72,7 @@ void Main::CorpusPart::delete_selected_items()
     const QStringList speakers = _window.import_shared().get_speaker_names();
     _window.listview_speaker_code->clear();
     _window.import_shared().add_speaker_code_items(speakers);
-    _window.project_shared().actual_speaker_code_names = speakers;
+    _window.shared_state.actual_speaker_code_names = speakers;
     _window.corpus_shared().retain_available_merge_members(_window.listview_speaker_code_merged, speakers);
 
     _window.corpus_shared().forget_corpus_selections();

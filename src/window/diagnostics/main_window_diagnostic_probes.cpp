@@ -218,7 +218,7 @@ std::optional<std::int64_t> Main::diagnostic_result_count(const QString &operati
         const auto *view = controls().statistics_tabs->currentWidget()->findChild<QTableView *>();
         model = view != nullptr ? view->model() : nullptr;
     } else if (key == QLatin1String("clipboard")) {
-        model = transcript_shared().table_results_to_export_model;
+        model = shared_state.table_results_to_export_model;
     }
     return _diagnostic_model_count(model);
 }
@@ -325,7 +325,7 @@ QString Main::DiagnosticProbes::search_mode(const Main &window, std::int64_t que
 
 std::tuple<QString, std::int64_t, std::int64_t> Main::DiagnosticProbes::scope(const Main &window)
 {
-    const AnalysisScope &scope = window.concordance_shared().active_analysis_scope;
+    const AnalysisScope &scope = window.shared_state.active_analysis_scope;
     const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
     const auto details = static_cast<std::int64_t>(scope.details.size());
     if (mode == QLatin1String("all")) {
@@ -410,17 +410,16 @@ ordered_json Main::DiagnosticsShared::build_crash_diagnostic_snapshot()
     const std::optional<std::int64_t> results = _window.diagnostic_result_count(kind);
     // 9: the project file's size, the one file-system read.
     ordered_json project_size = nullptr;
-    const bool loaded =
-        _window.project_shared().veldran_file_name && !_window.project_shared().veldran_file_name->isEmpty();
+    const bool loaded = _window.shared_state.veldran_file_name && !_window.shared_state.veldran_file_name->isEmpty();
     if (loaded) {
         struct stat status {};
-        if (::stat(QFile::encodeName(*_window.project_shared().veldran_file_name).constData(), &status) == 0) {
+        if (::stat(QFile::encodeName(*_window.shared_state.veldran_file_name).constData(), &status) == 0) {
             project_size = static_cast<std::int64_t>(status.st_size);
         }
     }
     // 10-11: clipboard, caches and the last failure.
     const std::int64_t clipboard_rows =
-        _diagnostic_model_count(_window.transcript_shared().table_results_to_export_model).value_or(0);
+        _diagnostic_model_count(_window.shared_state.table_results_to_export_model).value_or(0);
     const std::int64_t index_builds = _window._word_index_caches->running_writers();
     const std::shared_ptr<const veldran::storage::CleanupReport> cleanup = _window._word_index_caches->cleanup_report();
 
@@ -450,7 +449,7 @@ ordered_json Main::DiagnosticsShared::build_crash_diagnostic_snapshot()
     analysis["query_character_count"] = query_characters;
     analysis["query_word_count"] = query_words;
     analysis["case_sensitive"] = checked(_window.controls().check_case_sensitive);
-    analysis["join_apostrophes"] = _window.concordance_shared().keep_apostrophe_forms;
+    analysis["join_apostrophes"] = _window.shared_state.keep_apostrophe_forms;
     analysis["include_comments"] = checked(_window.controls().check_search_comments);
     analysis["exclude_exact"] = checked(_window.controls().check_exclude_exact);
     analysis["partial_final_word"] = checked(_window.controls().check_partial_final_word);
@@ -473,18 +472,17 @@ ordered_json Main::DiagnosticsShared::build_crash_diagnostic_snapshot()
     snapshot["analysis"] = analysis;
 
     ordered_json corpus = ordered_json::object();
-    corpus["rows"] = static_cast<std::int64_t>(_window.transcript_shared().combined_files_lines
-                                                   ? _window.transcript_shared().combined_files_lines->row_count()
-                                                   : 0);
+    corpus["rows"] = static_cast<std::int64_t>(
+        _window.shared_state.combined_files_lines ? _window.shared_state.combined_files_lines->row_count() : 0);
     const std::optional<std::int64_t> words = DiagnosticProbes::corpus_words(*&_window);
     corpus["words"] = words ? ordered_json(*words) : ordered_json(nullptr);
     corpus["text_files"] = static_cast<std::int64_t>(_window.listview_files_conc->count());
-    corpus["speakers"] = static_cast<std::int64_t>(_window.project_shared().actual_speaker_code_names.size());
+    corpus["speakers"] = static_cast<std::int64_t>(_window.shared_state.actual_speaker_code_names.size());
     snapshot["corpus"] = corpus;
 
     ordered_json project = ordered_json::object();
     project["loaded"] = loaded;
-    project["unsaved_changes"] = _window.project_shared().project_dirty;
+    project["unsaved_changes"] = _window.shared_state.project_dirty;
     project["project_size_bytes"] = project_size;
     project["schema_version"] = veldran::storage::SCHEMA_VERSION;
     snapshot["project"] = project;

@@ -110,9 +110,9 @@ RemovalResult Main::clear_local_history_and_folders()
 RemovalResult Main::clear_orphaned_temporary_research_files()
 {
     QSet<QString> protected_paths;
-    if (transcript_shared().table_results_to_export_model != nullptr &&
-        !transcript_shared().table_results_to_export_model->database_path().isEmpty()) {
-        const QString store = transcript_shared().table_results_to_export_model->database_path();
+    if (shared_state.table_results_to_export_model != nullptr &&
+        !shared_state.table_results_to_export_model->database_path().isEmpty()) {
+        const QString store = shared_state.table_results_to_export_model->database_path();
         protected_paths << store << store + QStringLiteral("-wal") << store + QStringLiteral("-shm");
     }
     // Stores live in this user's private folder; stores of older versions and upgrade

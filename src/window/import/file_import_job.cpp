@@ -129,8 +129,7 @@ void FileImportJob::_start_next_file()
     }
     owner->services_shared().update_diagnostic_operation(QStringLiteral("reading"));
     set_status(QStringLiteral("Reading ") + name);
-    auto *worker =
-        new veldran::ImportPreparationWorker(files[position], cancel_event, owner->import_shared()._local_now);
+    auto *worker = new veldran::ImportPreparationWorker(files[position], cancel_event, owner->shared_state._local_now);
     worker->report_progress_to(_file_progress, 0.0, PREPARATION_SHARE);
     _start_worker(worker, &FileImportJob::_candidate_prepared);
 }
@@ -395,7 +394,7 @@ void PastedImportJob::_start_next_file()
     owner->services_shared().update_diagnostic_operation(QStringLiteral("processing"));
     set_status(QStringLiteral("Preparing pasted text"));
     auto *worker =
-        new veldran::PastedImportPreparationWorker(file_name, text, cancel_event, owner->import_shared()._local_now);
+        new veldran::PastedImportPreparationWorker(file_name, text, cancel_event, owner->shared_state._local_now);
     worker->report_progress_to(file_progress(), 0.0, PREPARATION_SHARE);
     _start_worker(worker, &PastedImportJob::_candidate_prepared);
 }

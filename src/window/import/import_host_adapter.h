@@ -19,20 +19,17 @@ class Main::ImportHostAdapter final : public ImportHost {
 public:
     explicit ImportHostAdapter(Main &window) : _window(window) {}
 
-    int import_corpus_revision() const override { return _window.concordance_shared()._corpus_revision; }
+    int import_corpus_revision() const override { return _window.shared_state._corpus_revision; }
     int listed_text_count() const override { return _window.listview_files_conc->count(); }
     QString listed_text_name(int row) const override { return _window.listview_files_conc->item(row)->text(); }
     const veldran::ordered_json *import_metadata_record(const QString &name) const override
     {
-        return _window.transcript_shared().import_metadata.get(name);
+        return _window.shared_state.import_metadata.get(name);
     }
-    const veldran::CorpusTable &import_corpus() const override
-    {
-        return *_window.transcript_shared().combined_files_lines;
-    }
+    const veldran::CorpusTable &import_corpus() const override { return *_window.shared_state.combined_files_lines; }
     veldran::OrderedMap<QString, veldran::ordered_json> &import_metadata_table() override
     {
-        return _window.transcript_shared().import_metadata;
+        return _window.shared_state.import_metadata;
     }
     QPlainTextEdit *import_editor() const override { return _window.plainTextEdit; }
     Ui_MainWindow &import_form() override { return _window; }
@@ -97,7 +94,7 @@ public:
     {
         _window.commit_import_candidate(candidate, replace_name);
     }
-    const std::function<QDateTime()> &import_local_now() const override { return _window.import_shared()._local_now; }
+    const std::function<QDateTime()> &import_local_now() const override { return _window.shared_state._local_now; }
     void release_import_slot() override { _window.services_shared().finish_heavy_operation(QStringLiteral("import")); }
 
 private:

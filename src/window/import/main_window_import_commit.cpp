@@ -63,7 +63,7 @@ bool extend_speaker_code_items(QListWidget &list, bool has_texts, const QStringL
 
 QString Main::ImportShared::corpus_text(const QString &file_name) const
 {
-    return _window.transcript_shared().combined_files_lines->corpus_text(file_name);
+    return _window.shared_state.combined_files_lines->corpus_text(file_name);
 }
 
 QString Main::transcript_content_hash(const QStringList &lines) { return ci::transcript_content_hash(lines); }
@@ -71,26 +71,26 @@ QString Main::transcript_content_hash(const QStringList &lines) { return ci::tra
 void Main::replace_corpus_rows(const QString &file_name, const QStringList &lines,
                                const veldran::CorpusTablePtr &prepared_rows)
 {
-    if (!transcript_shared().combined_files_lines->contains_text(file_name)) {
+    if (!shared_state.combined_files_lines->contains_text(file_name)) {
         throw veldran::CorpusTextNotFoundError(veldran::corpus_text_not_found_message(file_name).toStdString());
     }
     const veldran::CorpusTable rows = prepared_rows ? *prepared_rows : veldran::build_corpus_rows(file_name, lines);
-    transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
-        transcript_shared().combined_files_lines->with_text_replaced(file_name, rows));
+    shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+        shared_state.combined_files_lines->with_text_replaced(file_name, rows));
 }
 
 void Main::ImportShared::record_transcript_undo(const QString &file_name, const QString &reason)
 {
-    if (!_window.transcript_shared().combined_files_lines->contains_text(file_name)) {
+    if (!_window.shared_state.combined_files_lines->contains_text(file_name)) {
         return;
     }
     TranscriptUndoSnapshot entry;
     entry.text = corpus_text(file_name);
-    if (const veldran::ordered_json *metadata = _window.transcript_shared().import_metadata.get(file_name)) {
+    if (const veldran::ordered_json *metadata = _window.shared_state.import_metadata.get(file_name)) {
         entry.metadata = *metadata;
     }
     entry.reason = reason;
-    entry.recorded_at = _local_now().toString(Qt::ISODate);
+    entry.recorded_at = _window.shared_state._local_now().toString(Qt::ISODate);
     std::vector<TranscriptUndoSnapshot> &history = _window.transcript_shared()._transcript_undo_history[file_name];
     history.push_back(std::move(entry));
     if (history.size() > TRANSCRIPT_UNDO_LIMIT) {
@@ -100,7 +100,7 @@ void Main::ImportShared::record_transcript_undo(const QString &file_name, const 
 
 QStringList Main::ImportShared::get_speaker_names() const
 {
-    return _window.transcript_shared().combined_files_lines->speaker_codes();
+    return _window.shared_state.combined_files_lines->speaker_codes();
 }
 
 QStringList Main::ImportShared::listed_speaker_code_names() const
@@ -161,15 +161,15 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     {
         // Refilling the list is no user's deselection: a speaker scope must survive it and be
         // reconciled below, not reset by the emptied list's selection signal.
-        const bool syncing = concordance_shared()._syncing_active_selection;
-        concordance_shared()._syncing_active_selection = true;
+        const bool syncing = shared_state._syncing_active_selection;
+        shared_state._syncing_active_selection = true;
         if (!extend_speaker_code_items(*listview_speaker_code, listview_files_conc->count() > 0, names)) {
             listview_speaker_code->clear();
             import_shared().add_speaker_code_items(names);
         }
-        concordance_shared()._syncing_active_selection = syncing;
+        shared_state._syncing_active_selection = syncing;
     }
-    project_shared().actual_speaker_code_names = names;
+    shared_state.actual_speaker_code_names = names;
     corpus_shared().retain_available_merge_members(listview_speaker_code_merged, names);
     update_search_scope_options();
     // Results that are being added to the clipboard stay; the rest of the refresh goes on.
@@ -179,7 +179,7 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
 
     // The clipboard's rows taken from the changed text go; each model once.
     QSet<const QAbstractItemModel *> seen_models;
-    const QList<QAbstractItemModel *> models{transcript_shared().table_results_to_export_model,
+    const QList<QAbstractItemModel *> models{shared_state.table_results_to_export_model,
                                              table_results_to_export->model()};
     for (QAbstractItemModel *model : models) {
         if (model == nullptr || seen_models.contains(model)) {
@@ -218,7 +218,7 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
 {
     const bool replacing = replace_name && !replace_name->isEmpty();
     const QString target = replacing ? *replace_name : candidate.file_name;
-    const int revision_before = concordance_shared()._corpus_revision;
+    const int revision_before = shared_state._corpus_revision;
     veldran::CorpusTablePtr rows = candidate.prepared_rows;
     if (rows && !rows->empty() && rows->file_names() != QStringList{target}) {
         rows = std::make_shared<const veldran::CorpusTable>(rows->with_text_renamed(rows->file_name(0), target));
@@ -244,7 +244,7 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
         import_shared().record_transcript_undo(*replace_name, QStringLiteral("replacement"));
         replace_corpus_rows(*replace_name, candidate.lines, rows);
         dirty.swapped = true;
-        transcript_shared().import_metadata.erase(*replace_name);
+        shared_state.import_metadata.erase(*replace_name);
     } else {
         QStringList names = import_shared().listed_speaker_code_names();
         QSet<QString> known;
@@ -261,8 +261,8 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
         }
         speaker_list = names;
         const veldran::CorpusTable text_rows = rows ? *rows : veldran::build_corpus_rows(target, candidate.lines);
-        transcript_shared().combined_files_lines =
-            std::make_shared<const veldran::CorpusTable>(transcript_shared().combined_files_lines->appended(text_rows));
+        shared_state.combined_files_lines =
+            std::make_shared<const veldran::CorpusTable>(shared_state.combined_files_lines->appended(text_rows));
         dirty.swapped = true;
         // The scope reads the whole list, and the refresh below updates it anyway.
         append_corpus_file_item(*listview_files_conc, target);
@@ -271,7 +271,7 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
     veldran::ordered_json metadata =
         candidate.metadata.is_object() ? candidate.metadata : veldran::ordered_json::object();
     metadata["content_sha256"] = transcript_content_hash(candidate.lines).toStdString();
-    transcript_shared().import_metadata.insert_or_assign(target, std::move(metadata));
+    shared_state.import_metadata.insert_or_assign(target, std::move(metadata));
     refresh_after_corpus_change(target, speaker_list);
     import_part()._import_area->carry_listed_text_index(revision_before,
                                                         replacing ? std::nullopt : std::optional<QString>(target));

@@ -12,13 +12,13 @@ namespace ci = veldran::corpus_import;
 Main::ImportCandidate Main::prepare_import_candidate(const QString &path,
                                                      const veldran::CancelEvent *cancel_event) const
 {
-    return ci::prepare_import_candidate(path, cancel_event, import_shared()._local_now);
+    return ci::prepare_import_candidate(path, cancel_event, shared_state._local_now);
 }
 
 Main::ImportCandidate Main::prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,
                                                             const veldran::CancelEvent *cancel_event) const
 {
-    return ci::prepare_pasted_import_candidate(file_name, file_content, cancel_event, import_shared()._local_now);
+    return ci::prepare_pasted_import_candidate(file_name, file_content, cancel_event, shared_state._local_now);
 }
 
 void Main::attach_docx_review_locations(FormatDiagnostics &errors, const QStringList &blocks,

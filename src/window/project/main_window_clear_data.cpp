@@ -44,11 +44,11 @@ void Main::ProjectShared::clear_all_data()
     _window.concordance_shared().clear_results_conc();
     _window.word_list_shared().clear_wordlist();
 
-    _window.concordance_shared()._syncing_active_selection = true;
-    _window.concordance_shared().active_analysis_scope = default_active_analysis_scope();
-    _last_saved_corpus_revision.reset();
-    _window.transcript_shared().combined_files_lines = veldran::empty_corpus_table();
-    _window.transcript_shared().import_metadata.clear();
+    _window.shared_state._syncing_active_selection = true;
+    _window.shared_state.active_analysis_scope = default_active_analysis_scope();
+    _window.shared_state._last_saved_corpus_revision.reset();
+    _window.shared_state.combined_files_lines = veldran::empty_corpus_table();
+    _window.shared_state.import_metadata.clear();
     _window.transcript_shared()._transcript_undo_history.clear();
 
     _window.lineEdit->clear();
@@ -77,8 +77,8 @@ void Main::ProjectShared::clear_all_data()
           _window.listview_speaker_code_merged}) {
         list->clear();
     }
-    actual_speaker_code_names.clear();
-    _window.concordance_shared()._syncing_active_selection = false;
+    _window.shared_state.actual_speaker_code_names.clear();
+    _window.shared_state._syncing_active_selection = false;
     _window.update_search_scope_options();
 
     const QString dash = QStringLiteral("\u2014");

@@ -142,7 +142,7 @@ std::vector<ordered_json> Main::ProjectCommands::merge_payload(const Main &windo
 
 std::shared_ptr<storage::ClipboardRows> Main::ProjectPart::clipboard_payload()
 {
-    veldran::models::ClipboardTableModel *model = _window.transcript_shared().table_results_to_export_model;
+    veldran::models::ClipboardTableModel *model = _window.shared_state.table_results_to_export_model;
     const std::int64_t total = model->total_row_count();
     if (total > CLIPBOARD_PROGRESS_ADD_THRESHOLD) {
         return model->iter_project_rows();
@@ -182,8 +182,8 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     }
     project_shared().clear_all_data();
 
-    transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
-    make_text_forms_ahead(transcript_shared().combined_files_lines);
+    shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
+    make_text_forms_ahead(shared_state.combined_files_lines);
     corpus_shared().fill_sidebar_list(listview_files_conc, [&] {
         for (const QString &name : payload.file_names) {
             import_shared().add_corpus_file_item(name);
@@ -195,7 +195,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     // Listed after the texts, so that the "No speaker assigned" entry comes first.
     corpus_shared().fill_sidebar_list(listview_speaker_code,
                                       [&] { import_shared().add_speaker_code_items(payload.speaker_names); });
-    project_shared().actual_speaker_code_names = payload.speaker_names;
+    shared_state.actual_speaker_code_names = payload.speaker_names;
 
     const ordered_json &stored_records = ProjectState::state_entry(state, "import_metadata");
     if (stored_records.is_object()) {
@@ -203,12 +203,12 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             if (!record.is_object()) {
                 throw values::ProjectStateError("The import record of \"" + name + "\" is not a record.");
             }
-            transcript_shared().import_metadata.insert_or_assign(QString::fromStdString(name), record);
+            shared_state.import_metadata.insert_or_assign(QString::fromStdString(name), record);
         }
     }
     QSet<QString> unhashed;
     for (const QString &name : payload.file_names) {
-        ordered_json &record = transcript_shared().import_metadata[name];
+        ordered_json &record = shared_state.import_metadata[name];
         if (!record.is_object()) {
             record = ordered_json::object();
         }
@@ -225,10 +225,10 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     if (!unhashed.isEmpty()) {
         // Older projects carry no hashes: every text of a large one is hashed in one walk.
         const QHash<QString, QString> hashes =
-            veldran::corpus_import::transcript_content_hashes(*transcript_shared().combined_files_lines, unhashed);
+            veldran::corpus_import::transcript_content_hashes(*shared_state.combined_files_lines, unhashed);
         for (const QString &name : payload.file_names) {
             if (unhashed.contains(name)) {
-                transcript_shared().import_metadata[name]["content_sha256"] = hashes.value(name).toStdString();
+                shared_state.import_metadata[name]["content_sha256"] = hashes.value(name).toStdString();
             }
         }
     }
@@ -260,7 +260,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
 
 void Main::ProjectCommands::restore_clipboard_rows(Main &window, const std::shared_ptr<storage::ClipboardRows> &rows)
 {
-    veldran::models::ClipboardTableModel *model = window.transcript_shared().table_results_to_export_model;
+    veldran::models::ClipboardTableModel *model = window.shared_state.table_results_to_export_model;
     model->reset_storage();
     if (model->use_project_rows(rows)) {
         return;
@@ -298,13 +298,12 @@ bool Main::ProjectPart::maybe_save_changes()
     if (_project_area->manual_save_running()) {
         wait_for_manual_save();
     }
-    if (!_window.project_shared().project_dirty) {
+    if (!_window.shared_state.project_dirty) {
         return true;
     }
-    const QString name =
-        _window.project_shared().veldran_file_name && !_window.project_shared().veldran_file_name->isEmpty()
-            ? path_name(*_window.project_shared().veldran_file_name)
-            : QStringLiteral("Untitled");
+    const QString name = _window.shared_state.veldran_file_name && !_window.shared_state.veldran_file_name->isEmpty()
+                             ? path_name(*_window.shared_state.veldran_file_name)
+                             : QStringLiteral("Untitled");
     const QVariant answer = _window.request_decision(
         QStringLiteral("Unsaved Changes"),
         QStringLiteral("Do you want to save the changes made to \u201c") + name + QStringLiteral("\u201d?"),
@@ -328,21 +327,21 @@ void Main::ProjectCommands::new_project(Main &window)
     if (!window.project_part().maybe_save_changes()) {
         return;
     }
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     window.project_shared().clear_all_data();
-    window.project_shared().veldran_file_name.reset();
+    window.shared_state.veldran_file_name.reset();
     window.project_part().project_upgraded_from.reset();
-    window.project_shared()._last_saved_corpus_revision.reset();
+    window.shared_state._last_saved_corpus_revision.reset();
     window.project_part()._project_area->start_recovery_session();
     window.appearance_shared().restore_appearance_preferences();
-    window.project_shared()._project_tracking_suspended = false;
+    window.shared_state._project_tracking_suspended = false;
     window.project_part().mark_project_clean();
 }
 
 bool Main::save(bool, bool wait)
 {
-    std::optional<QString> target = project_shared().veldran_file_name && !project_shared().veldran_file_name->isEmpty()
-                                        ? project_shared().veldran_file_name
+    std::optional<QString> target = shared_state.veldran_file_name && !shared_state.veldran_file_name->isEmpty()
+                                        ? shared_state.veldran_file_name
                                         : choose_vdn_save_path(false);
     if (!target || !project_part().start_manual_save(*target)) {
         return false;
@@ -361,10 +360,9 @@ bool Main::save_as(bool, bool wait)
 
 std::optional<QString> Main::choose_vdn_save_path(bool save_as)
 {
-    const QString suggested =
-        save_as && project_shared().veldran_file_name && !project_shared().veldran_file_name->isEmpty()
-            ? path_name(*project_shared().veldran_file_name)
-            : QStringLiteral("Untitled") + storage::PROJECT_EXTENSION;
+    const QString suggested = save_as && shared_state.veldran_file_name && !shared_state.veldran_file_name->isEmpty()
+                                  ? path_name(*shared_state.veldran_file_name)
+                                  : QStringLiteral("Untitled") + storage::PROJECT_EXTENSION;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save VELDRAN Dududividur"),
                                                 services_shared().suggested_output_path(suggested),
                                                 storage::PROJECT_FILE_FILTER + QStringLiteral(";;All Files (*)"));
@@ -394,16 +392,16 @@ void Main::ProjectCommands::start_empty_project_after_failed_open(Main &window, 
 {
     // Neither project can be shown: the window starts afresh rather than showing half of
     // one of them, and says so instead of claiming the previous one was kept.
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     try {
         window.project_shared().clear_all_data();
     } catch (const std::exception &) {
     }
-    window.project_shared().veldran_file_name.reset();
+    window.shared_state.veldran_file_name.reset();
     window.project_part().project_upgraded_from.reset();
-    window.project_shared()._last_saved_corpus_revision.reset();
+    window.shared_state._last_saved_corpus_revision.reset();
     window.project_part()._project_area->start_recovery_session();
-    window.project_shared()._project_tracking_suspended = false;
+    window.shared_state._project_tracking_suspended = false;
     window.project_part().mark_project_clean();
     window.show_standard_message(QMessageBox::Critical, title,
                                  what_failed +
@@ -483,9 +481,9 @@ bool Main::load_state(const std::optional<QString> &filepath)
     QElapsedTimer protect_clock;
     protect_clock.start();
     storage::ProjectPayload previous = collect_project_payload();
-    const veldran::CorpusTablePtr previous_corpus = transcript_shared().combined_files_lines;
-    const std::optional<QString> previous_file = project_shared().veldran_file_name;
-    const bool previous_dirty = project_shared().project_dirty;
+    const veldran::CorpusTablePtr previous_corpus = shared_state.combined_files_lines;
+    const std::optional<QString> previous_file = shared_state.veldran_file_name;
+    const bool previous_dirty = shared_state.project_dirty;
     const double protect_seconds = static_cast<double>(protect_clock.nsecsElapsed()) / 1e9;
 
     if (recovery.action == QLatin1String("recover")) {
@@ -494,18 +492,18 @@ bool Main::load_state(const std::optional<QString> &filepath)
             project_part().remember_recent_project(path);
             return true;
         } catch (const std::exception &error) {
-            project_shared()._project_tracking_suspended = true;
+            shared_state._project_tracking_suspended = true;
             bool put_back = true;
             try {
                 previous.corpus_rows = *previous_corpus;
                 restore_project_payload(previous);
-                project_shared().veldran_file_name = previous_file;
-                project_shared().project_dirty = previous_dirty;
+                shared_state.veldran_file_name = previous_file;
+                shared_state.project_dirty = previous_dirty;
                 project_shared().update_project_title();
             } catch (const std::exception &) {
                 put_back = false;
             }
-            project_shared()._project_tracking_suspended = false;
+            shared_state._project_tracking_suspended = false;
             if (put_back) {
                 show_standard_message(QMessageBox::Critical, QStringLiteral("Recovery Could Not Be Opened"),
                                       QStringLiteral("The recovery copy could not be displayed. The previously open "
@@ -520,16 +518,15 @@ bool Main::load_state(const std::optional<QString> &filepath)
         }
     }
 
-    project_shared()._project_tracking_suspended = true;
+    shared_state._project_tracking_suspended = true;
     QElapsedTimer restore_clock;
     restore_clock.start();
     try {
         restore_project_payload(payload);
-        project_shared().veldran_file_name = path;
+        shared_state.veldran_file_name = path;
         project_part().project_upgraded_from = payload.upgraded_from;
-        project_shared()._last_saved_corpus_revision = project_part().project_upgraded_from
-                                                           ? std::nullopt
-                                                           : std::optional<int>(concordance_shared()._corpus_revision);
+        shared_state._last_saved_corpus_revision =
+            project_part().project_upgraded_from ? std::nullopt : std::optional<int>(shared_state._corpus_revision);
         project_part()._project_area->start_recovery_session();
     } catch (const std::exception &error) {
         bool put_back = true;
@@ -540,12 +537,12 @@ bool Main::load_state(const std::optional<QString> &filepath)
             put_back = false;
         }
         if (put_back) {
-            project_shared().veldran_file_name = previous_file;
-            project_shared().project_dirty = previous_dirty;
+            shared_state.veldran_file_name = previous_file;
+            shared_state.project_dirty = previous_dirty;
             project_shared().update_project_title();
-            project_shared()._project_tracking_suspended = false;
+            shared_state._project_tracking_suspended = false;
             // "Don't Save" removed the recovery copy of the changes that are back now.
-            if (project_shared().project_dirty) {
+            if (shared_state.project_dirty) {
                 project_part()._project_area->restart_recovery_idle_timer();
             }
             show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Opened"),
@@ -559,7 +556,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
             QStringLiteral("The project passed file validation but could not be displayed"), error);
         return false;
     }
-    project_shared()._project_tracking_suspended = false;
+    shared_state._project_tracking_suspended = false;
     project_part().remember_recent_project(path);
 
     if (project_part().project_upgraded_from) {

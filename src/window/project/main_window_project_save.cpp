@@ -39,28 +39,27 @@ QString Main::write_project_save(const QString &filepath, storage::ProjectPayloa
 
 std::optional<QString> Main::ProjectPart::upgraded_save_source(const QString &filepath) const
 {
-    if (!project_upgraded_from || !_window.project_shared().veldran_file_name ||
-        _window.project_shared().veldran_file_name->isEmpty()) {
+    if (!project_upgraded_from || !_window.shared_state.veldran_file_name ||
+        _window.shared_state.veldran_file_name->isEmpty()) {
         return std::nullopt;
     }
-    if (QFileInfo::exists(*_window.project_shared().veldran_file_name) &&
-        same_file(*_window.project_shared().veldran_file_name, filepath)) {
-        return *_window.project_shared().veldran_file_name;
+    if (QFileInfo::exists(*_window.shared_state.veldran_file_name) &&
+        same_file(*_window.shared_state.veldran_file_name, filepath)) {
+        return *_window.shared_state.veldran_file_name;
     }
     return std::nullopt;
 }
 
 std::optional<QString> Main::ProjectPart::reusable_save_source() const
 {
-    if (project_upgraded_from || !_window.project_shared().veldran_file_name ||
-        _window.project_shared().veldran_file_name->isEmpty() ||
-        !_window.project_shared()._last_saved_corpus_revision ||
-        *_window.project_shared()._last_saved_corpus_revision != _window.concordance_shared()._corpus_revision) {
+    if (project_upgraded_from || !_window.shared_state.veldran_file_name ||
+        _window.shared_state.veldran_file_name->isEmpty() || !_window.shared_state._last_saved_corpus_revision ||
+        *_window.shared_state._last_saved_corpus_revision != _window.shared_state._corpus_revision) {
         return std::nullopt;
     }
-    const QFileInfo file(*_window.project_shared().veldran_file_name);
+    const QFileInfo file(*_window.shared_state.veldran_file_name);
     if (file.exists() && file.isFile()) {
-        return *_window.project_shared().veldran_file_name;
+        return *_window.shared_state.veldran_file_name;
     }
     return std::nullopt;
 }

@@ -212,7 +212,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             21);
         add(
             "keep_apostrophe_forms", false, 22,
-            [](Main &window) { return ordered_json(window.concordance_shared().keep_apostrophe_forms); },
+            [](Main &window) { return ordered_json(window.shared_state.keep_apostrophe_forms); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 window.update_apostrophe_setting(veldran::py::truth(state_entry(state, "keep_apostrophe_forms")),
                                                  QStringLiteral("restore"));
@@ -254,7 +254,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             nothing_to_apply);
         add(
             "active_analysis_scope", ordered_json(), 40,
-            [](Main &window) { return scope_json(window.concordance_shared().active_analysis_scope); },
+            [](Main &window) { return scope_json(window.shared_state.active_analysis_scope); },
             [](Main &window, const ordered_json &state, RestoreContext &context) {
                 context.scope = choose_restored_scope(window, state);
                 window.concordance_shared().restore_active_analysis_scope(context.scope);
@@ -606,7 +606,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             "import_metadata", ordered_json::object(), 0,
             [](Main &window) {
                 ordered_json records = ordered_json::object();
-                for (const auto &[name, record] : window.transcript_shared().import_metadata) {
+                for (const auto &[name, record] : window.shared_state.import_metadata) {
                     records[name.toStdString()] = record;
                 }
                 return records;

@@ -46,8 +46,7 @@ void Main::ProjectPart::configure_project_tracking()
         track(model, &QAbstractItemModel::modelReset);
     }
     track(_window.lineEdit, &QLineEdit::textChanged);
-    track(_window.transcript_shared().table_results_to_export_model,
-          &veldran::models::ClipboardTableModel::contentChanged);
+    track(_window.shared_state.table_results_to_export_model, &veldran::models::ClipboardTableModel::contentChanged);
     // The search and word list options, in the order the project stores them.
     for (QAbstractButton *option : std::initializer_list<QAbstractButton *>{
              _window.radio_equals, _window.radio_starts_with, _window.radio_ends_with, _window.radio_anywhere,
@@ -71,11 +70,11 @@ void Main::ProjectPart::configure_project_tracking()
 
 void Main::mark_project_dirty()
 {
-    if (concordance_shared()._window_destroying || project_shared()._project_tracking_suspended) {
+    if (_window_destroying || shared_state._project_tracking_suspended) {
         return;
     }
-    if (!project_shared().project_dirty) {
-        project_shared().project_dirty = true;
+    if (!shared_state.project_dirty) {
+        shared_state.project_dirty = true;
         project_shared().update_project_title();
     }
     ++_project_revision;
@@ -85,27 +84,27 @@ void Main::mark_project_dirty()
 
 void Main::ProjectPart::mark_project_clean()
 {
-    _window.project_shared().project_dirty = false;
+    _window.shared_state.project_dirty = false;
     _project_area->stop_recovery_idle_timer();
     _window.project_shared().update_project_title();
 }
 
 void Main::ProjectShared::update_project_title()
 {
-    const QString file = veldran_file_name.value_or(QString());
+    const QString file = _window.shared_state.veldran_file_name.value_or(QString());
     const QString name = file.isEmpty() ? QStringLiteral("Untitled") : path_name(file);
     // "[*]" is Qt's placeholder for the modified mark in a window title; doubled, it
     // shows as written.
     QString title = name;
     title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    _window.setWindowTitle(title + (project_dirty ? QStringLiteral(" *") : QString()) +
+    _window.setWindowTitle(title + (_window.shared_state.project_dirty ? QStringLiteral(" *") : QString()) +
                            QStringLiteral(" \u2014 VELDRAN"));
     // Each place is used once it exists, so the title is right during construction too.
     if (VeldranTitleBar *title_bar = _window.veldran_title_bar()) {
-        title_bar->set_project_state(name, project_dirty);
+        title_bar->set_project_state(name, _window.shared_state.project_dirty);
     }
     if (_window.controls().calm_navigation_rail) {
-        _window.controls().calm_navigation_rail->set_project(name, project_dirty);
+        _window.controls().calm_navigation_rail->set_project(name, _window.shared_state.project_dirty);
     }
 }
 
@@ -113,14 +112,14 @@ void Main::mark_corpus_statistics_stale(bool clear, const veldran::ordered_json 
 {
     transcript_shared()._corpus_file_tooltip_cache.clear();
     transcript_shared()._speaker_code_report_cache.clear();
-    const int old_revision = concordance_shared()._corpus_revision;
-    concordance_shared()._corpus_revision = old_revision + 1;
+    const int old_revision = shared_state._corpus_revision;
+    shared_state._corpus_revision = old_revision + 1;
     concordance_shared()._speaker_scope_file_cache.clear();
-    concordance_shared()._speaker_scope_file_cache_revision = concordance_shared()._corpus_revision;
+    concordance_shared()._speaker_scope_file_cache_revision = shared_state._corpus_revision;
 
     const bool carried_over = !clear && !index_change.empty() &&
                               concordance_shared().advance_word_indexes_for_corpus_change(
-                                  old_revision, concordance_shared()._corpus_revision, index_change);
+                                  old_revision, shared_state._corpus_revision, index_change);
     if (!carried_over) {
         // Every revision's entries go, not only the old one's: none can serve the new corpus.
         _word_index_caches->corpus_baselines().clear();

@@ -76,28 +76,28 @@ void Main::ProjectShared::forget_removed_recovery_copies()
 
 void Main::ProjectShared::recovery_after_import()
 {
-    if (project_dirty) {
+    if (_window.shared_state.project_dirty) {
         _window.project_part()._project_area->restart_recovery_idle_timer();
     }
 }
 
-void Main::ProjectShared::set_project_tracking_suspended(bool suspended) { _project_tracking_suspended = suspended; }
+void Main::ProjectShared::set_project_tracking_suspended(bool suspended)
+{
+    _window.shared_state._project_tracking_suspended = suspended;
+}
 
 class Main::ProjectPart::HostAdapter final : public ProjectHost {
 public:
     explicit HostAdapter(Main &window) : _window(window) {}
 
-    std::optional<QString> project_file_path() const override { return _window.project_shared().veldran_file_name; }
-    bool project_has_unsaved_changes() const override { return _window.project_shared().project_dirty; }
+    std::optional<QString> project_file_path() const override { return _window.shared_state.veldran_file_name; }
+    bool project_has_unsaved_changes() const override { return _window.shared_state.project_dirty; }
     std::optional<int> project_upgraded_from_schema() const override
     {
         return _window.project_part().project_upgraded_from;
     }
-    veldran::CorpusTablePtr project_corpus_table() const override
-    {
-        return _window.transcript_shared().combined_files_lines;
-    }
-    int project_corpus_revision() const override { return _window.concordance_shared()._corpus_revision; }
+    veldran::CorpusTablePtr project_corpus_table() const override { return _window.shared_state.combined_files_lines; }
+    int project_corpus_revision() const override { return _window.shared_state._corpus_revision; }
     bool project_importing() const override { return _window.import_shared().project_importing(); }
     ProjectPayload project_save_payload() override { return _window.collect_project_payload(); }
     std::optional<QString> project_reuse_source() const override
@@ -117,19 +117,19 @@ public:
     }
     void adopt_saved_project(const QString &saved, int corpus_revision) override
     {
-        _window.project_shared().veldran_file_name = saved;
+        _window.shared_state.veldran_file_name = saved;
         _window.project_part().remember_recent_project(saved);
         _window.project_part().project_upgraded_from.reset();
-        _window.project_shared()._last_saved_corpus_revision = corpus_revision;
+        _window.shared_state._last_saved_corpus_revision = corpus_revision;
         _window.concordance_shared().persist_current_word_count_indexes();
     }
     void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override
     {
-        _window.transcript_shared().table_results_to_export_model->follow_saved_project(rows, saved);
+        _window.shared_state.table_results_to_export_model->follow_saved_project(rows, saved);
     }
     void keep_project_dirty() override
     {
-        _window.project_shared().project_dirty = true;
+        _window.shared_state.project_dirty = true;
         _window.project_shared().update_project_title();
     }
     void record_save_time(double elapsed_seconds, const SavePhases &phases, bool success, const QString &path) override
@@ -145,19 +145,19 @@ public:
     void restore_recovered_payload(const ProjectPayload &payload) override { _window.restore_project_payload(payload); }
     void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override
     {
-        _window.project_shared().veldran_file_name = file;
+        _window.shared_state.veldran_file_name = file;
         _window.project_part().project_upgraded_from = upgraded_from;
-        _window.project_shared()._last_saved_corpus_revision.reset();
-        _window.project_shared().project_dirty = false;
+        _window.shared_state._last_saved_corpus_revision.reset();
+        _window.shared_state.project_dirty = false;
     }
     void start_untitled_project() override
     {
         try {
             _window.restore_project_payload(ProjectPayload());
         } catch (const std::exception &) {
-            _window.transcript_shared().combined_files_lines = veldran::empty_corpus_table();
+            _window.shared_state.combined_files_lines = veldran::empty_corpus_table();
         }
-        _window.project_shared().veldran_file_name.reset();
+        _window.shared_state.veldran_file_name.reset();
         _window.project_part().project_upgraded_from.reset();
     }
     QVariant ask_recovery_decision(const QString &title, const QString &statement, const QString &information,

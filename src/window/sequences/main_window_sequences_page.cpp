@@ -187,7 +187,7 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     rule_button->setProperty("quietGlassControl", true);
     rule_button->setProperty("calmSequenceRuleIconKind", QStringLiteral("links"));
     rule_button->setCheckable(true);
-    rule_button->setChecked(_window.concordance_shared().keep_apostrophe_forms);
+    rule_button->setChecked(_window.shared_state.keep_apostrophe_forms);
     rule_button->setFixedHeight(30);
     rule_button->setIconSize(QSize(15, 15));
     rule_button->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));

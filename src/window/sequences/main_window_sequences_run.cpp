@@ -68,14 +68,14 @@ Main::SequenceRequest capture_sequence_request(Main &window)
     request.file_names = targets.first;
     request.speaker_names = targets.second;
     request.generation_scope = window.sequences_part().sequence_generation_scope();
-    request.keep_apostrophe_forms = window.concordance_shared().keep_apostrophe_forms;
+    request.keep_apostrophe_forms = window.shared_state.keep_apostrophe_forms;
     request.ngram_size = window.sequences_shared().current_sequence_length();
     request.minimum_frequency =
         window.controls().sequence_min_frequency ? window.controls().sequence_min_frequency->value() : 2;
     request.word_filter =
         window.controls().sequence_filter_edit ? window.controls().sequence_filter_edit->text() : QString();
     request.filter_mode = window.sequences_shared().current_sequence_filter_mode();
-    request.dataframe = window.transcript_shared().combined_files_lines;
+    request.dataframe = window.shared_state.combined_files_lines;
     return request;
 }
 
@@ -115,8 +115,8 @@ Main::SequenceGenerationScope Main::SequencesPart::sequence_generation_scope()
     record.details = scope.details;
     record.source_labels = scope.source_labels;
     record.ngram_size = _window.sequences_shared().current_sequence_length();
-    record.keep_apostrophe_forms = _window.concordance_shared().keep_apostrophe_forms;
-    record.corpus_revision = _window.concordance_shared()._corpus_revision;
+    record.keep_apostrophe_forms = _window.shared_state.keep_apostrophe_forms;
+    record.corpus_revision = _window.shared_state._corpus_revision;
     return record;
 }
 
@@ -173,7 +173,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
         }
     }
     // The window began closing while this run waited: it never starts.
-    if (concordance_shared()._analyses_shut_down) {
+    if (_analyses_shut_down) {
         if (!heavy_claimed) {
             services_shared().finish_heavy_operation(SEQUENCES_KEY);
         }
@@ -186,7 +186,7 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
     sequences_shared().update_sequence_actions();
     // The running look is painted before the wait below; a click delivered here cancels.
     QApplication::processEvents();
-    if (concordance_shared()._analyses_shut_down || !area.generation_running()) {
+    if (_analyses_shut_down || !area.generation_running()) {
         area.set_generation_running(false);
         if (!heavy_claimed) {
             services_shared().finish_heavy_operation(SEQUENCES_KEY);
@@ -318,7 +318,7 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
     const WordIndexPtr index = view.word_count_index;
     if (index) {
         const veldran::analysis_index::CacheKey key = index->cache_key();
-        if (!key.empty() && key.front().value == concordance_shared()._corpus_revision) {
+        if (!key.empty() && key.front().value == shared_state._corpus_revision) {
             _word_index_caches->keep_index(key, index);
         }
     }
@@ -331,10 +331,10 @@ void Main::update_sequences(qint64 unique, qint64 total, const veldran::Sequence
                                   controls().sequence_source_model.data()});
     const auto shared_rows = rows ? rows : std::make_shared<const veldran::sequence_analysis::SequenceRows>();
     auto *model =
-        veldran::models::new_sequence_table_model(shared_rows, view, concordance_shared().keep_apostrophe_forms, table);
+        veldran::models::new_sequence_table_model(shared_rows, view, shared_state.keep_apostrophe_forms, table);
     model->setProperty("word_list_ngram_size", sequences_shared().current_sequence_length());
     model->setProperty("word_list_total", total);
-    model->setProperty("sequence_keep_apostrophe_forms", concordance_shared().keep_apostrophe_forms);
+    model->setProperty("sequence_keep_apostrophe_forms", shared_state.keep_apostrophe_forms);
     controls().sequence_source_model = model;
     sequences_part()._sequences_area->page()._sequence_proxy_model = model;
     if (table != nullptr) {

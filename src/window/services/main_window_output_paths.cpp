@@ -149,8 +149,8 @@ QString Main::ServicesShared::concordance_export_query() const
 QString Main::suggested_csv_filename(const QString &export_type, const QString &query,
                                      const std::optional<QDateTime> &now) const
 {
-    const QString date = now.value_or(import_shared()._local_now()).date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString file = project_shared().veldran_file_name.value_or(QString());
+    const QString date = now.value_or(shared_state._local_now()).date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString file = shared_state.veldran_file_name.value_or(QString());
     QString project = safe_export_filename_component(file.isEmpty() ? QStringLiteral("Untitled") : path_stem(file));
     if (project.isEmpty()) {
         project = QStringLiteral("Untitled");

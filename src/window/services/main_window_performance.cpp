@@ -75,16 +75,16 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
             : veldran::ordered_json(nullptr);
 
     veldran::ordered_json record = veldran::ordered_json::object();
-    record["timestamp"] = import_shared()._local_now().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
+    record["timestamp"] = shared_state._local_now().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
     record["operation"] = operation.toStdString();
     record["elapsed_seconds"] = elapsed;
     record["success"] = success;
     record["phases"] = phase_record;
     record["corpus_rows"] = static_cast<std::int64_t>(
-        transcript_shared().combined_files_lines ? transcript_shared().combined_files_lines->row_count() : 0);
+        shared_state.combined_files_lines ? shared_state.combined_files_lines->row_count() : 0);
     record["corpus_words"] = corpus_words;
     record["text_files"] = static_cast<std::int64_t>(listview_files_conc != nullptr ? listview_files_conc->count() : 0);
-    record["speakers"] = static_cast<std::int64_t>(project_shared().actual_speaker_code_names.size());
+    record["speakers"] = static_cast<std::int64_t>(shared_state.actual_speaker_code_names.size());
     if (result_count) {
         record["result_count"] = non_negative_count(*result_count);
     } else {
@@ -92,7 +92,7 @@ veldran::ordered_json Main::record_performance(const QString &operation, double 
         record["result_count"] = counted ? veldran::ordered_json(*counted) : veldran::ordered_json(nullptr);
     }
     const QString measured =
-        !project_path.isEmpty() ? project_path : project_shared().veldran_file_name.value_or(QString());
+        !project_path.isEmpty() ? project_path : shared_state.veldran_file_name.value_or(QString());
     if (!measured.isEmpty()) {
         struct stat status {};
         if (::stat(QFile::encodeName(measured).constData(), &status) == 0) {

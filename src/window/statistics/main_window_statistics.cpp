@@ -71,14 +71,11 @@ public:
 
     veldran::CorpusTablePtr statistics_corpus_table() const override
     {
-        return _window.transcript_shared().combined_files_lines;
+        return _window.shared_state.combined_files_lines;
     }
-    int statistics_corpus_revision() const override { return _window.concordance_shared()._corpus_revision; }
-    bool statistics_keep_apostrophe_forms() const override
-    {
-        return _window.concordance_shared().keep_apostrophe_forms;
-    }
-    bool statistics_analyses_shut_down() const override { return _window.concordance_shared()._analyses_shut_down; }
+    int statistics_corpus_revision() const override { return _window.shared_state._corpus_revision; }
+    bool statistics_keep_apostrophe_forms() const override { return _window.shared_state.keep_apostrophe_forms; }
+    bool statistics_analyses_shut_down() const override { return _window._analyses_shut_down; }
     bool statistics_heavy_operations_shutting_down() const override
     {
         return _window.services_shared().heavy_operations_shutting_down();

@@ -116,8 +116,8 @@ bool start_statistics_workbook_export(Main &window, const QString &destination,
 veldran::StatisticsWorkbookMetadata Main::StatisticsPart::statistics_workbook_metadata() const
 {
     veldran::StatisticsWorkbookMetadata metadata;
-    metadata.project = _window.project_shared().veldran_file_name
-                           ? QFileInfo(*_window.project_shared().veldran_file_name).completeBaseName()
+    metadata.project = _window.shared_state.veldran_file_name
+                           ? QFileInfo(*_window.shared_state.veldran_file_name).completeBaseName()
                            : QStringLiteral("Untitled");
     metadata.generated_at = _statistics_area->generated_at().value_or(QDateTime::currentDateTime());
     metadata.scope = QStringLiteral("Entire corpus");

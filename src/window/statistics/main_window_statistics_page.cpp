@@ -98,7 +98,7 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     rule->setProperty("quietGlassControl", true);
     rule->setProperty("calmSequenceRuleIconKind", QStringLiteral("links"));
     rule->setCheckable(true);
-    rule->setChecked(_window.concordance_shared().keep_apostrophe_forms);
+    rule->setChecked(_window.shared_state.keep_apostrophe_forms);
     rule->setCursor(Qt::PointingHandCursor);
     rule->setToolTip(QStringLiteral("Treat text joined by an apostrophe as one word"));
     _window.controls().statistics_apostrophe_rule_button = rule;

@@ -77,20 +77,21 @@ void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
         const QSignalBlocker blocker(_window.listview_files_conc);
         item->setText(new_name);
         item->setData(Qt::UserRole, new_name);
-        if (_window.concordance_shared().active_analysis_scope.mode == QLatin1String("selected_files")) {
-            _window.concordance_shared().active_analysis_scope.details =
-                renamed_file_selection(_window.concordance_shared().active_analysis_scope.details, old_name, new_name);
-            _window.concordance_shared().active_analysis_scope.source_labels =
-                _window.concordance_shared().active_analysis_scope.details;
+        if (_window.shared_state.active_analysis_scope.mode == QLatin1String("selected_files")) {
+            _window.shared_state.active_analysis_scope.details =
+                renamed_file_selection(_window.shared_state.active_analysis_scope.details, old_name, new_name);
+            _window.shared_state.active_analysis_scope.source_labels =
+                _window.shared_state.active_analysis_scope.details;
         }
         _window.update_search_scope_options();
     }
-    combined_files_lines =
-        std::make_shared<const veldran::CorpusTable>(combined_files_lines->with_text_renamed(old_name, new_name));
-    if (const auto found = import_metadata.find(old_name); found != import_metadata.end()) {
+    _window.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+        _window.shared_state.combined_files_lines->with_text_renamed(old_name, new_name));
+    if (const auto found = _window.shared_state.import_metadata.find(old_name);
+        found != _window.shared_state.import_metadata.end()) {
         veldran::ordered_json metadata = found->second;
-        import_metadata.erase(old_name);
-        import_metadata.insert_or_assign(new_name, std::move(metadata));
+        _window.shared_state.import_metadata.erase(old_name);
+        _window.shared_state.import_metadata.insert_or_assign(new_name, std::move(metadata));
     }
     if (const auto found = _transcript_undo_history.find(old_name); found != _transcript_undo_history.end()) {
         auto history = found->second;
@@ -110,14 +111,15 @@ void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
     if (_window.wordlist_selected_files) {
         _window.wordlist_selected_files = renamed_file_selection(*_window.wordlist_selected_files, old_name, new_name);
     }
-    if (active_selection[0]) {
-        active_selection[0] = renamed_file_selection(*active_selection[0], old_name, new_name);
+    if (_window.shared_state.active_selection[0]) {
+        _window.shared_state.active_selection[0] =
+            renamed_file_selection(*_window.shared_state.active_selection[0], old_name, new_name);
     }
     // Re-runs and context changes pass the request again: it names the renamed corpus. A
     // new request replaces the old one, which others may still hold.
     if (_window.concordance_shared().last_concordance_request) {
         ConcordanceRequest request = *_window.concordance_shared().last_concordance_request;
-        request.corpus = combined_files_lines;
+        request.corpus = _window.shared_state.combined_files_lines;
         if (request.file_names) {
             request.file_names = renamed_file_selection(*request.file_names, old_name, new_name);
         }
@@ -152,7 +154,7 @@ void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
     }
     for (QAbstractItemModel *model :
          {_window.table_results_concordance->model(), _window.table_results_to_export->model(),
-          static_cast<QAbstractItemModel *>(table_results_to_export_model)}) {
+          static_cast<QAbstractItemModel *>(_window.shared_state.table_results_to_export_model)}) {
         const int column = model != nullptr ? model_column(model, QStringLiteral("Source")) : -1;
         if (column < 0) {
             continue;

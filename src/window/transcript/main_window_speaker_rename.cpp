@@ -87,8 +87,7 @@ bool Main::prompt_rename_speaker_code(QListWidgetItem *item)
 
 Main::SpeakerCodeReport Main::TranscriptPart::speaker_code_corpus_report(const QString &code)
 {
-    const QString key =
-        QString::number(_window.concordance_shared()._corpus_revision) + QChar(0x1f) + ci::casefold_text(code);
+    const QString key = QString::number(_window.shared_state._corpus_revision) + QChar(0x1f) + ci::casefold_text(code);
     const auto cached = _window.transcript_shared()._speaker_code_report_cache.constFind(key);
     if (cached != _window.transcript_shared()._speaker_code_report_cache.constEnd()) {
         return *cached;
@@ -101,8 +100,7 @@ Main::SpeakerCodeReport Main::TranscriptPart::speaker_code_corpus_report(const Q
     SpeakerCodeReport report;
     QSet<QString> listed;
     QHash<QString, int> depths;
-    for (const veldran::CorpusTable::SegmentPtr &segment :
-         _window.transcript_shared().combined_files_lines->segments()) {
+    for (const veldran::CorpusTable::SegmentPtr &segment : _window.shared_state.combined_files_lines->segments()) {
         int &depth = depths[segment->file_name];
         for (const QString &line : segment->current_lines()) {
             if (line.isNull()) {
@@ -199,18 +197,18 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
         }
     } guard{*this};
 
-    const std::string edited_at = import_shared()._local_now().toString(Qt::ISODate).toStdString();
+    const std::string edited_at = shared_state._local_now().toString(Qt::ISODate).toStdString();
     for (const auto &[name, lines] : replacements) {
         import_shared().record_transcript_undo(name, reason);
         replace_corpus_rows(name, lines);
         guard.rewritten = true;
-        const veldran::ordered_json *existing = transcript_shared().import_metadata.get(name);
+        const veldran::ordered_json *existing = shared_state.import_metadata.get(name);
         veldran::ordered_json metadata =
             existing != nullptr && existing->is_object() ? *existing : veldran::ordered_json::object();
         metadata["corrected_in_veldran"] = true;
         metadata["last_edited_at"] = edited_at;
         metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
-        transcript_shared().import_metadata.insert_or_assign(name, std::move(metadata));
+        shared_state.import_metadata.insert_or_assign(name, std::move(metadata));
     }
 
     for (int row = 0; row < listview_speaker_code_merged->count(); ++row) {
@@ -221,35 +219,35 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
     }
     conc_selected_speakers = renamed_speaker_selection(conc_selected_speakers, old_code, new_code);
     wordlist_selected_speakers = renamed_speaker_selection(wordlist_selected_speakers, old_code, new_code);
-    if (transcript_shared().active_selection[1]) {
-        transcript_shared().active_selection[1] =
-            renamed_speaker_selection(transcript_shared().active_selection[1], old_code, new_code);
+    if (shared_state.active_selection[1]) {
+        shared_state.active_selection[1] =
+            renamed_speaker_selection(shared_state.active_selection[1], old_code, new_code);
     }
-    if (concordance_shared().active_analysis_scope.mode == QLatin1String("selected_speakers")) {
-        concordance_shared().active_analysis_scope.details =
-            renamed_speaker_selection(concordance_shared().active_analysis_scope.details, old_code, new_code);
-        concordance_shared().active_analysis_scope.source_labels = concordance_shared().active_analysis_scope.details;
+    if (shared_state.active_analysis_scope.mode == QLatin1String("selected_speakers")) {
+        shared_state.active_analysis_scope.details =
+            renamed_speaker_selection(shared_state.active_analysis_scope.details, old_code, new_code);
+        shared_state.active_analysis_scope.source_labels = shared_state.active_analysis_scope.details;
     }
 
-    QAbstractItemModel *clipboard_model = transcript_shared().table_results_to_export_model;
+    QAbstractItemModel *clipboard_model = shared_state.table_results_to_export_model;
     const int speaker_column = clipboard_model == nullptr ? -1
                                                           : model_column(clipboard_model, QStringLiteral("Speaker"),
                                                                          QStringList{QStringLiteral("Code")});
-    if (transcript_shared().table_results_to_export_model != nullptr) {
-        transcript_shared().table_results_to_export_model->bulk_replace_text(speaker_column, old_code, new_code, true);
+    if (shared_state.table_results_to_export_model != nullptr) {
+        shared_state.table_results_to_export_model->bulk_replace_text(speaker_column, old_code, new_code, true);
     }
 
     const QStringList codes = import_shared().get_speaker_names();
     {
         // The refill is no user's deselection: the selections carried above must survive it.
-        const bool syncing = concordance_shared()._syncing_active_selection;
-        concordance_shared()._syncing_active_selection = true;
+        const bool syncing = shared_state._syncing_active_selection;
+        shared_state._syncing_active_selection = true;
         listview_speaker_code->clear();
         import_shared().add_speaker_code_items(codes);
         select_list_items_by_text(listview_speaker_code, renamed_speaker_selection(remembered, old_code, new_code));
-        concordance_shared()._syncing_active_selection = syncing;
+        shared_state._syncing_active_selection = syncing;
     }
-    project_shared().actual_speaker_code_names = codes;
+    shared_state.actual_speaker_code_names = codes;
     corpus_shared().retain_available_merge_members(listview_speaker_code_merged, codes);
 
     concordance_shared().last_concordance_request.reset();
@@ -260,8 +258,8 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
         report.files.contains(*transcript_part()._transcript_area->active_file_name())) {
         transcript_shared().load_file_view(*transcript_part()._transcript_area->active_file_name());
     }
-    if (transcript_shared().table_results_to_export_model != nullptr) {
-        update_clipboard(transcript_shared().table_results_to_export_model);
+    if (shared_state.table_results_to_export_model != nullptr) {
+        update_clipboard(shared_state.table_results_to_export_model);
     }
     mark_corpus_statistics_stale(false, index_change);
     guard.finished = true;

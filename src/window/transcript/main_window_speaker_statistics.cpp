@@ -40,7 +40,7 @@ QString Main::speaker_code_tooltip(const QString &speaker_code, bool no_speaker)
 
 QString Main::corpus_file_tooltip(const QString &file_name)
 {
-    const veldran::ordered_json *found = transcript_shared().import_metadata.get(file_name);
+    const veldran::ordered_json *found = shared_state.import_metadata.get(file_name);
     std::optional<QString> source_type;
     if (found != nullptr && found->is_object() && found->contains("source_type") &&
         !(*found)["source_type"].is_null()) {
@@ -49,8 +49,8 @@ QString Main::corpus_file_tooltip(const QString &file_name)
             value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
     }
     const QString cache_key =
-        QStringList{QString::number(concordance_shared()._corpus_revision), file_name,
-                    concordance_shared().keep_apostrophe_forms ? QStringLiteral("1") : QStringLiteral("0"),
+        QStringList{QString::number(shared_state._corpus_revision), file_name,
+                    shared_state.keep_apostrophe_forms ? QStringLiteral("1") : QStringLiteral("0"),
                     source_type.value_or(QString())}
             .join(QChar(0x1f));
     const auto cached = transcript_shared()._corpus_file_tooltip_cache.constFind(cache_key);
@@ -59,7 +59,7 @@ QString Main::corpus_file_tooltip(const QString &file_name)
     }
     std::int64_t line_count = 0;
     QSet<QString> speakers;
-    for (const veldran::CorpusTable::SegmentPtr &segment : transcript_shared().combined_files_lines->segments()) {
+    for (const veldran::CorpusTable::SegmentPtr &segment : shared_state.combined_files_lines->segments()) {
         if (segment->file_name != file_name) {
             continue;
         }
@@ -73,7 +73,7 @@ QString Main::corpus_file_tooltip(const QString &file_name)
         }
     }
     const auto words = veldran::text_processing::word_statistics(import_shared().corpus_text(file_name),
-                                                                 concordance_shared().keep_apostrophe_forms)
+                                                                 shared_state.keep_apostrophe_forms)
                            .first;
     const QString tooltip = TranscriptArea::counted(line_count, "line", "lines") + QStringLiteral(" · ") +
                             TranscriptArea::counted(static_cast<std::int64_t>(words), "word", "words") +

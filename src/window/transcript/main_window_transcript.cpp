@@ -42,21 +42,21 @@ public:
         return _window.review_and_apply_corpus_file(file_name);
     }
 
-    veldran::CorpusTablePtr corpus_rows() const override { return _window.transcript_shared().combined_files_lines; }
+    veldran::CorpusTablePtr corpus_rows() const override { return _window.shared_state.combined_files_lines; }
     QString corpus_text(const QString &file_name) const override
     {
         return _window.import_shared().corpus_text(file_name);
     }
     std::optional<veldran::ordered_json> import_metadata(const QString &file_name) const override
     {
-        const veldran::ordered_json *found = _window.transcript_shared().import_metadata.get(file_name);
+        const veldran::ordered_json *found = _window.shared_state.import_metadata.get(file_name);
         return found != nullptr ? std::optional<veldran::ordered_json>(*found) : std::nullopt;
     }
-    bool keep_apostrophe_forms() const override { return _window.concordance_shared().keep_apostrophe_forms; }
+    bool keep_apostrophe_forms() const override { return _window.shared_state.keep_apostrophe_forms; }
     bool importing() const override { return _window.import_shared().project_importing(); }
     SpeakerTooltipKey current_speaker_figures_key() const override
     {
-        return {_window.concordance_shared()._corpus_revision, _window.concordance_shared().keep_apostrophe_forms};
+        return {_window.shared_state._corpus_revision, _window.shared_state.keep_apostrophe_forms};
     }
     SpeakerStatisticsBuilder speaker_statistics_builder() const override
     {

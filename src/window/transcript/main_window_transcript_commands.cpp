@@ -73,7 +73,7 @@ bool Main::TranscriptPart::apply_corpus_text_changes(const QString &file_name, c
     if (!veldran::text_processing::validate_transcript_format(lines).empty()) {
         throw std::invalid_argument(APPLY_REFUSED_MESSAGE.toStdString());
     }
-    if (!_window.transcript_shared().combined_files_lines->contains_text(file_name)) {
+    if (!_window.shared_state.combined_files_lines->contains_text(file_name)) {
         return false;
     }
     _window.prepare_word_indexes_for_corpus_change();
@@ -81,13 +81,13 @@ bool Main::TranscriptPart::apply_corpus_text_changes(const QString &file_name, c
     _window.replace_corpus_rows(file_name, lines);
     // The rows are swapped: from here on the project holds the user's edit.
     _window.mark_project_dirty();
-    const veldran::ordered_json *existing = _window.transcript_shared().import_metadata.get(file_name);
+    const veldran::ordered_json *existing = _window.shared_state.import_metadata.get(file_name);
     veldran::ordered_json metadata =
         existing != nullptr && existing->is_object() ? *existing : veldran::ordered_json::object();
     metadata["corrected_in_veldran"] = true;
-    metadata["last_edited_at"] = _window.import_shared()._local_now().toString(Qt::ISODate).toStdString();
+    metadata["last_edited_at"] = _window.shared_state._local_now().toString(Qt::ISODate).toStdString();
     metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
-    _window.transcript_shared().import_metadata.insert_or_assign(file_name, std::move(metadata));
+    _window.shared_state.import_metadata.insert_or_assign(file_name, std::move(metadata));
     _window.refresh_after_corpus_change(file_name);
     _window.mark_project_dirty();
     return true;
@@ -114,7 +114,7 @@ bool Main::TranscriptShared::undo_last_transcript_change()
                            QStringLiteral("Undo the last %1 to “%2”?").arg(reason, name)) != QMessageBox::Yes) {
         return false;
     }
-    if (!combined_files_lines->contains_text(name)) {
+    if (!_window.shared_state.combined_files_lines->contains_text(name)) {
         // The text went since the change was recorded: nothing to restore it into.
         _window.services_shared().display_info_box(QStringLiteral("“%1” is no longer in the corpus.").arg(name));
         return false;
@@ -127,8 +127,8 @@ bool Main::TranscriptShared::undo_last_transcript_change()
     }
     _window.replace_corpus_rows(name, snapshot.text.split(QLatin1Char('\n')));
     _window.mark_project_dirty();
-    import_metadata.insert_or_assign(name, snapshot.metadata.is_object() ? snapshot.metadata
-                                                                         : veldran::ordered_json::object());
+    _window.shared_state.import_metadata.insert_or_assign(
+        name, snapshot.metadata.is_object() ? snapshot.metadata : veldran::ordered_json::object());
     _window.refresh_after_corpus_change(name);
     _window.mark_project_dirty();
     return true;
@@ -153,7 +153,7 @@ bool Main::TranscriptShared::replace_selected_corpus_text()
     _window.services_shared().remember_output_directory(path);
     ImportCandidate candidate;
     try {
-        candidate = ci::prepare_import_candidate(path, nullptr, _window.import_shared()._local_now);
+        candidate = ci::prepare_import_candidate(path, nullptr, _window.shared_state._local_now);
     } catch (const std::exception &error) {
         _window.show_standard_message(QMessageBox::Critical, QStringLiteral("Text Could Not Be Replaced"),
                                       QStringLiteral("VELDRAN could not prepare this replacement.\n\n") +
@@ -182,7 +182,7 @@ bool Main::TranscriptShared::replace_selected_corpus_text()
         candidate.metadata["corrected_in_veldran"] = true;
     }
     candidate.metadata["imported_with_formatting_errors"] = !candidate.errors.empty();
-    candidate.metadata["replaced_at"] = _window.import_shared()._local_now().toString(Qt::ISODate).toStdString();
+    candidate.metadata["replaced_at"] = _window.shared_state._local_now().toString(Qt::ISODate).toStdString();
     candidate.file_name = name;
     std::optional<ImportCandidate> attributed = _window.import_shared().resolve_missing_speaker_attribution(candidate);
     if (!attributed) {
@@ -199,7 +199,7 @@ bool Main::TranscriptShared::replace_selected_corpus_text()
                 .arg(name)) != QMessageBox::Yes) {
         return false;
     }
-    if (!combined_files_lines->contains_text(name)) {
+    if (!_window.shared_state.combined_files_lines->contains_text(name)) {
         _window.services_shared().display_info_box(QStringLiteral("“%1” is no longer in the corpus.").arg(name));
         return false;
     }

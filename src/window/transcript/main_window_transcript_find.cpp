@@ -308,8 +308,7 @@ void Main::TranscriptPart::highlight_file_view_token(const PendingFileViewHighli
 {
     QStringList lines;
     int index = -1;
-    for (const veldran::CorpusTable::SegmentPtr &segment :
-         _window.transcript_shared().combined_files_lines->segments()) {
+    for (const veldran::CorpusTable::SegmentPtr &segment : _window.shared_state.combined_files_lines->segments()) {
         if (segment->file_name != target.source) {
             continue;
         }

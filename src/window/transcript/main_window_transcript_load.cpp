@@ -103,8 +103,8 @@ void Main::TranscriptShared::load_file_view(const QString &file_name)
     const quint64 load = ++_window.transcript_part()._transcript_area->load_id();
     veldran::WorkerFields fields;
     fields.file_name = file_name;
-    fields.org_df = combined_files_lines;
-    fields.keep_apostrophe_forms = _window.concordance_shared().keep_apostrophe_forms;
+    fields.org_df = _window.shared_state.combined_files_lines;
+    fields.keep_apostrophe_forms = _window.shared_state.keep_apostrophe_forms;
     veldran::Worker *worker = _window.new_file_view_worker(std::move(fields));
     _window.transcript_part()._transcript_area->early_text().reset();
     connect(worker, &veldran::Worker::file_view_text_ready, &_window, [this, load](const QString &text) {
@@ -152,7 +152,7 @@ void Main::TranscriptShared::handle_file_view_failure()
     }
     _window.finish_diagnostic_operation(QStringLiteral("file_view"), QStringLiteral("failed"));
     _window.transcript_part()._transcript_area->set_failure_pending(true);
-    if (!_window.concordance_shared()._analyses_shut_down) {
+    if (!_window._analyses_shut_down) {
         _window.show_toast(
             QStringLiteral("VELDRAN could not prepare this transcript for viewing. The imported text was not "
                            "changed. Please try again."),

@@ -266,7 +266,7 @@ void Main::arrange_word_list_header()
         include->setVisible(false);
     }
     controls().action_word_list_apostrophes = rule_action(QStringLiteral("Join at apostrophes"));
-    controls().action_word_list_apostrophes->setChecked(concordance_shared().keep_apostrophe_forms);
+    controls().action_word_list_apostrophes->setChecked(shared_state.keep_apostrophe_forms);
     word_list_page().word_list_token_rules_button->setMenu(rules_menu);
     controls().check_word_list_case_sensitive =
         new QCheckBox(QStringLiteral("Keep uppercase/lowercase separate"), word_list_page().word_list_filter_group);
@@ -364,7 +364,7 @@ void Main::arrange_word_list_header()
 
     // Stage 15: the apostrophe controls, live and out of sight.
     controls().check_keep_apostrophes_word_list = new QCheckBox(QStringLiteral("Join at apostrophes"), summary);
-    controls().check_keep_apostrophes_word_list->setChecked(concordance_shared().keep_apostrophe_forms);
+    controls().check_keep_apostrophes_word_list->setChecked(shared_state.keep_apostrophe_forms);
     controls().check_keep_apostrophes_word_list->setToolTip(
         QStringLiteral("Treat text joined by an apostrophe as one word"));
     controls().check_keep_apostrophes_word_list->setStyleSheet(PASSIVE_CONTROL_STYLE);

@@ -94,7 +94,7 @@ veldran::models::WordListTableModel *Main::WordListPart::_word_list_model_from_p
     model->word_match_spans = payload->match_spans;
     model->word_source_cache =
         std::shared_ptr<const veldran::word_list_analysis::SourceCache>(payload, &payload->source_cache);
-    model->setProperty("word_list_corpus_revision", _window.concordance_shared()._corpus_revision);
+    model->setProperty("word_list_corpus_revision", _window.shared_state._corpus_revision);
     return model;
 }
 
@@ -385,7 +385,7 @@ void Main::WordListPart::show_word_list_selection_prompt(const QString &message)
     _window.listview_WL_active->clear();
     _window.set_word_list_scope_summary(message);
     reset_word_list_statistics();
-    _window.transcript_shared().active_selection = {std::nullopt, std::nullopt};
+    _window.shared_state.active_selection = {std::nullopt, std::nullopt};
 }
 
 QString Main::WordListShared::word_list_scope_mode() const

@@ -144,7 +144,7 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
         const auto [summary, tooltip] = word_list_scope_summary(mode, scope.details, scope.source_labels);
         set_word_list_scope_summary(summary, tooltip);
     }
-    transcript_shared().active_selection = {file_restriction, speaker_restriction};
+    shared_state.active_selection = {file_restriction, speaker_restriction};
 
     veldran::WorkerFields fields;
     fields.org_df = request->dataframe;

@@ -265,7 +265,7 @@ bool Main::WordListPart::start_word_list_comparison(const WordListComparisonEntr
     }
     const WordListAnalysisOptions options = _window.concordance_shared().current_word_list_analysis_options();
     veldran::WorkerFields fields;
-    fields.org_df = _window.transcript_shared().combined_files_lines;
+    fields.org_df = _window.shared_state.combined_files_lines;
     fields.comparison_scope_a = a.scope;
     fields.comparison_scope_b = b.scope;
     fields.keep_apostrophe_forms = options.keep_apostrophe_forms;
@@ -312,7 +312,7 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
     auto *model = new veldran::models::WordListTableModel(rows, payload->headers, payload->header_tooltips,
                                                           payload->properties, this);
-    model->setProperty("word_list_corpus_revision", concordance_shared()._corpus_revision);
+    model->setProperty("word_list_corpus_revision", shared_state._corpus_revision);
     model->setProperty("comparison_label_a", label_a);
     model->setProperty("comparison_label_b", label_b);
     word_list_part().show_word_list_comparison_key(label_a, label_b);

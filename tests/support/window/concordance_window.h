@@ -71,7 +71,7 @@ std::unique_ptr<Window> shown_window(PromptScript &script, QSize size = QSize(12
 inline QStringList load_fixture_corpus(Main &window)
 {
     QStringList names;
-    window.transcript_shared().combined_files_lines = fixture_concordance_corpus(&names);
+    window.shared_state.combined_files_lines = fixture_concordance_corpus(&names);
     window.listview_files_conc->addItems(names);
     return names;
 }

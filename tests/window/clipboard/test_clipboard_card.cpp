@@ -113,7 +113,7 @@ private slots:
     void theme_passes_colour_the_card();
 
 private:
-    ClipboardTableModel *clipboard() const { return window_->transcript_shared().table_results_to_export_model; }
+    ClipboardTableModel *clipboard() const { return window_->shared_state.table_results_to_export_model; }
     void add_rows(int first, int count, std::int64_t estimated_bytes = 0);
     // The card's state in one line: count, pager or footer, page label, page buttons,
     // Export text and state, Clear state.

@@ -137,7 +137,7 @@ void TestClipboardCardProperty::window_sessions()
         PromptScript::click(QStringLiteral("Keep for Now"))(popup);
     });
     w.services_part()._toast_observer = [](const QString &, int) {};
-    ClipboardTableModel *model = w.transcript_shared().table_results_to_export_model;
+    ClipboardTableModel *model = w.shared_state.table_results_to_export_model;
 
     std::int64_t rows = 0;
     int next_id = 0;

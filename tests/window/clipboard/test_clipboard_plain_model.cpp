@@ -207,7 +207,7 @@ void TestClipboardPlainModel::additions_skip_rows_the_clipboard_holds()
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows(std::vector<std::int64_t>{0, 1, 2}));
     QCOMPARE(plain->rowCount(), 3);
     QVERIFY(toasts_.takeLast().startsWith("5000 Added 1 result. Skipped 2 results already in the clipboard."));
-    QVERIFY(window_->project_shared().project_dirty);
+    QVERIFY(window_->shared_state.project_dirty);
     QCOMPARE(window_->table_results_to_export->model(), plain);
 }
 

@@ -68,7 +68,7 @@ private slots:
 private:
     void show_results(int rows);
     void wait_for_job();
-    ClipboardTableModel *clipboard() const { return window_->transcript_shared().table_results_to_export_model; }
+    ClipboardTableModel *clipboard() const { return window_->shared_state.table_results_to_export_model; }
 
     QTemporaryDir config_home_;
     std::unique_ptr<veldran::test::StandInWindow> window_;
@@ -126,14 +126,14 @@ void TestMainWindowClipboard::the_window_keeps_one_clipboard_model()
     QCOMPARE(window_->table_results_to_export->selectionBehavior(), QAbstractItemView::SelectRows);
 
     // A change of the clipboard's content is a change of the project; emptying it too.
-    QVERIFY(!window_->project_shared().project_dirty);
+    QVERIFY(!window_->shared_state.project_dirty);
     show_results(3);
     window_->add_concordance_rows_to_clipboard({0});
-    QVERIFY(window_->project_shared().project_dirty);
+    QVERIFY(window_->shared_state.project_dirty);
     window_->project_part().mark_project_clean();
     window_->clipboard_shared().reset_clipboard_model();
-    QVERIFY(window_->project_shared().project_dirty);
-    QCOMPARE(window_->transcript_shared().table_results_to_export_model, model);
+    QVERIFY(window_->shared_state.project_dirty);
+    QCOMPARE(window_->shared_state.table_results_to_export_model, model);
     QCOMPARE(window_->table_results_to_export->model(), model);
     QVERIFY(!window_->clipboard_part().clipboard_area().card().calm_clipboard_clear_button->isEnabled());
 }
@@ -276,7 +276,7 @@ void TestMainWindowClipboard::addition_at_once()
     window_->project_part().mark_project_clean();
     window_->add_concordance_rows_to_clipboard({3, 5});
     QCOMPARE(clipboard()->total_row_count(), 3);
-    QVERIFY(!window_->project_shared().project_dirty);
+    QVERIFY(!window_->shared_state.project_dirty);
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Skipped 2 results already in the clipboard.")));
 }
 
@@ -322,8 +322,8 @@ void TestMainWindowClipboard::addition_as_a_job()
     QCOMPARE(clipboard()->total_row_count(), 5000);
     QVERIFY(!window_->services_shared().heavy_operation_is_active("clipboard_add"));
     QVERIFY(!window_->clipboard_part().clipboard_area().size_tracking_suspended());
-    QVERIFY(!window_->project_shared()._project_tracking_suspended);
-    QVERIFY(window_->project_shared().project_dirty);
+    QVERIFY(!window_->shared_state._project_tracking_suspended);
+    QVERIFY(window_->shared_state.project_dirty);
     QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), clipboard()->estimated_bytes());
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 5,000 results to the VELDRAN Clipboard.")));
 
@@ -354,8 +354,8 @@ void TestMainWindowClipboard::cancelled_job_adds_nothing()
     wait_for_job();
     QCOMPARE(clipboard()->total_row_count(), 2);
     QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), bytes);
-    QVERIFY(!window_->project_shared().project_dirty);
-    QVERIFY(!window_->project_shared()._project_tracking_suspended);
+    QVERIFY(!window_->shared_state.project_dirty);
+    QVERIFY(!window_->shared_state._project_tracking_suspended);
     QVERIFY(!window_->clipboard_part().clipboard_area().size_tracking_suspended());
     QVERIFY(!window_->services_shared().heavy_operation_is_active("clipboard_add"));
     QCOMPARE(toasts_.last(), QStringLiteral("Adding to the VELDRAN Clipboard was cancelled. No results were added."));
@@ -445,7 +445,7 @@ void TestMainWindowClipboard::deleting_selected_rows()
         tokens << clipboard()->index(row, 2).data().toString();
     }
     QCOMPARE(tokens, (QStringList{"w0", "w1", "w2", "w4", "w5", "w6", "w9", "w10", "w11"}));
-    QVERIFY(window_->project_shared().project_dirty);
+    QVERIFY(window_->shared_state.project_dirty);
 }
 
 void TestMainWindowClipboard::appearance_pass_colours_the_clipboard()

@@ -196,7 +196,7 @@ QPoint TestResultMenus::row_point(int row) const
 
 QStringList TestResultMenus::clipboard_tokens() const
 {
-    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->shared_state.table_results_to_export_model;
     QStringList tokens;
     for (std::int64_t row = 0; row < clipboard->total_row_count(); ++row) {
         tokens << clipboard->result_data(row, 2).toString();
@@ -543,7 +543,7 @@ void TestResultMenus::clipboard_set_up()
         QCOMPARE(button->toolTip(), tooltip);
     }
     QStringList headers;
-    const QAbstractItemModel *clipboard = window_->transcript_shared().table_results_to_export_model;
+    const QAbstractItemModel *clipboard = window_->shared_state.table_results_to_export_model;
     for (int column = 0; column < clipboard->columnCount(); ++column) {
         headers << clipboard->headerData(column, Qt::Horizontal).toString();
     }

@@ -106,7 +106,7 @@ void TestTableExport::init()
     toasts_.clear();
     dialog_starts_.clear();
     window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    window_->import_shared()._local_now = [] { return QDateTime(QDate(2026, 3, 1), QTime(9, 5, 41)); };
+    window_->shared_state._local_now = [] { return QDateTime(QDate(2026, 3, 1), QTime(9, 5, 41)); };
     QVERIFY(window_->services_shared().set_configured_default_directory(folder_->path()));
 }
 
@@ -347,7 +347,7 @@ void TestTableExport::waiting_export_is_withdrawn()
 
 void TestTableExport::rows_outside_the_shown_page()
 {
-    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->shared_state.table_results_to_export_model;
     GeneratedResults table(1500);
     window_->table_results_concordance->setModel(&table);
     window_->add_concordance_rows_to_clipboard(veldran::models::ConcordanceResultRows::range(0, 1500), false, true);
@@ -401,7 +401,7 @@ void TestTableExport::failed_write()
 // is byte for byte what the immediate writer makes of the same rows.
 void TestTableExport::clipboard_export_through_the_job()
 {
-    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->shared_state.table_results_to_export_model;
     const auto keyed = [](const QStringList &values) {
         veldran::ordered_json record = veldran::ordered_json::object();
         veldran::ordered_json texts = veldran::ordered_json::array();
@@ -462,16 +462,16 @@ void TestTableExport::concordance_rows_keep_their_meaning_over_page_turns()
     model->set_page(0);
     QTRY_VERIFY_WITH_TIMEOUT(window_->clipboard_part().clipboard_area().add_job() == nullptr, 60000);
     QVERIFY(toasts_.last().startsWith(QStringLiteral("Added 6,000 results to the VELDRAN Clipboard.")));
-    QCOMPARE(window_->transcript_shared().table_results_to_export_model->total_row_count(), 6000);
+    QCOMPARE(window_->shared_state.table_results_to_export_model->total_row_count(), 6000);
     QCOMPARE(model->checked_count(), 0);
 
     // Rows chosen on the shown page are the rows of that page, whichever page is shown later.
     window_->clipboard_shared().reset_clipboard_model();
     model->set_page(2);
     window_->add_concordance_rows_to_clipboard({0, 999});
-    QCOMPARE(window_->transcript_shared().table_results_to_export_model->index(0, 2).data().toString(),
+    QCOMPARE(window_->shared_state.table_results_to_export_model->index(0, 2).data().toString(),
              QStringLiteral("w2000"));
-    QCOMPARE(window_->transcript_shared().table_results_to_export_model->index(1, 2).data().toString(),
+    QCOMPARE(window_->shared_state.table_results_to_export_model->index(1, 2).data().toString(),
              QStringLiteral("w2999"));
 }
 

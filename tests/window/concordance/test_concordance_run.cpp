@@ -786,7 +786,7 @@ void TestConcordanceRun::checked_rows_to_clipboard()
     model->set_result_check_state(0, Qt::Checked);
     model->set_result_check_state(2, Qt::Checked);
     QCOMPARE(window_->concordance_part().transfer_checked_rows(), 1);
-    QTRY_COMPARE(window_->transcript_shared().table_results_to_export_model->rowCount(), 2);
+    QTRY_COMPARE(window_->shared_state.table_results_to_export_model->rowCount(), 2);
     QCOMPARE(model->checked_count(), 0);
 }
 

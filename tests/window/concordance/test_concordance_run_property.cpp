@@ -107,7 +107,7 @@ void TestConcordanceRunProperty::random_sequences()
         table = table.appended(
             veldran::build_corpus_rows(name, QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))));
     }
-    window.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(std::move(table));
+    window.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(std::move(table));
     window.listview_files_conc->addItems(names);
     window.lineEdit->setText(QStringLiteral("the"));
     veldran::test::GatedWorkers gated;

@@ -281,7 +281,7 @@ void TestMainWindowContextControls::option_box_connections()
     // A click on the concordance box changes the project's rule; the partial-word box
     // rewrites the phrase status.
     window_->concordance_page().check_keep_apostrophes->click();
-    QVERIFY(window_->concordance_shared().keep_apostrophe_forms);
+    QVERIFY(window_->shared_state.keep_apostrophe_forms);
     window_->lineEdit->setText(QStringLiteral("red house"));
     QCOMPARE(window_->concordance_page().phrase_search_label->text(), QStringLiteral("Exact phrase search"));
     window_->controls().check_partial_final_word->click();
@@ -333,7 +333,7 @@ void TestMainWindowContextControls::context_without_results()
     }
     QTEST(result, "result");
     QTEST(window_->concordance_shared().context_mode, "context_mode");
-    QTEST(window_->project_shared().project_dirty, "dirty");
+    QTEST(window_->shared_state.project_dirty, "dirty");
     QTEST(window_->concordance_part().concordance_area().pending_context().value_or(QString()), "pending");
 }
 
@@ -399,7 +399,7 @@ void TestMainWindowContextControls::stale_preparations_are_dropped()
     } else if (meanwhile == QLatin1String("search")) {
         window_->concordance_part().concordance_area().next_request();
     } else if (meanwhile == QLatin1String("rule")) {
-        window_->concordance_shared().keep_apostrophe_forms = true;
+        window_->shared_state.keep_apostrophe_forms = true;
     } else {
         window_->concordance_part().concordance_area().cancel_concordance_word_context_preparation();
     }
@@ -459,7 +459,7 @@ void TestMainWindowContextControls::random_requests_install_only_matching_prepar
             window_->update_context_results(QStringLiteral("characters"));
             break;
         case 3:  // the apostrophe rule changes and the context is counted again
-            window_->concordance_shared().keep_apostrophe_forms = !window_->concordance_shared().keep_apostrophe_forms;
+            window_->shared_state.keep_apostrophe_forms = !window_->shared_state.keep_apostrophe_forms;
             window_->update_context_results();
             break;
         case 4:  // a new search, in the unit now chosen

@@ -49,14 +49,12 @@ CacheKey key_at(int revision, bool keep_apostrophes = false, bool case_sensitive
 void load_corpus(Main &window, const Texts &texts)
 {
     veldran::test::put_texts(window, texts);
-    window.project_shared().actual_speaker_code_names =
-        window.transcript_shared().combined_files_lines->speaker_codes();
+    window.shared_state.actual_speaker_code_names = window.shared_state.combined_files_lines->speaker_codes();
 }
 
 IndexContent fresh_content(const Main &window, const CacheKey &key)
 {
-    return content_of(*CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1),
-                      false);
+    return content_of(*CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, Retention(), 1), false);
 }
 
 // The same corpus content, however the index got there (its ids and orders differ).
@@ -154,8 +152,8 @@ void TestMainWindowWordIndexes::init() { QDir(home_.filePath("cache")).removeRec
 
 void TestMainWindowWordIndexes::save_project(Main &window)
 {
-    window.project_shared().veldran_file_name = home_.filePath("study.veldran");
-    window.project_shared()._last_saved_corpus_revision = window.concordance_shared()._corpus_revision;
+    window.shared_state.veldran_file_name = home_.filePath("study.veldran");
+    window.shared_state._last_saved_corpus_revision = window.shared_state._corpus_revision;
 }
 
 void TestMainWindowWordIndexes::baseline_keys_data()
@@ -182,8 +180,8 @@ void TestMainWindowWordIndexes::baseline_keys()
     QFETCH(CacheKey, key);
 
     Main window;
-    window.concordance_shared()._corpus_revision = revision;
-    window.concordance_shared().keep_apostrophe_forms = keep_apostrophes;
+    window.shared_state._corpus_revision = revision;
+    window.shared_state.keep_apostrophe_forms = keep_apostrophes;
     word_list_case_box(window)->setChecked(case_checked);
     std::optional<Main::WordListAnalysisOptions> options;
     if (ngram != 99) {
@@ -224,7 +222,7 @@ void TestMainWindowWordIndexes::hand_over()
     Main::WordListAnalysisOptions options = window.concordance_shared().current_word_list_analysis_options();
     options.ngram_size = ngram;
     const CacheKey key = window.word_list_baseline_cache_key(options);
-    const auto index = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
+    const auto index = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, Retention(), 1);
     window.word_index_caches().corpus_baselines()[key] = {8, 6};
     if (cached) {
         window.word_index_caches().indexes()[key] = index;
@@ -271,7 +269,7 @@ void TestMainWindowWordIndexes::payloads()
 
     veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
-    window.concordance_shared()._corpus_revision = 3;
+    window.shared_state._corpus_revision = 3;
     save_project(window);
     const CountingWriter counter;
     window.index_writer = counter.writer();
@@ -280,7 +278,7 @@ void TestMainWindowWordIndexes::payloads()
     const CacheKey current = key_at(3);
     std::shared_ptr<CorpusWordIndex> built;
     if (index != QLatin1String("none")) {
-        built = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines,
+        built = CorpusWordIndex::build(*window.shared_state.combined_files_lines,
                                        index == QLatin1String("same") ? key : key_at(3, true), Retention(), 1);
     }
     window.concordance_shared().cache_word_list_baseline_payload(key, Main::CorpusTotals{total, unique}, built);
@@ -304,12 +302,12 @@ void TestMainWindowWordIndexes::captured_request_is_frozen()
     const Main::WordListGenerationScope whole_corpus;
     QVERIFY(request.generation_scope == whole_corpus);
     QVERIFY(request.sort_by_frequency);
-    QCOMPARE(request.dataframe.get(), window.transcript_shared().combined_files_lines.get());
+    QCOMPARE(request.dataframe.get(), window.shared_state.combined_files_lines.get());
     QVERIFY(request.baseline_worker_options.word_list_baseline_cache_key == key_at(0));
 
     // What changes after the click reaches the next request only.
-    window.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
-    window.concordance_shared().active_analysis_scope.details = QStringList{"a.txt"};
+    window.shared_state.active_analysis_scope.mode = QStringLiteral("selected_files");
+    window.shared_state.active_analysis_scope.details = QStringList{"a.txt"};
     word_list_case_box(window)->setChecked(true);
     window.mark_corpus_statistics_stale();
     QVERIFY(request.generation_scope == whole_corpus);
@@ -330,12 +328,12 @@ void TestMainWindowWordIndexes::signature_follows_the_window()
 
     // The last signature is kept, yet a changed stored hash or speaker code makes a new one.
     QCOMPARE(window.corpus_word_index_signature(), signature);
-    const QStringList codes = window.project_shared().actual_speaker_code_names;
-    window.project_shared().actual_speaker_code_names << QStringLiteral("NEW");
+    const QStringList codes = window.shared_state.actual_speaker_code_names;
+    window.shared_state.actual_speaker_code_names << QStringLiteral("NEW");
     QVERIFY(window.corpus_word_index_signature() != signature);
-    window.project_shared().actual_speaker_code_names = codes;
+    window.shared_state.actual_speaker_code_names = codes;
     QCOMPARE(window.corpus_word_index_signature(), signature);
-    veldran::ordered_json &record = window.transcript_shared().import_metadata.begin()->second;
+    veldran::ordered_json &record = window.shared_state.import_metadata.begin()->second;
     const veldran::ordered_json stored = record["content_sha256"];
     record["content_sha256"] = std::string(64, 'a');
     QVERIFY(window.corpus_word_index_signature() != signature);
@@ -361,12 +359,12 @@ void TestMainWindowWordIndexes::signature_follows_the_window()
     // The cache path: none without a project file, one file for every revision, and the
     // path's letter case does not matter.
     QVERIFY(!window.concordance_part().word_count_index_cache_path(key_at(0)));
-    window.project_shared().veldran_file_name = home_.filePath("Study.veldran");
+    window.shared_state.veldran_file_name = home_.filePath("Study.veldran");
     const std::optional<QString> path = window.concordance_part().word_count_index_cache_path(key_at(0));
     QVERIFY(path);
     QCOMPARE(window.concordance_part().word_count_index_cache_path(key_at(7)), path);
     QVERIFY(window.concordance_part().word_count_index_cache_path(key_at(0, true)) != path);
-    window.project_shared().veldran_file_name = home_.filePath("study.VELDRAN");
+    window.shared_state.veldran_file_name = home_.filePath("study.VELDRAN");
     QCOMPARE(window.concordance_part().word_count_index_cache_path(key_at(0)), path);
     QCOMPARE(QFileInfo(*path).fileName().size(), 50);
 }
@@ -379,7 +377,7 @@ void TestMainWindowWordIndexes::whole_index_writes()
     const CountingWriter counter;
     window.index_writer = counter.writer();
     const CacheKey key = key_at(0);
-    const auto index = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
+    const auto index = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, Retention(), 1);
 
     QVERIFY(window.concordance_part().persist_word_count_index(index));
     QVERIFY(window.concordance_part().persist_word_count_index(index));  // already scheduled: no second writer
@@ -415,9 +413,8 @@ void TestMainWindowWordIndexes::writes_follow_the_save_state()
     load_corpus(window, FIXTURE);
     const CountingWriter counter;
     window.index_writer = counter.writer();
-    window.project_shared().veldran_file_name = home_.filePath("study.veldran");
-    const auto index =
-        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
+    window.shared_state.veldran_file_name = home_.filePath("study.veldran");
+    const auto index = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key_at(0), Retention(), 1);
 
     // Never saved.
     QVERIFY(!window.concordance_part().persist_word_count_index(index));
@@ -432,8 +429,7 @@ void TestMainWindowWordIndexes::writes_follow_the_save_state()
     save_project(window);
     window.word_index_caches().indexes()[key_at(0)] = index;
     window.word_index_caches().indexes()[CacheKey()] = index;
-    const auto current =
-        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(1), Retention(), 1);
+    const auto current = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key_at(1), Retention(), 1);
     window.word_index_caches().indexes()[key_at(1)] = current;
     window.concordance_shared().persist_current_word_count_indexes();
     window.concordance_shared().shutdown_word_count_index_cache();
@@ -447,8 +443,7 @@ void TestMainWindowWordIndexes::failed_and_compact_writes()
     veldran::test::StandInWindow window;
     load_corpus(window, FIXTURE);
     save_project(window);
-    const auto index =
-        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
+    const auto index = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key_at(0), Retention(), 1);
     std::atomic<int> attempts{0};
     window.index_writer = [&attempts](CorpusWordIndex &, const CacheKey &, const QString &, const QString &) -> bool {
         if (++attempts == 1) {
@@ -471,7 +466,7 @@ void TestMainWindowWordIndexes::write_refused_after_a_corpus_change()
     load_corpus(window, FIXTURE);
     save_project(window);
     const CacheKey key = key_at(0);
-    const auto index = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
+    const auto index = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, Retention(), 1);
     window.word_index_caches().indexes()[key] = index;
     QSemaphore gate;
     window.index_writer = [&gate](CorpusWordIndex &target, const CacheKey &requested, const QString &path,
@@ -523,12 +518,10 @@ void TestMainWindowWordIndexes::postings_markers()
         ++started;
         return true;
     };
-    const auto unsaved =
-        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
+    const auto unsaved = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key_at(0), Retention(), 1);
     QVERIFY(!window.concordance_part().persist_word_count_postings(unsaved, QStringLiteral("cat")));  // no cache file
 
-    const auto index =
-        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
+    const auto index = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key_at(0), Retention(), 1);
     index->save(home_.filePath("cache/word-index.sqlite3"), *window.corpus_word_index_signature());
     const auto entries = [](const QStringList &tokens) {
         std::vector<std::optional<QString>> list;
@@ -548,8 +541,7 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
 {
     Main window;
     load_corpus(window, FIXTURE);
-    const auto index =
-        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(0), Retention(), 1);
+    const auto index = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key_at(0), Retention(), 1);
     index->save(home_.filePath("cache/word-index.sqlite3"), *window.corpus_word_index_signature());
     window.word_index_caches().indexes()[key_at(0)] = index;
     {
@@ -557,9 +549,8 @@ void TestMainWindowWordIndexes::postings_of_a_carried_index_are_refused()
         const QSignalBlocker blocker(window.listview_files_conc);
         window.listview_files_conc->item(1)->setText(QStringLiteral("c.txt"));
     }
-    window.transcript_shared().combined_files_lines =
-        std::make_shared<const veldran::CorpusTable>(window.transcript_shared().combined_files_lines->with_text_renamed(
-            QStringLiteral("b.txt"), QStringLiteral("c.txt")));
+    window.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+        window.shared_state.combined_files_lines->with_text_renamed(QStringLiteral("b.txt"), QStringLiteral("c.txt")));
     window.mark_corpus_statistics_stale(false,
                                         change_of(R"({"kind":"rename_file","old_name":"b.txt","new_name":"c.txt"})"));
     QCOMPARE(window.word_index_caches().indexes().count(key_at(1)), size_t(1));
@@ -575,8 +566,7 @@ void TestMainWindowWordIndexes::random_requests_one_writer_per_marker()
     std::mt19937 random(20261217);
     std::vector<std::shared_ptr<CorpusWordIndex>> indexes;
     for (const CacheKey &key : {key_at(0), key_at(0, true), key_at(0, false, true)}) {
-        indexes.push_back(
-            CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1));
+        indexes.push_back(CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, Retention(), 1));
     }
     for (size_t i = 0; i < indexes.size(); ++i) {
         indexes[i]->save(home_.filePath(QStringLiteral("cache/postings-%1.sqlite3").arg(i)),
@@ -671,12 +661,12 @@ void TestMainWindowWordIndexes::carries()
     const std::vector<CacheKey> keys{key_at(0), key_at(0, true)};
     for (const CacheKey &key : keys) {
         window.word_index_caches().indexes()[key] =
-            CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
+            CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, Retention(), 1);
         window.word_index_caches().corpus_baselines()[key] = {1, 1};
     }
     // An index of an older revision and totals without an index go either way.
     window.word_index_caches().indexes()[key_at(-1)] =
-        CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key_at(-1), Retention(), 1);
+        CorpusWordIndex::build(*window.shared_state.combined_files_lines, key_at(-1), Retention(), 1);
     window.word_index_caches().corpus_baselines()[key_at(0, false, true)] = {9, 9};
 
     load_corpus(window, texts);
@@ -724,10 +714,10 @@ void TestMainWindowWordIndexes::random_changes_keep_indexes_true()
         // Several keys cached now and then, as analyses hand their indexes back.
         if (window.word_index_caches().indexes().empty() || std::uniform_int_distribution<int>(0, 4)(random) == 0) {
             for (const bool keep : {false, true}) {
-                const CacheKey key = key_at(window.concordance_shared()._corpus_revision, keep,
+                const CacheKey key = key_at(window.shared_state._corpus_revision, keep,
                                             std::uniform_int_distribution<int>(0, 1)(random) == 1);
                 window.word_index_caches().indexes()[key] =
-                    CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
+                    CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, Retention(), 1);
             }
         }
         const int pick = std::uniform_int_distribution<int>(0, static_cast<int>(texts.size()) - 1)(random);
@@ -789,7 +779,7 @@ void TestMainWindowWordIndexes::random_changes_keep_indexes_true()
 
         // Either every cached index is exactly a fresh build under its key, or none is cached.
         for (const auto &[key, index] : window.word_index_caches().indexes()) {
-            QCOMPARE(static_cast<int>(key.front().value), window.concordance_shared()._corpus_revision);
+            QCOMPARE(static_cast<int>(key.front().value), window.shared_state._corpus_revision);
             compare_contents(content_of(*index), fresh_content(window, key));
             if (QTest::currentTestFailed()) {
                 qWarning() << "step" << step << QString::fromStdString(change.dump());
@@ -809,7 +799,7 @@ void TestMainWindowWordIndexes::prepare_loads_the_saved_index()
     QVERIFY(!window.prepare_word_indexes_for_corpus_change());  // no cache file yet
 
     const CacheKey key = key_at(0);
-    const auto saved = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 1);
+    const auto saved = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, Retention(), 1);
     QVERIFY(window.concordance_part().persist_word_count_index(saved));
     window.concordance_shared().shutdown_word_count_index_cache();
     window.word_index_caches().scheduled_index_writes().clear();
@@ -855,7 +845,7 @@ void TestMainWindowWordIndexes::prepare_loads_a_large_saved_index()
     load_corpus(window, texts);
     save_project(window);
     const CacheKey key = key_at(0);
-    const auto saved = CorpusWordIndex::build(*window.transcript_shared().combined_files_lines, key, Retention(), 0);
+    const auto saved = CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, Retention(), 0);
     QVERIFY(window.concordance_part().persist_word_count_index(saved));
     window.concordance_shared().shutdown_word_count_index_cache();
     window.word_index_caches().scheduled_index_writes().clear();

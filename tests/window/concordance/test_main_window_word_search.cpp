@@ -273,10 +273,10 @@ void TestMainWindowWordSearch::word_hints()
     } else if (situation == QLatin1String("stale")) {
         window_->word_list_part().word_list_area().set_generation_stale(true);
     } else if (situation == QLatin1String("scope")) {
-        window_->concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
-        window_->concordance_shared().active_analysis_scope.details = QStringList{"a.txt"};
+        window_->shared_state.active_analysis_scope.mode = QStringLiteral("selected_files");
+        window_->shared_state.active_analysis_scope.details = QStringList{"a.txt"};
     } else if (situation == QLatin1String("apostrophes")) {
-        window_->concordance_shared().keep_apostrophe_forms = true;
+        window_->shared_state.keep_apostrophe_forms = true;
     } else if (situation == QLatin1String("ungenerated")) {
         window_->word_list_part().word_list_area().set_generated_scope(std::nullopt);
     } else if (situation == QLatin1String("renamed")) {

@@ -169,14 +169,14 @@ void TestScopeField::refresh_shows_the_next_search()
     for (int index = 0; index < texts; ++index) {
         w.import_shared().add_corpus_file_item(QStringLiteral("t%1").arg(index));
     }
-    w.concordance_shared().active_analysis_scope = stored;
+    w.shared_state.active_analysis_scope = stored;
     w.update_search_scope_options(reconcile);
     QCOMPARE(w.controls().field_search_scope->text(), text);
     QCOMPARE(!w.controls().field_search_scope->reset_button->isHidden(), reset);
     QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()), tooltip);
     QCOMPARE(w.concordance_shared().live_search_scope_mode, live_mode);
     if (live_mode == QLatin1String("all")) {
-        QVERIFY(w.concordance_shared().active_analysis_scope == Scope());
+        QVERIFY(w.shared_state.active_analysis_scope == Scope());
     }
 }
 
@@ -230,7 +230,7 @@ void TestScopeField::names_are_cut_to_the_field()
         QVERIFY(cut.endsWith(QChar(0x2026)));
     }
     w.import_shared().add_corpus_file_item(name);
-    w.concordance_shared().active_analysis_scope = scope_record("selected_files", "files", {name}, {name});
+    w.shared_state.active_analysis_scope = scope_record("selected_files", "files", {name}, {name});
     w.update_search_scope_options(false);
     QVERIFY(w.controls().field_search_scope->text().endsWith(QChar(0x2026)));
     QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()),

@@ -270,8 +270,8 @@ void TestScopeSelection::scope_from_a_selection()
         expected.source_labels[1] = source->item(1)->text();
     }
     select_rows(source, rows);
-    QVERIFY2(window_->concordance_shared().active_analysis_scope == expected,
-             qPrintable(describe(window_->concordance_shared().active_analysis_scope)));
+    QVERIFY2(window_->shared_state.active_analysis_scope == expected,
+             qPrintable(describe(window_->shared_state.active_analysis_scope)));
     QCOMPARE(window_->active_scope_source_list(), source);
     QCOMPARE(source->selectedItems().size(), rows.size());
 }
@@ -285,14 +285,14 @@ void TestScopeSelection::selecting_elsewhere_clears_the_other_lists_silently()
     QSignalSpy model_signals(w.listview_speaker_code_merged->selectionModel(), &QItemSelectionModel::selectionChanged);
     QSignalSpy current_signals(w.listview_speaker_code_merged->selectionModel(), &QItemSelectionModel::currentChanged);
     select_rows(w.listview_files_conc, {2});
-    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_files"));
+    QCOMPARE(w.shared_state.active_analysis_scope.mode, QStringLiteral("selected_files"));
     QVERIFY(w.listview_speaker_code_merged->selectedItems().isEmpty());
     QCOMPARE(w.listview_speaker_code_merged->currentItem(), nullptr);
     QCOMPARE(list_signals.count() + model_signals.count() + current_signals.count(), 0);
 
     // Extending the selection rebuilds the record from the whole selection.
     select_rows(w.listview_files_conc, {2, 3});
-    QCOMPARE(w.concordance_shared().active_analysis_scope.details, (QStringList{"c.txt", "d.txt"}));
+    QCOMPARE(w.shared_state.active_analysis_scope.details, (QStringList{"c.txt", "d.txt"}));
 }
 
 void TestScopeSelection::deselecting_data()
@@ -312,11 +312,11 @@ void TestScopeSelection::deselecting()
     Main &w = *window_;
     select_rows(w.listview_speaker_code, {1});
     select_rows(w.listview_files_conc, {0, 1});
-    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_files"));
+    QCOMPARE(w.shared_state.active_analysis_scope.mode, QStringLiteral("selected_files"));
     select_rows(list_named(deselected), {});
-    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, mode);
+    QCOMPARE(w.shared_state.active_analysis_scope.mode, mode);
     if (mode == QLatin1String("all")) {
-        QVERIFY(w.concordance_shared().active_analysis_scope == Scope());
+        QVERIFY(w.shared_state.active_analysis_scope == Scope());
         for (QListWidget *list : {w.listview_files_conc, w.listview_files_conc_merged, w.listview_speaker_code,
                                   w.listview_speaker_code_merged}) {
             QVERIFY(list->selectedItems().isEmpty());
@@ -331,12 +331,12 @@ void TestScopeSelection::groups_without_members_fall_back_to_the_whole_corpus()
     Main &w = *window_;
     QListWidgetItem *empty = w.add_merge_item(w.listview_files_conc_merged, {}, "Empty", {}, "t9");
     select_rows(w.listview_files_conc_merged, {w.listview_files_conc_merged->row(empty)});
-    QVERIFY(w.concordance_shared().active_analysis_scope == Scope());
+    QVERIFY(w.shared_state.active_analysis_scope == Scope());
     QVERIFY(empty->isSelected());
     // No list makes a whole-corpus scope, so deselecting there changes nothing.
     select_rows(w.listview_files_conc, {0});
     select_rows(w.listview_files_conc_merged, {});
-    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_files"));
+    QCOMPARE(w.shared_state.active_analysis_scope.mode, QStringLiteral("selected_files"));
 }
 
 void TestScopeSelection::both_reset_controls_clear_alike_data()
@@ -359,7 +359,7 @@ void TestScopeSelection::both_reset_controls_clear_alike()
     } else {
         qobject_cast<QAbstractButton *>(w.controls().calm_active_selection_reset.data())->click();
     }
-    QVERIFY(w.concordance_shared().active_analysis_scope == Scope());
+    QVERIFY(w.shared_state.active_analysis_scope == Scope());
     QVERIFY(w.listview_speaker_code->selectedItems().isEmpty());
     QVERIFY(!w.conc_selected_files && !w.conc_selected_speakers);
     QCOMPARE(signals_out.count(), 0);
@@ -415,12 +415,12 @@ void TestScopeSelection::reconciling()
         group->setData(GROUP_MEMBERS_ROLE, QStringList{"d.txt"});
     }
     expected.source_labels.replaceInStrings(QStringLiteral("*"), w.listview_files_conc_merged->item(1)->text());
-    w.concordance_shared().active_analysis_scope = stored;
+    w.shared_state.active_analysis_scope = stored;
     const Scope reconciled = w.concordance_shared().reconcile_active_analysis_scope();
     QVERIFY2(reconciled == expected, qPrintable(describe(reconciled)));
     // A copy: the stored record stays, and reconciling the result changes nothing more.
-    QVERIFY(w.concordance_shared().active_analysis_scope == stored);
-    w.concordance_shared().active_analysis_scope = reconciled;
+    QVERIFY(w.shared_state.active_analysis_scope == stored);
+    w.shared_state.active_analysis_scope = reconciled;
     QVERIFY(w.concordance_shared().reconcile_active_analysis_scope() == reconciled);
 }
 
@@ -581,7 +581,7 @@ void TestScopeSelection::random_selections_agree_with_a_model()
                 holder = nullptr;
             }
         }
-        const Scope &actual = w.concordance_shared().active_analysis_scope;
+        const Scope &actual = w.shared_state.active_analysis_scope;
         QVERIFY2(actual == expected, qPrintable(QStringLiteral("step %1 (%2): %3, model %4")
                                                     .arg(step)
                                                     .arg(what, describe(actual), describe(expected))));

@@ -73,7 +73,7 @@ void TestScopeSpeakers::initTestCase()
 void TestScopeSpeakers::init()
 {
     window_ = std::make_unique<Main>();
-    window_->transcript_shared().combined_files_lines = corpus();
+    window_->shared_state.combined_files_lines = corpus();
 }
 
 void TestScopeSpeakers::cleanup() { window_.reset(); }
@@ -112,9 +112,9 @@ void TestScopeSpeakers::speaker_texts_are_cached_per_revision()
     QCOMPARE(w.concordance_part().speaker_scope_file_names(QStringList{"A", "Z"}), (QStringList{"T2", "T1"}));
     // An empty request leaves the cache alone.
     w.concordance_part().speaker_scope_file_names(QStringList{});
-    QCOMPARE(w.concordance_shared()._speaker_scope_file_cache_revision, w.concordance_shared()._corpus_revision);
+    QCOMPARE(w.concordance_shared()._speaker_scope_file_cache_revision, w.shared_state._corpus_revision);
     // Within one revision the table is not read again, even for a speaker found nowhere.
-    w.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+    w.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         veldran::build_corpus_rows(QStringLiteral("T9"), {"[A] new", "[Z] new"}));
     QCOMPARE(w.concordance_part().speaker_scope_file_names(QStringList{"Z", "A"}), (QStringList{"T2", "T1"}));
     // A corpus change moves the revision on, and the next request reads the new table.
@@ -196,14 +196,14 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     // B then A selected in the speaker list: the scope names both.
     w.listview_speaker_code->item(2)->setSelected(true);
     w.listview_speaker_code->item(1)->setSelected(true);
-    QCOMPARE(w.concordance_shared().active_analysis_scope.details, (QStringList{"B", "A"}));
+    QCOMPARE(w.shared_state.active_analysis_scope.details, (QStringList{"B", "A"}));
     w.concordance_shared().last_concordance_request = Main::ConcordanceRequest();
     QStringList calls;
     w.listview_WL_active->addItem(QStringLiteral("All Text Files"));
     // The shown text is reloaded: a new load starts under its name.
     w.transcript_part().transcript_area().active_file_name() = QStringLiteral("T1");
     const quint64 loads = w.transcript_part().transcript_area().load_id();
-    const int revision = w.concordance_shared()._corpus_revision;
+    const int revision = w.shared_state._corpus_revision;
 
     w.refresh_after_corpus_change(QStringLiteral("T1"), QStringList{"A"});
     QCOMPARE(list_texts(w.listview_speaker_code), (QStringList{"No speaker assigned", "A"}));
@@ -212,14 +212,14 @@ void TestScopeSpeakers::refresh_after_a_corpus_change()
     QCOMPARE(w.listview_speaker_code_merged->count(), 1);
     QCOMPARE(w.listview_speaker_code_merged->item(0)->data(GROUP_MEMBERS_ROLE).toStringList(), QStringList{"A"});
     QCOMPARE(w.listview_files_conc_merged->count(), 1);
-    QCOMPARE(w.concordance_shared().active_analysis_scope.details, QStringList{"A"});
+    QCOMPARE(w.shared_state.active_analysis_scope.details, QStringList{"A"});
     QCOMPARE(w.controls().field_search_scope->text(), QStringLiteral("Speaker: A"));
     QVERIFY(!w.concordance_shared().last_concordance_request);
     QVERIFY(calls.isEmpty());
     QCOMPARE(w.listview_WL_active->count(), 0);
     QCOMPARE(w.transcript_part().transcript_area().load_id(), loads + 1);
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(), std::optional<QString>(QStringLiteral("T1")));
-    QCOMPARE(w.concordance_shared()._corpus_revision, revision + 1);
+    QCOMPARE(w.shared_state._corpus_revision, revision + 1);
 
     // Another text's change leaves the transcript view alone; without a list the corpus's
     // own codes come back, in their first-appearance order.

@@ -241,7 +241,7 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     } else {
         w.update_apostrophe_setting(after, how);
     }
-    QCOMPARE(w.concordance_shared().keep_apostrophe_forms, after);
+    QCOMPARE(w.shared_state.keep_apostrophe_forms, after);
     QCOMPARE(w.concordance_page().check_keep_apostrophes->isChecked(), after);
     QCOMPARE(word_list_box->isChecked(), after);
     QCOMPARE(sequence_button->isChecked(), after);
@@ -253,7 +253,7 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     QCOMPARE(word_list_signals.count() + sequence_signals.count() + statistics_signals.count() + action_signals.count(),
              0);
     QCOMPARE(!w.transcript_part().transcript_area().speaker_figures_key(), rescheduled > 0);
-    QCOMPARE(w.project_shared().project_dirty, dirty);
+    QCOMPARE(w.shared_state.project_dirty, dirty);
 }
 
 void TestSearchMode::apostrophe_rule_updates_the_shown_workspace_data()
@@ -312,7 +312,7 @@ void TestSearchMode::word_list_button_offers_the_other_rule()
     QCOMPARE(button->toolTip(), QStringLiteral("Count each apostrophe form as one word"));
     QCOMPARE(button->accessibleName(), QStringLiteral("Change apostrophe handling to One word"));
     w.concordance_shared().toggle_word_list_apostrophe_mode();
-    QVERIFY(w.concordance_shared().keep_apostrophe_forms);
+    QVERIFY(w.shared_state.keep_apostrophe_forms);
     QCOMPARE(button->text(), QStringLiteral("Split into tokens"));
     QCOMPARE(button->toolTip(), QStringLiteral("Count apostrophe-separated parts as individual words"));
     QVERIFY(w.concordance_page().check_keep_apostrophes->isChecked());

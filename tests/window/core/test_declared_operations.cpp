@@ -127,7 +127,7 @@ void TestDeclaredOperations::appearance_signature_follows_the_window()
 void TestDeclaredOperations::import_preparation_reads_the_window_clock()
 {
     Main window;
-    window.import_shared()._local_now = import_test::fixed_now;
+    window.shared_state._local_now = import_test::fixed_now;
     QTemporaryDir folder;
     const QString path = folder.filePath("Visit.txt");
     import_test::write_file(path, "[A] hello\n[B] there\n");

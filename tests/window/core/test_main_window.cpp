@@ -106,20 +106,20 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     Main window;
     QVERIFY(!window.isVisible());
 
-    QVERIFY(!window.project_shared().project_dirty);
-    QVERIFY(!window.project_shared()._project_tracking_suspended);
-    QVERIFY(!window.project_shared().veldran_file_name.has_value());
+    QVERIFY(!window.shared_state.project_dirty);
+    QVERIFY(!window.shared_state._project_tracking_suspended);
+    QVERIFY(!window.shared_state.veldran_file_name.has_value());
     QVERIFY(!window.project_part().project_upgraded_from.has_value());
-    QVERIFY(!window.concordance_shared().keep_apostrophe_forms);
+    QVERIFY(!window.shared_state.keep_apostrophe_forms);
 
-    QVERIFY(window.transcript_shared().combined_files_lines != nullptr);
-    QVERIFY(window.transcript_shared().combined_files_lines->empty());
-    QCOMPARE(window.transcript_shared().combined_files_lines->column_names(),
+    QVERIFY(window.shared_state.combined_files_lines != nullptr);
+    QVERIFY(window.shared_state.combined_files_lines->empty());
+    QCOMPARE(window.shared_state.combined_files_lines->column_names(),
              (QStringList{"file_name", "line_number", "speaker_name", "pre_line", "current_line", "next_line"}));
 
     QCOMPARE(window.project_revision(), 0);
-    QCOMPARE(window.concordance_shared()._corpus_revision, 0);
-    QVERIFY(!window.project_shared()._last_saved_corpus_revision.has_value());
+    QCOMPARE(window.shared_state._corpus_revision, 0);
+    QVERIFY(!window.shared_state._last_saved_corpus_revision.has_value());
     // Never equal to a corpus revision, so the first speaker search builds its cache.
     QCOMPARE(window.concordance_shared()._speaker_scope_file_cache_revision, -1);
     QCOMPARE(window.project_part().project_area().last_recovery_revision(), -1);
@@ -139,7 +139,7 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
     // The rest of the shared state, at its initial value.
     QVERIFY(!window.appearance_part().appearance_area().first_show_appearance_finalized());
     QVERIFY(window.services_part().services_area().performance_history().empty());
-    QVERIFY(window.transcript_shared().import_metadata.empty());
+    QVERIFY(window.shared_state.import_metadata.empty());
     QVERIFY(window.transcript_shared()._transcript_undo_history.empty());
     QVERIFY(window.transcript_shared()._speaker_code_report_cache.isEmpty());
     QVERIFY(window.transcript_part().transcript_area().speaker_figures().empty());
@@ -147,12 +147,12 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
             !window.transcript_part().transcript_area().speaker_figures_build_key());
     QVERIFY(!window.transcript_part().transcript_area().speaker_figures_cancel_event() &&
             !window.transcript_part().transcript_area().speaker_figures_thread());
-    QCOMPARE(window.concordance_shared().active_analysis_scope, Main::default_active_analysis_scope());
-    QCOMPARE(window.concordance_shared().active_analysis_scope.mode, QStringLiteral("all"));
-    QCOMPARE(window.concordance_shared().active_analysis_scope.detail_kind, QStringLiteral("files"));
-    QVERIFY(window.concordance_shared().active_analysis_scope.details.isEmpty() &&
-            window.concordance_shared().active_analysis_scope.source_labels.isEmpty() &&
-            window.concordance_shared().active_analysis_scope.group_ids.isEmpty());
+    QCOMPARE(window.shared_state.active_analysis_scope, Main::default_active_analysis_scope());
+    QCOMPARE(window.shared_state.active_analysis_scope.mode, QStringLiteral("all"));
+    QCOMPARE(window.shared_state.active_analysis_scope.detail_kind, QStringLiteral("files"));
+    QVERIFY(window.shared_state.active_analysis_scope.details.isEmpty() &&
+            window.shared_state.active_analysis_scope.source_labels.isEmpty() &&
+            window.shared_state.active_analysis_scope.group_ids.isEmpty());
     QVERIFY(!window.concordance_shared().last_concordance_request.has_value());
     QVERIFY(window.word_index_caches().indexes().empty() && window.word_index_caches().corpus_baselines().empty());
     QVERIFY(window.word_index_caches().scheduled_index_writes().empty() &&
@@ -279,8 +279,8 @@ void TestMainWindow::window_surface_icon_and_title()
     QCOMPARE(window.windowTitle(), QStringLiteral("Untitled \u2014 VELDRAN"));
 
     // The clipboard model belongs to the window.
-    QVERIFY(window.transcript_shared().table_results_to_export_model != nullptr);
-    QCOMPARE(window.transcript_shared().table_results_to_export_model->parent(), &window);
+    QVERIFY(window.shared_state.table_results_to_export_model != nullptr);
+    QCOMPARE(window.shared_state.table_results_to_export_model->parent(), &window);
 
     if (!QFile::exists(QStringLiteral(":/icons/veldran_icon_16x16.png"))) {
         QSKIP("the application icons are not embedded in this build");

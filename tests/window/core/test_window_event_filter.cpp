@@ -366,9 +366,9 @@ void TestWindowEventFilter::clipboard_viewport_resize_lays_the_empty_label_over_
     for (int column = 0; column < 6; ++column) {
         cells << new QStandardItem(QStringLiteral("cell %1").arg(column));
     }
-    window_->transcript_shared().table_results_to_export_model->appendRow(cells);
+    window_->shared_state.table_results_to_export_model->appendRow(cells);
     QVERIFY(!label->isVisible());
-    window_->transcript_shared().table_results_to_export_model->removeRow(0);
+    window_->shared_state.table_results_to_export_model->removeRow(0);
     QVERIFY(label->isVisible());
 }
 

@@ -258,7 +258,7 @@ bool use_every_workspace(Main &window)
 {
     // The texts listed as an import lists them.
     QStringList names;
-    window.transcript_shared().combined_files_lines = veldran::test::fixture_concordance_corpus(&names);
+    window.shared_state.combined_files_lines = veldran::test::fixture_concordance_corpus(&names);
     for (const QString &name : names) {
         window.import_shared().add_corpus_file_item(name);
     }
@@ -291,7 +291,7 @@ bool use_every_workspace(Main &window)
     QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
     QTest::mouseClick(rail[0], Qt::LeftButton);
     QCoreApplication::processEvents();
-    return window.transcript_shared().table_results_to_export_model->rowCount() > 0 &&
+    return window.shared_state.table_results_to_export_model->rowCount() > 0 &&
            window.controls().word_list_source_model != nullptr && window.controls().sequence_source_model != nullptr &&
            window.label_FileName->text() != QStringLiteral("\u2014");
 }
@@ -546,7 +546,7 @@ void TestWindowWiring::quit_actions_close_through_the_question()
     QFETCH(QString, answer);
     const bool closes = answer != QLatin1String("Cancel");
     script_close_seams();
-    window_->project_shared().project_dirty = true;
+    window_->shared_state.project_dirty = true;
     script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Unsaved Changes"),
                     PromptScript::click(answer));
     window_->show();
@@ -558,7 +558,7 @@ void TestWindowWiring::quit_actions_close_through_the_question()
     QCOMPARE(steps_.isEmpty(), !closes);
     if (!closes) {
         // A refused close changes nothing, and the next close asks again.
-        QVERIFY(window_->project_shared().project_dirty);
+        QVERIFY(window_->shared_state.project_dirty);
         QVERIFY(window_->request_heavy_operation(QStringLiteral("csv_export"), QStringLiteral("Export"),
                                                  [] { return true; }));
         script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Unsaved Changes"),
@@ -593,7 +593,7 @@ void TestWindowWiring::no_files_uploaded()
 
 void TestWindowWiring::clipboard_clear_button_asks_first()
 {
-    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->shared_state.table_results_to_export_model;
     for (int row = 0; row < 2; ++row) {
         QList<QStandardItem *> items;
         for (int column = 0; column < 6; ++column) {
@@ -611,7 +611,7 @@ void TestWindowWiring::clipboard_clear_button_asks_first()
     QCOMPARE(clipboard->rowCount(), 2);
     QTest::mouseClick(window_->btn_clear_results_ResL, Qt::LeftButton);
     QCOMPARE(script_->answered(), 2);
-    QTRY_COMPARE(window_->transcript_shared().table_results_to_export_model->rowCount(), 0);
+    QTRY_COMPARE(window_->shared_state.table_results_to_export_model->rowCount(), 0);
 }
 
 void TestWindowWiring::delete_all_and_result_double_click()
@@ -659,7 +659,7 @@ void TestWindowWiring::delete_all_and_result_double_click()
 void TestWindowWiring::close_runs_its_steps_in_order()
 {
     script_close_seams();
-    veldran::models::ClipboardTableModel *clipboard = window_->transcript_shared().table_results_to_export_model;
+    veldran::models::ClipboardTableModel *clipboard = window_->shared_state.table_results_to_export_model;
     const QString store = clipboard->database_path();
     QVERIFY(QFileInfo::exists(store));
     // A column resized just before closing: its deferred save is still waiting.
@@ -693,7 +693,7 @@ void TestWindowWiring::a_failing_close_step_does_not_skip_the_rest()
 {
     script_close_seams();
     window_->fail_update_checker = true;
-    const QString store = window_->transcript_shared().table_results_to_export_model->database_path();
+    const QString store = window_->shared_state.table_results_to_export_model->database_path();
     window_->transcript_part().transcript_area().speaker_figures_timer()->start(60000);
 
     QCloseEvent event;

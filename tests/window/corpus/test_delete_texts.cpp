@@ -98,10 +98,10 @@ void TestDeleteTexts::init()
     for (const auto &[name, lines] : TEXTS) {
         table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
         window_->import_shared().add_corpus_file_item(name);
-        window_->transcript_shared().import_metadata.insert_or_assign(name, veldran::ordered_json::object());
+        window_->shared_state.import_metadata.insert_or_assign(name, veldran::ordered_json::object());
         window_->transcript_shared()._transcript_undo_history[name].push_back({});
     }
-    window_->transcript_shared().combined_files_lines = table;
+    window_->shared_state.combined_files_lines = table;
     window_->import_shared().add_speaker_code_items(window_->import_shared().get_speaker_names());
     window_->add_merge_item(window_->listview_files_conc_merged, {"a.txt", "b.txt"}, "Pilot");
     window_->add_merge_item(window_->listview_files_conc_merged, {"b.txt"}, "Only b");
@@ -110,7 +110,7 @@ void TestDeleteTexts::init()
     window_->conc_selected_files = QStringList{"a.txt"};
     window_->wordlist_selected_speakers = QStringList{"Ann"};
     window_->listview_WL_active->addItem(QStringLiteral("All Text Files"));
-    window_->project_shared().project_dirty = false;
+    window_->shared_state.project_dirty = false;
     window_->resize(1100, 760);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -171,8 +171,8 @@ void TestDeleteTexts::deleting()
     QFETCH(QStringList, speaker_groups);
     QFETCH(QStringList, lines);
     select(selected);
-    const int revision = window_->concordance_shared()._corpus_revision;
-    window_->project_shared().project_dirty = false;
+    const int revision = window_->shared_state._corpus_revision;
+    window_->shared_state.project_dirty = false;
     script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion",
                     PromptScript::inspect(
                         [](VeldranPopupWindow &popup) {
@@ -192,7 +192,7 @@ void TestDeleteTexts::deleting()
     QCOMPARE(list_texts(window_->listview_speaker_code), speakers);
     QCOMPARE(groups(window_->listview_files_conc_merged), text_groups);
     QCOMPARE(groups(window_->listview_speaker_code_merged), speaker_groups);
-    const veldran::CorpusTable &table = *window_->transcript_shared().combined_files_lines;
+    const veldran::CorpusTable &table = *window_->shared_state.combined_files_lines;
     QStringList kept;
     for (std::size_t row = 0; row < table.row_count(); ++row) {
         kept << table.current_line(row);
@@ -202,13 +202,13 @@ void TestDeleteTexts::deleting()
     for (const auto &[name, text_lines] : TEXTS) {
         Q_UNUSED(text_lines)
         const bool stays = files.contains(name);
-        QCOMPARE(window_->transcript_shared().import_metadata.contains(name), stays);
+        QCOMPARE(window_->shared_state.import_metadata.contains(name), stays);
         QCOMPARE(window_->transcript_shared()._transcript_undo_history.contains(name), stays);
     }
     QVERIFY(!window_->conc_selected_files && !window_->wordlist_selected_speakers);
     QCOMPARE(window_->listview_WL_active->count(), 0);
-    QCOMPARE(window_->concordance_shared()._corpus_revision, revision + 1);
-    QVERIFY(window_->project_shared().project_dirty);
+    QCOMPARE(window_->shared_state._corpus_revision, revision + 1);
+    QVERIFY(window_->shared_state.project_dirty);
     // The transcript view is cleared with them.
     QVERIFY(!window_->transcript_part().transcript_area().active_file_name());
     QCOMPARE(window_->label_FileName->text(), QStringLiteral("\u2014"));
@@ -260,15 +260,15 @@ void TestDeleteTexts::refusals()
                         answer == QLatin1String("Escape") ? PromptScript::key(Qt::Key_Escape)
                                                           : PromptScript::click(answer));
     }
-    const int revision = window_->concordance_shared()._corpus_revision;
-    window_->project_shared().project_dirty = false;
+    const int revision = window_->shared_state._corpus_revision;
+    window_->shared_state.project_dirty = false;
     window_->corpus_part().delete_selected_items();
     QCOMPARE(notices_ + toasts_, said);
     QCOMPARE(list_texts(window_->listview_files_conc), (QStringList{"a.txt", "b.txt", "c.txt"}));
-    QCOMPARE(window_->transcript_shared().combined_files_lines->row_count(), std::size_t(7));
+    QCOMPARE(window_->shared_state.combined_files_lines->row_count(), std::size_t(7));
     QCOMPARE(window_->listview_files_conc_merged->count(), 2);
-    QCOMPARE(window_->concordance_shared()._corpus_revision, revision);
-    QVERIFY(!window_->project_shared().project_dirty);
+    QCOMPARE(window_->shared_state._corpus_revision, revision);
+    QVERIFY(!window_->shared_state.project_dirty);
     QVERIFY(calls_.isEmpty());
 }
 
@@ -288,9 +288,9 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
         import_test::add_text(first, QStringLiteral("c.txt"), {"[Cy] the cat and the dog"});
         // The index an earlier search handed back; saving writes it beside the project.
         const CacheKey key = first.word_list_baseline_cache_key();
-        first.word_index_caches().indexes()[key] = CorpusWordIndex::build(
-            *first.transcript_shared().combined_files_lines, key, veldran::analysis_index::Retention(), 1);
-        first.project_shared().veldran_file_name = study;
+        first.word_index_caches().indexes()[key] = CorpusWordIndex::build(*first.shared_state.combined_files_lines, key,
+                                                                          veldran::analysis_index::Retention(), 1);
+        first.shared_state.veldran_file_name = study;
         first.actionSave->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!first.project_part().project_area().save_future().has_value(), 30000);
         QTRY_COMPARE(first.concordance_part().running_word_count_index_writers(), 0);
@@ -317,9 +317,9 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
     QCOMPARE(window_->word_index_caches().indexes().size(), std::size_t(1));
     const CacheKey key = window_->word_index_caches().indexes().begin()->first;
     const std::shared_ptr<CorpusWordIndex> carried = window_->word_index_caches().indexes().begin()->second;
-    QCOMPARE(static_cast<int>(key.front().value), window_->concordance_shared()._corpus_revision);
+    QCOMPARE(static_cast<int>(key.front().value), window_->shared_state._corpus_revision);
     QVERIFY(key == window_->word_list_baseline_cache_key());
-    const auto fresh = CorpusWordIndex::build(*window_->transcript_shared().combined_files_lines, key,
+    const auto fresh = CorpusWordIndex::build(*window_->shared_state.combined_files_lines, key,
                                               veldran::analysis_index::Retention(), 1);
     QCOMPARE(carried->corpus_total(), fresh->corpus_total());
     QCOMPARE(carried->corpus_unique(), fresh->corpus_unique());

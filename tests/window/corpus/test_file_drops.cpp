@@ -586,7 +586,7 @@ void TestFileDrops::filling_the_editor()
     QCOMPARE(window_->lineEdit_FileName->text(), QStringLiteral("Interview 7"));
     QCOMPARE(window_->plainTextEdit->toPlainText(), QStringLiteral("A: hi\nB: ho"));
     QCOMPARE(toasts_, QStringList{QStringLiteral("Interview 7.TXT loaded for editing.")});
-    QVERIFY(window_->transcript_shared().combined_files_lines->empty());
+    QVERIFY(window_->shared_state.combined_files_lines->empty());
 }
 
 void TestFileDrops::corpus_overlay_blurs_only_a_card_without_an_effect()

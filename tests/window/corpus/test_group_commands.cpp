@@ -485,14 +485,13 @@ void TestGroupCommands::renaming()
     QCOMPARE(group->text(), text);
     QCOMPARE(group->data(GROUP_ID_ROLE).toString(), id);
     QCOMPARE(notices_, notice.isEmpty() ? QStringList{} : QStringList{notice});
-    QCOMPARE(window_->project_shared().project_dirty, dirty);
+    QCOMPARE(window_->shared_state.project_dirty, dirty);
     // The Active selection (this group) names the group as it is now called.
     const QString name = Main::CorpusShared::group_item_name(group);
-    QCOMPARE(window_->concordance_shared().active_analysis_scope.source_labels,
+    QCOMPARE(window_->shared_state.active_analysis_scope.source_labels,
              QStringList{name.isEmpty() ? group->text() : name});
     QCOMPARE(window_->controls().field_search_scope->text(),
-             QStringLiteral("Text group: ") +
-                 window_->concordance_shared().active_analysis_scope.source_labels.value(0));
+             QStringLiteral("Text group: ") + window_->shared_state.active_analysis_scope.source_labels.value(0));
 }
 
 void TestGroupCommands::editing_data()
@@ -680,7 +679,7 @@ void TestGroupCommands::group_menu()
         QCOMPARE(list->currentItem(), list->item(2));
     }
     QCOMPARE(list_texts(list), left);
-    QCOMPARE(window_->concordance_shared().active_analysis_scope.source_labels, scope);
+    QCOMPARE(window_->shared_state.active_analysis_scope.source_labels, scope);
 }
 
 void TestGroupCommands::controls_are_set_up()

@@ -257,10 +257,10 @@ namespace {
 // A window with a text, groups, a speaker, a query, options and clipboard rows.
 void fill_workspace(Main &window)
 {
-    window.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+    window.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         veldran::build_corpus_rows("A.txt", {"*S1: hello there", "more words"}));
-    window.transcript_shared().import_metadata.insert_or_assign(QString("A.txt"),
-                                                                veldran::ordered_json{{"source_type", "txt"}});
+    window.shared_state.import_metadata.insert_or_assign(QString("A.txt"),
+                                                         veldran::ordered_json{{"source_type", "txt"}});
     window.listview_files_conc->addItem("A.txt");
     window.listview_speaker_code->addItem("S1");
     window.add_merge_item(window.listview_files_conc_merged, {"A.txt"});
@@ -270,9 +270,9 @@ void fill_workspace(Main &window)
     window.label_FileName->setText("<b>A.txt</b>");
     window.controls().file_view_text->setPlainText("hello there");
     window.conc_selected_files = QStringList{"A.txt"};
-    window.concordance_shared().active_analysis_scope.mode = "selected_files";
-    window.concordance_shared().active_analysis_scope.details = QStringList{"A.txt"};
-    window.transcript_shared().table_results_to_export_model->append_records(
+    window.shared_state.active_analysis_scope.mode = "selected_files";
+    window.shared_state.active_analysis_scope.details = QStringList{"A.txt"};
+    window.shared_state.table_results_to_export_model->append_records(
         {veldran::models::ClipboardInput{veldran::ordered_json{{"values", {"S1", "l", "hello", "r", "A.txt", "1"}}}}});
 }
 
@@ -282,38 +282,38 @@ void TestMergeGroupItems::clear_all_data_resets_the_workspace()
 {
     Main window;
     fill_workspace(window);
-    QCOMPARE(window.transcript_shared().table_results_to_export_model->total_row_count(), qint64(1));
-    const int revision = window.concordance_shared()._corpus_revision;
-    window.project_shared()._last_saved_corpus_revision = revision;
-    window.project_shared().project_dirty = false;
-    window.project_shared()._project_tracking_suspended = true;
+    QCOMPARE(window.shared_state.table_results_to_export_model->total_row_count(), qint64(1));
+    const int revision = window.shared_state._corpus_revision;
+    window.shared_state._last_saved_corpus_revision = revision;
+    window.shared_state.project_dirty = false;
+    window.shared_state._project_tracking_suspended = true;
 
     window.project_shared().clear_all_data();
 
-    QVERIFY(window.transcript_shared().combined_files_lines->empty());
-    QCOMPARE(window.transcript_shared().import_metadata.size(), size_t(0));
+    QVERIFY(window.shared_state.combined_files_lines->empty());
+    QCOMPARE(window.shared_state.import_metadata.size(), size_t(0));
     for (QListWidget *list : {window.listview_files_conc, window.listview_speaker_code,
                               window.listview_files_conc_merged, window.listview_speaker_code_merged}) {
         QCOMPARE(list->count(), 0);
     }
     QCOMPARE(window.lineEdit->text(), QString());
     QVERIFY(window.radio_sort_alpha->isChecked());
-    QVERIFY(!window.concordance_shared().keep_apostrophe_forms);
-    QCOMPARE(window.transcript_shared().table_results_to_export_model->total_row_count(), qint64(0));
+    QVERIFY(!window.shared_state.keep_apostrophe_forms);
+    QCOMPARE(window.shared_state.table_results_to_export_model->total_row_count(), qint64(0));
     QCOMPARE(window.label_FileName->text(), QString("\u2014"));
     QCOMPARE(window.controls().file_view_text->toPlainText(), QString());
     QCOMPARE(window.label_tot_n->text(), QString("Total words: \u2014"));
     QCOMPARE(window.label_itm_sel_conc->text(), QString("Text File(s) Searched:"));
     QVERIFY(!window.conc_selected_files.has_value());
-    QVERIFY(window.concordance_shared().active_analysis_scope == Main::default_active_analysis_scope());
-    QVERIFY(!window.project_shared()._last_saved_corpus_revision.has_value());
-    QCOMPARE(window.concordance_shared()._corpus_revision, revision + 1);
-    QVERIFY(!window.project_shared().project_dirty);
-    QVERIFY(!window.concordance_shared()._syncing_active_selection);
+    QVERIFY(window.shared_state.active_analysis_scope == Main::default_active_analysis_scope());
+    QVERIFY(!window.shared_state._last_saved_corpus_revision.has_value());
+    QCOMPARE(window.shared_state._corpus_revision, revision + 1);
+    QVERIFY(!window.shared_state.project_dirty);
+    QVERIFY(!window.shared_state._syncing_active_selection);
 
     // With nothing to clear it still raises the corpus revision once.
     window.project_shared().clear_all_data();
-    QCOMPARE(window.concordance_shared()._corpus_revision, revision + 2);
+    QCOMPARE(window.shared_state._corpus_revision, revision + 2);
 }
 
 void TestMergeGroupItems::clear_all_data_while_tracking_marks_dirty()
@@ -322,7 +322,7 @@ void TestMergeGroupItems::clear_all_data_while_tracking_marks_dirty()
     fill_workspace(window);
     window.project_part().mark_project_clean();
     window.project_shared().clear_all_data();
-    QVERIFY(window.project_shared().project_dirty);
+    QVERIFY(window.shared_state.project_dirty);
 }
 
 QTEST_MAIN(TestMergeGroupItems)

@@ -502,12 +502,12 @@ void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()
         }
         window.lineEdit->setText(markers[0] + QStringLiteral("  ") + markers[1]);
         window.listview_files_conc->addItem(markers[2] + QStringLiteral(".txt"));
-        window.project_shared().actual_speaker_code_names = QStringList{markers[3]};
-        window.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
-        window.concordance_shared().active_analysis_scope.details = QStringList{markers[2] + QStringLiteral(".txt")};
-        window.project_shared().veldran_file_name = data_ + QLatin1Char('/') + markers[4] + QStringLiteral(".veldran");
-        window.project_shared().project_dirty = random.bounded(2) == 0;
-        window.concordance_shared().keep_apostrophe_forms = random.bounded(2) == 0;
+        window.shared_state.actual_speaker_code_names = QStringList{markers[3]};
+        window.shared_state.active_analysis_scope.mode = QStringLiteral("selected_files");
+        window.shared_state.active_analysis_scope.details = QStringList{markers[2] + QStringLiteral(".txt")};
+        window.shared_state.veldran_file_name = data_ + QLatin1Char('/') + markers[4] + QStringLiteral(".veldran");
+        window.shared_state.project_dirty = random.bounded(2) == 0;
+        window.shared_state.keep_apostrophe_forms = random.bounded(2) == 0;
         window.concordance_part().concordance_area().set_between_markers_active(random.bounded(2) == 0);
         window.controls().check_case_sensitive->setChecked(random.bounded(2) == 0);
         window.begin_diagnostic_operation(random.bounded(2) == 0 ? QStringLiteral("Save") : markers[5],

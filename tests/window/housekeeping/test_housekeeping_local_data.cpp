@@ -331,7 +331,7 @@ void TestHousekeepingLocalData::temporary_files_spare_live_stores()
 {
     const QString temp = QDir::tempPath();
     QVERIFY(temp.startsWith(home_.path()));
-    const QString live = window_->transcript_shared().table_results_to_export_model->database_path();
+    const QString live = window_->shared_state.table_results_to_export_model->database_path();
     QVERIFY(live.startsWith(temp));
     QVERIFY(veldran::models::clipboard_store_locked(live));
     // Another running instance: its own model, its own store and lock.
@@ -512,7 +512,7 @@ void TestHousekeepingLocalData::prompt_clears_everything_and_reports()
     QCOMPARE(page.folder_resets, 1);
     QVERIFY(QFileInfo::exists(recovery + QStringLiteral("/mine.txt")));
     QVERIFY(QFileInfo::exists(other.database_path()));
-    QVERIFY(QFileInfo::exists(window_->transcript_shared().table_results_to_export_model->database_path()));
+    QVERIFY(QFileInfo::exists(window_->shared_state.table_results_to_export_model->database_path()));
     QVERIFY(QFileInfo::exists(marker));
 
     // Again, with only the history chosen, there is one item left to clear.
@@ -617,7 +617,7 @@ void TestHousekeepingLocalData::prompt_cancelled_or_errors_shown()
 // copies, since they may be the last copy of unsaved work.
 void TestHousekeepingLocalData::prompt_passes_fifos_and_keeps_copies_when_the_sweep_fails()
 {
-    const QString live = window_->transcript_shared().table_results_to_export_model->database_path();
+    const QString live = window_->shared_state.table_results_to_export_model->database_path();
     const QStringList fifos{QDir::tempPath() + QStringLiteral("/veldran-clipboard-fifo.sqlite"),
                             QFileInfo(live).path() + QStringLiteral("/veldran-clipboard-fifo.sqlite-wal")};
     std::vector<QByteArray> names;

@@ -259,7 +259,7 @@ void TestImportJobs::recovery_copies_wait_for_the_import_to_end()
     script_->expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus",
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &) {
-                            QVERIFY(window().project_shared().project_dirty);
+                            QVERIFY(window().shared_state.project_dirty);
                             QTest::qWait(50);
                             copied_while_importing =
                                 window().project_part().project_area().recovery_future().has_value() ||
@@ -302,7 +302,7 @@ void TestImportJobs::speaker_figures_wait_for_the_import_to_end()
     // One build follows the import, for the corpus it left.
     QTRY_VERIFY(window().transcript_part().transcript_area().speaker_figures_key().has_value());
     QCOMPARE(window().transcript_part().transcript_area().speaker_figures_key()->first,
-             window().concordance_shared()._corpus_revision);
+             window().shared_state._corpus_revision);
     QVERIFY2(window().speaker_code_tooltip(QStringLiteral("A")).contains(QStringLiteral("3")),
              qPrintable(window().speaker_code_tooltip(QStringLiteral("A"))));
 }
@@ -451,11 +451,11 @@ void TestImportJobs::formatting_flags_follow_the_review()
     QVERIFY(start({"fixed.txt", "kept.txt"}));
     wait_until_done();
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"fixed", "kept"}));
-    const veldran::ordered_json &fixed = *window().transcript_shared().import_metadata.get("fixed");
+    const veldran::ordered_json &fixed = *window().shared_state.import_metadata.get("fixed");
     QVERIFY(fixed["corrected_in_veldran"].get<bool>());
     QVERIFY(!fixed["imported_with_formatting_errors"].get<bool>());
     QCOMPARE(window().import_shared().corpus_text("fixed"), QStringLiteral("[A] closed"));
-    const veldran::ordered_json &kept = *window().transcript_shared().import_metadata.get("kept");
+    const veldran::ordered_json &kept = *window().shared_state.import_metadata.get("kept");
     QVERIFY(!kept["corrected_in_veldran"].get<bool>());
     QVERIFY(kept["imported_with_formatting_errors"].get<bool>());
 }
@@ -696,7 +696,7 @@ void TestImportJobs::pasted_import_checks()
     }
     QVERIFY(!window().import_part().import_area().file_import_job().isNull());
     QTRY_VERIFY_WITH_TIMEOUT(window().import_part().import_area().file_import_job().isNull(), 20000);
-    QVERIFY(window().transcript_shared().combined_files_lines->contains_text(field_after));
+    QVERIFY(window().shared_state.combined_files_lines->contains_text(field_after));
     // The inputs keep their text after the import.
     QCOMPARE(window().plainTextEdit->toPlainText(), text);
 }

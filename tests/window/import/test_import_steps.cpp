@@ -129,7 +129,7 @@ void TestImportSteps::initTestCase() { set_up_application(); }
 void TestImportSteps::init()
 {
     open_window();
-    window().import_shared()._local_now = fixed_now;
+    window().shared_state._local_now = fixed_now;
 }
 
 void TestImportSteps::cleanup() { close_window(); }
@@ -231,17 +231,17 @@ void TestImportSteps::content_test_stores_missing_hashes()
     add_text(window(), "Second", {"[B] two"});
     add_text(window(), "Third", {"[C] three"});
     for (const QString name : {"First", "Second", "Third"}) {
-        window().transcript_shared().import_metadata.insert_or_assign(name, veldran::ordered_json::object());
+        window().shared_state.import_metadata.insert_or_assign(name, veldran::ordered_json::object());
     }
     window().project_part().mark_project_clean();
 
     QCOMPARE(window().existing_content_name({"[B] two"}), std::optional<QString>("Second"));
     // Only the texts looked at gain a hash, and storing it changes nothing of the project.
-    QCOMPARE(metadata_text(*window().transcript_shared().import_metadata.get("First"), "content_sha256"),
+    QCOMPARE(metadata_text(*window().shared_state.import_metadata.get("First"), "content_sha256"),
              QStringLiteral("\"%1\"").arg(ci::transcript_content_hash({"[A] one"})));
-    QVERIFY(window().transcript_shared().import_metadata.get("Second")->contains("content_sha256"));
-    QVERIFY(!window().transcript_shared().import_metadata.get("Third")->contains("content_sha256"));
-    QVERIFY(!window().project_shared().project_dirty);
+    QVERIFY(window().shared_state.import_metadata.get("Second")->contains("content_sha256"));
+    QVERIFY(!window().shared_state.import_metadata.get("Third")->contains("content_sha256"));
+    QVERIFY(!window().shared_state.project_dirty);
     QCOMPARE(window().existing_content_name({"[B] two"}, QString("Second")), std::nullopt);
 }
 
@@ -632,27 +632,27 @@ void TestImportSteps::commit_adds_codes_by_folding()
 {
     add_text(window(), "First", {"[A] x", "[B] y"});
     QCOMPARE(window().import_shared().listed_speaker_code_names(), (QStringList{"A", "B"}));
-    const int revision = window().concordance_shared()._corpus_revision;
+    const int revision = window().shared_state._corpus_revision;
     window().commit_import_candidate(pasted("Second", {"[B] p", "[a] q", "[C] r"}));
     QCOMPARE(window().import_shared().listed_speaker_code_names(), (QStringList{"A", "B", "C"}));
     QCOMPARE(window().listview_speaker_code->item(0)->text(), QStringLiteral("No speaker assigned"));
     QVERIFY(window().listview_speaker_code->item(0)->font().italic());
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"First", "Second"}));
-    QCOMPARE(window().concordance_shared()._corpus_revision, revision + 1);
-    QCOMPARE(window().transcript_shared().combined_files_lines->row_count(), size_t(5));
-    QVERIFY(window().project_shared().project_dirty);
+    QCOMPARE(window().shared_state._corpus_revision, revision + 1);
+    QCOMPARE(window().shared_state.combined_files_lines->row_count(), size_t(5));
+    QVERIFY(window().shared_state.project_dirty);
 
     // Rows built off the thread and rows built here give the same table.
     ci::ImportCandidate prepared = pasted("Third", {"[D] s", "t"});
     prepared.prepared_rows =
         std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("Third", prepared.lines));
     window().commit_import_candidate(prepared);
-    const veldran::CorpusTablePtr with_prepared = window().transcript_shared().combined_files_lines;
+    const veldran::CorpusTablePtr with_prepared = window().shared_state.combined_files_lines;
     window_ = std::make_unique<Main>();
     add_text(window(), "First", {"[A] x", "[B] y"});
     window().commit_import_candidate(pasted("Second", {"[B] p", "[a] q", "[C] r"}));
     window().commit_import_candidate(pasted("Third", {"[D] s", "t"}));
-    QCOMPARE(window().transcript_shared().combined_files_lines->rows(), with_prepared->rows());
+    QCOMPARE(window().shared_state.combined_files_lines->rows(), with_prepared->rows());
     script_.reset();
 }
 
@@ -661,7 +661,7 @@ void TestImportSteps::commit_replaces_in_place()
     add_text(window(), "Before", {"[A] a"});
     add_text(window(), "T", {"[Old] t1", "t2"});
     add_text(window(), "After", {"[Z] z"});
-    window().transcript_shared().import_metadata.get("T")->operator[]("marker") = "old";
+    window().shared_state.import_metadata.get("T")->operator[]("marker") = "old";
 
     // A candidate named U replacing T; its hash predates a correction of its lines.
     ci::ImportCandidate candidate = pasted("U", {"[New] u"});
@@ -670,12 +670,12 @@ void TestImportSteps::commit_replaces_in_place()
         std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("U", candidate.lines));
     window().commit_import_candidate(candidate, QString("T"));
 
-    const veldran::CorpusTable &table = *window().transcript_shared().combined_files_lines;
+    const veldran::CorpusTable &table = *window().shared_state.combined_files_lines;
     QCOMPARE(table.file_names(), (QStringList{"Before", "T", "After"}));
     QCOMPARE(table.corpus_text("T"), QStringLiteral("[New] corrected"));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"Before", "T", "After"}));
     QCOMPARE(window().import_shared().listed_speaker_code_names(), (QStringList{"A", "New", "Z"}));
-    const veldran::ordered_json &metadata = *window().transcript_shared().import_metadata.get("T");
+    const veldran::ordered_json &metadata = *window().shared_state.import_metadata.get("T");
     QVERIFY(!metadata.contains("marker"));
     QCOMPARE(QString::fromStdString(metadata["content_sha256"].get<std::string>()),
              ci::transcript_content_hash({"[New] corrected"}));
@@ -695,12 +695,12 @@ void TestImportSteps::commit_replaces_in_place()
     QVERIFY(!window().transcript_shared()._transcript_undo_history.contains("Missing"));
 
     // A replace name without rows fails before anything changes.
-    const veldran::CorpusTablePtr unchanged = window().transcript_shared().combined_files_lines;
+    const veldran::CorpusTablePtr unchanged = window().shared_state.combined_files_lines;
     window().project_part().mark_project_clean();
     QVERIFY_EXCEPTION_THROWN(window().commit_import_candidate(pasted("V", {"v"}), QString("Missing")),
                              veldran::CorpusTextNotFoundError);
-    QCOMPARE(window().transcript_shared().combined_files_lines, unchanged);
-    QVERIFY(!window().project_shared().project_dirty);
+    QCOMPARE(window().shared_state.combined_files_lines, unchanged);
+    QVERIFY(!window().shared_state.project_dirty);
 }
 
 void TestImportSteps::commit_marks_dirty_once_the_table_is_swapped()
@@ -717,8 +717,8 @@ void TestImportSteps::commit_marks_dirty_once_the_table_is_swapped()
     window().table_results_to_export->setModel(model);
     window().project_part().mark_project_clean();
     QVERIFY_EXCEPTION_THROWN(window().commit_import_candidate(pasted("Talk", {"[A] x"})), std::runtime_error);
-    QVERIFY(window().transcript_shared().combined_files_lines->contains_text("Talk"));
-    QVERIFY(window().project_shared().project_dirty);
+    QVERIFY(window().shared_state.combined_files_lines->contains_text("Talk"));
+    QVERIFY(window().shared_state.project_dirty);
 }
 
 void TestImportSteps::summary_data()

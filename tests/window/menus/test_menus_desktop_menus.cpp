@@ -748,13 +748,13 @@ void TestMenusDesktopMenus::keys_work_from_every_workspace()
         };
 
         // Showing another workspace is a change of the project.
-        if (w.project_shared().project_dirty) {
+        if (w.shared_state.project_dirty) {
             script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
         }
         QSignalSpy new_project(w.actionNew, &QAction::triggered);
         press(QKeySequence(QKeySequence::New));
         QVERIFY2(new_project.count() == 1, where.constData());
-        QVERIFY2(!w.project_shared().project_dirty, where.constData());
+        QVERIFY2(!w.shared_state.project_dirty, where.constData());
 
         QCOMPARE(cancel_file_dialog([&] { press(QKeySequence(QKeySequence::Open)); }),
                  QStringLiteral("Open VELDRAN Dududividur"));

@@ -280,7 +280,7 @@ void TestMenusRecentProjects::missing_project_is_forgotten()
     // A folder named like a project is no project file.
     QVERIFY(!window_->project_shared().open_recent_project(folder_.path() + "/Folder.veldran"));
     QCOMPARE(window_->recent_projects(), QStringList{other});
-    QVERIFY(!window_->project_shared().veldran_file_name.has_value());
+    QVERIFY(!window_->shared_state.veldran_file_name.has_value());
 }
 
 void TestMenusRecentProjects::saved_projects_reopen_from_the_menu()
@@ -297,13 +297,13 @@ void TestMenusRecentProjects::saved_projects_reopen_from_the_menu()
     w.lineEdit->setText(QStringLiteral("second"));
     QVERIFY(answer_file_dialog(QStringLiteral("Second"), [&w] { w.actionSaveAs->trigger(); }));
     QTRY_COMPARE_WITH_TIMEOUT(w.recent_projects(), (QStringList{second, first}), 20000);
-    QTRY_VERIFY(!w.project_shared().project_dirty);
+    QTRY_VERIFY(!w.shared_state.project_dirty);
 
     emit w.menus_part().menus_area().widgets().menuRecentProjects->aboutToShow();
     QCOMPARE(w.controls().recent_project_actions.at(0)->text(), QStringLiteral("Second.veldran"));
     QCOMPARE(w.controls().recent_project_actions.at(1)->text(), QStringLiteral("First.veldran"));
     w.controls().recent_project_actions.at(1)->trigger();
-    QCOMPARE(w.project_shared().veldran_file_name.value_or(QString()), first);
+    QCOMPARE(w.shared_state.veldran_file_name.value_or(QString()), first);
     QCOMPARE(w.lineEdit->text(), QString());
     // Opening moved it to the front.
     QCOMPARE(w.recent_projects(), (QStringList{first, second}));

@@ -192,16 +192,16 @@ void TestAnalysisCacheCleanup::digest()
 
     Main window;
     QVERIFY(!window.concordance_part().analysis_cache_project_digest());
-    window.project_shared().veldran_file_name = QString("");
+    window.shared_state.veldran_file_name = QString("");
     QVERIFY(!window.concordance_part().analysis_cache_project_digest());
 
-    window.project_shared().veldran_file_name = project;
+    window.shared_state.veldran_file_name = project;
     const std::optional<QString> digest = window.concordance_part().analysis_cache_project_digest();
     QVERIFY(digest);
     QVERIFY(QRegularExpression("^[0-9a-f]{20}$").match(*digest).hasMatch());
     QCOMPARE(*digest, sha_prefix(folded));
     if (!same_as.isEmpty()) {
-        window.project_shared().veldran_file_name = same_as;
+        window.shared_state.veldran_file_name = same_as;
         QCOMPARE(window.concordance_part().analysis_cache_project_digest().value_or(QString()), *digest);
     }
 }
@@ -219,10 +219,10 @@ void TestAnalysisCacheCleanup::protected_paths_are_the_open_projects_files()
     write_file(cache_folder_ + "/word-" + DIGEST_A + "-" + OPTIONS_A + ".sqlite3");
     QVERIFY(window.concordance_part().protected_analysis_cache_paths().isEmpty());
 
-    window.project_shared().veldran_file_name = real + "/Shortcut.veldran";
+    window.shared_state.veldran_file_name = real + "/Shortcut.veldran";
     const QString digest = window.concordance_part().analysis_cache_project_digest().value_or(QString());
     // A link opens the same project as its target.
-    window.project_shared().veldran_file_name = real + "/Study.veldran";
+    window.shared_state.veldran_file_name = real + "/Study.veldran";
     QCOMPARE(window.concordance_part().analysis_cache_project_digest().value_or(QString()), digest);
 
     const QStringList ours{"word-" + digest + "-" + OPTIONS_A + ".sqlite3",
@@ -278,7 +278,7 @@ void TestAnalysisCacheCleanup::one_cleanup_runs_at_a_time()
 void TestAnalysisCacheCleanup::report_is_replaced_then_announced()
 {
     Main window;
-    window.project_shared().veldran_file_name = QString("/srv/Study.veldran");
+    window.shared_state.veldran_file_name = QString("/srv/Study.veldran");
     const QString digest = window.concordance_part().analysis_cache_project_digest().value_or(QString());
     write_file(cache_folder_ + "/word-" + digest + "-" + OPTIONS_A + ".sqlite3");
 
@@ -386,7 +386,7 @@ void TestAnalysisCacheCleanup::closing_during_a_cleanup_waits_for_it()
 void TestAnalysisCacheCleanup::cleanup_removes_expired_files_and_keeps_the_projects()
 {
     Main window;
-    window.project_shared().veldran_file_name = QString("/srv/Study.veldran");
+    window.shared_state.veldran_file_name = QString("/srv/Study.veldran");
     const QString digest = window.concordance_part().analysis_cache_project_digest().value_or(QString());
     const QString expired = cache_folder_ + "/word-" + DIGEST_A + "-" + OPTIONS_A + ".sqlite3";
     const QString young = cache_folder_ + "/word-" + DIGEST_A + "-fedcba9876543210.sqlite3";

@@ -133,10 +133,10 @@ std::function<void()> TestProjectCommands::answer_file_dialog(const QString &typ
 
 void TestProjectCommands::hold_old_project(Main &window, const QString &file)
 {
-    window.transcript_shared().combined_files_lines =
+    window.shared_state.combined_files_lines =
         std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("Old.txt", {"*S1: kept"}));
     window.import_shared().add_corpus_file_item("Old.txt");
-    window.project_shared().veldran_file_name = file;
+    window.shared_state.veldran_file_name = file;
     window.mark_project_dirty();
 }
 
@@ -210,7 +210,7 @@ void TestProjectCommands::save_dialog_names()
     if (!open_file.isEmpty()) {
         // The open project lives elsewhere: Save As proposes its name in the dialog folder.
         QVERIFY(QDir().mkpath(path("elsewhere")));
-        window.project_shared().veldran_file_name = path("elsewhere/" + open_file);
+        window.shared_state.veldran_file_name = path("elsewhere/" + open_file);
     }
     if (!existing.isEmpty()) {
         write_project(path(existing), "Kept.txt");
@@ -271,9 +271,9 @@ void TestProjectCommands::unsaved_changes_question()
     Main window;
     watch(window);
     if (!file.isEmpty()) {
-        window.project_shared().veldran_file_name = path(file);
+        window.shared_state.veldran_file_name = path(file);
     }
-    window.transcript_shared().combined_files_lines =
+    window.shared_state.combined_files_lines =
         std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("A.txt", {"*S1: words"}));
     window.import_shared().add_corpus_file_item("A.txt");
     if (dirty) {
@@ -303,10 +303,10 @@ void TestProjectCommands::unsaved_changes_question()
     poll.stop();
     QCOMPARE(answered, dialog_cancelled);
     if (answer == "Save" && result) {
-        QVERIFY(!window.project_shared().project_dirty);
+        QVERIFY(!window.shared_state.project_dirty);
         QCOMPARE(storage::load_project(path(file)).file_names, QStringList{"A.txt"});
     } else {
-        QCOMPARE(window.project_shared().project_dirty, dirty);
+        QCOMPARE(window.shared_state.project_dirty, dirty);
     }
 }
 
@@ -324,16 +324,16 @@ void TestProjectCommands::new_after_the_question()
     script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Cancel"));
     window.actionNew->trigger();
     QCOMPARE(window.listview_files_conc->count(), 1);
-    QCOMPARE(*window.project_shared().veldran_file_name, path("Old.veldran"));
-    QVERIFY(window.project_shared().project_dirty);
+    QCOMPARE(*window.shared_state.veldran_file_name, path("Old.veldran"));
+    QVERIFY(window.shared_state.project_dirty);
     QVERIFY(QFileInfo::exists(copy));
 
     script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
     window.actionNew_2->trigger();
     QCOMPARE(window.listview_files_conc->count(), 0);
-    QCOMPARE(window.transcript_shared().combined_files_lines->row_count(), size_t(0));
-    QVERIFY(!window.project_shared().veldran_file_name.has_value());
-    QVERIFY(!window.project_shared().project_dirty);
+    QCOMPARE(window.shared_state.combined_files_lines->row_count(), size_t(0));
+    QVERIFY(!window.shared_state.veldran_file_name.has_value());
+    QVERIFY(!window.shared_state.project_dirty);
     QVERIFY(window.windowTitle().startsWith("Untitled"));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(window.project_part().project_area().session_id() != session);
@@ -387,7 +387,7 @@ void TestProjectCommands::open_errors_keep_the_open_project()
         QVERIFY(QFile::copy(QStringLiteral(VELDRAN_FIXTURES_DIR "/import/no_codes.docx"), file));
     }
     hold_old_project(window, path("Old.veldran"));
-    const veldran::CorpusTablePtr corpus = window.transcript_shared().combined_files_lines;
+    const veldran::CorpusTablePtr corpus = window.shared_state.combined_files_lines;
     const QString window_title = window.windowTitle();
 
     // Refused before the unsaved changes are asked about.
@@ -398,10 +398,10 @@ void TestProjectCommands::open_errors_keep_the_open_project()
                         },
                         PromptScript::click("OK")));
     QVERIFY(!window.load_state(file));
-    QCOMPARE(window.transcript_shared().combined_files_lines, corpus);
+    QCOMPARE(window.shared_state.combined_files_lines, corpus);
     QCOMPARE(window.listview_files_conc->count(), 1);
-    QCOMPARE(*window.project_shared().veldran_file_name, path("Old.veldran"));
-    QVERIFY(window.project_shared().project_dirty);
+    QCOMPARE(*window.shared_state.veldran_file_name, path("Old.veldran"));
+    QVERIFY(window.shared_state.project_dirty);
     QCOMPARE(window.windowTitle(), window_title);
     QVERIFY(QApplication::overrideCursor() == nullptr);
 }
@@ -421,7 +421,7 @@ void TestProjectCommands::a_migrated_file_opens_dirty()
     QVERIFY(window.load_state(file));
     QCOMPARE(window.listview_files_conc->item(0)->text(), QString("Interview.txt"));
     QCOMPARE(window.lineEdit->text(), QString("saved"));
-    QVERIFY(window.project_shared().project_dirty);
+    QVERIFY(window.shared_state.project_dirty);
     QVERIFY(window.windowTitle().contains(" *"));
     QCOMPARE(window.project_part().project_upgraded_from, std::optional<int>(0));
     QCOMPARE(toasts_.last(), QString("Project safely upgraded in memory \u2014 choose Save to update the file"));
@@ -446,7 +446,7 @@ void TestProjectCommands::a_failed_put_back_leaves_an_empty_project()
     watch(window);
     hold_old_project(window, path("Old.veldran"));
     window.project_part().mark_project_clean();
-    window.transcript_shared().import_metadata.insert_or_assign(QString("Old.txt"), ordered_json("not a record"));
+    window.shared_state.import_metadata.insert_or_assign(QString("Old.txt"), ordered_json("not a record"));
 
     script_->expect("VeldranNoticePrompt", "Project Could Not Be Opened",
                     PromptScript::inspect(
@@ -458,10 +458,10 @@ void TestProjectCommands::a_failed_put_back_leaves_an_empty_project()
                         PromptScript::click("OK")));
     QVERIFY(!window.load_state(file));
     QCOMPARE(window.listview_files_conc->count(), 0);
-    QCOMPARE(window.transcript_shared().combined_files_lines->row_count(), size_t(0));
-    QVERIFY(!window.project_shared().veldran_file_name.has_value());
-    QVERIFY(!window.project_shared().project_dirty);
-    QVERIFY(!window.project_shared()._project_tracking_suspended);
+    QCOMPARE(window.shared_state.combined_files_lines->row_count(), size_t(0));
+    QVERIFY(!window.shared_state.veldran_file_name.has_value());
+    QVERIFY(!window.shared_state.project_dirty);
+    QVERIFY(!window.shared_state._project_tracking_suspended);
     QVERIFY(window.windowTitle().startsWith("Untitled"));
 }
 
@@ -484,8 +484,8 @@ void TestProjectCommands::shutdown_waits_for_a_running_save()
     QCOMPARE(written->loadAcquire(), 1);
     QVERIFY(!window.project_part().project_area().save_future().has_value());
     QVERIFY(!window.project_part().project_area().has_save_thread());
-    QCOMPARE(*window.project_shared().veldran_file_name, path("A.veldran"));
-    QVERIFY(!window.project_shared().project_dirty);
+    QCOMPARE(*window.shared_state.veldran_file_name, path("A.veldran"));
+    QVERIFY(!window.shared_state.project_dirty);
 }
 
 QTEST_MAIN(TestProjectCommands)

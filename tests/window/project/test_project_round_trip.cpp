@@ -228,9 +228,9 @@ void TestProjectRoundTrip::saved_and_opened()
 
     Main source;
     source.services_part().set_prompt_answerer(script.answerer());
-    source.project_shared()._project_tracking_suspended = true;
+    source.shared_state._project_tracking_suspended = true;
     source.restore_project_payload(random_payload(seed, clipboard_rows));
-    source.project_shared()._project_tracking_suspended = false;
+    source.shared_state._project_tracking_suspended = false;
     source.mark_project_dirty();
     QVERIFY(source.project_part().start_manual_save(file) && source.project_part().wait_for_manual_save());
 
@@ -242,16 +242,14 @@ void TestProjectRoundTrip::saved_and_opened()
         QCOMPARE(source.project_part().reusable_save_source(), std::optional<QString>(file));
         QVERIFY(source.project_part().start_manual_save(file) && source.project_part().wait_for_manual_save());
     }
-    QVERIFY(!source.project_shared().project_dirty);
-    const QStringList saved =
-        describe(source.collect_project_payload(), *source.transcript_shared().combined_files_lines);
+    QVERIFY(!source.shared_state.project_dirty);
+    const QStringList saved = describe(source.collect_project_payload(), *source.shared_state.combined_files_lines);
 
     Main opened;
     opened.services_part().set_prompt_answerer(script.answerer());
     QVERIFY(opened.load_state(file));
-    QVERIFY(!opened.project_shared().project_dirty);
-    const QStringList reopened =
-        describe(opened.collect_project_payload(), *opened.transcript_shared().combined_files_lines);
+    QVERIFY(!opened.shared_state.project_dirty);
+    const QStringList reopened = describe(opened.collect_project_payload(), *opened.shared_state.combined_files_lines);
     QCOMPARE(reopened.size(), saved.size());
     for (int part = 0; part < saved.size(); ++part) {
         QCOMPARE(reopened[part], saved[part]);

@@ -118,7 +118,7 @@ void add_clipboard_rows(Main &window, int count)
     for (int row = 0; row < count; ++row) {
         rows.emplace_back(clipboard_row(row));
     }
-    window.transcript_shared().table_results_to_export_model->append_records(rows);
+    window.shared_state.table_results_to_export_model->append_records(rows);
 }
 
 }  // namespace
@@ -197,7 +197,7 @@ void TestProjectSaveRestore::a_new_windows_payload()
     QCOMPARE(state["active_analysis_scope"]["mode"], ordered_json("all"));
 
     // The corpus travels beside the payload: it is what the caller passes.
-    window.transcript_shared().combined_files_lines =
+    window.shared_state.combined_files_lines =
         std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("A.txt", {"*S1: one line"}));
     QVERIFY(window.collect_project_payload().corpus_rows.empty());
 }
@@ -233,7 +233,7 @@ void TestProjectSaveRestore::clipboard_payload_forms()
         return;
     }
     // A source taken now still gives every row after the clipboard is emptied.
-    window.transcript_shared().table_results_to_export_model->reset_storage();
+    window.shared_state.table_results_to_export_model->reset_storage();
     int seen = 0;
     payload->for_each([&](const ordered_json &) { ++seen; });
     QCOMPARE(seen, rows);
@@ -245,17 +245,17 @@ void TestProjectSaveRestore::payload_and_window_share_nothing()
     Main window;
     window.listview_files_conc->addItem("A.txt");
     window.add_merge_item(window.listview_files_conc_merged, {"A.txt"});
-    window.transcript_shared().import_metadata.insert_or_assign(QString("A.txt"), ordered_json{{"source_type", "txt"}});
+    window.shared_state.import_metadata.insert_or_assign(QString("A.txt"), ordered_json{{"source_type", "txt"}});
     window.conc_selected_files = QStringList{"A.txt"};
     storage::ProjectPayload payload = window.collect_project_payload();
     payload.project_state["import_metadata"]["A.txt"]["source_type"] = "changed";
     payload.project_state["conc_selected_files"].push_back("B.txt");
     payload.file_merges[0]["members"].push_back("B.txt");
-    QCOMPARE(window.transcript_shared().import_metadata["A.txt"]["source_type"], ordered_json("txt"));
+    QCOMPARE(window.shared_state.import_metadata["A.txt"]["source_type"], ordered_json("txt"));
     QCOMPARE(*window.conc_selected_files, QStringList{"A.txt"});
     QCOMPARE(Main::CorpusShared::merge_item_members(window.listview_files_conc_merged->item(0)), QStringList{"A.txt"});
 
-    window.transcript_shared().import_metadata["A.txt"]["source_type"] = "later";
+    window.shared_state.import_metadata["A.txt"]["source_type"] = "later";
     QCOMPARE(payload.project_state["import_metadata"]["A.txt"]["source_type"], ordered_json("changed"));
 }
 
@@ -325,7 +325,7 @@ void TestProjectSaveRestore::restored_state()
     Main window;
     storage::ProjectPayload payload;
     payload.project_state = state;
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     if (fails) {
         QVERIFY_EXCEPTION_THROWN(window.restore_project_payload(payload), std::exception);
         return;
@@ -333,7 +333,7 @@ void TestProjectSaveRestore::restored_state()
     window.restore_project_payload(payload);
     const ordered_json result = window.project_part().collect_project_state();
     QCOMPARE(QString::fromStdString(result[key.toStdString()].dump()), QString::fromStdString(collected.dump()));
-    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.shared_state.project_dirty);
 }
 
 void TestProjectSaveRestore::legacy_scope_data()
@@ -379,10 +379,10 @@ void TestProjectSaveRestore::legacy_scope()
     payload.file_merges.push_back(ordered_json{{"name", "Pair"}, {"members", {"A.txt", "B.txt"}}});
     payload.speaker_merges.push_back(ordered_json{{"name", "Panel"}, {"members", {"S1", "S2"}}});
     payload.project_state = state;
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     window.restore_project_payload(payload);
-    QCOMPARE(window.concordance_shared().active_analysis_scope.mode, mode);
-    QCOMPARE(window.concordance_shared().active_analysis_scope.details, details);
+    QCOMPARE(window.shared_state.active_analysis_scope.mode, mode);
+    QCOMPARE(window.shared_state.active_analysis_scope.details, details);
     // The reopened sidebar shows the scope as its one list's selection.
     QListWidget *source = window.active_scope_source_list();
     for (QListWidget *list : {window.listview_files_conc, window.listview_files_conc_merged,
@@ -400,20 +400,20 @@ void TestProjectSaveRestore::import_records_completed()
     payload.project_state = {
         {"import_metadata",
          {{"B.txt", {{"source_type", ""}, {"content_sha256", ""}}}, {"Gone.txt", {{"source_type", "txt"}}}}}};
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     window.restore_project_payload(payload);
 
-    const ordered_json &a = window.transcript_shared().import_metadata["A.txt"];
+    const ordered_json &a = window.shared_state.import_metadata["A.txt"];
     QCOMPARE(a["source_type"], ordered_json("legacy"));
     QCOMPARE(a["import_method"], ordered_json("Existing VELDRAN project"));
     // sha256 of "*S1: hello\nthere"
     QCOMPARE(
         a["content_sha256"],
         ordered_json(QCryptographicHash::hash("*S1: hello\nthere", QCryptographicHash::Sha256).toHex().toStdString()));
-    QCOMPARE(window.transcript_shared().import_metadata["B.txt"]["source_type"], ordered_json(""));
-    QCOMPARE(window.transcript_shared().import_metadata["C.txt"]["content_sha256"],
+    QCOMPARE(window.shared_state.import_metadata["B.txt"]["source_type"], ordered_json(""));
+    QCOMPARE(window.shared_state.import_metadata["C.txt"]["content_sha256"],
              ordered_json(QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex().toStdString()));
-    QCOMPARE(window.transcript_shared().import_metadata["Gone.txt"]["source_type"], ordered_json("txt"));
+    QCOMPARE(window.shared_state.import_metadata["Gone.txt"]["source_type"], ordered_json("txt"));
     // The speaker list gains its entry for lines without a code once texts are listed.
     QCOMPARE(window.listview_speaker_code->count(), 1);
 }
@@ -465,7 +465,7 @@ void TestProjectSaveRestore::save_outcomes()
         }
         return filepath;
     };
-    window.project_shared().veldran_file_name = path("Old.veldran");
+    window.shared_state.veldran_file_name = path("Old.veldran");
     window.mark_project_dirty();
     if (task_fails) {
         script_->expect(
@@ -482,9 +482,9 @@ void TestProjectSaveRestore::save_outcomes()
     gate->release();
     QVERIFY(settle(window));
     QVERIFY(window.actionSave->isEnabled());
-    QCOMPARE(window.project_shared().project_dirty, dirty_after);
+    QCOMPARE(window.shared_state.project_dirty, dirty_after);
     QCOMPARE(window.project_part().project_area().last_save_succeeded(), !task_fails);
-    QCOMPARE(*window.project_shared().veldran_file_name, task_fails ? path("Old.veldran") : path("New.veldran"));
+    QCOMPARE(*window.shared_state.veldran_file_name, task_fails ? path("Old.veldran") : path("New.veldran"));
     if (!toast.isEmpty()) {
         QVERIFY2(toasts_.last().startsWith(toast), qPrintable(toasts_.last()));
     }
@@ -516,8 +516,8 @@ void TestProjectSaveRestore::a_second_save_is_refused_and_a_close_waits()
     QVERIFY(window->close());
     QVERIFY(second_close);
     QVERIFY(!window->project_part().project_area().save_future().has_value());
-    QCOMPARE(*window->project_shared().veldran_file_name, path("A.veldran"));
-    QVERIFY(!window->project_shared().project_dirty);
+    QCOMPARE(*window->shared_state.veldran_file_name, path("A.veldran"));
+    QVERIFY(!window->shared_state.project_dirty);
     QVERIFY(!window->project_part().project_area().has_save_thread());
 }
 
@@ -553,7 +553,7 @@ void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()
     {
         Main window;
         watch(window);
-        window.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(a.appended(b));
+        window.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(a.appended(b));
         window.listview_files_conc->addItem("A.txt");
         window.listview_files_conc->addItem("B.txt");
         QVERIFY(window.project_part().start_manual_save(file));
@@ -567,9 +567,9 @@ void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()
     }
 
     Main window;
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     window.restore_project_payload(stored);
-    const veldran::CorpusTablePtr corpus = window.transcript_shared().combined_files_lines;
+    const veldran::CorpusTablePtr corpus = window.shared_state.combined_files_lines;
     // Made on the pool, with no search asking, and equal to the forms an import makes.
     QTRY_VERIFY(std::all_of(corpus->segments().begin(), corpus->segments().end(),
                             [](const auto &segment) { return segment->text_form_slot.peek() != nullptr; }));
@@ -596,23 +596,23 @@ void TestProjectSaveRestore::a_failed_restore_puts_the_previous_project_back()
 
     Main window;
     watch(window);
-    window.transcript_shared().combined_files_lines =
+    window.shared_state.combined_files_lines =
         std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows("Old.txt", {"*S1: kept"}));
     window.listview_files_conc->addItem("Old.txt");
-    window.project_shared().veldran_file_name = path("Old.veldran");
+    window.shared_state.veldran_file_name = path("Old.veldran");
     window.mark_project_dirty();
-    const auto previous_rows = window.transcript_shared().combined_files_lines->rows();
+    const auto previous_rows = window.shared_state.combined_files_lines->rows();
 
     // Closing the question with "Don't Save" lets the open go on; the restore then fails.
     script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
     script_->expect("VeldranNoticePrompt", "Project Could Not Be Opened", PromptScript::click("OK"));
     QVERIFY(!window.load_state(file));
-    QCOMPARE(window.transcript_shared().combined_files_lines->rows(), previous_rows);
+    QCOMPARE(window.shared_state.combined_files_lines->rows(), previous_rows);
     QCOMPARE(window.listview_files_conc->count(), 1);
     QCOMPARE(window.listview_files_conc->item(0)->text(), QString("Old.txt"));
-    QCOMPARE(*window.project_shared().veldran_file_name, path("Old.veldran"));
-    QVERIFY(window.project_shared().project_dirty);
-    QVERIFY(!window.project_shared()._project_tracking_suspended);
+    QCOMPARE(*window.shared_state.veldran_file_name, path("Old.veldran"));
+    QVERIFY(window.shared_state.project_dirty);
+    QVERIFY(!window.shared_state._project_tracking_suspended);
     // "Don't Save" removed the recovery copy of the changes that are back: a new one is due.
     QVERIFY(window.project_part().project_area().idle_timer()->isActive());
 }

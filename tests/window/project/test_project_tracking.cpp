@@ -96,7 +96,7 @@ void TestProjectTracking::titles()
 
     Main window;
     if (!project.isEmpty()) {
-        window.project_shared().veldran_file_name = project;
+        window.shared_state.veldran_file_name = project;
     }
     window.project_shared().update_project_title();
     if (dirty) {
@@ -119,9 +119,9 @@ void TestProjectTracking::a_new_window_is_clean()
 {
     // The form's own set-up checks radios and fills nothing, before tracking starts.
     Main window;
-    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.shared_state.project_dirty);
     QCOMPARE(window.project_revision(), 0);
-    QVERIFY(!window.project_shared()._project_tracking_suspended);
+    QVERIFY(!window.shared_state._project_tracking_suspended);
     QCOMPARE(window.windowTitle(), QString("Untitled — VELDRAN"));
 }
 
@@ -153,12 +153,12 @@ void TestProjectTracking::tracked_changes()
 
     Main window;
     // Content that exists before the change.
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     window.listview_files_conc_merged->addItem("Group A");
     window.listview_speaker_code_merged->addItem("Speakers A");
     window.listview_speaker_code->addItem("INT");
     window.listview_files_conc->addItem("a.txt");
-    window.project_shared()._project_tracking_suspended = false;
+    window.shared_state._project_tracking_suspended = false;
 
     const QHash<QString, std::function<void()>> changes{
         {"query", [&] { window.lineEdit->setText("run"); }},
@@ -178,7 +178,7 @@ void TestProjectTracking::tracked_changes()
     };
     QVERIFY(changes.contains(change));
     changes.value(change)();
-    QCOMPARE(window.project_shared().project_dirty, dirty);
+    QCOMPARE(window.shared_state.project_dirty, dirty);
     QCOMPARE(window.windowTitle(), QString(dirty ? "Untitled * — VELDRAN" : "Untitled — VELDRAN"));
     QVERIFY(dirty ? window.project_revision() >= 1 : window.project_revision() == 0);
 }
@@ -186,18 +186,18 @@ void TestProjectTracking::tracked_changes()
 void TestProjectTracking::changes_while_suspended_are_ignored()
 {
     Main window;
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     window.lineEdit->setText("run");
     window.mark_project_dirty();
-    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.shared_state.project_dirty);
     QCOMPARE(window.project_revision(), 0);
 
-    window.project_shared()._project_tracking_suspended = false;
+    window.shared_state._project_tracking_suspended = false;
     QSignalSpy titles(&window, &QWidget::windowTitleChanged);
     window.mark_project_dirty();
     window.mark_project_dirty();
     window.mark_project_dirty();
-    QVERIFY(window.project_shared().project_dirty);
+    QVERIFY(window.shared_state.project_dirty);
     QCOMPARE(window.project_revision(), 3);
     QCOMPARE(titles.count(), 1);
 }
@@ -205,18 +205,18 @@ void TestProjectTracking::changes_while_suspended_are_ignored()
 void TestProjectTracking::clean_keeps_the_revision()
 {
     Main window;
-    window.project_shared().veldran_file_name = QString("/data/Study.veldran");
+    window.shared_state.veldran_file_name = QString("/data/Study.veldran");
     window.mark_project_dirty();
     window.mark_project_dirty();
     window.project_part().mark_project_clean();
-    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.shared_state.project_dirty);
     QCOMPARE(window.project_revision(), 2);
     QCOMPARE(window.windowTitle(), QString("Study.veldran — VELDRAN"));
     // Clean also while tracking is suspended.
     window.mark_project_dirty();
-    window.project_shared()._project_tracking_suspended = true;
+    window.shared_state._project_tracking_suspended = true;
     window.project_part().mark_project_clean();
-    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.shared_state.project_dirty);
 }
 
 void TestProjectTracking::destroying_a_window_with_tracked_content()
@@ -299,7 +299,7 @@ void TestProjectTracking::looking_around_an_opened_project()
     for (int turn = 0; turn < 3; ++turn) {
         QCoreApplication::processEvents();
     }
-    QCOMPARE(window.project_shared().project_dirty, dirty);
+    QCOMPARE(window.shared_state.project_dirty, dirty);
 }
 
 void TestProjectTracking::corpus_revision_and_caches_data()
@@ -336,7 +336,7 @@ void TestProjectTracking::corpus_revision_and_caches()
         index_change.isEmpty() ? veldran::ordered_json() : veldran::py::loads(index_change.toStdString());
     window.mark_corpus_statistics_stale(clear, change);
 
-    QCOMPARE(window.concordance_shared()._corpus_revision, 1);
+    QCOMPARE(window.shared_state._corpus_revision, 1);
     QVERIFY(window.transcript_shared()._corpus_file_tooltip_cache.isEmpty());
     QVERIFY(window.transcript_shared()._speaker_code_report_cache.isEmpty());
     QVERIFY(window.concordance_shared()._speaker_scope_file_cache.isEmpty());
@@ -345,10 +345,10 @@ void TestProjectTracking::corpus_revision_and_caches()
     QVERIFY(window.word_index_caches().corpus_baselines().empty());
     QVERIFY(window.word_index_caches().indexes().empty());
     // The project's own state is the caller's business.
-    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.shared_state.project_dirty);
 
     window.mark_corpus_statistics_stale();
-    QCOMPARE(window.concordance_shared()._corpus_revision, 2);
+    QCOMPARE(window.shared_state._corpus_revision, 2);
     QCOMPARE(window.concordance_shared()._speaker_scope_file_cache_revision, 2);
 }
 

@@ -242,7 +242,7 @@ void TestRecoveryCopies::rejected_integers()
 
 void TestRecoveryCopies::clean_project_writes_nothing()
 {
-    QVERIFY(!window_->project_shared().project_dirty);
+    QVERIFY(!window_->shared_state.project_dirty);
     window_->project_part().project_area().idle_timer()->start();
     QVERIFY(!window_->create_recovery_snapshot());
     QVERIFY(!window_->project_part().project_area().idle_timer()->isActive());
@@ -254,7 +254,7 @@ void TestRecoveryCopies::clean_project_writes_nothing()
 
 void TestRecoveryCopies::copy_of_an_untitled_project()
 {
-    window_->transcript_shared().combined_files_lines =
+    window_->shared_state.combined_files_lines =
         std::make_shared<const veldran::CorpusTable>(recovery_test::corpus_with("alpha"));
     // Storage refuses a copy whose corpus lines name a text the lists do not hold.
     window_->import_shared().add_corpus_file_item(QStringLiteral("interview.txt"));
@@ -296,7 +296,7 @@ void TestRecoveryCopies::copy_of_a_saved_project_keeps_its_name()
     const QString link = home_.filePath(QStringLiteral("link.veldran"));
     QFile::remove(link);
     QVERIFY(QFile::link(project, link));
-    window_->project_shared().veldran_file_name = link;
+    window_->shared_state.veldran_file_name = link;
     window_->project_part().project_upgraded_from = 0;
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
@@ -462,14 +462,14 @@ void TestRecoveryCopies::typed_query_copies_from_the_same_corpus()
         sources << reuse_source;
     };
     QVERIFY(window.load_state(project));
-    QVERIFY(!window.project_shared().project_dirty);
+    QVERIFY(!window.shared_state.project_dirty);
     toasts_.clear();
     window.project_part().project_area().idle_timer()->setInterval(10);
 
     // A typed query is part of the project: it is copied, from the project file, since the
     // corpus is the one the file holds.
     QTest::keyClicks(window.lineEdit, QStringLiteral("sea"));
-    QVERIFY(window.project_shared().project_dirty);
+    QVERIFY(window.shared_state.project_dirty);
     QTRY_VERIFY_WITH_TIMEOUT(window.project_part().project_area().recovery_future().has_value(), 5000);
     wait_for_copy();
     const QString path = *window.project_part().project_area().snapshot_path();
@@ -478,7 +478,7 @@ void TestRecoveryCopies::typed_query_copies_from_the_same_corpus()
     veldran::storage::ProjectPayload copy = veldran::storage::load_project(path);
     QCOMPARE(copy.project_state["lineEdit"], veldran::ordered_json("sea"));
     QCOMPARE(recovery_test::marker_of(copy), QStringLiteral("saved"));
-    QCOMPARE(copy.corpus_rows.row_count(), window.transcript_shared().combined_files_lines->row_count());
+    QCOMPARE(copy.corpus_rows.row_count(), window.shared_state.combined_files_lines->row_count());
 
     // More typing: the copy starts from itself.
     QTest::keyClicks(window.lineEdit, QStringLiteral("l"));
@@ -490,7 +490,7 @@ void TestRecoveryCopies::typed_query_copies_from_the_same_corpus()
     QCOMPARE(mode_of(path), mode_t(0600));
 
     // Another corpus of the same text and speakers is written whole.
-    window.transcript_shared().combined_files_lines =
+    window.shared_state.combined_files_lines =
         std::make_shared<const veldran::CorpusTable>(recovery_test::corpus_with("edited"));
     window.mark_corpus_statistics_stale(true);
     window.mark_project_dirty();
@@ -515,7 +515,7 @@ void TestRecoveryCopies::close_clears_only_a_settled_copy()
     QVERIFY(!window_->close());
     QVERIFY(QFileInfo::exists(path));
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join(QStringLiteral("; "))));
-    window_->project_shared().project_dirty = false;
+    window_->shared_state.project_dirty = false;
     window_->close();
 
     window_ = std::make_unique<veldran::test::StandInWindow>();

@@ -380,28 +380,28 @@ void TestRecoveryOffer::restore_makes_the_copy_current()
     veldran::storage::ProjectPayload payload = recovery_test::project_with("restored");
     payload.upgraded_from = 3;
     const QString old_session = window_->project_part().project_area().session_id();
-    window_->project_shared()._last_saved_corpus_revision = 4;
+    window_->shared_state._last_saved_corpus_revision = 4;
     const int revision = window_->project_revision();
     window_->project_part().project_area().restore_recovery_payload(copy_path("x"), payload);
-    QCOMPARE(window_->project_shared().veldran_file_name, std::optional<QString>());
+    QCOMPARE(window_->shared_state.veldran_file_name, std::optional<QString>());
     QCOMPARE(window_->project_part().project_upgraded_from, std::optional<int>(3));
     QCOMPARE(window_->project_part().project_area().snapshot_path(), std::optional<QString>(copy_path("x")));
     QVERIFY(window_->project_part().project_area().session_id() != old_session);
     QCOMPARE(window_->project_part().project_area().session_id().size(), 32);
-    QVERIFY(!window_->project_shared()._last_saved_corpus_revision);
-    QVERIFY(window_->project_shared().project_dirty);
+    QVERIFY(!window_->shared_state._last_saved_corpus_revision);
+    QVERIFY(window_->shared_state.project_dirty);
     QCOMPARE(window_->project_revision(), revision + 1);
-    QVERIFY(!window_->project_shared()._project_tracking_suspended);
+    QVERIFY(!window_->shared_state._project_tracking_suspended);
     QVERIFY(window_->project_part().project_area().idle_timer()->isActive());
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("Untitled *")));
     QCOMPARE(toasts_, QStringList{QStringLiteral("Unsaved work recovered \u2014 choose Save to keep it")});
-    QCOMPARE(window_->transcript_shared().combined_files_lines->current_line(0), QStringLiteral("restored line 1"));
+    QCOMPARE(window_->shared_state.combined_files_lines->current_line(0), QStringLiteral("restored line 1"));
 
     // The copy's own record wins over the payload's, even when it holds null.
     payload.project_state["__recovery_source_path"] = project_path("thesis").toStdString();
     payload.project_state["__recovery_upgraded_from"] = nullptr;
     window_->project_part().project_area().restore_recovery_payload(copy_path("y"), payload);
-    QCOMPARE(window_->project_shared().veldran_file_name, std::optional<QString>(project_path("thesis")));
+    QCOMPARE(window_->shared_state.veldran_file_name, std::optional<QString>(project_path("thesis")));
     QCOMPARE(window_->project_part().project_upgraded_from, std::optional<int>());
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("thesis.veldran *")));
 }
@@ -419,7 +419,7 @@ void TestRecoveryOffer::restore_failure_resumes_tracking()
         thrown = true;
     }
     QVERIFY(thrown);
-    QVERIFY(!window_->project_shared()._project_tracking_suspended);
+    QVERIFY(!window_->shared_state._project_tracking_suspended);
     const int revision = window_->project_revision();
     window_->mark_project_dirty();
     QCOMPARE(window_->project_revision(), revision + 1);
@@ -441,10 +441,10 @@ void TestRecoveryOffer::unrestorable_copy_at_start_up_is_kept()
     QVERIFY(!window_->project_part().check_for_recovery_at_startup());
     QCOMPARE(restores, 2);
     QVERIFY(QFileInfo::exists(copy_path("copy")));
-    QVERIFY(!window_->project_shared().veldran_file_name);
-    QVERIFY(!window_->project_shared().project_dirty);
+    QVERIFY(!window_->shared_state.veldran_file_name);
+    QVERIFY(!window_->shared_state.project_dirty);
     QVERIFY(!window_->project_part().project_area().snapshot_path());
-    QVERIFY(!window_->project_shared()._project_tracking_suspended);
+    QVERIFY(!window_->shared_state._project_tracking_suspended);
     QVERIFY(window_->windowTitle().startsWith(QStringLiteral("Untitled \u2014")));
 }
 

@@ -273,7 +273,7 @@ void TestSequencesWorkspace::generate_publishes_the_engine_rows()
     QVERIFY(w.sequences_part().sequences_area().ignore_click_until() <= after + 0.35);
 
     const EngineResult engine =
-        run_engine(w.transcript_shared().combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));
+        run_engine(w.shared_state.combined_files_lines, 3, 2, QStringLiteral("you"), QStringLiteral("begins"));
     QVERIFY(!engine.shown.isEmpty());
     QCOMPARE(shown_rows(w.sequences_part().sequence_table_view()->model()), engine.shown);
     QCOMPARE(w.sequences_part().sequences_area().page().sequence_status_label->text(),

@@ -434,7 +434,7 @@ void TestOutputPaths::suggested_names()
 
     Main window;
     if (!project.isEmpty()) {
-        window.project_shared().veldran_file_name = project;
+        window.shared_state.veldran_file_name = project;
     }
     const QString name = workbook ? window.suggested_xlsx_filename(export_type, FIFTH_OF_JANUARY)
                                   : window.suggested_csv_filename(export_type, query, FIFTH_OF_JANUARY);
@@ -466,7 +466,7 @@ void TestOutputPaths::query_comes_from_the_last_search()
 void TestOutputPaths::date_is_the_local_date_by_default()
 {
     Main window;
-    window.import_shared()._local_now = [] { return QDateTime(QDate(2031, 12, 9), QTime(23, 59, 59)); };
+    window.shared_state._local_now = [] { return QDateTime(QDate(2031, 12, 9), QTime(23, 59, 59)); };
     QCOMPARE(window.suggested_csv_filename("Sequences"), QString("2031-12-09 — Untitled — Sequences.csv"));
     QCOMPARE(window.suggested_xlsx_filename("Corpus Statistics"),
              QString("2031-12-09 — Untitled — Corpus Statistics.xlsx"));
@@ -494,7 +494,7 @@ void TestOutputPaths::random_names_stay_safe_and_short()
     for (int round = 0; round < 2000; ++round) {
         const QString export_type = random_text(round % 3 == 0 ? 120 : 20);
         const QString query = random_text(round % 2 == 0 ? 200 : 30);
-        window.project_shared().veldran_file_name = "/w/" + random_text(round % 5 == 0 ? 150 : 25) + ".veldran";
+        window.shared_state.veldran_file_name = "/w/" + random_text(round % 5 == 0 ? 150 : 25) + ".veldran";
         const QString name = window.suggested_csv_filename(export_type, query, FIFTH_OF_JANUARY);
 
         QVERIFY(name.startsWith("2026-01-05 — "));

@@ -67,10 +67,10 @@ void TestPerformanceRecord::golden_log_line()
     project.close();
 
     Main window;
-    window.import_shared()._local_now = [] { return QDateTime(QDate(2026, 1, 5), QTime(9, 30, 7)); };
-    window.project_shared().veldran_file_name = project.fileName();
+    window.shared_state._local_now = [] { return QDateTime(QDate(2026, 1, 5), QTime(9, 30, 7)); };
+    window.shared_state.veldran_file_name = project.fileName();
     window.listview_files_conc->addItems({"a.txt", "b.txt"});
-    window.project_shared().actual_speaker_code_names = QStringList{"INT"};
+    window.shared_state.actual_speaker_code_names = QStringList{"INT"};
     const auto record = window.record_performance(
         "Word list", 2, {{"tokenise", 0.00001}, {"z\u00e4hlen", 0.25}, {"tokenise", -1}}, true, QString(), true, 7.9);
     window.record_performance("Dududividur \u2014 \u00e9", 0.1, {}, false);
@@ -177,7 +177,7 @@ void TestPerformanceRecord::project_size()
 
     Main window;
     if (!open_project.isEmpty()) {
-        window.project_shared().veldran_file_name = resolve(open_project);
+        window.shared_state.veldran_file_name = resolve(open_project);
     }
     const auto record = window.record_performance("Save", 1.0, {}, true, resolve(given_path));
     if (expected == "absent") {
@@ -272,7 +272,7 @@ void TestPerformanceRecord::details_text()
     Main window;
     window.listview_files_conc->addItems({"a.txt", "b.txt", "c.txt"});
     for (int i = 0; i < 1234; ++i) {
-        window.project_shared().actual_speaker_code_names << QStringLiteral("S%1").arg(i);
+        window.shared_state.actual_speaker_code_names << QStringLiteral("S%1").arg(i);
     }
     window.record_performance("Sequences", 12.345, {{"count", 10.004}, {"order", 2.3449}}, 1);
     const auto entry = window.services_part().services_area().performance_display_by_workspace().value("sequences");

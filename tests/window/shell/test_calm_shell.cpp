@@ -404,14 +404,14 @@ void TestCalmShell::empty_corpus_state_follows_the_text_list()
              QStringLiteral("Active selection: Entire corpus"));
 
     // The last text goes while it is the Active selection: back to the entire corpus.
-    w.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
-    w.concordance_shared().active_analysis_scope.details = QStringList{QStringLiteral("a.txt")};
-    w.concordance_shared().active_analysis_scope.source_labels = QStringList{QStringLiteral("a.txt")};
+    w.shared_state.active_analysis_scope.mode = QStringLiteral("selected_files");
+    w.shared_state.active_analysis_scope.details = QStringList{QStringLiteral("a.txt")};
+    w.shared_state.active_analysis_scope.source_labels = QStringList{QStringLiteral("a.txt")};
     w.concordance_shared().update_active_selection_block();
     QVERIFY(!w.controls().calm_active_selection_reset->isHidden());
     delete w.listview_files_conc->takeItem(0);
     QVERIFY(!empty->isHidden());
-    QCOMPARE(w.concordance_shared().active_analysis_scope, Main::default_active_analysis_scope());
+    QCOMPARE(w.shared_state.active_analysis_scope, Main::default_active_analysis_scope());
     QVERIFY(w.controls().calm_active_selection_reset->isHidden());
     QCOMPARE(w.controls().calm_active_selection_count->text(), QString());
 }
@@ -447,8 +447,8 @@ void TestCalmShell::active_selection_block()
     Main &w = *window_;
     w.controls().calm_active_selection_card->resize(800, 58);
     w.listview_files_conc->addItem(QStringLiteral("a.txt"));
-    w.concordance_shared().active_analysis_scope.mode = mode;
-    w.concordance_shared().active_analysis_scope.source_labels = labels;
+    w.shared_state.active_analysis_scope.mode = mode;
+    w.shared_state.active_analysis_scope.source_labels = labels;
     w.concordance_shared().update_active_selection_block();
     QCOMPARE(w.controls().calm_active_selection_count->text(), count);
     QCOMPARE(w.controls().calm_active_selection_preview->text(), preview);
@@ -464,8 +464,8 @@ void TestCalmShell::active_selection_preview_follows_the_card_width()
     Main &w = *window_;
     const QString name = QStringLiteral("s10_talk.txt");
     w.listview_files_conc->addItem(name);
-    w.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
-    w.concordance_shared().active_analysis_scope.source_labels = QStringList{name};
+    w.shared_state.active_analysis_scope.mode = QStringLiteral("selected_files");
+    w.shared_state.active_analysis_scope.source_labels = QStringList{name};
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.controls().calm_active_selection_card->setFixedWidth(60);
@@ -482,10 +482,10 @@ void TestCalmShell::reset_control_returns_to_the_entire_corpus()
     Main &w = *window_;
     w.listview_files_conc->addItems({QStringLiteral("<b>a</b>.txt"), QStringLiteral("b.txt")});
     w.listview_files_conc->item(0)->setSelected(true);
-    w.concordance_shared().active_analysis_scope.mode = QStringLiteral("selected_files");
-    w.concordance_shared().active_analysis_scope.details = QStringList{QStringLiteral("<b>a</b>.txt")};
-    w.concordance_shared().active_analysis_scope.source_labels = w.concordance_shared().active_analysis_scope.details;
-    w.conc_selected_files = w.concordance_shared().active_analysis_scope.details;
+    w.shared_state.active_analysis_scope.mode = QStringLiteral("selected_files");
+    w.shared_state.active_analysis_scope.details = QStringList{QStringLiteral("<b>a</b>.txt")};
+    w.shared_state.active_analysis_scope.source_labels = w.shared_state.active_analysis_scope.details;
+    w.conc_selected_files = w.shared_state.active_analysis_scope.details;
     w.controls().calm_active_selection_card->resize(800, 58);
     w.concordance_shared().update_active_selection_block();
     // A name that looks like markup is shown as typed, brackets and all.
@@ -495,7 +495,7 @@ void TestCalmShell::reset_control_returns_to_the_entire_corpus()
 
     QSignalSpy selection(w.listview_files_conc, &QListWidget::itemSelectionChanged);
     QTest::mouseClick(static_cast<QToolButton *>(w.controls().calm_active_selection_reset.data()), Qt::LeftButton);
-    QCOMPARE(w.concordance_shared().active_analysis_scope, Main::default_active_analysis_scope());
+    QCOMPARE(w.shared_state.active_analysis_scope, Main::default_active_analysis_scope());
     QVERIFY(w.listview_files_conc->selectedItems().isEmpty());
     QVERIFY(!w.conc_selected_files.has_value());
     QCOMPARE(selection.count(), 0);

@@ -248,8 +248,8 @@ void TestWorkspaceSwitching::statistics_actions_follow_the_cache()
     // the page brings its controls into line.
     if (cached) {
         window_->statistics_part().statistics_area().set_cached_result(
-            std::make_shared<const veldran::CorpusStatisticsRecord>(), window_->concordance_shared()._corpus_revision,
-            window_->concordance_shared().keep_apostrophe_forms);
+            std::make_shared<const veldran::CorpusStatisticsRecord>(), window_->shared_state._corpus_revision,
+            window_->shared_state.keep_apostrophe_forms);
     }
     window_->shell_shared().open_calm_workspace(2);
     QCOMPARE(window_->statistics_part().statistics_area().page().statistics_status_label->text(),

@@ -122,7 +122,7 @@ void TestStatisticsRunProperty::random_sequences()
 
     PlainModel model;
     model.revision = corpus_revision(window);
-    model.apostrophe = window.concordance_shared().keep_apostrophe_forms;
+    model.apostrophe = window.shared_state.keep_apostrophe_forms;
     const auto newest_waiting = [&] {
         return !window.releases.empty() && !window.releases.back()->released &&
                !window.statistics_part().statistics_area().run_thread().isNull();
@@ -179,7 +179,7 @@ void TestStatisticsRunProperty::random_sequences()
         QVERIFY2(settle(), qPrintable(name));
         const QString where = QStringLiteral("seed %1 step %2 (%3)").arg(seed).arg(step).arg(name);
 
-        QVERIFY2(window.concordance_shared().keep_apostrophe_forms == model.apostrophe, qPrintable(where));
+        QVERIFY2(window.shared_state.keep_apostrophe_forms == model.apostrophe, qPrintable(where));
         QVERIFY2(corpus_revision(window) == model.revision, qPrintable(where));
         QVERIFY2((window.statistics_part().statistics_area().cached_result() != nullptr) == model.cached,
                  qPrintable(where));

@@ -227,7 +227,7 @@ void TestStatisticsWorkspace::generate_shows_the_engine_record()
 {
     Main &w = *window_;
     QVERIFY(generate_and_wait());
-    veldran::CorpusStatisticsEngine engine(w.transcript_shared().combined_files_lines, corpus_revision(w), false);
+    veldran::CorpusStatisticsEngine engine(w.shared_state.combined_files_lines, corpus_revision(w), false);
     const veldran::CorpusStatisticsRecord record = engine.run({});
     QCOMPARE(*w.statistics_part().statistics_area().cached_result(), record);
     QVERIFY(!w.statistics_part().statistics_area().cached_result()->_word_count_index);
@@ -322,7 +322,7 @@ void TestStatisticsWorkspace::actions_follow_the_state()
     if (cached) {
         w.statistics_part().statistics_area().set_cached_result(
             std::make_shared<const veldran::CorpusStatisticsRecord>(),
-            current ? corpus_revision(w) : corpus_revision(w) - 1, w.concordance_shared().keep_apostrophe_forms);
+            current ? corpus_revision(w) : corpus_revision(w) - 1, w.shared_state.keep_apostrophe_forms);
     }
     w.statistics_part()._set_statistics_actions(has_results);
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_dot->property("statisticsState").toString(),
@@ -339,7 +339,7 @@ void TestStatisticsWorkspace::actions_follow_the_state()
 void TestStatisticsWorkspace::stale_result_is_dropped()
 {
     Main &w = *window_;
-    veldran::CorpusStatisticsEngine engine(w.transcript_shared().combined_files_lines, corpus_revision(w), false);
+    veldran::CorpusStatisticsEngine engine(w.shared_state.combined_files_lines, corpus_revision(w), false);
     auto record = std::make_shared<const veldran::CorpusStatisticsRecord>(engine.run({}));
     // Computed for the revision before an edit: nothing of it is installed.
     w.statistics_part().statistics_area().finish_corpus_statistics(record, corpus_revision(w) - 1);
@@ -541,7 +541,7 @@ void TestStatisticsWorkspace::workbook_export_refusals_and_metadata()
     QCOMPARE(*metadata.apostrophe_rule, QStringLiteral("Separated"));
     QCOMPARE(std::get<QDateTime>(metadata.generated_at), *w.statistics_part().statistics_area().generated_at());
     QVERIFY(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(*metadata.accent).hasMatch());
-    w.project_shared().veldran_file_name = QStringLiteral("/tmp/field notes.veldran");
+    w.shared_state.veldran_file_name = QStringLiteral("/tmp/field notes.veldran");
     QCOMPARE(*w.statistics_part().statistics_workbook_metadata().project, QStringLiteral("field notes"));
 }
 

@@ -390,8 +390,8 @@ void TestTranscriptCommands::init()
     window_->services_part().set_prompt_answerer(script_->answerer());
     toasts_.clear();
     window_->services_part()._toast_observer = [this](const QString &message, int) { toasts_ << message; };
-    window_->import_shared()._local_now = [] { return QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12)); };
-    window_->transcript_shared().combined_files_lines = corpus_of({
+    window_->shared_state._local_now = [] { return QDateTime(QDate(2024, 5, 1), QTime(13, 45, 12)); };
+    window_->shared_state.combined_files_lines = corpus_of({
         {"talk.txt", {"[A] hello there", "[B] hello again", "[A] the end"}},
         {"other.txt", {"[C] one (ask [A] first)", "[c] two"}},
         {"plain.txt", {"no speaker here"}},
@@ -400,7 +400,7 @@ void TestTranscriptCommands::init()
         window_->import_shared().add_corpus_file_item(QString::fromUtf8(name));
     }
     window_->refresh_after_corpus_change(QStringLiteral("talk.txt"));
-    window_->transcript_shared().import_metadata.insert_or_assign(
+    window_->shared_state.import_metadata.insert_or_assign(
         QStringLiteral("talk.txt"), veldran::ordered_json{{"source_type", "txt"}, {"import_method", "TXT"}});
     window_->project_part().mark_project_clean();
     window_->resize(1100, 760);
@@ -447,16 +447,16 @@ void TestTranscriptCommands::choose_in_text_menu(const QString &name, const QStr
 void TestTranscriptCommands::edit_and_undo_through_the_menu()
 {
     Main &w = *window_;
-    const veldran::ordered_json before = *w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt"));
-    const int revision = w.concordance_shared()._corpus_revision;
+    const veldran::ordered_json before = *w.shared_state.import_metadata.get(QStringLiteral("talk.txt"));
+    const int revision = w.shared_state._corpus_revision;
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
                     review_to(QStringLiteral("[A] hello there\n[D] new speaker\n")));
     choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Edit Transcript"));
     // The edit is in the project: rows, metadata, speakers, revision and the unsaved mark.
     QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")),
                  QStringLiteral("[A] hello there\n[D] new speaker\n"));
-    QCOMPARE(w.transcript_shared().combined_files_lines->text_row_count(QStringLiteral("talk.txt")), size_t(3));
-    const veldran::ordered_json edited = *w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt"));
+    QCOMPARE(w.shared_state.combined_files_lines->text_row_count(QStringLiteral("talk.txt")), size_t(3));
+    const veldran::ordered_json edited = *w.shared_state.import_metadata.get(QStringLiteral("talk.txt"));
     QCOMPARE(edited["corrected_in_veldran"], veldran::ordered_json(true));
     QCOMPARE(edited["last_edited_at"], veldran::ordered_json("2024-05-01T13:45:12"));
     QCOMPARE(QString::fromStdString(edited["content_sha256"].get<std::string>()),
@@ -464,8 +464,8 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
     QCOMPARE(edited["source_type"], veldran::ordered_json("txt"));
     QVERIFY(w.import_shared().listed_speaker_code_names().contains(QStringLiteral("D")));
     QVERIFY(!w.import_shared().listed_speaker_code_names().contains(QStringLiteral("B")));
-    QVERIFY(w.concordance_shared()._corpus_revision > revision);
-    QVERIFY(w.project_shared().project_dirty);
+    QVERIFY(w.shared_state._corpus_revision > revision);
+    QVERIFY(w.shared_state.project_dirty);
 
     // "No" keeps the snapshot; "Yes" restores lines, the whole old record and the speakers.
     w.project_part().mark_project_clean();
@@ -479,29 +479,29 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
     choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Undo Last Transcript Change"));
     QTRY_COMPARE(script_->answered(), 2);
     QCOMPARE(w.transcript_shared()._transcript_undo_history[QStringLiteral("talk.txt")].size(), size_t(1));
-    QVERIFY(!w.project_shared().project_dirty);
+    QVERIFY(!w.shared_state.project_dirty);
     script_->expect("VeldranDecisionPrompt", "Undo Transcript Change", PromptScript::click(QStringLiteral("Yes")));
     choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Undo Last Transcript Change"));
     QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")),
                  QStringLiteral("[A] hello there\n[B] hello again\n[A] the end"));
-    QCOMPARE(*w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt")), before);
+    QCOMPARE(*w.shared_state.import_metadata.get(QStringLiteral("talk.txt")), before);
     QVERIFY(w.import_shared().listed_speaker_code_names().contains(QStringLiteral("B")));
-    QVERIFY(w.project_shared().project_dirty);
+    QVERIFY(w.shared_state.project_dirty);
 
     // Cancelling the review changes nothing. Selecting the text is a change of the project
     // (the text list's selection is saved with it), so it comes before the clean state.
     w.project_part().mark_project_clean();
     select_text(QStringLiteral("talk.txt"));
-    QVERIFY(w.project_shared().project_dirty);
+    QVERIFY(w.shared_state.project_dirty);
     w.project_part().mark_project_clean();
     const int project_revision = w.project_revision();
-    const int corpus_revision = w.concordance_shared()._corpus_revision;
+    const int corpus_revision = w.shared_state._corpus_revision;
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
                     PromptScript::click(QStringLiteral("Cancel")));
     QVERIFY(!w.transcript_shared().edit_selected_corpus_text());
-    QVERIFY(!w.project_shared().project_dirty);
+    QVERIFY(!w.shared_state.project_dirty);
     QCOMPARE(w.project_revision(), project_revision);
-    QCOMPARE(w.concordance_shared()._corpus_revision, corpus_revision);
+    QCOMPARE(w.shared_state._corpus_revision, corpus_revision);
 }
 
 void TestTranscriptCommands::eleven_edits_allow_ten_undos()
@@ -522,7 +522,7 @@ void TestTranscriptCommands::eleven_edits_allow_ten_undos()
     QVERIFY(!w.transcript_shared().undo_last_transcript_change());
     // A corrected text ending in a line feed ends in an empty line.
     QVERIFY(w.transcript_part().apply_corpus_text_changes(QStringLiteral("plain.txt"), QStringLiteral("a\n")));
-    QCOMPARE(w.transcript_shared().combined_files_lines->text_row_count(QStringLiteral("plain.txt")), size_t(2));
+    QCOMPARE(w.shared_state.combined_files_lines->text_row_count(QStringLiteral("plain.txt")), size_t(2));
     // Several texts selected.
     w.listview_files_conc->item(0)->setSelected(true);
     expect_notice(QStringLiteral("Information"),
@@ -533,21 +533,21 @@ void TestTranscriptCommands::eleven_edits_allow_ten_undos()
 void TestTranscriptCommands::apply_refusals()
 {
     Main &w = *window_;
-    const int revision = w.concordance_shared()._corpus_revision;
+    const int revision = w.shared_state._corpus_revision;
     QVERIFY_EXCEPTION_THROWN(
         w.transcript_part().apply_corpus_text_changes(QStringLiteral("talk.txt"), QStringLiteral("[A broken")),
         std::invalid_argument);
     QVERIFY(!w.transcript_part().apply_corpus_text_changes(QStringLiteral("gone.txt"), QStringLiteral("fine")));
-    QCOMPARE(w.concordance_shared()._corpus_revision, revision);
+    QCOMPARE(w.shared_state._corpus_revision, revision);
     QVERIFY(w.transcript_shared()._transcript_undo_history.find(QStringLiteral("talk.txt")) ==
             w.transcript_shared()._transcript_undo_history.end());
-    QVERIFY(!w.project_shared().project_dirty);
+    QVERIFY(!w.shared_state.project_dirty);
 
     // The text goes while its review is open: Apply says it did nothing instead of passing
     // for success.
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — plain.txt"),
                     [&w](VeldranPopupWindow &popup) {
-                        w.transcript_shared().combined_files_lines = corpus_of({{"talk.txt", {"[A] hi"}}});
+                        w.shared_state.combined_files_lines = corpus_of({{"talk.txt", {"[A] hi"}}});
                         review_to(QStringLiteral("changed"))(popup);
                     });
     expect_notice(QStringLiteral("Information"), QStringLiteral("no longer in the corpus"));
@@ -603,7 +603,7 @@ void TestTranscriptCommands::replacing_a_text()
     group->setData(GROUP_MEMBERS_ROLE, QStringList{"talk.txt", "plain.txt"});
     w.listview_files_conc_merged->addItem(group);
     const QString old_text = w.import_shared().corpus_text(QStringLiteral("talk.txt"));
-    const veldran::ordered_json old_metadata = *w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt"));
+    const veldran::ordered_json old_metadata = *w.shared_state.import_metadata.get(QStringLiteral("talk.txt"));
     for (const QString &answer : answers) {
         const QStringList parts = answer.split(QLatin1Char('='));
         const QString title = parts.at(0);
@@ -621,18 +621,18 @@ void TestTranscriptCommands::replacing_a_text()
     const auto history = w.transcript_shared()._transcript_undo_history.find(QStringLiteral("talk.txt"));
     if (!replaced) {
         QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), old_text);
-        QCOMPARE(*w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
+        QCOMPARE(*w.shared_state.import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
         QVERIFY(history == w.transcript_shared()._transcript_undo_history.end() || history->second.empty());
         return;
     }
     QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), text);
-    const veldran::ordered_json metadata = *w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt"));
+    const veldran::ordered_json metadata = *w.shared_state.import_metadata.get(QStringLiteral("talk.txt"));
     QCOMPARE(metadata["replaced_at"], veldran::ordered_json("2024-05-01T13:45:12"));
     QCOMPARE(metadata["original_filename"], veldran::ordered_json("new version.txt"));
     QCOMPARE(metadata["imported_with_formatting_errors"],
              veldran::ordered_json(QTest::currentDataTag() == QLatin1String("problems kept")));
     QVERIFY(!metadata.contains("last_edited_at"));
-    QVERIFY(w.project_shared().project_dirty);
+    QVERIFY(w.shared_state.project_dirty);
     // The undo names the replacement and brings back the old lines and record.
     script_->expect(
         "VeldranDecisionPrompt", "Undo Transcript Change",
@@ -643,7 +643,7 @@ void TestTranscriptCommands::replacing_a_text()
             PromptScript::click(QStringLiteral("Yes"))));
     QVERIFY(w.transcript_shared().undo_last_transcript_change());
     QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), old_text);
-    QCOMPARE(*w.transcript_shared().import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
+    QCOMPARE(*w.shared_state.import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
 }
 
 void TestTranscriptCommands::text_information_data()
@@ -705,13 +705,13 @@ void TestTranscriptCommands::text_information()
     QFETCH(QStringList, lines);
     QFETCH(QStringList, expected);
     Main &w = *window_;
-    w.transcript_shared().combined_files_lines = corpus_of({{"t", lines}});
+    w.shared_state.combined_files_lines = corpus_of({{"t", lines}});
     w.listview_files_conc->clear();
     w.import_shared().add_corpus_file_item(QStringLiteral("t"));
-    w.transcript_shared().import_metadata.clear();
+    w.shared_state.import_metadata.clear();
     if (!metadata.isEmpty()) {
-        w.transcript_shared().import_metadata.insert_or_assign(QStringLiteral("t"),
-                                                               veldran::ordered_json::parse(metadata.toStdString()));
+        w.shared_state.import_metadata.insert_or_assign(QStringLiteral("t"),
+                                                        veldran::ordered_json::parse(metadata.toStdString()));
     }
     QStringList shown;
     QString summary;
@@ -736,7 +736,7 @@ void TestTranscriptCommands::text_information()
 void TestTranscriptCommands::formatting_check_of_one_text()
 {
     Main &w = *window_;
-    w.transcript_shared().combined_files_lines =
+    w.shared_state.combined_files_lines =
         corpus_of({{"good.txt", {"[A] fine"}}, {"unclosed.txt", {"[A] one (two", "[B three"}}});
     w.listview_files_conc->clear();
     w.import_shared().add_corpus_file_item(QStringLiteral("good.txt"));
@@ -774,13 +774,13 @@ void TestTranscriptCommands::formatting_check_of_one_text()
     const Main::FormattingCheckResults results = w.transcript_shared().check_selected_corpus_formatting();
     QCOMPARE(results.get(QStringLiteral("unclosed.txt"))->size(), size_t(2));
     QCOMPARE(w.import_shared().corpus_text(QStringLiteral("unclosed.txt")), QStringLiteral("[A] one (two)\n[B] three"));
-    QVERIFY(w.project_shared().project_dirty);
+    QVERIFY(w.shared_state.project_dirty);
 }
 
 void TestTranscriptCommands::formatting_summary()
 {
     Main &w = *window_;
-    w.transcript_shared().combined_files_lines = corpus_of({{"one.txt", {"[A] fine"}}});
+    w.shared_state.combined_files_lines = corpus_of({{"one.txt", {"[A] fine"}}});
     w.listview_files_conc->clear();
     w.import_shared().add_corpus_file_item(QStringLiteral("one.txt"));
     // The whole corpus always gets the summary, even of one text.
@@ -798,7 +798,7 @@ void TestTranscriptCommands::formatting_summary()
     QCOMPARE(details, QStringLiteral("No problems (1):\none.txt"));
 
     // Texts with problems come with a review each, in order, whatever happens in the one before.
-    w.transcript_shared().combined_files_lines =
+    w.shared_state.combined_files_lines =
         corpus_of({{"b.txt", {"(", "[x", "]"}}, {"ok.txt", {"fine"}}, {"a.txt", {"["}}});
     w.listview_files_conc->clear();
     for (const char *name : {"b.txt", "ok.txt", "a.txt"}) {
@@ -874,13 +874,13 @@ void TestTranscriptCommands::speaker_code_report()
         corpus.append({QStringLiteral("t%1").arg(i), texts.at(i).split(QLatin1Char('|'))});
     }
     Main &w = *window_;
-    w.transcript_shared().combined_files_lines = corpus_of(corpus);
+    w.shared_state.combined_files_lines = corpus_of(corpus);
     w.mark_corpus_statistics_stale();
     const Main::SpeakerCodeReport report = w.transcript_part().speaker_code_corpus_report(code);
     QTEST(report.files, "files");
     QTEST(static_cast<int>(report.count), "count");
     // Another spelling of the code at the same revision reads the cache.
-    w.transcript_shared().combined_files_lines = corpus_of({});
+    w.shared_state.combined_files_lines = corpus_of({});
     QCOMPARE(w.transcript_part().speaker_code_corpus_report(code.toUpper()).count, report.count);
     w.transcript_part().speaker_code_corpus_report(QStringLiteral("other"));
     QCOMPARE(w.transcript_part().speaker_code_corpus_report(code).count, 0);
@@ -919,7 +919,7 @@ void TestTranscriptCommands::rename_prompt()
     QFETCH(bool, confirmed);
     QFETCH(QString, renamed_to);
     Main &w = *window_;
-    w.transcript_shared().combined_files_lines =
+    w.shared_state.combined_files_lines =
         corpus_of({{"t.txt", {"[A] one", "[B] two", QStringLiteral("[e\u0301] three")}}});
     w.refresh_after_corpus_change(QStringLiteral("t.txt"));
     w.project_part().mark_project_clean();
@@ -958,7 +958,7 @@ void TestTranscriptCommands::rename_prompt()
 void TestTranscriptCommands::renaming_a_speaker_everywhere()
 {
     Main &w = *window_;
-    w.transcript_shared().combined_files_lines = corpus_of({
+    w.shared_state.combined_files_lines = corpus_of({
         {"one.txt", {"[Ä] I told him (ask [Ä] first)", "(he says", "[ä] later)", "[Ä] yes"}},
         {"two.txt", {"[D] hi", "[ä] again"}},
         {"three.txt", {"[D] nothing"}},
@@ -976,7 +976,7 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     stale_group->setData(GROUP_MEMBERS_ROLE, QStringList{"Zed"});
     w.listview_speaker_code_merged->addItem(stale_group);
     w.listview_speaker_code->findItems(QStringLiteral("Ä"), Qt::MatchExactly).front()->setSelected(true);
-    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_speakers"));
+    QCOMPARE(w.shared_state.active_analysis_scope.mode, QStringLiteral("selected_speakers"));
     w.conc_selected_speakers = QStringList{"Ä", "D"};
     w.wordlist_selected_speakers = QStringList{"ä"};
     std::vector<veldran::models::ClipboardInput> rows;
@@ -985,11 +985,11 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
         record.values = {speaker, "left", "tok", "right", "two.txt", "2"};
         rows.emplace_back(record);
     }
-    w.transcript_shared().table_results_to_export_model->append_records(rows);
+    w.shared_state.table_results_to_export_model->append_records(rows);
     w.transcript_shared().load_file_view(QStringLiteral("two.txt"));
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     w.project_part().mark_project_clean();
-    const int revision = w.concordance_shared()._corpus_revision;
+    const int revision = w.shared_state._corpus_revision;
 
     QVERIFY(w.rename_speaker_code_everywhere(QStringLiteral(" Ä "), QStringLiteral("B")));
     // Only markers outside each line's comments change; the report counted two texts.
@@ -1002,21 +1002,21 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     QCOMPARE(w.conc_selected_speakers, std::optional<QStringList>(QStringList{"B", "D"}));
     QCOMPARE(w.wordlist_selected_speakers, std::optional<QStringList>(QStringList{"B"}));
     // The refill kept the speaker selection, carried to the new code.
-    QCOMPARE(w.concordance_shared().active_analysis_scope.mode, QStringLiteral("selected_speakers"));
-    QCOMPARE(w.concordance_shared().active_analysis_scope.details, QStringList{"B"});
+    QCOMPARE(w.shared_state.active_analysis_scope.mode, QStringLiteral("selected_speakers"));
+    QCOMPARE(w.shared_state.active_analysis_scope.details, QStringList{"B"});
     QCOMPARE(Main::ConcordanceShared::selected_scope_names(w.listview_speaker_code), QStringList{"B"});
-    QCOMPARE(w.transcript_shared().table_results_to_export_model->index(0, 0).data().toString(), QStringLiteral("B"));
+    QCOMPARE(w.shared_state.table_results_to_export_model->index(0, 0).data().toString(), QStringLiteral("B"));
     QCOMPARE(w.import_shared().listed_speaker_code_names(), (QStringList{"B", "D"}));
     QCOMPARE(w.transcript_shared()._transcript_undo_history[QStringLiteral("one.txt")].back().reason,
              QStringLiteral("speaker-code rename Ä → B"));
     QCOMPARE(w.transcript_shared()._transcript_undo_history[QStringLiteral("two.txt")].size(), size_t(1));
     QVERIFY(w.transcript_shared()._transcript_undo_history.find(QStringLiteral("three.txt")) ==
             w.transcript_shared()._transcript_undo_history.end());
-    const veldran::ordered_json metadata = *w.transcript_shared().import_metadata.get(QStringLiteral("two.txt"));
+    const veldran::ordered_json metadata = *w.shared_state.import_metadata.get(QStringLiteral("two.txt"));
     QCOMPARE(metadata["corrected_in_veldran"], veldran::ordered_json(true));
     QCOMPARE(metadata["last_edited_at"], veldran::ordered_json("2024-05-01T13:45:12"));
-    QVERIFY(w.concordance_shared()._corpus_revision > revision);
-    QVERIFY(w.project_shared().project_dirty);
+    QVERIFY(w.shared_state._corpus_revision > revision);
+    QVERIFY(w.shared_state.project_dirty);
     // The shown text was affected: it shows the new code.
     QTRY_COMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("[D] hi\n[B] again"));
     // Undoing one text gives back only its own old code.
@@ -1030,18 +1030,18 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
 void TestTranscriptCommands::a_code_only_in_comments_is_not_renamed()
 {
     Main &w = *window_;
-    w.transcript_shared().combined_files_lines = corpus_of({{"t.txt", {"[A] hi (said [Q])"}}});
+    w.shared_state.combined_files_lines = corpus_of({{"t.txt", {"[A] hi (said [Q])"}}});
     w.refresh_after_corpus_change(QStringLiteral("t.txt"));
     w.project_part().mark_project_clean();
-    const int revision = w.concordance_shared()._corpus_revision;
+    const int revision = w.shared_state._corpus_revision;
     expect_notice(QStringLiteral("Information"), QStringLiteral("The speaker code “Q” was not found in the corpus."));
     QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral("Q"), QStringLiteral("R")));
     // A rename never merges two speakers.
     expect_notice(QStringLiteral("Information"), QStringLiteral("The speaker code “a” is already in use."));
     QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral("Q"), QStringLiteral("a")));
     QVERIFY(!w.rename_speaker_code_everywhere(QStringLiteral(" A "), QStringLiteral("A")));
-    QCOMPARE(w.concordance_shared()._corpus_revision, revision);
-    QVERIFY(!w.project_shared().project_dirty);
+    QCOMPARE(w.shared_state._corpus_revision, revision);
+    QVERIFY(!w.shared_state.project_dirty);
 }
 
 void TestTranscriptCommands::speaker_tooltips()
@@ -1097,7 +1097,7 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
             if (random.bounded(2) == 0) {
                 w.mark_corpus_statistics_stale();
             } else {
-                w.update_apostrophe_setting(!w.concordance_shared().keep_apostrophe_forms, QStringLiteral("word_list"));
+                w.update_apostrophe_setting(!w.shared_state.keep_apostrophe_forms, QStringLiteral("word_list"));
             }
             QTest::qWait(static_cast<int>(random.bounded(0, 40)));
         }
@@ -1105,8 +1105,8 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
                                      !w.transcript_part().transcript_area().speaker_figures_build_key(),
                                  5000);
         QCOMPARE(window_->builds->load(), builds + 1);
-        const TranscriptArea::SpeakerTooltipKey current{w.concordance_shared()._corpus_revision,
-                                                        w.concordance_shared().keep_apostrophe_forms};
+        const TranscriptArea::SpeakerTooltipKey current{w.shared_state._corpus_revision,
+                                                        w.shared_state.keep_apostrophe_forms};
         if (window_->build_fails->load()) {
             QVERIFY(!w.transcript_part().transcript_area().speaker_figures_key());
         } else {
@@ -1120,9 +1120,9 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
     QTRY_VERIFY(w.transcript_part().transcript_area().speaker_figures_key().has_value());
     const auto accepted = w.transcript_part().transcript_area().speaker_figures_key();
     w.transcript_part().transcript_area().speaker_figures_build_key() =
-        TranscriptArea::SpeakerTooltipKey{w.concordance_shared()._corpus_revision + 5, false};
-    emit w.speakerTooltipStatisticsReady(w.concordance_shared()._corpus_revision - 1,
-                                         w.concordance_shared().keep_apostrophe_forms, QVariant());
+        TranscriptArea::SpeakerTooltipKey{w.shared_state._corpus_revision + 5, false};
+    emit w.speakerTooltipStatisticsReady(w.shared_state._corpus_revision - 1, w.shared_state.keep_apostrophe_forms,
+                                         QVariant());
     QCOMPARE(w.transcript_part().transcript_area().speaker_figures_key(), accepted);
     QVERIFY(w.transcript_part().transcript_area().speaker_figures_build_key().has_value());
     // A cancelled build never delivers.
@@ -1179,15 +1179,15 @@ void TestTranscriptCommands::text_tooltips()
     QFETCH(QStringList, lines);
     QFETCH(QString, source_type);
     Main &w = *window_;
-    w.transcript_shared().combined_files_lines = corpus_of({{"t", lines}});
+    w.shared_state.combined_files_lines = corpus_of({{"t", lines}});
     w.mark_corpus_statistics_stale();
     if (!source_type.isEmpty()) {
-        w.transcript_shared().import_metadata.insert_or_assign(
+        w.shared_state.import_metadata.insert_or_assign(
             QStringLiteral("t"), veldran::ordered_json{{"source_type", source_type.toStdString()}});
     }
     QTEST(w.corpus_file_tooltip(QStringLiteral("t")), "tooltip");
     // A cached answer holds until the corpus changes.
-    w.transcript_shared().combined_files_lines = corpus_of({{"t", {"changed words here and more"}}});
+    w.shared_state.combined_files_lines = corpus_of({{"t", {"changed words here and more"}}});
     QTEST(w.corpus_file_tooltip(QStringLiteral("t")), "tooltip");
     QVERIFY(w.corpus_file_tooltip(QStringLiteral("missing"))
                 .startsWith(QStringLiteral("0 lines · 0 words · 0 speakers\n")));
@@ -1214,16 +1214,16 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     const veldran::ordered_json options_before = w.concordance_shared().last_concordance_request->options;
     const Main::ConcordanceRequest request_before = *w.concordance_shared().last_concordance_request;
     w.conc_selected_files.reset();
-    w.transcript_shared().active_selection[0] = QStringList{"plain", "talk"};
-    w.transcript_shared().active_selection[1].reset();
+    w.shared_state.active_selection[0] = QStringList{"plain", "talk"};
+    w.shared_state.active_selection[1].reset();
     w.set_word_list_scope_summary(QStringLiteral("talk, talkative"));
     w.label_itm_sel_conc->setText(QStringLiteral("Text File(s) Searched: talk, talk 2"));
-    const int revision = w.concordance_shared()._corpus_revision;
+    const int revision = w.shared_state._corpus_revision;
 
     text_item(w, QStringLiteral("talk"))->setText(QStringLiteral("chat"));
 
-    QCOMPARE(w.concordance_shared()._corpus_revision, revision + 1);
-    QVERIFY(w.project_shared().project_dirty);
+    QCOMPARE(w.shared_state._corpus_revision, revision + 1);
+    QVERIFY(w.shared_state.project_dirty);
     // Every result row of the text shows its new name, the others keep theirs.
     QStringList sources;
     for (qint64 row = 0; row < results->total_row_count(); ++row) {
@@ -1233,7 +1233,7 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     QCOMPARE(w.table_results_concordance->model()->index(0, 4).data().toString(), QStringLiteral("chat"));
     // A new request: the renamed corpus, names and candidates; the rest as it was.
     const Main::ConcordanceRequest &request = *w.concordance_shared().last_concordance_request;
-    QCOMPARE(request.corpus, w.transcript_shared().combined_files_lines);
+    QCOMPARE(request.corpus, w.shared_state.combined_files_lines);
     QCOMPARE(request.query_pattern, request_before.query_pattern);
     QCOMPARE(request.file_names, std::optional<QStringList>(QStringList{"chat", "plain", "chat"}));
     QCOMPARE(request.speaker_codes, request_before.speaker_codes);
@@ -1243,8 +1243,8 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     QCOMPARE(request_before.options, options_before);
     // Selections: an absent one stays absent.
     QVERIFY(!w.conc_selected_files);
-    QCOMPARE(w.transcript_shared().active_selection[0], std::optional<QStringList>(QStringList{"plain", "chat"}));
-    QVERIFY(!w.transcript_shared().active_selection[1]);
+    QCOMPARE(w.shared_state.active_selection[0], std::optional<QStringList>(QStringList{"plain", "chat"}));
+    QVERIFY(!w.shared_state.active_selection[1]);
     // Summaries replace every occurrence, inside longer words too; no hover text appears.
     QCOMPARE(w.transcript_shared()._word_list_scope_summary_text, QStringLiteral("chat, chatative"));
     QVERIFY(w.word_list_shared()._word_list_scope_summary_tooltip.isEmpty());
@@ -1324,10 +1324,10 @@ void TestTranscriptCommands::the_saved_word_index_follows()
     QFETCH(bool, carried);
     Main &w = *window_;
     load_corpus(w, RENAME_TEXTS);
-    w.project_shared().veldran_file_name = config_home_.filePath(QStringLiteral("study.veldran"));
-    w.project_shared()._last_saved_corpus_revision = w.concordance_shared()._corpus_revision;
+    w.shared_state.veldran_file_name = config_home_.filePath(QStringLiteral("study.veldran"));
+    w.shared_state._last_saved_corpus_revision = w.shared_state._corpus_revision;
     const veldran::analysis_index::CacheKey key = w.word_list_baseline_cache_key();
-    const auto saved = veldran::analysis_index::CorpusWordIndex::build(*w.transcript_shared().combined_files_lines, key,
+    const auto saved = veldran::analysis_index::CorpusWordIndex::build(*w.shared_state.combined_files_lines, key,
                                                                        veldran::analysis_index::Retention(), 1);
     QVERIFY(w.concordance_part().persist_word_count_index(saved));
     w.concordance_shared().shutdown_word_count_index_cache();
@@ -1337,15 +1337,15 @@ void TestTranscriptCommands::the_saved_word_index_follows()
     text_item(w, QStringLiteral("talk"))->setText(typed);
 
     QVERIFY(text_item(w, QStringLiteral("chat")) != nullptr);
-    QCOMPARE(w.transcript_shared().combined_files_lines->file_names().contains(QStringLiteral("chat")), true);
+    QCOMPARE(w.shared_state.combined_files_lines->file_names().contains(QStringLiteral("chat")), true);
     std::vector<veldran::analysis_index::CorpusWordIndexPtr> cached;
     for (const auto &[cached_key, index] : w.word_index_caches().indexes()) {
-        QCOMPARE(static_cast<int>(cached_key.front().value), w.concordance_shared()._corpus_revision);
+        QCOMPARE(static_cast<int>(cached_key.front().value), w.shared_state._corpus_revision);
         cached.push_back(index);
     }
     QCOMPARE(cached.size(), size_t(carried ? 1 : 0));
     if (carried) {
-        const auto fresh = veldran::analysis_index::CorpusWordIndex::build(*w.transcript_shared().combined_files_lines,
+        const auto fresh = veldran::analysis_index::CorpusWordIndex::build(*w.shared_state.combined_files_lines,
                                                                            w.word_list_baseline_cache_key(),
                                                                            veldran::analysis_index::Retention(), 1);
         QCOMPARE(cached.front()->corpus_total(), fresh->corpus_total());
@@ -1385,7 +1385,7 @@ void TestTranscriptCommands::random_renames_against_a_reference()
     int fresh = 0;
 
     for (int step = 0; step < 60; ++step) {
-        const int revision = w.concordance_shared()._corpus_revision;
+        const int revision = w.shared_state._corpus_revision;
         w.project_part().mark_project_clean();
         QString notice;
         bool renamed = false;
@@ -1435,10 +1435,10 @@ void TestTranscriptCommands::random_renames_against_a_reference()
         const QByteArray context = QStringLiteral("seed %1, step %2: %3").arg(seed).arg(step).arg(what).toUtf8();
 
         QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n') + context));
-        QCOMPARE(w.concordance_shared()._corpus_revision, revision + (renamed ? 1 : 0));
+        QCOMPARE(w.shared_state._corpus_revision, revision + (renamed ? 1 : 0));
         // A refused text edit still changed the list's item for a moment, which the project's
         // tracking sees; only a carried-out rename must show.
-        QVERIFY2(!renamed || w.project_shared().project_dirty, context.constData());
+        QVERIFY2(!renamed || w.shared_state.project_dirty, context.constData());
         QStringList names;
         for (int row = 0; row < w.listview_files_conc->count(); ++row) {
             QListWidgetItem *item = w.listview_files_conc->item(row);
@@ -1449,7 +1449,7 @@ void TestTranscriptCommands::random_renames_against_a_reference()
         for (const auto &[name, lines] : reference.texts) {
             expected_names << name;
             QVERIFY2(w.import_shared().corpus_text(name) == lines.join(QLatin1Char('\n')), context.constData());
-            QVERIFY2(w.transcript_shared().import_metadata.contains(name), context.constData());
+            QVERIFY2(w.shared_state.import_metadata.contains(name), context.constData());
             const auto history = w.transcript_shared()._transcript_undo_history.find(name);
             const int entries = history == w.transcript_shared()._transcript_undo_history.end()
                                     ? 0
@@ -1458,7 +1458,7 @@ void TestTranscriptCommands::random_renames_against_a_reference()
             QCOMPARE(entries, expected == reference.undo_entries.end() ? 0 : expected->second);
         }
         QVERIFY2(names == expected_names, context.constData());
-        QCOMPARE(w.transcript_shared().combined_files_lines->file_names().size(), expected_names.size());
+        QCOMPARE(w.shared_state.combined_files_lines->file_names().size(), expected_names.size());
         const std::set<QString> expected_codes = reference.speakers();
         const QStringList listed = w.import_shared().listed_speaker_code_names();
         QVERIFY2(std::set<QString>(listed.begin(), listed.end()) == expected_codes, context.constData());

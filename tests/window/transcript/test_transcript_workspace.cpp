@@ -172,7 +172,7 @@ void TestTranscriptWorkspace::init()
     script_ = std::make_unique<PromptScript>();
     window_->services_part().set_prompt_answerer(script_->answerer());
     window_->services_part()._toast_observer = [](const QString &, int) {};
-    window_->transcript_shared().combined_files_lines = corpus_of({
+    window_->shared_state.combined_files_lines = corpus_of({
         {"talk.txt", {"[A] hello there", "[B] hello again 😀 hello", "[A] the end"}},
         {"a & <b>.txt", {"[C] one"}},
         {"plain.txt", {"no speaker here"}},
@@ -375,10 +375,9 @@ void TestTranscriptWorkspace::speaker_preview()
 void TestTranscriptWorkspace::block_breaking_characters_keep_rows_as_blocks()
 {
     Main &w = *window_;
-    w.transcript_shared().combined_files_lines =
-        corpus_of({{"odd.txt",
-                    {QStringLiteral("a\rb"), QString("c") + QChar(0x2029) + "d", QString("e") + QChar(0xFDD0) + "f",
-                     QStringLiteral("last")}}});
+    w.shared_state.combined_files_lines = corpus_of({{"odd.txt",
+                                                      {QStringLiteral("a\rb"), QString("c") + QChar(0x2029) + "d",
+                                                       QString("e") + QChar(0xFDD0) + "f", QStringLiteral("last")}}});
     show_text(QStringLiteral("odd.txt"));
     QCOMPARE(w.controls().file_view_text->blockCount(), 4);
     QCOMPARE(w.controls().file_view_text->document()->findBlockByNumber(3).text(), QStringLiteral("last"));
@@ -957,13 +956,13 @@ void TestTranscriptWorkspace::renaming_a_text()
     QFETCH(QString, notice);
     Main &w = *window_;
     w.listview_files_conc->clear();
-    w.transcript_shared().combined_files_lines = corpus_of({{"talk", {"[A] hello there"}}, {"b", {"[B] bee line"}}});
+    w.shared_state.combined_files_lines = corpus_of({{"talk", {"[A] hello there"}}, {"b", {"[B] bee line"}}});
     QListWidgetItem *item = w.import_shared().add_corpus_file_item(QStringLiteral("talk"));
     QListWidgetItem *other = w.import_shared().add_corpus_file_item(QStringLiteral("b"));
     QListWidgetItem *renamed = old_name == QLatin1String("b") ? other : item;
-    w.transcript_shared().import_metadata.insert_or_assign(old_name, veldran::ordered_json{{"source_type", "txt"}});
+    w.shared_state.import_metadata.insert_or_assign(old_name, veldran::ordered_json{{"source_type", "txt"}});
     show_text(old_name);
-    const int revision = w.concordance_shared()._corpus_revision;
+    const int revision = w.shared_state._corpus_revision;
     QString told;
     if (!notice.isEmpty()) {
         script_->expect("VeldranNoticePrompt", "Information",
@@ -982,10 +981,10 @@ void TestTranscriptWorkspace::renaming_a_text()
         QVERIFY2(told.contains(notice.toHtmlEscaped()) || told.contains(notice), qPrintable(told));
     }
     const bool changed = shown != old_name;
-    QCOMPARE(w.concordance_shared()._corpus_revision, revision + (changed ? 1 : 0));
-    QCOMPARE(w.transcript_shared().combined_files_lines->file_names().contains(shown), true);
-    QCOMPARE(w.transcript_shared().combined_files_lines->file_names().contains(old_name), !changed);
-    QVERIFY(w.transcript_shared().import_metadata.contains(shown));
+    QCOMPARE(w.shared_state._corpus_revision, revision + (changed ? 1 : 0));
+    QCOMPARE(w.shared_state.combined_files_lines->file_names().contains(shown), true);
+    QCOMPARE(w.shared_state.combined_files_lines->file_names().contains(old_name), !changed);
+    QVERIFY(w.shared_state.import_metadata.contains(shown));
     // The shown text follows: its name, a title built from the plain name, and its reload.
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(), std::optional<QString>(shown));
     QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>") + shown + QStringLiteral("</b>"));
@@ -1040,7 +1039,7 @@ void TestTranscriptWorkspace::exporting()
     QCOMPARE(toasts, QStringList{"Exported notes.txt"});
     // The appended name is taken: the dialog never asked about it, so the export does.
     script_->expect("VeldranDecisionPrompt", "Replace Existing File?", PromptScript::click(QStringLiteral("No")));
-    w.transcript_shared().combined_files_lines = corpus_of({{"talk.txt", {"changed"}}});
+    w.shared_state.combined_files_lines = corpus_of({{"talk.txt", {"changed"}}});
     QVERIFY(!w.transcript_shared().export_selected_transcript());
     written.seek(0);
     QCOMPARE(written.readAll().left(3), QByteArray("[A]"));

@@ -395,7 +395,7 @@ void TestWordListCard::rule_buttons_mirror_their_boxes()
     QVERIFY(apostrophes->isChecked());
     QCOMPARE(toggled.count(), 0);
     QTest::mouseClick(apostrophes, Qt::LeftButton);
-    QVERIFY(!w.concordance_shared().keep_apostrophe_forms);
+    QVERIFY(!w.shared_state.keep_apostrophe_forms);
 }
 
 void TestWordListCard::card_forwards_and_measures()
@@ -565,14 +565,14 @@ void TestWordListCard::saved_state_uses_the_live_controls()
     QCOMPARE(state["word_list_sort_order"], ordered_json(1));
 
     // A saved project gives them back to another window's own controls.
-    w.transcript_shared().combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+    w.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         veldran::build_corpus_rows(QStringLiteral("a.txt"), {QStringLiteral("[ANN] the abbey")}));
     w.listview_files_conc->addItem(QStringLiteral("a.txt"));
-    w.project_shared().veldran_file_name = home_.filePath(QStringLiteral("Sorted.veldran"));
+    w.shared_state.veldran_file_name = home_.filePath(QStringLiteral("Sorted.veldran"));
     QVERIFY(w.save(false, true));
     Main other;
     other.services_part().set_prompt_answerer(script_->answerer());
-    QVERIFY(other.load_state(w.project_shared().veldran_file_name));
+    QVERIFY(other.load_state(w.shared_state.veldran_file_name));
     QVERIFY(other.radio_search_merged->isChecked());
     QCOMPARE(other.word_list_shared().word_list_scope_mode(), QStringLiteral("text_group"));
     QVERIFY(!other._word_list_frequency_descending);
@@ -625,12 +625,12 @@ void TestWordListCard::selection_prompt_empties_the_list()
     Main &w = *window_;
     w.word_list_part().show_word_list_comparison_key(QStringLiteral("a"), QStringLiteral("b"));
     w.listview_lateral_wordlist->addItem(QStringLiteral("abbey"));
-    w.transcript_shared().active_selection = {QStringList{"a.txt"}, std::nullopt};
+    w.shared_state.active_selection = {QStringList{"a.txt"}, std::nullopt};
     w.word_list_part().show_word_list_selection_prompt(QStringLiteral("Choose a text first."));
     QCOMPARE(w.tableWidget_word_list->model(), nullptr);
     QCOMPARE(w.listview_lateral_wordlist->count(), 0);
     QCOMPARE(w.transcript_shared()._word_list_scope_summary_text, QStringLiteral("Choose a text first."));
-    QVERIFY(!w.transcript_shared().active_selection[0] && !w.transcript_shared().active_selection[1]);
+    QVERIFY(!w.shared_state.active_selection[0] && !w.shared_state.active_selection[1]);
     QCOMPARE(w.word_list_page().word_list_overview_stack->currentWidget(),
              w.word_list_page().word_list_overview_single);
     // The whole corpus again, alphabetical, nothing generated.

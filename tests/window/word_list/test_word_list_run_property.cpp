@@ -156,7 +156,7 @@ void TestWordListRunProperty::random_sequences()
     window.services_part().set_prompt_answerer(script.answerer());
     auto table = std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows(
         QStringLiteral("a.txt"), {QStringLiteral("[ANN] the abbey bells rang"), QStringLiteral("[BOB] the bar")}));
-    window.transcript_shared().combined_files_lines = table;
+    window.shared_state.combined_files_lines = table;
     window.import_shared().add_corpus_file_item(QStringLiteral("a.txt"));
     auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_word_list_button.data());
     QPushButton *clear = window.word_list_page().calm_word_list_clear_button;

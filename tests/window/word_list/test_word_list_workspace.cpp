@@ -242,7 +242,7 @@ void TestWordListWorkspace::load_corpus()
         table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
         window_->import_shared().add_corpus_file_item(name);
     }
-    window_->transcript_shared().combined_files_lines = table;
+    window_->shared_state.combined_files_lines = table;
     window_->import_shared().add_speaker_code_items(window_->import_shared().get_speaker_names());
 }
 
@@ -543,8 +543,8 @@ void TestWordListWorkspace::summary_of_each_scope()
     QCOMPARE(window_->word_list_shared()._word_list_scope_summary_tooltip, tooltip);
     QCOMPARE(list_texts(window_->listview_WL_active), active);
     const bool by_speaker = mode.contains("speaker");
-    QCOMPARE(window_->transcript_shared().active_selection[0].has_value(), mode != "all" && !by_speaker);
-    QCOMPARE(window_->transcript_shared().active_selection[1].has_value(), by_speaker);
+    QCOMPARE(window_->shared_state.active_selection[0].has_value(), mode != "all" && !by_speaker);
+    QCOMPARE(window_->shared_state.active_selection[1].has_value(), by_speaker);
     QVERIFY(window_->word_list_part().cancel_word_list_generation());
 }
 
@@ -562,7 +562,7 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
 
     // The engine's own list of the same corpus, run on this thread.
     veldran::WorkerFields fields;
-    fields.org_df = window_->transcript_shared().combined_files_lines;
+    fields.org_df = window_->shared_state.combined_files_lines;
     veldran::Worker engine(fields);
     QStringList expected;
     connect(&engine, &veldran::Worker::word_list_attributes, this,

@@ -1054,8 +1054,11 @@ void insert_while_normalizing(Database &database, const std::vector<ClipboardInp
         }
     };
     std::vector<std::thread> helpers;
-    // One chunk is normalised here: a thread would cost more than it saves.
-    const std::size_t wanted = chunks < 2 ? 0 : std::min<std::size_t>({analysis_index::usable_cores(), 8, chunks});
+    // One chunk is normalised here: a thread would cost more than it saves. The inserting
+    // is the longer part and keeps a core of its own: a helper more than the other cores
+    // would only take turns with it.
+    const std::size_t cores = analysis_index::usable_cores();
+    const std::size_t wanted = chunks < 2 || cores < 2 ? 0 : std::min<std::size_t>({cores - 1, 8, chunks});
     // Whatever ends the inserting, the helpers stop taking chunks and are joined.
     struct Join {
         std::atomic<std::size_t> &next;

@@ -224,6 +224,12 @@ LiteralTokenProbe::LiteralTokenProbe(std::u32string canonical, bool case_sensiti
             first_latin1_[c] = matches_char(0, c);
         }
     }
+    byte_matches_.resize(positions_.size() * 256);
+    for (size_t k = 0; k < positions_.size(); ++k) {
+        for (char32_t c = 0; c < 0x100; ++c) {
+            byte_matches_[k * 256 + c] = matches_char(k, c) ? 1 : 0;
+        }
+    }
     // One position's test from the characters it accepts: one character, or the two
     // cases of one ASCII letter.
     const auto test_of = [](const std::vector<char32_t> &accepted, char32_t &or_bits, char32_t &value) {

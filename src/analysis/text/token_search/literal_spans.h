@@ -59,8 +59,22 @@ public:
     template <typename Units>
     bool matches_at(const Units &units, size_t pos) const
     {
-        if (pos + positions_.size() > units.size) {
+        const size_t m = positions_.size();
+        if (pos + m > units.size) {
             return false;
+        }
+        if constexpr (is_code_units<Units>::value) {
+            if constexpr (sizeof(*units.data) == 1) {
+                // Every candidate of a one-byte text comes here: a look-up per byte
+                // rather than a walk through each position's alternatives.
+                const uint8_t *at = units.data + pos;
+                for (size_t k = 0; k < m; ++k) {
+                    if (!byte_matches_[k * 256 + at[k]]) {
+                        return false;
+                    }
+                }
+                return true;
+            }
         }
         for (size_t k = 0; k < positions_.size(); ++k) {
             if (!matches_char(k, units[pos + k])) {
@@ -200,6 +214,8 @@ private:
     bool case_sensitive_;
     std::vector<Position> positions_;
     std::array<bool, 256> first_latin1_{};
+    // matches_char(k, c) for every c below U+0100, at k * 256 + c.
+    std::vector<uint8_t> byte_matches_;
 };
 
 using LiteralTokenProbePtr = std::shared_ptr<const LiteralTokenProbe>;

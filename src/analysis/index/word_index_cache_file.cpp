@@ -372,11 +372,14 @@ struct FileBlobs {
     QByteArray speaker_counts;
 };
 
+// Packed as it is written, not beforehand: a corpus has millions of (word, file) spans,
+// and made on the helper threads their blobs were freed by the writer across those
+// threads' heaps, a release that went on well after the file was committed and slowed
+// every thread allocating meanwhile.
 struct SpanBlob {
     std::size_t token;  // into StoredBlobs::span_tokens
     const QString *file_name;
     const SpanArray *array;
-    QByteArray offsets;
 };
 
 struct SourceBlobs {
@@ -995,7 +998,7 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
             }
             stored.span_tokens.push_back(utf8_of(index.words_->word(entry.first)));
             for (const auto &file : entry.second) {
-                stored.spans.push_back({stored.span_tokens.size() - 1, &file.first, file.second.get(), QByteArray()});
+                stored.spans.push_back({stored.span_tokens.size() - 1, &file.first, file.second.get()});
             }
         }
     }
@@ -1004,14 +1007,13 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
     }
     // The bundle is the largest single blob: it goes first so that the rest overlaps it.
     const std::size_t files_from = 1;
-    const std::size_t spans_from = files_from + stored.files.size();
-    const std::size_t sources_from = spans_from + stored.spans.size();
+    const std::size_t sources_from = files_from + stored.files.size();
     parallel_items(
         sources_from + stored.sources.size(),
         [&](std::size_t item) {
             if (item < files_from) {
                 stored.bundle = bundle_blob(words, index.candidate_files_, index.corpus_totals_->counts);
-            } else if (item < spans_from) {
+            } else if (item < sources_from) {
                 const QString &name = index.file_order_[item - files_from];
                 const TextCountsPtr *counts = index.file_counts_.get(name);
                 const SpeakerCountsPtr *speaker_counts = index.file_speaker_counts_.get(name);
@@ -1020,9 +1022,6 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
                 blobs.speakers = speakers_blob(index.file_speakers_.get(name));
                 blobs.speaker_counts =
                     speaker_counts_blob(words, speaker_counts != nullptr ? speaker_counts->get() : nullptr);
-            } else if (item < sources_from) {
-                SpanBlob &span = stored.spans[item - spans_from];
-                span.offsets = pack_unsigned(*span.array);
             } else {
                 SourceBlobs &source = stored.sources[item - sources_from];
                 source_blobs(*source.record, source.columns);
@@ -1086,7 +1085,7 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
             for (const SpanBlob &span : stored.spans) {
                 spans.bind(1, stored.span_tokens[span.token]);
                 spans.bind(2, *span.file_name);
-                spans.bind(3, span.offsets);
+                spans.bind(3, pack_unsigned(*span.array));
                 spans.execute();
                 spans.reset();
             }

@@ -36,6 +36,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace text = veldran::statistics_text;
 
@@ -256,18 +257,21 @@ void Main::StatisticsPart::_set_statistics_actions(bool has_results)
         _statistics_area->page().statistics_status_label->setText(status);
     }
     _window.controls().statistics_generate_button->setText(button);
-    _window.controls().statistics_generate_button->setProperty("statisticsState", state);
-    if (_statistics_area->page().statistics_status_dot) {
-        _statistics_area->page().statistics_status_dot->setProperty("statisticsState", state);
-    }
-    _window.update_statistics_status_indicator(state, status);
+    // Styled by their state: restyled when it changes only, as a result shown while the run
+    // is still ending leaves it "running".
+    std::vector<QWidget *> restyled;
     for (QWidget *widget : {static_cast<QWidget *>(_window.controls().statistics_generate_button.data()),
                             static_cast<QWidget *>(_statistics_area->page().statistics_status_dot.data())}) {
-        if (widget != nullptr) {
-            widget->style()->unpolish(widget);
-            widget->style()->polish(widget);
-            widget->update();
+        if (widget != nullptr && widget->property("statisticsState").toString() != state) {
+            widget->setProperty("statisticsState", state);
+            restyled.push_back(widget);
         }
+    }
+    _window.update_statistics_status_indicator(state, status);
+    for (QWidget *widget : restyled) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+        widget->update();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "base/python_number.h"
 #include "shell/calm_results_card.h"
 #include "widgets/content_share_column.h"
+#include "widgets/progress_bar_value.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "window/core/window_context.h"
@@ -219,6 +220,9 @@ void StatisticsArea::filter(const QString &filter_text)
         if (proxy == nullptr) {
             continue;
         }
+        // An unchanged filter leaves each table's current row, and so its detail, as it was:
+        // a result just shown has filled both details already.
+        const bool unchanged = proxy->filterRegExp() == pattern;
         proxy->setFilterRegExp(pattern);
         if (proxy->rowCount() == 0) {
             if (QLabel *name = _page.statistics_detail_names.value(kind, nullptr)) {
@@ -241,6 +245,8 @@ void StatisticsArea::filter(const QString &filter_text)
         if (!current.isValid()) {
             current = proxy->index(0, 0);
             table->setCurrentIndex(current);
+        } else if (unchanged) {
+            continue;
         }
         update_detail(kind, current);
     }
@@ -302,7 +308,7 @@ void StatisticsArea::show_top_five(const veldran::CorpusStatisticsRecord &result
             const QString shown = row.name->fontMetrics().elidedText(record.name, Qt::ElideRight, row.name->width());
             row.name->setText(shown);
             row.name->setToolTip(shown != record.name ? _host.statistics_plain_tooltip(record.name) : QString());
-            row.bar->setValue(text::share_bar_value(record.share));
+            veldran::widgets::set_progress_value(row.bar, text::share_bar_value(record.share));
             row.bar->setToolTip(text::percent(record.share) + QStringLiteral(" of the entire corpus"));
             row.words->setText(text::grouped(record.words));
             row.share->setText(text::percent(record.share));

@@ -22,6 +22,7 @@
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "widgets/statistics_segmented_tab_bar.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_formats.h"
 #include "worker/corpus_statistics_worker.h"
@@ -107,6 +108,7 @@ private slots:
     void top_five_widths_and_plain_names();
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
+    void details_follow_a_new_result();
     void browsing_rows_keeps_one_delegate_per_column();
     void workbook_export_refusals_and_metadata();
 
@@ -492,6 +494,41 @@ void TestStatisticsWorkspace::counterpart_double_click()
                  .data()
                  .toString(),
              speaker);
+}
+
+// A second run over another corpus, with a row other than the first chosen before it: both
+// detail cards show the new result's first rows, also after a change of view.
+void TestStatisticsWorkspace::details_follow_a_new_result()
+{
+    Main &w = *window_;
+    StatisticsPage &page = w.statistics_part().statistics_area().page();
+    QVERIFY(generate_and_wait());
+    QTableView *texts = page.statistics_tables[QStringLiteral("texts")];
+    QVERIFY(texts->model()->rowCount() > 1);
+    texts->setCurrentIndex(texts->model()->index(1, 0));
+    QCOMPARE(page.statistics_detail_names[QStringLiteral("texts")]->text(),
+             texts->model()->index(1, 0).data().toString());
+
+    load_corpus(w, corpus_of({{QStringLiteral("new.txt"), {QStringLiteral("[zed] one two three")}},
+                              {QStringLiteral("other.txt"), {QStringLiteral("[yan] four")}}}));
+    QVERIFY(generate_and_wait());
+    const veldran::CorpusStatisticsRecord &record = *w.statistics_part().statistics_area().cached_result();
+    const auto shows_first = [&](const QString &kind, const QString &name, std::size_t rows) {
+        return page.statistics_detail_names[kind]->text() == name &&
+               page.statistics_tables[kind]->currentIndex().data().toString() == name &&
+               page.statistics_detail_tables[kind]->model() != nullptr &&
+               page.statistics_detail_tables[kind]->model()->rowCount() == int(rows);
+    };
+    QVERIFY(shows_first(QStringLiteral("texts"), QStringLiteral("new.txt"),
+                        record.text_details.get(QStringLiteral("new.txt"))->size()));
+    QVERIFY(shows_first(QStringLiteral("speakers"), QStringLiteral("zed"),
+                        record.speaker_details.get(QStringLiteral("zed"))->size()));
+    page.statistics_view_tabs->setCurrentIndex(1);
+    QVERIFY(shows_first(QStringLiteral("speakers"), QStringLiteral("zed"),
+                        record.speaker_details.get(QStringLiteral("zed"))->size()));
+    page.statistics_view_tabs->setCurrentIndex(0);
+    QVERIFY(shows_first(QStringLiteral("texts"), QStringLiteral("new.txt"),
+                        record.text_details.get(QStringLiteral("new.txt"))->size()));
 }
 
 void TestStatisticsWorkspace::browsing_rows_keeps_one_delegate_per_column()

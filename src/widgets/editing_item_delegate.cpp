@@ -5,14 +5,18 @@
 #include <QEvent>
 #include <QStyle>
 
+#include <array>
+
 namespace {
 
-// Everything of a prepared option the style's item size reads but its font and text, as
-// raw values: formatting them as text for every row of every layout was most of the cost
-// of measuring a row that was measured before.
-QByteArray size_fields(const QStyleOptionViewItem &option, const QStyle *style)
+using OptionFields = std::array<qulonglong, 15>;
+
+// Everything of an option the style's item size reads but its font and text, as raw
+// values: formatting them as text for every row of every layout was most of the cost of
+// measuring a row that was measured before.
+OptionFields option_fields(const QStyleOptionViewItem &option, const QStyle *style)
 {
-    const qulonglong fields[] = {
+    return {
         reinterpret_cast<quintptr>(style),
         static_cast<qulonglong>(option.features),
         static_cast<qulonglong>(option.state),
@@ -28,8 +32,19 @@ QByteArray size_fields(const QStyleOptionViewItem &option, const QStyle *style)
         option.icon.isNull() ? 0 : static_cast<qulonglong>(option.icon.cacheKey()),
         // Wrapped text is measured at the width it is given.
         option.features.testFlag(QStyleOptionViewItem::WrapText) ? static_cast<qulonglong>(option.rect.width()) : 0,
+        reinterpret_cast<quintptr>(option.widget),
     };
-    return QByteArray(reinterpret_cast<const char *>(fields), sizeof fields);
+}
+
+QByteArray size_fields(const QStyleOptionViewItem &option, const QStyle *style)
+{
+    const OptionFields fields = option_fields(option, style);
+    return QByteArray(reinterpret_cast<const char *>(fields.data()), sizeof(qulonglong) * fields.size());
+}
+
+quint64 row_key(const QModelIndex &index)
+{
+    return (static_cast<quint64>(static_cast<quint32>(index.row())) << 32) | static_cast<quint32>(index.column());
 }
 
 }  // namespace
@@ -42,6 +57,8 @@ QWidget *EditingItemDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (editor != nullptr) {
         editing_ = index;
+        // The row measures without its text while edited.
+        row_sizes_.remove(row_key(index));
     }
     return editor;
 }
@@ -50,6 +67,7 @@ void EditingItemDelegate::destroyEditor(QWidget *editor, const QModelIndex &inde
 {
     if (editing_ == index) {
         editing_ = QPersistentModelIndex();
+        row_sizes_.remove(row_key(index));
     }
     QStyledItemDelegate::destroyEditor(editor, index);
 }
@@ -63,6 +81,36 @@ void EditingItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QM
 }
 
 QSize EditingItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // A row whose item has not changed since it was measured, asked with the same option,
+    // answers what it answered: each layout asks every row again, and even finding a kept
+    // size by the row's text and style made a long list's layout the main cost of adding
+    // one name to it, once per name.
+    const bool by_row = option.widget != nullptr && !index.parent().isValid() && watch_rows(index.model());
+    if (by_row) {
+        const QStyle *style = option.widget->style();
+        const OptionFields asked = option_fields(option, style);
+        if (asked != asked_fields_ || !(option.font == asked_font_)) {
+            asked_fields_ = asked;
+            asked_font_ = option.font;
+            row_sizes_.clear();
+        }
+        const auto found = row_sizes_.constFind(row_key(index));
+        if (found != row_sizes_.constEnd() && found->item == index.internalPointer()) {
+            return found->size;
+        }
+    }
+    const QSize size = measured_size(option, index);
+    if (by_row) {
+        if (row_sizes_.size() >= MAXIMUM_KEPT_SIZES) {
+            row_sizes_.clear();
+        }
+        row_sizes_.insert(row_key(index), RowSize{index.internalPointer(), size});
+    }
+    return size;
+}
+
+QSize EditingItemDelegate::measured_size(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     // As QStyledItemDelegate measures, with the style's answer kept.
     const QVariant given = index.data(Qt::SizeHintRole);
@@ -110,8 +158,70 @@ void EditingItemDelegate::watch(QObject *object) const
     object->installEventFilter(const_cast<EditingItemDelegate *>(this));
     QObject::connect(object, &QObject::destroyed, this, [this, object] {
         watched_.removeAll(object);
-        sizes_.clear();
+        forget_sizes();
     });
+}
+
+bool EditingItemDelegate::watch_rows(const QAbstractItemModel *model) const
+{
+    if (model == nullptr) {
+        return false;
+    }
+    if (model == rows_model_) {
+        return true;
+    }
+    for (const QMetaObject::Connection &connection : std::as_const(row_connections_)) {
+        QObject::disconnect(connection);
+    }
+    row_connections_.clear();
+    row_sizes_.clear();
+    rows_model_ = model;
+    auto *self = const_cast<EditingItemDelegate *>(this);
+    const auto forget = [this] { row_sizes_.clear(); };
+    row_connections_ << connect(model, &QAbstractItemModel::dataChanged, self,
+                                [this](const QModelIndex &top_left, const QModelIndex &bottom_right) {
+                                    if (top_left.parent().isValid()) {
+                                        return;
+                                    }
+                                    const qint64 rows = qint64(bottom_right.row()) - top_left.row() + 1;
+                                    const qint64 columns = qint64(bottom_right.column()) - top_left.column() + 1;
+                                    if (rows * columns > row_sizes_.size()) {
+                                        row_sizes_.clear();
+                                        return;
+                                    }
+                                    for (int row = top_left.row(); row <= bottom_right.row(); ++row) {
+                                        for (int column = top_left.column(); column <= bottom_right.column();
+                                             ++column) {
+                                            row_sizes_.remove(row_key(top_left.sibling(row, column)));
+                                        }
+                                    }
+                                });
+    // Rows added at the end move no other row; anything else may.
+    row_connections_ << connect(model, &QAbstractItemModel::rowsInserted, self,
+                                [this, model](const QModelIndex &parent, int, int last) {
+                                    if (parent.isValid() || last + 1 != model->rowCount(parent)) {
+                                        row_sizes_.clear();
+                                    }
+                                });
+    row_connections_ << connect(model, &QAbstractItemModel::rowsRemoved, self, forget);
+    row_connections_ << connect(model, &QAbstractItemModel::rowsMoved, self, forget);
+    row_connections_ << connect(model, &QAbstractItemModel::columnsInserted, self, forget);
+    row_connections_ << connect(model, &QAbstractItemModel::columnsRemoved, self, forget);
+    row_connections_ << connect(model, &QAbstractItemModel::columnsMoved, self, forget);
+    row_connections_ << connect(model, &QAbstractItemModel::layoutChanged, self, forget);
+    row_connections_ << connect(model, &QAbstractItemModel::modelReset, self, forget);
+    row_connections_ << connect(model, &QObject::destroyed, self, [this] {
+        rows_model_ = nullptr;
+        row_connections_.clear();
+        row_sizes_.clear();
+    });
+    return true;
+}
+
+void EditingItemDelegate::forget_sizes() const
+{
+    sizes_.clear();
+    row_sizes_.clear();
 }
 
 bool EditingItemDelegate::eventFilter(QObject *watched, QEvent *event)
@@ -133,7 +243,7 @@ bool EditingItemDelegate::eventFilter(QObject *watched, QEvent *event)
     case QEvent::PolishRequest:
     case QEvent::ScreenChangeInternal:
     case QEvent::LocaleChange:
-        sizes_.clear();
+        forget_sizes();
         break;
     default:
         break;

@@ -17,6 +17,8 @@
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
+#include <array>
+
 class EditingItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
@@ -47,13 +49,30 @@ protected:
 private:
     static constexpr int MAXIMUM_KEPT_SIZES = 100000;
 
+    // A row's last answer, for the item it was measured for.
+    struct RowSize {
+        const void *item = nullptr;
+        QSize size;
+    };
+
+    // The size as the style measures it, kept by the option that produced it.
+    QSize measured_size(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void watch(QObject *object) const;
+    // Follows the model's changes, which end rows' answers; false without a model.
+    bool watch_rows(const QAbstractItemModel *model) const;
+    void forget_sizes() const;
 
     mutable QPersistentModelIndex editing_;
     mutable QHash<SizeKey, QSize> sizes_;
     mutable QFont keyed_font_;
     mutable QString font_key_;
     mutable QList<QObject *> watched_;
+    mutable QHash<quint64, RowSize> row_sizes_;
+    mutable const QAbstractItemModel *rows_model_ = nullptr;
+    mutable QList<QMetaObject::Connection> row_connections_;
+    // The option the rows' answers were given for: another one asks them all again.
+    mutable std::array<qulonglong, 15> asked_fields_{};
+    mutable QFont asked_font_;
 };
 
 uint qHash(const EditingItemDelegate::SizeKey &key, uint seed = 0);

@@ -44,6 +44,17 @@ void TestEditingItemDelegate::sizes_follow_the_list_data()
         list.addItem(QStringLiteral("added"));
         list.addItem(NAMES.at(1));
     });
+    // Rows that move keep no answer of the row they left.
+    QTest::newRow("row inserted before") << Change(
+        [](QListWidget &list) { list.insertItem(0, QStringLiteral("a much wider name put first")); });
+    QTest::newRow("row removed") << Change([](QListWidget &list) { delete list.takeItem(1); });
+    QTest::newRow("rows sorted") << Change([](QListWidget &list) { list.sortItems(Qt::DescendingOrder); });
+    QTest::newRow("row's own size") << Change(
+        [](QListWidget &list) { list.item(2)->setData(Qt::SizeHintRole, QSize(40, 61)); });
+    QTest::newRow("row checkable") << Change([](QListWidget &list) {
+        list.item(0)->setFlags(list.item(0)->flags() | Qt::ItemIsUserCheckable);
+        list.item(0)->setCheckState(Qt::Checked);
+    });
     QTest::newRow("row font") << Change([](QListWidget &list) {
         QFont font = list.font();
         font.setPointSize(font.pointSize() + 9);

@@ -10,6 +10,7 @@
 #include "window/import/import_host.h"
 
 #include <QMessageBox>
+#include <QSet>
 
 #include <exception>
 
@@ -89,9 +90,12 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity
                                                                                  const ci::ImportCandidate &candidate)
 {
     const QString incoming_name = candidate.file_name.isEmpty() ? QStringLiteral("Untitled") : candidate.file_name;
+    // A code shared by most of a large corpus lists thousands of texts, once per question.
     QStringList names;
+    QSet<QString> named;
     for (const QString &name : existing_files) {
-        if (!name.isEmpty() && !veldran::py::is_space(name) && !names.contains(name)) {
+        if (!name.isEmpty() && !veldran::py::is_space(name) && !named.contains(name)) {
+            named.insert(name);
             names << name;
         }
     }

@@ -7,6 +7,24 @@
 #include <algorithm>
 #include <cmath>
 
+bool FittedWrapLabel::Measured::operator==(const Measured &other) const
+{
+    return width == other.width && minimum_width == other.minimum_width && margin == other.margin &&
+           indent == other.indent && contents == other.contents && format == other.format &&
+           alignment == other.alignment && word_wrap == other.word_wrap && text == other.text && font == other.font;
+}
+
+int FittedWrapLabel::heightForWidth(int width) const
+{
+    Measured now{text(),       font(),      width,     minimumWidth(), margin(), indent(), contentsMargins(),
+                 textFormat(), alignment(), wordWrap()};
+    if (!measured_ || !(*measured_ == now)) {
+        height_ = QLabel::heightForWidth(width);
+        measured_ = std::move(now);
+    }
+    return height_;
+}
+
 VeldranCompactActionPopup::VeldranCompactActionPopup(const QString &title, QWidget *parent)
     : VeldranPopupWindow(title, parent)
 {

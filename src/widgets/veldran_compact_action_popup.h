@@ -5,7 +5,38 @@
 
 #include "widgets/veldran_popup_window.h"
 
-class QLabel;
+#include <QLabel>
+
+#include <optional>
+
+// A word-wrapped label that remembers its last height for a width. A popup fits its
+// wrapped labels to their column and its layouts then ask them the same again on every
+// pass, and each answer laid the text out anew: a popup asked again and again spent much
+// of each showing on those answers.
+class FittedWrapLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override;
+
+private:
+    // Everything of the label the height is measured from.
+    struct Measured {
+        QString text;
+        QFont font;
+        int width = 0;
+        int minimum_width = 0;
+        int margin = 0;
+        int indent = 0;
+        QMargins contents;
+        Qt::TextFormat format = Qt::AutoText;
+        Qt::Alignment alignment;
+        bool word_wrap = false;
+        bool operator==(const Measured &other) const;
+    };
+    mutable std::optional<Measured> measured_;
+    mutable int height_ = -1;
+};
 
 class VeldranCompactActionPopup : public VeldranPopupWindow {
     Q_OBJECT

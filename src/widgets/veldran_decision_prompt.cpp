@@ -50,7 +50,7 @@ VeldranDecisionPrompt::VeldranDecisionPrompt(const QString &title, const QString
 
 QLabel *VeldranDecisionPrompt::make_statement_label(QWidget *popup, const QString &statement, bool emphasize_statement)
 {
-    auto *label = new QLabel(statement_markup(statement, emphasize_statement), popup);
+    auto *label = new FittedWrapLabel(statement_markup(statement, emphasize_statement), popup);
     label->setTextFormat(Qt::RichText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -60,7 +60,7 @@ QLabel *VeldranDecisionPrompt::make_statement_label(QWidget *popup, const QStrin
 QLabel *VeldranDecisionPrompt::make_information_label(QWidget *popup, const QString &information)
 {
     // Shown as written: a file name such as "a<b>c.txt" is no markup.
-    auto *label = new QLabel(information, popup);
+    auto *label = new FittedWrapLabel(information, popup);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

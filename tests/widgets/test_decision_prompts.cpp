@@ -18,9 +18,13 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(PromptActions)
+
+using LabelChange = std::function<void(QLabel &)>;
+Q_DECLARE_METATYPE(LabelChange)
 
 namespace {
 
@@ -64,6 +68,8 @@ private slots:
     void notice_answers_ok_data();
     void notice_answers_ok();
     void notice_refits_its_statement();
+    void fitted_label_follows_its_text_data();
+    void fitted_label_follows_its_text();
 
 private:
     FakeShellOwner owner_;
@@ -361,6 +367,51 @@ void TestDecisionPrompts::notice_refits_its_statement()
     const int column = notice._notice_width - 96;
     QCOMPARE(notice.reason_label->height(), notice.reason_label->heightForWidth(column));
     QVERIFY(notice.reason_label->height() >= notice.reason_label->heightForWidth(404));
+}
+
+void TestDecisionPrompts::fitted_label_follows_its_text_data()
+{
+    QTest::addColumn<LabelChange>("change");
+    const QString longer = QStringLiteral("A much longer statement that wraps over several lines of the column, "
+                                          "\u201Clike_a_file_name_without_any_space.txt\u201D and more.");
+    QTest::newRow("unchanged") << LabelChange([](QLabel &) {});
+    QTest::newRow("text") << LabelChange([longer](QLabel &label) { label.setText(longer); });
+    QTest::newRow("bold markup") << LabelChange(
+        [longer](QLabel &label) { label.setText(VeldranDecisionPrompt::statement_markup(longer, true)); });
+    QTest::newRow("font") << LabelChange([](QLabel &label) {
+        QFont font = label.font();
+        font.setPointSize(font.pointSize() + 7);
+        label.setFont(font);
+    });
+    QTest::newRow("margin") << LabelChange([](QLabel &label) { label.setMargin(9); });
+    QTest::newRow("indent") << LabelChange([](QLabel &label) { label.setIndent(30); });
+    QTest::newRow("no wrap") << LabelChange([](QLabel &label) { label.setWordWrap(false); });
+    QTest::newRow("plain text") << LabelChange([](QLabel &label) { label.setTextFormat(Qt::PlainText); });
+}
+
+void TestDecisionPrompts::fitted_label_follows_its_text()
+{
+    // The prompt's labels remember a height: asked again after a change, they must answer
+    // as a label that never measured before.
+    QFETCH(LabelChange, change);
+    QWidget owner;
+    VeldranDecisionPrompt prompt(QStringLiteral("Q"), QStringLiteral("Short statement."), QString(), {}, QVariant(),
+                                 QVariant(), QStringLiteral("question"), &owner);
+    QLabel *fitted = prompt.reason_label;
+    QLabel fresh;
+    fresh.setTextFormat(fitted->textFormat());
+    fresh.setWordWrap(true);
+    fresh.setAlignment(fitted->alignment());
+    fresh.setText(fitted->text());
+    for (const int width : {404, 180}) {
+        QCOMPARE(fitted->heightForWidth(width), fresh.heightForWidth(width));
+    }
+    change(*fitted);
+    change(fresh);
+    // First at the width it was last asked for.
+    for (const int width : {180, 404, 404}) {
+        QCOMPARE(fitted->heightForWidth(width), fresh.heightForWidth(width));
+    }
 }
 
 QTEST_MAIN(TestDecisionPrompts)

@@ -201,6 +201,10 @@ public:
     void carry_listed_text_index(int revision_before, const std::optional<QString> &appended);
     // The stored hashes changed outside the index.
     void forget_listed_text_index() { _listed_text_index.reset(); }
+    // The content hash of these lines. An imported text is hashed for the duplicate check
+    // and again for its record at the commit, mostly with the very lines it was checked
+    // with: those are hashed once.
+    QString content_hash(const QStringList &lines) const;
     // The corpus's speaker codes, carried from table to table: every imported text asks
     // about its codes, and reading the whole corpus for each would grow with the corpus.
     veldran::corpus_import::CorpusSpeakerCodeIndex &speaker_code_index() const { return _speaker_code_index; }
@@ -224,4 +228,7 @@ private:
     const QMimeData *_import_clipboard_mime_identity = nullptr;
     mutable std::optional<ListedTextIndex> _listed_text_index;
     mutable veldran::corpus_import::CorpusSpeakerCodeIndex _speaker_code_index;
+    // The lines last hashed, held so that their data cannot change or go while kept.
+    mutable QStringList _hashed_lines;
+    mutable QString _hashed_value;
 };

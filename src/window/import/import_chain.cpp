@@ -33,12 +33,21 @@ bool candidate_has_unattributed_opening(ci::ImportCandidate &candidate)
 
 }  // namespace
 
+QString ImportArea::content_hash(const QStringList &lines) const
+{
+    if (_hashed_value.isNull() || !lines.isSharedWith(_hashed_lines)) {
+        _hashed_value = ci::transcript_content_hash(lines);
+        _hashed_lines = lines;
+    }
+    return _hashed_value;
+}
+
 std::optional<QString> ImportArea::existing_content_name(const QStringList &lines,
                                                          const std::optional<QString> &exclude_name)
 {
     // Compared as the stored UTF-8 text: every import tests its text against every stored
     // hash, and turning each into a QString first was felt with thousands of texts.
-    const std::string wanted = ci::transcript_content_hash(lines).toStdString();
+    const std::string wanted = content_hash(lines).toStdString();
     if (const ListedTextIndex &index = listed_text_index(); index.hashes_complete) {
         const auto found = index.by_content_hash.find(wanted);
         if (found != index.by_content_hash.end()) {

@@ -270,7 +270,7 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
     }
     veldran::ordered_json metadata =
         candidate.metadata.is_object() ? candidate.metadata : veldran::ordered_json::object();
-    metadata["content_sha256"] = transcript_content_hash(candidate.lines).toStdString();
+    metadata["content_sha256"] = import_part()._import_area->content_hash(candidate.lines).toStdString();
     shared_state.import_metadata.insert_or_assign(target, std::move(metadata));
     refresh_after_corpus_change(target, speaker_list);
     import_part()._import_area->carry_listed_text_index(revision_before,

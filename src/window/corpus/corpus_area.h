@@ -187,11 +187,12 @@ private:
     // Rows first to last only, when given (last < 0: to the end).
     void apply_sidebar_filter(QLineEdit *editor, QListWidget *target, int first = 0, int last = -1);
     // Numbers the items that have no original-order number yet; false without a list.
-    bool capture_sidebar_original_positions(QListWidget *view);
+    // Rows first to last are those just added, when given.
+    bool capture_sidebar_original_positions(QListWidget *view, int first = 0, int last = -1);
     // After the list was cleared: numbering restarts at 0, the mode stays.
     void reset_sidebar_order_tracking(QListWidget *view);
     // New items are numbered and, outside "original", take their place a turn later.
-    void sidebar_rows_inserted(QListWidget *view);
+    void sidebar_rows_inserted(QListWidget *view, int first = 0, int last = -1);
     // The next mode of the list's cycle.
     void cycle_sidebar_sort_mode(QListWidget *view);
     // "Order: " and the name of the list's mode in its order row.
@@ -234,6 +235,8 @@ private:
     QHash<QListWidget *, QString> _sidebar_sort_state;
     QHash<QListWidget *, std::vector<std::pair<QString, QString>>> _sidebar_sort_cycle;
     QHash<QListWidget *, std::int64_t> _sidebar_next_original_index;
+    // How many rows, from the top, had a number at the last numbering.
+    QHash<QListWidget *, int> _sidebar_numbered_rows;
     QSet<QListWidget *> _sidebar_sorting_views;
     // The lists inside fill_sidebar_list, each with whether rows came meanwhile.
     QHash<QListWidget *, bool> _sidebar_filling_views;

@@ -148,6 +148,7 @@ void CorpusArea::configure_sidebar_sort_controls()
     _sidebar_sort_state.clear();
     _sidebar_sort_cycle.clear();
     _sidebar_next_original_index.clear();
+    _sidebar_numbered_rows.clear();
     _sidebar_sorting_views.clear();
 
     struct ListControls {
@@ -217,11 +218,12 @@ void CorpusArea::configure_sidebar_sort_controls()
         update_sidebar_sort_button(view);
 
         QAbstractItemModel *model = view->model();
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, &_signal_scope, [this, list] {
-            if (list) {
-                sidebar_rows_inserted(list);
-            }
-        });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &_signal_scope,
+                         [this, list](const QModelIndex &, int first, int last) {
+                             if (list) {
+                                 sidebar_rows_inserted(list, first, last);
+                             }
+                         });
         QObject::connect(model, &QAbstractItemModel::modelReset, &_signal_scope, [this, list] {
             if (list) {
                 reset_sidebar_order_tracking(list);
@@ -231,13 +233,20 @@ void CorpusArea::configure_sidebar_sort_controls()
     }
 }
 
-bool CorpusArea::capture_sidebar_original_positions(QListWidget *view)
+bool CorpusArea::capture_sidebar_original_positions(QListWidget *view, int first, int last)
 {
     if (view == nullptr) {
         return false;
     }
+    // Only the rows just added can lack a number when every other row had one: a list
+    // growing by one text at a time would otherwise be read whole for each.
+    const int added = last - first + 1;
+    const bool only_added = first >= 0 && added > 0 && first <= _sidebar_numbered_rows.value(view, -1) &&
+                            _sidebar_numbered_rows.value(view, -1) + added == view->count();
     std::int64_t next = _sidebar_next_original_index.value(view, 0);
-    for (int row = 0; row < view->count(); ++row) {
+    const int begin = only_added ? first : 0;
+    const int end = only_added ? last + 1 : view->count();
+    for (int row = begin; row < end; ++row) {
         QListWidgetItem *item = view->item(row);
         if (item == nullptr) {
             return false;
@@ -248,6 +257,7 @@ bool CorpusArea::capture_sidebar_original_positions(QListWidget *view)
         }
     }
     _sidebar_next_original_index.insert(view, next);
+    _sidebar_numbered_rows.insert(view, view->count());
     return true;
 }
 
@@ -257,11 +267,12 @@ void CorpusArea::reset_sidebar_order_tracking(QListWidget *view)
         return;
     }
     _sidebar_next_original_index.insert(view, 0);
+    _sidebar_numbered_rows.remove(view);
     // The list as the timer's context: a list destroyed meanwhile drops the call.
     QTimer::singleShot(0, view, [this, view] { sidebar_rows_inserted(view); });
 }
 
-void CorpusArea::sidebar_rows_inserted(QListWidget *view)
+void CorpusArea::sidebar_rows_inserted(QListWidget *view, int first, int last)
 {
     if (view == nullptr || _sidebar_sorting_views.contains(view)) {
         return;
@@ -271,7 +282,7 @@ void CorpusArea::sidebar_rows_inserted(QListWidget *view)
         filling.value() = true;
         return;
     }
-    if (!capture_sidebar_original_positions(view)) {
+    if (!capture_sidebar_original_positions(view, first, last)) {
         return;
     }
     const QString mode = _sidebar_sort_state.value(view, QStringLiteral("original"));

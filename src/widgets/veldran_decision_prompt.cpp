@@ -137,6 +137,15 @@ void VeldranDecisionPrompt::fit_labels(int width)
     }
 }
 
+QSize VeldranDecisionPrompt::sizeHint() const
+{
+    const QLayout *outer = layout();
+    if (minimumWidth() != maximumWidth() || outer == nullptr || !outer->hasHeightForWidth()) {
+        return VeldranCompactActionPopup::sizeHint();
+    }
+    return {minimumWidth(), outer->totalHeightForWidth(minimumWidth())};
+}
+
 void VeldranDecisionPrompt::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
 {
     // A kept prompt asked again nearly always meets the look it was styled for: its sheets,

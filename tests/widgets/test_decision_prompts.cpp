@@ -44,6 +44,13 @@ void show_styled(VeldranPopupWindow &prompt, FakeShellOwner &owner, VeldranDialo
     }
 }
 
+// The prompt sized by the layout's own preferred size, as a prompt that prefers no width.
+class LayoutSizedPrompt : public VeldranDecisionPrompt {
+public:
+    using VeldranDecisionPrompt::VeldranDecisionPrompt;
+    QSize sizeHint() const override { return VeldranCompactActionPopup::sizeHint(); }
+};
+
 }  // namespace
 
 class TestDecisionPrompts : public QObject {
@@ -70,6 +77,8 @@ private slots:
     void notice_refits_its_statement();
     void fitted_label_follows_its_text_data();
     void fitted_label_follows_its_text();
+    void sized_as_its_layout_asks_data();
+    void sized_as_its_layout_asks();
 
 private:
     FakeShellOwner owner_;
@@ -412,6 +421,43 @@ void TestDecisionPrompts::fitted_label_follows_its_text()
     for (const int width : {180, 404, 404}) {
         QCOMPARE(fitted->heightForWidth(width), fresh.heightForWidth(width));
     }
+}
+
+void TestDecisionPrompts::sized_as_its_layout_asks_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("information");
+    const QString sentence = QStringLiteral("The speaker code \u201CANN\u201D appears in the incoming text ");
+    QTest::newRow("short") << QStringLiteral("Replace it?") << QString();
+    QTest::newRow("wrapped, with information")
+        << sentence + QStringLiteral("\u201Ca.txt\u201D and is already used in 12 other texts.")
+        << QStringLiteral("Does \u201CANN\u201D identify the same person in the incoming and existing texts?");
+    QTest::newRow("unbreakable name") << sentence + QStringLiteral("\u201C") + QString(90, QLatin1Char('n')) +
+                                             QStringLiteral(".txt\u201D.")
+                                      << QString();
+    QTest::newRow("line feeds") << QStringLiteral("One\nTwo\nThree") << QStringLiteral("a\nb");
+}
+
+void TestDecisionPrompts::sized_as_its_layout_asks()
+{
+    // A prompt is shown at the size its layout asks for once styled: the width it is fixed
+    // at, and the height of its fitted labels, buttons and margins.
+    QFETCH(QString, statement);
+    QFETCH(QString, information);
+    const PromptActions actions{{QStringLiteral("Same Person"), QStringLiteral("same")},
+                                {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}};
+    VeldranDecisionPrompt prompt(QStringLiteral("Q"), statement, information, actions, QVariant(),
+                                 QStringLiteral("cancel"), QStringLiteral("question"), &owner_);
+    LayoutSizedPrompt reference(QStringLiteral("Q"), statement, information, actions, QVariant(),
+                                QStringLiteral("cancel"), QStringLiteral("question"), &owner_);
+    for (VeldranDecisionPrompt *each :
+         {static_cast<VeldranDecisionPrompt *>(&prompt), static_cast<VeldranDecisionPrompt *>(&reference)}) {
+        each->apply_appearance(&owner_, &filter_);
+        each->layout()->activate();
+        each->adjustSize();
+    }
+    QCOMPARE(prompt.size(), reference.size());
+    QCOMPARE(prompt.reason_label->geometry(), reference.reason_label->geometry());
 }
 
 QTEST_MAIN(TestDecisionPrompts)

@@ -361,8 +361,6 @@ public:
     // The release smoke test's state on the window.
     // Steady-clock seconds at which a running smoke-test import counts as timed out.
     double _release_smoke_deadline = 0.0;
-    friend void run_release_smoke_test(Main &window);
-    friend void finish_when_ready(Main &window);
 
     // The preparation and speaker-code rules as window operations: each forwards to the
     // import pipeline or area.
@@ -605,9 +603,6 @@ public:
     void update_concordance_search_action(std::optional<bool> has_scope = std::nullopt,
                                           std::optional<bool> has_query = std::nullopt,
                                           std::optional<bool> valid_markers = std::nullopt);
-
-    static constexpr int WORD_LIST_TYPEAHEAD_TIMEOUT_MS = 1200;
-    static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
 
     // The word list's type-ahead keys as window operations.
     static QString normalized_word_list_typeahead_text(const QString &value);

@@ -21,6 +21,7 @@ struct WindowConstants {
     static constexpr int AUTOMATIC_UPDATE_CHECK_INTERVAL_SECONDS = 86400;
     static constexpr int AUTOMATIC_UPDATE_LAUNCH_DELAY_MS = 10000;
     static constexpr int ANALYSIS_CACHE_CLEANUP_LAUNCH_DELAY_MS = 2000;
+    static constexpr int WORD_LIST_BROWSE_DELAY_MS = 40;
     // Set on the results pager by every theme pass: its controls are polished again the
     // next time it appears.
     static constexpr char PAGER_NEEDS_POLISH[] = "calmPagerNeedsPolish";

@@ -312,7 +312,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
                                    signature.style != QLatin1String("clarity");
     setPalette(active_palette);
     // Once the shell is on screen, only what shows outside the canvas is refreshed.
-    const bool live_calm_switch = isVisible() && calm_workspace_shell != nullptr;
+    const bool live_calm_switch = isVisible() && controls().calm_workspace_shell != nullptr;
 
     const StyleDerivation derivation = appearance_part().style_derivation();
     std::vector<std::pair<QPointer<QWidget>, QString>> kept;

@@ -302,8 +302,8 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     _appearance_area->calm_workspace_surface() = c.workspace_surface;
     if (_window.isVisible()) {
         _window._apply_current_calm_workspace_theme_qss(true, true);
-    } else if (_window.calm_workspace_shell != nullptr) {
-        set_sheet(_window.calm_workspace_shell, *_appearance_area->calm_workspace_theme_qss());
+    } else if (_window.controls().calm_workspace_shell != nullptr) {
+        set_sheet(_window.controls().calm_workspace_shell, *_appearance_area->calm_workspace_theme_qss());
     }
 
     // ---- Direct styling after the workspace sheet ----

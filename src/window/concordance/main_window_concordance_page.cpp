@@ -392,7 +392,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     auto *card_layout = frame.card_layout;
     auto *bar = frame.bar;
     auto *bar_layout = frame.bar_layout;
-    _window.calm_results_card = card;
+    _window.controls().calm_results_card = card;
     _window.concordance_page().calm_results_actions = bar;
 
     // Context width control and its popover.

@@ -60,8 +60,6 @@
 #include <optional>
 #include <vector>
 
-class CalmResultsCard;
-class CalmWordListHeader;
 struct ConcordancePage;
 class QAbstractItemModel;
 class QAbstractItemView;
@@ -611,8 +609,6 @@ public:
 
     void schedule_word_list_browse_search(QListWidgetItem *current, QListWidgetItem *_previous = nullptr);
 
-    QPointer<CalmResultsCard> calm_results_card;
-
     // The match combo offers the choices of the query (word or phrase) and shows the state.
     void _configure_calm_match_modes();
     void _sync_calm_match_combo();
@@ -639,12 +635,10 @@ public:
     void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
 
     // ---- word_list/: the word list and its comparison -------------------------------------------
-    // The header's controls and the sort order that other areas reach; the controls are
-    // made once by arrange_word_list_header. The rest of the page is the area's
+    // The sort order that other areas reach; the rest of the page is the area's
     // (word_list_page()).
     bool _word_list_alpha_ascending = true;
     bool _word_list_frequency_descending = true;
-    QPointer<CalmWordListHeader> calm_word_list_header;
 
     // The page's controls that only the word list reads.
     WordListPage &word_list_page() const;
@@ -888,10 +882,6 @@ public:
     using RequiredOption = veldran::window::RequiredOption<T>;
     using QuietGlassControlOptions = ::QuietGlassControlOptions;
     static QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassControlOptions &options);
-
-    // Widgets of other features that the appearance styles, set where their features build
-    // them; the first pass runs before the shell is built and skips those still null.
-    QPointer<QWidget> calm_workspace_shell;
 
     // Applies an appearance to the whole window in one pass; a pass whose mode, accent and
     // style equal the last one's only sets the check marks (and stores the preferences

@@ -206,7 +206,7 @@ void Main::EventFilterSteps::filter_query_focus(QObject *watched, QEvent *event)
 void Main::EventFilterSteps::filter_central_resize(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Resize ||
-        (watched != _window.centralwidget && !same(watched, _window.calm_workspace_shell))) {
+        (watched != _window.centralwidget && !same(watched, _window.controls().calm_workspace_shell))) {
         return;
     }
     _window.services_part().position_transient_notification();

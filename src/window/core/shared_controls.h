@@ -11,6 +11,8 @@ class CalmChevronToolButton;
 class CalmMatchComboBox;
 class CalmNavigationRail;
 class CalmProjectHeader;
+class CalmResultsCard;
+class CalmWordListHeader;
 class ElegantSpinBox;
 class FlipActionButton;
 class QAbstractButton;
@@ -156,4 +158,9 @@ public:
     ElegantSpinBox *spin_context_chars = nullptr;
     // The tiles that replaced the form's action buttons, in the order of the flip table.
     QList<QPointer<FlipActionButton>> _flip_action_buttons;
+    // The cards and the shell the appearance styles, set where their areas build them; the
+    // first pass runs before the shell is built and skips those still null.
+    QPointer<CalmResultsCard> calm_results_card;
+    QPointer<CalmWordListHeader> calm_word_list_header;
+    QPointer<QWidget> calm_workspace_shell;
 };

@@ -142,7 +142,7 @@ void Main::ShellPart::configure_calm_shell()
     auto *shell_layout = new QVBoxLayout(shell);
     shell_layout->setContentsMargins(0, 0, 0, 0);
     shell_layout->setSpacing(0);
-    _window.calm_workspace_shell = shell;
+    _window.controls().calm_workspace_shell = shell;
 
     auto *header = new CalmProjectHeader(shell);
     shell_layout->addWidget(header);

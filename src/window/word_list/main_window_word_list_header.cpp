@@ -661,7 +661,7 @@ void Main::WordListShared::_configure_calm_word_list_results()
     const Qt::SortOrder indicator_order = _window.tableWidget_word_list->horizontalHeader()->sortIndicatorOrder();
     auto *header = new CalmWordListHeader(Qt::Horizontal, _window.tableWidget_word_list);
     _window.tableWidget_word_list->setHorizontalHeader(header);
-    _window.calm_word_list_header = header;
+    _window.controls().calm_word_list_header = header;
     _window.tableWidget_word_list->setSortingEnabled(false);
     header->setFixedHeight(31);
     header->setSectionsClickable(true);

@@ -275,7 +275,7 @@ void TestAppearancePass::live_switch_leaves_hidden_widgets()
 {
     const auto window = window_with(QStringLiteral("dark"));
     QWidget shell;
-    window->calm_workspace_shell = &shell;
+    window->controls().calm_workspace_shell = &shell;
     window->resize(1200, 800);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -112,7 +112,7 @@ void TestConcordancePage::page_stands_in_the_stack()
     QCOMPARE(w.lineEdit->parentWidget(), w.concordance_page().calm_query_control.data());
     QCOMPARE(w.lineEdit->placeholderText(), QStringLiteral("Search the corpus\u2026"));
     QCOMPARE(w.table_results_concordance->objectName(), QStringLiteral("calmResultsTable"));
-    QVERIFY(w.calm_results_card->isAncestorOf(w.table_results_concordance));
+    QVERIFY(w.controls().calm_results_card->isAncestorOf(w.table_results_concordance));
     QCOMPARE(w.controls().btn_execute_search->objectName(), QStringLiteral("calmSearchButton"));
     QVERIFY(w.controls().btn_execute_search->styleSheet().isEmpty());
     QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.concordance_page().calm_query_control), 0);

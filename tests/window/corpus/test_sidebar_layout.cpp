@@ -182,7 +182,8 @@ void TestSidebarLayout::two_columns()
     QCOMPARE(window().controls().calm_content_stack->indexOf(container), 1);
     QCOMPARE(grid->itemAtPosition(0, 0)->widget(),
              static_cast<QWidget *>(window().controls().calm_navigation_rail.data()));
-    QCOMPARE(grid->itemAtPosition(0, 1)->widget(), static_cast<QWidget *>(window().calm_workspace_shell.data()));
+    QCOMPARE(grid->itemAtPosition(0, 1)->widget(),
+             static_cast<QWidget *>(window().controls().calm_workspace_shell.data()));
     QCOMPARE(grid->columnStretch(0), 0);
     QCOMPARE(grid->columnStretch(1), 1);
     QCOMPARE(window().table_results_concordance->sizeAdjustPolicy(), QAbstractScrollArea::AdjustIgnored);

@@ -3,6 +3,7 @@
 #include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
+#include "window/core/shared_controls.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
@@ -59,13 +60,13 @@ void TestTransientNotifications::lane_is_built_hidden_over_the_workspace_shell()
     QVERIFY(lane != nullptr);
     QCOMPARE(lane->objectName(), QString("veldranNotificationLane"));
     // Floating over the workspace, beside the rail, in no layout.
-    QCOMPARE(lane->parentWidget(), window.calm_workspace_shell.data());
+    QCOMPARE(lane->parentWidget(), window.controls().calm_workspace_shell.data());
     QCOMPARE(lane->size(), QSize(180, 32));
     QCOMPARE(lane->minimumSize(), lane->maximumSize());
     QCOMPARE(lane->radius(), 12.0);
     QVERIFY(lane->testAttribute(Qt::WA_StyledBackground));
     QVERIFY(lane->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QVERIFY(window.calm_workspace_shell->layout()->indexOf(lane) < 0);
+    QVERIFY(window.controls().calm_workspace_shell->layout()->indexOf(lane) < 0);
     QCOMPARE(lane->layout()->contentsMargins(), QMargins(16, 0, 16, 0));
     QCOMPARE(lane->layout()->spacing(), 0);
     QCOMPARE(lane->styleSheet(), QString("QFrame#veldranNotificationLane {background-color: transparent;border: "
@@ -272,7 +273,7 @@ void TestTransientNotifications::resizing_the_parent_recentres_the_lane()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.show_toast("Saved.");
-    const QWidget *workspace = window.calm_workspace_shell;
+    const QWidget *workspace = window.controls().calm_workspace_shell;
     QCOMPARE(window.services_part().services_area().toast().notification_lane->geometry().bottom(),
              workspace->height() - 14 - 1);
 
@@ -288,7 +289,7 @@ void TestTransientNotifications::resizing_the_parent_recentres_the_lane()
     window.services_part().services_area().toast().notification_lane->setParent(&other);
     other.resize(500, 320);
     QCOMPARE(window.services_part().services_area().toast().notification_lane->pos(), QPoint(170, 320 - 32 - 14));
-    window.services_part().services_area().toast().notification_lane->setParent(window.calm_workspace_shell);
+    window.services_part().services_area().toast().notification_lane->setParent(window.controls().calm_workspace_shell);
 }
 
 // Start-up opens the command line's project before the window is shown, while the
@@ -314,7 +315,7 @@ void TestTransientNotifications::a_toast_from_before_the_first_layout_shows_whol
     QTRY_COMPARE(window.services_part().services_area().toast().notification_lane->width(),
                  std::max(160, advance + 42));
     QVERIFY(window.services_part().services_area().toast().toast_label->width() >= advance);
-    const QWidget *workspace = window.calm_workspace_shell;
+    const QWidget *workspace = window.controls().calm_workspace_shell;
     QCOMPARE(
         window.services_part().services_area().toast().notification_lane->pos(),
         QPoint((workspace->width() - window.services_part().services_area().toast().notification_lane->width()) / 2,

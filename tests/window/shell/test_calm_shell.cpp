@@ -87,10 +87,10 @@ void TestCalmShell::assembly_lays_out_the_window()
     QVERIFY(w.tabWidget->isHidden());
     QVERIFY(w.tabWidget_Concordance->tabBar()->isHidden());
     QCOMPARE(w.gridLayout_2->itemAtPosition(0, 0)->widget(), w.controls().calm_navigation_rail.data());
-    QCOMPARE(w.gridLayout_2->itemAtPosition(0, 1)->widget(), w.calm_workspace_shell.data());
+    QCOMPARE(w.gridLayout_2->itemAtPosition(0, 1)->widget(), w.controls().calm_workspace_shell.data());
     QCOMPARE(w.gridLayout_2->columnMinimumWidth(0), 70);
     QCOMPARE(w.gridLayout_2->columnStretch(1), 1);
-    QCOMPARE(w.controls().calm_project_header->parentWidget(), w.calm_workspace_shell.data());
+    QCOMPARE(w.controls().calm_project_header->parentWidget(), w.controls().calm_workspace_shell.data());
     QCOMPARE(w.controls().calm_corpus_card->parentWidget(), w.controls().calm_workspace_body.data());
     QCOMPARE(w.controls().calm_corpus_card->width(), 280);
     QCOMPARE(w.controls().calm_content_stack->widget(0), w.controls().calm_concordance_page.data());
@@ -99,7 +99,7 @@ void TestCalmShell::assembly_lays_out_the_window()
     QCOMPARE(w.controls().calm_content_stack->currentIndex(), 0);
     QVERIFY(w.controls().calm_navigation_rail->workspace_buttons.at(0)->isChecked());
     QCOMPARE(w.services_part().services_area().toast().notification_lane->parentWidget(),
-             w.calm_workspace_shell.data());
+             w.controls().calm_workspace_shell.data());
     QCOMPARE(w.controls().calm_content_stack->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
 
     // A narrow window keeps the rail column and lets the content shrink.
@@ -107,7 +107,7 @@ void TestCalmShell::assembly_lays_out_the_window()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.controls().calm_navigation_rail->width() >= 70);
-    QVERIFY(w.calm_workspace_shell->geometry().right() <= w.centralwidget->width());
+    QVERIFY(w.controls().calm_workspace_shell->geometry().right() <= w.centralwidget->width());
 }
 
 void TestCalmShell::second_assembly_changes_nothing()

@@ -117,7 +117,7 @@ void TestMainWindowShell::rail_stands_in_the_first_column()
     QVERIFY(rail->testAttribute(Qt::WA_StyledBackground));
     QGridLayout *grid = window_->gridLayout_2;
     QCOMPARE(grid->itemAtPosition(0, 0)->widget(), rail);
-    QCOMPARE(grid->itemAtPosition(0, 1)->widget(), window_->calm_workspace_shell.data());
+    QCOMPARE(grid->itemAtPosition(0, 1)->widget(), window_->controls().calm_workspace_shell.data());
     QCOMPARE(grid->columnMinimumWidth(0), 70);
     // Themed with the window's appearance: dark at first, calm, the brand accent.
     QCOMPARE(rail->appearance_mode_label->text(), QStringLiteral("Dark mode"));

@@ -135,7 +135,7 @@ void TestWorkspaceTheme::build_stand_ins()
 {
     Main &w = *window_;
     shell_ = child<QFrame>(w.centralwidget, "calmWorkspaceShell");
-    w.calm_workspace_shell = shell_;
+    w.controls().calm_workspace_shell = shell_;
     w.controls().calm_workspace_body = child<AuroraWorkspaceBody>(shell_, "calmWorkspaceBody");
     corpus_card_ = child<QFrame>(shell_, "calmCorpusCard");
     w.controls().calm_corpus_card = corpus_card_;

@@ -188,7 +188,7 @@ void TestWordListCard::header_controls_as_built()
     // The new header keeps the indicator of the one it replaced and never sorts by itself.
     auto *header = qobject_cast<CalmWordListHeader *>(w.tableWidget_word_list->horizontalHeader());
     QVERIFY(header != nullptr);
-    QCOMPARE(w.calm_word_list_header.data(), header);
+    QCOMPARE(w.controls().calm_word_list_header.data(), header);
     QVERIFY(header->isSortIndicatorShown());
     QVERIFY(!w.tableWidget_word_list->isSortingEnabled());
     // The card's parts the theme and the layout reach are kept, not looked up again.

@@ -437,8 +437,10 @@ bool SequenceTurnIterator::load_next_file()
     // across its line feeds. A file of one segment is that segment's text as it is.
     const std::vector<const CorpusTable::Segment *> &segments = files_[next_file_];
     ++next_file_;
+    // A text stored in blocks of mixed widths would be copied into one width on every
+    // visit of its turns, sentences and words: it is copied once here instead.
     if (segments.size() == 1) {
-        file_text_ = BlankedText::comments_masked(segments.front()->text());
+        file_text_ = BlankedText::comments_masked(segments.front()->text().single_width_copy());
     } else {
         size_t length = 0;
         for (const CorpusTable::Segment *segment : segments) {
@@ -454,7 +456,7 @@ bool SequenceTurnIterator::load_next_file()
             first = false;
             text.append(segment->text().to_qstring());
         }
-        file_text_ = BlankedText::comments_masked(CodePointText(text));
+        file_text_ = BlankedText::comments_masked(CodePointText(text).single_width_copy());
     }
     // A code inside a comment is no marker.
     markers_.clear();

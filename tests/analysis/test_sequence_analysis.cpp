@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 
@@ -344,6 +345,152 @@ private slots:
                          qPrintable(QStringLiteral("position %1").arg(i)));
             }
         }
+    }
+
+    // Counts made apart, each over ids of its own, ordered without merging them must come
+    // out as the one table of their sums orders.
+    void part_counts_order_as_one_merged_table_data()
+    {
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("vocabulary");
+        QTest::addColumn<int>("keys");       // per part
+        QTest::addColumn<bool>("shared");    // every part counts the same sequences
+        QTest::addColumn<int>("frequency");  // of each key in each part; 0: 1 to 3 at random
+        QTest::newRow("no parts") << 0 << 2 << 10 << 0 << false << 0;
+        QTest::newRow("empty parts") << 3 << 2 << 10 << 0 << false << 0;
+        QTest::newRow("one part") << 1 << 2 << 300 << 2000 << false << 0;
+        QTest::newRow("the same sequences in every part, summed") << 4 << 2 << 50 << 500 << true << 0;
+        QTest::newRow("sums beyond the small frequencies") << 3 << 2 << 40 << 30 << true << 2000;
+        QTest::newRow("keys over every shard, three words") << 4 << 3 << 3000 << 20000 << false << 0;
+        QTest::newRow("one word") << 3 << 1 << 5000 << 3000 << false << 0;
+        QTest::newRow("one word of a tiny vocabulary") << 2 << 1 << 3 << 3 << true << 0;
+    }
+
+    void part_counts_order_as_one_merged_table()
+    {
+        QFETCH(int, parts);
+        QFETCH(int, width);
+        QFETCH(int, vocabulary);
+        QFETCH(int, keys);
+        QFETCH(bool, shared);
+        QFETCH(int, frequency);
+        std::mt19937 random(static_cast<unsigned>(parts * 1000 + width * 100 + keys));
+        std::vector<std::u32string> words;
+        for (int i = 0; i < vocabulary; ++i) {
+            std::u32string word(1, static_cast<char32_t>(U'a' + random() % 3));
+            for (int rest = (i * 7919) % vocabulary, digit = 0; digit < 3; ++digit, rest /= 26) {
+                word.push_back(static_cast<char32_t>(U'a' + rest % 26));
+            }
+            word.push_back(static_cast<char32_t>(0x10400 + i));  // keeps every word distinct
+            words.push_back(word);
+        }
+        const size_t keys_wanted =
+            std::min<size_t>(static_cast<size_t>(keys), static_cast<size_t>(std::pow(vocabulary, width)));
+        std::vector<std::vector<uint32_t>> shared_keys;
+        const auto random_keys = [&] {
+            std::set<std::vector<uint32_t>> distinct;
+            while (distinct.size() < keys_wanted) {
+                std::vector<uint32_t> ids;
+                for (int i = 0; i < width; ++i) {
+                    ids.push_back(static_cast<uint32_t>(random() % static_cast<unsigned>(vocabulary)));
+                }
+                distinct.insert(ids);
+            }
+            std::vector<std::vector<uint32_t>> all(distinct.begin(), distinct.end());
+            std::shuffle(all.begin(), all.end(), random);
+            return all;
+        };
+        if (shared) {
+            shared_keys = random_keys();
+        }
+        const std::vector<uint32_t> ranks = word_table(words, width, {}).ranks;
+        std::vector<std::pair<std::vector<uint32_t>, int64_t>> all_entries;
+        std::vector<SequenceCountMap> maps(static_cast<size_t>(parts));
+        std::vector<RankedPartCounts> ranked(static_cast<size_t>(parts));
+        for (size_t part = 0; part < maps.size(); ++part) {
+            // The part's own ids: the words in an order of its own.
+            std::vector<uint32_t> local_word(words.size());
+            for (uint32_t i = 0; i < local_word.size(); ++i) {
+                local_word[i] = i;
+            }
+            std::shuffle(local_word.begin(), local_word.end(), random);
+            std::vector<uint32_t> local_id(words.size());
+            for (uint32_t local = 0; local < local_word.size(); ++local) {
+                local_id[local_word[local]] = local;
+                ranked[part].ranks.push_back(ranks[local_word[local]]);
+            }
+            for (const std::vector<uint32_t> &ids : shared ? shared_keys : random_keys()) {
+                const int64_t count = frequency > 0 ? frequency : 1 + static_cast<int64_t>(random() % 3);
+                SequenceKey key;
+                for (size_t i = 0; i < ids.size(); ++i) {
+                    key.ids[i] = local_id[ids[i]];
+                }
+                maps[part][key] += count;
+                all_entries.emplace_back(ids, count);
+            }
+            ranked[part].counts = &maps[part];
+        }
+        const SequenceCountTable merged = word_table(words, width, all_entries);
+        RecordingSequenceRun run;
+        const auto expected = run.sort_sequence_counts(merged);
+        QVERIFY(expected.has_value());
+
+        int64_t total = -1;
+        const auto ordered = order_part_counts(ranked, expected->words(), width, 2, total, [] { return false; });
+        QVERIFY(ordered.has_value());
+        int64_t expected_total = 0;
+        for (const auto &entry : all_entries) {
+            expected_total += entry.second;
+        }
+        QCOMPARE(total, expected_total);
+        QCOMPARE(ordered->size(), expected->size());
+        QCOMPARE(ordered->bands(), expected->bands());
+        for (size_t i = 0; i < ordered->size(); ++i) {
+            QVERIFY2(ordered->sequence_text(i) == expected->sequence_text(i),
+                     qPrintable(QStringLiteral("position %1").arg(i)));
+        }
+        QVERIFY(!order_part_counts(ranked, expected->words(), width, 2, total, [] { return true; }).has_value() ||
+                parts == 0);
+    }
+
+    // Past 65536 words four ranks no longer pack into one integer, and parts are merged
+    // into one table instead: both ways must agree with one reading.
+    void counting_in_parts_of_a_large_vocabulary_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("two words") << 2;
+        QTest::newRow("four words") << 4;
+    }
+
+    void counting_in_parts_of_a_large_vocabulary()
+    {
+        QFETCH(int, n);
+        QStringList rows;
+        for (int file = 0; file < 4; ++file) {
+            QStringList words;
+            for (int i = 0; i < 27000; ++i) {
+                // Words of every file, some of all files, and one sentence end in 50.
+                words << (i % 3 == 0 ? QStringLiteral("w%1").arg(i % 300) : QStringLiteral("f%1x%2").arg(file).arg(i));
+                if (i % 50 == 49) {
+                    words.last() += QLatin1Char('.');
+                }
+            }
+            rows << QStringLiteral("f%1|[A] %2").arg(file).arg(words.join(QLatin1Char(' ')));
+        }
+        RecordingSequenceRun whole;
+        configure(whole, rows, with_n(n));
+        whole.sequence_threads = 1;
+        whole.process_sequences();
+        RecordingSequenceRun parts;
+        configure(parts, rows, with_n(n));
+        parts.sequence_threads = 3;
+        parts.sequence_part_rows = 1;
+        parts.process_sequences();
+        QVERIFY(whole.published() && parts.published());
+        QVERIFY(whole.rows->size() > 60000);
+        QCOMPARE(parts.events.last(), whole.events.last());
+        QVERIFY(parts.described_rows() == whole.described_rows());
     }
 
     void empty_table_orders_to_an_empty_list()

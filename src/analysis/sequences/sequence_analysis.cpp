@@ -794,15 +794,20 @@ std::vector<size_t> part_bounds(const SequenceTurnIterator &turns, size_t parts,
     return bounds;
 }
 
-// A part's words and sequences made ready, on its own thread, for merging with the other
-// parts: each word's hash, and its sequences' entries dealt into shards by the hashes of
-// their words, so that equal sequences of any part meet in one shard.
-void prepare_for_merge(PartCounts &part, int width, size_t shards)
+// A part's words made ready, on its own thread, for merging with the other parts: each
+// word's hash.
+void prepare_for_merge(PartCounts &part)
 {
     part.word_hashes.reserve(part.words->size());
     for (const std::u32string &word : *part.words) {
         part.word_hashes.push_back(word_hash(word));
     }
+}
+
+// A part's sequences dealt into shards by the hashes of their words, so that equal
+// sequences of any part meet in one shard.
+void deal_into_shards(PartCounts &part, int width, size_t shards)
+{
     part.shard_entries.assign(shards, {});
     for (size_t position = 0; position < part.counts.size(); ++position) {
         const SequenceKey &key = part.counts[position].first;
@@ -904,10 +909,12 @@ std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, s
 // counted them: a word's id is its first sight in the earliest part holding it, and a
 // sequence comes where the earliest part holding it first met it. The shards are
 // counted on threads of their own.
-void merge_parts(std::vector<PartCounts> &parts, int width, size_t shards, SequenceCountTable &table)
+void merge_parts(std::vector<PartCounts> &parts, int width, size_t shards,
+                 std::shared_ptr<std::vector<std::u32string>> words, const std::vector<std::vector<uint32_t>> &numbers,
+                 SequenceCountTable &table)
 {
-    auto words = std::make_shared<std::vector<std::u32string>>();
-    const std::vector<std::vector<uint32_t>> numbers = merge_words(parts, shards, *words);
+    analysis_index::parallel_items(
+        parts.size(), [&](size_t part) { deal_into_shards(parts[part], width, shards); }, shards);
     std::vector<size_t> first_entry(parts.size() + 1, 0);
     for (size_t part = 0; part < parts.size(); ++part) {
         first_entry[part + 1] = first_entry[part] + parts[part].counts.size();
@@ -969,6 +976,29 @@ void merge_parts(std::vector<PartCounts> &parts, int width, size_t shards, Seque
     table.vocabulary = std::move(words);
 }
 
+// The parts' counts with each of their words' rank among all the parts' words, and
+// `words` made those words in code-point order; `numbers` gives each part's words' places
+// in `merged`, the words under one numbering (see merge_words).
+std::vector<RankedPartCounts> ranked_parts(const std::vector<PartCounts> &parts,
+                                           const std::vector<std::vector<uint32_t>> &numbers,
+                                           std::vector<std::u32string> &merged, std::vector<std::u32string> &words)
+{
+    const std::vector<uint32_t> ranks = code_point_ranks(merged);
+    words.resize(merged.size());
+    for (size_t id = 0; id < merged.size(); ++id) {
+        words[ranks[id]] = std::move(merged[id]);
+    }
+    std::vector<RankedPartCounts> ranked(parts.size());
+    for (size_t part = 0; part < parts.size(); ++part) {
+        ranked[part].counts = &parts[part].counts;
+        ranked[part].ranks.reserve(numbers[part].size());
+        for (const uint32_t number : numbers[part]) {
+            ranked[part].ranks.push_back(ranks[number]);
+        }
+    }
+    return ranked;
+}
+
 // Counts each part on one of `threads` threads while the calling thread reports their
 // progress, weighed by their rows, and asks `cancelled` whether to stop, which the
 // counting threads cannot see for themselves (an interruption of the caller's thread).
@@ -1022,7 +1052,7 @@ bool count_on_threads(const SequenceTurnIterator &turns, const std::vector<size_
                     HelperWatch watch(stopping, cancel, progress[part]);
                     if (count_part(turns.files_between(bounds[part], bounds[part + 1]), width, word_pattern,
                                    capture_vocabulary, watch, parts[part])) {
-                        prepare_for_merge(parts[part], width, threads);
+                        prepare_for_merge(parts[part]);
                     }
                 },
                 threads);
@@ -1151,7 +1181,30 @@ void SequenceAnalysisMixin::process_sequences()
         if (capturing) {
             merge_captured_sentences(parts, sequence_stream_capture_->sentences);
         }
-        merge_parts(parts, width, threads, table);
+        auto words = std::make_shared<std::vector<std::u32string>>();
+        const std::vector<std::vector<uint32_t>> numbers = merge_words(parts, threads, *words);
+        if (packs_into_one_integer(width, words->size())) {
+            // Ordered straight from the parts' counts, which are never merged into one table.
+            auto sorted_words = std::make_shared<std::vector<std::u32string>>();
+            const std::vector<RankedPartCounts> ranked = ranked_parts(parts, numbers, *words, *sorted_words);
+            words.reset();
+            int64_t total = 0;
+            std::optional<OrderedSequences> ordered = order_part_counts(
+                ranked, std::move(sorted_words), width, threads, total, [this] { return sequence_cancel_requested(); });
+            analysis_index::parallel_items(parts.size(), [&parts](size_t part) { parts[part] = PartCounts(); });
+            parts.clear();
+            if (!ordered || finish_cancelled_sequence_work()) {
+                finish_cancelled_sequence_work();
+                return;
+            }
+            advance_progress(WINDOW_PROGRESS_MAX);
+            store_captured_stream();
+            const auto unique = static_cast<int64_t>(ordered->size());
+            publish_ordered_sequences(std::move(*ordered), unique, total,
+                                      sequence_stream_capture_ ? sequence_stream_capture_->index : nullptr);
+            return;
+        }
+        merge_parts(parts, width, threads, std::move(words), numbers, table);
         advance_progress(WINDOW_PROGRESS_MAX);
     }
     if (capturing && part_count == 1) {
@@ -1314,7 +1367,12 @@ void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table,
     }
     const int64_t unique = static_cast<int64_t>(table.counts.size());
     table.counts.clear();
+    publish_ordered_sequences(std::move(*ordered), unique, total, std::move(vocabulary_index));
+}
 
+void SequenceAnalysisMixin::publish_ordered_sequences(OrderedSequences ordered, int64_t unique, int64_t total,
+                                                      analysis_index::CorpusWordIndexPtr vocabulary_index)
+{
     auto view = std::make_shared<SequencePreparedView>();
     view->minimum_frequency = sequence_minimum_frequency;
     view->word_filter = sequence_word_filter;
@@ -1323,15 +1381,15 @@ void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table,
     const SequenceFilterMatcher matcher(sequence_word_filter, sequence_filter_mode);
     size_t band = 0;
     int64_t frequency = 0;
-    for (size_t position = 0; position < ordered->size(); ++position) {
+    for (size_t position = 0; position < ordered.size(); ++position) {
         if (position % ROW_TEST_INTERVAL == 0 && finish_cancelled_sequence_work()) {
             return;
         }
-        while (band < ordered->bands().size() && ordered->bands()[band].first == position) {
-            frequency = ordered->bands()[band++].second;
+        while (band < ordered.bands().size() && ordered.bands()[band].first == position) {
+            frequency = ordered.bands()[band++].second;
         }
         if (frequency >= sequence_minimum_frequency &&
-            (matcher.passes_everything() || matcher.matches(ordered->sequence_text(position)))) {
+            (matcher.passes_everything() || matcher.matches(ordered.sequence_text(position)))) {
             view->visible_indices.push_back(static_cast<uint32_t>(position));
         }
     }
@@ -1340,7 +1398,7 @@ void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table,
     }
 
     // Every word of a large vocabulary is made a QString here: a block of words a thread.
-    const std::vector<std::u32string> &sorted_words = *ordered->words();
+    const std::vector<std::u32string> &sorted_words = *ordered.words();
     auto words = std::make_shared<std::vector<QString>>(sorted_words.size());
     constexpr size_t words_per_block = 16384;
     analysis_index::parallel_items((sorted_words.size() + words_per_block - 1) / words_per_block, [&](size_t block) {
@@ -1349,7 +1407,7 @@ void SequenceAnalysisMixin::_publish_sequence_counts(SequenceCountTable table,
             (*words)[i] = qstring_from_code_points(sorted_words[i]);
         }
     });
-    auto rows = std::make_shared<const SequenceRows>(std::move(*ordered), std::move(words), total);
+    auto rows = std::make_shared<const SequenceRows>(std::move(ordered), std::move(words), total);
     report_sequence_progress(PUBLISHED_PROGRESS);
     report_sequence_attributes(unique, total, std::move(view), std::move(rows));
 }

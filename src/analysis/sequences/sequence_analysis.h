@@ -211,6 +211,9 @@ protected:
     virtual void report_sequence_cancelled() = 0;
 
 private:
+    // Publishes ordered counts: the rows that pass the run's filters, and every row.
+    void publish_ordered_sequences(OrderedSequences ordered, int64_t unique, int64_t total,
+                                   analysis_index::CorpusWordIndexPtr vocabulary_index);
     // Stores the captured stream when the capture stayed whole and the index is as it was.
     void store_captured_stream();
 

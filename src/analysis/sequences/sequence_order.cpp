@@ -361,4 +361,146 @@ std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &
     return ordered;
 }
 
+bool packs_into_one_integer(int width, size_t vocabulary_size)
+{
+    return static_cast<size_t>(std::clamp(width, 1, MAXIMUM_SEQUENCE_LENGTH)) * bits_for(vocabulary_size) <= 64;
+}
+
+std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCounts> &parts,
+                                                  std::shared_ptr<const std::vector<std::u32string>> words, int width,
+                                                  size_t threads, int64_t &total,
+                                                  const std::function<bool()> &cancel_requested)
+{
+    OrderedSequences ordered;
+    ordered.width_ = std::clamp(width, 1, MAXIMUM_SEQUENCE_LENGTH);
+    const size_t key_width = static_cast<size_t>(ordered.width_);
+    ordered.bits_ = bits_for(words ? words->size() : 0);
+    ordered.words_ = words ? std::move(words) : std::make_shared<const std::vector<std::u32string>>();
+    const unsigned bits = ordered.bits_;
+    const auto key_bits = static_cast<unsigned>(key_width * bits);
+    const unsigned shift = key_bits > RADIX_BITS ? key_bits - RADIX_BITS : 0;
+    threads = std::max<size_t>(1, threads);
+    total = 0;
+
+    // Each part's sequences as packed ranks, and how many fall in each shard.
+    struct Counted {
+        uint64_t key;
+        int64_t count;
+    };
+    const size_t part_count = parts.size();
+    std::vector<LargeArray<uint64_t>> packed(part_count);
+    std::vector<std::vector<size_t>> places(part_count, std::vector<size_t>(RADIX_BUCKETS, 0));
+    analysis_index::parallel_items(
+        part_count,
+        [&](size_t part) {
+            const SequenceCountMap &counts = *parts[part].counts;
+            const std::vector<uint32_t> &ranks = parts[part].ranks;
+            packed[part] = LargeArray<uint64_t>(counts.size());
+            std::vector<size_t> &here = places[part];
+            for (size_t position = 0; position < counts.size(); ++position) {
+                const SequenceKey &key = counts[position].first;
+                uint64_t value = 0;
+                for (size_t i = 0; i < key_width; ++i) {
+                    value = value << bits | ranks[key.ids[i]];
+                }
+                packed[part][position] = value;
+                ++here[static_cast<size_t>(value >> shift)];
+            }
+        },
+        threads);
+    if (cancel_requested()) {
+        return std::nullopt;
+    }
+    // Shards in order, and within a shard the parts in order.
+    std::vector<size_t> shard_starts(RADIX_BUCKETS + 1, 0);
+    size_t place = 0;
+    for (size_t shard = 0; shard < RADIX_BUCKETS; ++shard) {
+        shard_starts[shard] = place;
+        for (size_t part = 0; part < part_count; ++part) {
+            const size_t size = places[part][shard];
+            places[part][shard] = place;
+            place += size;
+        }
+    }
+    shard_starts[RADIX_BUCKETS] = place;
+    LargeArray<Counted> dealt(place);
+    analysis_index::parallel_items(
+        part_count,
+        [&](size_t part) {
+            const SequenceCountMap &counts = *parts[part].counts;
+            std::vector<size_t> &next = places[part];
+            for (size_t position = 0; position < counts.size(); ++position) {
+                const uint64_t value = packed[part][position];
+                dealt[next[static_cast<size_t>(value >> shift)]++] = Counted{value, counts[position].second};
+            }
+            packed[part] = LargeArray<uint64_t>();
+        },
+        threads);
+    if (cancel_requested()) {
+        return std::nullopt;
+    }
+    // Each shard sorted, and its equal sequences summed into its first places.
+    std::vector<size_t> distinct(RADIX_BUCKETS, 0);
+    analysis_index::parallel_items(
+        RADIX_BUCKETS,
+        [&](size_t shard) {
+            Counted *const first = dealt.data() + shard_starts[shard];
+            Counted *const last = dealt.data() + shard_starts[shard + 1];
+            if (first == last) {
+                return;
+            }
+            std::sort(first, last, [](const Counted &a, const Counted &b) { return a.key < b.key; });
+            Counted *out = first;
+            for (const Counted *item = first + 1; item != last; ++item) {
+                if (item->key == out->key) {
+                    out->count += item->count;
+                } else {
+                    *++out = *item;
+                }
+            }
+            distinct[shard] = static_cast<size_t>(out - first) + 1;
+        },
+        threads);
+    if (cancel_requested()) {
+        return std::nullopt;
+    }
+
+    // Frequency bands as order_sequence_counts forms them; the shards are read in order,
+    // so every band receives its sequences already sorted.
+    FrequencySlots band_sizes;
+    size_t unique = 0;
+    for (size_t shard = 0; shard < RADIX_BUCKETS; ++shard) {
+        const Counted *const first = dealt.data() + shard_starts[shard];
+        for (size_t i = 0; i < distinct[shard]; ++i) {
+            if ((unique + i) % GROUPING_TEST_INTERVAL == 0 && cancel_requested()) {
+                return std::nullopt;
+            }
+            ++band_sizes.slot(first[i].count);
+            total += first[i].count;
+        }
+        unique += distinct[shard];
+    }
+    std::vector<std::pair<int64_t, size_t>> bands = band_sizes.entries();
+    std::sort(bands.begin(), bands.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    FrequencySlots next_place;
+    size_t start = 0;
+    for (const auto &[frequency, size] : bands) {
+        ordered.bands_.emplace_back(start, frequency);
+        next_place.slot(frequency) = start;
+        start += size;
+    }
+    ordered.narrow_ = LargeArray<uint64_t>(unique);
+    size_t placed = 0;
+    for (size_t shard = 0; shard < RADIX_BUCKETS; ++shard) {
+        const Counted *const first = dealt.data() + shard_starts[shard];
+        for (size_t i = 0; i < distinct[shard]; ++i, ++placed) {
+            if (placed % GROUPING_TEST_INTERVAL == 0 && cancel_requested()) {
+                return std::nullopt;
+            }
+            ordered.narrow_[next_place.slot(first[i].count)++] = first[i].key;
+        }
+    }
+    return ordered;
+}
+
 }  // namespace veldran::sequence_analysis

@@ -39,6 +39,13 @@ std::u32string joined_words(const std::vector<std::u32string> &words, const Sequ
 // Each id's position when the words are sorted by code point.
 std::vector<uint32_t> code_point_ranks(const std::vector<std::u32string> &words);
 
+// One of several counts made apart, each over ids of its own: its table, and each of its
+// ids' rank among the words of all the counts in code-point order.
+struct RankedPartCounts {
+    const SequenceCountMap *counts = nullptr;
+    std::vector<uint32_t> ranks;
+};
+
 class OrderedSequences {
 public:
     size_t size() const { return narrow_.size() + wide_.size(); }
@@ -57,6 +64,9 @@ public:
 private:
     friend std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &,
                                                                  const std::function<bool()> &);
+    friend std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCounts> &,
+                                                             std::shared_ptr<const std::vector<std::u32string>>, int,
+                                                             size_t, int64_t &, const std::function<bool()> &);
 
     // Two ranks packed in each half: comparing (high, low) compares the ranks in order.
     struct WideKey {
@@ -75,6 +85,24 @@ private:
     std::vector<std::pair<size_t, int64_t>> bands_;
     std::shared_ptr<const std::vector<std::u32string>> words_;
 };
+
+// Whether a sequence of `width` ranks of such a vocabulary packs into one 64-bit integer,
+// which order_part_counts needs.
+bool packs_into_one_integer(int width, size_t vocabulary_size);
+
+// The counts summed, a sequence's occurrences in every part added up, and ordered as
+// order_sequence_counts orders one table holding them all; `words` are all the parts'
+// words in code-point order, and the ranks must pack into one integer. Sorting distinct
+// packed ranks needs neither a merged table nor first-sight order: the sequences are
+// dealt by their leading ranks into shards, which are sorted and summed on `threads`
+// threads, and then placed in their frequency bands in shard order, so each band comes
+// out sorted. `total` receives the occurrences. `cancel_requested` is asked on the
+// calling thread between the steps and every 1024 sequences of the placing; no value
+// when it answered true.
+std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCounts> &parts,
+                                                  std::shared_ptr<const std::vector<std::u32string>> words, int width,
+                                                  size_t threads, int64_t &total,
+                                                  const std::function<bool()> &cancel_requested);
 
 // Orders a count table. A band of up to 8192 keys is sorted in one piece, a larger one
 // digit by digit; `cancel_requested` is asked every 1024 entries while grouping, every

@@ -569,22 +569,11 @@ struct PartCounts {
     SequenceCountMap counts;
     std::shared_ptr<std::vector<std::u32string>> words;
     std::optional<analysis_index::SentenceCounts> sentences;
-    // For merging with other parts: the hash of each word, and per shard the positions
-    // of its entries in the count table.
-    std::vector<uint64_t> word_hashes;
+    // For merging with other parts: its word ids in the code-point order of the words,
+    // and per shard the positions of its entries in the count table.
+    std::vector<uint32_t> word_order;
     std::vector<std::vector<uint32_t>> shard_entries;
 };
-
-uint64_t word_hash(const std::u32string &word)
-{
-    uint64_t hash = 0xCBF29CE484222325ULL ^ word.size();
-    for (const char32_t c : word) {
-        hash = (hash ^ c) * 0x100000001B3ULL;
-    }
-    hash ^= hash >> 31;
-    hash *= 0x9E3779B97F4A7C15ULL;
-    return hash ^ (hash >> 29);
-}
 
 // How a part's count is watched.
 class PartWatch {
@@ -794,127 +783,91 @@ std::vector<size_t> part_bounds(const SequenceTurnIterator &turns, size_t parts,
     return bounds;
 }
 
-// A part's words made ready, on its own thread, for merging with the other parts: each
-// word's hash.
+// A part's words made ready, on its own thread, for merging with the other parts: its
+// ids in the code-point order of their words.
 void prepare_for_merge(PartCounts &part)
 {
-    part.word_hashes.reserve(part.words->size());
-    for (const std::u32string &word : *part.words) {
-        part.word_hashes.push_back(word_hash(word));
+    const std::vector<std::u32string> &words = *part.words;
+    part.word_order.resize(words.size());
+    for (size_t id = 0; id < words.size(); ++id) {
+        part.word_order[id] = static_cast<uint32_t>(id);
     }
+    // std::u32string compares char32_t values: code-point order.
+    std::sort(part.word_order.begin(), part.word_order.end(),
+              [&words](uint32_t a, uint32_t b) { return words[a] < words[b]; });
 }
 
-// A part's sequences dealt into shards by the hashes of their words, so that equal
+// A part's sequences dealt into shards by a hash of their words' numbers, so that equal
 // sequences of any part meet in one shard.
-void deal_into_shards(PartCounts &part, int width, size_t shards)
+void deal_into_shards(PartCounts &part, const std::vector<uint32_t> &numbers, int width, size_t shards)
 {
     part.shard_entries.assign(shards, {});
     for (size_t position = 0; position < part.counts.size(); ++position) {
         const SequenceKey &key = part.counts[position].first;
         uint64_t hash = 0x243F6A8885A308D3ULL;
         for (int i = 0; i < width; ++i) {
-            hash = (hash ^ part.word_hashes[key.ids[static_cast<size_t>(i)]]) * 0x9E3779B97F4A7C15ULL;
+            hash = (hash ^ numbers[key.ids[static_cast<size_t>(i)]]) * 0x9E3779B97F4A7C15ULL;
             hash ^= hash >> 29;
         }
         part.shard_entries[static_cast<size_t>(hash % shards)].push_back(static_cast<uint32_t>(position));
     }
 }
 
-// The parts' words under one numbering, each numbered where the earliest part holding it
-// first met it: per part, its words' numbers. Words are matched in shards of their hash,
-// each on a thread of its own; the numbers are then given in one pass in reading order.
-std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, size_t shards,
-                                               std::vector<std::u32string> &words)
+// The parts' words in code-point order, each once, into `words`, merged from the parts'
+// own sorted words: per part, each of its ids' rank among them. The parts' words are
+// moved out and freed.
+std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, std::vector<std::u32string> &words)
 {
-    std::vector<size_t> first_word(parts.size() + 1, 0);
+    std::vector<std::vector<uint32_t>> ranks(parts.size());
+    // The parts whose next word is least on top; ties go to the earlier part.
+    std::vector<size_t> next(parts.size(), 0);
+    const auto head = [&](size_t part) -> const std::u32string & {
+        return (*parts[part].words)[parts[part].word_order[next[part]]];
+    };
+    const auto after = [&](size_t a, size_t b) {
+        const int order = head(a).compare(head(b));
+        return order > 0 || (order == 0 && a > b);
+    };
+    std::vector<size_t> heap;
     for (size_t part = 0; part < parts.size(); ++part) {
-        first_word[part + 1] = first_word[part] + parts[part].words->size();
-    }
-    // Per shard, for each word of every part it holds, in reading order: the word's
-    // place among all the parts' words, and the index of its spelling in the shard, with
-    // FIRST_SIGHT set where the spelling is first met. Kept apart per shard, so that no
-    // two threads write near one another.
-    constexpr uint32_t FIRST_SIGHT = uint32_t(1) << 31;
-    std::vector<std::vector<std::pair<uint32_t, uint32_t>>> matched(shards);
-    analysis_index::parallel_items(
-        shards,
-        [&](size_t shard) {
-            size_t capacity = 64;
-            while (capacity < 2 * first_word.back() / shards + 2) {
-                capacity *= 2;
-            }
-            // A bucket holds the spelling's index + 1 above 32 bits of its hash; 0 is free.
-            std::vector<uint64_t> buckets(capacity, 0);
-            std::vector<const std::u32string *> known;
-            std::vector<std::pair<uint32_t, uint32_t>> &found = matched[shard];
-            const size_t mask = capacity - 1;
-            for (size_t part = 0; part < parts.size(); ++part) {
-                const std::vector<uint64_t> &hashes = parts[part].word_hashes;
-                for (size_t w = 0; w < hashes.size(); ++w) {
-                    const uint64_t hash = hashes[w];
-                    if (hash % shards != shard) {
-                        continue;
-                    }
-                    const std::u32string &word = (*parts[part].words)[w];
-                    const uint64_t tag = hash >> 32;
-                    const auto at = static_cast<uint32_t>(first_word[part] + w);
-                    for (size_t bucket = static_cast<size_t>(hash / shards) & mask;; bucket = (bucket + 1) & mask) {
-                        const uint64_t slot = buckets[bucket];
-                        if (slot == 0) {
-                            buckets[bucket] = (static_cast<uint64_t>(known.size()) + 1) << 32 | tag;
-                            found.emplace_back(at, static_cast<uint32_t>(known.size()) | FIRST_SIGHT);
-                            known.push_back(&word);
-                            break;
-                        }
-                        const size_t index = static_cast<size_t>(slot >> 32) - 1;
-                        if ((slot & 0xFFFFFFFFULL) == tag && *known[index] == word) {
-                            found.emplace_back(at, static_cast<uint32_t>(index));
-                            break;
-                        }
-                    }
-                }
-            }
-        },
-        shards);
-    std::vector<uint32_t> spellings(first_word.back());
-    for (const auto &found : matched) {
-        for (const auto &[at, spelling] : found) {
-            spellings[at] = spelling;
+        ranks[part].resize(parts[part].words->size());
+        if (!parts[part].word_order.empty()) {
+            heap.push_back(part);
         }
     }
-    matched.clear();
-    // Per shard, the number of each of its spellings.
-    std::vector<std::vector<uint32_t>> shard_numbers(shards);
-    std::vector<std::vector<uint32_t>> numbers(parts.size());
-    for (size_t part = 0; part < parts.size(); ++part) {
-        PartCounts &counts = parts[part];
-        numbers[part].resize(counts.words->size());
-        for (size_t w = 0; w < counts.words->size(); ++w) {
-            const size_t at = first_word[part] + w;
-            std::vector<uint32_t> &in_shard = shard_numbers[counts.word_hashes[w] % shards];
-            if ((spellings[at] & FIRST_SIGHT) != 0) {
-                in_shard.push_back(static_cast<uint32_t>(words.size()));
-                words.push_back(std::move((*counts.words)[w]));
-            }
-            numbers[part][w] = in_shard[spellings[at] & ~FIRST_SIGHT];
+    std::make_heap(heap.begin(), heap.end(), after);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), after);
+        const size_t part = heap.back();
+        const uint32_t id = parts[part].word_order[next[part]];
+        std::u32string &word = (*parts[part].words)[id];
+        if (words.empty() || words.back() != word) {
+            words.push_back(std::move(word));
+        }
+        ranks[part][id] = static_cast<uint32_t>(words.size() - 1);
+        if (++next[part] < parts[part].word_order.size()) {
+            std::push_heap(heap.begin(), heap.end(), after);
+        } else {
+            heap.pop_back();
         }
     }
-
-    // The words left are the parts' copies of words met before: freed side by side.
-    analysis_index::parallel_items(parts.size(), [&parts](size_t part) { parts[part].words.reset(); });
-    return numbers;
+    analysis_index::parallel_items(parts.size(), [&parts](size_t part) {
+        parts[part].words.reset();
+        std::vector<uint32_t>().swap(parts[part].word_order);
+    });
+    return ranks;
 }
 
 // One table of the parts' counts, as one reading of all their files in order would have
-// counted them: a word's id is its first sight in the earliest part holding it, and a
-// sequence comes where the earliest part holding it first met it. The shards are
-// counted on threads of their own.
+// counted them, a sequence where the earliest part holding it first met it, over the
+// words' ranks, given per part as `numbers` (see merge_words). The shards are counted on
+// threads of their own.
 void merge_parts(std::vector<PartCounts> &parts, int width, size_t shards,
                  std::shared_ptr<std::vector<std::u32string>> words, const std::vector<std::vector<uint32_t>> &numbers,
                  SequenceCountTable &table)
 {
     analysis_index::parallel_items(
-        parts.size(), [&](size_t part) { deal_into_shards(parts[part], width, shards); }, shards);
+        parts.size(), [&](size_t part) { deal_into_shards(parts[part], numbers[part], width, shards); }, shards);
     std::vector<size_t> first_entry(parts.size() + 1, 0);
     for (size_t part = 0; part < parts.size(); ++part) {
         first_entry[part + 1] = first_entry[part] + parts[part].counts.size();
@@ -922,14 +875,9 @@ void merge_parts(std::vector<PartCounts> &parts, int width, size_t shards,
     // Each distinct sequence lands at the position of its first sight among all the
     // parts' entries; positions no sequence took keep a count of 0.
     std::vector<SequenceCountMap::Entry> placed(first_entry.back());
-    // One more item ranks the words meanwhile.
     analysis_index::parallel_items(
-        shards + 1,
+        shards,
         [&](size_t shard) {
-            if (shard == shards) {
-                table.ranks = code_point_ranks(*words);
-                return;
-            }
             size_t expected = 0;
             for (const PartCounts &part : parts) {
                 expected += part.shard_entries[shard].size();
@@ -965,7 +913,7 @@ void merge_parts(std::vector<PartCounts> &parts, int width, size_t shards,
                 placed[positions[i]] = counts[i];
             }
         },
-        shards + 1);
+        shards);
     analysis_index::parallel_items(parts.size(), [&parts](size_t part) { parts[part] = PartCounts(); });
     parts.clear();
     for (const SequenceCountMap::Entry &entry : placed) {
@@ -974,29 +922,6 @@ void merge_parts(std::vector<PartCounts> &parts, int width, size_t shards,
         }
     }
     table.vocabulary = std::move(words);
-}
-
-// The parts' counts with each of their words' rank among all the parts' words, and
-// `words` made those words in code-point order; `numbers` gives each part's words' places
-// in `merged`, the words under one numbering (see merge_words).
-std::vector<RankedPartCounts> ranked_parts(const std::vector<PartCounts> &parts,
-                                           const std::vector<std::vector<uint32_t>> &numbers,
-                                           std::vector<std::u32string> &merged, std::vector<std::u32string> &words)
-{
-    const std::vector<uint32_t> ranks = code_point_ranks(merged);
-    words.resize(merged.size());
-    for (size_t id = 0; id < merged.size(); ++id) {
-        words[ranks[id]] = std::move(merged[id]);
-    }
-    std::vector<RankedPartCounts> ranked(parts.size());
-    for (size_t part = 0; part < parts.size(); ++part) {
-        ranked[part].counts = &parts[part].counts;
-        ranked[part].ranks.reserve(numbers[part].size());
-        for (const uint32_t number : numbers[part]) {
-            ranked[part].ranks.push_back(ranks[number]);
-        }
-    }
-    return ranked;
 }
 
 // Counts each part on one of `threads` threads while the calling thread reports their
@@ -1182,15 +1107,17 @@ void SequenceAnalysisMixin::process_sequences()
             merge_captured_sentences(parts, sequence_stream_capture_->sentences);
         }
         auto words = std::make_shared<std::vector<std::u32string>>();
-        const std::vector<std::vector<uint32_t>> numbers = merge_words(parts, threads, *words);
+        std::vector<std::vector<uint32_t>> ranks = merge_words(parts, *words);
         if (packs_into_one_integer(width, words->size())) {
             // Ordered straight from the parts' counts, which are never merged into one table.
-            auto sorted_words = std::make_shared<std::vector<std::u32string>>();
-            const std::vector<RankedPartCounts> ranked = ranked_parts(parts, numbers, *words, *sorted_words);
-            words.reset();
+            std::vector<RankedPartCounts> ranked(part_count);
+            for (size_t part = 0; part < part_count; ++part) {
+                ranked[part].counts = &parts[part].counts;
+                ranked[part].ranks = std::move(ranks[part]);
+            }
             int64_t total = 0;
-            std::optional<OrderedSequences> ordered = order_part_counts(
-                ranked, std::move(sorted_words), width, threads, total, [this] { return sequence_cancel_requested(); });
+            std::optional<OrderedSequences> ordered = order_part_counts(ranked, std::move(words), width, threads, total,
+                                                                        [this] { return sequence_cancel_requested(); });
             analysis_index::parallel_items(parts.size(), [&parts](size_t part) { parts[part] = PartCounts(); });
             parts.clear();
             if (!ordered || finish_cancelled_sequence_work()) {
@@ -1204,7 +1131,7 @@ void SequenceAnalysisMixin::process_sequences()
                                       sequence_stream_capture_ ? sequence_stream_capture_->index : nullptr);
             return;
         }
-        merge_parts(parts, width, threads, std::move(words), numbers, table);
+        merge_parts(parts, width, threads, std::move(words), ranks, table);
         advance_progress(WINDOW_PROGRESS_MAX);
     }
     if (capturing && part_count == 1) {

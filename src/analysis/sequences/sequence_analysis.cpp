@@ -569,9 +569,11 @@ struct PartCounts {
     SequenceCountMap counts;
     std::shared_ptr<std::vector<std::u32string>> words;
     std::optional<analysis_index::SentenceCounts> sentences;
-    // For merging with other parts: its word ids in the code-point order of the words,
-    // and per shard the positions of its entries in the count table.
+    // For merging with other parts, once `words` are in code-point order: the id each
+    // had, the words' order prefixes, and per shard the positions of its entries in the
+    // count table.
     std::vector<uint32_t> word_order;
+    std::vector<uint64_t> word_prefixes;
     std::vector<std::vector<uint32_t>> shard_entries;
 };
 
@@ -783,18 +785,40 @@ std::vector<size_t> part_bounds(const SequenceTurnIterator &turns, size_t parts,
     return bounds;
 }
 
-// A part's words made ready, on its own thread, for merging with the other parts: its
-// ids in the code-point order of their words.
+// The first three code points of a word in one integer, each plus one so that a shorter
+// word comes first: words whose prefixes differ are in the order of their prefixes, so
+// most comparisons of words read no text.
+uint64_t order_prefix(const std::u32string &word)
+{
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        prefix = prefix << 21 | (i < word.size() ? static_cast<uint64_t>(word[i]) + 1 : 0);
+    }
+    return prefix;
+}
+
+// A part's words made ready, on its own thread, for merging with the other parts: put in
+// code-point order, so that the merge reads them one after the other.
 void prepare_for_merge(PartCounts &part)
 {
-    const std::vector<std::u32string> &words = *part.words;
-    part.word_order.resize(words.size());
+    std::vector<std::u32string> &words = *part.words;
+    std::vector<std::pair<uint64_t, uint32_t>> order(words.size());
     for (size_t id = 0; id < words.size(); ++id) {
-        part.word_order[id] = static_cast<uint32_t>(id);
+        order[id] = {order_prefix(words[id]), static_cast<uint32_t>(id)};
     }
     // std::u32string compares char32_t values: code-point order.
-    std::sort(part.word_order.begin(), part.word_order.end(),
-              [&words](uint32_t a, uint32_t b) { return words[a] < words[b]; });
+    std::sort(order.begin(), order.end(), [&words](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : words[a.second] < words[b.second];
+    });
+    part.word_order.resize(words.size());
+    part.word_prefixes.resize(words.size());
+    std::vector<std::u32string> sorted(words.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        part.word_prefixes[i] = order[i].first;
+        part.word_order[i] = order[i].second;
+        sorted[i] = std::move(words[order[i].second]);
+    }
+    words.swap(sorted);
 }
 
 // A part's sequences dealt into shards by a hash of their words' numbers, so that equal
@@ -821,10 +845,13 @@ std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, s
     std::vector<std::vector<uint32_t>> ranks(parts.size());
     // The parts whose next word is least on top; ties go to the earlier part.
     std::vector<size_t> next(parts.size(), 0);
-    const auto head = [&](size_t part) -> const std::u32string & {
-        return (*parts[part].words)[parts[part].word_order[next[part]]];
-    };
+    const auto head = [&](size_t part) -> std::u32string & { return (*parts[part].words)[next[part]]; };
     const auto after = [&](size_t a, size_t b) {
+        const uint64_t prefix_a = parts[a].word_prefixes[next[a]];
+        const uint64_t prefix_b = parts[b].word_prefixes[next[b]];
+        if (prefix_a != prefix_b) {
+            return prefix_a > prefix_b;
+        }
         const int order = head(a).compare(head(b));
         return order > 0 || (order == 0 && a > b);
     };
@@ -836,13 +863,16 @@ std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, s
         }
     }
     std::make_heap(heap.begin(), heap.end(), after);
+    uint64_t last_prefix = 0;
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), after);
         const size_t part = heap.back();
         const uint32_t id = parts[part].word_order[next[part]];
-        std::u32string &word = (*parts[part].words)[id];
-        if (words.empty() || words.back() != word) {
+        const uint64_t prefix = parts[part].word_prefixes[next[part]];
+        std::u32string &word = head(part);
+        if (words.empty() || prefix != last_prefix || words.back() != word) {
             words.push_back(std::move(word));
+            last_prefix = prefix;
         }
         ranks[part][id] = static_cast<uint32_t>(words.size() - 1);
         if (++next[part] < parts[part].word_order.size()) {
@@ -854,6 +884,7 @@ std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, s
     analysis_index::parallel_items(parts.size(), [&parts](size_t part) {
         parts[part].words.reset();
         std::vector<uint32_t>().swap(parts[part].word_order);
+        std::vector<uint64_t>().swap(parts[part].word_prefixes);
     });
     return ranks;
 }

@@ -837,14 +837,14 @@ void deal_into_shards(PartCounts &part, const std::vector<uint32_t> &numbers, in
     }
 }
 
-// The parts' words in code-point order, each once, into `words`, merged from the parts'
-// own sorted words: per part, each of its ids' rank among them. The parts' words are
-// moved out and freed.
-std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, std::vector<std::u32string> &words)
+// The words of the parts at positions [begin[part], end[part]) of their sorted words, in
+// code-point order and each once, into `words`: each of those ids' place among them into
+// `ranks`. The words are moved out.
+void merge_word_range(std::vector<PartCounts> &parts, const std::vector<size_t> &begin, const std::vector<size_t> &end,
+                      std::vector<std::u32string> &words, std::vector<std::vector<uint32_t>> &ranks)
 {
-    std::vector<std::vector<uint32_t>> ranks(parts.size());
     // The parts whose next word is least on top; ties go to the earlier part.
-    std::vector<size_t> next(parts.size(), 0);
+    std::vector<size_t> next = begin;
     const auto head = [&](size_t part) -> std::u32string & { return (*parts[part].words)[next[part]]; };
     const auto after = [&](size_t a, size_t b) {
         const uint64_t prefix_a = parts[a].word_prefixes[next[a]];
@@ -857,8 +857,7 @@ std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, s
     };
     std::vector<size_t> heap;
     for (size_t part = 0; part < parts.size(); ++part) {
-        ranks[part].resize(parts[part].words->size());
-        if (!parts[part].word_order.empty()) {
+        if (begin[part] < end[part]) {
             heap.push_back(part);
         }
     }
@@ -875,12 +874,73 @@ std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, s
             last_prefix = prefix;
         }
         ranks[part][id] = static_cast<uint32_t>(words.size() - 1);
-        if (++next[part] < parts[part].word_order.size()) {
+        if (++next[part] < end[part]) {
             std::push_heap(heap.begin(), heap.end(), after);
         } else {
             heap.pop_back();
         }
     }
+}
+
+// The parts' words in code-point order, each once, into `words`, merged from the parts'
+// own sorted words: per part, each of its ids' rank among them. The words are cut into
+// ranges at words of the largest part, which are merged on `threads` threads and then
+// joined. The parts' words are moved out and freed.
+std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, std::vector<std::u32string> &words,
+                                               size_t threads)
+{
+    std::vector<std::vector<uint32_t>> ranks(parts.size());
+    size_t largest = 0;
+    size_t total = 0;
+    for (size_t part = 0; part < parts.size(); ++part) {
+        ranks[part].resize(parts[part].words->size());
+        total += parts[part].words->size();
+        if (parts[part].words->size() > parts[largest].words->size()) {
+            largest = part;
+        }
+    }
+    constexpr size_t WORDS_PER_RANGE = 16384;
+    const size_t range_count =
+        parts.empty() ? 1 : std::max<size_t>(1, std::min(4 * std::max<size_t>(1, threads), total / WORDS_PER_RANGE));
+    // Range r holds the words from the r-th cut on, up to the next; equal words share a
+    // range, since every part's words are cut at the first word not below the cut.
+    std::vector<std::u32string> cuts;
+    for (size_t r = 1; r < range_count; ++r) {
+        cuts.push_back((*parts[largest].words)[r * parts[largest].words->size() / range_count]);
+    }
+    std::vector<std::vector<size_t>> bounds(range_count + 1, std::vector<size_t>(parts.size(), 0));
+    for (size_t part = 0; part < parts.size(); ++part) {
+        const std::vector<std::u32string> &sorted = *parts[part].words;
+        for (size_t r = 0; r < cuts.size(); ++r) {
+            bounds[r + 1][part] =
+                static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), cuts[r]) - sorted.begin());
+        }
+        bounds[range_count][part] = sorted.size();
+    }
+    std::vector<std::vector<std::u32string>> merged(range_count);
+    analysis_index::parallel_items(
+        range_count, [&](size_t r) { merge_word_range(parts, bounds[r], bounds[r + 1], merged[r], ranks); }, threads);
+    std::vector<size_t> offsets(range_count + 1, 0);
+    for (size_t r = 0; r < range_count; ++r) {
+        offsets[r + 1] = offsets[r] + merged[r].size();
+    }
+    words.resize(offsets[range_count]);
+    analysis_index::parallel_items(
+        range_count,
+        [&](size_t r) {
+            std::move(merged[r].begin(), merged[r].end(), words.begin() + static_cast<std::ptrdiff_t>(offsets[r]));
+            std::vector<std::u32string>().swap(merged[r]);
+            if (offsets[r] == 0) {
+                return;
+            }
+            for (size_t part = 0; part < parts.size(); ++part) {
+                const std::vector<uint32_t> &order = parts[part].word_order;
+                for (size_t position = bounds[r][part]; position < bounds[r + 1][part]; ++position) {
+                    ranks[part][order[position]] += static_cast<uint32_t>(offsets[r]);
+                }
+            }
+        },
+        threads);
     analysis_index::parallel_items(parts.size(), [&parts](size_t part) {
         parts[part].words.reset();
         std::vector<uint32_t>().swap(parts[part].word_order);
@@ -1138,7 +1198,7 @@ void SequenceAnalysisMixin::process_sequences()
             merge_captured_sentences(parts, sequence_stream_capture_->sentences);
         }
         auto words = std::make_shared<std::vector<std::u32string>>();
-        std::vector<std::vector<uint32_t>> ranks = merge_words(parts, *words);
+        std::vector<std::vector<uint32_t>> ranks = merge_words(parts, *words, threads);
         if (packs_into_one_integer(width, words->size())) {
             // Ordered straight from the parts' counts, which are never merged into one table.
             std::vector<RankedPartCounts> ranked(part_count);

@@ -75,6 +75,24 @@ bool sort_band(LargeArray<Item> &items, size_t begin, size_t end, LargeArray<Ite
     }
     return true;
 }
+// Per slice, the size of each bucket made the slice's first place in it, buckets in order
+// and within a bucket the slices in order: gives each bucket's start, then the total.
+std::vector<size_t> places_of(std::vector<std::array<size_t, RADIX_BUCKETS>> &places)
+{
+    std::vector<size_t> bucket_starts(RADIX_BUCKETS + 1, 0);
+    size_t place = 0;
+    for (size_t bucket = 0; bucket < RADIX_BUCKETS; ++bucket) {
+        bucket_starts[bucket] = place;
+        for (std::array<size_t, RADIX_BUCKETS> &slice : places) {
+            const size_t size = slice[bucket];
+            slice[bucket] = place;
+            place += size;
+        }
+    }
+    bucket_starts[RADIX_BUCKETS] = place;
+    return bucket_starts;
+}
+
 // A band at least this large is sorted on several threads.
 constexpr size_t PARALLEL_BAND = size_t(1) << 16;
 
@@ -110,18 +128,7 @@ bool sort_band_in_parallel(LargeArray<uint64_t> &items, size_t begin, size_t end
     if (cancel_requested()) {
         return false;
     }
-    // Buckets in order, and within a bucket the slices in order.
-    std::vector<size_t> bucket_starts(RADIX_BUCKETS + 1, 0);
-    size_t place = 0;
-    for (size_t bucket = 0; bucket < RADIX_BUCKETS; ++bucket) {
-        bucket_starts[bucket] = place;
-        for (size_t slice = 0; slice < slices; ++slice) {
-            const size_t size = places[slice][bucket];
-            places[slice][bucket] = place;
-            place += size;
-        }
-    }
-    bucket_starts[RADIX_BUCKETS] = place;
+    const std::vector<size_t> bucket_starts = places_of(places);
     uint64_t *const target = buffer.data();
     analysis_index::parallel_items(
         slices,
@@ -389,14 +396,15 @@ std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCo
     };
     const size_t part_count = parts.size();
     std::vector<LargeArray<uint64_t>> packed(part_count);
-    std::vector<std::vector<size_t>> places(part_count, std::vector<size_t>(RADIX_BUCKETS, 0));
+    std::vector<std::array<size_t, RADIX_BUCKETS>> places(part_count);
     analysis_index::parallel_items(
         part_count,
         [&](size_t part) {
             const SequenceCountMap &counts = *parts[part].counts;
             const std::vector<uint32_t> &ranks = parts[part].ranks;
             packed[part] = LargeArray<uint64_t>(counts.size());
-            std::vector<size_t> &here = places[part];
+            std::array<size_t, RADIX_BUCKETS> &here = places[part];
+            here.fill(0);
             for (size_t position = 0; position < counts.size(); ++position) {
                 const SequenceKey &key = counts[position].first;
                 uint64_t value = 0;
@@ -412,23 +420,13 @@ std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCo
         return std::nullopt;
     }
     // Shards in order, and within a shard the parts in order.
-    std::vector<size_t> shard_starts(RADIX_BUCKETS + 1, 0);
-    size_t place = 0;
-    for (size_t shard = 0; shard < RADIX_BUCKETS; ++shard) {
-        shard_starts[shard] = place;
-        for (size_t part = 0; part < part_count; ++part) {
-            const size_t size = places[part][shard];
-            places[part][shard] = place;
-            place += size;
-        }
-    }
-    shard_starts[RADIX_BUCKETS] = place;
-    LargeArray<Counted> dealt(place);
+    const std::vector<size_t> shard_starts = places_of(places);
+    LargeArray<Counted> dealt(shard_starts[RADIX_BUCKETS]);
     analysis_index::parallel_items(
         part_count,
         [&](size_t part) {
             const SequenceCountMap &counts = *parts[part].counts;
-            std::vector<size_t> &next = places[part];
+            std::array<size_t, RADIX_BUCKETS> &next = places[part];
             for (size_t position = 0; position < counts.size(); ++position) {
                 const uint64_t value = packed[part][position];
                 dealt[next[static_cast<size_t>(value >> shift)]++] = Counted{value, counts[position].second};

@@ -258,6 +258,22 @@ private:
     OrderedMap<int64_t, size_t> large_;
 };
 
+// The bands of descending frequency, each at its first position, appended to `bands`,
+// given the size of each: per frequency, its band's first position.
+FrequencySlots band_places(const FrequencySlots &band_sizes, std::vector<std::pair<size_t, int64_t>> &bands)
+{
+    std::vector<std::pair<int64_t, size_t>> sizes = band_sizes.entries();
+    std::sort(sizes.begin(), sizes.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    FrequencySlots next_place;
+    size_t start = 0;
+    for (const auto &[frequency, size] : sizes) {
+        bands.emplace_back(start, frequency);
+        next_place.slot(frequency) = start;
+        start += size;
+    }
+    return next_place;
+}
+
 }  // namespace
 
 std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &table,
@@ -287,15 +303,7 @@ std::optional<OrderedSequences> order_sequence_counts(const SequenceCountTable &
         }
         ++band_sizes.slot(table.counts[position].second);
     }
-    std::vector<std::pair<int64_t, size_t>> bands = band_sizes.entries();
-    std::sort(bands.begin(), bands.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    FrequencySlots next_place;
-    size_t start = 0;
-    for (const auto &[frequency, size] : bands) {
-        ordered.bands_.emplace_back(start, frequency);
-        next_place.slot(frequency) = start;
-        start += size;
-    }
+    FrequencySlots next_place = band_places(band_sizes, ordered.bands_);
 
     const auto rank = [&table](uint32_t id) -> uint64_t { return table.ranks.empty() ? id : table.ranks[id]; };
     const auto sort_all = [&](auto &items, size_t passes, const auto &digit) {
@@ -478,15 +486,7 @@ std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCo
         }
         unique += distinct[shard];
     }
-    std::vector<std::pair<int64_t, size_t>> bands = band_sizes.entries();
-    std::sort(bands.begin(), bands.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    FrequencySlots next_place;
-    size_t start = 0;
-    for (const auto &[frequency, size] : bands) {
-        ordered.bands_.emplace_back(start, frequency);
-        next_place.slot(frequency) = start;
-        start += size;
-    }
+    FrequencySlots next_place = band_places(band_sizes, ordered.bands_);
     ordered.narrow_ = LargeArray<uint64_t>(unique);
     size_t placed = 0;
     for (size_t shard = 0; shard < RADIX_BUCKETS; ++shard) {

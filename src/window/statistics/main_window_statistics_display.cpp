@@ -138,24 +138,18 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
     }
     const QString texts = QStringLiteral("texts");
     const QString speakers = QStringLiteral("speakers");
-    _window._install_statistics_model(
-        texts, _statistics_area->make_model({QStringLiteral("Text file"), QStringLiteral("Words"),
-                                             QStringLiteral("Corpus share"), QStringLiteral("Speakers"),
-                                             QStringLiteral("Unique words")},
-                                            text_rows));
-    if (QTableView *table = _statistics_area->page().statistics_tables.value(texts, nullptr)) {
-        _statistics_area->install_percentage_delegate(table, 2, texts);
-        _statistics_area->install_primary_delegate(table, texts);
-    }
-    _window._install_statistics_model(
-        speakers, _statistics_area->make_model({QStringLiteral("Speaker"), QStringLiteral("Words"),
-                                                QStringLiteral("Corpus share"), QStringLiteral("Texts"),
+    const auto install = [this](const QString &kind, const QString &first, const QString &fourth, const auto &rows) {
+        _window._install_statistics_model(
+            kind, _statistics_area->make_model({first, QStringLiteral("Words"), QStringLiteral("Corpus share"), fourth,
                                                 QStringLiteral("Unique words")},
-                                               speaker_rows));
-    if (QTableView *table = _statistics_area->page().statistics_tables.value(speakers, nullptr)) {
-        _statistics_area->install_percentage_delegate(table, 2, speakers);
-        _statistics_area->install_primary_delegate(table, speakers);
-    }
+                                               rows));
+        if (QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr)) {
+            _statistics_area->install_percentage_delegate(table, 2, kind);
+            _statistics_area->install_primary_delegate(table, kind);
+        }
+    };
+    install(texts, QStringLiteral("Text file"), QStringLiteral("Speakers"), text_rows);
+    install(speakers, QStringLiteral("Speaker"), QStringLiteral("Texts"), speaker_rows);
     for (const QString &kind : {texts, speakers}) {
         QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
         QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr);

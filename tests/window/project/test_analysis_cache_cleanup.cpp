@@ -299,7 +299,8 @@ void TestAnalysisCacheCleanup::report_is_replaced_then_announced()
             [&] { report_when_signalled = window.word_index_caches().cleanup_report(); });
     QSignalSpy finished(&window, &Main::analysisCacheCleanupFinished);
     QVERIFY(window.concordance_part().start_analysis_cache_cleanup());
-    QVERIFY(finished.wait(10000));
+    // A quick cleaner may have announced itself before the wait begins.
+    QVERIFY(finished.count() > 0 || finished.wait(10000));
     QTRY_VERIFY(report_when_signalled != nullptr);
 
     QCOMPARE(seen_folder, cache_folder_);
@@ -402,7 +403,8 @@ void TestAnalysisCacheCleanup::cleanup_removes_expired_files_and_keeps_the_proje
 
     QSignalSpy finished(&window, &Main::analysisCacheCleanupFinished);
     QVERIFY(window.concordance_part().start_analysis_cache_cleanup());
-    QVERIFY(finished.wait(10000));
+    // A quick cleaner may have announced itself before the wait begins.
+    QVERIFY(finished.count() > 0 || finished.wait(10000));
     QVERIFY(!QFile::exists(expired));
     QVERIFY(QFile::exists(young));
     QVERIFY(QFile::exists(project_expired));

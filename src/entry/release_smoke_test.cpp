@@ -64,7 +64,7 @@ void run_release_smoke_test(Main &window)
     window.import_part().import_area().summary_handler() = [](const std::vector<Main::ImportOutcome> &, bool) {};
     window.lineEdit_FileName->setText(smoke::FILE_NAME);
     window.plainTextEdit->setPlainText(smoke::TEXT);
-    window._release_smoke_deadline = smoke::steady_seconds() + smoke::IMPORT_SECONDS;
+    window.import_part()._release_smoke_deadline = smoke::steady_seconds() + smoke::IMPORT_SECONDS;
     // Armed before the click: a click that opens a prompt (a name the corpus already has)
     // waits in the prompt's event loop, where the poll still fires and fails the test
     // instead of leaving it waiting for an answer nobody gives.
@@ -76,7 +76,7 @@ void finish_when_ready(Main &window)
 {
     namespace smoke = veldran::release_smoke;
     if (window.import_shared().project_importing()) {
-        if (smoke::steady_seconds() >= window._release_smoke_deadline) {
+        if (smoke::steady_seconds() >= window.import_part()._release_smoke_deadline) {
             smoke::fail(window, smoke::TIMED_OUT_MESSAGE);
         }
         smoke::poll_later(window);

@@ -182,8 +182,8 @@ void TestReleaseSmokeTest::in_process_run_imports_once_and_closes_quietly()
     // The run replaced the summary by one that shows nothing.
     window.import_part().import_area().summary_handler()({}, true);
     QVERIFY(!summary_shown);
-    QVERIFY(window._release_smoke_deadline >= before + 10.0);
-    QVERIFY(window._release_smoke_deadline <= veldran::release_smoke::steady_seconds() + 10.0);
+    QVERIFY(window.import_part()._release_smoke_deadline >= before + 10.0);
+    QVERIFY(window.import_part()._release_smoke_deadline <= veldran::release_smoke::steady_seconds() + 10.0);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 12000);
     QCOMPARE(static_cast<int>(window.shared_state.combined_files_lines->row_count()), 1);
     QCOMPARE(window.shared_state.combined_files_lines->file_name(0), QStringLiteral("Release Smoke Test"));

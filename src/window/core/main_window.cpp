@@ -71,35 +71,117 @@
 
 #include <algorithm>
 
+struct Main::Composition {
+    std::unique_ptr<AppearancePart> appearance_part;
+    std::unique_ptr<ClipboardPart> clipboard_part;
+    std::unique_ptr<ConcordancePart> concordance_part;
+    std::unique_ptr<CorpusPart> corpus_part;
+    std::unique_ptr<DiagnosticsPart> diagnostics_part;
+    std::unique_ptr<HousekeepingPart> housekeeping_part;
+    std::unique_ptr<ImportPart> import_part;
+    std::unique_ptr<MenusPart> menus_part;
+    std::unique_ptr<ProjectPart> project_part;
+    std::unique_ptr<SequencesPart> sequences_part;
+    std::unique_ptr<ServicesPart> services_part;
+    std::unique_ptr<SettingsPart> settings_part;
+    std::unique_ptr<ShellPart> shell_part;
+    std::unique_ptr<StatisticsPart> statistics_part;
+    std::unique_ptr<TranscriptPart> transcript_part;
+    std::unique_ptr<WordListPart> word_list_part;
+    std::unique_ptr<SharedControls> controls;
+    std::unique_ptr<EventFilterSteps> event_filter_steps;
+    std::unique_ptr<WindowClosing> window_closing;
+    std::unique_ptr<AppearanceShared> appearance_shared;
+    std::unique_ptr<ClipboardShared> clipboard_shared;
+    std::unique_ptr<ConcordanceShared> concordance_shared;
+    std::unique_ptr<CorpusShared> corpus_shared;
+    std::unique_ptr<DiagnosticsShared> diagnostics_shared;
+    std::unique_ptr<HousekeepingShared> housekeeping_shared;
+    std::unique_ptr<ImportShared> import_shared;
+    std::unique_ptr<MenusShared> menus_shared;
+    std::unique_ptr<ProjectShared> project_shared;
+    std::unique_ptr<SequencesShared> sequences_shared;
+    std::unique_ptr<ServicesShared> services_shared;
+    std::unique_ptr<ShellShared> shell_shared;
+    std::unique_ptr<StatisticsShared> statistics_shared;
+    std::unique_ptr<TranscriptShared> transcript_shared;
+    std::unique_ptr<WordListShared> word_list_shared;
+};
+
+Main::AppearancePart &Main::appearance_part() const { return *_composition->appearance_part; }
+Main::ClipboardPart &Main::clipboard_part() const { return *_composition->clipboard_part; }
+Main::ConcordancePart &Main::concordance_part() const { return *_composition->concordance_part; }
+Main::CorpusPart &Main::corpus_part() const { return *_composition->corpus_part; }
+Main::DiagnosticsPart &Main::diagnostics_part() const { return *_composition->diagnostics_part; }
+Main::HousekeepingPart &Main::housekeeping_part() const { return *_composition->housekeeping_part; }
+Main::ImportPart &Main::import_part() const { return *_composition->import_part; }
+Main::MenusPart &Main::menus_part() const { return *_composition->menus_part; }
+Main::ProjectPart &Main::project_part() const { return *_composition->project_part; }
+Main::SequencesPart &Main::sequences_part() const { return *_composition->sequences_part; }
+Main::ServicesPart &Main::services_part() const { return *_composition->services_part; }
+Main::SettingsPart &Main::settings_part() const { return *_composition->settings_part; }
+Main::ShellPart &Main::shell_part() const { return *_composition->shell_part; }
+Main::StatisticsPart &Main::statistics_part() const { return *_composition->statistics_part; }
+Main::TranscriptPart &Main::transcript_part() const { return *_composition->transcript_part; }
+Main::WordListPart &Main::word_list_part() const { return *_composition->word_list_part; }
+Main::SharedControls &Main::controls() const { return *_composition->controls; }
+Main::EventFilterSteps &Main::event_filter_steps() const { return *_composition->event_filter_steps; }
+Main::WindowClosing &Main::window_closing() const { return *_composition->window_closing; }
+Main::AppearanceShared &Main::appearance_shared() const { return *_composition->appearance_shared; }
+Main::ClipboardShared &Main::clipboard_shared() const { return *_composition->clipboard_shared; }
+Main::ConcordanceShared &Main::concordance_shared() const { return *_composition->concordance_shared; }
+Main::CorpusShared &Main::corpus_shared() const { return *_composition->corpus_shared; }
+Main::DiagnosticsShared &Main::diagnostics_shared() const { return *_composition->diagnostics_shared; }
+Main::HousekeepingShared &Main::housekeeping_shared() const { return *_composition->housekeeping_shared; }
+Main::ImportShared &Main::import_shared() const { return *_composition->import_shared; }
+Main::MenusShared &Main::menus_shared() const { return *_composition->menus_shared; }
+Main::ProjectShared &Main::project_shared() const { return *_composition->project_shared; }
+Main::SequencesShared &Main::sequences_shared() const { return *_composition->sequences_shared; }
+Main::ServicesShared &Main::services_shared() const { return *_composition->services_shared; }
+Main::ShellShared &Main::shell_shared() const { return *_composition->shell_shared; }
+Main::StatisticsShared &Main::statistics_shared() const { return *_composition->statistics_shared; }
+Main::TranscriptShared &Main::transcript_shared() const { return *_composition->transcript_shared; }
+Main::WordListShared &Main::word_list_shared() const { return *_composition->word_list_shared; }
+
 Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance)
-    : QMainWindow(parent), _appearance_part(std::make_unique<AppearancePart>(*this)),
-      _clipboard_part(std::make_unique<ClipboardPart>(*this)),
-      _concordance_part(std::make_unique<ConcordancePart>(*this)), _corpus_part(std::make_unique<CorpusPart>(*this)),
-      _diagnostics_part(std::make_unique<DiagnosticsPart>(*this)),
-      _housekeeping_part(std::make_unique<HousekeepingPart>(*this)), _import_part(std::make_unique<ImportPart>(*this)),
-      _menus_part(std::make_unique<MenusPart>(*this)), _project_part(std::make_unique<ProjectPart>(*this)),
-      _sequences_part(std::make_unique<SequencesPart>(*this)), _services_part(std::make_unique<ServicesPart>(*this)),
-      _settings_part(std::make_unique<SettingsPart>(*this)), _shell_part(std::make_unique<ShellPart>(*this)),
-      _statistics_part(std::make_unique<StatisticsPart>(*this)),
-      _transcript_part(std::make_unique<TranscriptPart>(*this)), _word_list_part(std::make_unique<WordListPart>(*this)),
-      _controls(std::make_unique<SharedControls>(*this)),
-      _event_filter_steps(std::make_unique<EventFilterSteps>(*this)),
-      _window_closing(std::make_unique<WindowClosing>(*this)),
-      _appearance_shared(std::make_unique<AppearanceShared>(*this)),
-      _clipboard_shared(std::make_unique<ClipboardShared>(*this)),
-      _concordance_shared(std::make_unique<ConcordanceShared>(*this)),
-      _corpus_shared(std::make_unique<CorpusShared>(*this)),
-      _diagnostics_shared(std::make_unique<DiagnosticsShared>(*this)),
-      _housekeeping_shared(std::make_unique<HousekeepingShared>(*this)),
-      _import_shared(std::make_unique<ImportShared>(*this)), _menus_shared(std::make_unique<MenusShared>(*this)),
-      _project_shared(std::make_unique<ProjectShared>(*this)),
-      _sequences_shared(std::make_unique<SequencesShared>(*this)),
-      _services_shared(std::make_unique<ServicesShared>(*this)), _shell_shared(std::make_unique<ShellShared>(*this)),
-      _statistics_shared(std::make_unique<StatisticsShared>(*this)),
-      _transcript_shared(std::make_unique<TranscriptShared>(*this)),
-      _word_list_shared(std::make_unique<WordListShared>(*this)),
-      _word_index_caches(concordance_part().make_word_index_caches())
+    : QMainWindow(parent), _composition(std::make_unique<Composition>())
 {
+    // One by one, so that each part may reach those made before it.
+    _composition->appearance_part = std::make_unique<AppearancePart>(*this);
+    _composition->clipboard_part = std::make_unique<ClipboardPart>(*this);
+    _composition->concordance_part = std::make_unique<ConcordancePart>(*this);
+    _composition->corpus_part = std::make_unique<CorpusPart>(*this);
+    _composition->diagnostics_part = std::make_unique<DiagnosticsPart>(*this);
+    _composition->housekeeping_part = std::make_unique<HousekeepingPart>(*this);
+    _composition->import_part = std::make_unique<ImportPart>(*this);
+    _composition->menus_part = std::make_unique<MenusPart>(*this);
+    _composition->project_part = std::make_unique<ProjectPart>(*this);
+    _composition->sequences_part = std::make_unique<SequencesPart>(*this);
+    _composition->services_part = std::make_unique<ServicesPart>(*this);
+    _composition->settings_part = std::make_unique<SettingsPart>(*this);
+    _composition->shell_part = std::make_unique<ShellPart>(*this);
+    _composition->statistics_part = std::make_unique<StatisticsPart>(*this);
+    _composition->transcript_part = std::make_unique<TranscriptPart>(*this);
+    _composition->word_list_part = std::make_unique<WordListPart>(*this);
+    _composition->controls = std::make_unique<SharedControls>(*this);
+    _composition->event_filter_steps = std::make_unique<EventFilterSteps>(*this);
+    _composition->window_closing = std::make_unique<WindowClosing>(*this);
+    _composition->appearance_shared = std::make_unique<AppearanceShared>(*this);
+    _composition->clipboard_shared = std::make_unique<ClipboardShared>(*this);
+    _composition->concordance_shared = std::make_unique<ConcordanceShared>(*this);
+    _composition->corpus_shared = std::make_unique<CorpusShared>(*this);
+    _composition->diagnostics_shared = std::make_unique<DiagnosticsShared>(*this);
+    _composition->housekeeping_shared = std::make_unique<HousekeepingShared>(*this);
+    _composition->import_shared = std::make_unique<ImportShared>(*this);
+    _composition->menus_shared = std::make_unique<MenusShared>(*this);
+    _composition->project_shared = std::make_unique<ProjectShared>(*this);
+    _composition->sequences_shared = std::make_unique<SequencesShared>(*this);
+    _composition->services_shared = std::make_unique<ServicesShared>(*this);
+    _composition->shell_shared = std::make_unique<ShellShared>(*this);
+    _composition->statistics_shared = std::make_unique<StatisticsShared>(*this);
+    _composition->transcript_shared = std::make_unique<TranscriptShared>(*this);
+    _composition->word_list_shared = std::make_unique<WordListShared>(*this);
+    _word_index_caches = concordance_part().make_word_index_caches();
     veldran::shell::install_srgb_window_management(QCoreApplication::instance());
     install_veldran_dialog_button_filter();
     services_part()._services_area = services_part().make_services_area();

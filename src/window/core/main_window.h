@@ -172,58 +172,58 @@ public:
     class StatisticsPart;
     class TranscriptPart;
     class WordListPart;
-    AppearancePart &appearance_part() const { return *_appearance_part; }
-    ClipboardPart &clipboard_part() const { return *_clipboard_part; }
-    ConcordancePart &concordance_part() const { return *_concordance_part; }
-    CorpusPart &corpus_part() const { return *_corpus_part; }
-    DiagnosticsPart &diagnostics_part() const { return *_diagnostics_part; }
-    HousekeepingPart &housekeeping_part() const { return *_housekeeping_part; }
-    ImportPart &import_part() const { return *_import_part; }
-    MenusPart &menus_part() const { return *_menus_part; }
-    ProjectPart &project_part() const { return *_project_part; }
-    SequencesPart &sequences_part() const { return *_sequences_part; }
-    ServicesPart &services_part() const { return *_services_part; }
-    SettingsPart &settings_part() const { return *_settings_part; }
-    ShellPart &shell_part() const { return *_shell_part; }
-    StatisticsPart &statistics_part() const { return *_statistics_part; }
-    TranscriptPart &transcript_part() const { return *_transcript_part; }
-    WordListPart &word_list_part() const { return *_word_list_part; }
+    AppearancePart &appearance_part() const;
+    ClipboardPart &clipboard_part() const;
+    ConcordancePart &concordance_part() const;
+    CorpusPart &corpus_part() const;
+    DiagnosticsPart &diagnostics_part() const;
+    HousekeepingPart &housekeeping_part() const;
+    ImportPart &import_part() const;
+    MenusPart &menus_part() const;
+    ProjectPart &project_part() const;
+    SequencesPart &sequences_part() const;
+    ServicesPart &services_part() const;
+    SettingsPart &settings_part() const;
+    ShellPart &shell_part() const;
+    StatisticsPart &statistics_part() const;
+    TranscriptPart &transcript_part() const;
+    WordListPart &word_list_part() const;
     class SharedControls;
-    SharedControls &controls() const { return *_controls; }
+    SharedControls &controls() const;
     class EventFilterSteps;
-    EventFilterSteps &event_filter_steps() const { return *_event_filter_steps; }
+    EventFilterSteps &event_filter_steps() const;
     class WindowClosing;
-    WindowClosing &window_closing() const { return *_window_closing; }
+    WindowClosing &window_closing() const;
     class AppearanceShared;
-    AppearanceShared &appearance_shared() const { return *_appearance_shared; }
+    AppearanceShared &appearance_shared() const;
     class ClipboardShared;
-    ClipboardShared &clipboard_shared() const { return *_clipboard_shared; }
+    ClipboardShared &clipboard_shared() const;
     class ConcordanceShared;
-    ConcordanceShared &concordance_shared() const { return *_concordance_shared; }
+    ConcordanceShared &concordance_shared() const;
     class CorpusShared;
-    CorpusShared &corpus_shared() const { return *_corpus_shared; }
+    CorpusShared &corpus_shared() const;
     class DiagnosticsShared;
-    DiagnosticsShared &diagnostics_shared() const { return *_diagnostics_shared; }
+    DiagnosticsShared &diagnostics_shared() const;
     class HousekeepingShared;
-    HousekeepingShared &housekeeping_shared() const { return *_housekeeping_shared; }
+    HousekeepingShared &housekeeping_shared() const;
     class ImportShared;
-    ImportShared &import_shared() const { return *_import_shared; }
+    ImportShared &import_shared() const;
     class MenusShared;
-    MenusShared &menus_shared() const { return *_menus_shared; }
+    MenusShared &menus_shared() const;
     class ProjectShared;
-    ProjectShared &project_shared() const { return *_project_shared; }
+    ProjectShared &project_shared() const;
     class SequencesShared;
-    SequencesShared &sequences_shared() const { return *_sequences_shared; }
+    SequencesShared &sequences_shared() const;
     class ServicesShared;
-    ServicesShared &services_shared() const { return *_services_shared; }
+    ServicesShared &services_shared() const;
     class ShellShared;
-    ShellShared &shell_shared() const { return *_shell_shared; }
+    ShellShared &shell_shared() const;
     class StatisticsShared;
-    StatisticsShared &statistics_shared() const { return *_statistics_shared; }
+    StatisticsShared &statistics_shared() const;
     class TranscriptShared;
-    TranscriptShared &transcript_shared() const { return *_transcript_shared; }
+    TranscriptShared &transcript_shared() const;
     class WordListShared;
-    WordListShared &word_list_shared() const { return *_word_list_shared; }
+    WordListShared &word_list_shared() const;
 
     // The state record the areas share: the project, the corpus and its revision, the
     // analysis scope, the clipboard model and the clock.
@@ -356,10 +356,6 @@ public:
     void schedule_import_clipboard_prefetch();
     void finish_import_clipboard_prefetch();
 
-    // The release smoke test's state on the window.
-    // Steady-clock seconds at which a running smoke-test import counts as timed out.
-    double _release_smoke_deadline = 0.0;
-
     // The preparation and speaker-code rules as window operations: each forwards to the
     // import pipeline or area.
     // Safe off the interface thread: only the window's clock is read.
@@ -382,7 +378,7 @@ public:
     // ---- project/: tracking, save, open, recovery copies and recent projects --------------------
     // Unless tracking is suspended: the project is dirty and its revision one higher.
     void mark_project_dirty() override;
-    int project_revision() const override { return _project_revision; }
+    int project_revision() const override { return shared_state._project_revision; }
     // Ends every change of the corpus table: a new corpus revision, the caches derived
     // from the corpus emptied, the word indexes carried over by `index_change` (a mapping
     // with "kind" and that kind's keys) or dropped.
@@ -635,11 +631,6 @@ public:
     void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
 
     // ---- word_list/: the word list and its comparison -------------------------------------------
-    // The sort order that other areas reach; the rest of the page is the area's
-    // (word_list_page()).
-    bool _word_list_alpha_ascending = true;
-    bool _word_list_frequency_descending = true;
-
     // The page's controls that only the word list reads.
     WordListPage &word_list_page() const;
 
@@ -1002,41 +993,10 @@ signals:
     void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
 
 private:
-    // The window's own code of each area, made before everything else and gone last.
-    std::unique_ptr<AppearancePart> _appearance_part;
-    std::unique_ptr<ClipboardPart> _clipboard_part;
-    std::unique_ptr<ConcordancePart> _concordance_part;
-    std::unique_ptr<CorpusPart> _corpus_part;
-    std::unique_ptr<DiagnosticsPart> _diagnostics_part;
-    std::unique_ptr<HousekeepingPart> _housekeeping_part;
-    std::unique_ptr<ImportPart> _import_part;
-    std::unique_ptr<MenusPart> _menus_part;
-    std::unique_ptr<ProjectPart> _project_part;
-    std::unique_ptr<SequencesPart> _sequences_part;
-    std::unique_ptr<ServicesPart> _services_part;
-    std::unique_ptr<SettingsPart> _settings_part;
-    std::unique_ptr<ShellPart> _shell_part;
-    std::unique_ptr<StatisticsPart> _statistics_part;
-    std::unique_ptr<TranscriptPart> _transcript_part;
-    std::unique_ptr<WordListPart> _word_list_part;
-    std::unique_ptr<SharedControls> _controls;
-    std::unique_ptr<EventFilterSteps> _event_filter_steps;
-    std::unique_ptr<WindowClosing> _window_closing;
-    std::unique_ptr<AppearanceShared> _appearance_shared;
-    std::unique_ptr<ClipboardShared> _clipboard_shared;
-    std::unique_ptr<ConcordanceShared> _concordance_shared;
-    std::unique_ptr<CorpusShared> _corpus_shared;
-    std::unique_ptr<DiagnosticsShared> _diagnostics_shared;
-    std::unique_ptr<HousekeepingShared> _housekeeping_shared;
-    std::unique_ptr<ImportShared> _import_shared;
-    std::unique_ptr<MenusShared> _menus_shared;
-    std::unique_ptr<ProjectShared> _project_shared;
-    std::unique_ptr<SequencesShared> _sequences_shared;
-    std::unique_ptr<ServicesShared> _services_shared;
-    std::unique_ptr<ShellShared> _shell_shared;
-    std::unique_ptr<StatisticsShared> _statistics_shared;
-    std::unique_ptr<TranscriptShared> _transcript_shared;
-    std::unique_ptr<WordListShared> _word_list_shared;
+    // The parts, the shared interfaces and the window's own steps, made before everything
+    // else and gone last (main_window.cpp).
+    struct Composition;
+    std::unique_ptr<Composition> _composition;
 
     // The areas' own classes, each reaching the window through its host adapter. The
     // services are made first and go last: every other area reaches them.
@@ -1055,7 +1015,6 @@ private:
     // delay is given when it is started.
     QTimer *make_timer(bool single_shot, std::optional<int> interval_ms);
 
-    int _project_revision = 0;
     // Set once the close stopped the analyses: whatever a run still sends is dropped.
     bool _analyses_shut_down = false;
     // Set while the window is destroyed: no tracked signal reaches its half-gone state.
@@ -1067,8 +1026,6 @@ private:
 
     friend class FileImportJob;
     friend class PastedImportJob;
-    // Sets the revision a recovery copy is taken at.
-    friend class TestHousekeepingLocalData;
     // Probes the protected event handlers too.
     friend class TestMainDeclarations;
 };

@@ -31,6 +31,8 @@ struct WindowState {
     // project is restored.
     bool _project_tracking_suspended = true;
     std::optional<int> _last_saved_corpus_revision;
+    // One higher for each change that marks the project dirty.
+    int _project_revision = 0;
 
     // Corpus data. The corpus is one row per transcript line, replaced as a whole on every
     // change, so the snapshot a background task holds never changes under it.

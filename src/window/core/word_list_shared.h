@@ -13,6 +13,9 @@ public:
 
     int _word_list_sort_column = 0;
     Qt::SortOrder _word_list_sort_order = Qt::AscendingOrder;
+    // The directions the sort button flips between for each sort key.
+    bool _word_list_alpha_ascending = true;
+    bool _word_list_frequency_descending = true;
     // What other areas read and steer of the run.
     bool word_list_cancel_pending() const;
     bool word_list_generation_stale() const;

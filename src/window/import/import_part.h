@@ -16,6 +16,8 @@ public:
     ImportArea &import_area() { return *_import_area; }
     std::unique_ptr<ImportHostAdapter> _import_host;
     std::unique_ptr<ImportArea> _import_area;
+    // Steady-clock seconds at which a running release smoke-test import counts as timed out.
+    double _release_smoke_deadline = 0.0;
 
 private:
     const ImportArea &import_area() const { return *_import_area; }

@@ -64,8 +64,8 @@ void Main::ProjectShared::clear_all_data()
                                                   "word_list_sort_order"});
     _window.concordance_shared().context_mode = QStringLiteral("characters");
     _window.refresh_calm_context_width_button();
-    _window._word_list_alpha_ascending = true;
-    _window._word_list_frequency_descending = true;
+    _window.word_list_shared()._word_list_alpha_ascending = true;
+    _window.word_list_shared()._word_list_frequency_descending = true;
     _window.word_list_shared()._word_list_sort_column = 0;
     _window.word_list_shared()._word_list_sort_order = Qt::AscendingOrder;
     _window.radio_sort_alpha->setChecked(true);

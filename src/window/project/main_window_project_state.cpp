@@ -402,9 +402,9 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                                  values::integer_of(order, "word_list_sort_order") == 1;
                 } else if (veldran::py::truth(state_entry(state, "radio_sort_frequency"))) {
                     column = 1;
-                    descending = window._word_list_frequency_descending;
+                    descending = window.word_list_shared()._word_list_frequency_descending;
                 } else {
-                    descending = !window._word_list_alpha_ascending;
+                    descending = !window.word_list_shared()._word_list_alpha_ascending;
                 }
                 window.word_list_shared()._word_list_sort_column = static_cast<int>(column);
                 window.word_list_shared()._word_list_sort_order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
@@ -415,16 +415,18 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 return ordered_json(window.word_list_shared()._word_list_sort_order == Qt::DescendingOrder ? 1 : 0);
             },
             nothing_to_apply);
-        const auto add_flag_default_true = [&](const char *key, bool Main::*member, int step) {
+        const auto add_flag_default_true = [&](const char *key, bool Main::WordListShared::*member, int step) {
             add(
-                key, true, step, [member](Main &window) { return ordered_json(window.*member); },
+                key, true, step, [member](Main &window) { return ordered_json(window.word_list_shared().*member); },
                 [key, member](Main &window, const ordered_json &state, RestoreContext &) {
-                    window.*member = !state.contains(key) || veldran::py::truth(state_entry(state, key));
+                    window.word_list_shared().*member =
+                        !state.contains(key) || veldran::py::truth(state_entry(state, key));
                     window.word_list_shared().refresh_word_list_sort_order_button();
                 });
         };
-        add_flag_default_true("word_list_alpha_ascending", &Main::_word_list_alpha_ascending, 51);
-        add_flag_default_true("word_list_frequency_descending", &Main::_word_list_frequency_descending, 52);
+        add_flag_default_true("word_list_alpha_ascending", &Main::WordListShared::_word_list_alpha_ascending, 51);
+        add_flag_default_true("word_list_frequency_descending", &Main::WordListShared::_word_list_frequency_descending,
+                              52);
         add(
             "word_list_ngram_size", 1, 0, [](Main &) { return ordered_json(1); }, nothing_to_apply);
         add_checked(

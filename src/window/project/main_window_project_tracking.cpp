@@ -77,7 +77,7 @@ void Main::mark_project_dirty()
         shared_state.project_dirty = true;
         project_shared().update_project_title();
     }
-    ++_project_revision;
+    ++shared_state._project_revision;
     // A recovery copy follows the last of a run of changes.
     project_part()._project_area->restart_recovery_idle_timer();
 }

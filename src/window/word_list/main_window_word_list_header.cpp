@@ -114,8 +114,8 @@ void Main::arrange_word_list_header()
     }
     radio_sort_alpha->setText(QStringLiteral("Alphabetical"));
     radio_sort_frequency->setText(QStringLiteral("Frequency"));
-    _word_list_alpha_ascending = true;
-    _word_list_frequency_descending = true;
+    word_list_shared()._word_list_alpha_ascending = true;
+    word_list_shared()._word_list_frequency_descending = true;
     word_list_shared()._word_list_sort_column = 0;
     word_list_shared()._word_list_sort_order = Qt::AscendingOrder;
     for (QRadioButton *radio : scope_radios + QList<QRadioButton *>{radio_sort_alpha, radio_sort_frequency}) {

@@ -129,8 +129,8 @@ void Main::WordListPart::update_word_list_sort(bool checked)
     const bool by_frequency = _window.radio_sort_frequency->isChecked();
     const int column = by_frequency ? 1 : 0;
     const Qt::SortOrder order =
-        by_frequency ? (_window._word_list_frequency_descending ? Qt::DescendingOrder : Qt::AscendingOrder)
-                     : (_window._word_list_alpha_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        by_frequency ? (_window.word_list_shared()._word_list_frequency_descending ? Qt::DescendingOrder : Qt::AscendingOrder)
+                     : (_window.word_list_shared()._word_list_alpha_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (qobject_cast<veldran::models::WordListTableModel *>(model) != nullptr) {
         model->sort(column, order);
         _window.tableWidget_word_list->scrollToTop();
@@ -146,9 +146,9 @@ void Main::WordListPart::update_word_list_sort(bool checked)
 void Main::WordListPart::toggle_word_list_sort_order()
 {
     if (_window.radio_sort_frequency->isChecked()) {
-        _window._word_list_frequency_descending = !_window._word_list_frequency_descending;
+        _window.word_list_shared()._word_list_frequency_descending = !_window.word_list_shared()._word_list_frequency_descending;
     } else {
-        _window._word_list_alpha_ascending = !_window._word_list_alpha_ascending;
+        _window.word_list_shared()._word_list_alpha_ascending = !_window.word_list_shared()._word_list_alpha_ascending;
     }
     _window.word_list_shared().refresh_word_list_sort_order_button();
     _window.word_list_part().update_word_list_sort(true);
@@ -163,12 +163,12 @@ void Main::WordListShared::refresh_word_list_sort_order_button()
     QString tooltip;
     if (_window.radio_sort_frequency->isChecked()) {
         text =
-            _window._word_list_frequency_descending ? QStringLiteral("Low\u2013High") : QStringLiteral("High\u2013Low");
-        tooltip = _window._word_list_frequency_descending ? QStringLiteral("Show the least frequent words first")
+            _window.word_list_shared()._word_list_frequency_descending ? QStringLiteral("Low\u2013High") : QStringLiteral("High\u2013Low");
+        tooltip = _window.word_list_shared()._word_list_frequency_descending ? QStringLiteral("Show the least frequent words first")
                                                           : QStringLiteral("Show the most frequent words first");
     } else {
-        text = _window._word_list_alpha_ascending ? QStringLiteral("Z\u2013A") : QStringLiteral("A\u2013Z");
-        tooltip = _window._word_list_alpha_ascending ? QStringLiteral("Show words from Z to A")
+        text = _window.word_list_shared()._word_list_alpha_ascending ? QStringLiteral("Z\u2013A") : QStringLiteral("A\u2013Z");
+        tooltip = _window.word_list_shared()._word_list_alpha_ascending ? QStringLiteral("Show words from Z to A")
                                                      : QStringLiteral("Show words from A to Z");
     }
     _window.word_list_page().btn_word_list_sort_order->setText(text);

@@ -281,7 +281,7 @@ void TestHousekeepingLocalData::recovery_copies_in_a_folder_the_user_named()
     QDir().mkpath(folder + QStringLiteral("/folder.recovery.veldran/inside"));
     qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(folder));
     window_->project_part().project_area().set_snapshot_path(folder + QLatin1Char('/') + ours.first());
-    window_->_project_revision = 7;
+    window_->shared_state._project_revision = 7;
 
     const RemovalResult result = window_->clear_all_recovery_copies();
     QCOMPARE(result.errors, QStringList());

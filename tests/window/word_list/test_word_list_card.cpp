@@ -575,8 +575,8 @@ void TestWordListCard::saved_state_uses_the_live_controls()
     QVERIFY(other.load_state(w.shared_state.veldran_file_name));
     QVERIFY(other.radio_search_merged->isChecked());
     QCOMPARE(other.word_list_shared().word_list_scope_mode(), QStringLiteral("text_group"));
-    QVERIFY(!other._word_list_frequency_descending);
-    QVERIFY(other._word_list_alpha_ascending);
+    QVERIFY(!other.word_list_shared()._word_list_frequency_descending);
+    QVERIFY(other.word_list_shared()._word_list_alpha_ascending);
     QCOMPARE(other.word_list_shared()._word_list_sort_column, 1);
     QCOMPARE(other.word_list_shared()._word_list_sort_order, Qt::DescendingOrder);
     QVERIFY(other.radio_sort_frequency->isChecked());

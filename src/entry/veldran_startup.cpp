@@ -8,6 +8,7 @@
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/main_window_paths.h"
+#include "window/core/window_closing.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/housekeeping/housekeeping_part.h"
 #include "window/project/project_part.h"
@@ -163,7 +164,7 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
     const auto terminate = [&window, &terminating] {
         if (!terminating) {
             terminating = true;
-            window.close_keeping_recovery_copy();
+            window.window_closing().close_keeping_recovery_copy();
         }
     };
     QObject::connect(&termination, &TerminationSignals::termination_requested, &window, [&] {

@@ -18,6 +18,7 @@
 #include "window/clipboard/clipboard_area.h"
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_page.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
@@ -87,7 +88,7 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
     ConcordanceTableModel *results = veldran::test::search_through_window(window, QStringLiteral("harbour"));
     QVERIFY(results);
     QCOMPARE(results->total_row_count(), 2500);
-    window.concordance_page().calm_select_all_results_action->trigger();
+    window.concordance_shared().concordance_page().calm_select_all_results_action->trigger();
     QCOMPARE(results->checked_count(), 2500);
     QTest::mouseClick(window.controls().calm_add_to_clipboard_button, Qt::LeftButton);
     veldran::models::ClipboardTableModel *clipboard = window.shared_state.table_results_to_export_model;

@@ -168,7 +168,7 @@ void TestConcordanceWorkspace::take_pictures(Main &window)
     QVERIFY(window.table_results_concordance->model()->rowCount() > 0);
     QVERIFY(!window.table_results_concordance->isColumnHidden(6));
     QVERIFY(window.controls().calm_active_selection_count->isVisible());
-    QVERIFY(window.concordance_page().search_status_container->isVisible());
+    QVERIFY(window.concordance_shared().concordance_page().search_status_container->isVisible());
     QCoreApplication::processEvents();
     const QString workspace = veldran::test::screenshot_path(QStringLiteral("concordance-workspace.png"));
     const QPixmap shot = window.grab();
@@ -207,7 +207,8 @@ void TestConcordanceWorkspace::tick_three_rows_by_mouse(Main &window)
         QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     }
     QCOMPARE(model->checked_count(), 3);
-    QCOMPARE(window.concordance_page().calm_results_selection_label->text(), QStringLiteral("3 selected"));
+    QCOMPARE(window.concordance_shared().concordance_page().calm_results_selection_label->text(),
+             QStringLiteral("3 selected"));
     QVERIFY(window.controls().calm_add_to_clipboard_button->isEnabled());
     if (qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
         table->scrollToTop();
@@ -260,7 +261,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     // Type a word, choose "Begins with", press Return.
     QTest::mouseClick(window.lineEdit, Qt::LeftButton);
     QTest::keyClicks(window.lineEdit, QStringLiteral("begin"));
-    CalmMatchComboBox *combo = window.concordance_page().calm_match_combo;
+    CalmMatchComboBox *combo = window.concordance_shared().concordance_page().calm_match_combo;
     const int begins = combo->findText(QStringLiteral("Begins with"));
     QVERIFY(begins >= 0);
     // The match combo by keys: focused, then stepped down to "Begins with".
@@ -271,7 +272,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QCOMPARE(combo->currentText(), QStringLiteral("Begins with"));
     QTRY_VERIFY(window.radio_starts_with->isChecked());
     QTest::keyClick(window.lineEdit, Qt::Key_Return);
-    QVERIFY(window.concordance_page().calm_concordance_progress->isVisible());
+    QVERIFY(window.concordance_shared().concordance_page().calm_concordance_progress->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(window.table_results_concordance->model() != nullptr, 30000);
 
     veldran::WorkerFields fields;
@@ -288,7 +289,7 @@ void TestConcordanceWorkspace::search_a_project_by_clicks_and_keys()
     QVERIFY(!expected.isEmpty());
     QCOMPARE(row_lines(window.table_results_concordance->model()), expected);
     QCOMPARE(window.label_n_tkn_found->text(), QStringLiteral("Tokens found: ") + QString::number(expected.size()));
-    const QString results_from = window.concordance_page().btn_scope_details->text();
+    const QString results_from = window.concordance_shared().concordance_page().btn_scope_details->text();
     QCOMPARE(results_from,
              scoped ? QStringLiteral("Results from: Speaker ANN") : QStringLiteral("Results from: All text files"));
     // The pictures once the search's hold is over and the button reads "Search" again.

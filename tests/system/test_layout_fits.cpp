@@ -23,8 +23,10 @@
 #include "window/common/window_placement.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/word_list_shared.h"
 #include "window/corpus/corpus_part.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
@@ -398,7 +400,7 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
     CalmNavigationRail *rail = window.controls().calm_navigation_rail;
     // A search, and its rows on the Clipboard.
     QVERIFY(veldran::test::search_through_window(window, QStringLiteral("the")) != nullptr);
-    window.concordance_page().calm_select_all_results_action->trigger();
+    window.concordance_shared().concordance_page().calm_select_all_results_action->trigger();
     QTest::mouseClick(window.controls().calm_add_to_clipboard_button, Qt::LeftButton);
 
     // A word list, then a comparison of the corpus with one speaker.
@@ -415,7 +417,8 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
                       },
                       PromptScript::click(QStringLiteral("Compare"))));
     QTest::mouseClick(qobject_cast<QPushButton *>(window.controls().btn_compare_word_lists.data()), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(window.word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.word_list_shared().word_list_page().calm_word_list_comparison_key->isVisible(),
+                             30000);
     QTRY_VERIFY(window.word_list_part().word_list_area().run_thread().isNull());
 
     // Sequences.

@@ -152,9 +152,10 @@ void TestSearchWiring::drive_the_window()
         QString::fromUtf8("Order: Token A\u2013Z"));
     // The status row shows the order; the picture holds the header's groups, that row and
     // the sorted rows.
-    QVERIFY(window.concordance_page().label_concordance_order != nullptr &&
-            window.concordance_page().label_concordance_order->isVisible());
-    QCOMPARE(window.concordance_page().label_concordance_order->text(), QString::fromUtf8("Order: Token A\u2013Z"));
+    QVERIFY(window.concordance_shared().concordance_page().label_concordance_order != nullptr &&
+            window.concordance_shared().concordance_page().label_concordance_order->isVisible());
+    QCOMPARE(window.concordance_shared().concordance_page().label_concordance_order->text(),
+             QString::fromUtf8("Order: Token A\u2013Z"));
     QCoreApplication::processEvents();
     const QString picture = veldran::test::screenshot_path(QStringLiteral("search-header.png"));
     const QPixmap shot = window.grab();

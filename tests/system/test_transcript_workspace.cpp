@@ -103,12 +103,14 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     const QString text = w.import_shared().corpus_text(QStringLiteral("talk_a.txt"));
     const auto [words, unique_words] =
         veldran::text_processing::word_statistics(text, w.shared_state.keep_apostrophe_forms);
-    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(),
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_lines_value->text(),
              QString::number(text.count(QLatin1Char('\n')) + 1));
-    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QString::number(words));
-    QCOMPARE(w.transcript_page().calm_transcript_unique_value->text(), QString::number(unique_words));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_words_value->text(), QString::number(words));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_unique_value->text(),
+             QString::number(unique_words));
     QStringList chips;
-    for (QLabel *chip : w.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    for (QLabel *chip :
+         w.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         chips << chip->text();
     }
     chips.sort();
@@ -194,7 +196,8 @@ void TestTranscriptWorkspaceSession::read_find_edit_rename_export_and_check()
     QTRY_VERIFY(w.controls().file_view_text->toPlainText().contains(QStringLiteral("[Ana]")));
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     chips.clear();
-    for (QLabel *chip : w.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    for (QLabel *chip :
+         w.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         chips << chip->text();
     }
     chips.sort();

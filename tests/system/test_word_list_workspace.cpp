@@ -23,6 +23,7 @@
 #include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
@@ -189,7 +190,7 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
     QVERIFY(!all_words.isEmpty());
     QCOMPARE(column_texts(model), all_words);
     QCOMPARE(window->label_file_name->text(), QStringLiteral("Entire corpus"));
-    QCOMPARE(window->word_list_page().word_list_overview_values.value("unique")->text(),
+    QCOMPARE(window->word_list_shared().word_list_page().word_list_overview_values.value("unique")->text(),
              QString::fromStdString(veldran::py::group_thousands(all_words.size())));
     QVERIFY(window->listview_lateral_wordlist->count() > 0);
 
@@ -260,15 +261,18 @@ void TestWordListWorkspace::generate_filter_compare_export_by_clicks_and_keys()
                       },
                       PromptScript::click(QStringLiteral("Compare"))));
     QTest::mouseClick(qobject_cast<QPushButton *>(window->controls().btn_compare_word_lists.data()), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(window->word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->word_list_shared().word_list_page().calm_word_list_comparison_key->isVisible(),
+                             30000);
     QTRY_VERIFY(window->word_list_part().word_list_area().run_thread().isNull());
     QCOMPARE(window->tableWidget_word_list->model()->columnCount(), 6);
-    QCOMPARE(window->word_list_page().calm_word_list_scope_b->toolTip(), QStringLiteral("Speaker: ") + speaker->text());
+    QCOMPARE(window->word_list_shared().word_list_page().calm_word_list_scope_b->toolTip(),
+             QStringLiteral("Speaker: ") + speaker->text());
 
     // Export what the table shows, then read the file back.
     const QString csv = folder_.filePath(QStringLiteral("comparison.csv"));
-    QVERIFY(answer_file_dialog(
-        csv, [&] { QTest::mouseClick(window->word_list_page().calm_word_list_export_button, Qt::LeftButton); }));
+    QVERIFY(answer_file_dialog(csv, [&] {
+        QTest::mouseClick(window->word_list_shared().word_list_page().calm_word_list_export_button, Qt::LeftButton);
+    }));
     QTRY_VERIFY(QFileInfo::exists(csv));
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));

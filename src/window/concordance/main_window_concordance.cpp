@@ -94,7 +94,10 @@ void Main::ConcordancePart::configure_concordance_results()
     _window.table_results_concordance->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
-ConcordancePage &Main::concordance_page() const { return concordance_part()._concordance_area->page(); }
+ConcordancePage &Main::ConcordanceShared::concordance_page() const
+{
+    return _window.concordance_part()._concordance_area->page();
+}
 
 void Main::concordance_column_resized() { concordance_part()._concordance_area->concordance_column_resized(); }
 

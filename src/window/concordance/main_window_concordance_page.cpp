@@ -74,9 +74,9 @@ void repolish(QWidget *widget)
 // or the marker flag.
 void calm_match_mode_changed(Main &window, int index)
 {
-    const QString text = window.concordance_page().calm_match_combo.isNull()
+    const QString text = window.concordance_shared().concordance_page().calm_match_combo.isNull()
                              ? QString()
-                             : window.concordance_page().calm_match_combo->itemText(index);
+                             : window.concordance_shared().concordance_page().calm_match_combo->itemText(index);
     const bool between = text == veldran::window::BETWEEN_MARKERS_LABEL;
     if (between != window.concordance_part().concordance_area().between_markers_active()) {
         window.concordance_part().concordance_area().set_between_markers_active(between);
@@ -102,17 +102,17 @@ void calm_match_mode_changed(Main &window, int index)
 
 bool show_calm_concordance_selection_menu(Main &window)
 {
-    if (window.concordance_page().calm_select_results_button.isNull() ||
-        window.concordance_page().calm_results_selection_menu.isNull() ||
-        !window.concordance_page().calm_select_results_button->isEnabled()) {
+    if (window.concordance_shared().concordance_page().calm_select_results_button.isNull() ||
+        window.concordance_shared().concordance_page().calm_results_selection_menu.isNull() ||
+        !window.concordance_shared().concordance_page().calm_select_results_button->isEnabled()) {
         return false;
     }
     window.sync_calm_results_actions();
-    window.style_popup_menu(window.concordance_page().calm_results_selection_menu);
-    const QPoint requested = window.concordance_page().calm_select_results_button->mapToGlobal(
-        QPoint(0, window.concordance_page().calm_select_results_button->height() + 2));
-    window.concordance_page().calm_results_selection_menu->popup(
-        window.popup_menu_position(window.concordance_page().calm_results_selection_menu, requested));
+    window.style_popup_menu(window.concordance_shared().concordance_page().calm_results_selection_menu);
+    const QPoint requested = window.concordance_shared().concordance_page().calm_select_results_button->mapToGlobal(
+        QPoint(0, window.concordance_shared().concordance_page().calm_select_results_button->height() + 2));
+    window.concordance_shared().concordance_page().calm_results_selection_menu->popup(window.popup_menu_position(
+        window.concordance_shared().concordance_page().calm_results_selection_menu, requested));
     return true;
 }
 
@@ -161,9 +161,9 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     search_card_layout->setContentsMargins(8, 10, 8, 12);
     search_card_layout->setSpacing(0);
 
-    _window.concordance_page().calm_query_row = new QHBoxLayout();
-    _window.concordance_page().calm_query_row->setContentsMargins(0, 0, 0, 0);
-    _window.concordance_page().calm_query_row->setSpacing(10);
+    _window.concordance_shared().concordance_page().calm_query_row = new QHBoxLayout();
+    _window.concordance_shared().concordance_page().calm_query_row->setContentsMargins(0, 0, 0, 0);
+    _window.concordance_shared().concordance_page().calm_query_row->setSpacing(10);
 
     auto *query_control = new QFrame(search_card);
     query_control->setObjectName(QStringLiteral("calmQueryControl"));
@@ -174,7 +174,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     auto *query_control_layout = new QHBoxLayout(query_control);
     query_control_layout->setContentsMargins(0, 0, 0, 0);
     query_control_layout->setSpacing(0);
-    _window.concordance_page().calm_query_control = query_control;
+    _window.concordance_shared().concordance_page().calm_query_control = query_control;
 
     _calm_reparent(_window.lineEdit, query_control);
     _window.lineEdit->setProperty("calmSearchQuery", true);
@@ -198,7 +198,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     _window.concordance_part().position_calm_query_clear_button();
     clear->setVisible(!_window.lineEdit->text().isEmpty());
     query_control_layout->addWidget(_window.lineEdit);
-    _window.concordance_page().calm_query_row->addWidget(query_control, 1, Qt::AlignVCenter);
+    _window.concordance_shared().concordance_page().calm_query_row->addWidget(query_control, 1, Qt::AlignVCenter);
 
     auto *match_control = new QFrame(search_card);
     match_control->setObjectName(QStringLiteral("calmMatchControl"));
@@ -206,12 +206,12 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     auto *match_layout = new QHBoxLayout(match_control);
     match_layout->setContentsMargins(0, 0, 0, 0);
     match_layout->setSpacing(0);
-    _window.concordance_page().calm_match_control = match_control;
+    _window.concordance_shared().concordance_page().calm_match_control = match_control;
     auto *combo = new CalmMatchComboBox(match_control);
     combo->setObjectName(QStringLiteral("calmMatchCombo"));
     veldran::window::fill_bordered_frame(combo, QSize(170, 36));
     combo->setFont(normal_weight_application_font());
-    _window.concordance_page().calm_match_combo = combo;
+    _window.concordance_shared().concordance_page().calm_match_combo = combo;
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), &_window,
             [this](int index) { calm_match_mode_changed(*&_window, index); });
     for (QAbstractButton *radio : {static_cast<QAbstractButton *>(_window.radio_equals),
@@ -223,7 +223,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     }
     connect(_window.lineEdit, &QLineEdit::textChanged, &_window, &Main::_configure_calm_match_modes);
     match_layout->addWidget(combo);
-    _window.concordance_page().calm_query_row->addWidget(match_control);
+    _window.concordance_shared().concordance_page().calm_query_row->addWidget(match_control);
 
     auto *search_button = qobject_cast<QPushButton *>(_window.controls().btn_execute_search.data());
     _calm_reparent(search_button, search_card);
@@ -231,8 +231,8 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     search_button->setObjectName(QStringLiteral("calmSearchButton"));
     search_button->setText(QStringLiteral("Search"));
     search_button->setFixedSize(150, 36);
-    _window.concordance_page().calm_query_row->addWidget(search_button);
-    search_card_layout->addLayout(_window.concordance_page().calm_query_row);
+    _window.concordance_shared().concordance_page().calm_query_row->addWidget(search_button);
+    search_card_layout->addLayout(_window.concordance_shared().concordance_page().calm_query_row);
     page_layout->addWidget(search_card, 0);
 
     // ---- Search options: hidden check boxes, visible mirror buttons ----
@@ -245,7 +245,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     const std::vector<std::pair<QAbstractButton *, QString>> option_boxes{
         {_window.controls().check_case_sensitive, QStringLiteral("Case-sensitive")},
         {_window.controls().check_search_comments, QStringLiteral("Include comments")},
-        {_window.concordance_page().check_keep_apostrophes, QStringLiteral("Join at apostrophes")},
+        {_window.concordance_shared().concordance_page().check_keep_apostrophes, QStringLiteral("Join at apostrophes")},
     };
     for (const auto &[box, text] : option_boxes) {
         _calm_reparent(box, option_bar);
@@ -271,16 +271,17 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
         option_row->addWidget(button);
         return button;
     };
-    _window.concordance_page().calm_case_option_button = option_button(
+    _window.concordance_shared().concordance_page().calm_case_option_button = option_button(
         QString(), QStringLiteral("Case-sensitive"), _window.controls().check_case_sensitive, QStringLiteral("case"));
-    _window.concordance_page().calm_comments_option_button =
+    _window.concordance_shared().concordance_page().calm_comments_option_button =
         option_button(QString(), QStringLiteral("Include comments"), _window.controls().check_search_comments,
                       QStringLiteral("comments"));
-    _window.concordance_page().calm_apostrophe_option_button =
+    _window.concordance_shared().concordance_page().calm_apostrophe_option_button =
         option_button(QStringLiteral("Join at apostrophes"), QStringLiteral("Join at apostrophes"),
-                      _window.concordance_page().check_keep_apostrophes, QStringLiteral("links"));
-    for (QPushButton *icon_only : {_window.concordance_page().calm_case_option_button.data(),
-                                   _window.concordance_page().calm_comments_option_button.data()}) {
+                      _window.concordance_shared().concordance_page().check_keep_apostrophes, QStringLiteral("links"));
+    for (QPushButton *icon_only :
+         {_window.concordance_shared().concordance_page().calm_case_option_button.data(),
+          _window.concordance_shared().concordance_page().calm_comments_option_button.data()}) {
         icon_only->setProperty("calmIconOnly", true);
         icon_only->setFixedWidth(36);
     }
@@ -311,35 +312,36 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     option_row->addWidget(limit_control, 0, Qt::AlignVCenter);
     limit_control->hide();
     option_row->addStretch(1);
-    _window.concordance_page().calm_marker_limit_control = limit_control;
-    _window.concordance_page().calm_marker_limit_label = limit_label;
+    _window.concordance_shared().concordance_page().calm_marker_limit_control = limit_control;
+    _window.concordance_shared().concordance_page().calm_marker_limit_label = limit_label;
     _window.controls().calm_marker_limit_spin = limit_spin;
-    _window.concordance_page().calm_query_row->insertWidget(2, option_bar, 0, Qt::AlignVCenter);
+    _window.concordance_shared().concordance_page().calm_query_row->insertWidget(2, option_bar, 0, Qt::AlignVCenter);
     for (QWidget *item : {static_cast<QWidget *>(query_control), static_cast<QWidget *>(match_control),
                           static_cast<QWidget *>(option_bar), static_cast<QWidget *>(search_button)}) {
-        _window.concordance_page().calm_query_row->setAlignment(item, Qt::AlignVCenter);
+        _window.concordance_shared().concordance_page().calm_query_row->setAlignment(item, Qt::AlignVCenter);
     }
 
     // ---- Status row ----
-    QWidget *status = _calm_reparent(_window.concordance_page().search_status_container, page);
+    QWidget *status = _calm_reparent(_window.concordance_shared().concordance_page().search_status_container, page);
     status->setObjectName(QStringLiteral("calmSearchStatus"));
     status->setFixedHeight(26);
     auto *status_layout = qobject_cast<QVBoxLayout *>(status->layout());
     status_layout->setContentsMargins(5, 0, 5, 0);
     auto *status_row = qobject_cast<QHBoxLayout *>(status_layout->itemAt(0)->layout());
-    if (_window.concordance_page().concordance_order_stack != nullptr) {
-        _window.concordance_page().concordance_order_stack->setObjectName(QStringLiteral("calmOrderStack"));
+    if (_window.concordance_shared().concordance_page().concordance_order_stack != nullptr) {
+        _window.concordance_shared().concordance_page().concordance_order_stack->setObjectName(
+            QStringLiteral("calmOrderStack"));
     }
-    for (QWidget *order_page : {_window.concordance_page().concordance_order_original_page,
-                                _window.concordance_page().concordance_order_sorted_page}) {
+    for (QWidget *order_page : {_window.concordance_shared().concordance_page().concordance_order_original_page,
+                                _window.concordance_shared().concordance_page().concordance_order_sorted_page}) {
         if (order_page != nullptr) {
             order_page->setObjectName(QStringLiteral("calmOrderPage"));
         }
     }
     // The strip's background shows through the indicator.
-    for (QWidget *order_part : {_window.concordance_page().concordance_order_stack,
-                                _window.concordance_page().concordance_order_original_page,
-                                _window.concordance_page().concordance_order_sorted_page}) {
+    for (QWidget *order_part : {_window.concordance_shared().concordance_page().concordance_order_stack,
+                                _window.concordance_shared().concordance_page().concordance_order_original_page,
+                                _window.concordance_shared().concordance_page().concordance_order_sorted_page}) {
         if (order_part != nullptr) {
             order_part->setAutoFillBackground(false);
             order_part->setStyleSheet(QString());
@@ -351,8 +353,8 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     auto *pill_layout = new QHBoxLayout(pill);
     pill_layout->setContentsMargins(9, 1, 6, 1);
     pill_layout->setSpacing(3);
-    _window.concordance_page().calm_scope_pill = pill;
-    QAbstractButton *scope_button = _window.concordance_page().btn_scope_details;
+    _window.concordance_shared().concordance_page().calm_scope_pill = pill;
+    QAbstractButton *scope_button = _window.concordance_shared().concordance_page().btn_scope_details;
     status_row->removeWidget(scope_button);
     // The header's plain arrow gives way to the painted chevron under the same member, so
     // whatever turns or enables the arrow reaches the new one.
@@ -377,9 +379,9 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     pill_layout->addWidget(scope_button);
     pill_layout->addWidget(arrow, 0, Qt::AlignVCenter);
     status_row->insertWidget(0, pill);
-    for (QWidget *item :
-         {static_cast<QWidget *>(pill), static_cast<QWidget *>(_window.label_n_tkn_found),
-          static_cast<QWidget *>(_window.label_time_taken), _window.concordance_page().concordance_order_stack}) {
+    for (QWidget *item : {static_cast<QWidget *>(pill), static_cast<QWidget *>(_window.label_n_tkn_found),
+                          static_cast<QWidget *>(_window.label_time_taken),
+                          _window.concordance_shared().concordance_page().concordance_order_stack}) {
         if (item != nullptr) {
             status_row->setAlignment(item, Qt::AlignVCenter);
         }
@@ -393,7 +395,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     auto *bar = frame.bar;
     auto *bar_layout = frame.bar_layout;
     _window.controls().calm_results_card = card;
-    _window.concordance_page().calm_results_actions = bar;
+    _window.concordance_shared().concordance_page().calm_results_actions = bar;
 
     // Context width control and its popover.
     auto *context_button = new CalmChevronToolButton(bar);
@@ -474,9 +476,9 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     popover->adjustSize();
     popover->hide();
     _window.controls().calm_context_popover = popover;
-    _window.concordance_page().calm_context_units_label = heading;
-    _window.concordance_page().calm_context_unit_group = unit_group;
-    _window.concordance_page().calm_context_value_label = value_label;
+    _window.concordance_shared().concordance_page().calm_context_units_label = heading;
+    _window.concordance_shared().concordance_page().calm_context_unit_group = unit_group;
+    _window.concordance_shared().concordance_page().calm_context_value_label = value_label;
     _window.controls().calm_context_value_spin = value_spin;
     _window.controls().calm_context_reset_button = reset_button;
     _window.controls().calm_context_apply_button = apply_button;
@@ -484,33 +486,33 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     // Selection label and select button with its menu.
     auto *selection_label = new QLabel(QString(), bar);
     selection_label->setObjectName(QStringLiteral("calmResultsSelectionLabel"));
-    _window.concordance_page().calm_results_selection_label = selection_label;
+    _window.concordance_shared().concordance_page().calm_results_selection_label = selection_label;
     auto *select_button = new CalmChevronToolButton(bar);
     select_button->setText(QStringLiteral("Select all"));
     select_button->setObjectName(QStringLiteral("calmResultActionMenu"));
     select_button->setProperty("calmChevronVisible", false);
     select_button->setToolTip(QStringLiteral("Select or clear results"));
     connect(select_button, &QToolButton::clicked, &_window, [this] { _window.handle_calm_select_results_button(); });
-    _window.concordance_page().calm_select_results_button = select_button;
+    _window.concordance_shared().concordance_page().calm_select_results_button = select_button;
     QMenu *selection_menu = _window.appearance_shared().create_popup_menu(select_button);
-    _window.concordance_page().calm_results_selection_menu = selection_menu;
-    _window.concordance_page().calm_select_current_page_action =
+    _window.concordance_shared().concordance_page().calm_results_selection_menu = selection_menu;
+    _window.concordance_shared().concordance_page().calm_select_current_page_action =
         selection_menu->addAction(QStringLiteral("Select current page"));
-    _window.concordance_page().calm_select_all_results_action =
+    _window.concordance_shared().concordance_page().calm_select_all_results_action =
         selection_menu->addAction(QStringLiteral("Select all results"));
     selection_menu->addSeparator();
-    _window.concordance_page().calm_deselect_current_page_action =
+    _window.concordance_shared().concordance_page().calm_deselect_current_page_action =
         selection_menu->addAction(QStringLiteral("Deselect current page"));
-    _window.concordance_page().calm_deselect_all_results_action =
+    _window.concordance_shared().concordance_page().calm_deselect_all_results_action =
         selection_menu->addAction(QStringLiteral("Deselect all"));
-    connect(_window.concordance_page().calm_select_current_page_action, &QAction::triggered, &_window,
-            [this] { _window.concordance_part()._concordance_area->set_page_checked(true); });
-    connect(_window.concordance_page().calm_select_all_results_action, &QAction::triggered, &_window,
-            [this] { _window.concordance_part()._concordance_area->set_all_checked(true); });
-    connect(_window.concordance_page().calm_deselect_current_page_action, &QAction::triggered, &_window,
-            [this] { _window.concordance_part()._concordance_area->set_page_checked(false); });
-    connect(_window.concordance_page().calm_deselect_all_results_action, &QAction::triggered, &_window,
-            [this] { _window.concordance_part()._concordance_area->set_all_checked(false); });
+    connect(_window.concordance_shared().concordance_page().calm_select_current_page_action, &QAction::triggered,
+            &_window, [this] { _window.concordance_part()._concordance_area->set_page_checked(true); });
+    connect(_window.concordance_shared().concordance_page().calm_select_all_results_action, &QAction::triggered,
+            &_window, [this] { _window.concordance_part()._concordance_area->set_all_checked(true); });
+    connect(_window.concordance_shared().concordance_page().calm_deselect_current_page_action, &QAction::triggered,
+            &_window, [this] { _window.concordance_part()._concordance_area->set_page_checked(false); });
+    connect(_window.concordance_shared().concordance_page().calm_deselect_all_results_action, &QAction::triggered,
+            &_window, [this] { _window.concordance_part()._concordance_area->set_all_checked(false); });
     bar_layout->addWidget(selection_label);
     bar_layout->addStretch(1);
     bar_layout->addWidget(select_button);
@@ -530,14 +532,14 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     connect(export_button, &QToolButton::clicked, &_window, [this] { _window.show_calm_concordance_export_menu(); });
     _window.controls().calm_export_results_button = export_button;
     QMenu *export_menu = _window.appearance_shared().create_popup_menu(export_button);
-    _window.concordance_page().calm_export_results_menu = export_menu;
-    _window.concordance_page().calm_export_selected_action =
+    _window.concordance_shared().concordance_page().calm_export_results_menu = export_menu;
+    _window.concordance_shared().concordance_page().calm_export_selected_action =
         export_menu->addAction(QStringLiteral("Selected results\u2026"));
-    _window.concordance_page().calm_export_full_action =
+    _window.concordance_shared().concordance_page().calm_export_full_action =
         export_menu->addAction(QStringLiteral("Full concordance\u2026"));
-    connect(_window.concordance_page().calm_export_selected_action, &QAction::triggered, _window.btn_export_results,
-            &QPushButton::click);
-    connect(_window.concordance_page().calm_export_full_action, &QAction::triggered,
+    connect(_window.concordance_shared().concordance_page().calm_export_selected_action, &QAction::triggered,
+            _window.btn_export_results, &QPushButton::click);
+    connect(_window.concordance_shared().concordance_page().calm_export_full_action, &QAction::triggered,
             _window.btn_export_full_concordance, &QPushButton::click);
     auto *clear_results = new QPushButton(QStringLiteral("Clear"), bar);
     clear_results->setObjectName(QStringLiteral("calmResultAction"));
@@ -545,7 +547,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     clear_results->setToolTip(QStringLiteral("Clear the current Dududividur results"));
     connect(clear_results, &QPushButton::clicked, _window.btn_clear_results, &QPushButton::click);
     connect(clear_results, &QPushButton::clicked, &_window, [this] { _window.sync_calm_results_actions(); });
-    _window.concordance_page().calm_clear_results_button = clear_results;
+    _window.concordance_shared().concordance_page().calm_clear_results_button = clear_results;
     bar_layout->addWidget(add_button);
     bar_layout->addWidget(export_button);
     bar_layout->addWidget(clear_results);
@@ -558,7 +560,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     progress->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     progress->setValue(0);
     progress->hide();
-    _window.concordance_page().calm_concordance_progress = progress;
+    _window.concordance_shared().concordance_page().calm_concordance_progress = progress;
     bar->installEventFilter(&_window);
     _window.concordance_part()._concordance_area->position_progress();
 
@@ -571,7 +573,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     // text once instead of several times, with the same pixels.
     _window.table_results_concordance->setItemDelegate(new ConcordanceTextDelegate(_window.table_results_concordance));
     auto *check_delegate = new CenteredCheckBoxDelegate(_window.table_results_concordance);
-    _window.concordance_page().calm_results_checkbox_delegate = check_delegate;
+    _window.concordance_shared().concordance_page().calm_results_checkbox_delegate = check_delegate;
     _window.table_results_concordance->setItemDelegateForColumn(6, check_delegate);
     _window.table_results_concordance->verticalHeader()->hide();
     _window.table_results_concordance->verticalHeader()->setDefaultSectionSize(27);
@@ -579,7 +581,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     _window.table_results_concordance->setShowGrid(true);
     // Stroked one pixel at a time, the grid lines cost a results page more than its text.
     FilledTableGrid::install(_window.table_results_concordance);
-    _window.concordance_page().calm_concordance_primary_delegate =
+    _window.concordance_shared().concordance_page().calm_concordance_primary_delegate =
         _window.shell_shared()._install_calm_selected_row_delegate(_window.table_results_concordance);
     card_layout->addWidget(_window.table_results_concordance, 1);
 
@@ -609,9 +611,9 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     pager->setProperty(PAGER_NEEDS_POLISH, true);
     card_layout->addWidget(pager, 0);
     _window.controls().calm_concordance_pager = pager;
-    _window.concordance_page().calm_concordance_previous_page = previous;
-    _window.concordance_page().calm_concordance_page_label = page_label;
-    _window.concordance_page().calm_concordance_next_page = next;
+    _window.concordance_shared().concordance_page().calm_concordance_previous_page = previous;
+    _window.concordance_shared().concordance_page().calm_concordance_page_label = page_label;
+    _window.concordance_shared().concordance_page().calm_concordance_next_page = next;
     page_layout->addWidget(card, 1);
 
     for (QPushButton *legacy : {_window.btn_check_boxes_results, _window.btn_add_to_list, _window.btn_export_results,
@@ -642,7 +644,7 @@ void Main::ConcordancePart::position_calm_query_clear_button()
 
 void Main::_configure_calm_match_modes()
 {
-    if (concordance_page().calm_match_combo.isNull()) {
+    if (concordance_shared().concordance_page().calm_match_combo.isNull()) {
         return;
     }
     const bool phrase = query_is_phrase(lineEdit->text());
@@ -650,18 +652,18 @@ void Main::_configure_calm_match_modes()
     // choice stays when a word turns into a phrase, so nothing here clears it.
     const QStringList labels = veldran::window::match_choice_labels(phrase);
     QStringList current;
-    for (int index = 0; index < concordance_page().calm_match_combo->count(); ++index) {
-        current.append(concordance_page().calm_match_combo->itemText(index));
+    for (int index = 0; index < concordance_shared().concordance_page().calm_match_combo->count(); ++index) {
+        current.append(concordance_shared().concordance_page().calm_match_combo->itemText(index));
     }
     if (current != labels) {
-        const QSignalBlocker blocker(concordance_page().calm_match_combo);
-        concordance_page().calm_match_combo->clear();
-        concordance_page().calm_match_combo->addItems(labels);
+        const QSignalBlocker blocker(concordance_shared().concordance_page().calm_match_combo);
+        concordance_shared().concordance_page().calm_match_combo->clear();
+        concordance_shared().concordance_page().calm_match_combo->addItems(labels);
         for (int index = 0; index < labels.size(); ++index) {
             const QString tooltip =
                 phrase ? veldran::window::phrase_match_choices().at(static_cast<std::size_t>(index)).tooltip
                        : veldran::window::single_word_match_choices().at(static_cast<std::size_t>(index)).tooltip;
-            concordance_page().calm_match_combo->setItemData(index, tooltip, Qt::ToolTipRole);
+            concordance_shared().concordance_page().calm_match_combo->setItemData(index, tooltip, Qt::ToolTipRole);
         }
     }
     _sync_calm_match_combo();
@@ -669,12 +671,13 @@ void Main::_configure_calm_match_modes()
 
 void Main::_sync_calm_match_combo()
 {
-    if (concordance_page().calm_match_combo.isNull()) {
+    if (concordance_shared().concordance_page().calm_match_combo.isNull()) {
         return;
     }
     int target = 0;
     if (concordance_part()._concordance_area->between_markers_active()) {
-        target = concordance_page().calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL);
+        target =
+            concordance_shared().concordance_page().calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL);
     } else if (query_is_phrase(lineEdit->text())) {
         target = controls().check_partial_final_word->isChecked() ? 1 : 0;
     } else {
@@ -683,9 +686,9 @@ void Main::_sync_calm_match_combo()
             std::find_if(radios.begin(), radios.end(), [](QRadioButton *radio) { return radio->isChecked(); });
         target = checked == radios.end() ? 0 : static_cast<int>(checked - radios.begin());
     }
-    if (concordance_page().calm_match_combo->currentIndex() != target) {
-        const QSignalBlocker blocker(concordance_page().calm_match_combo);
-        concordance_page().calm_match_combo->setCurrentIndex(target);
+    if (concordance_shared().concordance_page().calm_match_combo->currentIndex() != target) {
+        const QSignalBlocker blocker(concordance_shared().concordance_page().calm_match_combo);
+        concordance_shared().concordance_page().calm_match_combo->setCurrentIndex(target);
     }
 }
 
@@ -720,10 +723,10 @@ void Main::sync_concordance_pager()
         return;
     }
     const auto bounds = model->page_bounds();
-    concordance_page().calm_concordance_page_label->setText(
+    concordance_shared().concordance_page().calm_concordance_page_label->setText(
         veldran::window::concordance_pager_text(model->page_index(), pages, bounds.first, bounds.second, total));
-    concordance_page().calm_concordance_previous_page->setEnabled(model->page_index() > 0);
-    concordance_page().calm_concordance_next_page->setEnabled(model->page_index() + 1 < pages);
+    concordance_shared().concordance_page().calm_concordance_previous_page->setEnabled(model->page_index() > 0);
+    concordance_shared().concordance_page().calm_concordance_next_page->setEnabled(model->page_index() + 1 < pages);
 }
 
 bool Main::ConcordanceShared::sync_result_table_header(QAbstractItemView *table)
@@ -764,7 +767,7 @@ bool Main::ConcordanceShared::sync_result_table_header(QAbstractItemView *table)
 
 void Main::sync_calm_results_actions()
 {
-    if (concordance_page().calm_select_results_button.isNull()) {
+    if (concordance_shared().concordance_page().calm_select_results_button.isNull()) {
         return;
     }
     QAbstractItemModel *model = table_results_concordance->model();
@@ -816,7 +819,7 @@ void Main::sync_calm_results_actions()
     input.clipboard_locked = add_active || export_active || export_queued;
     const veldran::window::ResultsActionsState state = veldran::window::results_actions_state(input);
 
-    CalmChevronToolButton *select = concordance_page().calm_select_results_button;
+    CalmChevronToolButton *select = concordance_shared().concordance_page().calm_select_results_button;
     select->setText(state.select_text);
     if (select->property("calmChevronVisible").toBool() != state.select_chevron) {
         select->setProperty("calmChevronVisible", state.select_chevron);
@@ -826,31 +829,33 @@ void Main::sync_calm_results_actions()
     }
     select->update();
     select->setEnabled(state.select_enabled);
-    concordance_page().calm_select_current_page_action->setText(state.select_page_text);
-    concordance_page().calm_select_all_results_action->setText(state.select_all_text);
-    concordance_page().calm_select_current_page_action->setEnabled(state.select_page_enabled);
-    concordance_page().calm_select_all_results_action->setEnabled(state.select_all_enabled);
-    concordance_page().calm_deselect_current_page_action->setEnabled(state.deselect_page_enabled);
-    concordance_page().calm_deselect_all_results_action->setEnabled(state.deselect_all_enabled);
+    concordance_shared().concordance_page().calm_select_current_page_action->setText(state.select_page_text);
+    concordance_shared().concordance_page().calm_select_all_results_action->setText(state.select_all_text);
+    concordance_shared().concordance_page().calm_select_current_page_action->setEnabled(state.select_page_enabled);
+    concordance_shared().concordance_page().calm_select_all_results_action->setEnabled(state.select_all_enabled);
+    concordance_shared().concordance_page().calm_deselect_current_page_action->setEnabled(state.deselect_page_enabled);
+    concordance_shared().concordance_page().calm_deselect_all_results_action->setEnabled(state.deselect_all_enabled);
     controls().calm_add_to_clipboard_button->setText(state.add_text);
     controls().calm_add_to_clipboard_button->setEnabled(state.add_enabled);
     controls().calm_export_results_button->setEnabled(state.export_enabled);
-    concordance_page().calm_export_selected_action->setEnabled(state.export_selected_enabled);
-    concordance_page().calm_export_full_action->setEnabled(state.export_full_enabled);
-    concordance_page().calm_clear_results_button->setEnabled(state.clear_enabled);
-    concordance_page().calm_results_selection_label->setText(state.selection_label);
+    concordance_shared().concordance_page().calm_export_selected_action->setEnabled(state.export_selected_enabled);
+    concordance_shared().concordance_page().calm_export_full_action->setEnabled(state.export_full_enabled);
+    concordance_shared().concordance_page().calm_clear_results_button->setEnabled(state.clear_enabled);
+    concordance_shared().concordance_page().calm_results_selection_label->setText(state.selection_label);
     sync_concordance_pager();
 }
 
 bool Main::show_calm_concordance_export_menu()
 {
-    if (controls().calm_export_results_button.isNull() || concordance_page().calm_export_results_menu.isNull() ||
+    if (controls().calm_export_results_button.isNull() ||
+        concordance_shared().concordance_page().calm_export_results_menu.isNull() ||
         !controls().calm_export_results_button->isEnabled()) {
         return false;
     }
-    style_popup_menu(concordance_page().calm_export_results_menu);
-    concordance_page().calm_export_results_menu->popup(controls().calm_export_results_button->mapToGlobal(
-        QPoint(0, controls().calm_export_results_button->height() + 2)));
+    style_popup_menu(concordance_shared().concordance_page().calm_export_results_menu);
+    concordance_shared().concordance_page().calm_export_results_menu->popup(
+        controls().calm_export_results_button->mapToGlobal(
+            QPoint(0, controls().calm_export_results_button->height() + 2)));
     return true;
 }
 

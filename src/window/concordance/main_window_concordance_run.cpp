@@ -276,9 +276,9 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         hand_over.apply_to(fields);
 
         veldran::Worker *worker = new_concordance_worker(fields);
-        if (concordance_page().calm_concordance_progress) {
-            connect(worker, &veldran::Worker::concordance_progress, concordance_page().calm_concordance_progress.data(),
-                    &QProgressBar::setValue);
+        if (concordance_shared().concordance_page().calm_concordance_progress) {
+            connect(worker, &veldran::Worker::concordance_progress,
+                    concordance_shared().concordance_page().calm_concordance_progress.data(), &QProgressBar::setValue);
         }
         connect(worker, &veldran::Worker::concordance_request_attributes, this, &Main::receive_concordance_results);
         concordance_part()._concordance_area->set_search_cancellation(worker->cancellation());
@@ -304,9 +304,9 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
             unstarted->deleteLater();
             concordance_part()._concordance_area->release_search();
         }
-        if (concordance_page().calm_concordance_progress) {
-            concordance_page().calm_concordance_progress->setValue(0);
-            concordance_page().calm_concordance_progress->hide();
+        if (concordance_shared().concordance_page().calm_concordance_progress) {
+            concordance_shared().concordance_page().calm_concordance_progress->setValue(0);
+            concordance_shared().concordance_page().calm_concordance_progress->hide();
         }
         label_n_tkn_found->setText(QStringLiteral("Tokens found: not completed"));
         label_time_taken->setText(QStringLiteral("Time: ") + DASH);
@@ -325,9 +325,9 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
     // The search runs from here on; the screen catches up with it meanwhile, so none of
     // this delays the results.
     release_shown_concordance_rows(*this);
-    if (concordance_page().calm_concordance_progress) {
-        concordance_page().calm_concordance_progress->setValue(1);
-        concordance_page().calm_concordance_progress->show();
+    if (concordance_shared().concordance_page().calm_concordance_progress) {
+        concordance_shared().concordance_page().calm_concordance_progress->setValue(1);
+        concordance_shared().concordance_page().calm_concordance_progress->show();
     }
     controls().btn_update_context->setEnabled(true);
     controls().btn_update_context_words->setEnabled(true);
@@ -402,9 +402,9 @@ void Main::ConcordancePart::finish_concordance_thread()
     _concordance_area->set_failure_pending(false);
     _window.services_shared().finish_heavy_operation(CONCORDANCE_KEY);
     const auto hide_progress = [this] {
-        if (_window.concordance_page().calm_concordance_progress) {
-            _window.concordance_page().calm_concordance_progress->setValue(0);
-            _window.concordance_page().calm_concordance_progress->hide();
+        if (_window.concordance_shared().concordance_page().calm_concordance_progress) {
+            _window.concordance_shared().concordance_page().calm_concordance_progress->setValue(0);
+            _window.concordance_shared().concordance_page().calm_concordance_progress->hide();
         }
     };
     if (failed) {
@@ -507,9 +507,9 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
     }
     // Hidden first: a visible bar repaints at once when its value changes, and that repaint
     // would paint the new rows now and again with the deferred update.
-    if (concordance_page().calm_concordance_progress) {
-        concordance_page().calm_concordance_progress->hide();
-        concordance_page().calm_concordance_progress->setValue(0);
+    if (concordance_shared().concordance_page().calm_concordance_progress) {
+        concordance_shared().concordance_page().calm_concordance_progress->hide();
+        concordance_shared().concordance_page().calm_concordance_progress->setValue(0);
     }
     const double total = concordance_part()._concordance_area->started_at()
                              ? std::max(0.0, DiagnosticsShared::monotonic_seconds() -
@@ -620,9 +620,9 @@ bool Main::ConcordanceShared::clear_results_conc()
     if (_window.controls().scope_popover) {
         _window.controls().scope_popover->hide();
     }
-    _window.concordance_page().btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
-    _window.concordance_page().btn_scope_details->setToolTip(QString());
-    _window.concordance_page().btn_scope_details->setEnabled(false);
+    _window.concordance_shared().concordance_page().btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
+    _window.concordance_shared().concordance_page().btn_scope_details->setToolTip(QString());
+    _window.concordance_shared().concordance_page().btn_scope_details->setEnabled(false);
     _window.concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
     _window.concordance_part().btn_scope_arrow->setToolTip(QString());
     _window.concordance_part().btn_scope_arrow->setEnabled(false);
@@ -631,9 +631,9 @@ bool Main::ConcordanceShared::clear_results_conc()
     last_concordance_request.reset();
     _window.controls().btn_update_context->setEnabled(false);
     _window.controls().btn_update_context_words->setEnabled(false);
-    if (_window.concordance_page().calm_concordance_progress) {
-        _window.concordance_page().calm_concordance_progress->setValue(0);
-        _window.concordance_page().calm_concordance_progress->hide();
+    if (_window.concordance_shared().concordance_page().calm_concordance_progress) {
+        _window.concordance_shared().concordance_page().calm_concordance_progress->setValue(0);
+        _window.concordance_shared().concordance_page().calm_concordance_progress->hide();
     }
     _window.sync_calm_results_actions();
     return true;
@@ -751,7 +751,7 @@ void Main::ConcordancePart::configure_concordance_run()
     connect(_concordance_area->completion_timer(), &QTimer::timeout, &_window,
             veldran::window::part_slot(*this, &Main::ConcordancePart::finish_concordance_publication));
     // The page's own arrow is wired where the page builds it.
-    connect(_window.concordance_page().btn_scope_details, &QToolButton::clicked, &_window,
+    connect(_window.concordance_shared().concordance_page().btn_scope_details, &QToolButton::clicked, &_window,
             veldran::window::part_slot(*this, &Main::ConcordancePart::toggle_scope_details));
     if (auto *list = qobject_cast<QListWidget *>(_window.controls().scope_details_list.data())) {
         connect(list, &QListWidget::itemDoubleClicked, &_window,

@@ -92,9 +92,10 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
     }
     const QString tooltip = ConcordanceShared::plain_text_tooltip(
         scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
-    concordance_page().btn_scope_details->setText(concordance_part()._concordance_area->scope_button_text(summary));
-    concordance_page().btn_scope_details->setToolTip(tooltip);
-    concordance_page().btn_scope_details->setEnabled(!details.isEmpty());
+    concordance_shared().concordance_page().btn_scope_details->setText(
+        concordance_part()._concordance_area->scope_button_text(summary));
+    concordance_shared().concordance_page().btn_scope_details->setToolTip(tooltip);
+    concordance_shared().concordance_page().btn_scope_details->setEnabled(!details.isEmpty());
     concordance_part().btn_scope_arrow->setToolTip(tooltip);
     concordance_part().btn_scope_arrow->setEnabled(!details.isEmpty());
     concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
@@ -125,11 +126,11 @@ void Main::ConcordancePart::toggle_scope_details()
     list->setFixedHeight(size.list_height);
     _window.controls().scope_popover->resize(size.popover);
 
-    const QRect button(_window.concordance_page().btn_scope_details->mapToGlobal(QPoint(0, 0)),
-                       _window.concordance_page().btn_scope_details->size());
+    const QRect button(_window.concordance_shared().concordance_page().btn_scope_details->mapToGlobal(QPoint(0, 0)),
+                       _window.concordance_shared().concordance_page().btn_scope_details->size());
     QScreen *screen = QGuiApplication::screenAt(button.topLeft());
     if (screen == nullptr) {
-        screen = _window.concordance_page().btn_scope_details->screen();
+        screen = _window.concordance_shared().concordance_page().btn_scope_details->screen();
     }
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(button.bottomLeft(), size.popover);
     _window.controls().scope_popover->move(veldran::window::scope_popover_position(size.popover, button, available));

@@ -116,8 +116,9 @@ void Main::ConcordancePart::conc_results_active_selection()
         scope.detail_kind == QLatin1String("speakers") ? std::optional<QStringList>(scope.details) : std::nullopt;
     const QString summary = ConcordancePart::active_selection_search_summary(scope);
     reset_conc_screen();
-    _window.conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
-    _window.conc_selected_speakers = speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;
+    _window.shared_state.conc_selected_files = file_names && !file_names->isEmpty() ? file_names : std::nullopt;
+    _window.shared_state.conc_selected_speakers =
+        speaker_names && !speaker_names->isEmpty() ? speaker_names : std::nullopt;
     _window.populate_table(word_in(_window), _window.shared_state.combined_files_lines, file_names, speaker_names);
     _window.set_completed_search_scope(summary, scope.details, scope.detail_kind, scope.mode);
 }

@@ -125,17 +125,19 @@ void build_search_and_match_groups(Main &window)
     window.label_3->hide();
     window.label_4->hide();
 
-    window.concordance_page().concordance_options_layout = new QVBoxLayout();
-    window.concordance_page().concordance_options_layout->setSpacing(4);
-    window.concordance_page().concordance_options_layout->addLayout(released(window.gridLayout_5));
+    window.concordance_shared().concordance_page().concordance_options_layout = new QVBoxLayout();
+    window.concordance_shared().concordance_page().concordance_options_layout->setSpacing(4);
+    window.concordance_shared().concordance_page().concordance_options_layout->addLayout(released(window.gridLayout_5));
 
-    window.concordance_page().phrase_search_label = new QLabel(QString(), window.tab_5);
-    window.concordance_page().phrase_search_label->setToolTip(
+    window.concordance_shared().concordance_page().phrase_search_label = new QLabel(QString(), window.tab_5);
+    window.concordance_shared().concordance_page().phrase_search_label->setToolTip(
         QStringLiteral("Words separated by spaces are searched together in this order"));
-    window.concordance_page().phrase_search_label->setStyleSheet(QStringLiteral("color: white; font-style: italic;"));
-    window.concordance_page().phrase_search_label->setFixedHeight(18);
-    window.concordance_page().phrase_search_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    window.concordance_page().phrase_search_label->show();
+    window.concordance_shared().concordance_page().phrase_search_label->setStyleSheet(
+        QStringLiteral("color: white; font-style: italic;"));
+    window.concordance_shared().concordance_page().phrase_search_label->setFixedHeight(18);
+    window.concordance_shared().concordance_page().phrase_search_label->setSizePolicy(QSizePolicy::Ignored,
+                                                                                      QSizePolicy::Fixed);
+    window.concordance_shared().concordance_page().phrase_search_label->show();
 
     window.concordance_part().concordance_area().set_phrase_search_active(false);
     window.concordance_part().concordance_area().set_between_markers_active(false);
@@ -148,12 +150,14 @@ void build_search_and_match_groups(Main &window)
     window.controls().check_partial_final_word->setToolTip(
         QStringLiteral("Match the beginning of the final word when it is incomplete"));
 
-    window.concordance_page().phrase_status_layout = new QHBoxLayout();
-    window.concordance_page().phrase_status_layout->setContentsMargins(0, 0, 0, 0);
-    window.concordance_page().phrase_status_layout->setSpacing(14);
-    window.concordance_page().phrase_status_layout->addWidget(window.concordance_page().phrase_search_label);
-    window.concordance_page().phrase_status_layout->addWidget(window.controls().check_partial_final_word);
-    window.concordance_page().phrase_status_layout->addStretch(1);
+    window.concordance_shared().concordance_page().phrase_status_layout = new QHBoxLayout();
+    window.concordance_shared().concordance_page().phrase_status_layout->setContentsMargins(0, 0, 0, 0);
+    window.concordance_shared().concordance_page().phrase_status_layout->setSpacing(14);
+    window.concordance_shared().concordance_page().phrase_status_layout->addWidget(
+        window.concordance_shared().concordance_page().phrase_search_label);
+    window.concordance_shared().concordance_page().phrase_status_layout->addWidget(
+        window.controls().check_partial_final_word);
+    window.concordance_shared().concordance_page().phrase_status_layout->addStretch(1);
 
     window.gridLayout_5->setVerticalSpacing(2);
     for (QRadioButton *radio :
@@ -170,18 +174,20 @@ void build_search_and_match_groups(Main &window)
     window.controls().check_exclude_exact->setFixedHeight(24);
     window.controls().check_exclude_exact->setToolTip(
         QStringLiteral("Return only longer words containing the search text"));
-    window.concordance_page().concordance_options_layout->addStretch(1);
-    window.concordance_page().concordance_options_layout->addWidget(window.controls().check_exclude_exact);
+    window.concordance_shared().concordance_page().concordance_options_layout->addStretch(1);
+    window.concordance_shared().concordance_page().concordance_options_layout->addWidget(
+        window.controls().check_exclude_exact);
 
-    window.concordance_page().search_group = new QGroupBox(QStringLiteral("Search"), window.tab_5);
-    window.concordance_page().search_group->setStyleSheet(OPTION_GROUP_STYLE);
-    window.concordance_page().search_group->setLayout(released(window.verticalLayout_8));
-    window.concordance_page().search_group->setMaximumWidth(640);
+    window.concordance_shared().concordance_page().search_group = new QGroupBox(QStringLiteral("Search"), window.tab_5);
+    window.concordance_shared().concordance_page().search_group->setStyleSheet(OPTION_GROUP_STYLE);
+    window.concordance_shared().concordance_page().search_group->setLayout(released(window.verticalLayout_8));
+    window.concordance_shared().concordance_page().search_group->setMaximumWidth(640);
 
-    window.concordance_page().match_group = new QGroupBox(QStringLiteral("Match"), window.tab_5);
-    window.concordance_page().match_group->setStyleSheet(OPTION_GROUP_STYLE);
-    window.concordance_page().match_group->setLayout(window.concordance_page().concordance_options_layout);
-    window.concordance_page().match_group->setMinimumWidth(205);
+    window.concordance_shared().concordance_page().match_group = new QGroupBox(QStringLiteral("Match"), window.tab_5);
+    window.concordance_shared().concordance_page().match_group->setStyleSheet(OPTION_GROUP_STYLE);
+    window.concordance_shared().concordance_page().match_group->setLayout(
+        window.concordance_shared().concordance_page().concordance_options_layout);
+    window.concordance_shared().concordance_page().match_group->setMinimumWidth(205);
 
     window.controls().check_case_sensitive =
         make_option_box(window.tab_5, QStringLiteral("Case-sensitive"),
@@ -189,32 +195,38 @@ void build_search_and_match_groups(Main &window)
     window.controls().check_search_comments = make_option_box(
         window.tab_5, QStringLiteral("Extend search to comments"),
         QStringLiteral("Include parenthetical comments in Dududividur results. Other analyses remain unchanged"));
-    window.concordance_page().check_keep_apostrophes =
+    window.concordance_shared().concordance_page().check_keep_apostrophes =
         make_option_box(window.tab_5, QStringLiteral("Join at apostrophes"),
                         QStringLiteral("Treat text joined by an apostrophe as one word"));
 
-    window.concordance_page().search_primary_flags_layout = new QHBoxLayout();
-    window.concordance_page().search_primary_flags_layout->setContentsMargins(0, 0, 0, 0);
-    window.concordance_page().search_primary_flags_layout->setSpacing(18);
-    window.concordance_page().search_primary_flags_layout->addWidget(window.controls().check_case_sensitive);
-    window.concordance_page().search_primary_flags_layout->addWidget(window.controls().check_search_comments);
-    window.concordance_page().search_primary_flags_layout->addStretch(1);
-    window.concordance_page().search_token_flags_layout = new QHBoxLayout();
-    window.concordance_page().search_token_flags_layout->setContentsMargins(0, 0, 0, 0);
-    window.concordance_page().search_token_flags_layout->addWidget(window.concordance_page().check_keep_apostrophes);
-    window.concordance_page().search_token_flags_layout->addStretch(1);
-    window.concordance_page().search_flags_layout = new QVBoxLayout();
-    window.concordance_page().search_flags_layout->setContentsMargins(0, 0, 0, 0);
-    window.concordance_page().search_flags_layout->setSpacing(2);
-    window.concordance_page().search_flags_layout->addLayout(window.concordance_page().search_primary_flags_layout);
-    window.concordance_page().search_flags_layout->addLayout(window.concordance_page().search_token_flags_layout);
+    window.concordance_shared().concordance_page().search_primary_flags_layout = new QHBoxLayout();
+    window.concordance_shared().concordance_page().search_primary_flags_layout->setContentsMargins(0, 0, 0, 0);
+    window.concordance_shared().concordance_page().search_primary_flags_layout->setSpacing(18);
+    window.concordance_shared().concordance_page().search_primary_flags_layout->addWidget(
+        window.controls().check_case_sensitive);
+    window.concordance_shared().concordance_page().search_primary_flags_layout->addWidget(
+        window.controls().check_search_comments);
+    window.concordance_shared().concordance_page().search_primary_flags_layout->addStretch(1);
+    window.concordance_shared().concordance_page().search_token_flags_layout = new QHBoxLayout();
+    window.concordance_shared().concordance_page().search_token_flags_layout->setContentsMargins(0, 0, 0, 0);
+    window.concordance_shared().concordance_page().search_token_flags_layout->addWidget(
+        window.concordance_shared().concordance_page().check_keep_apostrophes);
+    window.concordance_shared().concordance_page().search_token_flags_layout->addStretch(1);
+    window.concordance_shared().concordance_page().search_flags_layout = new QVBoxLayout();
+    window.concordance_shared().concordance_page().search_flags_layout->setContentsMargins(0, 0, 0, 0);
+    window.concordance_shared().concordance_page().search_flags_layout->setSpacing(2);
+    window.concordance_shared().concordance_page().search_flags_layout->addLayout(
+        window.concordance_shared().concordance_page().search_primary_flags_layout);
+    window.concordance_shared().concordance_page().search_flags_layout->addLayout(
+        window.concordance_shared().concordance_page().search_token_flags_layout);
 
-    window.verticalLayout_8->insertLayout(1, window.concordance_page().phrase_status_layout);
-    window.verticalLayout_8->insertLayout(2, window.concordance_page().search_flags_layout);
+    window.verticalLayout_8->insertLayout(1, window.concordance_shared().concordance_page().phrase_status_layout);
+    window.verticalLayout_8->insertLayout(2, window.concordance_shared().concordance_page().search_flags_layout);
 
     // One toggle of either apostrophe box reaches the setting once: the setting mirrors
     // the other box with its signals blocked.
-    QObject::connect(window.concordance_page().check_keep_apostrophes, &QCheckBox::toggled, &window,
+    QObject::connect(window.concordance_shared().concordance_page().check_keep_apostrophes, &QCheckBox::toggled,
+                     &window,
                      [&window](bool checked) { window.update_apostrophe_setting(checked, QStringLiteral("search")); });
     QObject::connect(window.controls().check_partial_final_word, &QCheckBox::toggled, &window,
                      [&window] { window.update_phrase_status_label(); });
@@ -232,8 +244,9 @@ void build_search_scope_row(Main &window)
     take_all_items(window.horizontalLayout_7,
                    veldran::window_lookup::named_child<QObject>(&window, QStringLiteral("retired_header_layouts")));
 
-    window.concordance_page().label_search_in = new QLabel(QStringLiteral("Search in:"), window.tab_5);
-    window.concordance_page().label_search_in->setStyleSheet(WHITE_TEXT);
+    window.concordance_shared().concordance_page().label_search_in =
+        new QLabel(QStringLiteral("Search in:"), window.tab_5);
+    window.concordance_shared().concordance_page().label_search_in->setStyleSheet(WHITE_TEXT);
 
     window.controls().field_search_scope = new ScopeLineEdit(QStringLiteral("All text files"), window.tab_5);
     window.controls().field_search_scope->setReadOnly(true);
@@ -254,7 +267,7 @@ void build_search_scope_row(Main &window)
                        "QPushButton:disabled { background-color: rgb(52, 59, 72); color: rgb(144, 147, 146); }"));
     window.controls().btn_execute_search = search_button;
 
-    window.horizontalLayout_7->addWidget(window.concordance_page().label_search_in);
+    window.horizontalLayout_7->addWidget(window.concordance_shared().concordance_page().label_search_in);
     window.horizontalLayout_7->addWidget(window.controls().field_search_scope);
     window.horizontalLayout_7->addWidget(search_button);
     window.horizontalLayout_7->addStretch(1);
@@ -269,23 +282,26 @@ void build_search_scope_row(Main &window)
     window.gridLayout->removeWidget(window.label_9);
     window.label_9->hide();
 
-    window.concordance_page().search_status_container = new QWidget(window.tab_5);
-    window.concordance_page().search_status_layout = new QVBoxLayout(window.concordance_page().search_status_container);
-    window.concordance_page().search_status_layout->setContentsMargins(0, 0, 0, 0);
-    window.concordance_page().search_status_layout->setSpacing(4);
-    window.concordance_page().search_status_row = new QHBoxLayout();
-    window.concordance_page().search_status_row->setContentsMargins(0, 0, 0, 0);
+    window.concordance_shared().concordance_page().search_status_container = new QWidget(window.tab_5);
+    window.concordance_shared().concordance_page().search_status_layout =
+        new QVBoxLayout(window.concordance_shared().concordance_page().search_status_container);
+    window.concordance_shared().concordance_page().search_status_layout->setContentsMargins(0, 0, 0, 0);
+    window.concordance_shared().concordance_page().search_status_layout->setSpacing(4);
+    window.concordance_shared().concordance_page().search_status_row = new QHBoxLayout();
+    window.concordance_shared().concordance_page().search_status_row->setContentsMargins(0, 0, 0, 0);
 
-    window.concordance_page().btn_scope_details = new QToolButton(window.concordance_page().search_status_container);
-    window.concordance_page().btn_scope_details->setText(QStringLiteral("Results from: \u2014"));
-    window.concordance_page().btn_scope_details->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    window.concordance_page().btn_scope_details->setMaximumWidth(400);
-    window.concordance_page().btn_scope_details->setEnabled(false);
-    window.concordance_page().btn_scope_details->setStyleSheet(QStringLiteral(
+    window.concordance_shared().concordance_page().btn_scope_details =
+        new QToolButton(window.concordance_shared().concordance_page().search_status_container);
+    window.concordance_shared().concordance_page().btn_scope_details->setText(QStringLiteral("Results from: \u2014"));
+    window.concordance_shared().concordance_page().btn_scope_details->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    window.concordance_shared().concordance_page().btn_scope_details->setMaximumWidth(400);
+    window.concordance_shared().concordance_page().btn_scope_details->setEnabled(false);
+    window.concordance_shared().concordance_page().btn_scope_details->setStyleSheet(QStringLiteral(
         "QToolButton { color: white; background: transparent; border: none; padding: 2px 0px; text-align: left; } "
         "QToolButton:hover { text-decoration: underline; }"));
 
-    window.concordance_part().btn_scope_arrow = new QToolButton(window.concordance_page().search_status_container);
+    window.concordance_part().btn_scope_arrow =
+        new QToolButton(window.concordance_shared().concordance_page().search_status_container);
     window.concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);
     window.concordance_part().btn_scope_arrow->setFixedSize(12, 16);
     window.concordance_part().btn_scope_arrow->setEnabled(false);
@@ -296,74 +312,88 @@ void build_search_scope_row(Main &window)
     window.label_n_tkn_found->setText(QStringLiteral("Tokens found: \u2014"));
     window.label_time_taken->setText(QStringLiteral("Time: \u2014"));
 
-    window.concordance_page().search_status_row->addWidget(window.concordance_page().btn_scope_details);
-    window.concordance_page().search_status_row->addWidget(window.concordance_part().btn_scope_arrow, 0,
-                                                           Qt::AlignVCenter);
-    window.concordance_page().search_status_row->addSpacing(28);
-    window.concordance_page().search_status_row->addWidget(window.label_n_tkn_found);
-    window.concordance_page().search_status_row->addSpacing(28);
-    window.concordance_page().search_status_row->addWidget(window.label_time_taken);
-    window.concordance_page().search_status_row->addStretch(1);
+    window.concordance_shared().concordance_page().search_status_row->addWidget(
+        window.concordance_shared().concordance_page().btn_scope_details);
+    window.concordance_shared().concordance_page().search_status_row->addWidget(
+        window.concordance_part().btn_scope_arrow, 0, Qt::AlignVCenter);
+    window.concordance_shared().concordance_page().search_status_row->addSpacing(28);
+    window.concordance_shared().concordance_page().search_status_row->addWidget(window.label_n_tkn_found);
+    window.concordance_shared().concordance_page().search_status_row->addSpacing(28);
+    window.concordance_shared().concordance_page().search_status_row->addWidget(window.label_time_taken);
+    window.concordance_shared().concordance_page().search_status_row->addStretch(1);
 }
 
 void build_order_indicator_and_scope_popover(Main &window)
 {
     // The sort steps find the stack and its pages by these names.
-    auto *stack = new QStackedWidget(window.concordance_page().search_status_container);
+    auto *stack = new QStackedWidget(window.concordance_shared().concordance_page().search_status_container);
     stack->setObjectName(QStringLiteral("concordance_order_stack"));
-    window.concordance_page().concordance_order_stack = stack;
+    window.concordance_shared().concordance_page().concordance_order_stack = stack;
 
-    window.concordance_page().concordance_order_original_page = new QWidget(stack);
-    window.concordance_page().concordance_order_original_page->setObjectName(
+    window.concordance_shared().concordance_page().concordance_order_original_page = new QWidget(stack);
+    window.concordance_shared().concordance_page().concordance_order_original_page->setObjectName(
         QStringLiteral("concordance_order_original_page"));
-    auto *original_order_layout = new QHBoxLayout(window.concordance_page().concordance_order_original_page);
+    auto *original_order_layout =
+        new QHBoxLayout(window.concordance_shared().concordance_page().concordance_order_original_page);
     original_order_layout->setContentsMargins(0, 0, 0, 0);
     original_order_layout->setSpacing(0);
-    window.concordance_page().label_concordance_original_order =
-        new QLabel(QStringLiteral("Order: Original"), window.concordance_page().concordance_order_original_page);
-    window.concordance_page().label_concordance_original_order->setObjectName(
+    window.concordance_shared().concordance_page().label_concordance_original_order =
+        new QLabel(QStringLiteral("Order: Original"),
+                   window.concordance_shared().concordance_page().concordance_order_original_page);
+    window.concordance_shared().concordance_page().label_concordance_original_order->setObjectName(
         QStringLiteral("label_concordance_original_order"));
-    window.concordance_page().label_concordance_original_order->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    original_order_layout->addWidget(window.concordance_page().label_concordance_original_order);
+    window.concordance_shared().concordance_page().label_concordance_original_order->setAlignment(Qt::AlignRight |
+                                                                                                  Qt::AlignVCenter);
+    original_order_layout->addWidget(window.concordance_shared().concordance_page().label_concordance_original_order);
 
-    window.concordance_page().concordance_order_sorted_page = new QWidget(stack);
-    window.concordance_page().concordance_order_sorted_page->setObjectName(
+    window.concordance_shared().concordance_page().concordance_order_sorted_page = new QWidget(stack);
+    window.concordance_shared().concordance_page().concordance_order_sorted_page->setObjectName(
         QStringLiteral("concordance_order_sorted_page"));
-    auto *sorted_order_layout = new QHBoxLayout(window.concordance_page().concordance_order_sorted_page);
+    auto *sorted_order_layout =
+        new QHBoxLayout(window.concordance_shared().concordance_page().concordance_order_sorted_page);
     sorted_order_layout->setContentsMargins(0, 0, 0, 0);
     sorted_order_layout->setSpacing(8);
-    window.concordance_page().label_concordance_order =
-        new QLabel(QString(), window.concordance_page().concordance_order_sorted_page);
-    window.concordance_page().label_concordance_order->setObjectName(QStringLiteral("label_concordance_order"));
-    window.concordance_page().label_concordance_order->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    window.concordance_shared().concordance_page().label_concordance_order =
+        new QLabel(QString(), window.concordance_shared().concordance_page().concordance_order_sorted_page);
+    window.concordance_shared().concordance_page().label_concordance_order->setObjectName(
+        QStringLiteral("label_concordance_order"));
+    window.concordance_shared().concordance_page().label_concordance_order->setAlignment(Qt::AlignRight |
+                                                                                         Qt::AlignVCenter);
 
-    window.concordance_page().btn_restore_concordance_order =
-        new QPushButton(window.concordance_page().concordance_order_sorted_page);
-    window.concordance_page().btn_restore_concordance_order->setObjectName(QStringLiteral("calmResultAction"));
-    window.concordance_page().btn_restore_concordance_order->setProperty("compactOrderAction", true);
-    window.concordance_page().btn_restore_concordance_order->setText(QStringLiteral("Restore original order"));
-    window.concordance_page().btn_restore_concordance_order->setToolTip(
+    window.concordance_shared().concordance_page().btn_restore_concordance_order =
+        new QPushButton(window.concordance_shared().concordance_page().concordance_order_sorted_page);
+    window.concordance_shared().concordance_page().btn_restore_concordance_order->setObjectName(
+        QStringLiteral("calmResultAction"));
+    window.concordance_shared().concordance_page().btn_restore_concordance_order->setProperty("compactOrderAction",
+                                                                                              true);
+    window.concordance_shared().concordance_page().btn_restore_concordance_order->setText(
+        QStringLiteral("Restore original order"));
+    window.concordance_shared().concordance_page().btn_restore_concordance_order->setToolTip(
         QStringLiteral("Return results to their original corpus sequence"));
-    window.concordance_page().btn_restore_concordance_order->setFixedHeight(24);
-    const int restore_width =
-        veldran::window::restore_order_width(window.concordance_page().btn_restore_concordance_order->fontMetrics());
-    window.concordance_page().btn_restore_concordance_order->setFixedWidth(restore_width);
-    QObject::connect(window.concordance_page().btn_restore_concordance_order, &QPushButton::clicked, &window,
+    window.concordance_shared().concordance_page().btn_restore_concordance_order->setFixedHeight(24);
+    const int restore_width = veldran::window::restore_order_width(
+        window.concordance_shared().concordance_page().btn_restore_concordance_order->fontMetrics());
+    window.concordance_shared().concordance_page().btn_restore_concordance_order->setFixedWidth(restore_width);
+    QObject::connect(window.concordance_shared().concordance_page().btn_restore_concordance_order,
+                     &QPushButton::clicked, &window,
                      [&window] { window.concordance_part().concordance_area().restore_original_order(); });
 
-    const int label_width =
-        veldran::window::order_label_width(window.concordance_page().label_concordance_order->fontMetrics());
-    window.concordance_page().label_concordance_order->setFixedWidth(label_width);
-    sorted_order_layout->addWidget(window.concordance_page().label_concordance_order, 0, Qt::AlignVCenter);
-    sorted_order_layout->addWidget(window.concordance_page().btn_restore_concordance_order, 0, Qt::AlignVCenter);
+    const int label_width = veldran::window::order_label_width(
+        window.concordance_shared().concordance_page().label_concordance_order->fontMetrics());
+    window.concordance_shared().concordance_page().label_concordance_order->setFixedWidth(label_width);
+    sorted_order_layout->addWidget(window.concordance_shared().concordance_page().label_concordance_order, 0,
+                                   Qt::AlignVCenter);
+    sorted_order_layout->addWidget(window.concordance_shared().concordance_page().btn_restore_concordance_order, 0,
+                                   Qt::AlignVCenter);
 
     stack->setFixedSize(label_width + sorted_order_layout->spacing() + restore_width, 26);
-    stack->addWidget(window.concordance_page().concordance_order_original_page);
-    stack->addWidget(window.concordance_page().concordance_order_sorted_page);
-    stack->setCurrentWidget(window.concordance_page().concordance_order_original_page);
+    stack->addWidget(window.concordance_shared().concordance_page().concordance_order_original_page);
+    stack->addWidget(window.concordance_shared().concordance_page().concordance_order_sorted_page);
+    stack->setCurrentWidget(window.concordance_shared().concordance_page().concordance_order_original_page);
 
-    window.concordance_page().search_status_row->addWidget(stack);
-    window.concordance_page().search_status_layout->addLayout(window.concordance_page().search_status_row);
+    window.concordance_shared().concordance_page().search_status_row->addWidget(stack);
+    window.concordance_shared().concordance_page().search_status_layout->addLayout(
+        window.concordance_shared().concordance_page().search_status_row);
 
     auto *popover = new CalmContextPopover(&window);
     popover->setObjectName(QStringLiteral("scopePopover"));
@@ -383,51 +413,52 @@ void build_order_indicator_and_scope_popover(Main &window)
     window.controls().scope_popover = popover;
     window.controls().scope_details_list = details;
 
-    window.gridLayout->addWidget(window.concordance_page().search_status_container, 1, 0, 1, 1);
+    window.gridLayout->addWidget(window.concordance_shared().concordance_page().search_status_container, 1, 0, 1, 1);
 }
 
 void build_context_group(Main &window)
 {
     window.concordance_shared().last_completed_scope.reset();
-    window.concordance_page().context_group = new QGroupBox(QStringLiteral("Context"), window.tab_5);
-    window.concordance_page().context_group->setStyleSheet(OPTION_GROUP_STYLE);
-    window.concordance_page().context_group->setMinimumWidth(270);
-    auto *grid = new QGridLayout(window.concordance_page().context_group);
+    window.concordance_shared().concordance_page().context_group =
+        new QGroupBox(QStringLiteral("Context"), window.tab_5);
+    window.concordance_shared().concordance_page().context_group->setStyleSheet(OPTION_GROUP_STYLE);
+    window.concordance_shared().concordance_page().context_group->setMinimumWidth(270);
+    auto *grid = new QGridLayout(window.concordance_shared().concordance_page().context_group);
     grid->setVerticalSpacing(9);
     grid->setRowStretch(0, 1);
     window.concordance_shared().context_mode = QStringLiteral("characters");
 
-    window.concordance_page().label_context_words =
-        new QLabel(QStringLiteral("Words per side:"), window.concordance_page().context_group);
-    window.concordance_page().label_context_words->setStyleSheet(CAPTION_STYLE);
-    grid->addWidget(window.concordance_page().label_context_words, 1, 0, 1, 2);
+    window.concordance_shared().concordance_page().label_context_words =
+        new QLabel(QStringLiteral("Words per side:"), window.concordance_shared().concordance_page().context_group);
+    window.concordance_shared().concordance_page().label_context_words->setStyleSheet(CAPTION_STYLE);
+    grid->addWidget(window.concordance_shared().concordance_page().label_context_words, 1, 0, 1, 2);
     window.controls().spin_context_words =
-        make_context_spin(window.concordance_page().context_group, 1, 200, 1, 10, QStringLiteral(" words"),
-                          QStringLiteral("Maximum words shown on each side of a result"));
+        make_context_spin(window.concordance_shared().concordance_page().context_group, 1, 200, 1, 10,
+                          QStringLiteral(" words"), QStringLiteral("Maximum words shown on each side of a result"));
     grid->addWidget(window.controls().spin_context_words, 2, 0);
-    auto *words_button = make_update_button(window.concordance_page().context_group,
+    auto *words_button = make_update_button(window.concordance_shared().concordance_page().context_group,
                                             QStringLiteral("Refresh the current concordance using this word count"));
     window.controls().btn_update_context_words = words_button;
     grid->addWidget(words_button, 2, 1);
 
-    window.concordance_page().label_context_per_side =
-        new QLabel(QStringLiteral("Characters per side:"), window.concordance_page().context_group);
-    window.concordance_page().label_context_per_side->setStyleSheet(CAPTION_STYLE);
+    window.concordance_shared().concordance_page().label_context_per_side = new QLabel(
+        QStringLiteral("Characters per side:"), window.concordance_shared().concordance_page().context_group);
+    window.concordance_shared().concordance_page().label_context_per_side->setStyleSheet(CAPTION_STYLE);
     grid->setRowMinimumHeight(3, 18);
-    grid->addWidget(window.concordance_page().label_context_per_side, 4, 0, 1, 2);
-    window.controls().spin_context_chars =
-        make_context_spin(window.concordance_page().context_group, 20, 2000, 10, 80, QStringLiteral(" chars"),
-                          QStringLiteral("Maximum characters shown on each side of a result"));
+    grid->addWidget(window.concordance_shared().concordance_page().label_context_per_side, 4, 0, 1, 2);
+    window.controls().spin_context_chars = make_context_spin(
+        window.concordance_shared().concordance_page().context_group, 20, 2000, 10, 80, QStringLiteral(" chars"),
+        QStringLiteral("Maximum characters shown on each side of a result"));
     grid->addWidget(window.controls().spin_context_chars, 5, 0);
     auto *characters_button =
-        make_update_button(window.concordance_page().context_group,
+        make_update_button(window.concordance_shared().concordance_page().context_group,
                            QStringLiteral("Refresh the current concordance with this context size"));
     window.controls().btn_update_context = characters_button;
     grid->addWidget(characters_button, 5, 1);
 
     // Checked before it is connected: building the header recolours nothing.
-    auto *highlight =
-        new QCheckBox(QStringLiteral("Use VELDRAN colour for matches"), window.concordance_page().context_group);
+    auto *highlight = new QCheckBox(QStringLiteral("Use VELDRAN colour for matches"),
+                                    window.concordance_shared().concordance_page().context_group);
     highlight->setChecked(true);
     highlight->setToolTip(QStringLiteral("Use the accent colour for matches"));
     QObject::connect(highlight, &QCheckBox::toggled, &window,
@@ -440,20 +471,22 @@ void build_context_group(Main &window)
 void assemble_context_header(Main &window)
 {
     window.horizontalLayout_9->setSpacing(0);
-    window.horizontalLayout_9->addWidget(window.concordance_page().search_group);
+    window.horizontalLayout_9->addWidget(window.concordance_shared().concordance_page().search_group);
     window.horizontalLayout_9->addSpacing(24);
-    window.horizontalLayout_9->addWidget(window.concordance_page().match_group);
+    window.horizontalLayout_9->addWidget(window.concordance_shared().concordance_page().match_group);
     window.horizontalLayout_9->addSpacing(24);
-    window.horizontalLayout_9->addWidget(window.concordance_page().context_group);
+    window.horizontalLayout_9->addWidget(window.concordance_shared().concordance_page().context_group);
     window.horizontalLayout_9->addStretch(1);
     window.verticalLayout_8->setSpacing(8);
-    for (QGroupBox *group : {window.concordance_page().search_group, window.concordance_page().match_group,
-                             window.concordance_page().context_group}) {
+    for (QGroupBox *group : {window.concordance_shared().concordance_page().search_group,
+                             window.concordance_shared().concordance_page().match_group,
+                             window.concordance_shared().concordance_page().context_group}) {
         group->setFixedHeight(veldran::window::CONTEXT_HEADER_GROUP_HEIGHT);
         window.horizontalLayout_9->setAlignment(group, Qt::AlignTop);
     }
-    window.concordance_page().search_status_container->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    window.concordance_page().search_status_container->setFixedHeight(24);
+    window.concordance_shared().concordance_page().search_status_container->setSizePolicy(QSizePolicy::Expanding,
+                                                                                          QSizePolicy::Fixed);
+    window.concordance_shared().concordance_page().search_status_container->setFixedHeight(24);
     window.table_results_concordance->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
     window.table_results_concordance->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     const int minimum_heights[] = {veldran::window::CONTEXT_HEADER_GROUP_HEIGHT, 24, 0, 68};

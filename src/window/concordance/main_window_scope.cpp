@@ -132,8 +132,8 @@ void Main::ConcordanceShared::clear_active_analysis_selection()
             list->clearSelection();
             list->setCurrentItem(nullptr);
         }
-        _window.conc_selected_files.reset();
-        _window.conc_selected_speakers.reset();
+        _window.shared_state.conc_selected_files.reset();
+        _window.shared_state.conc_selected_speakers.reset();
         _window.shared_state.active_analysis_scope = default_active_analysis_scope();
     }
     _window.update_search_scope_options(false);

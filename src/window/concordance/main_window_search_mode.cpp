@@ -43,29 +43,29 @@ void Main::update_search_mode(const std::optional<QString> &query)
         }
         controls().check_partial_final_word->setChecked(false);
         controls().check_partial_final_word->setEnabled(false);
-        concordance_page().check_keep_apostrophes->setEnabled(false);
-        concordance_page().check_keep_apostrophes->hide();
-        if (!concordance_page().calm_apostrophe_option_button.isNull()) {
-            concordance_page().calm_apostrophe_option_button->hide();
+        concordance_shared().concordance_page().check_keep_apostrophes->setEnabled(false);
+        concordance_shared().concordance_page().check_keep_apostrophes->hide();
+        if (!concordance_shared().concordance_page().calm_apostrophe_option_button.isNull()) {
+            concordance_shared().concordance_page().calm_apostrophe_option_button->hide();
         }
-        if (!concordance_page().calm_marker_limit_control.isNull()) {
-            concordance_page().calm_marker_limit_control->show();
+        if (!concordance_shared().concordance_page().calm_marker_limit_control.isNull()) {
+            concordance_shared().concordance_page().calm_marker_limit_control->show();
         }
-        concordance_page().check_keep_apostrophes->setToolTip(
+        concordance_shared().concordance_page().check_keep_apostrophes->setToolTip(
             QStringLiteral("Between Markers reads both markers literally, so this setting does not apply"));
-        concordance_page().phrase_search_label->setText(QStringLiteral("Between marker search"));
+        concordance_shared().concordance_page().phrase_search_label->setText(QStringLiteral("Between marker search"));
         update_exclude_exact_availability();
         return;
     }
-    concordance_page().check_keep_apostrophes->setEnabled(true);
-    concordance_page().check_keep_apostrophes->hide();
-    if (!concordance_page().calm_apostrophe_option_button.isNull()) {
-        concordance_page().calm_apostrophe_option_button->show();
+    concordance_shared().concordance_page().check_keep_apostrophes->setEnabled(true);
+    concordance_shared().concordance_page().check_keep_apostrophes->hide();
+    if (!concordance_shared().concordance_page().calm_apostrophe_option_button.isNull()) {
+        concordance_shared().concordance_page().calm_apostrophe_option_button->show();
     }
-    if (!concordance_page().calm_marker_limit_control.isNull()) {
-        concordance_page().calm_marker_limit_control->hide();
+    if (!concordance_shared().concordance_page().calm_marker_limit_control.isNull()) {
+        concordance_shared().concordance_page().calm_marker_limit_control->hide();
     }
-    concordance_page().check_keep_apostrophes->setToolTip(APOSTROPHE_TOOLTIP);
+    concordance_shared().concordance_page().check_keep_apostrophes->setToolTip(APOSTROPHE_TOOLTIP);
 
     const bool phrase = veldran::window::query_is_phrase(text);
     const bool was_phrase = concordance_part()._concordance_area->phrase_search_active();
@@ -93,7 +93,7 @@ void Main::update_search_mode(const std::optional<QString> &query)
         if (was_phrase && !concordance_part()._concordance_area->single_token_match_option().isNull()) {
             concordance_part()._concordance_area->single_token_match_option()->setChecked(true);
         }
-        concordance_page().phrase_search_label->setText(QString());
+        concordance_shared().concordance_page().phrase_search_label->setText(QString());
         controls().check_partial_final_word->setChecked(false);
         controls().check_partial_final_word->setEnabled(false);
     }
@@ -103,10 +103,10 @@ void Main::update_search_mode(const std::optional<QString> &query)
 void Main::update_phrase_status_label()
 {
     if (!concordance_part()._concordance_area->phrase_search_active()) {
-        concordance_page().phrase_search_label->setText(QString());
+        concordance_shared().concordance_page().phrase_search_label->setText(QString());
         return;
     }
-    concordance_page().phrase_search_label->setText(
+    concordance_shared().concordance_page().phrase_search_label->setText(
         controls().check_partial_final_word->isChecked()
             ? QStringLiteral("Phrase search \u00b7 partially typed final word allowed")
             : QStringLiteral("Exact phrase search"));
@@ -161,13 +161,13 @@ void Main::update_apostrophe_setting(bool checked, const QString &source)
             }
         }
     };
-    mirror(concordance_page().check_keep_apostrophes);
+    mirror(concordance_shared().concordance_page().check_keep_apostrophes);
     mirror(controls().check_keep_apostrophes_word_list);
     mirror(controls().sequence_apostrophe_rule_button.data());
     mirror(controls().statistics_apostrophe_rule_button.data());
     mirror(controls().action_word_list_apostrophes);
     mirror(controls().calm_word_apostrophe_rule_button.data());
-    mirror(concordance_page().calm_apostrophe_option_button.data());
+    mirror(concordance_shared().concordance_page().calm_apostrophe_option_button.data());
     concordance_shared().refresh_word_list_apostrophe_action_button();
 
     const bool restoring = source == QLatin1String("restore");

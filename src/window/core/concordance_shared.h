@@ -4,8 +4,11 @@
 // the operations they call. The code lives in that folder and reaches the rest of the
 // window through `_window`; other areas include this header, never the folder's own.
 
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
+
+struct ConcordancePage;
 
 class QModelIndex;
 class QThread;
@@ -13,6 +16,9 @@ class QThread;
 class Main::ConcordanceShared : public WindowPart {
 public:
     using WindowPart::WindowPart;
+
+    // The Concordance page's controls, which other areas restyle and read.
+    ConcordancePage &concordance_page() const;
 
     std::optional<ConcordanceRequest> last_concordance_request;
     WordListAnalysisOptions current_word_list_analysis_options() const;

@@ -12,4 +12,5 @@ public:
     using WindowPart::WindowPart;
 
     bool skip_available_update_version();
+    void refresh_calm_update_actions();
 };

@@ -221,7 +221,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     corpus_part()._corpus_area->configure_sidebar_sort_controls();
     shell_part()._shell_area->configure_navigation_tabs();
     shell_part()._shell_area->configure_stable_layout();
-    arrange_word_list_header();
+    word_list_part().arrange_word_list_header();
     import_part()._import_area->configure_text_editor();
     import_part()._import_area->configure_workspace();
     // Before the appearance and the concordance controls, which style and wire its widgets.
@@ -327,16 +327,6 @@ Main::~Main()
 }
 
 Main::AnalysisScope Main::default_active_analysis_scope() { return AnalysisScope(); }
-
-QTimer *Main::make_timer(bool single_shot, std::optional<int> interval_ms)
-{
-    auto *timer = new QTimer(this);
-    timer->setSingleShot(single_shot);
-    if (interval_ms) {
-        timer->setInterval(*interval_ms);
-    }
-    return timer;
-}
 
 std::optional<QString> Main::ServicesPart::performance_log_path_from_environment()
 {

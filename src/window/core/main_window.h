@@ -60,7 +60,6 @@
 #include <optional>
 #include <vector>
 
-struct ConcordancePage;
 class QAbstractItemModel;
 class QAbstractItemView;
 class QCloseEvent;
@@ -79,12 +78,10 @@ class QTimer;
 class QToolButton;
 struct QuietGlassControlOptions;
 class TranscriptArea;
-struct TranscriptPage;
 class VeldranAccentColourPrompt;
 class VeldranPopupWindow;
 class VeldranTooltipFilter;
 class WordIndexCaches;
-struct WordListPage;
 
 namespace veldran::analysis_index {
 class CorpusWordIndex;
@@ -132,14 +129,6 @@ public:
     // The shared context the window's areas read.
     QWidget *context_window() override { return this; }
     std::unique_ptr<QSettings> context_preferences() const override;
-
-    using SettingRule = veldran::window::SettingRule;
-    using SettingsKey = veldran::window::SettingsKey;
-    // Every key the program keeps in the store, in the order of the settings table.
-    static const std::vector<SettingsKey> &settings_keys();
-    // The value stored under `key`, read by that key's rule, or its default. A key that
-    // is not in the table reads as an invalid QVariant.
-    static QVariant stored_setting(const QSettings &store, const QString &key);
 
     using AppearancePreferences = veldran::appearance::AppearancePreferences;
 
@@ -228,10 +217,6 @@ public:
     // The state record the areas share: the project, the corpus and its revision, the
     // analysis scope, the clipboard model and the clock.
     veldran::window::WindowState shared_state;
-    std::optional<QStringList> conc_selected_files;
-    std::optional<QStringList> conc_selected_speakers;
-    std::optional<QStringList> wordlist_selected_files;
-    std::optional<QStringList> wordlist_selected_speakers;
 
     // "Documents" in the home folder when it is a folder, else the home folder.
     static QString default_documents_directory();
@@ -259,10 +244,6 @@ public:
     // One ordered chain over every widget the window watches: the first step that takes
     // the event consumes it, otherwise the base class answers.
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The orderly close for a session that ends (log-out, a closed terminal): nobody can
-    // answer the save question, so unsaved work is written to its recovery copy, which
-    // the next start offers, and the window closes without asking.
-    void close_keeping_recovery_copy();
 
     // ---- corpus/: the corpus, its lists, groups and the analysis scope --------------------------
     static QString transcript_content_hash(const QStringList &lines);
@@ -616,8 +597,6 @@ public:
     void refresh_calm_context_width_button();
     void set_calm_context_popover_mode(const QString &mode, bool focus_value = true);
 
-    // The page's controls that only the concordance reads.
-    ConcordancePage &concordance_page() const;
     void concordance_column_resized();
     static veldran::window::ColumnWidths scaled_concordance_column_widths(
         const veldran::window::ColumnProportions &proportions, int available_width);
@@ -631,11 +610,6 @@ public:
     void reorder_concordance_rows(std::optional<int> column = std::nullopt, Qt::SortOrder order = Qt::AscendingOrder);
 
     // ---- word_list/: the word list and its comparison -------------------------------------------
-    // The page's controls that only the word list reads.
-    WordListPage &word_list_page() const;
-
-    void arrange_word_list_header();
-
     // True when started or queued; false when the corpus is empty.
     bool word_list(std::optional<WordListRequest> request = std::nullopt, bool _heavy_claimed = false);
     // The same three for a connection from the worker's own signals: the sender is the worker.
@@ -718,8 +692,6 @@ public:
     // ---- transcript/: the Transcript workspace and text commands --------------------------------
     // Where a result's hit lies (TranscriptArea).
     using PendingFileViewHighlight = veldran::window::PendingFileViewHighlight;
-    // The workspace's controls that only the transcript reads (transcript_page()).
-    TranscriptPage &transcript_page() const;
     void file_view();
     void load_selected_file_when_file_view_opens();
     Q_SLOT void update_file_view(qint64 number_of_lines, qint64 number_of_words, qint64 number_of_unique_words,
@@ -910,15 +882,6 @@ public:
     using RemovalResult = veldran::housekeeping::RemovalResult;
     // `root` and everything below it; links are deleted as links and never followed.
     static RemovalResult _remove_private_storage_tree(const QString &root);
-    // Each removes one kind of disposable data and reports what went and what stayed.
-    RemovalResult clear_analysis_cache_files();
-    // Only recovery copies, their writer's temporaries and companions: the folder may be a
-    // user's own (VELDRAN_RECOVERY_DIR). The default folder goes when it is left empty.
-    RemovalResult clear_all_recovery_copies();
-    RemovalResult clear_local_history_and_folders();
-    // Spares this window's clipboard store and every store another instance holds.
-    RemovalResult clear_orphaned_temporary_research_files();
-    RemovalResult clear_crash_diagnostic_reports();
     // Deletes one file or link, or one empty folder: 0 or the errno. Virtual so that tests
     // can make an item undeletable whoever runs them.
     virtual int remove_local_data_item(const QString &path, bool folder);
@@ -945,7 +908,6 @@ public:
     // The wall clock and the desktop hand-over the area reads; virtual for the tests.
     virtual double update_clock_seconds() const;
     virtual bool open_update_address(const QUrl &url);
-    void refresh_calm_update_actions();
 
     // ---- shell/: rail, workspaces and toolbar ---------------------------------------------------
     void set_toolbar_popup_visual_state(QToolButton *button, const QString &state = QStringLiteral("rest"));
@@ -1009,11 +971,6 @@ private:
     struct ProjectCommands;
 
     using TranscriptUndoSnapshot = veldran::window::TranscriptUndoSnapshot;
-
-    // A timer with the window as parent, not started: the feature that owns it connects
-    // its timeout and starts it when there is work to collect. Without an interval the
-    // delay is given when it is started.
-    QTimer *make_timer(bool single_shot, std::optional<int> interval_ms);
 
     // Set once the close stopped the analyses: whatever a run still sends is dropped.
     bool _analyses_shut_down = false;

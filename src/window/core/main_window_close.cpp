@@ -57,16 +57,16 @@ void Main::WindowClosing::run_close_step(const char *name, const std::function<v
     }
 }
 
-void Main::close_keeping_recovery_copy()
+void Main::WindowClosing::close_keeping_recovery_copy()
 {
-    if (shared_state.project_dirty) {
+    if (_window.shared_state.project_dirty) {
         // A copy still being written is of an older state: the present one follows it,
         // and the close waits for both.
-        _consume_recovery_future(true);
-        create_recovery_snapshot();
+        _window._consume_recovery_future(true);
+        _window.create_recovery_snapshot();
     }
-    window_closing()._closing_without_question = true;
-    close();
+    _closing_without_question = true;
+    _window.close();
 }
 
 void Main::closeEvent(QCloseEvent *event)

@@ -121,7 +121,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         if (watched == lineEdit) {
             concordance_part().position_calm_query_clear_button();
         }
-        if (same(watched, concordance_page().calm_results_actions)) {
+        if (same(watched, concordance_shared().concordance_page().calm_results_actions)) {
             concordance_part()._concordance_area->position_progress();
         }
     }
@@ -191,7 +191,7 @@ bool Main::EventFilterSteps::filter_popover_escape(QObject *watched, QEvent *eve
 void Main::EventFilterSteps::filter_query_focus(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    QFrame *query_control = _window.concordance_page().calm_query_control;
+    QFrame *query_control = _window.concordance_shared().concordance_page().calm_query_control;
     if (watched != _window.lineEdit || (type != QEvent::FocusIn && type != QEvent::FocusOut) ||
         query_control == nullptr) {
         return;

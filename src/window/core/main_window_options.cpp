@@ -1,7 +1,9 @@
 // The three options of the Settings prompt that are neither appearance nor folders.
 // Each write is synced at once: the next start-up reads them before any window exists.
 
+#include "window/core/housekeeping_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/part_slot.h"
 #include "window/housekeeping/housekeeping_part.h"
 #include "window/settings/settings_part.h"
 
@@ -47,5 +49,7 @@ void Main::set_automatic_update_checks_enabled(bool enabled)
 {
     store_option(AUTOMATIC_UPDATE_CHECK_KEY, enabled);
     housekeeping_part()._housekeeping_area->refresh_update_check_action_enabled();
-    QTimer::singleShot(0, this, &Main::refresh_calm_update_actions);
+    QTimer::singleShot(
+        0, this,
+        veldran::window::part_slot(housekeeping_shared(), &Main::HousekeepingShared::refresh_calm_update_actions));
 }

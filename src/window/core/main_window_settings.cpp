@@ -150,7 +150,7 @@ std::unique_ptr<QSettings> Main::window_preferences()
     return std::make_unique<QSettings>(QStringLiteral("VELDRAN"), QStringLiteral("VELDRAN"));
 }
 
-const std::vector<Main::SettingsKey> &Main::settings_keys()
+const std::vector<WindowConstants::SettingsKey> &WindowConstants::settings_keys()
 {
     // The folders' documents-folder fallback, the system's appearance mode and the native
     // accent are decided by the features that read those keys; here they have no value.
@@ -178,7 +178,7 @@ const std::vector<Main::SettingsKey> &Main::settings_keys()
     return keys;
 }
 
-QVariant Main::stored_setting(const QSettings &store, const QString &key)
+QVariant WindowConstants::stored_setting(const QSettings &store, const QString &key)
 {
     const std::vector<SettingsKey> &keys = settings_keys();
     const auto entry =

@@ -10,6 +10,7 @@
 #include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/corpus/corpus_part.h"
 #include "window/import/import_part.h"
 #include "window/menus/menus_part.h"
@@ -32,6 +33,20 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+
+namespace {
+
+// A single-shot timer with the window as parent, not started: the feature that owns it
+// connects its timeout and starts it when there is work to collect.
+QTimer *make_timer(QObject *window, int interval_ms)
+{
+    auto *timer = new QTimer(window);
+    timer->setSingleShot(true);
+    timer->setInterval(interval_ms);
+    return timer;
+}
+
+}  // namespace
 
 void Main::Handel_Buttons()
 {
@@ -111,8 +126,8 @@ void Main::Handel_Buttons()
     word_list_header->setSortIndicator(0, Qt::AscendingOrder);
 
     // Changes of the minimum frequency in a burst apply the filters once.
-    QTimer *minimum_filter_timer = make_timer(true, WordListArea::WORD_LIST_MINIMUM_FILTER_DELAY_MS);
-    word_list_page().word_list_minimum_filter_timer = minimum_filter_timer;
+    QTimer *minimum_filter_timer = make_timer(this, WordListArea::WORD_LIST_MINIMUM_FILTER_DELAY_MS);
+    word_list_shared().word_list_page().word_list_minimum_filter_timer = minimum_filter_timer;
     connect(minimum_filter_timer, &QTimer::timeout, this,
             [this] { word_list_part()._word_list_area->apply_pending_minimum_filter(); });
     word_list_part()._word_list_area->pending_minimum_frequency().reset();
@@ -138,10 +153,10 @@ void Main::Handel_Buttons()
     listview_lateral_wordlist->setUniformItemSizes(true);
     controls().word_list_sidebar_delegate = new WordListSidebarDelegate(listview_lateral_wordlist);
     listview_lateral_wordlist->setItemDelegate(controls().word_list_sidebar_delegate);
-    controls().word_list_browse_timer = make_timer(true, WORD_LIST_BROWSE_DELAY_MS);
+    controls().word_list_browse_timer = make_timer(this, WORD_LIST_BROWSE_DELAY_MS);
     connect(controls().word_list_browse_timer, &QTimer::timeout, this,
             veldran::window::part_slot(concordance_part(), &Main::ConcordancePart::run_word_list_browse_search));
-    word_list_part().word_list_typeahead_timer = make_timer(true, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
+    word_list_part().word_list_typeahead_timer = make_timer(this, WORD_LIST_TYPEAHEAD_TIMEOUT_MS);
     connect(word_list_part().word_list_typeahead_timer, &QTimer::timeout, this,
             veldran::window::part_slot(word_list_part(), &Main::WordListPart::finish_word_list_typeahead));
     listview_lateral_wordlist->installEventFilter(this);

@@ -63,7 +63,7 @@ public:
     WordListSidebarDelegate *word_list_sidebar_delegate = nullptr;
     // The header's controls and the sort order that other areas reach; the controls are
     // made once by arrange_word_list_header. The rest of the page is the area's
-    // (word_list_page()).
+    // (WordListShared::word_list_page()).
     QRadioButton *radio_search_one_speaker = nullptr;
     QRadioButton *radio_search_speaker_group = nullptr;
     ScopeLineEdit *word_list_filter_edit = nullptr;

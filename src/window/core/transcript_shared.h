@@ -5,7 +5,10 @@
 // window through `_window`; other areas include this header, never the folder's own.
 
 #include "window/core/main_window.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/window_part.h"
+
+struct TranscriptPage;
 #include <array>
 
 class QModelIndex;
@@ -13,6 +16,9 @@ class QModelIndex;
 class Main::TranscriptShared : public WindowPart {
 public:
     using WindowPart::WindowPart;
+
+    // The Transcript workspace's controls, which other areas restyle and read.
+    TranscriptPage &transcript_page() const;
 
     void fit_transcript_find_count();
     QString _word_list_scope_summary_text = QStringLiteral("Not generated yet");

@@ -16,6 +16,10 @@ public:
     // Cancels every running analysis and waits for its thread, still delivering the
     // blocking failure reports meanwhile; nothing they send afterwards is shown.
     void shutdown_running_analyses();
+    // The orderly close for a session that ends (log-out, a closed terminal): nobody can
+    // answer the save question, so unsaved work is written to its recovery copy, which
+    // the next start offers, and the window closes without asking.
+    void close_keeping_recovery_copy();
     // Runs one close step; a failure is recorded and the close goes on.
     void run_close_step(const char *name, const std::function<void()> &step);
     // "step: message" for every close step that failed, oldest first.

@@ -1,12 +1,21 @@
 #pragma once
 
-// The window's class constants and the keys of its settings store. The main window derives
-// from this, so each is named on it as before; the areas of the window read them here
-// without the window's own header.
+// The window's class constants, the keys of its settings store and the table they are read
+// by. The main window derives from this, so each is named on it as before; the areas of the
+// window read them here without the window's own header.
 
 #include "base/veldran_brand.h"
 
 #include <QString>
+
+#include <vector>
+
+class QSettings;
+class QVariant;
+namespace veldran::window {
+struct SettingsKey;
+enum class SettingRule;
+}  // namespace veldran::window
 
 struct WindowConstants {
     // ---- Class constants -------------------------------------------------------------
@@ -48,4 +57,12 @@ struct WindowConstants {
     static inline const QString WINDOWS_MENU_PREVIEW_KEY = QStringLiteral("development/windows_menu_preview");
     static inline const QString CONCORDANCE_COLUMN_PROPORTIONS_KEY =
         QStringLiteral("concordance/result_column_proportions");
+
+    using SettingRule = veldran::window::SettingRule;
+    using SettingsKey = veldran::window::SettingsKey;
+    // Every key the program keeps in the store, in the order of the settings table.
+    static const std::vector<SettingsKey> &settings_keys();
+    // The value stored under `key`, read by that key's rule, or its default. A key that
+    // is not in the table reads as an invalid QVariant.
+    static QVariant stored_setting(const QSettings &store, const QString &key);
 };

@@ -51,6 +51,12 @@ struct WindowState {
     // The sidebar lists are being synchronised to the scope; their selection signals are
     // ignored meanwhile.
     bool _syncing_active_selection = false;
+    // The texts and speakers the last concordance search and word list ran on (none: all),
+    // kept with the project and renamed with the texts and codes they name.
+    std::optional<QStringList> conc_selected_files;
+    std::optional<QStringList> conc_selected_speakers;
+    std::optional<QStringList> wordlist_selected_files;
+    std::optional<QStringList> wordlist_selected_speakers;
 
     // The window's one clipboard model, made at construction and never replaced: emptying
     // it swaps its store, so connections to it stay valid.

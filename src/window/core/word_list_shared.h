@@ -6,10 +6,16 @@
 
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
+#include "window/core/word_list_shared.h"
+
+struct WordListPage;
 
 class Main::WordListShared : public WindowPart {
 public:
     using WindowPart::WindowPart;
+
+    // The Word List page's controls, which other areas restyle and read.
+    WordListPage &word_list_page() const;
 
     int _word_list_sort_column = 0;
     Qt::SortOrder _word_list_sort_order = Qt::AscendingOrder;

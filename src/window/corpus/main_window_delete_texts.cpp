@@ -93,10 +93,10 @@ void Main::CorpusPart::delete_selected_items()
 
 void Main::CorpusShared::forget_corpus_selections()
 {
-    _window.conc_selected_files.reset();
-    _window.conc_selected_speakers.reset();
-    _window.wordlist_selected_files.reset();
-    _window.wordlist_selected_speakers.reset();
+    _window.shared_state.conc_selected_files.reset();
+    _window.shared_state.conc_selected_speakers.reset();
+    _window.shared_state.wordlist_selected_files.reset();
+    _window.shared_state.wordlist_selected_speakers.reset();
     _window.concordance_shared().last_concordance_request.reset();
     for (QWidget *button :
          {_window.controls().btn_update_context.data(), _window.controls().btn_update_context_words.data()}) {

@@ -26,6 +26,16 @@ public:
     HousekeepingArea &housekeeping_area() { return *_housekeeping_area; }
     std::unique_ptr<HousekeepingArea> _housekeeping_area;
 
+    // Each removes one kind of disposable data and reports what went and what stayed.
+    RemovalResult clear_analysis_cache_files();
+    // Only recovery copies, their writer's temporaries and companions: the folder may be a
+    // user's own (VELDRAN_RECOVERY_DIR). The default folder goes when it is left empty.
+    RemovalResult clear_all_recovery_copies();
+    RemovalResult clear_local_history_and_folders();
+    // Spares this window's clipboard store and every store another instance holds.
+    RemovalResult clear_orphaned_temporary_research_files();
+    RemovalResult clear_crash_diagnostic_reports();
+
 private:
     const HousekeepingArea &housekeeping_area() const { return *_housekeeping_area; }
 };

@@ -60,7 +60,7 @@ public:
             _window.controls().calm_navigation_rail->toggle_menu();
         }
     }
-    void refresh_calm_update_actions() override { _window.refresh_calm_update_actions(); }
+    void refresh_calm_update_actions() override { _window.housekeeping_shared().refresh_calm_update_actions(); }
 
 private:
     Main &_window;
@@ -126,9 +126,10 @@ bool Main::open_available_update_page(bool checked)
 
 bool Main::open_update_address(const QUrl &url) { return QDesktopServices::openUrl(url); }
 
-void Main::refresh_calm_update_actions()
+void Main::HousekeepingShared::refresh_calm_update_actions()
 {
-    if (!controls().calm_navigation_rail.isNull()) {
-        controls().calm_navigation_rail->set_action_sections(shell_shared().calm_application_action_sections());
+    if (!_window.controls().calm_navigation_rail.isNull()) {
+        _window.controls().calm_navigation_rail->set_action_sections(
+            _window.shell_shared().calm_application_action_sections());
     }
 }

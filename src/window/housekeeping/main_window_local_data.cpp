@@ -3,6 +3,7 @@
 
 #include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/part_slot.h"
 #include "window/core/project_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
@@ -64,31 +65,31 @@ int Main::remove_local_data_item(const QString &path, bool folder)
     return veldran::housekeeping::remove_item(path, folder);
 }
 
-RemovalResult Main::clear_analysis_cache_files()
+RemovalResult Main::HousekeepingPart::clear_analysis_cache_files()
 {
-    concordance_shared().shutdown_word_count_index_cache();
-    _word_index_caches->clear();
-    concordance_shared()._speaker_scope_file_cache.clear();
-    concordance_shared()._speaker_scope_file_cache_revision = -1;
+    _window.concordance_shared().shutdown_word_count_index_cache();
+    _window._word_index_caches->clear();
+    _window.concordance_shared()._speaker_scope_file_cache.clear();
+    _window.concordance_shared()._speaker_scope_file_cache_revision = -1;
     return veldran::housekeeping::remove_private_storage_tree(
         analysis_cache_directory(),
-        [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
+        [this](const QString &path, bool folder) { return _window.remove_local_data_item(path, folder); });
 }
 
-RemovalResult Main::clear_all_recovery_copies()
+RemovalResult Main::HousekeepingPart::clear_all_recovery_copies()
 {
-    project_shared().hold_recovery_copies();
+    _window.project_shared().hold_recovery_copies();
     // A folder the user named may hold anything of theirs, so only our own files go and
     // the folder stays; the default folder is ours and goes once it is empty.
     const bool default_folder = qEnvironmentVariable("VELDRAN_RECOVERY_DIR").isEmpty();
     RemovalResult result = veldran::housekeeping::remove_recovery_storage(
         recovery_directory(), default_folder,
-        [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
-    project_shared().forget_removed_recovery_copies();
+        [this](const QString &path, bool folder) { return _window.remove_local_data_item(path, folder); });
+    _window.project_shared().forget_removed_recovery_copies();
     return result;
 }
 
-RemovalResult Main::clear_local_history_and_folders()
+RemovalResult Main::HousekeepingPart::clear_local_history_and_folders()
 {
     RemovalResult result;
     {
@@ -103,16 +104,16 @@ RemovalResult Main::clear_local_history_and_folders()
         }
         store->sync();
     }
-    project_shared().rebuild_recent_projects_menu();
+    _window.project_shared().rebuild_recent_projects_menu();
     return result;
 }
 
-RemovalResult Main::clear_orphaned_temporary_research_files()
+RemovalResult Main::HousekeepingPart::clear_orphaned_temporary_research_files()
 {
     QSet<QString> protected_paths;
-    if (shared_state.table_results_to_export_model != nullptr &&
-        !shared_state.table_results_to_export_model->database_path().isEmpty()) {
-        const QString store = shared_state.table_results_to_export_model->database_path();
+    if (_window.shared_state.table_results_to_export_model != nullptr &&
+        !_window.shared_state.table_results_to_export_model->database_path().isEmpty()) {
+        const QString store = _window.shared_state.table_results_to_export_model->database_path();
         protected_paths << store << store + QStringLiteral("-wal") << store + QStringLiteral("-shm");
     }
     // Stores live in this user's private folder; stores of older versions and upgrade
@@ -120,14 +121,14 @@ RemovalResult Main::clear_orphaned_temporary_research_files()
     const QStringList folders{QDir::tempPath(), veldran::models::clipboard_store_folder()};
     return veldran::housekeeping::remove_orphaned_temporary_files(
         folders, protected_paths, veldran::models::clipboard_store_locked,
-        [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
+        [this](const QString &path, bool folder) { return _window.remove_local_data_item(path, folder); });
 }
 
-RemovalResult Main::clear_crash_diagnostic_reports()
+RemovalResult Main::HousekeepingPart::clear_crash_diagnostic_reports()
 {
     return veldran::housekeeping::remove_private_storage_tree(
         crash_diagnostics_directory(),
-        [this](const QString &path, bool folder) { return remove_local_data_item(path, folder); });
+        [this](const QString &path, bool folder) { return _window.remove_local_data_item(path, folder); });
 }
 
 Main::LocalDataClearingReport Main::HousekeepingPart::clear_local_research_data(
@@ -136,12 +137,12 @@ Main::LocalDataClearingReport Main::HousekeepingPart::clear_local_research_data(
     using Prompt = VeldranLocalResearchDataPrompt;
     const QStringList selected = selected_categories.value_or(QStringList());
     std::map<QString, RemovalResult> results;
-    const auto run = [&](const QString &key, RemovalResult (Main::*operation)()) {
+    const auto run = [&](const QString &key, RemovalResult (Main::HousekeepingPart::*operation)()) {
         if (!selected.contains(key)) {
             return false;
         }
         try {
-            results[key] = (&_window->*operation)();
+            results[key] = (this->*operation)();
             return true;
         } catch (...) {
             results[key] = RemovalResult{0, {key + QStringLiteral(": ") + failure_message(std::current_exception())}};
@@ -150,17 +151,17 @@ Main::LocalDataClearingReport Main::HousekeepingPart::clear_local_research_data(
     };
     // The recovery copies are the last copy of unsaved work: they go only once the sweep
     // of the temporary folder, which meets whatever others left there, has come through.
-    run(Prompt::ANALYSIS_CACHE, &Main::clear_analysis_cache_files);
-    const bool swept = run(Prompt::TEMPORARY_FILES, &Main::clear_orphaned_temporary_research_files) ||
+    run(Prompt::ANALYSIS_CACHE, &Main::HousekeepingPart::clear_analysis_cache_files);
+    const bool swept = run(Prompt::TEMPORARY_FILES, &Main::HousekeepingPart::clear_orphaned_temporary_research_files) ||
                        !selected.contains(Prompt::TEMPORARY_FILES);
     if (swept) {
-        run(Prompt::RECOVERY_COPIES, &Main::clear_all_recovery_copies);
+        run(Prompt::RECOVERY_COPIES, &Main::HousekeepingPart::clear_all_recovery_copies);
     } else if (selected.contains(Prompt::RECOVERY_COPIES)) {
         results[Prompt::RECOVERY_COPIES] = RemovalResult{
             0, {Prompt::RECOVERY_COPIES + QStringLiteral(": kept, since the temporary files could not be cleared")}};
     }
-    run(Prompt::RECENT_HISTORY, &Main::clear_local_history_and_folders);
-    run(Prompt::CRASH_DIAGNOSTICS, &Main::clear_crash_diagnostic_reports);
+    run(Prompt::RECENT_HISTORY, &Main::HousekeepingPart::clear_local_history_and_folders);
+    run(Prompt::CRASH_DIAGNOSTICS, &Main::HousekeepingPart::clear_crash_diagnostic_reports);
     LocalDataClearingReport report;
     // The report keeps the prompt's order, whatever order the removals ran in.
     for (const QString &key : {Prompt::ANALYSIS_CACHE, Prompt::RECOVERY_COPIES, Prompt::RECENT_HISTORY,

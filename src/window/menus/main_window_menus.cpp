@@ -4,6 +4,7 @@
 
 #include "window/core/concordance_shared.h"
 #include "window/core/diagnostics_shared.h"
+#include "window/core/housekeeping_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/menus_shared.h"
 #include "window/core/project_shared.h"
@@ -37,7 +38,7 @@ public:
         _window.controls().recent_project_actions = actions.recent_projects;
         _window.controls().action_clear_recent_projects = actions.clear_recent_projects;
     }
-    void refresh_calm_update_actions() override { _window.refresh_calm_update_actions(); }
+    void refresh_calm_update_actions() override { _window.housekeeping_shared().refresh_calm_update_actions(); }
 
     void show_settings_prompt() override { _window.show_settings(); }
     bool start_manual_update_check() override { return _window.check_for_updates(); }

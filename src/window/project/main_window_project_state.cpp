@@ -336,15 +336,17 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add(
             "label_itm_sel_conc", "", 0, [](Main &window) { return json_text(window.label_itm_sel_conc->text()); },
             nothing_to_apply);
-        const auto add_selection = [&](const char *key, std::optional<QStringList> Main::*member, int step) {
+        const auto add_selection = [&](const char *key,
+                                       std::optional<QStringList> veldran::window::WindowState::*member, int step) {
             add(
-                key, ordered_json(), step, [member](Main &window) { return json_optional_names(window.*member); },
+                key, ordered_json(), step,
+                [member](Main &window) { return json_optional_names(window.shared_state.*member); },
                 [key, member](Main &window, const ordered_json &state, RestoreContext &) {
-                    window.*member = values::optional_text_list(state_entry(state, key), key);
+                    window.shared_state.*member = values::optional_text_list(state_entry(state, key), key);
                 });
         };
-        add_selection("conc_selected_files", &Main::conc_selected_files, 29);
-        add_selection("conc_selected_speakers", &Main::conc_selected_speakers, 30);
+        add_selection("conc_selected_files", &veldran::window::WindowState::conc_selected_files, 29);
+        add_selection("conc_selected_speakers", &veldran::window::WindowState::conc_selected_speakers, 30);
         add(
             "radio_search_all", true, 0,
             [](Main &window) { return ordered_json(window.radio_search_all->isChecked()); }, nothing_to_apply);
@@ -585,8 +587,8 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
                 return json_text(QStringLiteral("Scope: ") + window.transcript_shared()._word_list_scope_summary_text);
             },
             nothing_to_apply);
-        add_selection("wordlist_selected_files", &Main::wordlist_selected_files, 31);
-        add_selection("wordlist_selected_speakers", &Main::wordlist_selected_speakers, 32);
+        add_selection("wordlist_selected_files", &veldran::window::WindowState::wordlist_selected_files, 31);
+        add_selection("wordlist_selected_speakers", &veldran::window::WindowState::wordlist_selected_speakers, 32);
         add(
             "label_FileName", "", 70, [](Main &window) { return json_text(window.label_FileName->text()); },
             [](Main &window, const ordered_json &state, RestoreContext &) {

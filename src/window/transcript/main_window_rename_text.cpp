@@ -105,11 +105,13 @@ void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
         _window.corpus_shared().update_group_item_display(group);
     }
     _window.update_search_scope_options();
-    if (_window.conc_selected_files) {
-        _window.conc_selected_files = renamed_file_selection(*_window.conc_selected_files, old_name, new_name);
+    if (_window.shared_state.conc_selected_files) {
+        _window.shared_state.conc_selected_files =
+            renamed_file_selection(*_window.shared_state.conc_selected_files, old_name, new_name);
     }
-    if (_window.wordlist_selected_files) {
-        _window.wordlist_selected_files = renamed_file_selection(*_window.wordlist_selected_files, old_name, new_name);
+    if (_window.shared_state.wordlist_selected_files) {
+        _window.shared_state.wordlist_selected_files =
+            renamed_file_selection(*_window.shared_state.wordlist_selected_files, old_name, new_name);
     }
     if (_window.shared_state.active_selection[0]) {
         _window.shared_state.active_selection[0] =

@@ -217,8 +217,10 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
                        renamed_speaker_selection(CorpusShared::merge_item_members(group), old_code, new_code));
         corpus_shared().update_group_item_display(group);
     }
-    conc_selected_speakers = renamed_speaker_selection(conc_selected_speakers, old_code, new_code);
-    wordlist_selected_speakers = renamed_speaker_selection(wordlist_selected_speakers, old_code, new_code);
+    shared_state.conc_selected_speakers =
+        renamed_speaker_selection(shared_state.conc_selected_speakers, old_code, new_code);
+    shared_state.wordlist_selected_speakers =
+        renamed_speaker_selection(shared_state.wordlist_selected_speakers, old_code, new_code);
     if (shared_state.active_selection[1]) {
         shared_state.active_selection[1] =
             renamed_speaker_selection(shared_state.active_selection[1], old_code, new_code);

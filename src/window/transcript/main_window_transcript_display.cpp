@@ -152,7 +152,7 @@ void arrange_file_view_header(Main &w)
     QVBoxLayout *speakers_layout = block_layout(2);
     auto *speaker_count = new QLabel(QStringLiteral("Number of speakers: \u2014"), w.tab_7);
     speaker_count->setTextFormat(Qt::PlainText);
-    w.transcript_page().file_view_speaker_count = speaker_count;
+    w.transcript_shared().transcript_page().file_view_speaker_count = speaker_count;
     speakers_layout->addWidget(speaker_count);
     speakers_layout->addSpacing(12);
     auto *speakers_action_layout = new QHBoxLayout();
@@ -169,7 +169,7 @@ void arrange_file_view_header(Main &w)
     speakers->setEnabled(false);
     speakers->setFixedHeight(20);
     speakers->hide();
-    w.transcript_page().btn_file_view_speakers = speakers;
+    w.transcript_shared().transcript_page().btn_file_view_speakers = speakers;
     auto *arrow = new QToolButton(w.tab_7);
     arrow->setObjectName(QStringLiteral("fileViewSpeakersArrow"));
     arrow->setArrowType(Qt::RightArrow);
@@ -241,7 +241,7 @@ void Main::TranscriptPart::configure_file_view_display()
     bar->setObjectName(QStringLiteral("fileViewFindBar"));
     auto *find_layout = new WrappingBarLayout(bar);
     find_layout->setSpacing(6);
-    _window.transcript_page().file_view_find_bar = bar;
+    _window.transcript_shared().transcript_page().file_view_find_bar = bar;
 
     auto *field = new QLineEdit(bar);
     field->setObjectName(QStringLiteral("fileViewFindField"));
@@ -262,8 +262,8 @@ void Main::TranscriptPart::configure_file_view_display()
         box->setCursor(Qt::PointingHandCursor);
         find_layout->add_widget(box);
     }
-    _window.transcript_page().file_view_find_case_sensitive = case_box;
-    _window.transcript_page().file_view_find_whole_word = word_box;
+    _window.transcript_shared().transcript_page().file_view_find_case_sensitive = case_box;
+    _window.transcript_shared().transcript_page().file_view_find_whole_word = word_box;
 
     auto *matches_frame = new QFrame(bar);
     matches_frame->setObjectName(QStringLiteral("fileViewMatchGroup"));
@@ -285,8 +285,8 @@ void Main::TranscriptPart::configure_file_view_display()
         match_layout->addWidget(arrow);
     }
     find_layout->add_widget(matches_frame);
-    _window.transcript_page().file_view_match_group = matches_frame;
-    _window.transcript_page().file_view_find_count = count;
+    _window.transcript_shared().transcript_page().file_view_match_group = matches_frame;
+    _window.transcript_shared().transcript_page().file_view_find_count = count;
     _window.controls().file_view_find_previous = previous;
     _window.controls().file_view_find_next = next;
 
@@ -315,7 +315,7 @@ void Main::TranscriptPart::configure_file_view_display()
         zoom_layout->addWidget(button);
     }
     find_layout->add_widget(zoom_group);
-    _window.transcript_page().file_view_zoom_group = zoom_group;
+    _window.transcript_shared().transcript_page().file_view_zoom_group = zoom_group;
     _window.controls().file_view_zoom_out = zoom_out;
     _window.controls().file_view_zoom_reset = zoom_reset;
     _window.controls().file_view_zoom_in = zoom_in;
@@ -375,10 +375,10 @@ void Main::TranscriptPart::configure_file_view_display()
     // Where the platform's Find is not Ctrl+F, Ctrl+F still reaches the field; where it is,
     // a second shortcut on the same keys would make both ambiguous.
     if (QKeySequence(QKeySequence::Find) != QKeySequence(QStringLiteral("Ctrl+F"))) {
-        _window.transcript_page().file_view_ctrl_find_shortcut =
+        _window.transcript_shared().transcript_page().file_view_ctrl_find_shortcut =
             new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), &_window);
-        connect(_window.transcript_page().file_view_ctrl_find_shortcut, &QShortcut::activated, &_window,
-                veldran::window::part_slot(*this, &Main::TranscriptPart::focus_file_view_search));
+        connect(_window.transcript_shared().transcript_page().file_view_ctrl_find_shortcut, &QShortcut::activated,
+                &_window, veldran::window::part_slot(*this, &Main::TranscriptPart::focus_file_view_search));
     }
 
     configure_calm_transcript_workspace();
@@ -399,7 +399,7 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     _window.verticalLayout_16->removeItem(_window.verticalLayout_2);
     _window.verticalLayout_2->removeWidget(_window.scrollArea);
     _window.scrollArea->hide();
-    _window.gridLayout_24->removeWidget(_window.transcript_page().file_view_find_bar);
+    _window.gridLayout_24->removeWidget(_window.transcript_shared().transcript_page().file_view_find_bar);
     _window.gridLayout_24->removeWidget(_window.controls().file_view_text);
     _window.verticalLayout_16->setContentsMargins(0, 0, 0, 0);
     _window.verticalLayout_16->setSpacing(0);
@@ -418,25 +418,26 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     document_layout->setContentsMargins(0, 0, 0, 0);
     document_layout->setSpacing(0);
 
-    _window.transcript_page().file_view_find_bar->setParent(card);
-    _window.transcript_page().file_view_find_bar->setStyleSheet(QString());
+    _window.transcript_shared().transcript_page().file_view_find_bar->setParent(card);
+    _window.transcript_shared().transcript_page().file_view_find_bar->setStyleSheet(QString());
     // One row of 48 px when the card is wide enough, and a row more for each break: the
     // bar's height follows its width.
-    auto *find_layout = qobject_cast<WrappingBarLayout *>(_window.transcript_page().file_view_find_bar->layout());
+    auto *find_layout =
+        qobject_cast<WrappingBarLayout *>(_window.transcript_shared().transcript_page().file_view_find_bar->layout());
     find_layout->setContentsMargins(10, 7, 8, 7);
     find_layout->setSpacing(6);
     file_view_find_field->setFixedHeight(34);
     file_view_find_field->setStyleSheet(QString());
-    _window.transcript_page().file_view_find_count->setStyleSheet(QString());
-    _window.transcript_page().file_view_match_group->setFixedHeight(34);
+    _window.transcript_shared().transcript_page().file_view_find_count->setStyleSheet(QString());
+    _window.transcript_shared().transcript_page().file_view_match_group->setFixedHeight(34);
     _window.transcript_shared().fit_transcript_find_count();
     for (QWidget *arrow :
          {_window.controls().file_view_find_previous.data(), _window.controls().file_view_find_next.data()}) {
         arrow->setFixedSize(26, 26);
         arrow->setStyleSheet(QString());
     }
-    _window.transcript_page().file_view_zoom_group->setFixedHeight(34);
-    _window.transcript_page().file_view_zoom_group->setStyleSheet(QString());
+    _window.transcript_shared().transcript_page().file_view_zoom_group->setFixedHeight(34);
+    _window.transcript_shared().transcript_page().file_view_zoom_group->setStyleSheet(QString());
     for (QWidget *button :
          {_window.controls().file_view_zoom_out.data(), _window.controls().file_view_zoom_reset.data(),
           _window.controls().file_view_zoom_in.data()}) {
@@ -458,7 +459,8 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
         old_clear->setParent(nullptr);
         old_clear->deleteLater();
     }
-    auto *clear = new QPushButton(QStringLiteral("Clear"), _window.transcript_page().file_view_find_bar);
+    auto *clear =
+        new QPushButton(QStringLiteral("Clear"), _window.transcript_shared().transcript_page().file_view_find_bar);
     clear->setObjectName(QStringLiteral("calmTranscriptClear"));
     clear->setFixedSize(54, 34);
     clear->setCursor(Qt::PointingHandCursor);
@@ -477,7 +479,7 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     _window.controls().file_view_text->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
     _window.controls().file_view_text->setReadOnly(true);
     _window.controls().file_view_text->update_line_number_area_width();
-    document_layout->addWidget(_window.transcript_page().file_view_find_bar);
+    document_layout->addWidget(_window.transcript_shared().transcript_page().file_view_find_bar);
     document_layout->addWidget(_window.controls().file_view_text, 1);
 
     auto *inspector = new QFrame(frame);
@@ -495,7 +497,7 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
         {_window.label_number_of_lines, statistics_group},
         {_window.label_tot_number_of_words, statistics_group},
         {_window.label_tot_number_of_unique_words, statistics_group},
-        {_window.transcript_page().file_view_speaker_count, speakers_group}};
+        {_window.transcript_shared().transcript_page().file_view_speaker_count, speakers_group}};
     for (const auto &[piece, group] : pieces) {
         group->layout()->removeWidget(piece);
         piece->setParent(inspector);
@@ -515,8 +517,8 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     inspector_layout->addSpacing(20);
     inspector_layout->addWidget(heading);
     inspector_layout->addSpacing(6);
-    _window.transcript_page().calm_transcript_information_label = subtitle;
-    _window.transcript_page().calm_transcript_statistics_heading = heading;
+    _window.transcript_shared().transcript_page().calm_transcript_information_label = subtitle;
+    _window.transcript_shared().transcript_page().calm_transcript_statistics_heading = heading;
 
     QList<QLabel *> values;
     for (int i = 0; i < 3; ++i) {
@@ -526,9 +528,9 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
         value->setTextFormat(Qt::PlainText);
         values << value;
     }
-    _window.transcript_page().calm_transcript_lines_value = values[0];
-    _window.transcript_page().calm_transcript_words_value = values[1];
-    _window.transcript_page().calm_transcript_unique_value = values[2];
+    _window.transcript_shared().transcript_page().calm_transcript_lines_value = values[0];
+    _window.transcript_shared().transcript_page().calm_transcript_words_value = values[1];
+    _window.transcript_shared().transcript_page().calm_transcript_unique_value = values[2];
     const QStringList titles{QStringLiteral("Lines"), QStringLiteral("Total words"), QStringLiteral("Unique words")};
     for (int i = 0; i < 3; ++i) {
         auto *row = new QFrame(inspector);
@@ -550,11 +552,13 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
         piece->hide();
     }
 
-    _window.transcript_page().file_view_speaker_count->setObjectName(QStringLiteral("calmTranscriptSpeakersHeading"));
-    _window.transcript_page().file_view_speaker_count->setStyleSheet(QString());
-    _window.transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    _window.transcript_shared().transcript_page().file_view_speaker_count->setObjectName(
+        QStringLiteral("calmTranscriptSpeakersHeading"));
+    _window.transcript_shared().transcript_page().file_view_speaker_count->setStyleSheet(QString());
+    _window.transcript_shared().transcript_page().file_view_speaker_count->setText(
+        QStringLiteral("SPEAKERS \u00b7 \u2014"));
     inspector_layout->addSpacing(20);
-    inspector_layout->addWidget(_window.transcript_page().file_view_speaker_count);
+    inspector_layout->addWidget(_window.transcript_shared().transcript_page().file_view_speaker_count);
 
     auto *scroll = new QScrollArea(inspector);
     scroll->setObjectName(QStringLiteral("calmTranscriptSpeakerScroll"));
@@ -574,11 +578,11 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     host->setAutoFillBackground(false);
     host->setAttribute(Qt::WA_TranslucentBackground, true);
     host->setAttribute(Qt::WA_NoSystemBackground, true);
-    _window.transcript_page().calm_transcript_speaker_flow = new CalmFlowLayout(host, 0, 6, 6);
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_flow = new CalmFlowLayout(host, 0, 6, 6);
     scroll->setWidget(host);
     scroll->hide();
-    _window.transcript_page().calm_transcript_speaker_scroll = scroll;
-    _window.transcript_page().calm_transcript_speaker_chip_host = host;
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll = scroll;
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host = host;
     inspector_layout->addSpacing(8);
     inspector_layout->addWidget(scroll);
 
@@ -591,10 +595,11 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
 
     // The emptied header pieces stay, hidden: the speakers list keeps being filled for the
     // project state and the keyboard route.
-    for (QWidget *piece : {static_cast<QWidget *>(file_group), static_cast<QWidget *>(statistics_group),
-                           static_cast<QWidget *>(speakers_group), _window.controls().file_view_speakers_popover.data(),
-                           static_cast<QWidget *>(_window.transcript_page().btn_file_view_speakers.data()),
-                           static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
+    for (QWidget *piece :
+         {static_cast<QWidget *>(file_group), static_cast<QWidget *>(statistics_group),
+          static_cast<QWidget *>(speakers_group), _window.controls().file_view_speakers_popover.data(),
+          static_cast<QWidget *>(_window.transcript_shared().transcript_page().btn_file_view_speakers.data()),
+          static_cast<QWidget *>(btn_file_view_speakers_arrow.data())}) {
         piece->hide();
     }
 
@@ -606,10 +611,10 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     workspace_layout->addWidget(inspector);
     _window.verticalLayout_16->addWidget(frame, 1);
 
-    _window.transcript_page().calm_transcript_workspace = frame;
-    _window.transcript_page().calm_transcript_document_card = card;
-    _window.transcript_page().calm_transcript_divider = divider;
-    _window.transcript_page().calm_transcript_inspector = inspector;
+    _window.transcript_shared().transcript_page().calm_transcript_workspace = frame;
+    _window.transcript_shared().transcript_page().calm_transcript_document_card = card;
+    _window.transcript_shared().transcript_page().calm_transcript_divider = divider;
+    _window.transcript_shared().transcript_page().calm_transcript_inspector = inspector;
 }
 
 namespace {
@@ -619,14 +624,15 @@ constexpr int FIND_COUNT_PADDING = 8;
 
 void Main::TranscriptShared::fit_transcript_find_count()
 {
-    if (_window.transcript_page().file_view_find_count.isNull()) {
+    if (_window.transcript_shared().transcript_page().file_view_find_count.isNull()) {
         return;
     }
     // Room for a five-digit position and total in the font the theme gives the count, so
     // that the arrows beside it never cover it and the bar asks no more than it shows.
-    _window.transcript_page().file_view_find_count->ensurePolished();
-    const int width = _window.transcript_page().file_view_find_count->fontMetrics().horizontalAdvance(
-                          QStringLiteral("00000 / 00000")) +
-                      2 * FIND_COUNT_PADDING;
-    _window.transcript_page().file_view_find_count->setFixedWidth(width);
+    _window.transcript_shared().transcript_page().file_view_find_count->ensurePolished();
+    const int width =
+        _window.transcript_shared().transcript_page().file_view_find_count->fontMetrics().horizontalAdvance(
+            QStringLiteral("00000 / 00000")) +
+        2 * FIND_COUNT_PADDING;
+    _window.transcript_shared().transcript_page().file_view_find_count->setFixedWidth(width);
 }

@@ -133,16 +133,16 @@ void Main::update_file_view_search_matches()
     if (query.isEmpty() || text.isEmpty()) {
         transcript_part()._transcript_area->find_matches().clear();
         transcript_part()._transcript_area->find_index() = -1;
-        transcript_page().file_view_find_count->setText(query.isEmpty() ? QStringLiteral("\u2014")
-                                                                        : QStringLiteral("0 / 0"));
+        transcript_shared().transcript_page().file_view_find_count->setText(query.isEmpty() ? QStringLiteral("\u2014")
+                                                                                            : QStringLiteral("0 / 0"));
         controls().file_view_find_previous->setEnabled(false);
         controls().file_view_find_next->setEnabled(false);
         apply_file_view_highlights(false);
         return;
     }
     transcript_part()._transcript_area->find_matches() = TranscriptPart::file_view_find_matches(
-        text, query, transcript_page().file_view_find_case_sensitive->isChecked(),
-        transcript_page().file_view_find_whole_word->isChecked());
+        text, query, transcript_shared().transcript_page().file_view_find_case_sensitive->isChecked(),
+        transcript_shared().transcript_page().file_view_find_whole_word->isChecked());
     const bool any = !transcript_part()._transcript_area->find_matches().isEmpty();
     transcript_part()._transcript_area->find_index() = any ? 0 : -1;
     controls().file_view_find_previous->setEnabled(any);
@@ -410,13 +410,13 @@ void Main::TranscriptShared::open_concordance_result_in_file_view(const QModelIn
 
 void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
 {
-    if (!_window.transcript_page().calm_transcript_speaker_flow) {
+    if (!_window.transcript_shared().transcript_page().calm_transcript_speaker_flow) {
         return;
     }
-    _window.transcript_page().calm_transcript_speaker_flow->clear_widgets();
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_flow->clear_widgets();
     if (speaker_names.isEmpty()) {
-        _window.transcript_page().calm_transcript_speaker_scroll->hide();
-        _window.transcript_page().calm_transcript_speaker_scroll->setFixedHeight(0);
+        _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll->hide();
+        _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll->setFixedHeight(0);
         return;
     }
     int rows = 1;
@@ -426,7 +426,7 @@ void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &sp
     for (const QString &name : speaker_names) {
         const int chip_width = std::min(216, std::max(42, metrics.horizontalAdvance(name) + 20));
         const QString shown = metrics.elidedText(name, Qt::ElideRight, chip_width - 18);
-        auto *chip = new QLabel(_window.transcript_page().calm_transcript_speaker_chip_host);
+        auto *chip = new QLabel(_window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host);
         // Codes come from imported files: never markup.
         chip->setTextFormat(Qt::PlainText);
         chip->setText(shown);
@@ -448,19 +448,19 @@ void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &sp
         } else {
             used_width += chip_width + (used_width != 0 ? 6 : 0);
         }
-        _window.transcript_page().calm_transcript_speaker_flow->addWidget(chip);
+        _window.transcript_shared().transcript_page().calm_transcript_speaker_flow->addWidget(chip);
     }
     const int full_height = rows * 26 + (rows - 1) * 6;
     const int visible_rows = std::min(15, rows);
     const int visible_height = visible_rows * 26 + (visible_rows - 1) * 6;
-    _window.transcript_page().calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
-    _window.transcript_page().calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
-    _window.transcript_page().calm_transcript_speaker_scroll->setFixedHeight(visible_height);
-    _window.transcript_page().calm_transcript_speaker_scroll->setVerticalScrollBarPolicy(
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll->setFixedHeight(visible_height);
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll->setVerticalScrollBarPolicy(
         rows > 15 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    _window.transcript_page().calm_transcript_speaker_scroll->show();
-    _window.transcript_page().calm_transcript_speaker_chip_host->updateGeometry();
-    _window.transcript_page().calm_transcript_speaker_flow->invalidate();
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll->show();
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->updateGeometry();
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_flow->invalidate();
 }
 
 QString Main::TranscriptPart::transcript_speaker_chip_stylesheet() const
@@ -476,11 +476,12 @@ QString Main::TranscriptPart::transcript_speaker_chip_stylesheet() const
 
 void Main::TranscriptShared::refresh_transcript_speaker_chip_styles()
 {
-    if (!_window.transcript_page().calm_transcript_speaker_chip_host) {
+    if (!_window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host) {
         return;
     }
     const QString sheet = _window.transcript_part().transcript_speaker_chip_stylesheet();
-    for (QLabel *chip : _window.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    for (QLabel *chip :
+         _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         if (chip->objectName() != QLatin1String("calmTranscriptSpeakerChip")) {
             continue;
         }

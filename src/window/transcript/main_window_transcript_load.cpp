@@ -88,10 +88,12 @@ void Main::TranscriptShared::load_file_view(const QString &file_name)
     _window.transcript_part()._transcript_area->show_title(file_name);
     _window.list_FileView_participants->clear();
     _window.controls().file_view_speakers_popover->hide();
-    _window.transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    _window.transcript_shared().transcript_page().file_view_speaker_count->setText(
+        QStringLiteral("SPEAKERS \u00b7 \u2014"));
     _window.transcript_part().rebuild_file_view_speaker_chips({});
-    for (QWidget *button : {static_cast<QWidget *>(_window.transcript_page().btn_file_view_speakers.data()),
-                            static_cast<QWidget *>(_window.transcript_part().btn_file_view_speakers_arrow.data())}) {
+    for (QWidget *button :
+         {static_cast<QWidget *>(_window.transcript_shared().transcript_page().btn_file_view_speakers.data()),
+          static_cast<QWidget *>(_window.transcript_part().btn_file_view_speakers_arrow.data())}) {
         button->setEnabled(false);
         button->hide();
     }
@@ -168,21 +170,21 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
                                        QStringLiteral("</b>"));
     label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: <b>") + grouped(number_of_unique_words) +
                                               QStringLiteral("</b>"));
-    transcript_page().calm_transcript_lines_value->setText(grouped(number_of_lines));
-    transcript_page().calm_transcript_words_value->setText(grouped(number_of_words));
-    transcript_page().calm_transcript_unique_value->setText(grouped(number_of_unique_words));
+    transcript_shared().transcript_page().calm_transcript_lines_value->setText(grouped(number_of_lines));
+    transcript_shared().transcript_page().calm_transcript_words_value->setText(grouped(number_of_words));
+    transcript_shared().transcript_page().calm_transcript_unique_value->setText(grouped(number_of_unique_words));
     list_FileView_participants->addItems(speaker_names);
-    transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 ") +
-                                                       QString::number(speaker_names.size()));
+    transcript_shared().transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 ") +
+                                                                           QString::number(speaker_names.size()));
     transcript_part().rebuild_file_view_speaker_chips(speaker_names);
-    transcript_page().btn_file_view_speakers->setText(QStringLiteral("List of speakers"));
+    transcript_shared().transcript_page().btn_file_view_speakers->setText(QStringLiteral("List of speakers"));
     const bool any = !speaker_names.isEmpty();
     QStringList preview{QStringLiteral("Speakers:")};
     preview << speaker_names.mid(0, 5);
     if (speaker_names.size() > 5) {
         preview << QString() << QStringLiteral("+%1 more").arg(speaker_names.size() - 5);
     }
-    for (QWidget *button : {static_cast<QWidget *>(transcript_page().btn_file_view_speakers.data()),
+    for (QWidget *button : {static_cast<QWidget *>(transcript_shared().transcript_page().btn_file_view_speakers.data()),
                             static_cast<QWidget *>(transcript_part().btn_file_view_speakers_arrow.data())}) {
         button->setEnabled(any);
         button->setVisible(any);
@@ -242,22 +244,26 @@ void Main::TranscriptShared::clear_file_view()
     _window.label_number_of_lines->setText(QStringLiteral("Lines: ") + DASH);
     _window.label_tot_number_of_words->setText(QStringLiteral("Total words: ") + DASH);
     _window.label_tot_number_of_unique_words->setText(QStringLiteral("Unique words: ") + DASH);
-    for (QLabel *value : {_window.transcript_page().calm_transcript_lines_value.data(),
-                          _window.transcript_page().calm_transcript_words_value.data(),
-                          _window.transcript_page().calm_transcript_unique_value.data()}) {
+    for (QLabel *value : {_window.transcript_shared().transcript_page().calm_transcript_lines_value.data(),
+                          _window.transcript_shared().transcript_page().calm_transcript_words_value.data(),
+                          _window.transcript_shared().transcript_page().calm_transcript_unique_value.data()}) {
         value->setText(DASH);
     }
-    _window.transcript_page().file_view_speaker_count->setText(QStringLiteral("SPEAKERS \u00b7 \u2014"));
+    _window.transcript_shared().transcript_page().file_view_speaker_count->setText(
+        QStringLiteral("SPEAKERS \u00b7 \u2014"));
     _window.transcript_part().rebuild_file_view_speaker_chips({});
-    _window.transcript_page().btn_file_view_speakers->setEnabled(false);
-    _window.transcript_page().btn_file_view_speakers->hide();
+    _window.transcript_shared().transcript_page().btn_file_view_speakers->setEnabled(false);
+    _window.transcript_shared().transcript_page().btn_file_view_speakers->hide();
     _window.transcript_part().btn_file_view_speakers_arrow->setEnabled(false);
     _window.transcript_part().btn_file_view_speakers_arrow->hide();
     _window.transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
     _window.apply_file_view_highlights(false);
 }
 
-TranscriptPage &Main::transcript_page() const { return transcript_part()._transcript_area->page(); }
+TranscriptPage &Main::TranscriptShared::transcript_page() const
+{
+    return _window.transcript_part()._transcript_area->page();
+}
 
 std::optional<QString> Main::TranscriptShared::shown_transcript_name() const
 {

@@ -55,7 +55,7 @@ void Main::WordListShared::forget_word_list_generation()
     _window.word_list_part()._word_list_area->set_generation_running(false);
 }
 
-WordListPage &Main::word_list_page() const { return word_list_part()._word_list_area->page(); }
+WordListPage &Main::WordListShared::word_list_page() const { return _window.word_list_part()._word_list_area->page(); }
 
 std::optional<double> Main::WordListPart::update_word_list_elapsed_time()
 {
@@ -72,8 +72,9 @@ public:
     std::optional<double> show_word_list_elapsed_time(const std::optional<double> &started_at,
                                                       std::optional<double> &last) override
     {
-        return veldran::window::show_elapsed_time(started_at, Main::DiagnosticsShared::monotonic_seconds(), last,
-                                                  _window.word_list_page().calm_word_list_time_label);
+        return veldran::window::show_elapsed_time(
+            started_at, Main::DiagnosticsShared::monotonic_seconds(), last,
+            _window.word_list_shared().word_list_page().calm_word_list_time_label);
     }
     void record_word_list_performance(double elapsed) override
     {

@@ -83,70 +83,72 @@ void empty_layout(QLayout *layout)
 
 }  // namespace
 
-void Main::arrange_word_list_header()
+void Main::WordListPart::arrange_word_list_header()
 {
     // Stage 1 and 2: the form's four legacy columns make way.
-    empty_layout(horizontalLayout_6);
-    for (QWidget *legacy : std::initializer_list<QWidget *>{label_16, label_17, label_11, label_12, label_7, label_5,
-                                                            label_EMPTY1, label_EMPTY2, btn_word_list}) {
+    empty_layout(_window.horizontalLayout_6);
+    for (QWidget *legacy : std::initializer_list<QWidget *>{
+             _window.label_16, _window.label_17, _window.label_11, _window.label_12, _window.label_7, _window.label_5,
+             _window.label_EMPTY1, _window.label_EMPTY2, _window.btn_word_list}) {
         legacy->hide();
     }
 
     // Stage 3 and 4: the scope radios (two new), one exclusive group, the sort radios.
-    radio_search_all->setText(QStringLiteral("All text files"));
-    radio_search_selection->setText(QStringLiteral("One text"));
-    radio_search_merged->setText(QStringLiteral("Text group"));
-    controls().radio_search_one_speaker = new QRadioButton(QStringLiteral("One speaker"), tab_6);
-    controls().radio_search_one_speaker->setObjectName(QStringLiteral("radio_search_one_speaker"));
-    controls().radio_search_speaker_group = new QRadioButton(QStringLiteral("Speaker group"), tab_6);
-    controls().radio_search_speaker_group->setObjectName(QStringLiteral("radio_search_speaker_group"));
-    word_list_page().word_list_scope_buttons = new QButtonGroup(this);
-    word_list_page().word_list_scope_buttons->setExclusive(true);
-    const QList<QRadioButton *> scope_radios{radio_search_all, radio_search_selection,
-                                             controls().radio_search_one_speaker, radio_search_merged,
-                                             controls().radio_search_speaker_group};
+    _window.radio_search_all->setText(QStringLiteral("All text files"));
+    _window.radio_search_selection->setText(QStringLiteral("One text"));
+    _window.radio_search_merged->setText(QStringLiteral("Text group"));
+    _window.controls().radio_search_one_speaker = new QRadioButton(QStringLiteral("One speaker"), _window.tab_6);
+    _window.controls().radio_search_one_speaker->setObjectName(QStringLiteral("radio_search_one_speaker"));
+    _window.controls().radio_search_speaker_group = new QRadioButton(QStringLiteral("Speaker group"), _window.tab_6);
+    _window.controls().radio_search_speaker_group->setObjectName(QStringLiteral("radio_search_speaker_group"));
+    _window.word_list_shared().word_list_page().word_list_scope_buttons = new QButtonGroup(&_window);
+    _window.word_list_shared().word_list_page().word_list_scope_buttons->setExclusive(true);
+    const QList<QRadioButton *> scope_radios{_window.radio_search_all, _window.radio_search_selection,
+                                             _window.controls().radio_search_one_speaker, _window.radio_search_merged,
+                                             _window.controls().radio_search_speaker_group};
     for (QRadioButton *radio : scope_radios) {
         // A button belongs to one group: the form's group is left empty.
         if (QButtonGroup *previous = radio->group()) {
             previous->removeButton(radio);
         }
-        word_list_page().word_list_scope_buttons->addButton(radio);
+        _window.word_list_shared().word_list_page().word_list_scope_buttons->addButton(radio);
     }
-    radio_sort_alpha->setText(QStringLiteral("Alphabetical"));
-    radio_sort_frequency->setText(QStringLiteral("Frequency"));
-    word_list_shared()._word_list_alpha_ascending = true;
-    word_list_shared()._word_list_frequency_descending = true;
-    word_list_shared()._word_list_sort_column = 0;
-    word_list_shared()._word_list_sort_order = Qt::AscendingOrder;
-    for (QRadioButton *radio : scope_radios + QList<QRadioButton *>{radio_sort_alpha, radio_sort_frequency}) {
+    _window.radio_sort_alpha->setText(QStringLiteral("Alphabetical"));
+    _window.radio_sort_frequency->setText(QStringLiteral("Frequency"));
+    _window.word_list_shared()._word_list_alpha_ascending = true;
+    _window.word_list_shared()._word_list_frequency_descending = true;
+    _window.word_list_shared()._word_list_sort_column = 0;
+    _window.word_list_shared()._word_list_sort_order = Qt::AscendingOrder;
+    for (QRadioButton *radio :
+         scope_radios + QList<QRadioButton *>{_window.radio_sort_alpha, _window.radio_sort_frequency}) {
         radio->setStyleSheet(RADIO_STYLE);
         radio->setFixedHeight(24);
     }
 
     // Stage 5: the scope group's layout.
-    empty_layout(verticalLayout_5);
-    verticalLayout_5->setContentsMargins(10, 8, 10, 8);
-    verticalLayout_5->setSpacing(2);
+    empty_layout(_window.verticalLayout_5);
+    _window.verticalLayout_5->setContentsMargins(10, 8, 10, 8);
+    _window.verticalLayout_5->setSpacing(2);
     for (QRadioButton *radio : scope_radios) {
-        verticalLayout_5->addWidget(radio);
+        _window.verticalLayout_5->addWidget(radio);
     }
-    label_file_name->setObjectName(QStringLiteral("label_word_list_current_scope"));
-    label_file_name->setWordWrap(false);
-    verticalLayout_5->addSpacing(6);
-    auto *compare = new QPushButton(QStringLiteral("Compare two scopes\u2026"), tab_6);
+    _window.label_file_name->setObjectName(QStringLiteral("label_word_list_current_scope"));
+    _window.label_file_name->setWordWrap(false);
+    _window.verticalLayout_5->addSpacing(6);
+    auto *compare = new QPushButton(QStringLiteral("Compare two scopes\u2026"), _window.tab_6);
     compare->setObjectName(QStringLiteral("btn_compare_word_lists"));
     compare->setFixedHeight(24);
     compare->setStyleSheet(COMPACT_NEUTRAL_BUTTON_DARK_STYLE);
     compare->setToolTip(QStringLiteral("Compare frequencies and rates per 1,000 words between two selections"));
     compare->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    verticalLayout_5->addWidget(compare);
-    controls().btn_compare_word_lists = compare;
+    _window.verticalLayout_5->addWidget(compare);
+    _window.controls().btn_compare_word_lists = compare;
 
     // Stage 6: the sort row, with its order button.
-    empty_layout(verticalLayout_4);
-    verticalLayout_4->setContentsMargins(10, 8, 10, 8);
-    verticalLayout_4->setSpacing(0);
-    auto *sort_controls = new QWidget(tab_6);
+    empty_layout(_window.verticalLayout_4);
+    _window.verticalLayout_4->setContentsMargins(10, 8, 10, 8);
+    _window.verticalLayout_4->setSpacing(0);
+    auto *sort_controls = new QWidget(_window.tab_6);
     sort_controls->setObjectName(QStringLiteral("word_list_sort_controls"));
     auto *sort_row = new QHBoxLayout(sort_controls);
     sort_row->setContentsMargins(0, 0, 0, 0);
@@ -154,59 +156,66 @@ void Main::arrange_word_list_header()
     auto *sort_radios = new QVBoxLayout;
     sort_radios->setContentsMargins(0, 0, 0, 0);
     sort_radios->setSpacing(4);
-    sort_radios->addWidget(radio_sort_alpha);
-    sort_radios->addWidget(radio_sort_frequency);
+    sort_radios->addWidget(_window.radio_sort_alpha);
+    sort_radios->addWidget(_window.radio_sort_frequency);
     sort_row->addLayout(sort_radios, 1);
-    word_list_page().btn_word_list_sort_order = new QPushButton(QStringLiteral("A\u2013Z"), tab_6);
-    word_list_page().btn_word_list_sort_order->setObjectName(QStringLiteral("btn_word_list_sort_order"));
-    word_list_page().btn_word_list_sort_order->setFixedSize(86, 24);
-    word_list_shared().style_word_list_sort_order_button();
-    sort_row->addWidget(word_list_page().btn_word_list_sort_order, 0, Qt::AlignVCenter);
-    verticalLayout_4->addWidget(sort_controls);
-    word_list_shared().refresh_word_list_sort_order_button();
-    connect(radio_sort_alpha, &QRadioButton::toggled, this,
-            veldran::window::part_slot(word_list_part(), &Main::WordListPart::update_word_list_sort));
-    connect(radio_sort_frequency, &QRadioButton::toggled, this,
-            veldran::window::part_slot(word_list_part(), &Main::WordListPart::update_word_list_sort));
-    connect(word_list_page().btn_word_list_sort_order, &QPushButton::clicked, this,
-            [this] { word_list_part().toggle_word_list_sort_order(); });
+    _window.word_list_shared().word_list_page().btn_word_list_sort_order =
+        new QPushButton(QStringLiteral("A\u2013Z"), _window.tab_6);
+    _window.word_list_shared().word_list_page().btn_word_list_sort_order->setObjectName(
+        QStringLiteral("btn_word_list_sort_order"));
+    _window.word_list_shared().word_list_page().btn_word_list_sort_order->setFixedSize(86, 24);
+    _window.word_list_shared().style_word_list_sort_order_button();
+    sort_row->addWidget(_window.word_list_shared().word_list_page().btn_word_list_sort_order, 0, Qt::AlignVCenter);
+    _window.verticalLayout_4->addWidget(sort_controls);
+    _window.word_list_shared().refresh_word_list_sort_order_button();
+    connect(_window.radio_sort_alpha, &QRadioButton::toggled, &_window,
+            veldran::window::part_slot(_window.word_list_part(), &Main::WordListPart::update_word_list_sort));
+    connect(_window.radio_sort_frequency, &QRadioButton::toggled, &_window,
+            veldran::window::part_slot(_window.word_list_part(), &Main::WordListPart::update_word_list_sort));
+    connect(_window.word_list_shared().word_list_page().btn_word_list_sort_order, &QPushButton::clicked, &_window,
+            [this] { _window.word_list_part().toggle_word_list_sort_order(); });
 
     // Stage 7 and 8.
-    verticalLayout_9->setContentsMargins(10, 8, 10, 8);
-    verticalLayout_9->setSpacing(2);
-    empty_layout(verticalLayout_9);
-    word_list_page().word_list_scope_group = new QGroupBox(QStringLiteral("Scope"), tab_6);
-    word_list_page().word_list_scope_group->setStyleSheet(GROUP_STYLE);
-    word_list_page().word_list_scope_group->setLayout(verticalLayout_5);
-    word_list_page().word_list_scope_group->setFixedSize(260, 188);
+    _window.verticalLayout_9->setContentsMargins(10, 8, 10, 8);
+    _window.verticalLayout_9->setSpacing(2);
+    empty_layout(_window.verticalLayout_9);
+    _window.word_list_shared().word_list_page().word_list_scope_group =
+        new QGroupBox(QStringLiteral("Scope"), _window.tab_6);
+    _window.word_list_shared().word_list_page().word_list_scope_group->setStyleSheet(GROUP_STYLE);
+    _window.word_list_shared().word_list_page().word_list_scope_group->setLayout(_window.verticalLayout_5);
+    _window.word_list_shared().word_list_page().word_list_scope_group->setFixedSize(260, 188);
 
     // Stage 9: the filter group and the token rules, which never make a list stale.
-    word_list_page().word_list_filter_group = new QGroupBox(QStringLiteral("Filter"), tab_6);
-    word_list_page().word_list_filter_group->setObjectName(QStringLiteral("word_list_filter_group"));
-    word_list_page().word_list_filter_group->setStyleSheet(GROUP_STYLE);
-    word_list_page().word_list_filter_group->setFixedSize(270, 96);
-    auto *filter_layout = new QGridLayout(word_list_page().word_list_filter_group);
+    _window.word_list_shared().word_list_page().word_list_filter_group =
+        new QGroupBox(QStringLiteral("Filter"), _window.tab_6);
+    _window.word_list_shared().word_list_page().word_list_filter_group->setObjectName(
+        QStringLiteral("word_list_filter_group"));
+    _window.word_list_shared().word_list_page().word_list_filter_group->setStyleSheet(GROUP_STYLE);
+    _window.word_list_shared().word_list_page().word_list_filter_group->setFixedSize(270, 96);
+    auto *filter_layout = new QGridLayout(_window.word_list_shared().word_list_page().word_list_filter_group);
     filter_layout->setContentsMargins(10, 10, 10, 8);
     filter_layout->setHorizontalSpacing(8);
     filter_layout->setVerticalSpacing(4);
-    controls().word_list_filter_edit = new ScopeLineEdit(QString(), word_list_page().word_list_filter_group);
-    controls().word_list_filter_edit->setObjectName(QStringLiteral("word_list_filter_edit"));
-    controls().word_list_filter_edit->setPlaceholderText(QStringLiteral("Filter results\u2026"));
-    controls().word_list_filter_edit->setReadOnly(false);
-    controls().word_list_filter_edit->setFocusPolicy(Qt::StrongFocus);
-    controls().word_list_filter_edit->reset_button->setToolTip(QStringLiteral("Clear filter"));
-    connect(controls().word_list_filter_edit, &ScopeLineEdit::clearScopeRequested, controls().word_list_filter_edit,
-            &QLineEdit::clear);
+    _window.controls().word_list_filter_edit =
+        new ScopeLineEdit(QString(), _window.word_list_shared().word_list_page().word_list_filter_group);
+    _window.controls().word_list_filter_edit->setObjectName(QStringLiteral("word_list_filter_edit"));
+    _window.controls().word_list_filter_edit->setPlaceholderText(QStringLiteral("Filter results\u2026"));
+    _window.controls().word_list_filter_edit->setReadOnly(false);
+    _window.controls().word_list_filter_edit->setFocusPolicy(Qt::StrongFocus);
+    _window.controls().word_list_filter_edit->reset_button->setToolTip(QStringLiteral("Clear filter"));
+    connect(_window.controls().word_list_filter_edit, &ScopeLineEdit::clearScopeRequested,
+            _window.controls().word_list_filter_edit, &QLineEdit::clear);
     // The reset button follows every change of the text, typed or restored.
-    connect(controls().word_list_filter_edit, &QLineEdit::textChanged, this,
-            [this](const QString &text) { controls().word_list_filter_edit->setResetVisible(!text.isEmpty()); });
-    controls().word_list_filter_edit->setToolTip(QStringLiteral("Show entries containing this text"));
-    filter_layout->addWidget(controls().word_list_filter_edit, 0, 0, 1, 2);
-    word_list_page().word_list_minimum_frequency_label =
-        new QLabel(QStringLiteral("Minimum frequency:"), word_list_page().word_list_filter_group);
-    word_list_page().word_list_minimum_frequency_label->setObjectName(
+    connect(_window.controls().word_list_filter_edit, &QLineEdit::textChanged, &_window, [this](const QString &text) {
+        _window.controls().word_list_filter_edit->setResetVisible(!text.isEmpty());
+    });
+    _window.controls().word_list_filter_edit->setToolTip(QStringLiteral("Show entries containing this text"));
+    filter_layout->addWidget(_window.controls().word_list_filter_edit, 0, 0, 1, 2);
+    _window.word_list_shared().word_list_page().word_list_minimum_frequency_label = new QLabel(
+        QStringLiteral("Minimum frequency:"), _window.word_list_shared().word_list_page().word_list_filter_group);
+    _window.word_list_shared().word_list_page().word_list_minimum_frequency_label->setObjectName(
         QStringLiteral("word_list_minimum_frequency_label"));
-    auto *minimum = new ElegantSpinBox(word_list_page().word_list_filter_group);
+    auto *minimum = new ElegantSpinBox(_window.word_list_shared().word_list_page().word_list_filter_group);
     minimum->setObjectName(QStringLiteral("word_list_min_frequency"));
     minimum->setRange(1, 999999);
     minimum->setValue(1);
@@ -215,102 +224,115 @@ void Main::arrange_word_list_header()
         "QSpinBox { color: white; background-color: rgb(39, 44, 54); border: 1px solid rgb(52, 59, 72); "
         "padding-left: 6px; } QSpinBox::up-button, QSpinBox::down-button { width: 0px; border: none; }"));
     minimum->setToolTip(QStringLiteral("Hide words occurring fewer than this number of times"));
-    filter_layout->addWidget(word_list_page().word_list_minimum_frequency_label, 1, 0);
+    filter_layout->addWidget(_window.word_list_shared().word_list_page().word_list_minimum_frequency_label, 1, 0);
     filter_layout->addWidget(minimum, 1, 1);
-    controls().word_list_min_frequency = minimum;
+    _window.controls().word_list_min_frequency = minimum;
 
     const auto rule_box = [this](const QString &text, const QString &name) {
-        auto *box = new QCheckBox(text, word_list_page().word_list_filter_group);
+        auto *box = new QCheckBox(text, _window.word_list_shared().word_list_page().word_list_filter_group);
         box->setObjectName(name);
         box->setChecked(true);
         return box;
     };
-    word_list_page().check_word_list_numbers =
+    _window.word_list_shared().word_list_page().check_word_list_numbers =
         rule_box(QStringLiteral("Include numbers"), QStringLiteral("check_word_list_numbers"));
-    word_list_page().check_word_list_alphanumeric =
+    _window.word_list_shared().word_list_page().check_word_list_alphanumeric =
         rule_box(QStringLiteral("Include alphanumeric tokens"), QStringLiteral("check_word_list_alphanumeric"));
-    word_list_page().check_word_list_alphanumeric->setToolTip(
+    _window.word_list_shared().word_list_page().check_word_list_alphanumeric->setToolTip(
         QStringLiteral("Include words containing both letters and numbers"));
-    word_list_page().check_word_list_one_character =
+    _window.word_list_shared().word_list_page().check_word_list_one_character =
         rule_box(QStringLiteral("Include one-character tokens"), QStringLiteral("check_word_list_one_character"));
-    word_list_page().word_list_minimum_frequency_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
-    for (QCheckBox *box : {word_list_page().check_word_list_numbers, word_list_page().check_word_list_alphanumeric,
-                           word_list_page().check_word_list_one_character}) {
+    _window.word_list_shared().word_list_page().word_list_minimum_frequency_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
+    for (QCheckBox *box : {_window.word_list_shared().word_list_page().check_word_list_numbers,
+                           _window.word_list_shared().word_list_page().check_word_list_alphanumeric,
+                           _window.word_list_shared().word_list_page().check_word_list_one_character}) {
         box->setStyleSheet(PASSIVE_CONTROL_STYLE);
         box->hide();
     }
     // The list counts single words: the unit choice stays live but out of sight.
-    word_list_page().word_list_unit_combo = new QComboBox(word_list_page().word_list_filter_group);
-    word_list_page().word_list_unit_combo->setObjectName(QStringLiteral("word_list_unit_combo"));
-    word_list_page().word_list_unit_combo->addItem(QStringLiteral("Words"), 1);
-    word_list_page().word_list_unit_combo->addItem(QStringLiteral("2-word sequences"), 2);
-    word_list_page().word_list_unit_combo->addItem(QStringLiteral("3-word sequences"), 3);
-    word_list_page().word_list_unit_combo->addItem(QStringLiteral("4-word sequences"), 4);
-    word_list_page().word_list_unit_combo->setToolTip(
+    _window.word_list_shared().word_list_page().word_list_unit_combo =
+        new QComboBox(_window.word_list_shared().word_list_page().word_list_filter_group);
+    _window.word_list_shared().word_list_page().word_list_unit_combo->setObjectName(
+        QStringLiteral("word_list_unit_combo"));
+    _window.word_list_shared().word_list_page().word_list_unit_combo->addItem(QStringLiteral("Words"), 1);
+    _window.word_list_shared().word_list_page().word_list_unit_combo->addItem(QStringLiteral("2-word sequences"), 2);
+    _window.word_list_shared().word_list_page().word_list_unit_combo->addItem(QStringLiteral("3-word sequences"), 3);
+    _window.word_list_shared().word_list_page().word_list_unit_combo->addItem(QStringLiteral("4-word sequences"), 4);
+    _window.word_list_shared().word_list_page().word_list_unit_combo->setToolTip(
         QStringLiteral("Build a list of words or adjacent word sequences"));
-    word_list_page().word_list_token_rules_button = new QToolButton(word_list_page().word_list_filter_group);
-    word_list_page().word_list_token_rules_button->setText(QStringLiteral("Token rules\u2026"));
-    word_list_page().word_list_token_rules_button->setPopupMode(QToolButton::InstantPopup);
-    auto *rules_menu = new QMenu(word_list_page().word_list_token_rules_button);
+    _window.word_list_shared().word_list_page().word_list_token_rules_button =
+        new QToolButton(_window.word_list_shared().word_list_page().word_list_filter_group);
+    _window.word_list_shared().word_list_page().word_list_token_rules_button->setText(
+        QStringLiteral("Token rules\u2026"));
+    _window.word_list_shared().word_list_page().word_list_token_rules_button->setPopupMode(QToolButton::InstantPopup);
+    auto *rules_menu = new QMenu(_window.word_list_shared().word_list_page().word_list_token_rules_button);
     const auto rule_action = [rules_menu](const QString &text) {
         QAction *action = rules_menu->addAction(text);
         action->setCheckable(true);
         return action;
     };
-    word_list_page().action_word_list_numbers = rule_action(QStringLiteral("Include numbers"));
-    word_list_page().action_word_list_alphanumeric = rule_action(QStringLiteral("Include alphanumeric tokens"));
-    word_list_page().action_word_list_one_character = rule_action(QStringLiteral("Include one-character tokens"));
-    for (QAction *include : {word_list_page().action_word_list_numbers, word_list_page().action_word_list_alphanumeric,
-                             word_list_page().action_word_list_one_character}) {
+    _window.word_list_shared().word_list_page().action_word_list_numbers =
+        rule_action(QStringLiteral("Include numbers"));
+    _window.word_list_shared().word_list_page().action_word_list_alphanumeric =
+        rule_action(QStringLiteral("Include alphanumeric tokens"));
+    _window.word_list_shared().word_list_page().action_word_list_one_character =
+        rule_action(QStringLiteral("Include one-character tokens"));
+    for (QAction *include : {_window.word_list_shared().word_list_page().action_word_list_numbers,
+                             _window.word_list_shared().word_list_page().action_word_list_alphanumeric,
+                             _window.word_list_shared().word_list_page().action_word_list_one_character}) {
         include->setChecked(true);
         include->setVisible(false);
     }
-    controls().action_word_list_apostrophes = rule_action(QStringLiteral("Join at apostrophes"));
-    controls().action_word_list_apostrophes->setChecked(shared_state.keep_apostrophe_forms);
-    word_list_page().word_list_token_rules_button->setMenu(rules_menu);
-    controls().check_word_list_case_sensitive =
-        new QCheckBox(QStringLiteral("Keep uppercase/lowercase separate"), word_list_page().word_list_filter_group);
-    controls().check_word_list_case_sensitive->setObjectName(QStringLiteral("check_word_list_case_sensitive"));
-    controls().check_word_list_case_sensitive->setToolTip(
+    _window.controls().action_word_list_apostrophes = rule_action(QStringLiteral("Join at apostrophes"));
+    _window.controls().action_word_list_apostrophes->setChecked(_window.shared_state.keep_apostrophe_forms);
+    _window.word_list_shared().word_list_page().word_list_token_rules_button->setMenu(rules_menu);
+    _window.controls().check_word_list_case_sensitive =
+        new QCheckBox(QStringLiteral("Keep uppercase/lowercase separate"),
+                      _window.word_list_shared().word_list_page().word_list_filter_group);
+    _window.controls().check_word_list_case_sensitive->setObjectName(QStringLiteral("check_word_list_case_sensitive"));
+    _window.controls().check_word_list_case_sensitive->setToolTip(
         QStringLiteral("Count forms with different capitalization separately"));
-    for (QWidget *hidden : std::initializer_list<QWidget *>{word_list_page().word_list_unit_combo,
-                                                            word_list_page().word_list_token_rules_button,
-                                                            controls().check_word_list_case_sensitive}) {
+    for (QWidget *hidden :
+         std::initializer_list<QWidget *>{_window.word_list_shared().word_list_page().word_list_unit_combo,
+                                          _window.word_list_shared().word_list_page().word_list_token_rules_button,
+                                          _window.controls().check_word_list_case_sensitive}) {
         hidden->setStyleSheet(PASSIVE_CONTROL_STYLE);
         hidden->hide();
     }
-    word_list_page().word_list_unit_combo->setCurrentIndex(0);
-    controls().check_word_list_case_sensitive->setChecked(false);
+    _window.word_list_shared().word_list_page().word_list_unit_combo->setCurrentIndex(0);
+    _window.controls().check_word_list_case_sensitive->setChecked(false);
     filter_layout->setColumnStretch(0, 1);
     filter_layout->setRowStretch(2, 1);
 
     // Stage 10 and 11.
-    word_list_page().word_list_sort_group = new QGroupBox(QStringLiteral("Sort by"), tab_6);
-    word_list_page().word_list_sort_group->setStyleSheet(GROUP_STYLE);
-    word_list_page().word_list_sort_group->setLayout(verticalLayout_4);
-    word_list_page().word_list_sort_group->setFixedSize(270, 84);
-    word_list_page().word_list_sort_group->hide();
-    word_list_page().word_list_middle_column = new QWidget(tab_6);
-    word_list_page().word_list_middle_column->setObjectName(QStringLiteral("word_list_middle_column"));
-    word_list_page().word_list_middle_column->setFixedSize(270, 188);
-    auto *middle_layout = new QVBoxLayout(word_list_page().word_list_middle_column);
+    _window.word_list_shared().word_list_page().word_list_sort_group =
+        new QGroupBox(QStringLiteral("Sort by"), _window.tab_6);
+    _window.word_list_shared().word_list_page().word_list_sort_group->setStyleSheet(GROUP_STYLE);
+    _window.word_list_shared().word_list_page().word_list_sort_group->setLayout(_window.verticalLayout_4);
+    _window.word_list_shared().word_list_page().word_list_sort_group->setFixedSize(270, 84);
+    _window.word_list_shared().word_list_page().word_list_sort_group->hide();
+    _window.word_list_shared().word_list_page().word_list_middle_column = new QWidget(_window.tab_6);
+    _window.word_list_shared().word_list_page().word_list_middle_column->setObjectName(
+        QStringLiteral("word_list_middle_column"));
+    _window.word_list_shared().word_list_page().word_list_middle_column->setFixedSize(270, 188);
+    auto *middle_layout = new QVBoxLayout(_window.word_list_shared().word_list_page().word_list_middle_column);
     middle_layout->setContentsMargins(0, 0, 0, 0);
     middle_layout->setSpacing(8);
-    middle_layout->addWidget(word_list_page().word_list_filter_group);
+    middle_layout->addWidget(_window.word_list_shared().word_list_page().word_list_filter_group);
     middle_layout->addStretch(1);
 
     // Stage 12: the overview card, which paints its own contour, header rule and dividers.
-    auto *summary = new WordListOverviewCard(tab_6);
+    auto *summary = new WordListOverviewCard(_window.tab_6);
     summary->setObjectName(QStringLiteral("wordListOverview"));
-    summary->setLayout(verticalLayout_9);
+    summary->setLayout(_window.verticalLayout_9);
     // 200 px tall, and taller where a narrow window wraps its captions onto second lines.
     summary->setMinimumHeight(200);
     summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    word_list_page().word_list_summary_group = summary;
-    summary->installEventFilter(this);
+    _window.word_list_shared().word_list_page().word_list_summary_group = summary;
+    summary->installEventFilter(&_window);
 
     // Stage 13: the scope card shown over the scope label.
-    auto *hover = new QFrame(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    auto *hover = new QFrame(&_window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     hover->setObjectName(QStringLiteral("wordListScopeHover"));
     hover->setAttribute(Qt::WA_TranslucentBackground, true);
     hover->setAutoFillBackground(false);
@@ -319,42 +341,45 @@ void Main::arrange_word_list_header()
     auto *hover_layout = new QVBoxLayout(hover);
     hover_layout->setContentsMargins(9, 7, 9, 7);
     hover_layout->setSpacing(0);
-    word_list_page().word_list_scope_hover_text = new QLabel(QString(), hover);
-    word_list_page().word_list_scope_hover_text->setObjectName(QStringLiteral("wordListScopeHoverText"));
-    word_list_page().word_list_scope_hover_text->setTextFormat(Qt::RichText);
-    word_list_page().word_list_scope_hover_text->setWordWrap(true);
-    word_list_page().word_list_scope_hover_text->setFixedWidth(300);
-    hover_layout->addWidget(word_list_page().word_list_scope_hover_text);
+    _window.word_list_shared().word_list_page().word_list_scope_hover_text = new QLabel(QString(), hover);
+    _window.word_list_shared().word_list_page().word_list_scope_hover_text->setObjectName(
+        QStringLiteral("wordListScopeHoverText"));
+    _window.word_list_shared().word_list_page().word_list_scope_hover_text->setTextFormat(Qt::RichText);
+    _window.word_list_shared().word_list_page().word_list_scope_hover_text->setWordWrap(true);
+    _window.word_list_shared().word_list_page().word_list_scope_hover_text->setFixedWidth(300);
+    hover_layout->addWidget(_window.word_list_shared().word_list_page().word_list_scope_hover_text);
     hover->hide();
-    word_list_page().word_list_scope_hover = hover;
-    word_list_shared().style_word_list_scope_hover();
-    set_word_list_scope_summary(QStringLiteral("Not generated yet"));
+    _window.word_list_shared().word_list_page().word_list_scope_hover = hover;
+    _window.word_list_shared().style_word_list_scope_hover();
+    _window.set_word_list_scope_summary(QStringLiteral("Not generated yet"));
 
     // Stage 14: the legacy summary labels; the result slots still write them, nobody shows them.
-    label_tot_n->setText(QStringLiteral("Total words: ") + DASH);
-    label_tot_unique_n->setText(QStringLiteral("Unique words: ") + DASH);
+    _window.label_tot_n->setText(QStringLiteral("Total words: ") + DASH);
+    _window.label_tot_unique_n->setText(QStringLiteral("Unique words: ") + DASH);
     const auto legacy_label = [summary](const QString &text, const QString &name, const QString &tooltip) {
         auto *created = new QLabel(text, summary);
         created->setObjectName(name);
         created->setToolTip(tooltip);
         return created;
     };
-    word_list_page().label_word_list_ttr =
+    _window.word_list_shared().word_list_page().label_word_list_ttr =
         legacy_label(QStringLiteral("Lexical diversity (TTR): ") + DASH, QStringLiteral("label_word_list_ttr"),
                      QStringLiteral("Unique word forms divided by all words. This measure is affected by selection "
                                     "size"));
-    word_list_page().label_word_list_average_length =
+    _window.word_list_shared().word_list_page().label_word_list_average_length =
         legacy_label(QStringLiteral("Average word length: ") + DASH, QStringLiteral("label_word_list_average_length"),
                      QStringLiteral("Average characters per word, including retained apostrophes and hyphens"));
-    word_list_page().label_word_list_hapax =
+    _window.word_list_shared().word_list_page().label_word_list_hapax =
         legacy_label(QStringLiteral("Words used only once: ") + DASH, QStringLiteral("label_word_list_hapax"),
                      QStringLiteral("Unique word forms occurring exactly once"));
-    word_list_page().label_word_list_hapax_percentage =
+    _window.word_list_shared().word_list_page().label_word_list_hapax_percentage =
         legacy_label(QStringLiteral("% of unique words: ") + DASH, QStringLiteral("label_word_list_hapax_percentage"),
                      QStringLiteral("Percentage of unique word forms that occur exactly once"));
-    for (QLabel *plain : {label_file_name, label_tot_n, label_tot_unique_n, word_list_page().label_word_list_ttr,
-                          word_list_page().label_word_list_average_length, word_list_page().label_word_list_hapax,
-                          word_list_page().label_word_list_hapax_percentage}) {
+    for (QLabel *plain : {_window.label_file_name, _window.label_tot_n, _window.label_tot_unique_n,
+                          _window.word_list_shared().word_list_page().label_word_list_ttr,
+                          _window.word_list_shared().word_list_page().label_word_list_average_length,
+                          _window.word_list_shared().word_list_page().label_word_list_hapax,
+                          _window.word_list_shared().word_list_page().label_word_list_hapax_percentage}) {
         QFont font = plain->font();
         font.setBold(false);
         font.setWeight(QFont::Normal);
@@ -363,91 +388,111 @@ void Main::arrange_word_list_header()
     }
 
     // Stage 15: the apostrophe controls, live and out of sight.
-    controls().check_keep_apostrophes_word_list = new QCheckBox(QStringLiteral("Join at apostrophes"), summary);
-    controls().check_keep_apostrophes_word_list->setChecked(shared_state.keep_apostrophe_forms);
-    controls().check_keep_apostrophes_word_list->setToolTip(
+    _window.controls().check_keep_apostrophes_word_list = new QCheckBox(QStringLiteral("Join at apostrophes"), summary);
+    _window.controls().check_keep_apostrophes_word_list->setChecked(_window.shared_state.keep_apostrophe_forms);
+    _window.controls().check_keep_apostrophes_word_list->setToolTip(
         QStringLiteral("Treat text joined by an apostrophe as one word"));
-    controls().check_keep_apostrophes_word_list->setStyleSheet(PASSIVE_CONTROL_STYLE);
-    controls().check_keep_apostrophes_word_list->hide();
-    word_list_page().word_list_apostrophe_label = new QLabel(QStringLiteral("Apostrophes:"), summary);
-    word_list_page().word_list_apostrophe_label->setObjectName(QStringLiteral("word_list_apostrophe_label"));
-    word_list_page().word_list_apostrophe_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
-    controls().btn_word_list_apostrophe_action = new QPushButton(QStringLiteral("One word"), summary);
-    controls().btn_word_list_apostrophe_action->setObjectName(QStringLiteral("btn_word_list_apostrophe_action"));
-    controls().btn_word_list_apostrophe_action->setFixedSize(132, 24);
-    word_list_part()._word_list_area->style_action_button(controls().btn_word_list_apostrophe_action);
-    word_list_page().word_list_apostrophe_label->hide();
-    controls().btn_word_list_apostrophe_action->hide();
-    connect(controls().check_keep_apostrophes_word_list, &QCheckBox::toggled, this,
-            [this](bool checked) { update_apostrophe_setting(checked, QStringLiteral("word_list")); });
-    connect(controls().btn_word_list_apostrophe_action, &QPushButton::clicked, this,
-            [this] { concordance_shared().toggle_word_list_apostrophe_mode(); });
-    concordance_shared().refresh_word_list_apostrophe_action_button();
+    _window.controls().check_keep_apostrophes_word_list->setStyleSheet(PASSIVE_CONTROL_STYLE);
+    _window.controls().check_keep_apostrophes_word_list->hide();
+    _window.word_list_shared().word_list_page().word_list_apostrophe_label =
+        new QLabel(QStringLiteral("Apostrophes:"), summary);
+    _window.word_list_shared().word_list_page().word_list_apostrophe_label->setObjectName(
+        QStringLiteral("word_list_apostrophe_label"));
+    _window.word_list_shared().word_list_page().word_list_apostrophe_label->setStyleSheet(PASSIVE_CONTROL_STYLE);
+    _window.controls().btn_word_list_apostrophe_action = new QPushButton(QStringLiteral("One word"), summary);
+    _window.controls().btn_word_list_apostrophe_action->setObjectName(
+        QStringLiteral("btn_word_list_apostrophe_action"));
+    _window.controls().btn_word_list_apostrophe_action->setFixedSize(132, 24);
+    _window.word_list_part()._word_list_area->style_action_button(_window.controls().btn_word_list_apostrophe_action);
+    _window.word_list_shared().word_list_page().word_list_apostrophe_label->hide();
+    _window.controls().btn_word_list_apostrophe_action->hide();
+    connect(_window.controls().check_keep_apostrophes_word_list, &QCheckBox::toggled, &_window,
+            [this](bool checked) { _window.update_apostrophe_setting(checked, QStringLiteral("word_list")); });
+    connect(_window.controls().btn_word_list_apostrophe_action, &QPushButton::clicked, &_window,
+            [this] { _window.concordance_shared().toggle_word_list_apostrophe_mode(); });
+    _window.concordance_shared().refresh_word_list_apostrophe_action_button();
     // Stage 16: the legacy headings; then every legacy widget hides.
-    word_list_page().word_list_corpus_heading = new QLabel(QStringLiteral("Corpus size"), summary);
-    word_list_page().word_list_vocabulary_heading = new QLabel(QStringLiteral("Vocabulary"), summary);
-    word_list_page().word_list_hapax_heading = new QLabel(QStringLiteral("Hapax legomena"), summary);
-    for (QLabel *heading : {word_list_page().word_list_corpus_heading, word_list_page().word_list_vocabulary_heading,
-                            word_list_page().word_list_hapax_heading}) {
+    _window.word_list_shared().word_list_page().word_list_corpus_heading =
+        new QLabel(QStringLiteral("Corpus size"), summary);
+    _window.word_list_shared().word_list_page().word_list_vocabulary_heading =
+        new QLabel(QStringLiteral("Vocabulary"), summary);
+    _window.word_list_shared().word_list_page().word_list_hapax_heading =
+        new QLabel(QStringLiteral("Hapax legomena"), summary);
+    for (QLabel *heading : {_window.word_list_shared().word_list_page().word_list_corpus_heading,
+                            _window.word_list_shared().word_list_page().word_list_vocabulary_heading,
+                            _window.word_list_shared().word_list_page().word_list_hapax_heading}) {
         heading->setStyleSheet(PASSIVE_CONTROL_STYLE + QStringLiteral(" font-weight: 600;"));
     }
-    for (QLabel *legacy : {label_tot_n, label_tot_unique_n, word_list_page().label_word_list_ttr,
-                           word_list_page().label_word_list_average_length, word_list_page().label_word_list_hapax,
-                           word_list_page().label_word_list_hapax_percentage, word_list_page().word_list_corpus_heading,
-                           word_list_page().word_list_vocabulary_heading, word_list_page().word_list_hapax_heading}) {
+    for (QLabel *legacy : {_window.label_tot_n, _window.label_tot_unique_n,
+                           _window.word_list_shared().word_list_page().label_word_list_ttr,
+                           _window.word_list_shared().word_list_page().label_word_list_average_length,
+                           _window.word_list_shared().word_list_page().label_word_list_hapax,
+                           _window.word_list_shared().word_list_page().label_word_list_hapax_percentage,
+                           _window.word_list_shared().word_list_page().word_list_corpus_heading,
+                           _window.word_list_shared().word_list_page().word_list_vocabulary_heading,
+                           _window.word_list_shared().word_list_page().word_list_hapax_heading}) {
         legacy->hide();
     }
 
     // Stage 17: the card's header band with the title and the current scope, and its rule.
-    verticalLayout_9->setContentsMargins(0, 0, 0, 0);
-    verticalLayout_9->setSpacing(0);
+    _window.verticalLayout_9->setContentsMargins(0, 0, 0, 0);
+    _window.verticalLayout_9->setSpacing(0);
     auto *overview_header_widget = new QWidget(summary);
     overview_header_widget->setObjectName(QStringLiteral("wordListOverviewHeader"));
     overview_header_widget->setFixedHeight(35);
     auto *overview_header = new QHBoxLayout(overview_header_widget);
     overview_header->setContentsMargins(14, 0, 14, 0);
     overview_header->setSpacing(12);
-    word_list_page().word_list_overview_title = new QLabel(QStringLiteral("Overview"), overview_header_widget);
-    word_list_page().word_list_overview_title->setObjectName(QStringLiteral("wordListOverviewTitle"));
-    word_list_page().word_list_overview_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    word_list_page().word_list_overview_title->setFixedHeight(35);
-    word_list_page().word_list_overview_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    label_file_name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label_file_name->setFixedHeight(35);
-    label_file_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    overview_header->addWidget(word_list_page().word_list_overview_title);
-    overview_header->addWidget(label_file_name, 1);
-    label_file_name->show();
-    verticalLayout_9->addWidget(overview_header_widget);
-    word_list_page().word_list_overview_header_divider = new QFrame(summary);
-    word_list_page().word_list_overview_header_divider->setObjectName(QStringLiteral("wordListOverviewDivider"));
-    word_list_page().word_list_overview_header_divider->setFixedHeight(1);
-    word_list_page().word_list_overview_header_divider->setAttribute(Qt::WA_StyledBackground, true);
-    verticalLayout_9->addWidget(word_list_page().word_list_overview_header_divider);
+    _window.word_list_shared().word_list_page().word_list_overview_title =
+        new QLabel(QStringLiteral("Overview"), overview_header_widget);
+    _window.word_list_shared().word_list_page().word_list_overview_title->setObjectName(
+        QStringLiteral("wordListOverviewTitle"));
+    _window.word_list_shared().word_list_page().word_list_overview_title->setAlignment(Qt::AlignLeft |
+                                                                                       Qt::AlignVCenter);
+    _window.word_list_shared().word_list_page().word_list_overview_title->setFixedHeight(35);
+    _window.word_list_shared().word_list_page().word_list_overview_title->setSizePolicy(QSizePolicy::Preferred,
+                                                                                        QSizePolicy::Expanding);
+    _window.label_file_name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _window.label_file_name->setFixedHeight(35);
+    _window.label_file_name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    overview_header->addWidget(_window.word_list_shared().word_list_page().word_list_overview_title);
+    overview_header->addWidget(_window.label_file_name, 1);
+    _window.label_file_name->show();
+    _window.verticalLayout_9->addWidget(overview_header_widget);
+    _window.word_list_shared().word_list_page().word_list_overview_header_divider = new QFrame(summary);
+    _window.word_list_shared().word_list_page().word_list_overview_header_divider->setObjectName(
+        QStringLiteral("wordListOverviewDivider"));
+    _window.word_list_shared().word_list_page().word_list_overview_header_divider->setFixedHeight(1);
+    _window.word_list_shared().word_list_page().word_list_overview_header_divider->setAttribute(Qt::WA_StyledBackground,
+                                                                                                true);
+    _window.verticalLayout_9->addWidget(_window.word_list_shared().word_list_page().word_list_overview_header_divider);
 
-    word_list_part()._word_list_area->build_overview_pages(summary);
+    _window.word_list_part()._word_list_area->build_overview_pages(summary);
     // The card paints the dividers of whichever page shows.
-    connect(word_list_page().word_list_overview_stack, &QStackedWidget::currentChanged, this, [this](int index) {
-        if (auto *card = qobject_cast<WordListOverviewCard *>(word_list_page().word_list_summary_group.data())) {
-            card->set_single_page(index == word_list_page().word_list_overview_stack->indexOf(
-                                               word_list_page().word_list_overview_single));
-        }
-    });
+    connect(_window.word_list_shared().word_list_page().word_list_overview_stack, &QStackedWidget::currentChanged,
+            &_window, [this](int index) {
+                if (auto *card = qobject_cast<WordListOverviewCard *>(
+                        _window.word_list_shared().word_list_page().word_list_summary_group.data())) {
+                    card->set_single_page(index ==
+                                          _window.word_list_shared().word_list_page().word_list_overview_stack->indexOf(
+                                              _window.word_list_shared().word_list_page().word_list_overview_single));
+                }
+            });
     summary->set_single_page(true);
 
     // Stage 21: the row and the page grid.
-    verticalLayout_9->addWidget(word_list_page().word_list_overview_stack, 1);
-    horizontalLayout_6->setContentsMargins(0, 0, 0, 0);
-    horizontalLayout_6->setSpacing(12);
-    horizontalLayout_6->addWidget(word_list_page().word_list_scope_group, 0);
-    horizontalLayout_6->addWidget(word_list_page().word_list_middle_column, 0);
-    horizontalLayout_6->addWidget(summary, 1);
-    gridLayout_7->setAlignment(horizontalLayout_6, Qt::AlignLeft | Qt::AlignTop);
-    gridLayout_7->setRowStretch(0, 0);
-    gridLayout_7->setRowStretch(1, 1);
-    gridLayout_7->setRowStretch(2, 0);
+    _window.verticalLayout_9->addWidget(_window.word_list_shared().word_list_page().word_list_overview_stack, 1);
+    _window.horizontalLayout_6->setContentsMargins(0, 0, 0, 0);
+    _window.horizontalLayout_6->setSpacing(12);
+    _window.horizontalLayout_6->addWidget(_window.word_list_shared().word_list_page().word_list_scope_group, 0);
+    _window.horizontalLayout_6->addWidget(_window.word_list_shared().word_list_page().word_list_middle_column, 0);
+    _window.horizontalLayout_6->addWidget(summary, 1);
+    _window.gridLayout_7->setAlignment(_window.horizontalLayout_6, Qt::AlignLeft | Qt::AlignTop);
+    _window.gridLayout_7->setRowStretch(0, 0);
+    _window.gridLayout_7->setRowStretch(1, 1);
+    _window.gridLayout_7->setRowStretch(2, 0);
 
-    word_list_part().reset_word_list_statistics();
+    _window.word_list_part().reset_word_list_statistics();
 }
 
 void Main::WordListShared::_configure_calm_word_list_results()
@@ -455,19 +500,19 @@ void Main::WordListShared::_configure_calm_word_list_results()
     // The form's rows leave the grid; the card holds the live controls and the table.
     _window.gridLayout_7->removeWidget(_window.tableWidget_word_list);
     _window.gridLayout_7->removeItem(_window.horizontalLayout);
-    _window.horizontalLayout_6->removeWidget(_window.word_list_page().word_list_summary_group);
+    _window.horizontalLayout_6->removeWidget(_window.word_list_shared().word_list_page().word_list_summary_group);
     _window.gridLayout_7->removeItem(_window.horizontalLayout_6);
 
     auto *card = new CalmResultsCard(_window.tab_6);
     card->setObjectName(QStringLiteral("calmResultsCard"));
-    _window.word_list_page().calm_word_list_results_card = card;
+    _window.word_list_shared().word_list_page().calm_word_list_results_card = card;
     auto *card_layout = new QVBoxLayout(card);
     card_layout->setContentsMargins(2, 2, 2, 9);
     card_layout->setSpacing(0);
 
     auto *actions = new QFrame(card);
     actions->setObjectName(QStringLiteral("calmWordListPrimaryActions"));
-    _window.word_list_page().calm_word_list_primary_actions = actions;
+    _window.word_list_shared().word_list_page().calm_word_list_primary_actions = actions;
     actions->setAutoFillBackground(false);
     actions->setAttribute(Qt::WA_StyledBackground, true);
     actions->setFixedHeight(46);
@@ -487,10 +532,11 @@ void Main::WordListShared::_configure_calm_word_list_results()
         minimum_line->installEventFilter(&_window);
     }
     actions_layout->addWidget(generate);
-    for (QWidget *moved : {static_cast<QWidget *>(_window.controls().word_list_filter_edit),
-                           static_cast<QWidget *>(_window.word_list_page().word_list_minimum_frequency_label),
-                           static_cast<QWidget *>(_window.controls().word_list_min_frequency.data())}) {
-        _window.word_list_page().word_list_filter_group->layout()->removeWidget(moved);
+    for (QWidget *moved :
+         {static_cast<QWidget *>(_window.controls().word_list_filter_edit),
+          static_cast<QWidget *>(_window.word_list_shared().word_list_page().word_list_minimum_frequency_label),
+          static_cast<QWidget *>(_window.controls().word_list_min_frequency.data())}) {
+        _window.word_list_shared().word_list_page().word_list_filter_group->layout()->removeWidget(moved);
         _calm_reparent(moved, actions);
         _window.appearance_shared().forget_dark_widget_style(moved);
         moved->setStyleSheet(QString());
@@ -505,8 +551,8 @@ void Main::WordListShared::_configure_calm_word_list_results()
     _window.controls().word_list_filter_edit->setMinimumWidth(220);
     _window.controls().word_list_filter_edit->setMaximumWidth(16777215);
     _window.controls().word_list_filter_edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _window.word_list_page().word_list_minimum_frequency_label->setText(QStringLiteral("Minimum:"));
-    _window.word_list_page().word_list_minimum_frequency_label->hide();
+    _window.word_list_shared().word_list_page().word_list_minimum_frequency_label->setText(QStringLiteral("Minimum:"));
+    _window.word_list_shared().word_list_page().word_list_minimum_frequency_label->hide();
     if (auto *minimum = qobject_cast<QSpinBox *>(_window.controls().word_list_min_frequency.data())) {
         minimum->setPrefix(QStringLiteral("Minimum:  "));
     }
@@ -519,14 +565,14 @@ void Main::WordListShared::_configure_calm_word_list_results()
         QStringLiteral("Hide words occurring fewer than this number of times"));
     actions_layout->addWidget(_window.controls().word_list_filter_edit, 1);
     actions_layout->addWidget(_window.controls().word_list_min_frequency);
-    _window.word_list_page().word_list_token_rules_button->hide();
+    _window.word_list_shared().word_list_page().word_list_token_rules_button->hide();
 
     const std::pair<QFrame *, QHBoxLayout *> rules_row = veldran::window::new_card_rules_row(
         card, QStringLiteral("calmWordListRuleActions"), QStringLiteral("Word handling"),
         QStringLiteral("calmWordListHandlingLabel"));
     QFrame *rules = rules_row.first;
     QHBoxLayout *rules_layout = rules_row.second;
-    _window.word_list_page().calm_word_list_handling_label =
+    _window.word_list_shared().word_list_page().calm_word_list_handling_label =
         veldran::window_lookup::named_child<QLabel>(rules, QStringLiteral("calmWordListHandlingLabel"));
     const auto word_rule_button = [this, rules, rules_layout](const QString &text, QCheckBox *box,
                                                               const QString &icon_kind) {
@@ -561,17 +607,17 @@ void Main::WordListShared::_configure_calm_word_list_results()
     _window.controls().calm_word_apostrophe_rule_button =
         word_rule_button(QStringLiteral("Join at apostrophes"), _window.controls().check_keep_apostrophes_word_list,
                          QStringLiteral("links"));
-    _window.word_list_page().calm_word_case_rule_button =
+    _window.word_list_shared().word_list_page().calm_word_case_rule_button =
         word_rule_button(QStringLiteral("Separate letter case"), _window.controls().check_word_list_case_sensitive,
                          QStringLiteral("case"));
     auto *divider = new QFrame(rules);
     divider->setObjectName(QStringLiteral("calmWordRuleDivider"));
-    _window.word_list_page().calm_word_rule_divider = divider;
+    _window.word_list_shared().word_list_page().calm_word_rule_divider = divider;
     divider->setFixedSize(1, 20);
     rules_layout->addWidget(divider);
 
-    _window.word_list_page().word_list_filter_group->hide();
-    _window.word_list_page().word_list_middle_column->hide();
+    _window.word_list_shared().word_list_page().word_list_filter_group->hide();
+    _window.word_list_shared().word_list_page().word_list_middle_column->hide();
     _calm_reparent(_window.controls().btn_compare_word_lists, rules);
     _window.appearance_shared().forget_dark_widget_style(_window.controls().btn_compare_word_lists);
     _window.controls().btn_compare_word_lists->setStyleSheet(QString());
@@ -581,22 +627,24 @@ void Main::WordListShared::_configure_calm_word_list_results()
     }
     _window.controls().btn_compare_word_lists->setFixedSize(140, 30);
     rules_layout->addWidget(_window.controls().btn_compare_word_lists);
-    _window.word_list_page().word_list_scope_group->hide();
+    _window.word_list_shared().word_list_page().word_list_scope_group->hide();
 
     auto *key = new QWidget(rules);
     key->setObjectName(QStringLiteral("calmComparisonKey"));
     auto *key_layout = new QHBoxLayout(key);
     key_layout->setContentsMargins(0, 0, 0, 0);
     key_layout->setSpacing(6);
-    _window.word_list_page().calm_word_list_scope_a = new QLabel(key);
-    _window.word_list_page().calm_word_list_scope_a->setObjectName(QStringLiteral("calmComparisonScopeA"));
+    _window.word_list_shared().word_list_page().calm_word_list_scope_a = new QLabel(key);
+    _window.word_list_shared().word_list_page().calm_word_list_scope_a->setObjectName(
+        QStringLiteral("calmComparisonScopeA"));
     auto *versus = new QLabel(QStringLiteral("versus"), key);
     versus->setObjectName(QStringLiteral("calmComparisonVersus"));
-    _window.word_list_page().calm_word_list_versus = versus;
-    _window.word_list_page().calm_word_list_scope_b = new QLabel(key);
-    _window.word_list_page().calm_word_list_scope_b->setObjectName(QStringLiteral("calmComparisonScopeB"));
-    for (QLabel *shown_label : {_window.word_list_page().calm_word_list_scope_a.data(),
-                                _window.word_list_page().calm_word_list_scope_b.data()}) {
+    _window.word_list_shared().word_list_page().calm_word_list_versus = versus;
+    _window.word_list_shared().word_list_page().calm_word_list_scope_b = new QLabel(key);
+    _window.word_list_shared().word_list_page().calm_word_list_scope_b->setObjectName(
+        QStringLiteral("calmComparisonScopeB"));
+    for (QLabel *shown_label : {_window.word_list_shared().word_list_page().calm_word_list_scope_a.data(),
+                                _window.word_list_shared().word_list_page().calm_word_list_scope_b.data()}) {
         shown_label->setTextFormat(Qt::PlainText);
         shown_label->setMinimumWidth(0);
         shown_label->setMaximumWidth(210);
@@ -605,10 +653,10 @@ void Main::WordListShared::_configure_calm_word_list_results()
     }
     key->setMinimumWidth(0);
     key->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    key_layout->addWidget(_window.word_list_page().calm_word_list_scope_a);
+    key_layout->addWidget(_window.word_list_shared().word_list_page().calm_word_list_scope_a);
     key_layout->addWidget(versus);
-    key_layout->addWidget(_window.word_list_page().calm_word_list_scope_b);
-    _window.word_list_page().calm_word_list_comparison_key = key;
+    key_layout->addWidget(_window.word_list_shared().word_list_page().calm_word_list_scope_b);
+    _window.word_list_shared().word_list_page().calm_word_list_comparison_key = key;
     rules_layout->addWidget(key);
     rules_layout->addStretch(1);
 
@@ -616,16 +664,16 @@ void Main::WordListShared::_configure_calm_word_list_results()
     status->setObjectName(QStringLiteral("calmWordListStatusLabel"));
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rules_layout->addWidget(status);
-    _window.word_list_page().calm_word_list_status_label = status;
+    _window.word_list_shared().word_list_page().calm_word_list_status_label = status;
     auto *time =
         new ReservedWidthLabel(QStringLiteral("Time: ") + DASH, QStringLiteral("Time: 999.99 seconds"), 8, rules);
     time->setObjectName(QStringLiteral("calmWordListTimeLabel"));
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rules_layout->addWidget(time);
-    _window.word_list_page().calm_word_list_time_label = time;
-    _window.word_list_page().word_list_elapsed_timer = new QTimer(&_window);
-    _window.word_list_page().word_list_elapsed_timer->setInterval(100);
-    connect(_window.word_list_page().word_list_elapsed_timer, &QTimer::timeout, &_window,
+    _window.word_list_shared().word_list_page().calm_word_list_time_label = time;
+    _window.word_list_shared().word_list_page().word_list_elapsed_timer = new QTimer(&_window);
+    _window.word_list_shared().word_list_page().word_list_elapsed_timer->setInterval(100);
+    connect(_window.word_list_shared().word_list_page().word_list_elapsed_timer, &QTimer::timeout, &_window,
             [this] { _window.word_list_part().update_word_list_elapsed_time(); });
     _window.word_list_part()._word_list_area->reset_timing();
 
@@ -643,8 +691,8 @@ void Main::WordListShared::_configure_calm_word_list_results()
     connect(clear_button, &QPushButton::clicked, _window.btn_clear_results_WL, &QPushButton::click);
     actions_layout->addWidget(export_button);
     actions_layout->addWidget(clear_button);
-    _window.word_list_page().calm_word_list_export_button = export_button;
-    _window.word_list_page().calm_word_list_clear_button = clear_button;
+    _window.word_list_shared().word_list_page().calm_word_list_export_button = export_button;
+    _window.word_list_shared().word_list_page().calm_word_list_clear_button = clear_button;
     card_layout->addWidget(actions);
     // A narrow card puts what does not fit of the rules row on a second row.
     WrappingBarLayout::take_over(rules, rules_layout);
@@ -671,7 +719,7 @@ void Main::WordListShared::_configure_calm_word_list_results()
     header->setSortIndicator(indicator_section, indicator_order);
     header->setSectionResizeMode(QHeaderView::Stretch);
     _window.tableWidget_word_list->setShowGrid(true);
-    _window.word_list_page().calm_word_list_primary_delegate =
+    _window.word_list_shared().word_list_page().calm_word_list_primary_delegate =
         _window.shell_shared()._install_calm_selected_row_delegate(_window.tableWidget_word_list);
 
     auto *progress = new QProgressBar(card);
@@ -680,7 +728,7 @@ void Main::WordListShared::_configure_calm_word_list_results()
     progress->setFixedHeight(3);
     progress->setTextVisible(false);
     progress->hide();
-    _window.word_list_page().calm_word_list_progress = progress;
+    _window.word_list_shared().word_list_page().calm_word_list_progress = progress;
     card_layout->addWidget(progress);
     card_layout->addWidget(_window.tableWidget_word_list, 1);
 
@@ -689,7 +737,7 @@ void Main::WordListShared::_configure_calm_word_list_results()
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
     empty->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    _window.word_list_page().word_list_empty_label = empty;
+    _window.word_list_shared().word_list_page().word_list_empty_label = empty;
     _window.tableWidget_word_list->viewport()->installEventFilter(&_window);
     _window.word_list_part()._word_list_area->position_empty_label();
     update_word_list_empty_state();
@@ -698,13 +746,14 @@ void Main::WordListShared::_configure_calm_word_list_results()
     _window.btn_download_WL->hide();
 
     _window.gridLayout_7->addWidget(card, 0, 0, 1, 1);
-    _window.word_list_page().word_list_summary_group->setParent(_window.tab_6);
-    _window.appearance_shared().forget_dark_widget_style(_window.word_list_page().word_list_summary_group);
+    _window.word_list_shared().word_list_page().word_list_summary_group->setParent(_window.tab_6);
+    _window.appearance_shared().forget_dark_widget_style(
+        _window.word_list_shared().word_list_page().word_list_summary_group);
     _window.appearance_shared().forget_dark_widget_style(_window.label_file_name);
-    _window.word_list_page().word_list_summary_group->setStyleSheet(QString());
+    _window.word_list_shared().word_list_page().word_list_summary_group->setStyleSheet(QString());
     _window.label_file_name->setStyleSheet(QString());
-    _window.word_list_page().word_list_summary_group->show();
-    _window.gridLayout_7->addWidget(_window.word_list_page().word_list_summary_group, 1, 0, 1, 1);
+    _window.word_list_shared().word_list_page().word_list_summary_group->show();
+    _window.gridLayout_7->addWidget(_window.word_list_shared().word_list_page().word_list_summary_group, 1, 0, 1, 1);
     _window.gridLayout_7->setVerticalSpacing(12);
     _window.gridLayout_7->setRowStretch(0, 1);
     _window.gridLayout_7->setRowStretch(1, 0);
@@ -736,21 +785,22 @@ void Main::WordListPart::connect_word_list_controls()
         connect(minimum, QOverload<int>::of(&QSpinBox::valueChanged), &_window,
                 [this](int value) { _word_list_area->schedule_minimum_filter(value); });
     }
-    for (QCheckBox *box :
-         {_window.word_list_page().check_word_list_numbers, _window.word_list_page().check_word_list_alphanumeric,
-          _window.word_list_page().check_word_list_one_character}) {
+    for (QCheckBox *box : {_window.word_list_shared().word_list_page().check_word_list_numbers,
+                           _window.word_list_shared().word_list_page().check_word_list_alphanumeric,
+                           _window.word_list_shared().word_list_page().check_word_list_one_character}) {
         connect(box, &QCheckBox::toggled, &_window, &Main::schedule_word_list_option_refresh);
     }
-    connect(_window.word_list_page().action_word_list_numbers, &QAction::toggled,
-            _window.word_list_page().check_word_list_numbers, &QCheckBox::setChecked);
-    connect(_window.word_list_page().action_word_list_alphanumeric, &QAction::toggled,
-            _window.word_list_page().check_word_list_alphanumeric, &QCheckBox::setChecked);
-    connect(_window.word_list_page().action_word_list_one_character, &QAction::toggled,
-            _window.word_list_page().check_word_list_one_character, &QCheckBox::setChecked);
+    connect(_window.word_list_shared().word_list_page().action_word_list_numbers, &QAction::toggled,
+            _window.word_list_shared().word_list_page().check_word_list_numbers, &QCheckBox::setChecked);
+    connect(_window.word_list_shared().word_list_page().action_word_list_alphanumeric, &QAction::toggled,
+            _window.word_list_shared().word_list_page().check_word_list_alphanumeric, &QCheckBox::setChecked);
+    connect(_window.word_list_shared().word_list_page().action_word_list_one_character, &QAction::toggled,
+            _window.word_list_shared().word_list_page().check_word_list_one_character, &QCheckBox::setChecked);
     connect(_window.controls().action_word_list_apostrophes, &QAction::toggled, &_window,
             [this](bool checked) { _window.update_apostrophe_setting(checked, QStringLiteral("word_list")); });
-    connect(_window.word_list_page().word_list_unit_combo, QOverload<int>::of(&QComboBox::currentIndexChanged),
-            &_window, [this] { _window.schedule_word_list_option_refresh(); });
+    connect(_window.word_list_shared().word_list_page().word_list_unit_combo,
+            QOverload<int>::of(&QComboBox::currentIndexChanged), &_window,
+            [this] { _window.schedule_word_list_option_refresh(); });
     connect(_window.controls().check_word_list_case_sensitive, &QCheckBox::toggled, &_window,
             &Main::schedule_word_list_option_refresh);
     connect(_window.tableWidget_word_list, &QAbstractItemView::doubleClicked, &_window,
@@ -765,8 +815,8 @@ void Main::WordListPart::connect_word_list_controls()
 
 void Main::WordListShared::style_word_list_sort_order_button()
 {
-    for (QPushButton *button :
-         {_window.word_list_page().btn_word_list_sort_order, _window.controls().btn_word_list_apostrophe_action}) {
+    for (QPushButton *button : {_window.word_list_shared().word_list_page().btn_word_list_sort_order,
+                                _window.controls().btn_word_list_apostrophe_action}) {
         if (button != nullptr) {
             _window.word_list_part()._word_list_area->style_action_button(button);
         }
@@ -775,11 +825,11 @@ void Main::WordListShared::style_word_list_sort_order_button()
 
 void Main::WordListShared::style_word_list_scope_hover()
 {
-    if (!_window.word_list_page().word_list_scope_hover) {
+    if (!_window.word_list_shared().word_list_page().word_list_scope_hover) {
         return;
     }
     const bool light = _window.appearance_shared().appearance.appearance_mode == QLatin1String("light");
-    _window.word_list_page().word_list_scope_hover->setStyleSheet(
+    _window.word_list_shared().word_list_page().word_list_scope_hover->setStyleSheet(
         QStringLiteral("QFrame#wordListScopeHover { background-color: %1; border: 1px solid %2; border-radius: 5px; }\n"
                        "QLabel#wordListScopeHoverText { background: transparent; color: %3; border: none; }")
             .arg(light ? QStringLiteral("#FFFFFF") : QStringLiteral("#26323D"),

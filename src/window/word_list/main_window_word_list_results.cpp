@@ -144,14 +144,15 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
             payload->word_count_index);
     }
     veldran::models::WordListTableModel *model = word_list_part()._word_list_model_from_payload(payload);
-    if (word_list_page().calm_word_list_progress) {
-        veldran::widgets::set_progress_value(word_list_page().calm_word_list_progress, 100);
-        word_list_page().calm_word_list_progress->hide();
+    if (word_list_shared().word_list_page().calm_word_list_progress) {
+        veldran::widgets::set_progress_value(word_list_shared().word_list_page().calm_word_list_progress, 100);
+        word_list_shared().word_list_page().calm_word_list_progress->hide();
     }
     word_list_part().hide_word_list_comparison_key();
-    word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_single);
-    word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
-    word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
+    word_list_shared().word_list_page().word_list_overview_stack->setCurrentWidget(
+        word_list_shared().word_list_page().word_list_overview_single);
+    word_list_shared().word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
+    word_list_shared().word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
 
     const long long n = std::max<long long>(1, integer_property(model, "word_list_ngram_size"));
     const QString unit = n == 1 ? QStringLiteral("words") : QStringLiteral("sequences");
@@ -164,17 +165,18 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     label_tot_n->setText(QStringLiteral("Total ") + unit + QStringLiteral(": ") + QString::number(total_words));
     label_tot_unique_n->setText(QStringLiteral("Unique ") + unit + QStringLiteral(": ") +
                                 QString::number(unique_words));
-    word_list_page().label_word_list_ttr->setText(
+    word_list_shared().word_list_page().label_word_list_ttr->setText(
         (n == 1 ? QStringLiteral("Lexical diversity (TTR)") : QStringLiteral("Sequence diversity")) +
         QStringLiteral(": ") + fixed(ttr, 3));
-    word_list_page().label_word_list_average_length->setText(QStringLiteral("Average word length: ") +
-                                                             fixed(average, 2) + QStringLiteral(" characters"));
-    word_list_page().label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + QString::number(hapax));
-    word_list_page().label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") +
-                                                               fixed(hapax_percentage, 1) + QLatin1Char('%'));
+    word_list_shared().word_list_page().label_word_list_average_length->setText(
+        QStringLiteral("Average word length: ") + fixed(average, 2) + QStringLiteral(" characters"));
+    word_list_shared().word_list_page().label_word_list_hapax->setText(QStringLiteral("Words used only once: ") +
+                                                                       QString::number(hapax));
+    word_list_shared().word_list_page().label_word_list_hapax_percentage->setText(
+        QStringLiteral("% of unique words: ") + fixed(hapax_percentage, 1) + QLatin1Char('%'));
 
     const auto set_value = [this](const QString &key, const QString &text) {
-        if (QLabel *shown_label = word_list_page().word_list_overview_values.value(key)) {
+        if (QLabel *shown_label = word_list_shared().word_list_page().word_list_overview_values.value(key)) {
             shown_label->setText(text);
         }
     };
@@ -198,7 +200,7 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     };
     for (const auto &[key, share] : shares) {
         const double bounded = std::max(0.0, std::min(100.0, share));
-        const WordListPage::OverviewShareRow &row = word_list_page().word_list_share_rows[key];
+        const WordListPage::OverviewShareRow &row = word_list_shared().word_list_page().word_list_share_rows[key];
         veldran::widgets::set_progress_value(row.bar, static_cast<int>(round_half_even(bounded * 10.0)));
         row.value->setText(fixed(bounded, 1) + QLatin1Char('%'));
     }
@@ -227,23 +229,27 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
 void Main::WordListPart::reset_word_list_statistics()
 {
     _word_list_area->set_overview_generated(false);
-    _window.word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
-    _window.word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
-    _window.word_list_page().word_list_overview_stack->setCurrentWidget(
-        _window.word_list_page().word_list_overview_single);
-    for (QLabel *shown_label : std::as_const(_window.word_list_page().word_list_overview_values)) {
+    _window.word_list_shared().word_list_page().word_list_corpus_heading->setText(QStringLiteral("Corpus size"));
+    _window.word_list_shared().word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Vocabulary"));
+    _window.word_list_shared().word_list_page().word_list_overview_stack->setCurrentWidget(
+        _window.word_list_shared().word_list_page().word_list_overview_single);
+    for (QLabel *shown_label : std::as_const(_window.word_list_shared().word_list_page().word_list_overview_values)) {
         shown_label->setText(DASH);
     }
-    for (auto &[key, row] : _window.word_list_page().word_list_share_rows) {
+    for (auto &[key, row] : _window.word_list_shared().word_list_page().word_list_share_rows) {
         veldran::widgets::set_progress_value(row.bar, 0);
         row.value->setText(DASH);
     }
     _window.label_tot_n->setText(QStringLiteral("Total words: ") + DASH);
     _window.label_tot_unique_n->setText(QStringLiteral("Unique words: ") + DASH);
-    _window.word_list_page().label_word_list_ttr->setText(QStringLiteral("Lexical diversity (TTR): ") + DASH);
-    _window.word_list_page().label_word_list_average_length->setText(QStringLiteral("Average word length: ") + DASH);
-    _window.word_list_page().label_word_list_hapax->setText(QStringLiteral("Words used only once: ") + DASH);
-    _window.word_list_page().label_word_list_hapax_percentage->setText(QStringLiteral("% of unique words: ") + DASH);
+    _window.word_list_shared().word_list_page().label_word_list_ttr->setText(
+        QStringLiteral("Lexical diversity (TTR): ") + DASH);
+    _window.word_list_shared().word_list_page().label_word_list_average_length->setText(
+        QStringLiteral("Average word length: ") + DASH);
+    _window.word_list_shared().word_list_page().label_word_list_hapax->setText(
+        QStringLiteral("Words used only once: ") + DASH);
+    _window.word_list_shared().word_list_page().label_word_list_hapax_percentage->setText(
+        QStringLiteral("% of unique words: ") + DASH);
 }
 
 void Main::WordListShared::clear_wordlist()
@@ -310,12 +316,12 @@ void Main::WordListShared::update_word_list_generate_action()
         model = proxy->sourceModel();
     }
     const bool has_results = model != nullptr && model->rowCount() > 0;
-    if (_window.word_list_page().calm_word_list_export_button) {
-        _window.word_list_page().calm_word_list_export_button->setEnabled(
+    if (_window.word_list_shared().word_list_page().calm_word_list_export_button) {
+        _window.word_list_shared().word_list_page().calm_word_list_export_button->setEnabled(
             has_results && !_window.word_list_part()._word_list_area->generation_running());
     }
-    if (_window.word_list_page().calm_word_list_clear_button) {
-        _window.word_list_page().calm_word_list_clear_button->setEnabled(
+    if (_window.word_list_shared().word_list_page().calm_word_list_clear_button) {
+        _window.word_list_shared().word_list_page().calm_word_list_clear_button->setEnabled(
             model != nullptr && !_window.word_list_part()._word_list_area->generation_running());
     }
 }
@@ -537,13 +543,13 @@ void Main::WordListPart::refresh_word_list_sidebar_from_proxy()
 void Main::WordListShared::update_word_list_empty_state()
 {
     _window.concordance_shared().sync_result_table_header(_window.tableWidget_word_list);
-    if (!_window.word_list_page().word_list_empty_label) {
+    if (!_window.word_list_shared().word_list_page().word_list_empty_label) {
         return;
     }
     QAbstractItemModel *model = _window.tableWidget_word_list->model();
     const bool running = _window.word_list_part()._word_list_area->generation_running();
-    if (_window.word_list_page().calm_word_list_status_label && !running) {
-        _window.word_list_page().calm_word_list_status_label->clear();
+    if (_window.word_list_shared().word_list_page().calm_word_list_status_label && !running) {
+        _window.word_list_shared().word_list_page().calm_word_list_status_label->clear();
     }
     bool has_full_rows = false;
     if (auto *list = qobject_cast<veldran::models::WordListTableModel *>(model)) {
@@ -555,22 +561,24 @@ void Main::WordListShared::update_word_list_empty_state()
     }
     const QString text = WordListArea::word_list_empty_text(running, model != nullptr,
                                                             model != nullptr && model->rowCount() > 0, has_full_rows);
-    if (_window.word_list_page().word_list_empty_label->property("generationState").toBool() != running ||
-        !_window.word_list_page().word_list_empty_label->property("generationState").isValid()) {
-        _window.word_list_page().word_list_empty_label->setProperty("generationState", running);
-        _window.word_list_page().word_list_empty_label->style()->unpolish(
-            _window.word_list_page().word_list_empty_label);
-        _window.word_list_page().word_list_empty_label->style()->polish(_window.word_list_page().word_list_empty_label);
+    if (_window.word_list_shared().word_list_page().word_list_empty_label->property("generationState").toBool() !=
+            running ||
+        !_window.word_list_shared().word_list_page().word_list_empty_label->property("generationState").isValid()) {
+        _window.word_list_shared().word_list_page().word_list_empty_label->setProperty("generationState", running);
+        _window.word_list_shared().word_list_page().word_list_empty_label->style()->unpolish(
+            _window.word_list_shared().word_list_page().word_list_empty_label);
+        _window.word_list_shared().word_list_page().word_list_empty_label->style()->polish(
+            _window.word_list_shared().word_list_page().word_list_empty_label);
     }
-    _window.word_list_page().word_list_empty_label->setText(text);
-    _window.word_list_page().word_list_empty_label->setVisible(!text.isEmpty());
+    _window.word_list_shared().word_list_page().word_list_empty_label->setText(text);
+    _window.word_list_shared().word_list_page().word_list_empty_label->setVisible(!text.isEmpty());
     _window.word_list_part()._word_list_area->position_empty_label();
 }
 
 void Main::WordListPart::hide_word_list_comparison_key()
 {
-    if (_window.word_list_page().calm_word_list_comparison_key) {
-        _window.word_list_page().calm_word_list_comparison_key->hide();
+    if (_window.word_list_shared().word_list_page().calm_word_list_comparison_key) {
+        _window.word_list_shared().word_list_page().calm_word_list_comparison_key->hide();
     }
     if (_window.controls().btn_compare_word_lists) {
         _window.controls().btn_compare_word_lists->show();
@@ -580,10 +588,11 @@ void Main::WordListPart::hide_word_list_comparison_key()
 void Main::WordListPart::show_word_list_comparison_key(const QString &label_a, const QString &label_b)
 {
     for (const auto &[prefix, shown_label, widget] :
-         {std::tuple<QString, QString, QLabel *>{QStringLiteral("A"), label_a,
-                                                 _window.word_list_page().calm_word_list_scope_a.data()},
-          std::tuple<QString, QString, QLabel *>{QStringLiteral("B"), label_b,
-                                                 _window.word_list_page().calm_word_list_scope_b.data()}}) {
+         {std::tuple<QString, QString, QLabel *>{
+              QStringLiteral("A"), label_a, _window.word_list_shared().word_list_page().calm_word_list_scope_a.data()},
+          std::tuple<QString, QString, QLabel *>{
+              QStringLiteral("B"), label_b,
+              _window.word_list_shared().word_list_page().calm_word_list_scope_b.data()}}) {
         if (widget == nullptr) {
             continue;
         }
@@ -594,8 +603,8 @@ void Main::WordListPart::show_word_list_comparison_key(const QString &label_a, c
                         widget->fontMetrics().elidedText(complete, Qt::ElideRight, 190));
         widget->setToolTip(complete);
     }
-    if (_window.word_list_page().calm_word_list_comparison_key) {
-        _window.word_list_page().calm_word_list_comparison_key->show();
+    if (_window.word_list_shared().word_list_page().calm_word_list_comparison_key) {
+        _window.word_list_shared().word_list_page().calm_word_list_comparison_key->show();
     }
     if (_window.controls().btn_compare_word_lists) {
         _window.controls().btn_compare_word_lists->hide();

@@ -124,8 +124,8 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
 
     const AnalysisScope &scope = request->scope;
     const QString mode = scope.mode.isEmpty() ? QStringLiteral("all") : scope.mode;
-    wordlist_selected_files.reset();
-    wordlist_selected_speakers.reset();
+    shared_state.wordlist_selected_files.reset();
+    shared_state.wordlist_selected_speakers.reset();
     std::optional<QStringList> file_restriction;
     std::optional<QStringList> speaker_restriction;
     if (mode == QLatin1String("all")) {
@@ -135,10 +135,10 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
         listview_WL_active->addItems(scope.source_labels);
         const bool by_files = mode == QLatin1String("selected_files") || mode == QLatin1String("selected_text_groups");
         if (by_files) {
-            wordlist_selected_files = scope.details;
+            shared_state.wordlist_selected_files = scope.details;
             file_restriction = scope.details;
         } else {
-            wordlist_selected_speakers = scope.details;
+            shared_state.wordlist_selected_speakers = scope.details;
             speaker_restriction = scope.details;
         }
         const auto [summary, tooltip] = word_list_scope_summary(mode, scope.details, scope.source_labels);
@@ -179,7 +179,7 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
         // here: its cancellation handle, which this window keeps, names the run instead.
         const veldran::WorkerCancellation *run = worker->cancellation().get();
         const auto current = [this, run] { return _word_list_area->is_current_run(run); };
-        if (_window.word_list_page().calm_word_list_progress) {
+        if (_window.word_list_shared().word_list_page().calm_word_list_progress) {
             veldran::window::connect_latest_progress(worker, &veldran::Worker::word_list_progress, &_window,
                                                      [this, current](int value) {
                                                          if (current()) {
@@ -238,17 +238,17 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
         _word_list_area->release_run();
         _word_list_area->set_generation_running(false);
         _word_list_area->clear_pending_stages();
-        if (_window.word_list_page().word_list_elapsed_timer != nullptr) {
-            _window.word_list_page().word_list_elapsed_timer->stop();
+        if (_window.word_list_shared().word_list_page().word_list_elapsed_timer != nullptr) {
+            _window.word_list_shared().word_list_page().word_list_elapsed_timer->stop();
         }
         _word_list_area->generation_started_at().reset();
-        if (_window.word_list_page().calm_word_list_progress) {
-            _window.word_list_page().calm_word_list_progress->setValue(0);
-            _window.word_list_page().calm_word_list_progress->hide();
+        if (_window.word_list_shared().word_list_page().calm_word_list_progress) {
+            _window.word_list_shared().word_list_page().calm_word_list_progress->setValue(0);
+            _window.word_list_shared().word_list_page().calm_word_list_progress->hide();
         }
         _window.word_list_shared().update_word_list_empty_state();
-        if (_window.word_list_page().calm_word_list_status_label) {
-            _window.word_list_page().calm_word_list_status_label->setText(
+        if (_window.word_list_shared().word_list_page().calm_word_list_status_label) {
+            _window.word_list_shared().word_list_page().calm_word_list_status_label->setText(
                 QStringLiteral("Word List generation was not completed."));
         }
         if (heavy_claimed) {
@@ -298,11 +298,11 @@ bool Main::WordListPart::cancel_word_list_generation()
     _word_list_area->request_worker_cancel();
     _word_list_area->set_cancel_pending(true);
     _word_list_area->restore_time_after_cancellation();
-    if (_window.word_list_page().calm_word_list_progress) {
-        _window.word_list_page().calm_word_list_progress->hide();
+    if (_window.word_list_shared().word_list_page().calm_word_list_progress) {
+        _window.word_list_shared().word_list_page().calm_word_list_progress->hide();
     }
-    if (_window.word_list_page().calm_word_list_status_label) {
-        _window.word_list_page().calm_word_list_status_label->setText(
+    if (_window.word_list_shared().word_list_page().calm_word_list_status_label) {
+        _window.word_list_shared().word_list_page().calm_word_list_status_label->setText(
             QStringLiteral("Word List generation cancelled."));
     }
     _window.word_list_shared().update_word_list_generate_action();
@@ -344,9 +344,9 @@ void Main::WordListPart::finish_word_list_cancellation()
     _word_list_area->set_generation_running(false);
     _word_list_area->set_cancel_pending(false);
     _word_list_area->set_restart_requested(false);
-    if (_window.word_list_page().calm_word_list_progress) {
-        _window.word_list_page().calm_word_list_progress->setValue(0);
-        _window.word_list_page().calm_word_list_progress->hide();
+    if (_window.word_list_shared().word_list_page().calm_word_list_progress) {
+        _window.word_list_shared().word_list_page().calm_word_list_progress->setValue(0);
+        _window.word_list_shared().word_list_page().calm_word_list_progress->hide();
     }
     _window.word_list_shared().update_word_list_generate_action();
     _window.word_list_shared().update_word_list_empty_state();
@@ -359,17 +359,17 @@ void Main::WordListPart::finish_word_list_failure()
 {
     _word_list_area->clear_pending_stages();
     _word_list_area->set_generation_running(false);
-    if (_window.word_list_page().word_list_elapsed_timer != nullptr) {
-        _window.word_list_page().word_list_elapsed_timer->stop();
+    if (_window.word_list_shared().word_list_page().word_list_elapsed_timer != nullptr) {
+        _window.word_list_shared().word_list_page().word_list_elapsed_timer->stop();
     }
-    if (_window.word_list_page().calm_word_list_progress) {
-        _window.word_list_page().calm_word_list_progress->setValue(0);
-        _window.word_list_page().calm_word_list_progress->hide();
+    if (_window.word_list_shared().word_list_page().calm_word_list_progress) {
+        _window.word_list_shared().word_list_page().calm_word_list_progress->setValue(0);
+        _window.word_list_shared().word_list_page().calm_word_list_progress->hide();
     }
     _window.word_list_shared().update_word_list_generate_action();
     _window.word_list_shared().update_word_list_empty_state();
-    if (_window.word_list_page().calm_word_list_status_label) {
-        _window.word_list_page().calm_word_list_status_label->setText(
+    if (_window.word_list_shared().word_list_page().calm_word_list_status_label) {
+        _window.word_list_shared().word_list_page().calm_word_list_status_label->setText(
             QStringLiteral("Word List generation was not completed."));
     }
 }

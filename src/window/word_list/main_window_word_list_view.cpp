@@ -129,8 +129,9 @@ void Main::WordListPart::update_word_list_sort(bool checked)
     const bool by_frequency = _window.radio_sort_frequency->isChecked();
     const int column = by_frequency ? 1 : 0;
     const Qt::SortOrder order =
-        by_frequency ? (_window.word_list_shared()._word_list_frequency_descending ? Qt::DescendingOrder : Qt::AscendingOrder)
-                     : (_window.word_list_shared()._word_list_alpha_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        by_frequency
+            ? (_window.word_list_shared()._word_list_frequency_descending ? Qt::DescendingOrder : Qt::AscendingOrder)
+            : (_window.word_list_shared()._word_list_alpha_ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     if (qobject_cast<veldran::models::WordListTableModel *>(model) != nullptr) {
         model->sort(column, order);
         _window.tableWidget_word_list->scrollToTop();
@@ -146,7 +147,8 @@ void Main::WordListPart::update_word_list_sort(bool checked)
 void Main::WordListPart::toggle_word_list_sort_order()
 {
     if (_window.radio_sort_frequency->isChecked()) {
-        _window.word_list_shared()._word_list_frequency_descending = !_window.word_list_shared()._word_list_frequency_descending;
+        _window.word_list_shared()._word_list_frequency_descending =
+            !_window.word_list_shared()._word_list_frequency_descending;
     } else {
         _window.word_list_shared()._word_list_alpha_ascending = !_window.word_list_shared()._word_list_alpha_ascending;
     }
@@ -156,25 +158,27 @@ void Main::WordListPart::toggle_word_list_sort_order()
 
 void Main::WordListShared::refresh_word_list_sort_order_button()
 {
-    if (_window.word_list_page().btn_word_list_sort_order == nullptr) {
+    if (_window.word_list_shared().word_list_page().btn_word_list_sort_order == nullptr) {
         return;
     }
     QString text;
     QString tooltip;
     if (_window.radio_sort_frequency->isChecked()) {
-        text =
-            _window.word_list_shared()._word_list_frequency_descending ? QStringLiteral("Low\u2013High") : QStringLiteral("High\u2013Low");
-        tooltip = _window.word_list_shared()._word_list_frequency_descending ? QStringLiteral("Show the least frequent words first")
-                                                          : QStringLiteral("Show the most frequent words first");
+        text = _window.word_list_shared()._word_list_frequency_descending ? QStringLiteral("Low\u2013High")
+                                                                          : QStringLiteral("High\u2013Low");
+        tooltip = _window.word_list_shared()._word_list_frequency_descending
+                      ? QStringLiteral("Show the least frequent words first")
+                      : QStringLiteral("Show the most frequent words first");
     } else {
-        text = _window.word_list_shared()._word_list_alpha_ascending ? QStringLiteral("Z\u2013A") : QStringLiteral("A\u2013Z");
+        text = _window.word_list_shared()._word_list_alpha_ascending ? QStringLiteral("Z\u2013A")
+                                                                     : QStringLiteral("A\u2013Z");
         tooltip = _window.word_list_shared()._word_list_alpha_ascending ? QStringLiteral("Show words from Z to A")
-                                                     : QStringLiteral("Show words from A to Z");
+                                                                        : QStringLiteral("Show words from A to Z");
     }
-    _window.word_list_page().btn_word_list_sort_order->setText(text);
-    _window.word_list_page().btn_word_list_sort_order->setToolTip(tooltip);
-    _window.word_list_page().btn_word_list_sort_order->setAccessibleName(QStringLiteral("Change word-list order to ") +
-                                                                         text);
+    _window.word_list_shared().word_list_page().btn_word_list_sort_order->setText(text);
+    _window.word_list_shared().word_list_page().btn_word_list_sort_order->setToolTip(tooltip);
+    _window.word_list_shared().word_list_page().btn_word_list_sort_order->setAccessibleName(
+        QStringLiteral("Change word-list order to ") + text);
 }
 
 // ---- Comparison ------------------------------------------------------------------------------------------
@@ -293,8 +297,8 @@ bool Main::WordListPart::start_word_list_comparison(const WordListComparisonEntr
     release_word_list_models();
     _window.word_list_shared().update_word_list_empty_state();
     _window.listview_lateral_wordlist->clear();
-    if (_window.word_list_page().calm_word_list_progress) {
-        _window.word_list_page().calm_word_list_progress->setValue(1);
+    if (_window.word_list_shared().word_list_page().calm_word_list_progress) {
+        _window.word_list_shared().word_list_page().calm_word_list_progress->setValue(1);
     }
     start_word_list_worker(fields, true, _heavy_claimed);
     return true;
@@ -316,21 +320,23 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     model->setProperty("comparison_label_a", label_a);
     model->setProperty("comparison_label_b", label_b);
     word_list_part().show_word_list_comparison_key(label_a, label_b);
-    word_list_page().word_list_corpus_heading->setText(QStringLiteral("Scope A"));
-    word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Scope B"));
-    word_list_page().word_list_hapax_heading->hide();
-    word_list_page().label_word_list_hapax->hide();
-    word_list_page().label_word_list_hapax_percentage->hide();
+    word_list_shared().word_list_page().word_list_corpus_heading->setText(QStringLiteral("Scope A"));
+    word_list_shared().word_list_page().word_list_vocabulary_heading->setText(QStringLiteral("Scope B"));
+    word_list_shared().word_list_page().word_list_hapax_heading->hide();
+    word_list_shared().word_list_page().label_word_list_hapax->hide();
+    word_list_shared().word_list_page().label_word_list_hapax_percentage->hide();
     set_word_list_scope_summary(QStringLiteral("Compare: A \u00b7 ") + label_a + QStringLiteral(" / B \u00b7 ") +
                                     label_b,
                                 QStringLiteral("A: ") + label_a + QLatin1Char('\n') + QStringLiteral("B: ") + label_b);
     label_tot_n->setText(QStringLiteral("A total: ") + QString::number(total_a));
     label_tot_unique_n->setText(QStringLiteral("B total: ") + QString::number(total_b));
-    word_list_page().label_word_list_ttr->setText(QStringLiteral("Difference: A per 1,000 \u2212 B per 1,000"));
-    word_list_page().label_word_list_average_length->clear();
-    word_list_page().label_word_list_hapax->clear();
-    word_list_page().label_word_list_hapax_percentage->clear();
-    word_list_page().word_list_overview_stack->setCurrentWidget(word_list_page().word_list_overview_comparison);
+    word_list_shared().word_list_page().label_word_list_ttr->setText(
+        QStringLiteral("Difference: A per 1,000 \u2212 B per 1,000"));
+    word_list_shared().word_list_page().label_word_list_average_length->clear();
+    word_list_shared().word_list_page().label_word_list_hapax->clear();
+    word_list_shared().word_list_page().label_word_list_hapax_percentage->clear();
+    word_list_shared().word_list_page().word_list_overview_stack->setCurrentWidget(
+        word_list_shared().word_list_page().word_list_overview_comparison);
     word_list_part()._word_list_area->set_overview_generated(true);
     word_list_part()._word_list_area->update_scope_elision();
 
@@ -342,14 +348,16 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     // Labels the user typed show as typed, never as markup: the markers keep their letter
     // and carry the label only as a tooltip.
     const QStringList labels{label_a, label_b};
-    for (int index = 0; index < word_list_page().word_list_overview_comparison_labels.size() && index < 2; ++index) {
-        QLabel *marker = word_list_page().word_list_overview_comparison_labels.at(index);
+    for (int index = 0;
+         index < word_list_shared().word_list_page().word_list_overview_comparison_labels.size() && index < 2;
+         ++index) {
+        QLabel *marker = word_list_shared().word_list_page().word_list_overview_comparison_labels.at(index);
         marker->setText(QStringLiteral("\u25cf  ") + QLatin1Char(index == 0 ? 'A' : 'B'));
         marker->setToolTip(labels.at(index));
     }
     const auto set_stat = [this](const QString &scope, const QString &key, const QString &text) {
-        const auto found = word_list_page().word_list_overview_comparison_stats.find(scope);
-        if (found != word_list_page().word_list_overview_comparison_stats.end()) {
+        const auto found = word_list_shared().word_list_page().word_list_overview_comparison_stats.find(scope);
+        if (found != word_list_shared().word_list_page().word_list_overview_comparison_stats.end()) {
             const auto cell = found->second.find(key);
             if (cell != found->second.end() && cell->second != nullptr) {
                 cell->second->setText(text);
@@ -389,8 +397,8 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
                                           QStringLiteral(" \u00b7 ") + percent(stat(scope, "hapax_percentage", 0))},
             {QStringLiteral("diversity"), percent(stat(scope, "diversity_percentage", 0))}};
         for (const auto &[key, text] : distribution) {
-            const auto row = word_list_page().word_list_overview_comparison_distribution.find(key);
-            if (row != word_list_page().word_list_overview_comparison_distribution.end() &&
+            const auto row = word_list_shared().word_list_page().word_list_overview_comparison_distribution.find(key);
+            if (row != word_list_shared().word_list_page().word_list_overview_comparison_distribution.end() &&
                 scope_index < row->second.size()) {
                 row->second.at(scope_index)->setText(text);
             }
@@ -399,19 +407,19 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     }
     const auto &[words_a, unique_a, length_a] = core[QStringLiteral("a")];
     const auto &[words_b, unique_b, length_b] = core[QStringLiteral("b")];
-    word_list_page().word_list_overview_comparison_note->setText(signed_grouped(words_a - words_b) +
-                                                                 QStringLiteral(" words in A"));
-    word_list_page().word_list_overview_comparison_unique_delta->setText(signed_grouped(unique_a - unique_b) +
-                                                                         QStringLiteral(" unique words in A"));
-    word_list_page().word_list_overview_comparison_length_delta->setText(
+    word_list_shared().word_list_page().word_list_overview_comparison_note->setText(signed_grouped(words_a - words_b) +
+                                                                                    QStringLiteral(" words in A"));
+    word_list_shared().word_list_page().word_list_overview_comparison_unique_delta->setText(
+        signed_grouped(unique_a - unique_b) + QStringLiteral(" unique words in A"));
+    word_list_shared().word_list_page().word_list_overview_comparison_length_delta->setText(
         QString::fromStdString(veldran::py::format_fixed(length_a - length_b, 2, true)) +
         QStringLiteral(" avg. length in A"));
 
     word_list_part().install_word_list_model(model);
     apply_word_list_view_filters();
-    if (word_list_page().calm_word_list_progress) {
-        word_list_page().calm_word_list_progress->setValue(100);
-        word_list_page().calm_word_list_progress->hide();
+    if (word_list_shared().word_list_page().calm_word_list_progress) {
+        word_list_shared().word_list_page().calm_word_list_progress->setValue(100);
+        word_list_shared().word_list_page().calm_word_list_progress->hide();
     }
     word_list_part()._word_list_area->forget_generated_scope();
     word_list_shared().update_word_list_generate_action();

@@ -83,6 +83,8 @@ public:
     WordListArea &word_list_area() { return *_word_list_area; }
     std::unique_ptr<WordListArea> _word_list_area;
 
+    void arrange_word_list_header();
+
 private:
     std::vector<WordListComparisonEntry> word_list_comparison_scope_entries() const;
     void show_word_list_comparison();

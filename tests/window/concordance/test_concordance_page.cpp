@@ -109,30 +109,35 @@ void TestConcordancePage::page_stands_in_the_stack()
 {
     Main &w = *window_;
     QCOMPARE(w.controls().calm_concordance_page->objectName(), QStringLiteral("calmConcordancePage"));
-    QCOMPARE(w.lineEdit->parentWidget(), w.concordance_page().calm_query_control.data());
+    QCOMPARE(w.lineEdit->parentWidget(), w.concordance_shared().concordance_page().calm_query_control.data());
     QCOMPARE(w.lineEdit->placeholderText(), QStringLiteral("Search the corpus\u2026"));
     QCOMPARE(w.table_results_concordance->objectName(), QStringLiteral("calmResultsTable"));
     QVERIFY(w.controls().calm_results_card->isAncestorOf(w.table_results_concordance));
     QCOMPARE(w.controls().btn_execute_search->objectName(), QStringLiteral("calmSearchButton"));
     QVERIFY(w.controls().btn_execute_search->styleSheet().isEmpty());
-    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.concordance_page().calm_query_control), 0);
-    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.concordance_page().calm_match_control), 1);
-    QCOMPARE(w.concordance_page().calm_query_row->itemAt(2)->widget()->objectName(),
+    QCOMPARE(w.concordance_shared().concordance_page().calm_query_row->indexOf(
+                 w.concordance_shared().concordance_page().calm_query_control),
+             0);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_query_row->indexOf(
+                 w.concordance_shared().concordance_page().calm_match_control),
+             1);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_query_row->itemAt(2)->widget()->objectName(),
              QStringLiteral("calmSearchOptions"));
-    QCOMPARE(w.concordance_page().calm_query_row->indexOf(w.controls().btn_execute_search), 3);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_query_row->indexOf(w.controls().btn_execute_search), 3);
     for (QPushButton *legacy : {w.btn_check_boxes_results, w.btn_add_to_list, w.btn_export_results,
                                 w.btn_export_full_concordance, w.btn_clear_results}) {
         QVERIFY(legacy->isHidden());
     }
     QVERIFY(w.controls().calm_concordance_pager->isHidden());
-    QCOMPARE(w.concordance_page().calm_match_combo->currentText(), QStringLiteral("Exact word"));
-    QCOMPARE(w.concordance_page().calm_match_combo->itemData(3, Qt::ToolTipRole).toString(),
+    QCOMPARE(w.concordance_shared().concordance_page().calm_match_combo->currentText(), QStringLiteral("Exact word"));
+    QCOMPARE(w.concordance_shared().concordance_page().calm_match_combo->itemData(3, Qt::ToolTipRole).toString(),
              QStringLiteral("Match words containing the search text anywhere"));
     // Before the first search every command of the bar is off.
-    for (QWidget *command : {static_cast<QWidget *>(w.concordance_page().calm_select_results_button.data()),
-                             static_cast<QWidget *>(w.controls().calm_add_to_clipboard_button.data()),
-                             static_cast<QWidget *>(w.controls().calm_export_results_button.data()),
-                             static_cast<QWidget *>(w.concordance_page().calm_clear_results_button.data())}) {
+    for (QWidget *command :
+         {static_cast<QWidget *>(w.concordance_shared().concordance_page().calm_select_results_button.data()),
+          static_cast<QWidget *>(w.controls().calm_add_to_clipboard_button.data()),
+          static_cast<QWidget *>(w.controls().calm_export_results_button.data()),
+          static_cast<QWidget *>(w.concordance_shared().concordance_page().calm_clear_results_button.data())}) {
         QVERIFY(!command->isEnabled());
     }
 }
@@ -151,16 +156,16 @@ void TestConcordancePage::clear_button_follows_the_query()
     QVERIFY(!clear->isHidden());
     // At the right end, centred in the field, which fills its control inside the border.
     QCOMPARE(clear->pos(), QPoint(w.lineEdit->width() - 30, (w.lineEdit->height() - clear->height()) / 2));
-    QVERIFY(w.lineEdit->geometry().bottom() < w.concordance_page().calm_query_control->height());
+    QVERIFY(w.lineEdit->geometry().bottom() < w.concordance_shared().concordance_page().calm_query_control->height());
 
     w.lineEdit->setText(QStringLiteral("red house"));
-    QCOMPARE(w.concordance_page().calm_match_combo->count(), 3);
-    w.concordance_page().calm_match_combo->setFocus();
+    QCOMPARE(w.concordance_shared().concordance_page().calm_match_combo->count(), 3);
+    w.concordance_shared().concordance_page().calm_match_combo->setFocus();
     QTest::mouseClick(static_cast<QAbstractButton *>(clear), Qt::LeftButton);
     QVERIFY(w.lineEdit->text().isEmpty());
     QVERIFY(clear->isHidden());
     QVERIFY(w.lineEdit->hasFocus());
-    QCOMPARE(w.concordance_page().calm_match_combo->count(), 5);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_match_combo->count(), 5);
 
     w.resize(1100, 900);
     QTest::qWait(0);
@@ -172,9 +177,9 @@ void TestConcordancePage::query_focus_decorates_the_control()
     Main &w = *window_;
     show_window();
     w.lineEdit->setFocus();
-    QVERIFY(w.concordance_page().calm_query_control->property("focused").toBool());
-    w.concordance_page().calm_match_combo->setFocus();
-    QVERIFY(!w.concordance_page().calm_query_control->property("focused").toBool());
+    QVERIFY(w.concordance_shared().concordance_page().calm_query_control->property("focused").toBool());
+    w.concordance_shared().concordance_page().calm_match_combo->setFocus();
+    QVERIFY(!w.concordance_shared().concordance_page().calm_query_control->property("focused").toBool());
 }
 
 void TestConcordancePage::match_modes_data()
@@ -235,18 +240,18 @@ void TestConcordancePage::match_modes()
             w.lineEdit->setText(value);
             continue;
         }
-        const int index = w.concordance_page().calm_match_combo->findText(value);
+        const int index = w.concordance_shared().concordance_page().calm_match_combo->findText(value);
         QVERIFY2(index >= 0, qPrintable(value));
         const int revision = w.project_revision();
-        w.concordance_page().calm_match_combo->setCurrentIndex(index);
+        w.concordance_shared().concordance_page().calm_match_combo->setCurrentIndex(index);
         // Entering or leaving the marker search marks the project dirty itself.
         if (w.concordance_part().concordance_area().between_markers_active() != last_marker) {
             last_marker = w.concordance_part().concordance_area().between_markers_active();
             QVERIFY(w.project_revision() > revision);
         }
     }
-    QCOMPARE(w.concordance_page().calm_match_combo->currentText(), shown);
-    QCOMPARE(w.concordance_page().calm_match_combo->count(), entries);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_match_combo->currentText(), shown);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_match_combo->count(), entries);
     for (QRadioButton *radio : {w.radio_equals, w.radio_starts_with, w.radio_ends_with, w.radio_anywhere}) {
         QCOMPARE(radio->isChecked(), radio->objectName() == checked_radio);
     }
@@ -260,9 +265,11 @@ void TestConcordancePage::typing_within_a_word_leaves_the_list_alone()
 {
     Main &w = *window_;
     w.lineEdit->setText(QStringLiteral("r"));
-    QSignalSpy reset(w.concordance_page().calm_match_combo->model(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(w.concordance_page().calm_match_combo->model(), &QAbstractItemModel::rowsRemoved);
-    QSignalSpy chosen(w.concordance_page().calm_match_combo.data(),
+    QSignalSpy reset(w.concordance_shared().concordance_page().calm_match_combo->model(),
+                     &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(w.concordance_shared().concordance_page().calm_match_combo->model(),
+                       &QAbstractItemModel::rowsRemoved);
+    QSignalSpy chosen(w.concordance_shared().concordance_page().calm_match_combo.data(),
                       QOverload<int>::of(&QComboBox::currentIndexChanged));
     for (const QString &text : {QStringLiteral("re"), QStringLiteral("red"), QStringLiteral(" red ")}) {
         w.lineEdit->setText(text);
@@ -270,7 +277,7 @@ void TestConcordancePage::typing_within_a_word_leaves_the_list_alone()
     QCOMPARE(reset.count() + removed.count() + chosen.count(), 0);
     // The switch to a phrase rebuilds without a choice reaching the state.
     w.lineEdit->setText(QStringLiteral("red house"));
-    QCOMPARE(w.concordance_page().calm_match_combo->count(), 3);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_match_combo->count(), 3);
     QCOMPARE(chosen.count(), 0);
     QVERIFY(!w.concordance_part().concordance_area().between_markers_active());
 }
@@ -280,16 +287,20 @@ void TestConcordancePage::option_buttons_mirror_their_check_boxes()
     Main &w = *window_;
     show_window();
     const std::vector<std::pair<QPushButton *, QAbstractButton *>> pairs{
-        {w.concordance_page().calm_case_option_button, w.controls().check_case_sensitive},
-        {w.concordance_page().calm_comments_option_button, w.controls().check_search_comments},
-        {w.concordance_page().calm_apostrophe_option_button, w.concordance_page().check_keep_apostrophes},
+        {w.concordance_shared().concordance_page().calm_case_option_button, w.controls().check_case_sensitive},
+        {w.concordance_shared().concordance_page().calm_comments_option_button, w.controls().check_search_comments},
+        {w.concordance_shared().concordance_page().calm_apostrophe_option_button,
+         w.concordance_shared().concordance_page().check_keep_apostrophes},
     };
-    QCOMPARE(w.concordance_page().calm_case_option_button->accessibleName(), QStringLiteral("Case-sensitive"));
-    QCOMPARE(w.concordance_page().calm_case_option_button->toolTip(),
+    QCOMPARE(w.concordance_shared().concordance_page().calm_case_option_button->accessibleName(),
+             QStringLiteral("Case-sensitive"));
+    QCOMPARE(w.concordance_shared().concordance_page().calm_case_option_button->toolTip(),
              QStringLiteral("Match uppercase and lowercase letters exactly"));
-    QCOMPARE(w.concordance_page().calm_apostrophe_option_button->text(), QStringLiteral("Join at apostrophes"));
-    QVERIFY(w.concordance_page().calm_case_option_button->property("calmIconOnly").toBool());
-    QVERIFY(!w.concordance_page().calm_apostrophe_option_button->property("calmIconOnly").isValid());
+    QCOMPARE(w.concordance_shared().concordance_page().calm_apostrophe_option_button->text(),
+             QStringLiteral("Join at apostrophes"));
+    QVERIFY(w.concordance_shared().concordance_page().calm_case_option_button->property("calmIconOnly").toBool());
+    QVERIFY(
+        !w.concordance_shared().concordance_page().calm_apostrophe_option_button->property("calmIconOnly").isValid());
     for (const auto &[button, box] : pairs) {
         QVERIFY(box->isHidden());
         QSignalSpy toggled(box, &QAbstractButton::toggled);
@@ -302,8 +313,8 @@ void TestConcordancePage::option_buttons_mirror_their_check_boxes()
         QVERIFY(button->isChecked());
         QCOMPARE(toggled.count(), 3);
     }
-    QVERIFY(w.concordance_page().calm_marker_limit_control->isHidden());
-    QVERIFY(!w.concordance_page().calm_apostrophe_option_button->isHidden());
+    QVERIFY(w.concordance_shared().concordance_page().calm_marker_limit_control->isHidden());
+    QVERIFY(!w.concordance_shared().concordance_page().calm_apostrophe_option_button->isHidden());
 }
 
 void TestConcordancePage::marker_limit_spin_reads_its_range()
@@ -351,22 +362,23 @@ void TestConcordancePage::results_actions_follow_the_model()
     }
     w.table_results_concordance->setModel(model);
     w.sync_calm_results_actions();
-    QCOMPARE(w.concordance_page().calm_select_results_button->text(), select);
-    QCOMPARE(w.concordance_page().calm_results_selection_label->text(), label);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_select_results_button->text(), select);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_results_selection_label->text(), label);
     QCOMPARE(!w.controls().calm_concordance_pager->isHidden(), pager);
     QCOMPARE(w.controls().calm_add_to_clipboard_button->isEnabled(), add);
-    QCOMPARE(w.concordance_page().calm_clear_results_button->isEnabled(), rows > 0);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_clear_results_button->isEnabled(), rows > 0);
     // The concordance table keeps its headings over an empty result.
     QVERIFY(!w.table_results_concordance->horizontalHeader()->isHidden());
     if (rows > 0) {
-        QCOMPARE(w.concordance_page().calm_select_all_results_action->text(),
+        QCOMPARE(w.concordance_shared().concordance_page().calm_select_all_results_action->text(),
                  QStringLiteral("Select all results (%1 rows)")
                      .arg(rows == 2500 ? QStringLiteral("2,500") : QString::number(rows)));
     }
     // One checked row more: the bar follows through the model's own signal.
     if (rows > checked) {
         model->set_result_check_state(checked, Qt::Checked);
-        QVERIFY(w.concordance_page().calm_results_selection_label->text().endsWith(QStringLiteral(" selected")));
+        QVERIFY(w.concordance_shared().concordance_page().calm_results_selection_label->text().endsWith(
+            QStringLiteral(" selected")));
         QVERIFY(w.controls().calm_add_to_clipboard_button->isEnabled());
     }
 }
@@ -378,16 +390,16 @@ void TestConcordancePage::pager_turns_pages()
     w.table_results_concordance->setModel(model);
     w.sync_calm_results_actions();
     QVERIFY(!w.controls().calm_concordance_pager->isHidden());
-    QCOMPARE(w.concordance_page().calm_concordance_page_label->text(),
+    QCOMPARE(w.concordance_shared().concordance_page().calm_concordance_page_label->text(),
              QStringLiteral("Page 1 of 2  \u00b7  Results 1\u20131,000 of 1,001"));
-    QVERIFY(!w.concordance_page().calm_concordance_previous_page->isEnabled() &&
-            w.concordance_page().calm_concordance_next_page->isEnabled());
+    QVERIFY(!w.concordance_shared().concordance_page().calm_concordance_previous_page->isEnabled() &&
+            w.concordance_shared().concordance_page().calm_concordance_next_page->isEnabled());
     w.table_results_concordance->selectRow(3);
-    QTest::mouseClick(w.concordance_page().calm_concordance_next_page, Qt::LeftButton);
-    QCOMPARE(w.concordance_page().calm_concordance_page_label->text(),
+    QTest::mouseClick(w.concordance_shared().concordance_page().calm_concordance_next_page, Qt::LeftButton);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_concordance_page_label->text(),
              QStringLiteral("Page 2 of 2  \u00b7  Results 1,001\u20131,001 of 1,001"));
-    QVERIFY(w.concordance_page().calm_concordance_previous_page->isEnabled() &&
-            !w.concordance_page().calm_concordance_next_page->isEnabled());
+    QVERIFY(w.concordance_shared().concordance_page().calm_concordance_previous_page->isEnabled() &&
+            !w.concordance_shared().concordance_page().calm_concordance_next_page->isEnabled());
     QVERIFY(w.table_results_concordance->selectionModel()->selectedRows().isEmpty());
     QVERIFY(!w.concordance_part().concordance_area().change_page(5));
     QVERIFY(w.concordance_part().concordance_area().change_page(-3));
@@ -410,13 +422,15 @@ void TestConcordancePage::select_button_toggles_one_page()
     ConcordanceTableModel *model = results(250, w.table_results_concordance);
     w.table_results_concordance->setModel(model);
     w.sync_calm_results_actions();
-    QTest::mouseClick(w.concordance_page().calm_select_results_button, Qt::LeftButton);
+    QTest::mouseClick(w.concordance_shared().concordance_page().calm_select_results_button, Qt::LeftButton);
     QCOMPARE(model->checked_count(), int64_t(250));
-    QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QStringLiteral("250 selected"));
-    QCOMPARE(w.concordance_page().calm_select_results_button->text(), QStringLiteral("Deselect all"));
-    QTest::mouseClick(w.concordance_page().calm_select_results_button, Qt::LeftButton);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_results_selection_label->text(),
+             QStringLiteral("250 selected"));
+    QCOMPARE(w.concordance_shared().concordance_page().calm_select_results_button->text(),
+             QStringLiteral("Deselect all"));
+    QTest::mouseClick(w.concordance_shared().concordance_page().calm_select_results_button, Qt::LeftButton);
     QCOMPARE(model->checked_count(), int64_t(0));
-    QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QString());
+    QCOMPARE(w.concordance_shared().concordance_page().calm_results_selection_label->text(), QString());
     // A request that changes nothing sends no model signal but still refreshes.
     QSignalSpy changed(model, &ConcordanceTableModel::itemChanged);
     QVERIFY(!w.concordance_part().concordance_area().set_all_checked(false));
@@ -433,22 +447,24 @@ void TestConcordancePage::selection_menu_over_several_pages()
     ConcordanceTableModel *model = results(2500, w.table_results_concordance);
     w.table_results_concordance->setModel(model);
     w.sync_calm_results_actions();
-    QVERIFY(w.concordance_page().calm_select_results_button->property("calmChevronVisible").toBool());
+    QVERIFY(
+        w.concordance_shared().concordance_page().calm_select_results_button->property("calmChevronVisible").toBool());
     QVERIFY(w.handle_calm_select_results_button());
-    QVERIFY(w.concordance_page().calm_results_selection_menu->isVisible());
+    QVERIFY(w.concordance_shared().concordance_page().calm_results_selection_menu->isVisible());
     QCOMPARE(model->checked_count(), int64_t(0));
-    w.concordance_page().calm_results_selection_menu->hide();
+    w.concordance_shared().concordance_page().calm_results_selection_menu->hide();
 
-    w.concordance_page().calm_select_all_results_action->trigger();
+    w.concordance_shared().concordance_page().calm_select_all_results_action->trigger();
     QVERIFY(w.concordance_part().concordance_area().change_page(1));
-    w.concordance_page().calm_deselect_current_page_action->trigger();
-    QCOMPARE(w.concordance_page().calm_results_selection_label->text(), QStringLiteral("1,500 selected"));
-    QVERIFY(w.concordance_page().calm_select_current_page_action->isEnabled());
-    QVERIFY(!w.concordance_page().calm_deselect_current_page_action->isEnabled());
+    w.concordance_shared().concordance_page().calm_deselect_current_page_action->trigger();
+    QCOMPARE(w.concordance_shared().concordance_page().calm_results_selection_label->text(),
+             QStringLiteral("1,500 selected"));
+    QVERIFY(w.concordance_shared().concordance_page().calm_select_current_page_action->isEnabled());
+    QVERIFY(!w.concordance_shared().concordance_page().calm_deselect_current_page_action->isEnabled());
     QVERIFY(w.concordance_part().concordance_area().change_page(1));
-    QCOMPARE(w.concordance_page().calm_select_current_page_action->text(),
+    QCOMPARE(w.concordance_shared().concordance_page().calm_select_current_page_action->text(),
              QStringLiteral("Select current page (500 rows)"));
-    QCOMPARE(w.concordance_page().calm_select_all_results_action->text(),
+    QCOMPARE(w.concordance_shared().concordance_page().calm_select_all_results_action->text(),
              QStringLiteral("Select all results (2,500 rows)"));
 }
 
@@ -607,8 +623,9 @@ void TestConcordancePage::progress_line_spans_the_bar()
     show_window();
     w.resize(1200, 800);
     QTest::qWait(0);
-    QProgressBar *progress = w.concordance_page().calm_concordance_progress;
-    QCOMPARE(progress->geometry(), QRect(0, 34, w.concordance_page().calm_results_actions->width(), 3));
+    QProgressBar *progress = w.concordance_shared().concordance_page().calm_concordance_progress;
+    QCOMPARE(progress->geometry(),
+             QRect(0, 34, w.concordance_shared().concordance_page().calm_results_actions->width(), 3));
     QVERIFY(progress->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 

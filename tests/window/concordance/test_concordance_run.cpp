@@ -499,9 +499,10 @@ void TestConcordanceRun::clearing()
     QVERIFY(!window_->concordance_part().concordance_area().completion_timer()->isActive());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
-    QCOMPARE(window_->concordance_page().btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
-    QVERIFY(!window_->concordance_page().btn_scope_details->isEnabled());
-    QVERIFY(window_->concordance_page().btn_scope_details->toolTip().isEmpty());
+    QCOMPARE(window_->concordance_shared().concordance_page().btn_scope_details->text(),
+             QStringLiteral("Results from: \u2014"));
+    QVERIFY(!window_->concordance_shared().concordance_page().btn_scope_details->isEnabled());
+    QVERIFY(window_->concordance_shared().concordance_page().btn_scope_details->toolTip().isEmpty());
     QVERIFY(!window_->concordance_part().btn_scope_arrow->isEnabled());
     // Twice is harmless: the id moves on again.
     QVERIFY(window_->concordance_shared().clear_results_conc());
@@ -524,13 +525,14 @@ void TestConcordanceRun::completed_scope_and_popover()
     auto *list = qobject_cast<QListWidget *>(window_->controls().scope_details_list.data());
     QCOMPARE(list->count(), 20);
     QCOMPARE(list->item(0)->text(), NO_SPEAKER_ASSIGNED_LABEL);
-    QCOMPARE(window_->concordance_page().btn_scope_details->text(),
+    QCOMPARE(window_->concordance_shared().concordance_page().btn_scope_details->text(),
              QStringLiteral("Results from: 20 selected speakers"));
-    QVERIFY(window_->concordance_page().btn_scope_details->isEnabled());
+    QVERIFY(window_->concordance_shared().concordance_page().btn_scope_details->isEnabled());
     // Names that look like markup keep their brackets in the tooltip.
-    QVERIFY(window_->concordance_page().btn_scope_details->toolTip().contains(QStringLiteral("&lt;b&gt;S0&lt;/b&gt;")));
+    QVERIFY(window_->concordance_shared().concordance_page().btn_scope_details->toolTip().contains(
+        QStringLiteral("&lt;b&gt;S0&lt;/b&gt;")));
     QCOMPARE(window_->concordance_part().btn_scope_arrow->toolTip(),
-             window_->concordance_page().btn_scope_details->toolTip());
+             window_->concordance_shared().concordance_page().btn_scope_details->toolTip());
     window_->concordance_part().toggle_scope_details();
     QVERIFY(window_->controls().scope_popover->isVisible());
     const int row_height = std::max(22, QFontMetrics(list->font()).height() + 6);
@@ -542,10 +544,12 @@ void TestConcordanceRun::completed_scope_and_popover()
                                         QStringLiteral("selected_files"));
     QVERIFY(!window_->controls().scope_popover->isVisible());
     QCOMPARE(list->count(), 0);
-    QVERIFY(!window_->concordance_page().btn_scope_details->isEnabled());
-    QVERIFY(window_->concordance_page().btn_scope_details->text().startsWith(QStringLiteral("Results from: xxx")));
-    QVERIFY(window_->concordance_page().btn_scope_details->text().endsWith(QChar(0x2026)));
-    QCOMPARE(window_->concordance_page().btn_scope_details->toolTip(), QStringLiteral("Searched text files:\nNone"));
+    QVERIFY(!window_->concordance_shared().concordance_page().btn_scope_details->isEnabled());
+    QVERIFY(window_->concordance_shared().concordance_page().btn_scope_details->text().startsWith(
+        QStringLiteral("Results from: xxx")));
+    QVERIFY(window_->concordance_shared().concordance_page().btn_scope_details->text().endsWith(QChar(0x2026)));
+    QCOMPARE(window_->concordance_shared().concordance_page().btn_scope_details->toolTip(),
+             QStringLiteral("Searched text files:\nNone"));
     QCOMPARE(window_->concordance_part().btn_scope_arrow->arrowType(), Qt::RightArrow);
     window_->concordance_part().toggle_scope_details();
     QVERIFY(!window_->controls().scope_popover->isVisible());
@@ -621,8 +625,8 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
 {
     load_corpus();
     // The page's option buttons and context popover, by clicks only.
-    QTest::mouseClick(window_->concordance_page().calm_case_option_button, Qt::LeftButton);
-    QTest::mouseClick(window_->concordance_page().calm_comments_option_button, Qt::LeftButton);
+    QTest::mouseClick(window_->concordance_shared().concordance_page().calm_case_option_button, Qt::LeftButton);
+    QTest::mouseClick(window_->concordance_shared().concordance_page().calm_comments_option_button, Qt::LeftButton);
     QTest::mouseClick(window_->concordance_part().calm_context_width_button, Qt::LeftButton);
     QVERIFY(window_->controls().calm_context_popover->isVisible());
     QTest::mouseClick(window_->controls().calm_context_words_button, Qt::LeftButton);
@@ -647,7 +651,7 @@ void TestConcordanceRun::page_controls_drive_the_next_search()
     }
 
     // Switched back from the page, the next search is case-blind and reads characters.
-    QTest::mouseClick(window_->concordance_page().calm_case_option_button, Qt::LeftButton);
+    QTest::mouseClick(window_->concordance_shared().concordance_page().calm_case_option_button, Qt::LeftButton);
     QVERIFY(!window_->controls().check_case_sensitive->isChecked());
     QTest::mouseClick(window_->concordance_part().calm_context_width_button, Qt::LeftButton);
     QTest::mouseClick(window_->controls().calm_context_characters_button, Qt::LeftButton);
@@ -707,7 +711,7 @@ void TestConcordanceRun::failure_drops_a_waiting_word()
     QVERIFY(!window_->concordance_part().concordance_area().request_active());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QCOMPARE(window_->label_time_taken->text(), QStringLiteral("Time: \u2014"));
-    QVERIFY(!window_->concordance_page().calm_concordance_progress->isVisible());
+    QVERIFY(!window_->concordance_shared().concordance_page().calm_concordance_progress->isVisible());
     QVERIFY(toasts_.contains(QStringLiteral(
         "VELDRAN could not complete this search. Your corpus and project data were not changed. Please try again.")));
     // No re-run after a failure; and the next search publishes again.
@@ -745,7 +749,7 @@ void TestConcordanceRun::failed_start_gives_the_slot_back()
     // The old rows are gone with the old request; nothing claims to be searching.
     QCOMPARE(window_->table_results_concordance->model(), nullptr);
     QVERIFY(window_->controls().calm_concordance_pager->isHidden());
-    QVERIFY(!window_->concordance_page().calm_concordance_progress->isVisible());
+    QVERIFY(!window_->concordance_shared().concordance_page().calm_concordance_progress->isVisible());
     QCOMPARE(window_->label_n_tkn_found->text(), QStringLiteral("Tokens found: not completed"));
     QVERIFY(!window_->services_shared().heavy_operation_is_active(QStringLiteral("concordance")));
     QVERIFY(!window_->concordance_part().concordance_area().request_active());

@@ -256,7 +256,7 @@ void TestMainWindowConcordanceOrder::header_clicks_sort_the_search_results()
 
     // Restore, clicked as the user clicks it: the search order, no indicator; the next
     // click starts ascending again.
-    QPushButton *restore = window_->concordance_page().btn_restore_concordance_order;
+    QPushButton *restore = window_->concordance_shared().concordance_page().btn_restore_concordance_order;
     QTRY_VERIFY(restore->isVisible() && restore->isEnabled());
     QTest::mouseClick(restore, Qt::LeftButton);
     QCOMPARE(indicator(), QStringLiteral("-1 0"));

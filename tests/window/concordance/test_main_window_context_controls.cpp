@@ -142,68 +142,74 @@ ConcordanceTableModel *TestMainWindowContextControls::search(const QString &quer
 void TestMainWindowContextControls::header_after_construction()
 {
     Main &w = *window_;
-    const std::map<const QWidget *, QString> names{{w.concordance_page().search_group, "Search"},
-                                                   {w.concordance_page().match_group, "Match"},
-                                                   {w.concordance_page().context_group, "Context"},
-                                                   {w.concordance_page().phrase_search_label, "phrase label"},
-                                                   {w.controls().check_partial_final_word, "partial word"},
-                                                   {w.controls().check_case_sensitive, "case"},
-                                                   {w.controls().check_search_comments, "comments"},
-                                                   {w.concordance_page().check_keep_apostrophes, "apostrophes"},
-                                                   {w.controls().check_exclude_exact, "exclude exact"},
-                                                   {w.concordance_page().label_search_in, "Search in:"},
-                                                   {w.controls().field_search_scope, "scope field"},
-                                                   {w.controls().btn_execute_search, "Search button"},
-                                                   {w.concordance_page().btn_scope_details, "details"},
-                                                   {w.concordance_part().btn_scope_arrow, "arrow"},
-                                                   {w.label_n_tkn_found, "tokens"},
-                                                   {w.label_time_taken, "time"},
-                                                   {w.concordance_page().concordance_order_stack, "order"},
-                                                   {w.concordance_page().calm_scope_pill, "scope pill"},
-                                                   {w.lineEdit, "query"}};
+    const std::map<const QWidget *, QString> names{
+        {w.concordance_shared().concordance_page().search_group, "Search"},
+        {w.concordance_shared().concordance_page().match_group, "Match"},
+        {w.concordance_shared().concordance_page().context_group, "Context"},
+        {w.concordance_shared().concordance_page().phrase_search_label, "phrase label"},
+        {w.controls().check_partial_final_word, "partial word"},
+        {w.controls().check_case_sensitive, "case"},
+        {w.controls().check_search_comments, "comments"},
+        {w.concordance_shared().concordance_page().check_keep_apostrophes, "apostrophes"},
+        {w.controls().check_exclude_exact, "exclude exact"},
+        {w.concordance_shared().concordance_page().label_search_in, "Search in:"},
+        {w.controls().field_search_scope, "scope field"},
+        {w.controls().btn_execute_search, "Search button"},
+        {w.concordance_shared().concordance_page().btn_scope_details, "details"},
+        {w.concordance_part().btn_scope_arrow, "arrow"},
+        {w.label_n_tkn_found, "tokens"},
+        {w.label_time_taken, "time"},
+        {w.concordance_shared().concordance_page().concordance_order_stack, "order"},
+        {w.concordance_shared().concordance_page().calm_scope_pill, "scope pill"},
+        {w.lineEdit, "query"}};
     QCOMPARE(items_of(w.horizontalLayout_9, names),
              QStringList({"Search", "spacing 24", "Match", "spacing 24", "Context", "stretch 1"}));
-    QCOMPARE(items_of(w.concordance_page().phrase_status_layout, names),
+    QCOMPARE(items_of(w.concordance_shared().concordance_page().phrase_status_layout, names),
              QStringList({"phrase label", "partial word", "stretch 1"}));
     // The search options went to the page's option bar, hidden behind its mirror buttons.
-    QCOMPARE(items_of(w.concordance_page().search_primary_flags_layout, names), QStringList({"stretch 1"}));
+    QCOMPARE(items_of(w.concordance_shared().concordance_page().search_primary_flags_layout, names),
+             QStringList({"stretch 1"}));
     for (QCheckBox *option : {w.controls().check_case_sensitive, w.controls().check_search_comments,
-                              w.concordance_page().check_keep_apostrophes}) {
+                              w.concordance_shared().concordance_page().check_keep_apostrophes}) {
         QCOMPARE(option->parentWidget()->objectName(), QStringLiteral("calmSearchOptions"));
         QVERIFY(!option->isVisible());
     }
     // The concordance page has taken the Search button into its query row and the scope
     // button and arrow into its pill; the rest keeps the header's places.
     QCOMPARE(items_of(w.horizontalLayout_7, names), QStringList({"Search in:", "scope field", "stretch 1"}));
-    QCOMPARE(items_of(w.concordance_page().search_status_row, names),
+    QCOMPARE(items_of(w.concordance_shared().concordance_page().search_status_row, names),
              QStringList({"scope pill", "spacing 28", "tokens", "spacing 28", "time", "stretch 1", "order"}));
-    QCOMPARE(w.concordance_page().btn_scope_details->parentWidget(), w.concordance_page().calm_scope_pill.data());
-    QCOMPARE(w.concordance_part().btn_scope_arrow->parentWidget(), w.concordance_page().calm_scope_pill.data());
+    QCOMPARE(w.concordance_shared().concordance_page().btn_scope_details->parentWidget(),
+             w.concordance_shared().concordance_page().calm_scope_pill.data());
+    QCOMPARE(w.concordance_part().btn_scope_arrow->parentWidget(),
+             w.concordance_shared().concordance_page().calm_scope_pill.data());
     // The query field above them went to the page's query row.
-    QCOMPARE(w.lineEdit->parentWidget(), w.concordance_page().calm_query_control.data());
-    QCOMPARE(w.verticalLayout_8->itemAt(0)->layout(), w.concordance_page().phrase_status_layout);
-    QCOMPARE(w.verticalLayout_8->itemAt(1)->layout(), w.concordance_page().search_flags_layout);
+    QCOMPARE(w.lineEdit->parentWidget(), w.concordance_shared().concordance_page().calm_query_control.data());
+    QCOMPARE(w.verticalLayout_8->itemAt(0)->layout(), w.concordance_shared().concordance_page().phrase_status_layout);
+    QCOMPARE(w.verticalLayout_8->itemAt(1)->layout(), w.concordance_shared().concordance_page().search_flags_layout);
 
     for (QGroupBox *group :
-         {w.concordance_page().search_group, w.concordance_page().match_group, w.concordance_page().context_group}) {
+         {w.concordance_shared().concordance_page().search_group, w.concordance_shared().concordance_page().match_group,
+          w.concordance_shared().concordance_page().context_group}) {
         QCOMPARE(group->height(), veldran::window::CONTEXT_HEADER_GROUP_HEIGHT);
         QCOMPARE(w.horizontalLayout_9->itemAt(w.horizontalLayout_9->indexOf(group))->alignment(), Qt::AlignTop);
     }
-    QVERIFY(w.concordance_page().search_group->width() <= 640);
-    QVERIFY(w.concordance_page().match_group->width() >= 205);
+    QVERIFY(w.concordance_shared().concordance_page().search_group->width() <= 640);
+    QVERIFY(w.concordance_shared().concordance_page().match_group->width() >= 205);
     const int minima[] = {208, 24, 0, 68};
     const int stretches[] = {0, 0, 1, 0};
     for (int row = 0; row < 4; ++row) {
         QCOMPARE(w.gridLayout->rowMinimumHeight(row), minima[row]);
         QCOMPARE(w.gridLayout->rowStretch(row), stretches[row]);
     }
-    QCOMPARE(w.concordance_page().search_status_container->height(), 26);  // the page's status strip
+    QCOMPARE(w.concordance_shared().concordance_page().search_status_container->height(),
+             26);  // the page's status strip
 
     // The phrase row starts empty; what no search offers stays hidden (the header itself
     // is behind the concordance page, so only their own hiding is judged).
-    QVERIFY(!w.concordance_page().phrase_search_label->isHidden());
-    QCOMPARE(w.concordance_page().phrase_search_label->height(), 18);
-    QVERIFY(w.concordance_page().phrase_search_label->text().isEmpty());
+    QVERIFY(!w.concordance_shared().concordance_page().phrase_search_label->isHidden());
+    QCOMPARE(w.concordance_shared().concordance_page().phrase_search_label->height(), 18);
+    QVERIFY(w.concordance_shared().concordance_page().phrase_search_label->text().isEmpty());
     for (QWidget *hidden : std::initializer_list<QWidget *>{
              w.radio_single_wd, w.radio_multi_wd, w.label_3, w.label_4, w.label_8, w.label_15, w.btn_search_conc,
              w.btn_search_conc_selected, w.btn_search_spk, w.btn_search_merge, w.label_itm_sel_conc, w.label_9}) {
@@ -223,9 +229,11 @@ void TestMainWindowContextControls::header_after_construction()
     QCOMPARE(w.controls().field_search_scope->text(), QStringLiteral("All text files"));
     QVERIFY(w.controls().field_search_scope->isReadOnly());
     QCOMPARE(w.controls().field_search_scope->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(w.concordance_page().btn_scope_details->text(), QStringLiteral("Results from: \u2014"));
+    QCOMPARE(w.concordance_shared().concordance_page().btn_scope_details->text(),
+             QStringLiteral("Results from: \u2014"));
     // The page's chevron starts as its button does: nothing to show before a search.
-    QVERIFY(!w.concordance_page().btn_scope_details->isEnabled() && !w.concordance_part().btn_scope_arrow->isEnabled());
+    QVERIFY(!w.concordance_shared().concordance_page().btn_scope_details->isEnabled() &&
+            !w.concordance_part().btn_scope_arrow->isEnabled());
     QCOMPARE(w.concordance_part().btn_scope_arrow->arrowType(), Qt::RightArrow);
     QCOMPARE(w.label_n_tkn_found->text(), QStringLiteral("Tokens found: \u2014"));
     QCOMPARE(w.label_time_taken->text(), QStringLiteral("Time: \u2014"));
@@ -250,11 +258,11 @@ void TestMainWindowContextControls::order_indicator_widths()
     Main &w = *window_;
     // Measured once while the window is built, in the fonts of then: the themes restyle
     // these widgets later, and the indicator keeps its width.
-    const int restore = w.concordance_page().btn_restore_concordance_order->width();
+    const int restore = w.concordance_shared().concordance_page().btn_restore_concordance_order->width();
     QVERIFY(restore >= 154);
-    QVERIFY(w.concordance_page().label_concordance_order->width() > 0);
-    QCOMPARE(w.concordance_page().concordance_order_stack->size(),
-             QSize(w.concordance_page().label_concordance_order->width() + 8 + restore, 26));
+    QVERIFY(w.concordance_shared().concordance_page().label_concordance_order->width() > 0);
+    QCOMPARE(w.concordance_shared().concordance_page().concordance_order_stack->size(),
+             QSize(w.concordance_shared().concordance_page().label_concordance_order->width() + 8 + restore, 26));
 
     // A very small font still leaves the restore button 154 wide; a wide text sets the label.
     QFont tiny;
@@ -270,22 +278,25 @@ void TestMainWindowContextControls::order_indicator_widths()
                        metrics.horizontalAdvance("Order: Line High\u2013Low")}));
 
     // The width holds whatever order is shown.
-    const QSize before = w.concordance_page().concordance_order_stack->size();
-    w.concordance_page().label_concordance_order->setText(QStringLiteral("Order: Line High\u2013Low"));
-    qobject_cast<QStackedWidget *>(w.concordance_page().concordance_order_stack)->setCurrentIndex(1);
-    QCOMPARE(w.concordance_page().concordance_order_stack->size(), before);
+    const QSize before = w.concordance_shared().concordance_page().concordance_order_stack->size();
+    w.concordance_shared().concordance_page().label_concordance_order->setText(
+        QStringLiteral("Order: Line High\u2013Low"));
+    qobject_cast<QStackedWidget *>(w.concordance_shared().concordance_page().concordance_order_stack)
+        ->setCurrentIndex(1);
+    QCOMPARE(w.concordance_shared().concordance_page().concordance_order_stack->size(), before);
 }
 
 void TestMainWindowContextControls::option_box_connections()
 {
     // A click on the concordance box changes the project's rule; the partial-word box
     // rewrites the phrase status.
-    window_->concordance_page().check_keep_apostrophes->click();
+    window_->concordance_shared().concordance_page().check_keep_apostrophes->click();
     QVERIFY(window_->shared_state.keep_apostrophe_forms);
     window_->lineEdit->setText(QStringLiteral("red house"));
-    QCOMPARE(window_->concordance_page().phrase_search_label->text(), QStringLiteral("Exact phrase search"));
+    QCOMPARE(window_->concordance_shared().concordance_page().phrase_search_label->text(),
+             QStringLiteral("Exact phrase search"));
     window_->controls().check_partial_final_word->click();
-    QCOMPARE(window_->concordance_page().phrase_search_label->text(),
+    QCOMPARE(window_->concordance_shared().concordance_page().phrase_search_label->text(),
              QStringLiteral("Phrase search \u00b7 partially typed final word allowed"));
 }
 
@@ -503,8 +514,9 @@ void TestMainWindowContextControls::header_screenshot()
     const int token = Main::model_column(model, QStringLiteral("Token"));
     QVERIFY(token >= 0);
     window_->concordance_part().concordance_area().sort_by_header(token);
-    QCOMPARE(window_->concordance_page().label_concordance_order->text(), QStringLiteral("Order: Token A–Z"));
-    QVERIFY(window_->concordance_page().label_concordance_order->isVisibleTo(page));
+    QCOMPARE(window_->concordance_shared().concordance_page().label_concordance_order->text(),
+             QStringLiteral("Order: Token A–Z"));
+    QVERIFY(window_->concordance_shared().concordance_page().label_concordance_order->isVisibleTo(page));
     QCoreApplication::processEvents();
     const QPixmap shot = page->grab();
     QVERIFY(!shot.isNull());

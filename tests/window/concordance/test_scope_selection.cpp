@@ -351,8 +351,8 @@ void TestScopeSelection::both_reset_controls_clear_alike()
     QFETCH(bool, from_field);
     Main &w = *window_;
     select_rows(w.listview_speaker_code, {1, 2});
-    w.conc_selected_files = QStringList{"a.txt"};
-    w.conc_selected_speakers = QStringList{"INT"};
+    w.shared_state.conc_selected_files = QStringList{"a.txt"};
+    w.shared_state.conc_selected_speakers = QStringList{"INT"};
     QSignalSpy signals_out(w.listview_speaker_code, &QListWidget::itemSelectionChanged);
     if (from_field) {
         emit w.controls().field_search_scope->clearScopeRequested();
@@ -361,7 +361,7 @@ void TestScopeSelection::both_reset_controls_clear_alike()
     }
     QVERIFY(w.shared_state.active_analysis_scope == Scope());
     QVERIFY(w.listview_speaker_code->selectedItems().isEmpty());
-    QVERIFY(!w.conc_selected_files && !w.conc_selected_speakers);
+    QVERIFY(!w.shared_state.conc_selected_files && !w.shared_state.conc_selected_speakers);
     QCOMPARE(signals_out.count(), 0);
     QCOMPARE(w.controls().field_search_scope->text(), QStringLiteral("All text files"));
 }

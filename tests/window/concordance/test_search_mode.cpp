@@ -169,15 +169,15 @@ void TestSearchMode::mode_follows_the_query()
     }
     QCOMPARE(w.controls().check_partial_final_word->isEnabled(), partial_enabled);
     QCOMPARE(w.controls().check_partial_final_word->isChecked(), partial_checked);
-    QCOMPARE(w.concordance_page().phrase_search_label->text(), label);
+    QCOMPARE(w.concordance_shared().concordance_page().phrase_search_label->text(), label);
     QVERIFY(!w.concordance_part().concordance_area().single_token_match_option().isNull());
     QCOMPARE(w.concordance_part().concordance_area().single_token_match_option()->objectName(), remembered);
     const bool markers = w.concordance_part().concordance_area().between_markers_active();
-    QCOMPARE(w.concordance_page().check_keep_apostrophes->isEnabled(), !markers);
-    QVERIFY(w.concordance_page().check_keep_apostrophes->isHidden());
-    QCOMPARE(w.concordance_page().calm_apostrophe_option_button->isHidden(), markers);
-    QCOMPARE(w.concordance_page().calm_marker_limit_control->isHidden(), !markers);
-    QCOMPARE(w.concordance_page().check_keep_apostrophes->toolTip(),
+    QCOMPARE(w.concordance_shared().concordance_page().check_keep_apostrophes->isEnabled(), !markers);
+    QVERIFY(w.concordance_shared().concordance_page().check_keep_apostrophes->isHidden());
+    QCOMPARE(w.concordance_shared().concordance_page().calm_apostrophe_option_button->isHidden(), markers);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_marker_limit_control->isHidden(), !markers);
+    QCOMPARE(w.concordance_shared().concordance_page().check_keep_apostrophes->toolTip(),
              markers ? QStringLiteral("Between Markers reads both markers literally, so this setting does not apply")
                      : QStringLiteral("On: treat an apostrophe form as one word. Off: count each separated part as a "
                                       "word. This applies throughout the project"));
@@ -231,23 +231,23 @@ void TestSearchMode::apostrophe_rule_reaches_every_control()
     w.transcript_part().transcript_area().speaker_figures_key() = TranscriptArea::SpeakerTooltipKey{-7, false};
     w.project_part().mark_project_clean();
 
-    QSignalSpy box_signals(w.concordance_page().check_keep_apostrophes, &QCheckBox::toggled);
+    QSignalSpy box_signals(w.concordance_shared().concordance_page().check_keep_apostrophes, &QCheckBox::toggled);
     QSignalSpy word_list_signals(word_list_box, &QCheckBox::toggled);
     QSignalSpy sequence_signals(sequence_button, &QPushButton::toggled);
     QSignalSpy statistics_signals(statistics_button, &QPushButton::toggled);
     QSignalSpy action_signals(action, &QAction::toggled);
     if (how == QLatin1String("click")) {
-        w.concordance_page().check_keep_apostrophes->click();
+        w.concordance_shared().concordance_page().check_keep_apostrophes->click();
     } else {
         w.update_apostrophe_setting(after, how);
     }
     QCOMPARE(w.shared_state.keep_apostrophe_forms, after);
-    QCOMPARE(w.concordance_page().check_keep_apostrophes->isChecked(), after);
+    QCOMPARE(w.concordance_shared().concordance_page().check_keep_apostrophes->isChecked(), after);
     QCOMPARE(word_list_box->isChecked(), after);
     QCOMPARE(sequence_button->isChecked(), after);
     QCOMPARE(statistics_button->isChecked(), after);
     QCOMPARE(action->isChecked(), after);
-    QCOMPARE(w.concordance_page().calm_apostrophe_option_button->isChecked(), after);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_apostrophe_option_button->isChecked(), after);
     // Only a click on the search box itself was heard; no mirror called back.
     QCOMPARE(box_signals.count(), how == QLatin1String("click") ? 1 : 0);
     QCOMPARE(word_list_signals.count() + sequence_signals.count() + statistics_signals.count() + action_signals.count(),
@@ -315,7 +315,7 @@ void TestSearchMode::word_list_button_offers_the_other_rule()
     QVERIFY(w.shared_state.keep_apostrophe_forms);
     QCOMPARE(button->text(), QStringLiteral("Split into tokens"));
     QCOMPARE(button->toolTip(), QStringLiteral("Count apostrophe-separated parts as individual words"));
-    QVERIFY(w.concordance_page().check_keep_apostrophes->isChecked());
+    QVERIFY(w.concordance_shared().concordance_page().check_keep_apostrophes->isChecked());
 }
 
 QTEST_MAIN(TestSearchMode)

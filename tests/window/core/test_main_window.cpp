@@ -132,8 +132,8 @@ void TestMainWindow::starts_clean_with_an_empty_corpus()
 
     QCOMPARE(window.concordance_part().concordance_area().request_id(), 0);
     QVERIFY(!window.concordance_part().concordance_area().request_active());
-    QVERIFY(!window.conc_selected_files.has_value());
-    QVERIFY(!window.wordlist_selected_speakers.has_value());
+    QVERIFY(!window.shared_state.conc_selected_files.has_value());
+    QVERIFY(!window.shared_state.wordlist_selected_speakers.has_value());
     QVERIFY(window.word_list_part().word_list_area().typeahead_text().isEmpty());
 
     // The rest of the shared state, at its initial value.

@@ -5,6 +5,7 @@
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
@@ -445,8 +446,8 @@ void TestWindowEventFilter::minimum_frequency_return_applies_once()
     auto *spin = qobject_cast<QSpinBox *>(window_->controls().word_list_min_frequency.data());
     QVERIFY(spin != nullptr);
     spin->setValue(3);
-    QVERIFY(window_->word_list_page().word_list_minimum_filter_timer->isActive());
-    QCOMPARE(window_->word_list_page().word_list_minimum_filter_timer->interval(), 50);
+    QVERIFY(window_->word_list_shared().word_list_page().word_list_minimum_filter_timer->isActive());
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_minimum_filter_timer->interval(), 50);
 
     QLineEdit *edit = spin->findChild<QLineEdit *>();
     edit->setText(QStringLiteral("7"));
@@ -457,7 +458,7 @@ void TestWindowEventFilter::minimum_frequency_return_applies_once()
     QCOMPARE(spin->value(), 7);
     QCOMPARE(resets.size(), 1);
     QCOMPARE(model->rowCount(), 1);
-    QVERIFY(!window_->word_list_page().word_list_minimum_filter_timer->isActive());
+    QVERIFY(!window_->word_list_shared().word_list_page().word_list_minimum_filter_timer->isActive());
     QTest::qWait(80);
     QCOMPARE(resets.size(), 1);
 }
@@ -551,7 +552,7 @@ void TestWindowEventFilter::word_list_typeahead_and_return()
 void TestWindowEventFilter::scope_label_resizes_fit_once()
 {
     auto *group = new QWidget(window_->centralwidget);
-    window_->word_list_page().word_list_summary_group = group;
+    window_->word_list_shared().word_list_page().word_list_summary_group = group;
     // A summary changed behind the label's back shows only once a resize has fitted it.
     window_->transcript_shared()._word_list_scope_summary_text = QStringLiteral("Entire corpus");
     const QString before = window_->label_file_name->text();
@@ -569,18 +570,18 @@ void TestWindowEventFilter::scope_label_resizes_fit_once()
     window_->set_word_list_scope_summary(QStringLiteral("2 selected text files"), QStringLiteral("a.txt\nb.txt"));
     QHelpEvent on_label(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QVERIFY(filter(window_->label_file_name, on_label));
-    QVERIFY(window_->word_list_page().word_list_scope_hover->isVisible());
-    window_->word_list_page().word_list_scope_hover->hide();
+    QVERIFY(window_->word_list_shared().word_list_page().word_list_scope_hover->isVisible());
+    window_->word_list_shared().word_list_page().word_list_scope_hover->hide();
     QHelpEvent on_group(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QVERIFY(!filter(group, on_group));
-    QVERIFY(!window_->word_list_page().word_list_scope_hover->isVisible());
+    QVERIFY(!window_->word_list_shared().word_list_page().word_list_scope_hover->isVisible());
 
     // The hover card goes when the pointer leaves; without one, nothing happens.
     QEvent leave(QEvent::Leave);
     QVERIFY(!filter(window_->label_file_name, leave));
     auto *card = new QFrame(window_.get());
     card->show();
-    window_->word_list_page().word_list_scope_hover = card;
+    window_->word_list_shared().word_list_page().word_list_scope_hover = card;
     QVERIFY(!filter(window_->label_file_name, leave));
     QVERIFY(!card->isVisible());
 }
@@ -617,7 +618,7 @@ void TestWindowEventFilter::scope_popover_mask_and_arrow()
 void TestWindowEventFilter::query_focus_property()
 {
     auto *frame = new QFrame(window_->centralwidget);
-    window_->concordance_page().calm_query_control = frame;
+    window_->concordance_shared().concordance_page().calm_query_control = frame;
     QFocusEvent in(QEvent::FocusIn);
     QVERIFY(!filter(window_->lineEdit, in));
     QCOMPARE(frame->property("focused"), QVariant(true));

@@ -16,6 +16,7 @@
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
+#include "window/core/word_list_shared.h"
 #include "window/menus/menus_area.h"
 #include "window/menus/menus_part.h"
 #include "window/project/project_part.h"
@@ -309,15 +310,16 @@ const std::map<QString, SavedField> &saved_fields()
          {[](Main &w) { QTest::keyClicks(w.lineEdit, QStringLiteral("put a")); },
           [](Main &w) { return ordered_json(w.lineEdit->text().toStdString()); }}},
         {"radio_ends_with",
-         {[](Main &w) { w.concordance_page().calm_match_combo->setCurrentIndex(2); },
+         {[](Main &w) { w.concordance_shared().concordance_page().calm_match_combo->setCurrentIndex(2); },
           [](Main &w) { return ordered_json(w.radio_ends_with->isChecked()); }}},
         {"between_markers",
          {[](Main &w) {
-              w.concordance_page().calm_match_combo->setCurrentIndex(
-                  w.concordance_page().calm_match_combo->findText(veldran::window::BETWEEN_MARKERS_LABEL));
+              w.concordance_shared().concordance_page().calm_match_combo->setCurrentIndex(
+                  w.concordance_shared().concordance_page().calm_match_combo->findText(
+                      veldran::window::BETWEEN_MARKERS_LABEL));
           },
           [](Main &w) {
-              return ordered_json(w.concordance_page().calm_match_combo->currentText() ==
+              return ordered_json(w.concordance_shared().concordance_page().calm_match_combo->currentText() ==
                                       veldran::window::BETWEEN_MARKERS_LABEL &&
                                   w.lineEdit->placeholderText().startsWith(QStringLiteral("Start marker")));
           }}},
@@ -484,9 +486,10 @@ void TestWindowWiring::set_up_of_tables_and_timers()
     QVERIFY(w.listview_lateral_wordlist->uniformItemSizes());
     QCOMPARE(w.listview_lateral_wordlist->itemDelegate(), w.controls().word_list_sidebar_delegate);
     QCOMPARE(w.controls().word_list_sidebar_delegate->parent(), w.listview_lateral_wordlist);
-    const std::vector<std::pair<QTimer *, int>> timers = {{w.word_list_page().word_list_minimum_filter_timer, 50},
-                                                          {w.controls().word_list_browse_timer, 40},
-                                                          {w.word_list_part().word_list_typeahead_timer, 1200}};
+    const std::vector<std::pair<QTimer *, int>> timers = {
+        {w.word_list_shared().word_list_page().word_list_minimum_filter_timer, 50},
+        {w.controls().word_list_browse_timer, 40},
+        {w.word_list_part().word_list_typeahead_timer, 1200}};
     for (const auto &[timer, interval] : timers) {
         QVERIFY(timer != nullptr);
         QCOMPARE(timer->parent(), &w);

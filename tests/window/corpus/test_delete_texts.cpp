@@ -107,8 +107,8 @@ void TestDeleteTexts::init()
     window_->add_merge_item(window_->listview_files_conc_merged, {"b.txt"}, "Only b");
     window_->add_merge_item(window_->listview_speaker_code_merged, {"Cleo", "Ann"}, "Pair");
     window_->add_merge_item(window_->listview_speaker_code_merged, {"Cleo"}, "Cleo alone");
-    window_->conc_selected_files = QStringList{"a.txt"};
-    window_->wordlist_selected_speakers = QStringList{"Ann"};
+    window_->shared_state.conc_selected_files = QStringList{"a.txt"};
+    window_->shared_state.wordlist_selected_speakers = QStringList{"Ann"};
     window_->listview_WL_active->addItem(QStringLiteral("All Text Files"));
     window_->shared_state.project_dirty = false;
     window_->resize(1100, 760);
@@ -205,7 +205,7 @@ void TestDeleteTexts::deleting()
         QCOMPARE(window_->shared_state.import_metadata.contains(name), stays);
         QCOMPARE(window_->transcript_shared()._transcript_undo_history.contains(name), stays);
     }
-    QVERIFY(!window_->conc_selected_files && !window_->wordlist_selected_speakers);
+    QVERIFY(!window_->shared_state.conc_selected_files && !window_->shared_state.wordlist_selected_speakers);
     QCOMPARE(window_->listview_WL_active->count(), 0);
     QCOMPARE(window_->shared_state._corpus_revision, revision + 1);
     QVERIFY(window_->shared_state.project_dirty);

@@ -269,7 +269,7 @@ void fill_workspace(Main &window)
     window.radio_sort_frequency->setChecked(true);
     window.label_FileName->setText("<b>A.txt</b>");
     window.controls().file_view_text->setPlainText("hello there");
-    window.conc_selected_files = QStringList{"A.txt"};
+    window.shared_state.conc_selected_files = QStringList{"A.txt"};
     window.shared_state.active_analysis_scope.mode = "selected_files";
     window.shared_state.active_analysis_scope.details = QStringList{"A.txt"};
     window.shared_state.table_results_to_export_model->append_records(
@@ -304,7 +304,7 @@ void TestMergeGroupItems::clear_all_data_resets_the_workspace()
     QCOMPARE(window.controls().file_view_text->toPlainText(), QString());
     QCOMPARE(window.label_tot_n->text(), QString("Total words: \u2014"));
     QCOMPARE(window.label_itm_sel_conc->text(), QString("Text File(s) Searched:"));
-    QVERIFY(!window.conc_selected_files.has_value());
+    QVERIFY(!window.shared_state.conc_selected_files.has_value());
     QVERIFY(window.shared_state.active_analysis_scope == Main::default_active_analysis_scope());
     QVERIFY(!window.shared_state._last_saved_corpus_revision.has_value());
     QCOMPARE(window.shared_state._corpus_revision, revision + 1);

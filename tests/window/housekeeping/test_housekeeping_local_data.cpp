@@ -283,7 +283,7 @@ void TestHousekeepingLocalData::recovery_copies_in_a_folder_the_user_named()
     window_->project_part().project_area().set_snapshot_path(folder + QLatin1Char('/') + ours.first());
     window_->shared_state._project_revision = 7;
 
-    const RemovalResult result = window_->clear_all_recovery_copies();
+    const RemovalResult result = window_->housekeeping_part().clear_all_recovery_copies();
     QCOMPARE(result.errors, QStringList());
     QCOMPARE(result.removed, std::int64_t{6});
     for (const QString &name : ours) {
@@ -304,7 +304,7 @@ void TestHousekeepingLocalData::recovery_copies_in_a_folder_the_user_named()
     }
     QDir(folder + QStringLiteral("/sub")).removeRecursively();
     QDir(folder + QStringLiteral("/folder.recovery.veldran")).removeRecursively();
-    QCOMPARE(window_->clear_all_recovery_copies().removed, std::int64_t{0});
+    QCOMPARE(window_->housekeeping_part().clear_all_recovery_copies().removed, std::int64_t{0});
     QVERIFY(QFileInfo(folder).isDir());
 }
 
@@ -314,17 +314,17 @@ void TestHousekeepingLocalData::default_recovery_folder_goes_only_when_empty()
     QVERIFY(folder.startsWith(home_.path()));
     write_file(folder + QStringLiteral("/abc.recovery.veldran"));
     write_file(folder + QStringLiteral("/keep-me.txt"));
-    QCOMPARE(window_->clear_all_recovery_copies().removed, std::int64_t{1});
+    QCOMPARE(window_->housekeeping_part().clear_all_recovery_copies().removed, std::int64_t{1});
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/keep-me.txt")));
 
     QFile::remove(folder + QStringLiteral("/keep-me.txt"));
     write_file(folder + QStringLiteral("/abc.recovery.veldran"));
-    const RemovalResult result = window_->clear_all_recovery_copies();
+    const RemovalResult result = window_->housekeeping_part().clear_all_recovery_copies();
     QCOMPARE(result.removed, std::int64_t{1});
     QCOMPARE(result.errors, QStringList());
     QVERIFY(!QFileInfo::exists(folder));
     // Nothing there at all is nothing to do.
-    QCOMPARE(window_->clear_all_recovery_copies().removed, std::int64_t{0});
+    QCOMPARE(window_->housekeeping_part().clear_all_recovery_copies().removed, std::int64_t{0});
 }
 
 void TestHousekeepingLocalData::temporary_files_spare_live_stores()
@@ -357,7 +357,7 @@ void TestHousekeepingLocalData::temporary_files_spare_live_stores()
     }
     QDir().mkpath(temp + QStringLiteral("/veldran-clipboard-folder.sqlite"));
 
-    const RemovalResult result = window_->clear_orphaned_temporary_research_files();
+    const RemovalResult result = window_->housekeeping_part().clear_orphaned_temporary_research_files();
     QCOMPARE(result.errors, QStringList());
     QCOMPARE(result.removed, std::int64_t{stale.size()});
     for (const QString &name : stale) {
@@ -375,7 +375,7 @@ void TestHousekeepingLocalData::temporary_files_spare_live_stores()
     // Once the other instance has let its store go, a stale copy of it is swept.
     other.reset();
     write_file(other_store);
-    QCOMPARE(window_->clear_orphaned_temporary_research_files().removed, std::int64_t{1});
+    QCOMPARE(window_->housekeeping_part().clear_orphaned_temporary_research_files().removed, std::int64_t{1});
     QVERIFY(!QFileInfo::exists(other_store));
 
     // A candidate the system refuses gives its error; the others still go.
@@ -384,7 +384,7 @@ void TestHousekeepingLocalData::temporary_files_spare_live_stores()
     window_->remover = [](const QString &path, bool folder) {
         return path.endsWith(QLatin1String("-a.sqlite")) ? EBUSY : veldran::housekeeping::remove_item(path, folder);
     };
-    const RemovalResult refused = window_->clear_orphaned_temporary_research_files();
+    const RemovalResult refused = window_->housekeeping_part().clear_orphaned_temporary_research_files();
     QCOMPARE(refused.removed, std::int64_t{1});
     QCOMPARE(refused.errors, (QStringList{temp + QStringLiteral("/veldran-clipboard-a.sqlite: ") +
                                           QString::fromLocal8Bit(std::strerror(EBUSY))}));
@@ -401,7 +401,7 @@ void TestHousekeepingLocalData::history_keys_and_crash_reports()
         store->setValue(Main::DEFAULT_FILE_DIRECTORY_KEY, home_.path());
         store->setValue(Main::AUTOMATIC_UPDATE_CHECK_KEY, false);
     }
-    RemovalResult result = window_->clear_local_history_and_folders();
+    RemovalResult result = window_->housekeeping_part().clear_local_history_and_folders();
     QCOMPARE(result.removed, std::int64_t{3});
     QVERIFY(result.errors.isEmpty());
     {
@@ -410,14 +410,14 @@ void TestHousekeepingLocalData::history_keys_and_crash_reports()
         QVERIFY(!store->contains(Main::DEFAULT_FILE_DIRECTORY_KEY));
         QVERIFY(store->contains(Main::AUTOMATIC_UPDATE_CHECK_KEY));
     }
-    QCOMPARE(window_->clear_local_history_and_folders().removed, std::int64_t{0});
+    QCOMPARE(window_->housekeeping_part().clear_local_history_and_folders().removed, std::int64_t{0});
 
     const QString reports = Main::crash_diagnostics_directory();
     const QString marker = QFileInfo(reports).path() + QStringLiteral("/active-session.json");
     write_file(reports + QStringLiteral("/crash-a-20260101T000000Z.json"));
     write_file(reports + QStringLiteral("/crash-b-20260101T000001Z.json"));
     write_file(marker);
-    result = window_->clear_crash_diagnostic_reports();
+    result = window_->housekeeping_part().clear_crash_diagnostic_reports();
     QCOMPARE(result.removed, std::int64_t{2});
     QVERIFY(!QFileInfo::exists(reports));
     QVERIFY(QFileInfo::exists(marker));

@@ -246,13 +246,13 @@ void TestProjectSaveRestore::payload_and_window_share_nothing()
     window.listview_files_conc->addItem("A.txt");
     window.add_merge_item(window.listview_files_conc_merged, {"A.txt"});
     window.shared_state.import_metadata.insert_or_assign(QString("A.txt"), ordered_json{{"source_type", "txt"}});
-    window.conc_selected_files = QStringList{"A.txt"};
+    window.shared_state.conc_selected_files = QStringList{"A.txt"};
     storage::ProjectPayload payload = window.collect_project_payload();
     payload.project_state["import_metadata"]["A.txt"]["source_type"] = "changed";
     payload.project_state["conc_selected_files"].push_back("B.txt");
     payload.file_merges[0]["members"].push_back("B.txt");
     QCOMPARE(window.shared_state.import_metadata["A.txt"]["source_type"], ordered_json("txt"));
-    QCOMPARE(*window.conc_selected_files, QStringList{"A.txt"});
+    QCOMPARE(*window.shared_state.conc_selected_files, QStringList{"A.txt"});
     QCOMPARE(Main::CorpusShared::merge_item_members(window.listview_files_conc_merged->item(0)), QStringList{"A.txt"});
 
     window.shared_state.import_metadata["A.txt"]["source_type"] = "later";

@@ -2,6 +2,7 @@
 // the window's own tooltip window.
 
 #include "window/concordance/concordance_page.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/services/services_area.h"
@@ -239,7 +240,7 @@ void TestMainWindowPopups::screenshot()
     window_->resize(1280, 800);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    QWidget *bar = window_->concordance_page().calm_results_actions;
+    QWidget *bar = window_->concordance_shared().concordance_page().calm_results_actions;
     QVERIFY(bar != nullptr && bar->isVisible());
     QVERIFY(window_->controls().calm_add_to_clipboard_button->isVisible());
     QVERIFY(window_->controls().calm_export_results_button->isVisible());

@@ -225,7 +225,8 @@ void TestCalmShell::selected_row_delegates_are_listed_in_order()
     QCOMPARE(w.controls()._calm_selected_row_delegates.at(before).data(), a);
     QCOMPARE(w.controls()._calm_selected_row_delegates.at(before + 1).data(), b);
     // The concordance table's own delegate is listed from the start.
-    QVERIFY(w.controls()._calm_selected_row_delegates.contains(w.concordance_page().calm_concordance_primary_delegate));
+    QVERIFY(w.controls()._calm_selected_row_delegates.contains(
+        w.concordance_shared().concordance_page().calm_concordance_primary_delegate));
 }
 
 void TestCalmShell::sidebar_layers_data()
@@ -485,7 +486,7 @@ void TestCalmShell::reset_control_returns_to_the_entire_corpus()
     w.shared_state.active_analysis_scope.mode = QStringLiteral("selected_files");
     w.shared_state.active_analysis_scope.details = QStringList{QStringLiteral("<b>a</b>.txt")};
     w.shared_state.active_analysis_scope.source_labels = w.shared_state.active_analysis_scope.details;
-    w.conc_selected_files = w.shared_state.active_analysis_scope.details;
+    w.shared_state.conc_selected_files = w.shared_state.active_analysis_scope.details;
     w.controls().calm_active_selection_card->resize(800, 58);
     w.concordance_shared().update_active_selection_block();
     // A name that looks like markup is shown as typed, brackets and all.
@@ -497,7 +498,7 @@ void TestCalmShell::reset_control_returns_to_the_entire_corpus()
     QTest::mouseClick(static_cast<QToolButton *>(w.controls().calm_active_selection_reset.data()), Qt::LeftButton);
     QCOMPARE(w.shared_state.active_analysis_scope, Main::default_active_analysis_scope());
     QVERIFY(w.listview_files_conc->selectedItems().isEmpty());
-    QVERIFY(!w.conc_selected_files.has_value());
+    QVERIFY(!w.shared_state.conc_selected_files.has_value());
     QCOMPARE(selection.count(), 0);
     QCOMPARE(w.controls().calm_active_selection_count->text(), QStringLiteral("Entire corpus"));
 }

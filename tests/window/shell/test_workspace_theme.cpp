@@ -1,8 +1,10 @@
 #include "window/appearance/appearance_part.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
@@ -240,8 +242,9 @@ void TestWorkspaceTheme::absent_pages_are_skipped()
     QCOMPARE(window_->appearance_part().appearance_area().concordance_theme_qss().value_or(QString()),
              concordance_page_theme(page_inputs(false)).page_qss);
     QVERIFY(window_->appearance_part().appearance_area().calm_workspace_theme_qss().has_value());
-    const auto chips = window_->transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>(
-        QStringLiteral("calmTranscriptSpeakerChip"));
+    const auto chips =
+        window_->transcript_shared().transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>(
+            QStringLiteral("calmTranscriptSpeakerChip"));
     QCOMPARE(chips.size(), 1);
     QCOMPARE(chips.front()->styleSheet(), window_->transcript_part().transcript_speaker_chip_stylesheet());
     QVERIFY(chips.front()->styleSheet().contains(
@@ -276,18 +279,21 @@ void TestWorkspaceTheme::real_concordance_page_follows_the_appearance()
 
     QWidget *page = w.controls().calm_concordance_page.data();
     QVERIFY(page);
-    QVERIFY(w.concordance_page().calm_match_combo);
-    QCOMPARE(w.concordance_page().calm_match_combo->property("calmChevronColour").toString(), colours.header_ink);
+    QVERIFY(w.concordance_shared().concordance_page().calm_match_combo);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_match_combo->property("calmChevronColour").toString(),
+             colours.header_ink);
     auto *arrow = page->findChild<QWidget *>(QStringLiteral("calmScopeArrow"));
     QVERIFY(arrow);
     QCOMPARE(arrow->property("calmChevronColour").toString(), colours.selected_ink);
     // The export and select menus share an object name; only the export one has a chevron.
     QVERIFY(w.controls().calm_export_results_button);
     QCOMPARE(w.controls().calm_export_results_button->property("calmChevronColour").toString(), colours.header_ink);
-    QVERIFY(w.concordance_page().calm_select_results_button);
-    QVERIFY(!w.concordance_page().calm_select_results_button->property("calmChevronColour").isValid());
-    QVERIFY(w.concordance_page().calm_concordance_primary_delegate);
-    QCOMPARE(w.concordance_page().calm_concordance_primary_delegate->accent(), w.accent_colors().base);
+    QVERIFY(w.concordance_shared().concordance_page().calm_select_results_button);
+    QVERIFY(
+        !w.concordance_shared().concordance_page().calm_select_results_button->property("calmChevronColour").isValid());
+    QVERIFY(w.concordance_shared().concordance_page().calm_concordance_primary_delegate);
+    QCOMPARE(w.concordance_shared().concordance_page().calm_concordance_primary_delegate->accent(),
+             w.accent_colors().base);
 }
 
 void TestWorkspaceTheme::every_page_follows_the_appearance_data()

@@ -977,8 +977,8 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     w.listview_speaker_code_merged->addItem(stale_group);
     w.listview_speaker_code->findItems(QStringLiteral("Ä"), Qt::MatchExactly).front()->setSelected(true);
     QCOMPARE(w.shared_state.active_analysis_scope.mode, QStringLiteral("selected_speakers"));
-    w.conc_selected_speakers = QStringList{"Ä", "D"};
-    w.wordlist_selected_speakers = QStringList{"ä"};
+    w.shared_state.conc_selected_speakers = QStringList{"Ä", "D"};
+    w.shared_state.wordlist_selected_speakers = QStringList{"ä"};
     std::vector<veldran::models::ClipboardInput> rows;
     for (const QString &speaker : {QStringLiteral("ä"), QStringLiteral("x")}) {
         veldran::models::ClipboardRecord record;
@@ -999,8 +999,8 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     QCOMPARE(toasts_.last(), QStringLiteral("Renamed speaker “Ä” to “B” in 2 text file(s)."));
     QCOMPARE(Main::CorpusShared::merge_item_members(group), (QStringList{"B", "D"}));
     QCOMPARE(w.listview_speaker_code_merged->count(), 1);
-    QCOMPARE(w.conc_selected_speakers, std::optional<QStringList>(QStringList{"B", "D"}));
-    QCOMPARE(w.wordlist_selected_speakers, std::optional<QStringList>(QStringList{"B"}));
+    QCOMPARE(w.shared_state.conc_selected_speakers, std::optional<QStringList>(QStringList{"B", "D"}));
+    QCOMPARE(w.shared_state.wordlist_selected_speakers, std::optional<QStringList>(QStringList{"B"}));
     // The refill kept the speaker selection, carried to the new code.
     QCOMPARE(w.shared_state.active_analysis_scope.mode, QStringLiteral("selected_speakers"));
     QCOMPARE(w.shared_state.active_analysis_scope.details, QStringList{"B"});
@@ -1213,7 +1213,7 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     w.concordance_shared().last_concordance_request->options["case_sensitive"] = true;
     const veldran::ordered_json options_before = w.concordance_shared().last_concordance_request->options;
     const Main::ConcordanceRequest request_before = *w.concordance_shared().last_concordance_request;
-    w.conc_selected_files.reset();
+    w.shared_state.conc_selected_files.reset();
     w.shared_state.active_selection[0] = QStringList{"plain", "talk"};
     w.shared_state.active_selection[1].reset();
     w.set_word_list_scope_summary(QStringLiteral("talk, talkative"));
@@ -1242,7 +1242,7 @@ void TestTranscriptCommands::a_rename_reaches_every_holder()
     QCOMPARE(request.options["case_sensitive"], veldran::ordered_json(true));
     QCOMPARE(request_before.options, options_before);
     // Selections: an absent one stays absent.
-    QVERIFY(!w.conc_selected_files);
+    QVERIFY(!w.shared_state.conc_selected_files);
     QCOMPARE(w.shared_state.active_selection[0], std::optional<QStringList>(QStringList{"plain", "chat"}));
     QVERIFY(!w.shared_state.active_selection[1]);
     // Summaries replace every occurrence, inside longer words too; no hover text appears.
@@ -1381,7 +1381,7 @@ void TestTranscriptCommands::random_renames_against_a_reference()
     reference.selected_files = QStringList{"t2", "t0"};
     w.add_merge_item(w.listview_files_conc_merged, reference.text_group, QStringLiteral("texts"));
     w.add_merge_item(w.listview_speaker_code_merged, reference.speaker_group, QStringLiteral("speakers"));
-    w.conc_selected_files = reference.selected_files;
+    w.shared_state.conc_selected_files = reference.selected_files;
     int fresh = 0;
 
     for (int step = 0; step < 60; ++step) {
@@ -1465,7 +1465,7 @@ void TestTranscriptCommands::random_renames_against_a_reference()
         QCOMPARE(Main::CorpusShared::merge_item_members(w.listview_files_conc_merged->item(0)), reference.text_group);
         QCOMPARE(Main::CorpusShared::merge_item_members(w.listview_speaker_code_merged->item(0)),
                  reference.speaker_group);
-        QCOMPARE(w.conc_selected_files, std::optional<QStringList>(reference.selected_files));
+        QCOMPARE(w.shared_state.conc_selected_files, std::optional<QStringList>(reference.selected_files));
     }
 }
 

@@ -212,22 +212,23 @@ void TestTranscriptWorkspace::composition()
     QCOMPARE(w.label_text_FileView, nullptr);
     QCOMPARE(w.controls().file_view_text->objectName(), QStringLiteral("label_text_FileView"));
     QCOMPARE(w.verticalLayout_16->count(), 1);
-    QCOMPARE(w.verticalLayout_16->itemAt(0)->widget(), w.transcript_page().calm_transcript_workspace.data());
+    QCOMPARE(w.verticalLayout_16->itemAt(0)->widget(),
+             w.transcript_shared().transcript_page().calm_transcript_workspace.data());
     QCOMPARE(w.btn_clear_results_FVIEW->text(), QStringLiteral("Clear"));
     QCOMPARE(w.btn_clear_results_FVIEW->size(), QSize(54, 34));
-    QLayout *find_layout = w.transcript_page().file_view_find_bar->layout();
+    QLayout *find_layout = w.transcript_shared().transcript_page().file_view_find_bar->layout();
     QCOMPARE(find_layout->itemAt(find_layout->count() - 1)->widget(), w.btn_clear_results_FVIEW);
     QCOMPARE(w.label_FileName->objectName(), QStringLiteral("calmTranscriptInspectorTitle"));
-    QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
-    QVERIFY(w.transcript_page().calm_transcript_speaker_scroll->isHidden());
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
+    QVERIFY(w.transcript_shared().transcript_page().calm_transcript_speaker_scroll->isHidden());
     QVERIFY(!w.controls().file_view_go_to_line->isEnabled());
     // The extra Ctrl+F exists exactly where Find is bound elsewhere.
     const bool find_is_ctrl_f = QKeySequence(QKeySequence::Find) == QKeySequence(QStringLiteral("Ctrl+F"));
-    QCOMPARE(w.transcript_page().file_view_ctrl_find_shortcut == nullptr, find_is_ctrl_f);
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_ctrl_find_shortcut == nullptr, find_is_ctrl_f);
     QVERIFY(w.controls().file_view_find_next->toolTip().contains(
         w.controls().file_view_find_next_shortcut->key().toString(QKeySequence::NativeText)));
     QVERIFY(w.controls().file_view_find_next->toolTip().startsWith(QStringLiteral("Next match (Enter or ")));
-    QCOMPARE(w.transcript_page().calm_transcript_workspace->editor_top(), 49);
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_workspace->editor_top(), 49);
 
     // The header blocks the page was built with: emptied, hidden, out of the page's layout.
     auto *header = w.tab_7->findChild<QWidget *>(QStringLiteral("fileViewHeaderContainer"));
@@ -244,7 +245,7 @@ void TestTranscriptWorkspace::composition()
         QVERIFY(group != nullptr);
         QVERIFY(group->isHidden());
         QCOMPARE(group->layout()->indexOf(w.label_FileName), -1);
-        QCOMPARE(group->layout()->indexOf(w.transcript_page().file_view_speaker_count), -1);
+        QCOMPARE(group->layout()->indexOf(w.transcript_shared().transcript_page().file_view_speaker_count), -1);
         titles << group->title();
     }
     QCOMPARE(titles, (QStringList{"File", "Statistics", "Speakers"}));
@@ -253,16 +254,18 @@ void TestTranscriptWorkspace::composition()
                          static_cast<QWidget *>(w.label_13), static_cast<QWidget *>(w.label_6)}) {
         QVERIFY(old->isHidden());
     }
-    QCOMPARE(w.label_FileName->parentWidget(), w.transcript_page().calm_transcript_inspector.data());
-    QCOMPARE(w.transcript_page().file_view_speaker_count->parentWidget(),
-             w.transcript_page().calm_transcript_inspector.data());
+    QCOMPARE(w.label_FileName->parentWidget(),
+             w.transcript_shared().transcript_page().calm_transcript_inspector.data());
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_speaker_count->parentWidget(),
+             w.transcript_shared().transcript_page().calm_transcript_inspector.data());
     QCOMPARE(w.controls().btn_edit_file_view_transcript->parentWidget(),
-             w.transcript_page().calm_transcript_inspector.data());
+             w.transcript_shared().transcript_page().calm_transcript_inspector.data());
     QCOMPARE(w.controls().btn_edit_file_view_transcript->size(), QSize(228, 34));
     QVERIFY(!w.controls().btn_edit_file_view_transcript->isEnabled());
-    QVERIFY(w.transcript_page().btn_file_view_speakers->isHidden() &&
-            !w.transcript_page().btn_file_view_speakers->isEnabled());
-    QCOMPARE(w.transcript_page().btn_file_view_speakers->text(), QStringLiteral("List of speakers"));
+    QVERIFY(w.transcript_shared().transcript_page().btn_file_view_speakers->isHidden() &&
+            !w.transcript_shared().transcript_page().btn_file_view_speakers->isEnabled());
+    QCOMPARE(w.transcript_shared().transcript_page().btn_file_view_speakers->text(),
+             QStringLiteral("List of speakers"));
 
     // The speakers list lives on in a popup of the window, unclipped by the page.
     QWidget *popover = w.controls().file_view_speakers_popover;
@@ -286,12 +289,13 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     QCOMPARE(w.controls().file_view_text->toPlainText(),
              QStringLiteral("[A] hello there\n[B] hello again 😀 hello\n[A] the end"));
     QCOMPARE(w.label_number_of_lines->text(), QStringLiteral("Lines: <b>3</b>"));
-    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
-    QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
     QVERIFY(w.controls().btn_edit_file_view_transcript->isEnabled());
-    QVERIFY(!w.transcript_page().calm_transcript_speaker_scroll->isHidden());
+    QVERIFY(!w.transcript_shared().transcript_page().calm_transcript_speaker_scroll->isHidden());
     QStringList chips;
-    for (QLabel *chip : w.transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
+    for (QLabel *chip :
+         w.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>()) {
         chips << chip->text();
         QCOMPARE(chip->textFormat(), Qt::PlainText);
     }
@@ -303,16 +307,16 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     // Counts group by threes whatever the locale; the title escapes the name's markup.
     w.update_file_view(1234567, 1234567, 999, {}, QStringLiteral("x"));
     QCOMPARE(w.label_tot_number_of_words->text(), QStringLiteral("Total words: <b>1,234,567</b>"));
-    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("1,234,567"));
-    QCOMPARE(w.transcript_page().calm_transcript_unique_value->text(), QStringLiteral("999"));
-    QVERIFY(w.transcript_page().btn_file_view_speakers->isHidden());
-    QVERIFY(w.transcript_page().calm_transcript_speaker_scroll->isHidden());
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_words_value->text(), QStringLiteral("1,234,567"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_unique_value->text(), QStringLiteral("999"));
+    QVERIFY(w.transcript_shared().transcript_page().btn_file_view_speakers->isHidden());
+    QVERIFY(w.transcript_shared().transcript_page().calm_transcript_speaker_scroll->isHidden());
     show_text(QStringLiteral("a & <b>.txt"));
     QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>a &amp; &lt;b&gt;.txt</b>"));
     QCOMPARE(w.label_FileName->toolTip(), QStringLiteral("a & <b>.txt"));
     // A name without rows: zero counts, nothing reported.
     show_text(QStringLiteral("gone.txt"));
-    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("0"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_lines_value->text(), QStringLiteral("0"));
     QCOMPARE(w.controls().file_view_text->toPlainText(), QString());
 }
 
@@ -326,15 +330,15 @@ void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
     QTRY_COMPARE(w.controls().file_view_text->toPlainText(), talk);
     QVERIFY(w.transcript_part().transcript_area().load_thread());
-    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
     QCOMPARE(transcript_records(w, true), 0);
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     QCOMPARE(w.controls().file_view_text->toPlainText(), talk);
     QCOMPARE(w.label_tot_number_of_words->text(), QStringLiteral("Total words: <b>7</b>"));
-    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("7"));
-    QCOMPARE(w.transcript_page().calm_transcript_unique_value->text(), QStringLiteral("5"));
-    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
-    QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_words_value->text(), QStringLiteral("7"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_unique_value->text(), QStringLiteral("5"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · 2"));
     QCOMPARE(transcript_records(w, true), 1);
 
     // A load replaced while its counts are held back: neither its counts nor a second copy
@@ -345,8 +349,8 @@ void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()
     w.transcript_shared().load_file_view(QStringLiteral("a & <b>.txt"));
     QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
     QCOMPARE(w.controls().file_view_text->toPlainText(), QStringLiteral("[C] one"));
-    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("1"));
-    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("1"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_words_value->text(), QStringLiteral("1"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_lines_value->text(), QStringLiteral("1"));
     QCOMPARE(transcript_records(w, true), 2);
 }
 
@@ -367,9 +371,10 @@ void TestTranscriptWorkspace::speaker_preview()
         names << QStringLiteral("S%1").arg(i);
     }
     window_->update_file_view(1, 1, 1, names, QStringLiteral("x"));
-    QCOMPARE(window_->transcript_page().btn_file_view_speakers->toolTip(), preview);
+    QCOMPARE(window_->transcript_shared().transcript_page().btn_file_view_speakers->toolTip(), preview);
     QCOMPARE(window_->transcript_part().btn_file_view_speakers_arrow->toolTip(), preview);
-    QCOMPARE(window_->transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · %1").arg(speakers));
+    QCOMPARE(window_->transcript_shared().transcript_page().file_view_speaker_count->text(),
+             QStringLiteral("SPEAKERS · %1").arg(speakers));
 }
 
 void TestTranscriptWorkspace::block_breaking_characters_keep_rows_as_blocks()
@@ -436,7 +441,7 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
     w.transcript_shared().load_file_view(QStringLiteral("plain.txt"));
     w.transcript_shared().load_file_view(QStringLiteral("talk.txt"));
     QTRY_VERIFY(w.transcript_part().transcript_area().ending_threads().isEmpty());
-    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
     QVERIFY(toasts.isEmpty());
     QCOMPARE(transcript_records(w, false), 0);
 
@@ -448,7 +453,7 @@ void TestTranscriptWorkspace::replaced_and_failed_loads()
                                  "changed. Please try again."});
     QCOMPARE(transcript_records(w, false), 1);
     QVERIFY(!w.controls().btn_edit_file_view_transcript->isEnabled());
-    QCOMPARE(w.transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_lines_value->text(), QStringLiteral("3"));
     QCOMPARE(w.transcript_part().transcript_area().active_file_name(),
              std::optional<QString>(QStringLiteral("plain.txt")));
     // The crash diagnostics hear of it as of any failed analysis.
@@ -507,9 +512,9 @@ void TestTranscriptWorkspace::clearing()
     QVERIFY(!w.transcript_part().transcript_area().navigation_selection());
     QCOMPARE(w.controls().file_view_text->toPlainText(), QString());
     QCOMPARE(w.label_FileName->text(), QStringLiteral("—"));
-    QCOMPARE(w.transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
-    QCOMPARE(w.transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
-    QVERIFY(w.transcript_page().calm_transcript_speaker_scroll->isHidden());
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_words_value->text(), QStringLiteral("—"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_speaker_count->text(), QStringLiteral("SPEAKERS · —"));
+    QVERIFY(w.transcript_shared().transcript_page().calm_transcript_speaker_scroll->isHidden());
     QVERIFY(!w.controls().file_view_go_to_line->isEnabled());
 }
 
@@ -551,10 +556,10 @@ void TestTranscriptWorkspace::find_matches()
     QFETCH(bool, whole_word);
     Main &w = *window_;
     w.controls().file_view_text->setPlainText(text);
-    w.transcript_page().file_view_find_case_sensitive->setChecked(case_sensitive);
-    w.transcript_page().file_view_find_whole_word->setChecked(whole_word);
+    w.transcript_shared().transcript_page().file_view_find_case_sensitive->setChecked(case_sensitive);
+    w.transcript_shared().transcript_page().file_view_find_whole_word->setChecked(whole_word);
     w.transcript_part().file_view_find_field->setText(query);
-    QTEST(w.transcript_page().file_view_find_count->text(), "count");
+    QTEST(w.transcript_shared().transcript_page().file_view_find_count->text(), "count");
     QList<int> starts;
     for (const auto &match : w.transcript_part().transcript_area().find_matches()) {
         starts << match.first;
@@ -585,19 +590,21 @@ void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.resize(width > 0 ? QSize(width, 900) : w.minimumSize().expandedTo(w.minimumSizeHint()));
     QCoreApplication::processEvents();
-    QFrame *bar = w.transcript_page().file_view_find_bar;
+    QFrame *bar = w.transcript_shared().transcript_page().file_view_find_bar;
     auto *layout = qobject_cast<WrappingBarLayout *>(bar->layout());
     QVERIFY(layout != nullptr);
     QCOMPARE(layout->rows_at(bar->width()), rows);
     QCOMPARE(bar->height(), 48 + (rows - 1) * 40);
     QCOMPARE(w.controls().file_view_text->y(), bar->geometry().bottom() + 1);
-    QCOMPARE(w.transcript_page().calm_transcript_workspace->editor_top(),
-             w.controls().file_view_text->mapTo(w.transcript_page().calm_transcript_workspace, QPoint(0, 0)).y());
+    QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_workspace->editor_top(),
+             w.controls()
+                 .file_view_text->mapTo(w.transcript_shared().transcript_page().calm_transcript_workspace, QPoint(0, 0))
+                 .y());
     QVERIFY(w.btn_clear_results_FVIEW->geometry().right() < bar->width());
     QTest::keyClicks(w.transcript_part().file_view_find_field, QStringLiteral("hello"));
-    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     QTest::mouseClick(w.controls().file_view_find_next, Qt::LeftButton);
-    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
 }
 
 void TestTranscriptWorkspace::find_steps_and_keys()
@@ -609,7 +616,7 @@ void TestTranscriptWorkspace::find_steps_and_keys()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.transcript_part().file_view_find_field->setFocus();
     QTest::keyClicks(w.transcript_part().file_view_find_field, QStringLiteral("hello"));
-    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     // For a person to look at: gutter, find highlights, the current hit, counts and chips.
     const QString folder = qEnvironmentVariable("VELDRAN_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {
@@ -617,18 +624,18 @@ void TestTranscriptWorkspace::find_steps_and_keys()
     }
     QCOMPARE(w.controls().file_view_text->textCursor().selectionStart(), 4);
     QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Return);
-    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
     QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Enter, Qt::ShiftModifier);
-    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("3 / 3"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("3 / 3"));
     QCOMPARE(w.transcript_part().file_view_find_field->text(), QStringLiteral("hello"));
     // The match after the emoji is selected by its UTF-16 place in the document.
     QCOMPARE(w.controls().file_view_text->textCursor().selectedText(), QStringLiteral("hello"));
     QTest::mouseClick(w.controls().file_view_find_next, Qt::LeftButton);
-    QCOMPARE(w.transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     // Toggling an option keeps the navigation mark; editing the query drops it.
     QVERIFY(w.transcript_part().go_to_file_view_line(3));
-    w.transcript_page().file_view_find_case_sensitive->setChecked(true);
+    w.transcript_shared().transcript_page().file_view_find_case_sensitive->setChecked(true);
     QVERIFY(w.transcript_part().transcript_area().navigation_selection());
     QTest::keyClick(w.transcript_part().file_view_find_field, Qt::Key_Backspace);
     QVERIFY(!w.transcript_part().transcript_area().navigation_selection());

@@ -151,39 +151,39 @@ void TestWordListCard::filter_field_reset_button()
 void TestWordListCard::header_controls_as_built()
 {
     Main &w = *window_;
-    QCOMPARE(w.word_list_page().word_list_filter_group->size(), QSize(270, 96));
-    QCOMPARE(w.word_list_page().word_list_middle_column->size(), QSize(270, 188));
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_filter_group->size(), QSize(270, 96));
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_middle_column->size(), QSize(270, 188));
     QCOMPARE(w.controls().word_list_filter_edit->placeholderText(), QString::fromUtf8("Filter results…"));
     auto *minimum = qobject_cast<QSpinBox *>(w.controls().word_list_min_frequency.data());
     QVERIFY(minimum != nullptr);
     QCOMPARE(minimum->minimum(), 1);
     QCOMPARE(minimum->maximum(), 999999);
     QCOMPARE(minimum->text(), QStringLiteral("Minimum:  1"));
-    QCOMPARE(w.word_list_page().word_list_unit_combo->count(), 4);
-    QCOMPARE(w.word_list_page().word_list_unit_combo->currentIndex(), 0);
-    QCOMPARE(w.word_list_page().word_list_unit_combo->currentData().toInt(), 1);
-    QCOMPARE(w.word_list_page().word_list_unit_combo->itemData(3).toInt(), 4);
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_unit_combo->count(), 4);
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_unit_combo->currentIndex(), 0);
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_unit_combo->currentData().toInt(), 1);
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_unit_combo->itemData(3).toInt(), 4);
     QStringList visible_rules;
-    for (QAction *action : w.word_list_page().word_list_token_rules_button->menu()->actions()) {
+    for (QAction *action : w.word_list_shared().word_list_page().word_list_token_rules_button->menu()->actions()) {
         if (action->isVisible()) {
             visible_rules << action->text() + (action->isChecked() ? "+" : "-");
         }
     }
     QCOMPARE(visible_rules, QStringList{"Join at apostrophes-"});
-    QVERIFY(w.word_list_page().word_list_token_rules_button->objectName().isEmpty());
+    QVERIFY(w.word_list_shared().word_list_page().word_list_token_rules_button->objectName().isEmpty());
     QVERIFY(w.controls().action_word_list_apostrophes->objectName().isEmpty());
     QVERIFY(w.controls().check_keep_apostrophes_word_list->objectName().isEmpty());
-    QCOMPARE(w.word_list_page().word_list_sort_group->title(), QStringLiteral("Sort by"));
-    QCOMPARE(w.word_list_page().word_list_sort_group->size(), QSize(270, 84));
-    QVERIFY(w.word_list_page().word_list_sort_group->isHidden());
-    QCOMPARE(w.word_list_page().btn_word_list_sort_order->size(), QSize(86, 24));
-    QCOMPARE(w.word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("Z–A"));
-    QCOMPARE(w.word_list_page().btn_word_list_sort_order->parentWidget()->objectName(),
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_sort_group->title(), QStringLiteral("Sort by"));
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_sort_group->size(), QSize(270, 84));
+    QVERIFY(w.word_list_shared().word_list_page().word_list_sort_group->isHidden());
+    QCOMPARE(w.word_list_shared().word_list_page().btn_word_list_sort_order->size(), QSize(86, 24));
+    QCOMPARE(w.word_list_shared().word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("Z–A"));
+    QCOMPARE(w.word_list_shared().word_list_page().btn_word_list_sort_order->parentWidget()->objectName(),
              QStringLiteral("word_list_sort_controls"));
     QCOMPARE(w.controls().btn_word_list_apostrophe_action->size(), QSize(132, 24));
     QCOMPARE(w.controls().btn_word_list_apostrophe_action->text(), QStringLiteral("One word"));
-    QCOMPARE(w.word_list_page().word_list_apostrophe_label->text(), QStringLiteral("Apostrophes:"));
-    QVERIFY(w.word_list_page().word_list_apostrophe_label->isHidden());
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_apostrophe_label->text(), QStringLiteral("Apostrophes:"));
+    QVERIFY(w.word_list_shared().word_list_page().word_list_apostrophe_label->isHidden());
     QCOMPARE(w.controls().calm_generate_word_list_button->objectName(), QStringLiteral("calmGenerateWordList"));
     // The new header keeps the indicator of the one it replaced and never sorts by itself.
     auto *header = qobject_cast<CalmWordListHeader *>(w.tableWidget_word_list->horizontalHeader());
@@ -192,52 +192,58 @@ void TestWordListCard::header_controls_as_built()
     QVERIFY(header->isSortIndicatorShown());
     QVERIFY(!w.tableWidget_word_list->isSortingEnabled());
     // The card's parts the theme and the layout reach are kept, not looked up again.
-    QVERIFY(w.word_list_page().calm_word_list_primary_delegate != nullptr);
+    QVERIFY(w.word_list_shared().word_list_page().calm_word_list_primary_delegate != nullptr);
     QCOMPARE(w.tableWidget_word_list->itemDelegateForColumn(0),
-             static_cast<QAbstractItemDelegate *>(w.word_list_page().calm_word_list_primary_delegate.data()));
+             static_cast<QAbstractItemDelegate *>(
+                 w.word_list_shared().word_list_page().calm_word_list_primary_delegate.data()));
     const std::pair<QObject *, QString> kept[] = {
-        {w.word_list_page().calm_word_list_primary_actions, QStringLiteral("calmWordListPrimaryActions")},
-        {w.word_list_page().calm_word_list_handling_label, QStringLiteral("calmWordListHandlingLabel")},
-        {w.word_list_page().calm_word_rule_divider, QStringLiteral("calmWordRuleDivider")},
-        {w.word_list_page().calm_word_list_versus, QStringLiteral("calmComparisonVersus")},
+        {w.word_list_shared().word_list_page().calm_word_list_primary_actions,
+         QStringLiteral("calmWordListPrimaryActions")},
+        {w.word_list_shared().word_list_page().calm_word_list_handling_label,
+         QStringLiteral("calmWordListHandlingLabel")},
+        {w.word_list_shared().word_list_page().calm_word_rule_divider, QStringLiteral("calmWordRuleDivider")},
+        {w.word_list_shared().word_list_page().calm_word_list_versus, QStringLiteral("calmComparisonVersus")},
     };
     for (const auto &[widget, name] : kept) {
         QVERIFY2(widget != nullptr, qPrintable(name));
         QCOMPARE(widget->objectName(), name);
     }
-    QCOMPARE(w.word_list_page().calm_word_list_handling_label->text(), QStringLiteral("Word handling"));
-    QCOMPARE(w.word_list_page().calm_word_list_versus->text(), QStringLiteral("versus"));
+    QCOMPARE(w.word_list_shared().word_list_page().calm_word_list_handling_label->text(),
+             QStringLiteral("Word handling"));
+    QCOMPARE(w.word_list_shared().word_list_page().calm_word_list_versus->text(), QStringLiteral("versus"));
 }
 
 void TestWordListCard::overview_card_as_built()
 {
     Main &w = *window_;
-    auto *card = qobject_cast<WordListOverviewCard *>(w.word_list_page().word_list_summary_group.data());
+    auto *card =
+        qobject_cast<WordListOverviewCard *>(w.word_list_shared().word_list_page().word_list_summary_group.data());
     QVERIFY(card != nullptr);
     QCOMPARE(card->objectName(), QStringLiteral("wordListOverview"));
     // 200 px, and taller only where a narrow window wraps the comparison's captions.
     QCOMPARE(card->minimumHeight(), 200);
     QCOMPARE(card->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
     QVERIFY(card->shows_single_dividers());
-    QCOMPARE(w.word_list_page().word_list_overview_title->objectName(), QStringLiteral("wordListOverviewTitle"));
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_title->objectName(),
+             QStringLiteral("wordListOverviewTitle"));
     QCOMPARE(w.label_file_name->parentWidget()->objectName(), QStringLiteral("wordListOverviewHeader"));
-    QCOMPARE(w.word_list_page().word_list_overview_stack->count(), 2);
-    QCOMPARE(w.word_list_page().word_list_overview_stack->currentWidget(),
-             w.word_list_page().word_list_overview_single);
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_stack->count(), 2);
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_stack->currentWidget(),
+             w.word_list_shared().word_list_page().word_list_overview_single);
 
     // The single page: four headings in capitals, twelve placeholders, two tooltips.
     QStringList headings;
-    for (QLabel *heading : w.word_list_page().word_list_overview_single->findChildren<QLabel *>(
+    for (QLabel *heading : w.word_list_shared().word_list_page().word_list_overview_single->findChildren<QLabel *>(
              QStringLiteral("wordListOverviewGroupTitle"))) {
         headings << heading->text();
     }
     QCOMPARE(headings, (QStringList{"CORPUS", "VOCABULARY", "RELATIVE TO CORPUS", "WITHIN SELECTION"}));
-    QCOMPARE(w.word_list_page().word_list_overview_values.keys().size(), 8);
-    for (QLabel *value : std::as_const(w.word_list_page().word_list_overview_values)) {
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_values.keys().size(), 8);
+    for (QLabel *value : std::as_const(w.word_list_shared().word_list_page().word_list_overview_values)) {
         QCOMPARE(value->text(), QString::fromUtf8("—"));
     }
     QStringList tipped;
-    for (QLabel *caption : w.word_list_page().word_list_overview_single->findChildren<QLabel *>()) {
+    for (QLabel *caption : w.word_list_shared().word_list_page().word_list_overview_single->findChildren<QLabel *>()) {
         if (!caption->toolTip().isEmpty()) {
             tipped << caption->text();
         }
@@ -246,41 +252,52 @@ void TestWordListCard::overview_card_as_built()
     QCOMPARE(tipped, (QStringList{"Share of all unique words", "Share of all words"}));
     for (const char *key :
          {"corpus_share_overview", "vocabulary_coverage_overview", "hapax_overview", "diversity_overview"}) {
-        const auto &row = w.word_list_page().word_list_share_rows.at(key);
+        const auto &row = w.word_list_shared().word_list_page().word_list_share_rows.at(key);
         QCOMPARE(row.bar->maximum(), 1000);
         QCOMPARE(row.bar->value(), 0);
         QCOMPARE(row.value->text(), QString::fromUtf8("—"));
         QCOMPARE(row.bar->objectName(), QStringLiteral("wordListOverviewProgress"));
     }
     // Every ruled row has its own rule below it, the last of a group too.
-    QCOMPARE(w.word_list_page()
+    QCOMPARE(w.word_list_shared()
+                 .word_list_page()
                  .word_list_overview_single->findChildren<QFrame *>(QStringLiteral("wordListOverviewRuledRow"))
                  .size(),
              5);
-    QCOMPARE(w.word_list_page()
+    QCOMPARE(w.word_list_shared()
+                 .word_list_page()
                  .word_list_overview_single->findChildren<QFrame *>(QStringLiteral("wordListOverviewRowDivider"))
                  .size(),
              5);
 
     // The comparison page: placeholders until the first comparison.
-    QCOMPARE(w.word_list_page().word_list_overview_comparison_labels.size(), 2);
-    QCOMPARE(w.word_list_page().word_list_overview_comparison_labels.at(1)->text(), QString::fromUtf8("●  B"));
-    QVERIFY(w.word_list_page().word_list_overview_comparison_labels.at(0)->toolTip().isEmpty());
-    QCOMPARE(w.word_list_page().word_list_overview_comparison_note->text(), QString::fromUtf8("— in A"));
-    QCOMPARE(w.word_list_page().word_list_overview_comparison_length_delta->text(), QString::fromUtf8("— in A"));
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_comparison_labels.size(), 2);
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_comparison_labels.at(1)->text(),
+             QString::fromUtf8("●  B"));
+    QVERIFY(w.word_list_shared().word_list_page().word_list_overview_comparison_labels.at(0)->toolTip().isEmpty());
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_comparison_note->text(),
+             QString::fromUtf8("— in A"));
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_comparison_length_delta->text(),
+             QString::fromUtf8("— in A"));
     for (const char *scope : {"a", "b"}) {
-        QCOMPARE(w.word_list_page().word_list_overview_comparison_stats.at(scope).size(), std::size_t{6});
-        QVERIFY(w.word_list_page().word_list_overview_comparison_stats.at(scope).at("footer")->isHidden());
+        QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_comparison_stats.at(scope).size(),
+                 std::size_t{6});
+        QVERIFY(w.word_list_shared()
+                    .word_list_page()
+                    .word_list_overview_comparison_stats.at(scope)
+                    .at("footer")
+                    ->isHidden());
     }
     QStringList distribution;
-    for (const auto &[key, cells] : w.word_list_page().word_list_overview_comparison_distribution) {
+    for (const auto &[key, cells] : w.word_list_shared().word_list_page().word_list_overview_comparison_distribution) {
         QCOMPARE(cells.size(), 2);
         distribution << key;
     }
     QCOMPARE(distribution, (QStringList{"corpus_share", "diversity", "hapax", "vocabulary_coverage"}));
 
     // The card's dividers follow the page on show.
-    w.word_list_page().word_list_overview_stack->setCurrentWidget(w.word_list_page().word_list_overview_comparison);
+    w.word_list_shared().word_list_page().word_list_overview_stack->setCurrentWidget(
+        w.word_list_shared().word_list_page().word_list_overview_comparison);
     QVERIFY(!card->shows_single_dividers());
     w.word_list_part().reset_word_list_statistics();
     QVERIFY(card->shows_single_dividers());
@@ -316,20 +333,20 @@ void TestWordListCard::compact_buttons_and_scope_card_follow_the_mode()
     const QString other = mode == "light" ? "dark" : "light";
     w.apply_appearance(other, false, true);
     w.apply_appearance(mode, false, true);
-    for (QPushButton *button :
-         {w.word_list_page().btn_word_list_sort_order, w.controls().btn_word_list_apostrophe_action}) {
+    for (QPushButton *button : {w.word_list_shared().word_list_page().btn_word_list_sort_order,
+                                w.controls().btn_word_list_apostrophe_action}) {
         const QString sheet = button->styleSheet();
         QVERIFY2(sheet.contains("QPushButton { background-color: " + button_background), qPrintable(sheet));
         QVERIFY2(sheet.contains("QPushButton:hover { background-color: " + button_hover), qPrintable(sheet));
     }
-    QCOMPARE(w.word_list_page().btn_word_list_sort_order->size(), QSize(86, 24));
+    QCOMPARE(w.word_list_shared().word_list_page().btn_word_list_sort_order->size(), QSize(86, 24));
     QCOMPARE(w.controls().btn_word_list_apostrophe_action->size(), QSize(132, 24));
-    QCOMPARE(w.word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("Z–A"));
-    const QString card = w.word_list_page().word_list_scope_hover->styleSheet();
+    QCOMPARE(w.word_list_shared().word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("Z–A"));
+    const QString card = w.word_list_shared().word_list_page().word_list_scope_hover->styleSheet();
     QVERIFY2(card.contains("QFrame#wordListScopeHover { background-color: " + card_background), qPrintable(card));
     QVERIFY2(card.contains("QLabel#wordListScopeHoverText { background: transparent; color: " + card_text),
              qPrintable(card));
-    QVERIFY(w.word_list_page().word_list_sort_group->isHidden());
+    QVERIFY(w.word_list_shared().word_list_page().word_list_sort_group->isHidden());
     QVERIFY(w.controls().btn_word_list_apostrophe_action->isHidden());
 }
 
@@ -360,23 +377,23 @@ void TestWordListCard::scope_card_lines()
     w.set_word_list_scope_summary(QStringLiteral("Comparison"), details);
     QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), w.label_file_name->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(w.label_file_name, &tip);
-    QVERIFY(w.word_list_page().word_list_scope_hover->isVisible());
-    QCOMPARE(w.word_list_page().word_list_scope_hover_text->text(), shown);
-    QCOMPARE(w.word_list_page().word_list_scope_hover_text->width(), 300);
+    QVERIFY(w.word_list_shared().word_list_page().word_list_scope_hover->isVisible());
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_scope_hover_text->text(), shown);
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_scope_hover_text->width(), 300);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w.label_file_name, &leave);
-    QVERIFY(!w.word_list_page().word_list_scope_hover->isVisible());
+    QVERIFY(!w.word_list_shared().word_list_page().word_list_scope_hover->isVisible());
     // Without details nothing shows, and the label's own tooltip stays away.
     w.set_word_list_scope_summary(QStringLiteral("All"));
     QApplication::sendEvent(w.label_file_name, &tip);
-    QVERIFY(!w.word_list_page().word_list_scope_hover->isVisible());
+    QVERIFY(!w.word_list_shared().word_list_page().word_list_scope_hover->isVisible());
 }
 
 void TestWordListCard::rule_buttons_mirror_their_boxes()
 {
     Main &w = *window_;
     QPushButton *apostrophes = w.controls().calm_word_apostrophe_rule_button;
-    QPushButton *letter_case = w.word_list_page().calm_word_case_rule_button;
+    QPushButton *letter_case = w.word_list_shared().word_list_page().calm_word_case_rule_button;
     QCOMPARE(apostrophes->accessibleName(), QStringLiteral("Join at apostrophes"));
     QCOMPARE(letter_case->accessibleName(), QStringLiteral("Count letter case separately"));
     QCOMPARE(letter_case->toolTip(), QStringLiteral("Count forms with different capitalization separately"));
@@ -405,29 +422,30 @@ void TestWordListCard::card_forwards_and_measures()
     script_->expect(QStringLiteral("VeldranNoticePrompt"), QStringLiteral("Information"), PromptScript::close());
     QSignalSpy exported(w.btn_download_WL, &QPushButton::clicked);
     QSignalSpy cleared(w.btn_clear_results_WL, &QPushButton::clicked);
-    w.word_list_page().calm_word_list_export_button->setEnabled(true);
-    w.word_list_page().calm_word_list_clear_button->setEnabled(true);
-    QTest::mouseClick(w.word_list_page().calm_word_list_export_button, Qt::LeftButton);
-    QTest::mouseClick(w.word_list_page().calm_word_list_clear_button, Qt::LeftButton);
+    w.word_list_shared().word_list_page().calm_word_list_export_button->setEnabled(true);
+    w.word_list_shared().word_list_page().calm_word_list_clear_button->setEnabled(true);
+    QTest::mouseClick(w.word_list_shared().word_list_page().calm_word_list_export_button, Qt::LeftButton);
+    QTest::mouseClick(w.word_list_shared().word_list_page().calm_word_list_clear_button, Qt::LeftButton);
     QCOMPARE(exported.count(), 1);
     QCOMPARE(cleared.count(), 1);
-    for (QPushButton *action : {w.word_list_page().calm_word_list_export_button.data(),
-                                w.word_list_page().calm_word_list_clear_button.data()}) {
+    for (QPushButton *action : {w.word_list_shared().word_list_page().calm_word_list_export_button.data(),
+                                w.word_list_shared().word_list_page().calm_word_list_clear_button.data()}) {
         QCOMPARE(action->objectName(), QStringLiteral("calmResultAction"));
         QCOMPARE(action->size(), QSize(68, 32));
     }
-    QVERIFY(w.word_list_page().calm_word_list_clear_button->property("destructive").toBool());
-    QVERIFY(!w.word_list_page().calm_word_list_export_button->property("destructive").toBool());
+    QVERIFY(w.word_list_shared().word_list_page().calm_word_list_clear_button->property("destructive").toBool());
+    QVERIFY(!w.word_list_shared().word_list_page().calm_word_list_export_button->property("destructive").toBool());
     // Both labels keep room for their longest texts, in the font they are drawn in.
     const std::pair<QLabel *, QString> longest[] = {
-        {w.word_list_page().calm_word_list_status_label, QStringLiteral("Generating Word List\u2026 100%")},
-        {w.word_list_page().calm_word_list_time_label, QStringLiteral("Time: 999.99 seconds")}};
+        {w.word_list_shared().word_list_page().calm_word_list_status_label,
+         QStringLiteral("Generating Word List\u2026 100%")},
+        {w.word_list_shared().word_list_page().calm_word_list_time_label, QStringLiteral("Time: 999.99 seconds")}};
     for (const auto &[label, text] : longest) {
         label->ensurePolished();
         const int least = std::max(label->minimumWidth(), label->minimumSizeHint().width());
         QVERIFY2(least >= label->fontMetrics().horizontalAdvance(text), qPrintable(text));
     }
-    QLabel *time = w.word_list_page().calm_word_list_time_label;
+    QLabel *time = w.word_list_shared().word_list_page().calm_word_list_time_label;
     QCOMPARE(time->text(), QString::fromUtf8("Time: —"));
 }
 
@@ -451,9 +469,9 @@ void TestWordListCard::comparison_key_texts()
     // A fixed font keeps the elision width independent of the machine's fonts.
     QFont fixed(QStringLiteral("DejaVu Sans Mono"));
     fixed.setPixelSize(12);
-    w.word_list_page().calm_word_list_scope_a->setFont(fixed);
+    w.word_list_shared().word_list_page().calm_word_list_scope_a->setFont(fixed);
     w.word_list_part().show_word_list_comparison_key(label, QStringLiteral("B side"));
-    QLabel *a = w.word_list_page().calm_word_list_scope_a;
+    QLabel *a = w.word_list_shared().word_list_page().calm_word_list_scope_a;
     QCOMPARE(a->textFormat(), Qt::PlainText);
     QCOMPARE(a->toolTip(), tooltip);
     QVERIFY(a->text().startsWith(QString::fromUtf8("A · ")));
@@ -463,11 +481,11 @@ void TestWordListCard::comparison_key_texts()
     if (!shortened) {
         QCOMPARE(rest, tooltip);
     }
-    QCOMPARE(w.word_list_page().calm_word_list_scope_b->text(), QString::fromUtf8("B · B side"));
-    QVERIFY(!w.word_list_page().calm_word_list_comparison_key->isHidden());
+    QCOMPARE(w.word_list_shared().word_list_page().calm_word_list_scope_b->text(), QString::fromUtf8("B · B side"));
+    QVERIFY(!w.word_list_shared().word_list_page().calm_word_list_comparison_key->isHidden());
     QVERIFY(w.controls().btn_compare_word_lists->isHidden());
     w.word_list_part().hide_word_list_comparison_key();
-    QVERIFY(w.word_list_page().calm_word_list_comparison_key->isHidden());
+    QVERIFY(w.word_list_shared().word_list_page().calm_word_list_comparison_key->isHidden());
     QVERIFY(!w.controls().btn_compare_word_lists->isHidden());
     QCOMPARE(qobject_cast<QPushButton *>(w.controls().btn_compare_word_lists.data())->text(),
              QString::fromUtf8("Compare scopes…"));
@@ -481,9 +499,10 @@ void TestWordListCard::adopted_controls_leave_the_dark_register()
     for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
         w.apply_appearance(mode, false, true);
         for (QWidget *adopted : std::initializer_list<QWidget *>{
-                 w.word_list_page().word_list_minimum_frequency_label, w.controls().check_keep_apostrophes_word_list,
-                 w.controls().check_word_list_case_sensitive, w.controls().btn_compare_word_lists.data(),
-                 w.tableWidget_word_list, w.word_list_page().word_list_summary_group.data(), w.label_file_name}) {
+                 w.word_list_shared().word_list_page().word_list_minimum_frequency_label,
+                 w.controls().check_keep_apostrophes_word_list, w.controls().check_word_list_case_sensitive,
+                 w.controls().btn_compare_word_lists.data(), w.tableWidget_word_list,
+                 w.word_list_shared().word_list_page().word_list_summary_group.data(), w.label_file_name}) {
             QVERIFY2(adopted->styleSheet().isEmpty(), qPrintable(mode + QLatin1Char(' ') + adopted->objectName()));
         }
         // The filter field's clear button carries the field's own sheet for the mode, never
@@ -491,8 +510,10 @@ void TestWordListCard::adopted_controls_leave_the_dark_register()
         ScopeLineEdit fresh;
         fresh.set_appearance_mode(mode);
         QCOMPARE(w.controls().word_list_filter_edit->reset_button->styleSheet(), fresh.reset_button->styleSheet());
-        QVERIFY(w.word_list_page().calm_word_list_comparison_key->objectName() == QStringLiteral("calmComparisonKey"));
-        QVERIFY(w.word_list_page().word_list_empty_label->objectName() == QStringLiteral("calmWordListEmptyLabel"));
+        QVERIFY(w.word_list_shared().word_list_page().calm_word_list_comparison_key->objectName() ==
+                QStringLiteral("calmComparisonKey"));
+        QVERIFY(w.word_list_shared().word_list_page().word_list_empty_label->objectName() ==
+                QStringLiteral("calmWordListEmptyLabel"));
     }
 }
 
@@ -554,7 +575,7 @@ void TestWordListCard::saved_state_uses_the_live_controls()
     Main &w = *window_;
     w.radio_search_merged->setChecked(true);
     w.radio_sort_frequency->setChecked(true);
-    w.word_list_page().btn_word_list_sort_order->click();  // frequency now ascending
+    w.word_list_shared().word_list_page().btn_word_list_sort_order->click();  // frequency now ascending
     w.word_list_shared()._word_list_sort_column = 1;
     w.word_list_shared()._word_list_sort_order = Qt::DescendingOrder;
     ordered_json state = w.project_part().collect_project_state();
@@ -580,7 +601,7 @@ void TestWordListCard::saved_state_uses_the_live_controls()
     QCOMPARE(other.word_list_shared()._word_list_sort_column, 1);
     QCOMPARE(other.word_list_shared()._word_list_sort_order, Qt::DescendingOrder);
     QVERIFY(other.radio_sort_frequency->isChecked());
-    QCOMPARE(other.word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("High–Low"));
+    QCOMPARE(other.word_list_shared().word_list_page().btn_word_list_sort_order->text(), QString::fromUtf8("High–Low"));
 }
 
 void TestWordListCard::scope_modes_guide_the_sidebar_data()
@@ -631,8 +652,8 @@ void TestWordListCard::selection_prompt_empties_the_list()
     QCOMPARE(w.listview_lateral_wordlist->count(), 0);
     QCOMPARE(w.transcript_shared()._word_list_scope_summary_text, QStringLiteral("Choose a text first."));
     QVERIFY(!w.shared_state.active_selection[0] && !w.shared_state.active_selection[1]);
-    QCOMPARE(w.word_list_page().word_list_overview_stack->currentWidget(),
-             w.word_list_page().word_list_overview_single);
+    QCOMPARE(w.word_list_shared().word_list_page().word_list_overview_stack->currentWidget(),
+             w.word_list_shared().word_list_page().word_list_overview_single);
     // The whole corpus again, alphabetical, nothing generated.
     w.radio_sort_frequency->setChecked(true);
     w.word_list_part().show_all_text_files_word_list();

@@ -7,6 +7,7 @@
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/word_list_shared.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
@@ -222,13 +223,15 @@ void TestWordListExport::compare(const QString &scope_a, const QString &scope_b)
                         },
                         PromptScript::click(QStringLiteral("Compare"))));
     QTest::mouseClick(qobject_cast<QPushButton *>(window_->controls().btn_compare_word_lists.data()), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_page().calm_word_list_comparison_key->isVisible(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->word_list_shared().word_list_page().calm_word_list_comparison_key->isVisible(),
+                             30000);
     wait_for_run();
     // The key takes the compare button's place, and at least its room.
-    QTRY_VERIFY(window_->word_list_page().calm_word_list_comparison_key->width() >=
+    QTRY_VERIFY(window_->word_list_shared().word_list_page().calm_word_list_comparison_key->width() >=
                 window_->controls().btn_compare_word_lists->width());
-    for (const auto &[label, scope] : {std::pair{window_->word_list_page().calm_word_list_scope_a.data(), scope_a},
-                                       std::pair{window_->word_list_page().calm_word_list_scope_b.data(), scope_b}}) {
+    for (const auto &[label, scope] :
+         {std::pair{window_->word_list_shared().word_list_page().calm_word_list_scope_a.data(), scope_a},
+          std::pair{window_->word_list_shared().word_list_page().calm_word_list_scope_b.data(), scope_b}}) {
         QCOMPARE(label->toolTip(), scope);
         QVERIFY(label->isVisible() && label->width() > 0);
     }
@@ -247,8 +250,8 @@ void TestWordListExport::click_export(const QString &destination)
         return destination;
     };
     QSignalSpy clicked(window_->btn_download_WL, &QPushButton::clicked);
-    QVERIFY(window_->word_list_page().calm_word_list_export_button->isEnabled());
-    QTest::mouseClick(window_->word_list_page().calm_word_list_export_button, Qt::LeftButton);
+    QVERIFY(window_->word_list_shared().word_list_page().calm_word_list_export_button->isEnabled());
+    QTest::mouseClick(window_->word_list_shared().word_list_page().calm_word_list_export_button, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
 }
 
@@ -389,7 +392,7 @@ void TestWordListExport::nothing_is_written_when_the_filters_hide_every_row()
     QTest::keyClick(window_->controls().word_list_filter_edit, Qt::Key_Return);
     QTRY_COMPARE(window_->tableWidget_word_list->model()->rowCount(), 0);
     // The Export action has nothing to offer; the export itself, reached by its button, says so.
-    QVERIFY(!window_->word_list_page().calm_word_list_export_button->isEnabled());
+    QVERIFY(!window_->word_list_shared().word_list_page().calm_word_list_export_button->isEnabled());
     QString notice;
     script_->expect(
         "VeldranNoticePrompt", "Information",
@@ -474,7 +477,7 @@ void TestWordListExport::a_failed_write_leaves_no_partial_file()
     }
     // The window is ready for the next export.
     QVERIFY(QApplication::overrideCursor() == nullptr);
-    QVERIFY(window_->word_list_page().calm_word_list_export_button->isEnabled());
+    QVERIFY(window_->word_list_shared().word_list_page().calm_word_list_export_button->isEnabled());
 }
 
 QTEST_MAIN(TestWordListExport)

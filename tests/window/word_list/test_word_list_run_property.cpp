@@ -9,6 +9,7 @@
 #include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
+#include "window/core/word_list_shared.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
@@ -159,7 +160,7 @@ void TestWordListRunProperty::random_sequences()
     window.shared_state.combined_files_lines = table;
     window.import_shared().add_corpus_file_item(QStringLiteral("a.txt"));
     auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_word_list_button.data());
-    QPushButton *clear = window.word_list_page().calm_word_list_clear_button;
+    QPushButton *clear = window.word_list_shared().word_list_page().calm_word_list_clear_button;
     auto *compare = qobject_cast<QPushButton *>(window.controls().btn_compare_word_lists.data());
     QVERIFY(compare != nullptr);
 

@@ -314,8 +314,8 @@ void TestWordListWorkspace::generate_action()
     QCOMPARE(button->toolTip(), tooltip);
     QCOMPARE(button->isEnabled(), enabled);
     // While anything runs there is nothing to export or clear.
-    QVERIFY(!window_->word_list_page().calm_word_list_export_button->isEnabled());
-    QVERIFY(!window_->word_list_page().calm_word_list_clear_button->isEnabled());
+    QVERIFY(!window_->word_list_shared().word_list_page().calm_word_list_export_button->isEnabled());
+    QVERIFY(!window_->word_list_shared().word_list_page().calm_word_list_clear_button->isEnabled());
     if (flags.contains("queued")) {
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!window_->services_shared().heavy_operation_is_queued("word_list"));
@@ -422,8 +422,9 @@ void TestWordListWorkspace::scope_elision()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), window_->label_file_name->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(window_->label_file_name, &hover);
-    QTRY_VERIFY(window_->word_list_page().word_list_scope_hover->isVisible());
-    QCOMPARE(window_->word_list_page().word_list_scope_hover_text->text(), QStringLiteral("<b>Scope:</b><br>"));
+    QTRY_VERIFY(window_->word_list_shared().word_list_page().word_list_scope_hover->isVisible());
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_scope_hover_text->text(),
+             QStringLiteral("<b>Scope:</b><br>"));
 }
 
 void TestWordListWorkspace::overview_of_a_result_data()
@@ -472,18 +473,23 @@ void TestWordListWorkspace::overview_of_a_result()
 
     QCOMPARE(window_->label_tot_n->text(), labels[0]);
     QCOMPARE(window_->label_tot_unique_n->text(), labels[1]);
-    QCOMPARE(window_->word_list_page().label_word_list_ttr->text(), labels[2]);
+    QCOMPARE(window_->word_list_shared().word_list_page().label_word_list_ttr->text(), labels[2]);
     // Half to even at two decimals.
-    QCOMPARE(window_->word_list_page().label_word_list_average_length->text(),
+    QCOMPARE(window_->word_list_shared().word_list_page().label_word_list_average_length->text(),
              QStringLiteral("Average word length: 4.12 characters"));
     const QStringList keys{"words", "files", "speakers", "words_per_text", "words_per_speaker"};
     for (int i = 0; i < keys.size(); ++i) {
-        QCOMPARE(window_->word_list_page().word_list_overview_values.value(keys[i])->text(), card[i]);
+        QCOMPARE(window_->word_list_shared().word_list_page().word_list_overview_values.value(keys[i])->text(),
+                 card[i]);
     }
-    QCOMPARE(window_->word_list_page().word_list_share_rows["diversity_overview"].bar->value(), bars[0]);
-    QCOMPARE(window_->word_list_page().word_list_share_rows["corpus_share_overview"].bar->value(), bars[1]);
-    QCOMPARE(window_->word_list_page().word_list_share_rows["diversity_overview"].value->text(), bar_texts[0]);
-    QCOMPARE(window_->word_list_page().word_list_share_rows["corpus_share_overview"].value->text(), bar_texts[1]);
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_share_rows["diversity_overview"].bar->value(),
+             bars[0]);
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_share_rows["corpus_share_overview"].bar->value(),
+             bars[1]);
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_share_rows["diversity_overview"].value->text(),
+             bar_texts[0]);
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_share_rows["corpus_share_overview"].value->text(),
+             bar_texts[1]);
     QVERIFY(window_->word_list_part().word_list_area().overview_generated());
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"a", "b"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(0)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 3);
@@ -491,8 +497,9 @@ void TestWordListWorkspace::overview_of_a_result()
     // Clearing returns every figure to its placeholder.
     window_->word_list_shared().clear_wordlist();
     QCOMPARE(window_->label_tot_n->text(), QString::fromUtf8("Total words: —"));
-    QCOMPARE(window_->word_list_page().word_list_overview_values.value("words")->text(), QString::fromUtf8("—"));
-    QCOMPARE(window_->word_list_page().word_list_share_rows["diversity_overview"].bar->value(), 0);
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_overview_values.value("words")->text(),
+             QString::fromUtf8("—"));
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_share_rows["diversity_overview"].bar->value(), 0);
     QCOMPARE(window_->tableWidget_word_list->model(), nullptr);
     QCOMPARE(window_->listview_lateral_wordlist->count(), 0);
     QCOMPARE(window_->transcript_shared()._word_list_scope_summary_text, QStringLiteral("Not generated yet"));
@@ -576,10 +583,10 @@ void TestWordListWorkspace::generate_publishes_the_engine_list()
     QCOMPARE(column_texts(model), expected);
     QCOMPARE(window_->label_file_name->text(), QStringLiteral("Entire corpus"));
     QCOMPARE(list_texts(window_->listview_WL_active), QStringList{"All Text Files"});
-    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(), QString());
-    QVERIFY(window_->word_list_page().calm_word_list_time_label->text().startsWith("Time: "));
-    QVERIFY(window_->word_list_page().calm_word_list_export_button->isEnabled());
-    QVERIFY(!window_->word_list_page().word_list_empty_label->isVisible());
+    QCOMPARE(window_->word_list_shared().word_list_page().calm_word_list_status_label->text(), QString());
+    QVERIFY(window_->word_list_shared().word_list_page().calm_word_list_time_label->text().startsWith("Time: "));
+    QVERIFY(window_->word_list_shared().word_list_page().calm_word_list_export_button->isEnabled());
+    QVERIFY(!window_->word_list_shared().word_list_page().word_list_empty_label->isVisible());
     QVERIFY(!window_->services_shared().heavy_operation_is_active("word_list"));
     // One performance record per run, although completion passes twice.
     int records = 0;
@@ -613,7 +620,7 @@ void TestWordListWorkspace::piled_up_reports_show_the_newest()
 {
     load_corpus();
     window_->script = ScriptedWorker::Script::flood;
-    QProgressBar *bar = window_->word_list_page().calm_word_list_progress;
+    QProgressBar *bar = window_->word_list_shared().word_list_page().calm_word_list_progress;
     std::vector<int> shown;
     const QObject watching;  // the watch ends with the test, whatever the bar does later
     connect(bar, &QProgressBar::valueChanged, &watching, [&shown](int value) { shown.push_back(value); });
@@ -629,7 +636,7 @@ void TestWordListWorkspace::piled_up_reports_show_the_newest()
     QVERIFY(window_->flood.reported);
     QCoreApplication::processEvents();
     QCOMPARE(shown, std::vector<int>{39});
-    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
+    QCOMPARE(window_->word_list_shared().word_list_page().calm_word_list_status_label->text(),
              QStringLiteral("Generating Word List\u2026 39%"));
     window_->flood.resumed = true;
     QTRY_VERIFY_WITH_TIMEOUT(!window_->word_list_part().word_list_area().generation_running() &&
@@ -645,11 +652,12 @@ void TestWordListWorkspace::cancel_then_restart_starts_one_new_run()
     auto *button = qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data());
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("Cancel"));
-    QVERIFY(!window_->word_list_page().calm_word_list_progress->isHidden());
+    QVERIFY(!window_->word_list_shared().word_list_page().calm_word_list_progress->isHidden());
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
+    QCOMPARE(window_->word_list_shared().word_list_page().calm_word_list_status_label->text(),
              QStringLiteral("Word List generation cancelled."));
-    QCOMPARE(window_->word_list_page().calm_word_list_time_label->text(), QString::fromUtf8("Time: —"));
+    QCOMPARE(window_->word_list_shared().word_list_page().calm_word_list_time_label->text(),
+             QString::fromUtf8("Time: —"));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(button->text(), QStringLiteral("Restart queued"));
     QVERIFY(!button->isEnabled());
@@ -689,14 +697,14 @@ void TestWordListWorkspace::staleness_follows_the_case_box_only()
     auto *button = qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data());
     QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
     // Token rules are counted elsewhere and never make the list stale.
-    window_->word_list_page().check_word_list_numbers->setChecked(false);
+    window_->word_list_shared().word_list_page().check_word_list_numbers->setChecked(false);
     QTest::qWait(10);
     QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
-    QTest::mouseClick(window_->word_list_page().calm_word_case_rule_button, Qt::LeftButton);
+    QTest::mouseClick(window_->word_list_shared().word_list_page().calm_word_case_rule_button, Qt::LeftButton);
     QVERIFY(window_->controls().check_word_list_case_sensitive->isChecked());
     QTRY_COMPARE(button->text(), QStringLiteral("Update Word List"));
     QCOMPARE(button->toolTip(), QStringLiteral("The Active selection changed; generate updated results"));
-    QTest::mouseClick(window_->word_list_page().calm_word_case_rule_button, Qt::LeftButton);
+    QTest::mouseClick(window_->word_list_shared().word_list_page().calm_word_case_rule_button, Qt::LeftButton);
     QTRY_COMPARE(button->text(), QStringLiteral("Generate Word List"));
     // A speaker picked in the sidebar makes it stale too.
     window_->listview_speaker_code->item(window_->listview_speaker_code->count() - 1)->setSelected(true);
@@ -741,16 +749,16 @@ void TestWordListWorkspace::filters_and_sorting_never_recount()
     window_->apply_word_list_view_filters();
     QCOMPARE(window_->word_list_shared()._word_list_sort_column, 0);
     QCOMPARE(window_->word_list_shared()._word_list_sort_order, Qt::AscendingOrder);
-    QCOMPARE(window_->word_list_page().word_list_empty_label->text(), QString());
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_empty_label->text(), QString());
     QTest::keyClicks(window_->controls().word_list_filter_edit, QStringLiteral("qq"));
-    QCOMPARE(window_->word_list_page().word_list_empty_label->text(),
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_empty_label->text(),
              QStringLiteral("No results match the current filters."));
 }
 
 void TestWordListWorkspace::order_button_texts()
 {
     window_->update_word_list(2, 3, {}, payload_of({{"b", 2}, {"a", 1}}));
-    QPushButton *order = window_->word_list_page().btn_word_list_sort_order;
+    QPushButton *order = window_->word_list_shared().word_list_page().btn_word_list_sort_order;
     const auto check = [order](const QString &text, const QString &tooltip) {
         QCOMPARE(order->text(), text);
         QCOMPARE(order->toolTip(), tooltip);
@@ -793,7 +801,7 @@ void TestWordListWorkspace::failure_to_start_releases_the_lane()
     window_->word_list_part().generate_word_list();
     QVERIFY(!window_->services_shared().heavy_operation_is_active("word_list"));
     QVERIFY(!window_->word_list_part().word_list_area().generation_running());
-    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
+    QCOMPARE(window_->word_list_shared().word_list_page().calm_word_list_status_label->text(),
              QStringLiteral("Word List generation was not completed."));
     QCOMPARE(window_->controls().calm_generate_word_list_button->property("text").toString(),
              QStringLiteral("Generate Word List"));
@@ -810,7 +818,7 @@ void TestWordListWorkspace::a_failing_worker_ends_not_completed()
     load_corpus();
     window_->script = ScriptedWorker::Script::fail;
     generate_and_wait();
-    QCOMPARE(window_->word_list_page().calm_word_list_status_label->text(),
+    QCOMPARE(window_->word_list_shared().word_list_page().calm_word_list_status_label->text(),
              QStringLiteral("Word List generation was not completed."));
     QVERIFY(toasts_.contains(QStringLiteral(
         "VELDRAN could not generate the Word List. Your corpus and project data were not changed. Please try again.")));
@@ -864,19 +872,25 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     payload->properties.insert_or_assign("comparison_a_hapax_count", 1204LL);
     payload->properties.insert_or_assign("comparison_a_hapax_percentage", 48.25);
     payload->properties.insert_or_assign("comparison_b_corpus_share_percentage", 112.5);
-    auto *card = qobject_cast<WordListOverviewCard *>(window_->word_list_page().word_list_summary_group.data());
+    auto *card = qobject_cast<WordListOverviewCard *>(
+        window_->word_list_shared().word_list_page().word_list_summary_group.data());
     QVERIFY(card != nullptr && card->shows_single_dividers());
     window_->update_word_list_comparison("<b>Tom</b> & co", "All text files", 1000, 1037, payload);
-    QCOMPARE(window_->word_list_page().word_list_overview_stack->currentWidget(),
-             window_->word_list_page().word_list_overview_comparison);
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_overview_stack->currentWidget(),
+             window_->word_list_shared().word_list_page().word_list_overview_comparison);
     QVERIFY(!card->shows_single_dividers());
-    QCOMPARE(window_->word_list_page().word_list_overview_comparison_note->text(), QStringLiteral("-37 words in A"));
-    QCOMPARE(window_->word_list_page().word_list_overview_comparison_unique_delta->text(),
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_overview_comparison_note->text(),
+             QStringLiteral("-37 words in A"));
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_overview_comparison_unique_delta->text(),
              QStringLiteral("+0 unique words in A"));
-    QCOMPARE(window_->word_list_page().word_list_overview_comparison_length_delta->text(),
+    QCOMPARE(window_->word_list_shared().word_list_page().word_list_overview_comparison_length_delta->text(),
              QStringLiteral("+0.25 avg. length in A"));
     const auto stat = [this](const char *scope, const char *key) {
-        return window_->word_list_page().word_list_overview_comparison_stats.at(scope).at(key)->text();
+        return window_->word_list_shared()
+            .word_list_page()
+            .word_list_overview_comparison_stats.at(scope)
+            .at(key)
+            ->text();
     };
     QCOMPARE(stat("a", "words"), QStringLiteral("1,000"));
     QCOMPARE(stat("b", "words"), QStringLiteral("1,037"));
@@ -885,27 +899,35 @@ void TestWordListWorkspace::comparison_figures_and_export_headings()
     QCOMPARE(stat("a", "speakers"), QString::fromUtf8("—"));
     QCOMPARE(stat("a", "footer"), QString::fromUtf8("500 words / text    ·    — words / speaker"));
     QCOMPARE(stat("b", "footer"), QString::fromUtf8("0 words / text    ·    346 words / speaker"));
-    QVERIFY(window_->word_list_page().word_list_overview_comparison_stats.at("a").at("footer")->isHidden());
+    QVERIFY(window_->word_list_shared()
+                .word_list_page()
+                .word_list_overview_comparison_stats.at("a")
+                .at("footer")
+                ->isHidden());
     const auto distribution = [this](const char *key, int scope) {
-        return window_->word_list_page().word_list_overview_comparison_distribution.at(key).at(scope)->text();
+        return window_->word_list_shared()
+            .word_list_page()
+            .word_list_overview_comparison_distribution.at(key)
+            .at(scope)
+            ->text();
     };
     QCOMPARE(distribution("hapax", 0), QString::fromUtf8("1,204 · 48.2%"));
     // Shares are shown as they come, not held to 100.
     QCOMPARE(distribution("corpus_share", 1), QStringLiteral("112.5%"));
     QCOMPARE(distribution("diversity", 0), QStringLiteral("0.0%"));
     // Labels the user typed are shown as typed.
-    QLabel *marker = window_->word_list_page().word_list_overview_comparison_labels.at(0);
+    QLabel *marker = window_->word_list_shared().word_list_page().word_list_overview_comparison_labels.at(0);
     QCOMPARE(marker->text(), QString::fromUtf8("●  A"));
     QCOMPARE(marker->textFormat(), Qt::PlainText);
     QCOMPARE(marker->toolTip(), QStringLiteral("<b>Tom</b> & co"));
-    QVERIFY(!window_->word_list_page().calm_word_list_comparison_key->isHidden());
-    QCOMPARE(window_->word_list_page().calm_word_list_scope_a->textFormat(), Qt::PlainText);
+    QVERIFY(!window_->word_list_shared().word_list_page().calm_word_list_comparison_key->isHidden());
+    QCOMPARE(window_->word_list_shared().word_list_page().calm_word_list_scope_a->textFormat(), Qt::PlainText);
     QVERIFY(!window_->word_list_part().word_list_area().generated_scope());
     QCOMPARE(list_texts(window_->listview_lateral_wordlist), (QStringList{"big", "small"}));
     QCOMPARE(window_->listview_lateral_wordlist->item(1)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), 2);
     // A new single list forgets the comparison; the comparison page keeps its texts.
     window_->update_word_list(1, 1, {}, payload_of({{"a", 1}}));
-    QVERIFY(window_->word_list_page().calm_word_list_comparison_key->isHidden());
+    QVERIFY(window_->word_list_shared().word_list_page().calm_word_list_comparison_key->isHidden());
     QVERIFY(card->shows_single_dividers());
     QCOMPARE(stat("a", "words"), QStringLiteral("1,000"));
 }

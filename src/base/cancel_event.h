@@ -9,9 +9,13 @@ namespace veldran {
 
 class CancelEvent {
 public:
+    virtual ~CancelEvent() = default;
     void set() noexcept { flag_.store(true, std::memory_order_relaxed); }
     void clear() noexcept { flag_.store(false, std::memory_order_relaxed); }
-    bool is_set() const noexcept { return flag_.load(std::memory_order_relaxed); }
+    // Virtual so that a test can have the cancel asked for at a chosen poll rather than
+    // after a pause. Work polls between its steps, never per character, so the call costs
+    // nothing that shows.
+    virtual bool is_set() const noexcept { return flag_.load(std::memory_order_relaxed); }
 
 private:
     std::atomic<bool> flag_{false};

@@ -11,8 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <chrono>
-#include <thread>
+#include <atomic>
 
 using namespace veldran;
 using namespace veldran::corpus_import;
@@ -21,6 +20,23 @@ using text_processing::FormatDiagnostic;
 namespace {
 
 QDateTime fixed_time() { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 512)); }
+
+// Counts the polls of the work and answers "cancelled" from a chosen poll on: the cancel
+// arrives at a known point of the work, not after a pause.
+class PollCountingCancel : public CancelEvent {
+public:
+    explicit PollCountingCancel(long long cancelled_from_poll = 0) : cancelled_from_(cancelled_from_poll) {}
+    bool is_set() const noexcept override
+    {
+        const long long poll = ++polls_;
+        return cancelled_from_ > 0 && poll >= cancelled_from_;
+    }
+    long long polls() const { return polls_.load(); }
+
+private:
+    long long cancelled_from_;
+    mutable std::atomic<long long> polls_{0};
+};
 
 py::DumpOptions ascii_off()
 {
@@ -368,26 +384,18 @@ private slots:
     void cancel_reaches_a_long_pasted_line()
     {
         const QString line = QStringLiteral("word ").repeated(400000);
-        // Cancel is asked for once the cutting at spaces would be through, while the pieces
-        // are put together again round speaker codes.
-        QElapsedTimer cutting;
-        cutting.start();
-        (void)text_processing::wrap_at_nearest_space(line, IMPORT_WRAP_TARGET_CHARACTERS);
-        const auto delay = std::chrono::milliseconds(2 * cutting.elapsed() + 5);
-        CancelEvent cancel;
-        const test::ResourceUse use;
-        std::thread canceller([&cancel, delay] {
-            std::this_thread::sleep_for(delay);
-            cancel.set();
-        });
-        // Either the work was done before the request or it stops soon after.
-        try {
-            prepare_pasted_import_candidate(QStringLiteral("p"), line, &cancel, fixed_time);
-        } catch (const text_processing::TextProcessingCancelled &) {
-        }
-        const double seconds = use.seconds();
-        canceller.join();
-        QVERIFY2(seconds < 2.0, qPrintable(QString::number(seconds)));
+        // The polls of the preparation around the wrapping, read from a line that needs no
+        // cut, and those of the cutting at spaces alone.
+        PollCountingCancel around;
+        (void)prepare_pasted_import_candidate(QStringLiteral("p"), QStringLiteral("word"), &around, fixed_time);
+        PollCountingCancel cutting;
+        (void)text_processing::wrapped_utf16_line_ranges(line, IMPORT_WRAP_TARGET_CHARACTERS, &cutting);
+        QVERIFY(cutting.polls() > 10000);
+        // Asked for once the cutting is through, while the pieces are put together again
+        // round speaker codes: a run that no longer looks there ends uncancelled.
+        PollCountingCancel cancel(around.polls() + cutting.polls() + 1);
+        QVERIFY_EXCEPTION_THROWN(prepare_pasted_import_candidate(QStringLiteral("p"), line, &cancel, fixed_time),
+                                 text_processing::TextProcessingCancelled);
     }
 
     void many_bracket_problems_are_located()

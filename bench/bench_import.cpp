@@ -5,6 +5,7 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
+#include "base/zip_archive.h"
 #include "stall_meter.h"
 #include "storage/import/import_pipeline.h"
 #include "widgets/formatting_error_dialog.h"
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -239,6 +241,182 @@ int import_files_pipeline(const Input &input)
     return 0;
 }
 const Registration import_files_pipeline_registration("import_files_pipeline", import_files_pipeline);
+
+// ---- Hostile text against plain text of the same size --------------------------------------
+
+// One input of the hostile-text figure: a Word document's body, a pasted text or the lines
+// whose speaker codes are listed.
+struct TextInput {
+    enum class Kind { Word, Pasted, Codes };
+    std::string group;
+    Kind kind = Kind::Word;
+    QByteArray bytes;  // the body, the text, or the lines joined by line feeds, as UTF-8
+};
+
+QByteArray word_paragraph(const QByteArray &text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
+
+// Paragraphs of about a hundred characters, each opened by one of seven speaker codes,
+// exactly `size` bytes of body in all.
+QByteArray plain_word_body(qint64 size)
+{
+    const qint64 frame = word_paragraph(QByteArray()).size();
+    QByteArray body;
+    body.reserve(static_cast<int>(size));
+    for (int paragraph = 0;; ++paragraph) {
+        QByteArray text = "[S" + QByteArray::number(paragraph % 7) + "]";
+        for (int word = 0; text.size() < 96; ++word) {
+            text += " w" + QByteArray::number((paragraph + word) % 5000);
+        }
+        const qint64 rest = size - body.size() - frame;
+        if (rest < 2 * (frame + text.size())) {
+            // The last one takes what is left, its text filled out with one long word.
+            return body + word_paragraph(text.left(static_cast<int>(rest)) +
+                                         QByteArray(static_cast<int>(std::max<qint64>(0, rest - text.size())), 'x'));
+        }
+        body += word_paragraph(text);
+    }
+}
+
+// Lines of about a hundred characters, each opened by one of seven speaker codes, exactly
+// `size` bytes with their line feeds.
+QByteArray plain_lines(qint64 size)
+{
+    QByteArray text;
+    text.reserve(static_cast<int>(size));
+    for (int line = 0; text.size() < size; ++line) {
+        QByteArray next = (line > 0 ? "\n[S" : "[S") + QByteArray::number(line % 7) + "]";
+        for (int word = 0; next.size() < 96; ++word) {
+            next += " w" + QByteArray::number((line + word) % 5000);
+        }
+        text += next.left(static_cast<int>(size - text.size()));
+    }
+    return text;
+}
+
+// Each hostile input the import guards against (long runs of text, markup that costs far
+// more than the text it gives, many problems or codes); `plain` gives instead text of the
+// same size and kind that a transcript would hold.
+std::vector<TextInput> text_inputs(bool plain)
+{
+    std::vector<TextInput> inputs;
+    const auto word = [&](const std::string &group, const QByteArray &body) {
+        inputs.push_back({group, TextInput::Kind::Word, plain ? plain_word_body(body.size()) : body});
+    };
+    const QByteArray words = QByteArray("word ").repeated(200000);
+    word("one paragraph of 2 M characters",
+         word_paragraph("[Speaker One] " + words + "[Speaker Two] " + words + "[Speaker Three]"));
+    const auto attributes = [](int count) {
+        QByteArray text;
+        for (int i = 0; i < count; ++i) {
+            text += " a" + QByteArray::number(i) + "=\"1\"";
+        }
+        return text;
+    };
+    const std::string markup = "Word markup of little text";
+    word(markup, "<w:p><w:r>" + QByteArray("<w:br/>").repeated(2000000) + "</w:r></w:p>");
+    word(markup, QByteArray("<w:p/>").repeated(2000000));
+    word(markup, "<w:p><w:r" + attributes(200000) + "><w:t>x</w:t></w:r></w:p>");
+    word(markup, "<w:p>" + QByteArray("<w:r>").repeated(200000) + "<w:t>x</w:t>" +
+                     QByteArray("</w:r>").repeated(200000) + "</w:p>");
+    const QByteArray long_words = QByteArray("word ").repeated(4000000);
+    word(markup, "<w:p><w:r><w:t>[Speaker One] " + long_words + "[Speaker Two] " + long_words + "(</w:t></w:r></w:p>");
+    word(markup, "<w:p>" + QByteArray("<w:r/>").repeated(3000000) + "<w:r><w:t>x</w:t></w:r></w:p>");
+    word(markup, "<w:p><w:r w:rsidR=\"" + QByteArray(8000000, 'a') + "\"><w:t>x</w:t></w:r></w:p>");
+    word(markup, "<w:p><w:r w:rsidR=\"" + QByteArray(20000000, 'a') + "\"><w:t>x</w:t></w:r></w:p>");
+    word(markup, "<w:p><!--" + QByteArray(20000000, '-').replace("--", "- ") + "--><w:r><w:t>x</w:t></w:r></w:p>");
+    word("100,000 bracket problems",
+         QByteArray(plain ? "<w:p><w:r><w:t>x y</w:t></w:r></w:p>" : "<w:p><w:r><w:t>x (</w:t></w:r></w:p>")
+             .repeated(100000));
+    const QByteArray pasted = QByteArray("word ").repeated(400000);
+    inputs.push_back(
+        {"a pasted line of 2 M characters", TextInput::Kind::Pasted, plain ? plain_lines(pasted.size()) : pasted});
+    // The same lengths of line, with a hundred thousand codes or with seven.
+    QByteArray lines;
+    for (int i = 0; i < 100000; ++i) {
+        const QByteArray hostile = "[S" + QByteArray::number(i) + "] hi [S" + QByteArray::number(i / 2) + "]";
+        QByteArray line = hostile;
+        if (plain) {
+            line = "[S" + QByteArray::number(i % 7) + "] h";
+            line += QByteArray(hostile.size() - line.size() - 5, 'i') + " [S" + QByteArray::number(i % 5) + "]";
+        }
+        lines += (i > 0 ? "\n" : "") + line;
+    }
+    inputs.push_back({"100,000 speaker codes", TextInput::Kind::Codes, lines});
+    return inputs;
+}
+
+// The import's preparation of each input, timed apart from writing the documents: a Word
+// document read into a candidate or refused, a pasted text made one, the codes listed.
+int import_text_inputs(bool plain)
+{
+    QTemporaryDir folder;
+    const std::vector<TextInput> inputs = text_inputs(plain);
+    std::vector<QString> paths;
+    size_t bytes = 0;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        bytes += static_cast<size_t>(inputs[i].bytes.size());
+        paths.push_back(folder.filePath(QStringLiteral("input%1.docx").arg(i)));
+        if (inputs[i].kind == TextInput::Kind::Word) {
+            ZipWriter writer(paths.back());
+            writer.add_entry(QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>"));
+            writer.add_entry(QStringLiteral("word/document.xml"),
+                             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                             "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                             "<w:body>" +
+                                 inputs[i].bytes + "</w:body></w:document>");
+            writer.close();
+        }
+    }
+    // The peak then counts the inputs held and what their preparation adds.
+    reset_peak();
+    std::vector<std::pair<std::string, double>> groups;
+    double total = 0;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const TextInput &input = inputs[i];
+        const QString text = input.kind == TextInput::Kind::Word ? QString() : QString::fromUtf8(input.bytes);
+        const Stopwatch watch;
+        if (input.kind == TextInput::Kind::Word) {
+            try {
+                (void)corpus_import::prepare_import_candidate(paths[i]);
+            } catch (const Error &) {
+                // refused, as hostile markup is meant to be
+            }
+        } else if (input.kind == TextInput::Kind::Pasted) {
+            (void)corpus_import::prepare_pasted_import_candidate(QStringLiteral("p"), text);
+        } else {
+            corpus_import::ImportCandidate candidate;
+            candidate.lines = text.split(QLatin1Char('\n'));
+            (void)corpus_import::candidate_speaker_codes(candidate);
+            (void)corpus_import::transcript_speaker_codes(candidate.lines);
+        }
+        const double seconds = watch.seconds();
+        total += seconds;
+        if (groups.empty() || groups.back().first != input.group) {
+            groups.emplace_back(input.group, 0.0);
+        }
+        groups.back().second += seconds;
+    }
+    const auto [now, peak] = resident_bytes();
+    (void)now;
+    std::string note;
+    for (const auto &[group, seconds] : groups) {
+        char part[160];
+        std::snprintf(part, sizeof part, "%s%s %.3f s", note.empty() ? "" : "; ", group.c_str(), seconds);
+        note += part;
+    }
+    std::printf("{\"seconds\": %.6f, \"inputs\": %zu, \"bytes\": %zu, \"groups\": [", total, inputs.size(), bytes);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        std::printf("%s{\"label\": \"%s\", \"seconds\": %.6f}", g > 0 ? ", " : "", groups[g].first.c_str(),
+                    groups[g].second);
+    }
+    std::printf("], \"note\": \"peak %.0f MB; %s\"}\n", static_cast<double>(peak) / 1e6, note.c_str());
+    return 0;
+}
+
+const Registration import_hostile_text_registration("import_hostile_text",
+                                                    [](const Input &) { return import_text_inputs(false); });
+const Registration import_plain_text_registration("import_plain_text",
+                                                  [](const Input &) { return import_text_inputs(true); });
 
 }  // namespace
 }  // namespace veldran::bench

@@ -52,3 +52,16 @@ def import_commit(corpus, text_lines="2000"):
         counts=["texts", "rows"], params=our_program)
 def import_files(corpus, ours):
     return run_ours(ours, "import_files_pipeline", corpus)
+
+
+@figure("import_hostile_text", what="prepare hostile inputs for import: a Word paragraph of 2 M characters, "
+        "Word markup of little text (ten documents, refused or read), 100,000 bracket problems, a pasted line of "
+        "2 M characters, 100,000 speaker codes",
+        anchor="our import preparation of plain transcript text of the same kinds and sizes: work that grows faster "
+        "than the input shows as a ratio far below 1",
+        counts=["inputs", "bytes"], params=our_program)
+def import_hostile_text(corpus, ours):
+    result = run_ours(ours, "import_plain_text", corpus)
+    result["reference"] = [{"label": "plain: " + group["label"], "seconds": group["seconds"]}
+                           for group in result.pop("groups")]
+    return result

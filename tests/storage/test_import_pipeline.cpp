@@ -301,7 +301,8 @@ private slots:
     }
 
     // Hostile sizes: one paragraph of a megabyte, a hundred thousand problems, a hundred
-    // thousand speaker codes. Each costs time and memory in proportion to the text.
+    // thousand speaker codes. Each costs memory in proportion to the text; their time
+    // against plain text of the same size is a benchmark figure.
     void one_long_paragraph_keeps_its_codes()
     {
         // Codes far apart: each piece of the wrapping lies far from the nearest bracket.
@@ -311,7 +312,6 @@ private slots:
         const QString path = write_docx(QStringLiteral("long.docx"), {paragraph});
         const test::ResourceUse use;
         const ImportCandidate candidate = prepare_import_candidate(path, nullptr, fixed_time);
-        QVERIFY2(use.seconds() < 3.0, qPrintable(QString::number(use.seconds())));
         QVERIFY2(use.peak_growth() < 96 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
         QCOMPARE(candidate.lines.join(QLatin1Char(' ')), paragraph);
         QVERIFY(candidate.lines.size() > 18000);
@@ -374,7 +374,6 @@ private slots:
         body = QByteArray();
         const test::ResourceUse use;
         QCOMPARE(failure_of(path), failure);
-        QVERIFY2(use.seconds() < 8.0, qPrintable(QString::number(use.seconds())));
         // The candidate holds its lines and the review text, each as long as the text in
         // UTF-16; the rest is a fixed allowance for the reader and the archive.
         const qint64 bound = 96 * test::ResourceUse::MiB + 6 * text_bytes;
@@ -407,7 +406,6 @@ private slots:
         const QString path = write_docx(QStringLiteral("brackets.docx"), paragraphs);
         const test::ResourceUse use;
         const ImportCandidate candidate = prepare_import_candidate(path, nullptr, fixed_time);
-        QVERIFY2(use.seconds() < 3.0, qPrintable(QString::number(use.seconds())));
         QVERIFY2(use.peak_growth() < 256 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
         QCOMPARE(candidate.errors.size(), size_t(100000));
         QCOMPARE(candidate.errors.back().review_line, std::optional<int>(100000));
@@ -425,7 +423,6 @@ private slots:
         const test::ResourceUse use;
         const QStringList codes = candidate_speaker_codes(candidate);
         const QStringList listed = transcript_speaker_codes(lines);
-        QVERIFY2(use.seconds() < 3.0, qPrintable(QString::number(use.seconds())));
         QVERIFY2(use.peak_growth() < 256 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
         QCOMPARE(codes.size(), 100000);
         QCOMPARE(codes.front(), QStringLiteral("S0"));

@@ -320,13 +320,20 @@ private slots:
     void hostile_replies_stay_bounded_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("endless headers") << ENDLESS_HEADERS;
-        QTest::newRow("a compressed reply of 256 MiB") << INFLATING;
+        // What each exchange ends with: the reply's own bound, never the wait for a timeout.
+        QTest::addColumn<QString>("fetched");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("endless headers") << ENDLESS_HEADERS << "!The reply headers are too large."
+                                         << "!The reply headers are too large.";
+        QTest::newRow("a compressed reply of 256 MiB") << INFLATING << "!The update manifest is unexpectedly large."
+                                                       << "!The diagnostic service returned an invalid reply.";
     }
 
     void hostile_replies_stay_bounded()
     {
         QFETCH(QByteArray, reply);
+        QFETCH(QString, fetched);
+        QFETCH(QString, sent);
         ScriptedServer server(trusted_);
         if (reply == INFLATING) {
             server.inflating_body = deflated_zeros(INFLATED_BYTES);
@@ -336,11 +343,7 @@ private slots:
         QVERIFY(server.listen(QHostAddress::LocalHost));
         QCOMPARE(fetch(url_of(server)), QStringLiteral("9.0"));
         const qint64 peak_before = peak_kib();
-        QElapsedTimer timer;
-        timer.start();
-        const QString outcome = fetch(url_of(server), 5.0);
-        QVERIFY2(outcome.startsWith(QLatin1Char('!')), qPrintable(outcome));
-        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(fetch(url_of(server), 5.0), fetched);
         QVERIFY2(peak_kib() - peak_before < 16 * 1024, qPrintable(QString::number(peak_kib() - peak_before)));
         // The client hung up long before the server's 50 MiB: what the server counts also
         // holds what loopback's socket buffers took in meanwhile, several MiB on a busy machine.
@@ -350,8 +353,7 @@ private slots:
         receiver.inflating_body = server.inflating_body;
         receiver.replies = {reply, reply};
         QVERIFY(receiver.listen(QHostAddress::LocalHost));
-        const QString sent = send(QStringLiteral("http://127.0.0.1:%1/report").arg(receiver.serverPort()), 2.0);
-        QVERIFY2(sent.startsWith(QLatin1Char('!')), qPrintable(sent));
+        QCOMPARE(send(QStringLiteral("http://127.0.0.1:%1/report").arg(receiver.serverPort()), 2.0), sent);
         QVERIFY2(peak_kib() - peak_before < 16 * 1024, qPrintable(QString::number(peak_kib() - peak_before)));
         QVERIFY(receiver.requests.size() >= 1);
         QVERIFY(receiver.requests[0].header("Accept-Language").isEmpty());

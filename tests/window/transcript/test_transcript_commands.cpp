@@ -38,7 +38,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -79,6 +78,8 @@ public:
     std::shared_ptr<std::atomic<int>> build_delay_ms = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<bool>> build_fails = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<int>> builds = std::make_shared<std::atomic<int>>(0);
+    // While set, a build waits (at most a minute, so that a wait for it cannot hang).
+    std::shared_ptr<std::atomic<bool>> build_held = std::make_shared<std::atomic<bool>>(false);
 
     QString choose_open_file(const QString &title, const QString &, const QString &) override
     {
@@ -87,10 +88,13 @@ public:
     }
     SpeakerStatisticsBuilder speaker_statistics_builder() const override
     {
-        return [delay = build_delay_ms, fails = build_fails,
-                count = builds](const veldran::CorpusTablePtr &rows, bool keep,
-                                const veldran::CancelEvent *cancel) -> std::optional<ss::SpeakerTooltipStatisticsMap> {
+        return [delay = build_delay_ms, fails = build_fails, count = builds, held = build_held](
+                   const veldran::CorpusTablePtr &rows, bool keep,
+                   const veldran::CancelEvent *cancel) -> std::optional<ss::SpeakerTooltipStatisticsMap> {
             ++*count;
+            for (int waited = 0; held->load() && waited < 60000; waited += 5) {
+                QThread::msleep(5);
+            }
             QThread::msleep(static_cast<unsigned long>(delay->load()));
             if (fails->load()) {
                 throw std::runtime_error("no figures");
@@ -1139,18 +1143,22 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
 
 void TestTranscriptCommands::closing_mid_build_returns_at_once()
 {
-    *window_->build_delay_ms = 1500;
+    // The build is held until the window is gone: a close that waited for it would wait
+    // out the hold and find the thread ended.
+    const std::shared_ptr<std::atomic<bool>> held = window_->build_held;
+    *held = true;
+    const int builds = window_->builds->load();
     window_->mark_corpus_statistics_stale();
     QTRY_VERIFY(window_->transcript_part().transcript_area().speaker_figures_build_key().has_value());
+    QTRY_COMPARE(window_->builds->load(), builds + 1);
     QPointer<QThread> thread = window_->transcript_part().transcript_area().speaker_figures_thread().data();
     QVERIFY(!thread.isNull() && thread->isRunning());
     QCOMPARE(thread->objectName(), QStringLiteral("VeldranSpeakerTooltipStatistics"));
-    QElapsedTimer timer;
-    timer.start();
     window_->close();
     window_.reset();
-    QVERIFY(timer.elapsed() < 1000);
-    // The thread ends on its own, delivering nothing to the gone window.
+    QVERIFY(!thread.isNull() && thread->isRunning());
+    // Let go, the thread ends on its own, delivering nothing to the gone window.
+    *held = false;
     QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 5000);
     window_ = std::make_unique<CommandsMain>();
 }

@@ -257,13 +257,15 @@ void TestTransientNotifications::a_new_toast_with_the_same_text_starts_over()
     window.show_toast("Same.", 3000);
     window.services_part().services_area().toast().toast_fade_in->setCurrentTime(140);
     QCOMPARE(window.services_part().services_area().toast().toast_opacity_effect->opacity(), 1.0);
+    // A timer left running from here would far outlast the toast.
+    window.services_part().services_area().toast().toast_timer->start(100000);
     window.show_toast("Same.", 3000);
     QVERIFY(window.services_part().services_area().toast().toast_opacity_effect->opacity() < 0.01);
     QCOMPARE(window.services_part().services_area().toast().toast_fade_in->state(), QAbstractAnimation::Running);
     QVERIFY(window.services_part().services_area().toast().toast_timer->isActive());
     QCOMPARE(window.services_part().services_area().toast().toast_timer->interval(), 3000);
-    // Restarted, not left running: a loaded machine may take a while to get here.
-    QVERIFY(window.services_part().services_area().toast().toast_timer->remainingTime() > 2000);
+    // Restarted, not left running.
+    QVERIFY(window.services_part().services_area().toast().toast_timer->remainingTime() <= 3000);
 }
 
 void TestTransientNotifications::resizing_the_parent_recentres_the_lane()

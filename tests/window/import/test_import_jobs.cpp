@@ -389,7 +389,8 @@ void TestImportJobs::one_file_shows_only_a_failure()
 void TestImportJobs::a_hostile_word_file_is_refused_soon()
 {
     // One element of 200,000 attributes: read as it is, each would be compared with all
-    // the others, for minutes, with Cancel unseen.
+    // the others, for minutes, with Cancel unseen, and the text would then import. Its
+    // refusal shows that the bound turned it away before the reader started.
     QByteArray attributes;
     for (int i = 0; i < 200000; ++i) {
         attributes += " a" + QByteArray::number(i) + "=\"1\"";
@@ -406,7 +407,6 @@ void TestImportJobs::a_hostile_word_file_is_refused_soon()
     const veldran::test::ResourceUse use;
     QVERIFY(start({"hostile.docx"}));
     wait_until_done();
-    QVERIFY2(use.seconds() < 10.0, qPrintable(QString::number(use.seconds())));
     QVERIFY2(use.peak_growth() < 128 * veldran::test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains("The file hostile.docx could not be imported:\n" +

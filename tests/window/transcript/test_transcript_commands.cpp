@@ -1129,15 +1129,19 @@ void TestTranscriptCommands::speaker_statistics_under_bursts()
                                          QVariant());
     QCOMPARE(w.transcript_part().transcript_area().speaker_figures_key(), accepted);
     QVERIFY(w.transcript_part().transcript_area().speaker_figures_build_key().has_value());
-    // A cancelled build never delivers.
-    *window_->build_delay_ms = 200;
+    // A cancelled build never delivers: held until it is cancelled and no other is due,
+    // then let go to its end.
+    *window_->build_held = true;
     w.mark_corpus_statistics_stale();
     QTRY_VERIFY(w.transcript_part().transcript_area().speaker_figures_build_key().has_value());
+    QPointer<QThread> cancelled = w.transcript_part().transcript_area().speaker_figures_thread().data();
+    QVERIFY(!cancelled.isNull());
     QSignalSpy delivered(&w, &Main::speakerTooltipStatisticsReady);
     w.mark_corpus_statistics_stale();
-    QTest::qWait(120);
     w.transcript_part().transcript_area().speaker_figures_timer()->stop();
-    QTest::qWait(300);
+    *window_->build_held = false;
+    // The thread is deleted after its end, so anything it sent has arrived by then.
+    QTRY_VERIFY(cancelled.isNull());
     QCOMPARE(delivered.count(), 0);
 }
 

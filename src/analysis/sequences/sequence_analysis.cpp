@@ -130,15 +130,51 @@ void for_each_sentence(const Units &units, size_t begin, size_t end, F &&f)
     }
 }
 
+// Words laid end to end in one buffer, each found by where it starts: a part's tens of
+// thousands of distinct words cost two growing allocations rather than one or two each,
+// and nothing to free one by one. A view stays valid until the next word is added.
+class WordArena {
+public:
+    size_t size() const { return starts_.size() - 1; }
+    bool empty() const { return size() == 0; }
+    std::u32string_view operator[](size_t id) const
+    {
+        return std::u32string_view(text_.data() + starts_[id], starts_[id + 1] - starts_[id]);
+    }
+    void push_back(std::u32string_view word)
+    {
+        text_.insert(text_.end(), word.begin(), word.end());
+        starts_.push_back(text_.size());
+    }
+    std::vector<std::u32string> to_strings() const
+    {
+        std::vector<std::u32string> words;
+        words.reserve(size());
+        for (size_t id = 0; id < size(); ++id) {
+            words.emplace_back((*this)[id]);
+        }
+        return words;
+    }
+
+private:
+    std::vector<char32_t> text_;
+    std::vector<size_t> starts_{0};
+};
+
 // The normalised words of the scan, each given a small id on first sight. Tokens are
 // looked up as written first, so each distinct spelling is normalised once per run. A
 // spelling of up to SHORT_SPELLING characters lives inside its slot, one cache line, so
-// looking it up reads one line and copies nothing; longer ones go to a map.
+// looking it up reads one line and copies nothing; longer ones go to a map. The
+// normalised words themselves are found through a table of ids over their arena.
 class WordIds {
 public:
     static constexpr uint32_t NO_WORD = UINT32_MAX;
 
-    WordIds() : words_(std::make_shared<std::vector<std::u32string>>()) { spellings_.resize(1024); }
+    WordIds()
+    {
+        spellings_.resize(1024);
+        word_slots_.resize(1024);
+    }
 
     template <typename Units>
     uint32_t id_of(const Units &units, size_t start, size_t end)
@@ -180,7 +216,9 @@ public:
         return id;
     }
 
-    std::shared_ptr<std::vector<std::u32string>> words() const { return words_; }
+    std::u32string_view word(uint32_t id) const { return words_[id]; }
+    // The words by id, for the caller to keep once the scan is over.
+    WordArena take_words() { return std::move(words_); }
 
 private:
     static constexpr size_t SHORT_SPELLING = 12;
@@ -203,17 +241,52 @@ private:
         return true;
     }
 
+    static uint64_t word_hash(std::u32string_view word)
+    {
+        uint64_t hash = 0xCBF29CE484222325ULL;
+        for (const char32_t c : word) {
+            hash = (hash ^ c) * 0x100000001B3ULL;
+        }
+        return hash ^ (hash >> 32);
+    }
+
     uint32_t word_id(const std::u32string &token)
     {
         text_processing::normalize_word_into(token, false, normalized_);
         if (normalized_.empty()) {
             return NO_WORD;  // a token that normalises to nothing is dropped
         }
-        const auto [entry, added] = word_ids_.try_emplace(normalized_, static_cast<uint32_t>(words_->size()));
-        if (added) {
-            words_->push_back(normalized_);
+        if ((words_.size() + 1) * 2 > word_slots_.size()) {
+            grow_words();
         }
-        return entry->second;
+        const uint64_t hash = word_hash(normalized_);
+        const size_t mask = word_slots_.size() - 1;
+        for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+            const uint32_t held = word_slots_[slot];
+            if (held == 0) {
+                const auto id = static_cast<uint32_t>(words_.size());
+                word_slots_[slot] = id + 1;
+                word_hashes_.push_back(hash);
+                words_.push_back(normalized_);
+                return id;
+            }
+            if (word_hashes_[held - 1] == hash && words_[held - 1] == normalized_) {
+                return held - 1;
+            }
+        }
+    }
+
+    void grow_words()
+    {
+        std::vector<uint32_t>(word_slots_.size() * 2, 0).swap(word_slots_);
+        const size_t mask = word_slots_.size() - 1;
+        for (size_t id = 0; id < words_.size(); ++id) {
+            size_t slot = static_cast<size_t>(word_hashes_[id]) & mask;
+            while (word_slots_[slot] != 0) {
+                slot = (slot + 1) & mask;
+            }
+            word_slots_[slot] = static_cast<uint32_t>(id) + 1;
+        }
     }
 
     void insert(uint64_t hash, const std::u32string &token, uint32_t id)
@@ -249,8 +322,9 @@ private:
     std::vector<Spelling> spellings_;
     size_t spelling_count_ = 0;
     OrderedMap<std::u32string, uint32_t> long_spellings_;
-    OrderedMap<std::u32string, uint32_t> word_ids_;
-    std::shared_ptr<std::vector<std::u32string>> words_;
+    WordArena words_;
+    std::vector<uint64_t> word_hashes_;  // by id
+    std::vector<uint32_t> word_slots_;   // id + 1 of the word hashed there; 0: free
     std::u32string token_;
     std::u32string normalized_;
 };
@@ -303,9 +377,9 @@ public:
             ids_.resize(word + 1, UNKNOWN);
         }
         if (ids_[word] == UNKNOWN) {
-            const std::u32string &text = (*word_ids.words())[word];
+            const std::u32string_view text = word_ids.word(word);
             const auto found = std::lower_bound(vocabulary.vocabulary.begin(), vocabulary.vocabulary.end(), text,
-                                                [&vocabulary](analysis_index::WordId id, const std::u32string &value) {
+                                                [&vocabulary](analysis_index::WordId id, std::u32string_view value) {
                                                     return vocabulary.words->word(id) < value;
                                                 });
             ids_[word] = found != vocabulary.vocabulary.end() && vocabulary.words->word(*found) == text
@@ -567,11 +641,12 @@ namespace {
 // capture runs (none once a word without a token id abandoned it).
 struct PartCounts {
     SequenceCountMap counts;
-    std::shared_ptr<std::vector<std::u32string>> words;
+    WordArena words;
     std::optional<analysis_index::SentenceCounts> sentences;
-    // For merging with other parts, once `words` are in code-point order: the id each
-    // had, the words' order prefixes, and per shard the positions of its entries in the
-    // count table.
+    // For merging with other parts: `words` in code-point order, the id each had, the
+    // words' order prefixes, and per shard the positions of its entries in the count
+    // table.
+    std::vector<std::u32string_view> sorted_words;
     std::vector<uint32_t> word_order;
     std::vector<uint64_t> word_prefixes;
     std::vector<std::vector<uint32_t>> shard_entries;
@@ -755,7 +830,7 @@ bool count_part(SequenceTurnIterator turns, int width, const text_processing::Ad
         }
     }
     counts.add_all(batch);
-    out.words = word_ids.words();
+    out.words = word_ids.take_words();
     return true;
 }
 
@@ -788,7 +863,7 @@ std::vector<size_t> part_bounds(const SequenceTurnIterator &turns, size_t parts,
 // The first three code points of a word in one integer, each plus one so that a shorter
 // word comes first: words whose prefixes differ are in the order of their prefixes, so
 // most comparisons of words read no text.
-uint64_t order_prefix(const std::u32string &word)
+uint64_t order_prefix(std::u32string_view word)
 {
     uint64_t prefix = 0;
     for (size_t i = 0; i < 3; ++i) {
@@ -801,24 +876,23 @@ uint64_t order_prefix(const std::u32string &word)
 // code-point order, so that the merge reads them one after the other.
 void prepare_for_merge(PartCounts &part)
 {
-    std::vector<std::u32string> &words = *part.words;
+    const WordArena &words = part.words;
     std::vector<std::pair<uint64_t, uint32_t>> order(words.size());
     for (size_t id = 0; id < words.size(); ++id) {
         order[id] = {order_prefix(words[id]), static_cast<uint32_t>(id)};
     }
-    // std::u32string compares char32_t values: code-point order.
+    // std::u32string_view compares char32_t values: code-point order.
     std::sort(order.begin(), order.end(), [&words](const auto &a, const auto &b) {
         return a.first != b.first ? a.first < b.first : words[a.second] < words[b.second];
     });
     part.word_order.resize(words.size());
     part.word_prefixes.resize(words.size());
-    std::vector<std::u32string> sorted(words.size());
+    part.sorted_words.resize(words.size());
     for (size_t i = 0; i < order.size(); ++i) {
         part.word_prefixes[i] = order[i].first;
         part.word_order[i] = order[i].second;
-        sorted[i] = std::move(words[order[i].second]);
+        part.sorted_words[i] = words[order[i].second];
     }
-    words.swap(sorted);
 }
 
 // A part's sequences dealt into shards by a hash of their words' numbers, so that equal
@@ -839,13 +913,13 @@ void deal_into_shards(PartCounts &part, const std::vector<uint32_t> &numbers, in
 
 // The words of the parts at positions [begin[part], end[part]) of their sorted words, in
 // code-point order and each once, into `words`: each of those ids' place among them into
-// `ranks`. The words are moved out.
+// `ranks`.
 void merge_word_range(std::vector<PartCounts> &parts, const std::vector<size_t> &begin, const std::vector<size_t> &end,
                       std::vector<std::u32string> &words, std::vector<std::vector<uint32_t>> &ranks)
 {
     // The parts whose next word is least on top; ties go to the earlier part.
     std::vector<size_t> next = begin;
-    const auto head = [&](size_t part) -> std::u32string & { return (*parts[part].words)[next[part]]; };
+    const auto head = [&](size_t part) { return parts[part].sorted_words[next[part]]; };
     const auto after = [&](size_t a, size_t b) {
         const uint64_t prefix_a = parts[a].word_prefixes[next[a]];
         const uint64_t prefix_b = parts[b].word_prefixes[next[b]];
@@ -868,9 +942,9 @@ void merge_word_range(std::vector<PartCounts> &parts, const std::vector<size_t> 
         const size_t part = heap.back();
         const uint32_t id = parts[part].word_order[next[part]];
         const uint64_t prefix = parts[part].word_prefixes[next[part]];
-        std::u32string &word = head(part);
+        const std::u32string_view word = head(part);
         if (words.empty() || prefix != last_prefix || words.back() != word) {
-            words.push_back(std::move(word));
+            words.emplace_back(word);
             last_prefix = prefix;
         }
         ranks[part][id] = static_cast<uint32_t>(words.size() - 1);
@@ -885,7 +959,7 @@ void merge_word_range(std::vector<PartCounts> &parts, const std::vector<size_t> 
 // The parts' words in code-point order, each once, into `words`, merged from the parts'
 // own sorted words: per part, each of its ids' rank among them. The words are cut into
 // ranges at words of the largest part, which are merged on `threads` threads and then
-// joined. The parts' words are moved out and freed.
+// joined. The parts' words are freed.
 std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, std::vector<std::u32string> &words,
                                                size_t threads)
 {
@@ -893,9 +967,9 @@ std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, s
     size_t largest = 0;
     size_t total = 0;
     for (size_t part = 0; part < parts.size(); ++part) {
-        ranks[part].resize(parts[part].words->size());
-        total += parts[part].words->size();
-        if (parts[part].words->size() > parts[largest].words->size()) {
+        ranks[part].resize(parts[part].words.size());
+        total += parts[part].words.size();
+        if (parts[part].words.size() > parts[largest].words.size()) {
             largest = part;
         }
     }
@@ -904,13 +978,13 @@ std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, s
         parts.empty() ? 1 : std::max<size_t>(1, std::min(4 * std::max<size_t>(1, threads), total / WORDS_PER_RANGE));
     // Range r holds the words from the r-th cut on, up to the next; equal words share a
     // range, since every part's words are cut at the first word not below the cut.
-    std::vector<std::u32string> cuts;
+    std::vector<std::u32string_view> cuts;
     for (size_t r = 1; r < range_count; ++r) {
-        cuts.push_back((*parts[largest].words)[r * parts[largest].words->size() / range_count]);
+        cuts.push_back(parts[largest].sorted_words[r * parts[largest].sorted_words.size() / range_count]);
     }
     std::vector<std::vector<size_t>> bounds(range_count + 1, std::vector<size_t>(parts.size(), 0));
     for (size_t part = 0; part < parts.size(); ++part) {
-        const std::vector<std::u32string> &sorted = *parts[part].words;
+        const std::vector<std::u32string_view> &sorted = parts[part].sorted_words;
         for (size_t r = 0; r < cuts.size(); ++r) {
             bounds[r + 1][part] =
                 static_cast<size_t>(std::lower_bound(sorted.begin(), sorted.end(), cuts[r]) - sorted.begin());
@@ -942,7 +1016,8 @@ std::vector<std::vector<uint32_t>> merge_words(std::vector<PartCounts> &parts, s
         },
         threads);
     analysis_index::parallel_items(parts.size(), [&parts](size_t part) {
-        parts[part].words.reset();
+        parts[part].words = WordArena();
+        std::vector<std::u32string_view>().swap(parts[part].sorted_words);
         std::vector<uint32_t>().swap(parts[part].word_order);
         std::vector<uint64_t>().swap(parts[part].word_prefixes);
     });
@@ -1186,7 +1261,7 @@ void SequenceAnalysisMixin::process_sequences()
             return;
         }
         table.counts = std::move(parts.front().counts);
-        table.vocabulary = std::move(parts.front().words);
+        table.vocabulary = std::make_shared<const std::vector<std::u32string>>(parts.front().words.to_strings());
     } else {
         if (!count_on_threads(
                 turns, bounds, threads, width, sequence_word_pattern, capture_vocabulary, sequence_cancel_event_,

@@ -1,6 +1,7 @@
 // Recurring word sequences: turns, sentences, counting, ordering, publishing and
 // cancellation of a run.
 
+#include "analysis/sequences/blanked_text.h"
 #include "analysis/sequences/sequence_analysis.h"
 #include "analysis/sequences/speaker_statistics.h"
 #include "analysis/text/text_masking.h"
@@ -792,6 +793,34 @@ private slots:
             CodePointText masked;
             while (iterator.next(turn, masked)) {
                 QCOMPARE(masked.to_qstring(), text_processing::mask_annotations(turn).to_qstring());
+            }
+        }
+    }
+
+    // Blanked characters are found a word of bits at a time: every stretch, whichever
+    // words of 64 characters its edges fall in, must see exactly the blanks inside it.
+    void blanks_of_a_stretch_across_word_edges()
+    {
+        QString line;
+        for (int i = 0; i < 200; ++i) {
+            line += QLatin1Char('a');
+        }
+        // Comments ending just before, on and just after the edges of 64 characters.
+        for (const auto &[start, length] : std::vector<std::pair<int, int>>{{60, 3}, {64, 2}, {120, 10}, {191, 2}}) {
+            line.replace(start, length,
+                         QStringLiteral("(") + QString(length - 2, QLatin1Char('x')) + QStringLiteral(")"));
+        }
+        const BlankedText text = BlankedText::comments_masked(CodePointText(line));
+        QVERIFY(!text.blanked.empty());
+        for (size_t start = 0; start <= text.text.size(); ++start) {
+            for (size_t end = start; end <= text.text.size(); ++end) {
+                bool expected = false;
+                for (size_t i = start; i < end; ++i) {
+                    expected = expected || ((text.blanked[i >> 6] >> (i & 63)) & 1) != 0;
+                }
+                if (text.any_blanked(start, end) != expected) {
+                    QFAIL(qPrintable(QStringLiteral("stretch %1-%2").arg(start).arg(end)));
+                }
             }
         }
     }

@@ -51,13 +51,23 @@ struct BlankedText {
         return out;
     }
 
+    // Reads the bits a word at a time.
     bool any_blanked(size_t start, size_t end) const
     {
-        if (blanked.empty()) {
+        if (blanked.empty() || start >= end) {
             return false;
         }
-        for (size_t i = start; i < end; ++i) {
-            if (((blanked[i >> 6] >> (i & 63)) & 1) != 0) {
+        const size_t first = start >> 6;
+        const size_t last = (end - 1) >> 6;
+        for (size_t word = first; word <= last; ++word) {
+            uint64_t bits = blanked[word];
+            if (word == first) {
+                bits &= ~uint64_t(0) << (start & 63);
+            }
+            if (word == last) {
+                bits &= ~uint64_t(0) >> (63 - ((end - 1) & 63));
+            }
+            if (bits != 0) {
                 return true;
             }
         }
@@ -75,6 +85,17 @@ struct BlankedText {
             }
             return f(BlankedUnits<std::decay_t<decltype(units)>>{units, blanked.data(), units.size});
         });
+    }
+
+    // The same for a scan of [start, end) alone: the text's own units when nothing there
+    // is blanked, as in most sentences of a file with comments, so the scan tests no bits.
+    template <typename F>
+    auto visit_stretch(size_t start, size_t end, F &&f) const
+    {
+        if (!any_blanked(start, end)) {
+            return text.visit(f);
+        }
+        return visit(f);
     }
 
     // The stretch [start, end) as read, as a text of its own.

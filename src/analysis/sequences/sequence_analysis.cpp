@@ -731,7 +731,7 @@ bool count_part(SequenceTurnIterator turns, int width, const text_processing::Ad
             if (analysis_text == UINT32_MAX) {
                 analysis_text = sentence_counts.add_text(file_texts[turn.text]);
             }
-            sentence_counts.text(analysis_text).visit([&](const auto &units) {
+            sentence_counts.text(analysis_text).visit_stretch(turn.start, turn.end, [&](const auto &units) {
                 for_each_sentence(units, turn.start, turn.end, [&](size_t start, size_t end) {
                     if (sentence_counts.add(analysis_text, start, end, occurrences)) {
                         window_bound += window_bound_of(units, start, end, static_cast<size_t>(width));
@@ -779,7 +779,7 @@ bool count_part(SequenceTurnIterator turns, int width, const text_processing::Ad
         words.clear();
         const bool long_sentence = sentence.size() > LONG_SENTENCE_CHARACTERS;
         bool cancelled = false;
-        sentence_counts.text(sentence.text).visit([&](const auto &units) {
+        sentence_counts.text(sentence.text).visit_stretch(sentence.start, sentence.end, [&](const auto &units) {
             size_t t = 0;
             word_pattern.mark_aware_pattern.for_each_units(
                 units,

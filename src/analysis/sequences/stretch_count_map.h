@@ -84,7 +84,7 @@ private:
     // copy and a blanked character as a space.
     static uint64_t hash_of(const BlankedText &text, size_t start, size_t end)
     {
-        return text.visit([start, end](const auto &units) {
+        return text.visit_stretch(start, end, [start, end](const auto &units) {
             uint64_t h = 0xCBF29CE484222325ULL ^ (end - start);
             for (size_t i = start; i < end; ++i) {
                 h = (h ^ units[i]) * 0x100000001B3ULL;
@@ -108,13 +108,15 @@ private:
         }
         const BlankedText &a = texts_[stretch.text];
         const BlankedText &b = texts_[text_index];
-        if (a.text.width() == b.text.width() && a.text.single_width() && b.text.single_width() && a.blanked.empty() &&
-            b.blanked.empty()) {
+        const bool a_blanked = a.any_blanked(stretch.start, stretch.end);
+        const bool b_blanked = b.any_blanked(start, end);
+        if (a.text.width() == b.text.width() && a.text.single_width() && b.text.single_width() && !a_blanked &&
+            !b_blanked) {
             const size_t width = static_cast<size_t>(a.text.width());
             return std::memcmp(raw_bytes(a) + stretch.start * width, raw_bytes(b) + start * width, length * width) == 0;
         }
-        return a.visit([&](const auto &units_a) {
-            return b.visit([&](const auto &units_b) {
+        return a.visit_stretch(stretch.start, stretch.end, [&](const auto &units_a) {
+            return b.visit_stretch(start, end, [&](const auto &units_b) {
                 for (size_t i = 0; i < length; ++i) {
                     if (units_a[stretch.start + i] != units_b[start + i]) {
                         return false;

@@ -163,16 +163,19 @@ private:
 
 // The normalised words of the scan, each given a small id on first sight. Tokens are
 // looked up as written first, so each distinct spelling is normalised once per run. A
-// spelling of up to SHORT_SPELLING characters lives inside its slot, one cache line, so
-// looking it up reads one line and copies nothing; longer ones go to a map. The
-// normalised words themselves are found through a table of ids over their arena.
+// spelling of up to SHORT_SPELLING characters lives inside its entry, one cache line, so
+// looking it up copies nothing; longer ones go to a map. The entries lie in order of
+// first sight behind a table of their positions, which a probe walks: about half the
+// memory of keeping them in the table itself, whose every doubling filled twice the
+// entries with zeroes. The normalised words are found through a table of ids over their
+// arena.
 class WordIds {
 public:
     static constexpr uint32_t NO_WORD = UINT32_MAX;
 
     WordIds()
     {
-        spellings_.resize(1024);
+        spelling_slots_.resize(1024);
         word_slots_.resize(1024);
     }
 
@@ -197,12 +200,13 @@ public:
             hash = (hash ^ units[i]) * 0x100000001B3ULL;
         }
         hash ^= hash >> 32;
-        const size_t mask = spellings_.size() - 1;
+        const size_t mask = spelling_slots_.size() - 1;
         for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
-            Spelling &spelling = spellings_[slot];
-            if (spelling.length == 0) {
+            const uint32_t held = spelling_slots_[slot];
+            if (held == 0) {
                 break;
             }
+            const Spelling &spelling = spellings_[held - 1];
             if (spelling.hash == hash && spelling.length == length && same_spelling(spelling, units, start)) {
                 return spelling.id;
             }
@@ -291,36 +295,32 @@ private:
 
     void insert(uint64_t hash, const std::u32string &token, uint32_t id)
     {
-        if ((spelling_count_ + 1) * 2 > spellings_.size()) {
-            std::vector<Spelling> old(spellings_.size() * 2);
-            old.swap(spellings_);
-            for (const Spelling &spelling : old) {
-                if (spelling.length != 0) {
-                    place(spelling);
-                }
+        if ((spellings_.size() + 1) * 2 > spelling_slots_.size()) {
+            std::vector<uint32_t>(spelling_slots_.size() * 2, 0).swap(spelling_slots_);
+            for (size_t position = 0; position < spellings_.size(); ++position) {
+                place(spellings_[position].hash, position);
             }
         }
-        Spelling spelling;
+        Spelling &spelling = spellings_.emplace_back();
         spelling.hash = hash;
         spelling.id = id;
         spelling.length = static_cast<uint32_t>(token.size());
         std::copy(token.begin(), token.end(), spelling.text.begin());
-        place(spelling);
-        ++spelling_count_;
+        place(hash, spellings_.size() - 1);
     }
 
-    void place(const Spelling &spelling)
+    void place(uint64_t hash, size_t position)
     {
-        const size_t mask = spellings_.size() - 1;
-        size_t slot = static_cast<size_t>(spelling.hash) & mask;
-        while (spellings_[slot].length != 0) {
+        const size_t mask = spelling_slots_.size() - 1;
+        size_t slot = static_cast<size_t>(hash) & mask;
+        while (spelling_slots_[slot] != 0) {
             slot = (slot + 1) & mask;
         }
-        spellings_[slot] = spelling;
+        spelling_slots_[slot] = static_cast<uint32_t>(position) + 1;
     }
 
-    std::vector<Spelling> spellings_;
-    size_t spelling_count_ = 0;
+    std::vector<Spelling> spellings_;       // in order of first sight
+    std::vector<uint32_t> spelling_slots_;  // position + 1 of the spelling hashed there; 0: free
     OrderedMap<std::u32string, uint32_t> long_spellings_;
     WordArena words_;
     std::vector<uint64_t> word_hashes_;  // by id

@@ -437,20 +437,25 @@ private slots:
         const auto expected = run.sort_sequence_counts(merged);
         QVERIFY(expected.has_value());
 
-        int64_t total = -1;
-        const auto ordered = order_part_counts(ranked, expected->words(), width, 2, total, [] { return false; });
-        QVERIFY(ordered.has_value());
         int64_t expected_total = 0;
         for (const auto &entry : all_entries) {
             expected_total += entry.second;
         }
-        QCOMPARE(total, expected_total);
-        QCOMPARE(ordered->size(), expected->size());
-        QCOMPARE(ordered->bands(), expected->bands());
-        for (size_t i = 0; i < ordered->size(); ++i) {
-            QVERIFY2(ordered->sequence_text(i) == expected->sequence_text(i),
-                     qPrintable(QStringLiteral("position %1").arg(i)));
+        // However many threads share the shards' placing, the bands come out the same.
+        for (const size_t threads : {1, 2, 5}) {
+            int64_t total = -1;
+            const auto ordered =
+                order_part_counts(ranked, expected->words(), width, threads, total, [] { return false; });
+            QVERIFY(ordered.has_value());
+            QCOMPARE(total, expected_total);
+            QCOMPARE(ordered->size(), expected->size());
+            QCOMPARE(ordered->bands(), expected->bands());
+            for (size_t i = 0; i < ordered->size(); ++i) {
+                QVERIFY2(ordered->sequence_text(i) == expected->sequence_text(i),
+                         qPrintable(QStringLiteral("%1 threads, position %2").arg(threads).arg(i)));
+            }
         }
+        int64_t total = -1;
         QVERIFY(!order_part_counts(ranked, expected->words(), width, 2, total, [] { return true; }).has_value() ||
                 parts == 0);
     }

@@ -93,6 +93,9 @@ std::vector<size_t> places_of(std::vector<std::array<size_t, RADIX_BUCKETS>> &pl
     return bucket_starts;
 }
 
+// The fewest sequences worth a thread of their own when placing them in their bands.
+constexpr size_t SEQUENCES_PER_PLACING_RUN = 16384;
+
 // A band at least this large is sorted on several threads.
 constexpr size_t PARALLEL_BAND = size_t(1) << 16;
 
@@ -471,32 +474,72 @@ std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCo
         return std::nullopt;
     }
 
-    // Frequency bands as order_sequence_counts forms them; the shards are read in order,
-    // so every band receives its sequences already sorted.
-    FrequencySlots band_sizes;
+    // Frequency bands as order_sequence_counts forms them. The shards are cut into runs
+    // of about equal sequences, one a thread, each counting its own band sizes; a run
+    // then places its sequences from its own start in every band, after those of the
+    // runs before it, so every band receives its sequences already sorted.
     size_t unique = 0;
-    for (size_t shard = 0; shard < RADIX_BUCKETS; ++shard) {
-        const Counted *const first = dealt.data() + shard_starts[shard];
-        for (size_t i = 0; i < distinct[shard]; ++i) {
-            if ((unique + i) % GROUPING_TEST_INTERVAL == 0 && cancel_requested()) {
-                return std::nullopt;
-            }
-            ++band_sizes.slot(first[i].count);
-            total += first[i].count;
+    for (const size_t count : distinct) {
+        unique += count;
+    }
+    const size_t runs = std::max<size_t>(1, std::min(threads, unique / SEQUENCES_PER_PLACING_RUN));
+    std::vector<size_t> run_shards{0};
+    for (size_t shard = 0, sum = 0; shard < RADIX_BUCKETS; ++shard) {
+        sum += distinct[shard];
+        if (run_shards.size() < runs && sum * runs >= unique * run_shards.size()) {
+            run_shards.push_back(shard + 1);
         }
-        unique += distinct[shard];
+    }
+    while (run_shards.size() <= runs) {
+        run_shards.push_back(RADIX_BUCKETS);
+    }
+    std::vector<FrequencySlots> run_places(runs);
+    std::vector<int64_t> run_totals(runs, 0);
+    analysis_index::parallel_items(
+        runs,
+        [&](size_t run) {
+            for (size_t shard = run_shards[run]; shard < run_shards[run + 1]; ++shard) {
+                const Counted *const first = dealt.data() + shard_starts[shard];
+                for (size_t i = 0; i < distinct[shard]; ++i) {
+                    ++run_places[run].slot(first[i].count);
+                    run_totals[run] += first[i].count;
+                }
+            }
+        },
+        threads);
+    if (cancel_requested()) {
+        return std::nullopt;
+    }
+    FrequencySlots band_sizes;
+    for (size_t run = 0; run < runs; ++run) {
+        total += run_totals[run];
+        for (const auto &[frequency, size] : run_places[run].entries()) {
+            band_sizes.slot(frequency) += size;
+        }
     }
     FrequencySlots next_place = band_places(band_sizes, ordered.bands_);
-    ordered.narrow_ = LargeArray<uint64_t>(unique);
-    size_t placed = 0;
-    for (size_t shard = 0; shard < RADIX_BUCKETS; ++shard) {
-        const Counted *const first = dealt.data() + shard_starts[shard];
-        for (size_t i = 0; i < distinct[shard]; ++i, ++placed) {
-            if (placed % GROUPING_TEST_INTERVAL == 0 && cancel_requested()) {
-                return std::nullopt;
-            }
-            ordered.narrow_[next_place.slot(first[i].count)++] = first[i].key;
+    for (FrequencySlots &run_place : run_places) {
+        for (const auto &[frequency, size] : run_place.entries()) {
+            size_t &place = next_place.slot(frequency);
+            run_place.slot(frequency) = place;
+            place += size;
         }
+    }
+    ordered.narrow_ = LargeArray<uint64_t>(unique);
+    analysis_index::parallel_items(
+        runs,
+        [&](size_t run) {
+            FrequencySlots &run_place = run_places[run];
+            for (size_t shard = run_shards[run]; shard < run_shards[run + 1]; ++shard) {
+                const Counted *const first = dealt.data() + shard_starts[shard];
+                for (size_t i = 0; i < distinct[shard]; ++i) {
+                    ordered.narrow_[run_place.slot(first[i].count)++] = first[i].key;
+                }
+            }
+        },
+        threads);
+    if (cancel_requested()) {
+        return std::nullopt;
     }
     return ordered;
 }

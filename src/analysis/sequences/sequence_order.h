@@ -95,10 +95,10 @@ bool packs_into_one_integer(int width, size_t vocabulary_size);
 // words in code-point order, and the ranks must pack into one integer. Sorting distinct
 // packed ranks needs neither a merged table nor first-sight order: the sequences are
 // dealt by their leading ranks into shards, which are sorted and summed on `threads`
-// threads, and then placed in their frequency bands in shard order, so each band comes
-// out sorted. `total` receives the occurrences. `cancel_requested` is asked on the
-// calling thread between the steps and every 1024 sequences of the placing; no value
-// when it answered true.
+// threads, and then placed in their frequency bands in shard order, runs of shards on
+// threads of their own, so each band comes out sorted. `total` receives the occurrences.
+// `cancel_requested` is asked on the calling thread between the steps; no value when it
+// answered true.
 std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCounts> &parts,
                                                   std::shared_ptr<const std::vector<std::u32string>> words, int width,
                                                   size_t threads, int64_t &total,

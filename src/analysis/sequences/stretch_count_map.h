@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace veldran::sequence_analysis {
@@ -81,18 +82,58 @@ private:
     static constexpr uint64_t TAG_MASK = (uint64_t(1) << TAG_BITS) - 1;
 
     // Over code points as read, so a text stored wider than it needs hashes as its narrow
-    // copy and a blanked character as a space.
+    // copy and a blanked character as a space. Eight characters below U+0100 are taken
+    // in one step, as the bytes of one integer, which a text of a byte a character
+    // holds as they are: one multiplication where there were eight in a row.
     static uint64_t hash_of(const BlankedText &text, size_t start, size_t end)
     {
         return text.visit_stretch(start, end, [start, end](const auto &units) {
             uint64_t h = 0xCBF29CE484222325ULL ^ (end - start);
-            for (size_t i = start; i < end; ++i) {
+            size_t i = start;
+            for (; i + 8 <= end; i += 8) {
+                uint64_t chunk = 0;
+                if (latin1_chunk(units, i, chunk)) {
+                    h = (h ^ chunk) * 0x9E3779B97F4A7C15ULL;
+                    h ^= h >> 32;
+                } else {
+                    for (size_t k = i; k < i + 8; ++k) {
+                        h = (h ^ units[k]) * 0x100000001B3ULL;
+                    }
+                }
+            }
+            for (; i < end; ++i) {
                 h = (h ^ units[i]) * 0x100000001B3ULL;
             }
             h ^= h >> 31;
             h *= 0x9E3779B97F4A7C15ULL;
             return h ^ (h >> 29);
         });
+    }
+
+    // The eight characters from `position` as the bytes of one integer, the first lowest;
+    // false when one of them lies above U+00FF.
+    template <typename Units>
+    static bool latin1_chunk(const Units &units, size_t position, uint64_t &chunk)
+    {
+        if constexpr (std::is_same_v<Units, CodeUnits<uint8_t>>) {
+            uint8_t bytes[8];
+            std::memcpy(bytes, units.data + position, 8);
+            chunk = 0;
+            for (size_t k = 0; k < 8; ++k) {
+                chunk |= static_cast<uint64_t>(bytes[k]) << (8 * k);
+            }
+            return true;
+        } else {
+            chunk = 0;
+            for (size_t k = 0; k < 8; ++k) {
+                const char32_t c = units[position + k];
+                if (c > 0xFF) {
+                    return false;
+                }
+                chunk |= static_cast<uint64_t>(c) << (8 * k);
+            }
+            return true;
+        }
     }
 
     static const char *raw_bytes(const BlankedText &text) { return static_cast<const char *>(text.text.storage()); }

@@ -1472,18 +1472,30 @@ void SequenceAnalysisMixin::publish_ordered_sequences(OrderedSequences ordered, 
     view->filter_mode = sequence_filter_mode;
     view->word_count_index = std::move(vocabulary_index);
     const SequenceFilterMatcher matcher(sequence_word_filter, sequence_filter_mode);
-    size_t band = 0;
-    int64_t frequency = 0;
-    for (size_t position = 0; position < ordered.size(); ++position) {
-        if (position % ROW_TEST_INTERVAL == 0 && finish_cancelled_sequence_work()) {
-            return;
+    // Band by band: a band below the minimum frequency shows nothing, and without a word
+    // filter a band above it shows every row, so only a filter reads the rows one by one.
+    const std::vector<std::pair<size_t, int64_t>> &bands = ordered.bands();
+    const auto band_end = [&](size_t band) { return band + 1 < bands.size() ? bands[band + 1].first : ordered.size(); };
+    if (matcher.passes_everything()) {
+        size_t shown = 0;
+        for (size_t band = 0; band < bands.size(); ++band) {
+            shown += bands[band].second >= sequence_minimum_frequency ? band_end(band) - bands[band].first : 0;
         }
-        while (band < ordered.bands().size() && ordered.bands()[band].first == position) {
-            frequency = ordered.bands()[band++].second;
+        view->visible_indices.reserve(shown);
+    }
+    for (size_t band = 0; band < bands.size(); ++band) {
+        const size_t begin = bands[band].first;
+        const size_t end = band_end(band);
+        if (bands[band].second < sequence_minimum_frequency) {
+            continue;
         }
-        if (frequency >= sequence_minimum_frequency &&
-            (matcher.passes_everything() || matcher.matches(ordered.sequence_text(position)))) {
-            view->visible_indices.push_back(static_cast<uint32_t>(position));
+        for (size_t position = begin; position < end; ++position) {
+            if (position % ROW_TEST_INTERVAL == 0 && finish_cancelled_sequence_work()) {
+                return;
+            }
+            if (matcher.passes_everything() || matcher.matches(ordered.sequence_text(position))) {
+                view->visible_indices.push_back(static_cast<uint32_t>(position));
+            }
         }
     }
     if (finish_cancelled_sequence_work()) {

@@ -400,30 +400,30 @@ std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCo
     threads = std::max<size_t>(1, threads);
     total = 0;
 
-    // Each part's sequences as packed ranks, and how many fall in each shard.
+    // Each part's sequences as packed ranks, and how many fall in each shard. The packing
+    // is done again when dealing, which costs less than writing and rereading it.
     struct Counted {
         uint64_t key;
         int64_t count;
     };
     const size_t part_count = parts.size();
-    std::vector<LargeArray<uint64_t>> packed(part_count);
+    const auto packed = [&parts, key_width, bits](size_t part, size_t position) {
+        const SequenceKey &key = (*parts[part].counts)[position].first;
+        const std::vector<uint32_t> &ranks = parts[part].ranks;
+        uint64_t value = 0;
+        for (size_t i = 0; i < key_width; ++i) {
+            value = value << bits | ranks[key.ids[i]];
+        }
+        return value;
+    };
     std::vector<std::array<size_t, RADIX_BUCKETS>> places(part_count);
     analysis_index::parallel_items(
         part_count,
         [&](size_t part) {
-            const SequenceCountMap &counts = *parts[part].counts;
-            const std::vector<uint32_t> &ranks = parts[part].ranks;
-            packed[part] = LargeArray<uint64_t>(counts.size());
             std::array<size_t, RADIX_BUCKETS> &here = places[part];
             here.fill(0);
-            for (size_t position = 0; position < counts.size(); ++position) {
-                const SequenceKey &key = counts[position].first;
-                uint64_t value = 0;
-                for (size_t i = 0; i < key_width; ++i) {
-                    value = value << bits | ranks[key.ids[i]];
-                }
-                packed[part][position] = value;
-                ++here[static_cast<size_t>(value >> shift)];
+            for (size_t position = 0; position < parts[part].counts->size(); ++position) {
+                ++here[static_cast<size_t>(packed(part, position) >> shift)];
             }
         },
         threads);
@@ -439,10 +439,9 @@ std::optional<OrderedSequences> order_part_counts(const std::vector<RankedPartCo
             const SequenceCountMap &counts = *parts[part].counts;
             std::array<size_t, RADIX_BUCKETS> &next = places[part];
             for (size_t position = 0; position < counts.size(); ++position) {
-                const uint64_t value = packed[part][position];
+                const uint64_t value = packed(part, position);
                 dealt[next[static_cast<size_t>(value >> shift)]++] = Counted{value, counts[position].second};
             }
-            packed[part] = LargeArray<uint64_t>();
         },
         threads);
     if (cancel_requested()) {

@@ -930,11 +930,16 @@ void merge_word_range(std::vector<PartCounts> &parts, const std::vector<size_t> 
         return order > 0 || (order == 0 && a > b);
     };
     std::vector<size_t> heap;
+    size_t most = 0;
     for (size_t part = 0; part < parts.size(); ++part) {
         if (begin[part] < end[part]) {
             heap.push_back(part);
         }
+        most += end[part] - begin[part];
     }
+    // Room for the range's words were they all distinct, so the words are not moved as
+    // the list grows; what equal words leave unused is never touched.
+    words.reserve(most);
     std::make_heap(heap.begin(), heap.end(), after);
     uint64_t last_prefix = 0;
     while (!heap.empty()) {

@@ -65,6 +65,11 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     proxy->setFilterKeyColumn(-1);
     proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
     proxy->setDynamicSortFilter(true);
+    // Filtered as the page is from the start: the filter that follows a new result then
+    // finds it unchanged and keeps the detail the first row has shown, not building it again.
+    if (controls().statistics_filter_edit) {
+        proxy->setFilterRegExp(StatisticsArea::filter_pattern(controls().statistics_filter_edit->text()));
+    }
     // The replaced pair is no longer shown; it goes once the view has let go of it.
     QPointer<QSortFilterProxyModel> old_proxy =
         statistics_part()._statistics_area->page()._statistics_proxies.value(kind, nullptr);

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QRegExp>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -82,6 +83,8 @@ public:
     void activate_detail(const QString &kind, const QModelIndex &index);
     // Both tables show the rows that contain `text`; each keeps a current row and its detail.
     void filter(const QString &text);
+    // The literal, case-blind pattern a table's rows are filtered by.
+    static QRegExp filter_pattern(const QString &text);
     // The page shows the view of tab `index` (text files, speakers): its filter's prompt,
     // its segment, its detail pane, and the filter applied again.
     void show_tab(int index);
@@ -117,8 +120,16 @@ public:
     void set_generation_running(bool running) { _statistics_generation_running = running; }
 
 private:
+    // Keeps and shows `result` when it is for the corpus as it is now; false when dropped.
+    bool install_result(const RecordPtr &result, int revision);
     void fail_corpus_statistics();
     void thread_finished(QThread *origin);
+
+    // A result delivered while its run's thread was still ending.
+    struct Delivery {
+        RecordPtr record;
+        int revision = -1;
+    };
 
     WindowContext &_context;
     std::unique_ptr<StatisticsHost> _owned_host;
@@ -134,6 +145,7 @@ private:
     std::optional<double> _statistics_last_elapsed_seconds;
     QPointer<QThread> _statistics_thread;
     QPointer<veldran::CorpusStatisticsWorker> _statistics_worker;
+    std::optional<Delivery> _statistics_delivered;
     StatisticsPage _page;
     QPointer<QObject> _export_job;
 };

@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <utility>
+
 StatisticsArea::StatisticsArea(WindowContext &context, std::unique_ptr<StatisticsHost> host)
     : _context(context), _owned_host(std::move(host)), _host(*_owned_host)
 {
@@ -86,9 +88,16 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
             worker, &veldran::CorpusStatisticsWorker::progress, progress,
             [progress](int value) { veldran::widgets::set_progress_value(progress, value); });
     }
+    // The result and the run's end are shown in one pass: a result that arrives while its
+    // thread is still ending waits for that end, or the page is painted with the result and
+    // painted again, a moment later, finished.
     QObject::connect(worker, &veldran::CorpusStatisticsWorker::finished, window,
-                     [this](const veldran::CorpusStatisticsRecordPtr &record, int record_revision) {
-                         finish_corpus_statistics(record, record_revision);
+                     [this, thread](const veldran::CorpusStatisticsRecordPtr &record, int record_revision) {
+                         if (thread != _statistics_thread.data() || thread->isFinished()) {
+                             finish_corpus_statistics(record, record_revision);
+                         } else {
+                             _statistics_delivered = Delivery{record, record_revision};
+                         }
                      });
     QObject::connect(
         worker, &veldran::CorpusStatisticsWorker::failed, window, [this](const QString &) { fail_corpus_statistics(); },
@@ -107,8 +116,21 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
 
 void StatisticsArea::finish_corpus_statistics(const RecordPtr &result, int revision)
 {
-    if (!result || revision != _host.statistics_corpus_revision() || _host.statistics_analyses_shut_down()) {
+    if (!install_result(result, revision)) {
         return;
+    }
+    // The run's thread has mostly ended while the result was shown. Torn down now, one paint
+    // shows the result and the page's finished state together; waiting for its queued
+    // notice painted the whole page twice.
+    if (QThread *thread = _statistics_thread.data(); thread != nullptr && thread->isFinished()) {
+        thread_finished(thread);
+    }
+}
+
+bool StatisticsArea::install_result(const RecordPtr &result, int revision)
+{
+    if (!result || revision != _host.statistics_corpus_revision() || _host.statistics_analyses_shut_down()) {
+        return false;
     }
     RecordPtr installed = result;
     if (result->_word_count_index) {
@@ -122,12 +144,7 @@ void StatisticsArea::finish_corpus_statistics(const RecordPtr &result, int revis
     _statistics_cache_apostrophe = _statistics_generation_apostrophe;
     _statistics_generated_at = QDateTime::currentDateTime();
     _host.show_statistics_result(installed);
-    // The run's thread has mostly ended while the result was shown. Torn down now, one paint
-    // shows the result and the page's finished state together; waiting for its queued
-    // notice painted the whole page twice.
-    if (QThread *thread = _statistics_thread.data(); thread != nullptr && thread->isFinished()) {
-        thread_finished(thread);
-    }
+    return true;
 }
 
 void StatisticsArea::fail_corpus_statistics()
@@ -148,6 +165,9 @@ void StatisticsArea::thread_finished(QThread *origin)
     // A thread of an earlier run that ends late tears down nothing of the current one.
     if (origin != _statistics_thread.data()) {
         return;
+    }
+    if (std::optional<Delivery> delivered = std::exchange(_statistics_delivered, std::nullopt)) {
+        install_result(delivered->record, delivered->revision);
     }
     const bool failed = _statistics_generation_failed;
     _statistics_generation_running = false;

@@ -211,9 +211,14 @@ bool StatisticsArea::export_table(const QString &kind)
     return _host.export_statistics_table(proxy, QStringLiteral("Corpus Statistics \u2014 ") + table_name);
 }
 
+QRegExp StatisticsArea::filter_pattern(const QString &filter_text)
+{
+    return QRegExp(filter_text, Qt::CaseInsensitive, QRegExp::FixedString);
+}
+
 void StatisticsArea::filter(const QString &filter_text)
 {
-    const QRegExp pattern(filter_text, Qt::CaseInsensitive, QRegExp::FixedString);
+    const QRegExp pattern = filter_pattern(filter_text);
     for (const auto &entry : _page._statistics_proxies) {
         const QString &kind = entry.first;
         QSortFilterProxyModel *proxy = entry.second.data();

@@ -29,9 +29,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -58,6 +60,7 @@ public:
     std::atomic<bool> delivered{false};
     std::mutex reports_lock;
     std::vector<int> reports;
+    QPointer<veldran::CorpusStatisticsWorker> made;
 
 protected:
     veldran::CorpusStatisticsWorker *new_corpus_statistics_worker(const veldran::CorpusTablePtr &rows, int revision,
@@ -81,6 +84,7 @@ protected:
         QObject::connect(
             worker, &veldran::CorpusStatisticsWorker::finished, worker, [this] { delivered = true; },
             Qt::DirectConnection);
+        made = worker;
         return worker;
     }
 };
@@ -105,10 +109,12 @@ private slots:
     void stale_result_is_dropped();
     void piled_up_reports_show_the_newest();
     void run_ends_without_waiting_on_the_window();
+    void result_shows_with_the_end_of_its_run();
     void top_five_widths_and_plain_names();
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
     void details_follow_a_new_result();
+    void result_shown_again_keeps_the_filter();
     void browsing_rows_keeps_one_delegate_per_column();
     void workbook_export_refusals_and_metadata();
 
@@ -413,6 +419,54 @@ void TestStatisticsWorkspace::run_ends_without_waiting_on_the_window()
     QVERIFY(w.statistics_part().statistics_area().page().statistics_progress->isHidden());
 }
 
+// A result that arrives while its run's thread is still ending is not shown beside a page
+// that still reads "Calculating…": it appears with the run's end, in one pass.
+void TestStatisticsWorkspace::result_shows_with_the_end_of_its_run()
+{
+    auto reporting = std::make_unique<ReportingMain>();
+    ReportingMain &w = *reporting;
+    window_->window_closing().shutdown_running_analyses();
+    window_ = std::move(reporting);
+    w.resize(1200, 800);
+    load_corpus(w, fixture_corpus());
+    StatisticsPage &page = w.statistics_part().statistics_area().page();
+    const QString dash = QStringLiteral("\u2014");
+
+    QTest::mouseClick(w.controls().statistics_generate_button, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&w] { return w.reached.load(); }));
+    QVERIFY(w.made);
+    // Held after its delivery, as a thread is that has not yet ended.
+    const auto ending = std::make_shared<std::atomic<bool>>(false);
+    const auto end = std::make_shared<std::atomic<bool>>(false);
+    const auto let_end = qScopeGuard([end] { *end = true; });
+    QObject::connect(
+        w.made.data(), &veldran::CorpusStatisticsWorker::finished, w.made.data(),
+        [ending, end] {
+            *ending = true;
+            while (!*end) {
+                QThread::msleep(1);
+            }
+        },
+        Qt::DirectConnection);
+    w.released = true;
+    QVERIFY(QTest::qWaitFor([ending] { return ending->load(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(page.statistics_overview_values[QStringLiteral("words")]->text(), dash);
+    QCOMPARE(page.statistics_status_label->text(), QStringLiteral("Calculating\u2026"));
+    QVERIFY(!page.statistics_progress->isHidden());
+
+    *end = true;
+    QVERIFY(QTest::qWaitFor([&w] {
+        return !w.statistics_part().statistics_area().generation_running() &&
+               w.statistics_part().statistics_area().run_thread().isNull();
+    }));
+    QVERIFY(w.statistics_part().statistics_area().cached_result() != nullptr);
+    QCOMPARE(page.statistics_overview_values[QStringLiteral("words")]->text(),
+             text::grouped(w.statistics_part().statistics_area().cached_result()->overview.words));
+    QCOMPARE(page.statistics_status_label->text(), QStringLiteral("Statistics up to date"));
+    QVERIFY(page.statistics_progress->isHidden());
+}
+
 void TestStatisticsWorkspace::top_five_widths_and_plain_names()
 {
     Main &w = *window_;
@@ -529,6 +583,29 @@ void TestStatisticsWorkspace::details_follow_a_new_result()
     page.statistics_view_tabs->setCurrentIndex(0);
     QVERIFY(shows_first(QStringLiteral("texts"), QStringLiteral("new.txt"),
                         record.text_details.get(QStringLiteral("new.txt"))->size()));
+}
+
+// A result shown while a filter is typed: each table shows only its matching rows, its
+// first shown row is current and the detail card shows that row, not the first row of all.
+void TestStatisticsWorkspace::result_shown_again_keeps_the_filter()
+{
+    Main &w = *window_;
+    StatisticsPage &page = w.statistics_part().statistics_area().page();
+    load_corpus(w, corpus_of({{QStringLiteral("a.b.txt"), {QStringLiteral("[anna] one two")}},
+                              {QStringLiteral("axb.txt"), {QStringLiteral("[bob] three")}}}));
+    QVERIFY(generate_and_wait());
+    QCOMPARE(page.statistics_detail_names[QStringLiteral("speakers")]->text(), QStringLiteral("anna"));
+    QTest::keyClicks(w.controls().statistics_filter_edit, QStringLiteral("B"));
+    QVERIFY(generate_and_wait());
+    QSortFilterProxyModel *speakers = page._statistics_proxies[QStringLiteral("speakers")];
+    QCOMPARE(speakers->rowCount(), 1);
+    QCOMPARE(page.statistics_tables[QStringLiteral("speakers")]->currentIndex().data().toString(),
+             QStringLiteral("bob"));
+    QCOMPARE(page.statistics_detail_names[QStringLiteral("speakers")]->text(), QStringLiteral("bob"));
+    QCOMPARE(page.statistics_detail_tables[QStringLiteral("speakers")]->model()->index(0, 0).data().toString(),
+             QStringLiteral("axb.txt"));
+    QCOMPARE(page._statistics_proxies[QStringLiteral("texts")]->rowCount(), 2);
+    QCOMPARE(page.statistics_detail_names[QStringLiteral("texts")]->text(), QStringLiteral("a.b.txt"));
 }
 
 void TestStatisticsWorkspace::browsing_rows_keeps_one_delegate_per_column()

@@ -117,6 +117,16 @@ void Main::WordListPart::release_word_list_models()
     _window.controls().word_list_source_model = nullptr;
 }
 
+void Main::WordListPart::retire_word_list_models()
+{
+    _word_list_area->retire_models({_window.tableWidget_word_list->model(),
+                                    _window.controls()._word_list_proxy_model.data(),
+                                    _window.controls().word_list_source_model.data()});
+    _window.tableWidget_word_list->setModel(nullptr);
+    _window.controls()._word_list_proxy_model = nullptr;
+    _window.controls().word_list_source_model = nullptr;
+}
+
 void Main::WordListPart::install_word_list_model(QAbstractItemModel *model)
 {
     _window.controls().word_list_source_model = model;

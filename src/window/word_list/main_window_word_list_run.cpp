@@ -113,7 +113,7 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
     word_list_part()._word_list_area->begin_feedback();
     word_list_shared().update_word_list_generate_action();
     word_list_shared().update_word_list_empty_state();
-    word_list_part().release_word_list_models();
+    word_list_part().retire_word_list_models();
     word_list_shared().update_word_list_empty_state();
     set_word_list_scope_summary(QStringLiteral("Not generated yet"));
     word_list_part().reset_word_list_statistics();
@@ -236,6 +236,7 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
     } catch (const std::exception &error) {
         // The lane was claimed: keeping it would make every later heavy operation wait.
         _word_list_area->release_run();
+        _window.release_result_models(_word_list_area->take_retired_models());
         _word_list_area->set_generation_running(false);
         _word_list_area->clear_pending_stages();
         if (_window.word_list_shared().word_list_page().word_list_elapsed_timer != nullptr) {
@@ -318,6 +319,7 @@ void Main::finish_word_list_thread()
     const bool cancelled = word_list_part()._word_list_area->cancel_pending();
     const bool failed = word_list_part()._word_list_area->failure_pending();
     word_list_part()._word_list_area->release_run();
+    release_result_models(word_list_part()._word_list_area->take_retired_models());
     services_shared().finish_heavy_operation(WORD_LIST_KEY);
     if (failed) {
         word_list_part().finish_word_list_failure();

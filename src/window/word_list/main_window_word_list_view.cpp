@@ -294,7 +294,7 @@ bool Main::WordListPart::start_word_list_comparison(const WordListComparisonEntr
     _word_list_area->set_generation_stale(false);
     _word_list_area->begin_feedback();
     _window.word_list_shared().update_word_list_generate_action();
-    release_word_list_models();
+    retire_word_list_models();
     _window.word_list_shared().update_word_list_empty_state();
     _window.listview_lateral_wordlist->clear();
     if (_window.word_list_shared().word_list_page().calm_word_list_progress) {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+class QAbstractItemModel;
 class QBoxLayout;
 class QEvent;
 class QObject;
@@ -165,6 +166,11 @@ public:
     // leaves none.
     void set_table_preparation(TablePreparationPtr prepared) { _word_list_table_preparation = std::move(prepared); }
     TablePreparationPtr take_table_preparation();
+    // The list a new run took off the table. Freeing a long list takes a core for a while:
+    // it is kept until the run has ended, so the freeing does not share the machine with it.
+    void retire_models(const std::vector<QAbstractItemModel *> &models);
+    // The retired models, left for the caller to release.
+    std::vector<QAbstractItemModel *> take_retired_models();
 
     // ---- Timing ---------------------------------------------------------------------------
 
@@ -217,6 +223,7 @@ private:
     // The running worker's cancel, reachable after the worker is gone.
     std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
     TablePreparationPtr _word_list_table_preparation;
+    std::vector<QPointer<QAbstractItemModel>> _word_list_retired_models;
     std::optional<int> _pending_word_list_minimum_frequency;
     bool _word_list_scope_elision_pending = false;
     QString _word_list_typeahead_text = QStringLiteral("");

@@ -41,6 +41,8 @@ public:
     void reset_word_list_statistics();
     void install_word_list_model(QAbstractItemModel *model);
     void release_word_list_models();
+    // Takes the list off the table for a new run, its freeing left until the run has ended.
+    void retire_word_list_models();
     // Prepares the whole corpus without generating.
     void show_all_text_files_word_list();
     // Replaces the list by an empty state whose scope label reads `message`.

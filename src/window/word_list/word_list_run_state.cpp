@@ -13,6 +13,7 @@
 #include "window/word_list/word_list_host.h"
 #include "worker/worker.h"
 
+#include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
@@ -244,6 +245,26 @@ void WordListArea::shutdown_run()
 WordListArea::TablePreparationPtr WordListArea::take_table_preparation()
 {
     return std::exchange(_word_list_table_preparation, nullptr);
+}
+
+void WordListArea::retire_models(const std::vector<QAbstractItemModel *> &models)
+{
+    for (QAbstractItemModel *model : models) {
+        if (model != nullptr) {
+            _word_list_retired_models.emplace_back(model);
+        }
+    }
+}
+
+std::vector<QAbstractItemModel *> WordListArea::take_retired_models()
+{
+    std::vector<QAbstractItemModel *> models;
+    for (const QPointer<QAbstractItemModel> &model : std::exchange(_word_list_retired_models, {})) {
+        if (model) {
+            models.push_back(model.data());
+        }
+    }
+    return models;
 }
 
 void WordListArea::begin_feedback()

@@ -38,6 +38,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
@@ -191,6 +192,7 @@ private slots:
     void listed_words_name_their_files();
     void cancel_then_restart_starts_one_new_run();
     void piled_up_reports_show_the_newest();
+    void replaced_list_goes_once_the_run_ends();
     void a_queued_generation_runs_what_was_asked();
     void staleness_follows_the_case_box_only();
     void filters_and_sorting_never_recount();
@@ -643,6 +645,41 @@ void TestWordListWorkspace::piled_up_reports_show_the_newest()
                                  window_->word_list_part().word_list_area().run_thread().isNull(),
                              10000);
     QVERIFY(window_->tableWidget_word_list->model()->rowCount() > 0);
+}
+
+// A new run takes the shown list off the table at once, but frees it only when it has
+// ended, so the freeing does not take a core from the run.
+void TestWordListWorkspace::replaced_list_goes_once_the_run_ends()
+{
+    load_corpus();
+    generate_and_wait();
+    const QPointer<QAbstractItemModel> replaced = window_->tableWidget_word_list->model();
+    QVERIFY(replaced);
+    const int rows = replaced->rowCount();
+    QVERIFY(rows > 0);
+
+    window_->script = ScriptedWorker::Script::flood;
+    const auto let_go = qScopeGuard([this] {
+        window_->flood.released = true;
+        window_->flood.resumed = true;
+    });
+    QTest::mouseClick(qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data()),
+                      Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([this] { return window_->flood.reached.load(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(window_->tableWidget_word_list->model() == nullptr);
+    QVERIFY(replaced);
+    QCOMPARE(replaced->rowCount(), rows);
+
+    window_->flood.released = true;
+    window_->flood.resumed = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->word_list_part().word_list_area().generation_running() &&
+                                 window_->word_list_part().word_list_area().run_thread().isNull(),
+                             10000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!replaced);
+    QVERIFY(window_->tableWidget_word_list->model() != nullptr);
+    QCOMPARE(window_->tableWidget_word_list->model()->rowCount(), rows);
 }
 
 void TestWordListWorkspace::cancel_then_restart_starts_one_new_run()

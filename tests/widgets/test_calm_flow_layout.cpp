@@ -1,12 +1,17 @@
 // The speaker chips' flow layout: worked rows, the edge cases of wrapping, and random items
-// laid out without overlap at the height heightForWidth promised.
+// laid out without overlap at the height heightForWidth promised; and the tab widget that
+// lays itself out again only when its hints change.
 
 #include "widgets/calm_flow_layout.h"
 #include "widgets/horizontal_offset_layout.h"
+#include "widgets/settled_tab_layout.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QWidgetItem>
 #include <QtTest>
 
@@ -16,6 +21,19 @@ namespace {
 class FixedItem : public QSpacerItem {
 public:
     FixedItem(int w, int h) : QSpacerItem(w, h, QSizePolicy::Fixed, QSizePolicy::Fixed) {}
+};
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
 };
 
 QString placed(const CalmFlowLayout &layout)
@@ -90,6 +108,45 @@ private slots:
         QCOMPARE(taken->sizeHint(), QSize(50, 20));
         delete taken;
         QCOMPARE(layout.count(), 1);
+    }
+
+    // A label in a tab page taking a text of the same size repaints the label, not the whole
+    // tab widget; a change of what the tab widget is laid out by still lays it out.
+    void tab_layout_settles_on_unchanged_hints()
+    {
+        QTabWidget tabs;
+        new SettledTabLayout(&tabs);
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        auto *percent = new QLabel(QStringLiteral("12%"));
+        auto *far = new QLabel(QStringLiteral("elsewhere on the page"));
+        layout->addWidget(percent);
+        layout->addStretch(1);
+        layout->addWidget(far);
+        tabs.addTab(page, QStringLiteral("Page"));
+        tabs.resize(400, 300);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        PaintCounter counter;
+        far->installEventFilter(&counter);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+        counter.paints = 0;
+
+        percent->setText(QStringLiteral("13%"));
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(counter.paints, 0);
+        QCOMPARE(percent->text(), QStringLiteral("13%"));
+
+        const int top = page->mapTo(&tabs, QPoint(0, 0)).y();
+        QFont font = tabs.tabBar()->font();
+        font.setPointSize(font.pointSize() * 3);
+        tabs.tabBar()->setFont(font);
+        QTRY_VERIFY(page->mapTo(&tabs, QPoint(0, 0)).y() > top);
+        QVERIFY(counter.paints > 0);
     }
 
     void hidden_widget_keeps_its_spacing()

@@ -25,6 +25,7 @@
 #include "shell/keyboard_navigation.h"
 #include "widgets/calm_notification_lane_frame.h"
 #include "widgets/scope_line_edit.h"
+#include "widgets/settled_tab_layout.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "window/common/calm_adoption.h"
 #include "window/shell/shell_area.h"
@@ -188,6 +189,7 @@ void Main::ShellPart::configure_calm_shell()
     _window.gridLayout_2->setColumnStretch(0, 0);
     _window.gridLayout_2->setColumnStretch(1, 1);
     _window.tabWidget_Concordance->tabBar()->hide();
+    new SettledTabLayout(_window.tabWidget_Concordance);
 
     connect(rail, &CalmNavigationRail::workspaceRequested, &_window,
             veldran::window::part_slot(_window.shell_shared(), &Main::ShellShared::open_calm_workspace));

@@ -227,8 +227,11 @@ void StatisticsArea::filter(const QString &filter_text)
         }
         // An unchanged filter leaves each table's current row, and so its detail, as it was:
         // a result just shown has filled both details already.
+        // Set again, the same pattern would only sort and filter every row once more.
         const bool unchanged = proxy->filterRegExp() == pattern;
-        proxy->setFilterRegExp(pattern);
+        if (!unchanged) {
+            proxy->setFilterRegExp(pattern);
+        }
         if (proxy->rowCount() == 0) {
             if (QLabel *name = _page.statistics_detail_names.value(kind, nullptr)) {
                 name->setText(veldran::window_forms::DASH);

@@ -264,8 +264,9 @@ void TestTransientNotifications::a_new_toast_with_the_same_text_starts_over()
     QCOMPARE(window.services_part().services_area().toast().toast_fade_in->state(), QAbstractAnimation::Running);
     QVERIFY(window.services_part().services_area().toast().toast_timer->isActive());
     QCOMPARE(window.services_part().services_area().toast().toast_timer->interval(), 3000);
-    // Restarted, not left running.
-    QVERIFY(window.services_part().services_area().toast().toast_timer->remainingTime() <= 3000);
+    // Restarted, not left running. A coarse timer may fire up to a twentieth of its interval
+    // late, so the time left can read a little over 3000; one left running reads near 100000.
+    QVERIFY(window.services_part().services_area().toast().toast_timer->remainingTime() < 10000);
 }
 
 void TestTransientNotifications::resizing_the_parent_recentres_the_lane()

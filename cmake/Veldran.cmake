@@ -45,8 +45,8 @@ endfunction()
 
 # veldran_unity_by_folder(<target> <sources...>)
 # The window's files all include its large class declaration, and the widgets' files the
-# same Qt headers, and they instantiate the same templates; compiled up to ten files of one
-# folder at a time they cost a third of the CPU time. Files of one folder must not define
+# same Qt headers, and they instantiate the same templates; compiled up to twenty files of
+# one folder at a time they cost a third of the CPU time. Files of one folder must not define
 # the same name in their unnamed namespaces (shared forms go to a header, e.g.
 # window/core/window_display_forms.h).
 # Code that moc writes is compiled apart and without the strict warnings.
@@ -65,7 +65,7 @@ function(veldran_unity_by_folder target)
     if(NOT DEFINED _count_${_key})
       set(_count_${_key} 0)
     endif()
-    math(EXPR _chunk "${_count_${_key}} / 10")
+    math(EXPR _chunk "${_count_${_key}} / 20")
     math(EXPR _count_${_key} "${_count_${_key}} + 1")
     set_source_files_properties(${_file} PROPERTIES UNITY_GROUP "${_key}_${_chunk}")
   endforeach()

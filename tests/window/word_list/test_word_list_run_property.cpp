@@ -271,10 +271,12 @@ void TestWordListRunProperty::random_sequences()
         const QString where = QStringLiteral("seed %1 step %2 (%3)").arg(seed).arg(step).arg(name);
 
         // What the window did by itself meanwhile: the run's thread ended, and a restart
-        // or a queued run may have started the next one.
+        // or a queued run may have started the next one. A run cancelled before it reached
+        // its gate ends without the test opening it, possibly during a later step, a Generate
+        // click's included: the click then only queued the restart that the end now starts.
         const bool alive = !window.word_list_part().word_list_area().run_thread().isNull();
         const bool started = window.gates.size() > runs_before;
-        if (alive_before && (!alive || started) && name != QLatin1String("generate")) {
+        if (alive_before && (!alive || started)) {
             const bool failed = window.gates[runs_before > 0 ? runs_before - 1 : 0]->outcome.load() == Gate::fail;
             model.running = false;
             model.cancel_pending = false;

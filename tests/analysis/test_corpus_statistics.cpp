@@ -176,6 +176,7 @@ private slots:
     void index_that_does_not_match_the_run();
     void index_loaded_from_the_cache_file();
     void index_progress_and_empty_corpus();
+    void index_progress_once_per_percent_over_many_texts();
     void index_without_speaker_tables_of_a_file();
     void scan_and_index_agree_on_random_corpora();
 };
@@ -489,6 +490,24 @@ void TestCorpusStatistics::index_progress_and_empty_corpus()
     QCOMPARE(nothing.progress, QList<int>{100});
     QCOMPARE(describe(nothing.record), QStringLiteral("0w 0u 0t 0s"));
     QCOMPARE(nothing.record.overview.lexical_diversity, 0.0);
+}
+
+// More texts than percents: each percent is reported once, as the scan reports them.
+void TestCorpusStatistics::index_progress_once_per_percent_over_many_texts()
+{
+    QStringList rows;
+    for (int i = 0; i < 300; ++i) {
+        rows << QStringLiteral("t%1|[A] word %1").arg(i);
+    }
+    const CorpusTablePtr table = corpus_of(rows);
+    const Outcome outcome = run_with(table, index_of(table));
+    QVERIFY(outcome.indexed);
+    QList<int> expected;
+    for (int i = 0; i <= 90; ++i) {
+        expected << i;
+    }
+    expected << 100;
+    QCOMPARE(outcome.progress, expected);
 }
 
 void TestCorpusStatistics::index_without_speaker_tables_of_a_file()

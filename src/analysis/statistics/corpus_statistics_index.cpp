@@ -218,9 +218,7 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
                 speaker.words += count;
             }
             ++file_number;
-            if (progress) {
-                progress(20 + static_cast<int>(file_number * 70 / file_total));
-            }
+            report(20 + static_cast<int>(file_number * 70 / file_total));
         }
     }
 

@@ -59,6 +59,14 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     if (table == nullptr) {
         return;
     }
+    // The headings take their light font before the view sees the model: set afterwards,
+    // each heading's change had the header lay its sections out again.
+    QFont font = QApplication::font();
+    font.setBold(false);
+    font.setWeight(QFont::Light);
+    for (int column = 0; column < model->columnCount(); ++column) {
+        model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
+    }
     auto *proxy = new QSortFilterProxyModel(this);
     proxy->setSourceModel(model);
     proxy->setSortRole(Qt::UserRole);
@@ -76,7 +84,6 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     QPointer<QStandardItemModel> old_model =
         statistics_part()._statistics_area->page()._statistics_models.value(kind, nullptr);
     table->setModel(proxy);
-    statistics_part()._statistics_area->fit_name_columns();
     if (old_proxy) {
         old_proxy->deleteLater();
     }
@@ -86,14 +93,12 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     if (statistics_part().calm_statistics_card) {
         statistics_part().calm_statistics_card->update();
     }
-    QFont font = QApplication::font();
-    font.setBold(false);
-    font.setWeight(QFont::Light);
-    table->horizontalHeader()->setFont(font);
-    for (int column = 0; column < model->columnCount(); ++column) {
-        model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
+    if (table->horizontalHeader()->font() != font) {
+        table->horizontalHeader()->setFont(font);
     }
     table->sortByColumn(sort_column, Qt::DescendingOrder);
+    // Fitted once the rows are sorted: fitted before, the sort fitted the column again.
+    statistics_part()._statistics_area->fit_name_columns();
     statistics_part()._statistics_area->page()._statistics_models[kind] = model;
     statistics_part()._statistics_area->page()._statistics_proxies[kind] = proxy;
     connect(

@@ -126,7 +126,6 @@ void StatisticsArea::update_detail(const QString &kind, const QModelIndex &proxy
         }
         table->setSortingEnabled(true);
         table->sortByColumn(1, Qt::DescendingOrder);
-        fit_name_columns();
     }
     if (QLabel *name_label = _page.statistics_detail_names.value(kind, nullptr)) {
         name_label->setText(name);

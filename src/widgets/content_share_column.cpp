@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 ContentShareColumn::ContentShareColumn(QTableView *table, int column, double share)
     : QObject(table), table_(table), column_(column), share_(share)
@@ -31,10 +32,7 @@ int ContentShareColumn::fitted_width() const
     // The heading's text and the sort arrow beside it.
     int needed = heading.horizontalAdvance(model->headerData(column_, Qt::Horizontal).toString()) + padding +
                  table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
-    if (advances_font_ != table_->font()) {
-        advances_.clear();
-        advances_font_ = table_->font();
-    }
+    keep_font();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString name = model->index(row, column_).data().toString();
         auto found = advances_.constFind(name);
@@ -48,6 +46,31 @@ int ContentShareColumn::fitted_width() const
     const int others = (model->columnCount() - 1) * header->minimumSectionSize();
     const int most = std::min(static_cast<int>(std::floor(share_ * room)), room - others);
     return std::max(header->minimumSectionSize(), std::min(needed, most));
+}
+
+QTableView *ContentShareColumn::table() const { return table_; }
+
+void ContentShareColumn::keep_font() const
+{
+    if (advances_font_ != table_->font()) {
+        advances_.clear();
+        advances_font_ = table_->font();
+    }
+}
+
+void ContentShareColumn::measure_ahead(const QStringList &names)
+{
+    if (table_ == nullptr) {
+        return;
+    }
+    keep_font();
+    const QFontMetrics metrics(table_->font());
+    for (const QString &name : names) {
+        if (!advances_.contains(name)) {
+            advances_.insert(name, metrics.horizontalAdvance(name));
+        }
+    }
+    measured_ahead_ = true;
 }
 
 void ContentShareColumn::fit()
@@ -73,8 +96,11 @@ void ContentShareColumn::watch_model()
         disconnect(watched_model_, nullptr, this, nullptr);
     }
     watched_model_ = model;
-    // Another model's names: the measured ones of the last would only pile up.
-    advances_.clear();
+    // Another model's names: the measured ones of the last would only pile up, unless they
+    // were measured for this one.
+    if (!std::exchange(measured_ahead_, false)) {
+        advances_.clear();
+    }
     if (model != nullptr) {
         connect(model, &QAbstractItemModel::modelReset, this, &ContentShareColumn::fit);
         connect(model, &QAbstractItemModel::layoutChanged, this, &ContentShareColumn::fit);

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QTableView;
 
@@ -24,12 +25,18 @@ public:
     // The width the column takes at the table's present width and rows.
     int fitted_width() const;
     void fit();
+    // Measures `names` ahead of the model that will show them, in the table's font, so that
+    // the fit of that model finds them measured; the measures outlast the next new model.
+    void measure_ahead(const QStringList &names);
+    QTableView *table() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void watch_model();
+    // Forgets the measures when the table's font is no longer the one they were made in.
+    void keep_font() const;
 
     QPointer<QTableView> table_;
     int column_;
@@ -39,4 +46,6 @@ private:
     // sort, filter and resize, so each is shaped once for the font it was measured in.
     mutable QHash<QString, int> advances_;
     mutable QFont advances_font_;
+    // Names measured ahead: the next new model keeps them.
+    bool measured_ahead_ = false;
 };

@@ -100,6 +100,43 @@ private slots:
         QVERIFY(column->fitted_width() > before);
     }
 
+    // Names measured before their model arrives fit as if measured then, also when the
+    // table's font changed in between.
+    void names_measured_ahead_fit_as_measured_then_data()
+    {
+        QTest::addColumn<bool>("font_changed");
+        QTest::newRow("same font") << false;
+        QTest::newRow("font changed after measuring") << true;
+    }
+    void names_measured_ahead_fit_as_measured_then()
+    {
+        QFETCH(bool, font_changed);
+        QTableView ahead;
+        auto *column = new ContentShareColumn(&ahead, 0, 0.9);
+        ahead.resize(1600, 200);
+        ahead.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ahead));
+        column->measure_ahead(NAMES);
+        if (font_changed) {
+            QFont larger = ahead.font();
+            larger.setPointSizeF(larger.pointSizeF() * 2);
+            ahead.setFont(larger);
+        }
+        ahead.setModel(name_model(&ahead));
+        column->fit();
+
+        QTableView fresh;
+        fresh.setFont(ahead.font());
+        fresh.setModel(name_model(&fresh));
+        new ContentShareColumn(&fresh, 0, 0.9);
+        fresh.resize(1600, 200);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QCOMPARE(ahead.horizontalHeader()->sectionSize(0), fresh.horizontalHeader()->sectionSize(0));
+        QVERIFY(ahead.horizontalHeader()->sectionSize(0) >=
+                QFontMetrics(ahead.font()).horizontalAdvance(NAMES.front()));
+    }
+
     void long_name_loses_its_middle_data()
     {
         QTest::addColumn<int>("width");

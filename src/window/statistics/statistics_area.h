@@ -72,6 +72,9 @@ public:
     QStandardItemModel *make_model(const QStringList &headers, const std::vector<StatisticsRow> &rows);
     // Fits the name column of every table to its names again, after each new model.
     void fit_name_columns();
+    // Measures the file names of `table` for the texts table's name column ahead of the
+    // result that will show them.
+    void measure_text_names(const veldran::CorpusTable &table);
     // Gives the table's column the share (or the name) drawing, in the page's colours.
     void install_percentage_delegate(QTableView *table, int column, const QString &key);
     void install_primary_delegate(QTableView *table, const QString &key);

@@ -111,6 +111,10 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     _statistics_thread = thread;
     _statistics_worker = worker;
     thread->start();
+    // The texts table shows the corpus's file names: measured while the run counts, the
+    // result's name column is fitted without shaping every name after the run.
+    QMetaObject::invokeMethod(
+        window, [this, table] { measure_text_names(*table); }, Qt::QueuedConnection);
     return true;
 }
 

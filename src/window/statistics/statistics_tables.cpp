@@ -259,6 +259,27 @@ void StatisticsArea::filter(const QString &filter_text)
     }
 }
 
+void StatisticsArea::measure_text_names(const veldran::CorpusTable &table)
+{
+    const QTableView *texts = _page.statistics_tables.value(QStringLiteral("texts"), nullptr);
+    for (const QPointer<ContentShareColumn> &column : _page.statistics_name_columns) {
+        if (column == nullptr || texts == nullptr || column->table() != texts) {
+            continue;
+        }
+        // A file's rows come in segments one after another; a name met again is skipped
+        // by the column itself.
+        QStringList names;
+        const QString *last = nullptr;
+        for (const veldran::CorpusTable::SegmentPtr &segment : table.segments()) {
+            if (last == nullptr || *last != segment->file_name) {
+                names << segment->file_name;
+                last = &segment->file_name;
+            }
+        }
+        column->measure_ahead(names);
+    }
+}
+
 void StatisticsArea::fit_name_columns()
 {
     for (const QPointer<ContentShareColumn> &column : _page.statistics_name_columns) {

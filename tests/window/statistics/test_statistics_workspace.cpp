@@ -111,6 +111,7 @@ private slots:
     void run_ends_without_waiting_on_the_window();
     void result_shows_with_the_end_of_its_run();
     void top_five_widths_and_plain_names();
+    void name_column_shows_each_result_names_whole();
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
     void details_follow_a_new_result();
@@ -465,6 +466,28 @@ void TestStatisticsWorkspace::result_shows_with_the_end_of_its_run()
              text::grouped(w.statistics_part().statistics_area().cached_result()->overview.words));
     QCOMPARE(page.statistics_status_label->text(), QStringLiteral("Statistics up to date"));
     QVERIFY(page.statistics_progress->isHidden());
+}
+
+// Each Generate fits the texts table's name column to the names of its corpus: a longer
+// name in a later corpus widens it.
+void TestStatisticsWorkspace::name_column_shows_each_result_names_whole()
+{
+    Main &w = *window_;
+    QTableView *texts = w.statistics_part().statistics_area().page().statistics_tables[QStringLiteral("texts")];
+    w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_statistics_page);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    int last_width = 0;
+    for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("interview-with-a-long-name.txt")}) {
+        load_corpus(w, corpus_of({{QStringLiteral("b.txt"), {QStringLiteral("[X] one two")}},
+                                  {name, {QStringLiteral("[Y] one")}}}));
+        QVERIFY(generate_and_wait());
+        const int width = texts->horizontalHeader()->sectionSize(0);
+        QVERIFY2(width >= texts->fontMetrics().horizontalAdvance(name) && width < texts->viewport()->width() / 2,
+                 qPrintable(QStringLiteral("%1: %2").arg(name).arg(width)));
+        QVERIFY(width > last_width);
+        last_width = width;
+    }
 }
 
 void TestStatisticsWorkspace::top_five_widths_and_plain_names()

@@ -541,6 +541,17 @@ inline bool dense_two_byte_letters(const unsigned char *p)
     return ((high + (high >> 8)) & 0x1FU) >= 8;
 }
 
+// Whether the sixty-four bytes at p are all ASCII.
+inline bool ascii_sixty_four(const unsigned char *p)
+{
+    using Blocks = UnitBlocks<uint8_t>;
+    uint32_t high = 0;
+    for (size_t b = 0; b < 64; b += Blocks::size) {
+        high |= Blocks::at_least(p + b, 0x80);
+    }
+    return high == 0;
+}
+
 // Decodes p[i..n) after `k` units already in `out` (n units of room); stops at the first
 // code point that does not fit the unit, leaving `i` on it. False on invalid UTF-8.
 template <typename Unit>
@@ -548,7 +559,39 @@ bool decode_while_fits(const unsigned char *p, size_t n, size_t &i, Unit *out, s
 {
     constexpr char32_t limit = sizeof(Unit) == 1 ? 0x100 : sizeof(Unit) == 2 ? 0x10000 : 0x110000;
     using Blocks = UnitBlocks<uint8_t>;
+    bool dense = false;
     while (i < n) {
+        // Most transcripts are ASCII with an accented letter every line or so. Runs of such
+        // blocks are decoded without a branch on where the letters fall, which no predictor
+        // can learn; four blocks of plain ASCII are only copied. Text of Greek or Cyrillic
+        // letters is decoded a block at a time too, by the decoder that takes any number of
+        // two-byte letters, until a block holds at most one.
+        while (i + 64 + 40 <= n) {
+            if (!dense) {
+                if (ascii_sixty_four(p + i)) {
+                    for (size_t b = 0; b < 64; b += 16) {
+                        widen_sixteen_bytes(p + i + b, out + k + b);
+                    }
+                    i += 64;
+                    k += 64;
+                    continue;
+                }
+                const size_t units = decode_sparse_two_byte_block(p + i, out + k);
+                if (units != 0) {
+                    i += 16;
+                    k += units;
+                    continue;
+                }
+            }
+            const DecodedBlock block = decode_two_byte_block(p + i, out + k);
+            if (block.bytes == 0) {
+                dense = false;
+                break;
+            }
+            dense = block.bytes - block.units > 1;
+            i += block.bytes;
+            k += block.units;
+        }
         if (i + 16 <= n && p[i] < 0x80) {
             // Transcripts are mostly ASCII: the units of a whole block are written at once
             // and those up to its first byte above ASCII kept. The room allows it, as no

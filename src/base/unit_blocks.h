@@ -61,6 +61,60 @@ inline void widen_sixteen_bytes(const uint8_t *from, Unit *to)
     }
 }
 
+// Decodes the sixteen bytes at `from` (forty readable) when they hold only ASCII and at
+// most three whole two-byte sequences, as text in a Latin script with a few accented
+// letters does: writes their code points to `to` (thirty-three units of room) and answers
+// how many it wrote, or 0 when the block holds anything else (then nothing useful was
+// written): more sequences, a longer or invalid one, an overlong form, a sequence cut by
+// the block's end, or (for one-byte units) a code point above U+00FF.
+// No branch depends on where the letters are: the block is written widened, and after each
+// sequence the rest of the block is written again one unit further left. A sequence that
+// is not there patches units past those the block yields, which the next block overwrites.
+template <typename Unit>
+inline size_t decode_sparse_two_byte_block(const uint8_t *from, Unit *to)
+{
+    uint32_t high = 0;
+    uint32_t follow = 0;
+    uint32_t good_lead = 0;
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    const auto bits_where = [&bytes](int keep, int value) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(keep))), _mm_set1_epi8(static_cast<char>(value)))));
+    };
+    high = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+    follow = bits_where(0xC0, 0x80);
+    if constexpr (sizeof(Unit) == 1) {
+        good_lead = bits_where(0xFE, 0xC2);
+    } else {
+        good_lead = bits_where(0xE0, 0xC0) & ~bits_where(0xFE, 0xC0);
+    }
+#else
+    for (uint32_t j = 0; j < 16; ++j) {
+        const uint8_t b = from[j];
+        high |= static_cast<uint32_t>(b >= 0x80) << j;
+        follow |= static_cast<uint32_t>((b & 0xC0) == 0x80) << j;
+        good_lead |= static_cast<uint32_t>(sizeof(Unit) == 1 ? (b & 0xFE) == 0xC2 : b >= 0xC2 && b <= 0xDF) << j;
+    }
+#endif
+    const uint32_t leads = high & ~follow;
+    const uint32_t second = leads & (leads - 1);
+    const uint32_t third = second & (second - 1);
+    if ((leads & ~good_lead) != 0 || leads >= 0x8000U || follow != leads << 1 || (third & (third - 1)) != 0) {
+        return 0;
+    }
+    widen_sixteen_bytes(from, to);
+    uint32_t left = leads;
+    for (uint32_t step = 0; step < 3; ++step) {
+        // The sixteenth place and beyond when this sequence is not there.
+        const auto at = static_cast<uint32_t>(__builtin_ctz(left | (0x10000U << step)));
+        to[at - step] = static_cast<Unit>(((from[at] & 0x1FU) << 6) | (from[at + 1] & 0x3FU));
+        widen_sixteen_bytes(from + at + 2, to + at - step + 1);
+        left &= left - 1;
+    }
+    return 16 - static_cast<size_t>(leads != 0) - static_cast<size_t>(second != 0) - static_cast<size_t>(third != 0);
+}
+
 // What decode_two_byte_block read and wrote.
 struct DecodedBlock {
     size_t bytes = 0;

@@ -4,6 +4,7 @@
 #include "base/code_point_text.h"
 #include "base/python_text.h"
 #include "base/unicode.h"
+#include "base/utf8.h"
 
 #include "support/test_support.h"
 
@@ -302,6 +303,73 @@ private slots:
                                  std::u32string(before, U'a') + sequence.decoded + std::u32string(after, U'b'),
                              bytes.c_str());
                 }
+            }
+        }
+    }
+
+    // The decoder reads long texts whole blocks at a time; a plain decoder that reads one
+    // sequence at a time must agree with it wherever a pattern falls in a long text.
+    void utf8_decoding_agrees_with_a_plain_decoder_data()
+    {
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::newRow("one Latin-1 letter") << QByteArray("\xC3\xA9");
+        QTest::newRow("two in a block") << QByteArray("\xC3\xA9x\xC3\xBC");
+        QTest::newRow("three in a block") << QByteArray("\xC3\xA9\xC3\xB6y\xC3\xBC");
+        QTest::newRow("four in a block") << QByteArray("\xC3\xA9\xC3\xB6\xC3\xBC\xC3\xA4");
+        QTest::newRow("Latin Extended letter") << QByteArray("\xC5\x9F");
+        QTest::newRow("Cyrillic run") << QByteArray(
+            "\xD0\xBA\xD0\xB0\xD1\x82 \xD0\xBE\xD0\xBA\xD0\xB0\xD1\x82\xD0\xBE");
+        QTest::newRow("curly apostrophe") << QByteArray("don\xE2\x80\x99t");
+        QTest::newRow("astral") << QByteArray("\xF0\x9F\x98\x80");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("CRLF") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("lead without its follower") << QByteArray("\xC3x");
+        QTest::newRow("follower without its lead") << QByteArray("\xA9");
+        QTest::newRow("overlong two-byte") << QByteArray("\xC1\xBF");
+        QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80");
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+        QTest::newRow("invalid lead") << QByteArray("\xFF");
+    }
+    void utf8_decoding_agrees_with_a_plain_decoder()
+    {
+        QFETCH(QByteArray, pattern);
+        const auto plain = [](const std::string &bytes) -> std::optional<std::u32string> {
+            const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+            std::u32string out;
+            for (size_t i = 0; i < bytes.size();) {
+                char32_t c = 0;
+                const size_t length = utf8::decode_at(p, bytes.size(), i, c);
+                if (length == 0) {
+                    return std::nullopt;
+                }
+                out.push_back(c);
+                i += length;
+            }
+            return out;
+        };
+        const std::string sequence(pattern.constData(), size_t(pattern.size()));
+        const auto agrees = [&](const std::string &bytes) {
+            const std::optional<std::u32string> expected = plain(bytes);
+            const std::optional<CodePointText> text = CodePointText::from_utf8(bytes);
+            return text.has_value() == expected.has_value() && (!expected || text->to_utf32() == *expected);
+        };
+        // The text around it narrow, and widened by a letter beyond Latin-1 before it.
+        for (const std::string &lead_in : {std::string(), std::string("\xC5\x9F")}) {
+            for (size_t before = 0; before <= 80; ++before) {
+                for (const size_t after : {size_t(0), size_t(15), size_t(130)}) {
+                    const std::string bytes = lead_in + std::string(before, 'a') + sequence + std::string(after, 'b');
+                    QVERIFY2(agrees(bytes),
+                             (QByteArray::number(int(before)) + " before, after " + QByteArray::number(int(after)))
+                                 .constData());
+                }
+                // The pattern over and over with gaps of each size, so that it falls at every
+                // place of a block, many times in one block.
+                std::string repeated = lead_in;
+                while (repeated.size() < 200) {
+                    repeated += sequence + std::string(before % 17, 'c');
+                }
+                QVERIFY2(agrees(repeated), (QByteArray::number(int(before % 17)) + " between").constData());
             }
         }
     }

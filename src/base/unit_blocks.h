@@ -62,9 +62,9 @@ inline void widen_sixteen_bytes(const uint8_t *from, Unit *to)
 }
 
 // Decodes the sixteen bytes at `from` (forty readable) when they hold only ASCII and at
-// most three whole two-byte sequences, as text in a Latin script with a few accented
-// letters does: writes their code points to `to` (thirty-three units of room) and answers
-// how many it wrote, or 0 when the block holds anything else (then nothing useful was
+// most three whole two-byte sequences (two for one-byte units, where accented letters are
+// rarer), as text in a Latin script with a few accented letters does: writes their code points to `to` (thirty-three
+// units of room) and answers how many it wrote, or 0 when the block holds anything else (then nothing useful was
 // written): more sequences, a longer or invalid one, an overlong form, a sequence cut by
 // the block's end, or (for one-byte units) a code point above U+00FF.
 // No branch depends on where the letters are: the block is written widened, and after each
@@ -97,15 +97,18 @@ inline size_t decode_sparse_two_byte_block(const uint8_t *from, Unit *to)
         good_lead |= static_cast<uint32_t>(sizeof(Unit) == 1 ? (b & 0xFE) == 0xC2 : b >= 0xC2 && b <= 0xDF) << j;
     }
 #endif
+    // Each sequence a block may hold costs its rewrite whether it is there or not.
+    constexpr uint32_t most = sizeof(Unit) == 1 ? 2 : 3;
     const uint32_t leads = high & ~follow;
     const uint32_t second = leads & (leads - 1);
     const uint32_t third = second & (second - 1);
-    if ((leads & ~good_lead) != 0 || leads >= 0x8000U || follow != leads << 1 || (third & (third - 1)) != 0) {
+    const uint32_t beyond = most == 2 ? third : third & (third - 1);
+    if ((leads & ~good_lead) != 0 || leads >= 0x8000U || follow != leads << 1 || beyond != 0) {
         return 0;
     }
     widen_sixteen_bytes(from, to);
     uint32_t left = leads;
-    for (uint32_t step = 0; step < 3; ++step) {
+    for (uint32_t step = 0; step < most; ++step) {
         // The sixteenth place and beyond when this sequence is not there.
         const auto at = static_cast<uint32_t>(__builtin_ctz(left | (0x10000U << step)));
         to[at - step] = static_cast<Unit>(((from[at] & 0x1FU) << 6) | (from[at + 1] & 0x3FU));

@@ -3,6 +3,10 @@
 #include "base/unit_blocks.h"
 #include "base/utf8.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -552,6 +556,127 @@ inline bool ascii_sixty_four(const unsigned char *p)
     return high == 0;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELDRAN_BYTE_SHUFFLES 1
+
+// For each set of kept lanes of eight, the lanes in order (0x80, which a byte shuffle
+// turns into zero, past the last) and how many there are.
+struct KeptLanes {
+    std::array<std::array<uint8_t, 8>, 256> lanes{};
+    std::array<uint8_t, 256> count{};
+};
+
+constexpr KeptLanes make_kept_lanes()
+{
+    KeptLanes table;
+    for (size_t keep = 0; keep < 256; ++keep) {
+        size_t used = 0;
+        for (size_t lane = 0; lane < 8; ++lane) {
+            if ((keep >> lane) & 1U) {
+                table.lanes[keep][used++] = static_cast<uint8_t>(lane);
+            }
+        }
+        table.count[keep] = static_cast<uint8_t>(used);
+        for (; used < 8; ++used) {
+            table.lanes[keep][used] = 0x80;
+        }
+    }
+    return table;
+}
+
+constexpr KeptLanes kept_lanes = make_kept_lanes();
+
+// Byte shuffles came after SSE2; nearly every x86-64 processor has them, and the decoder
+// uses them only where the processor says so.
+bool has_byte_shuffles()
+{
+    static const bool supported = __builtin_cpu_supports("ssse3") != 0;
+    return supported;
+}
+
+// What decode_two_byte_block does, for one- and two-byte units, with each half of the
+// block's code points gathered by one byte shuffle rather than lane by lane.
+template <typename Unit>
+__attribute__((target("ssse3"))) DecodedBlock shuffle_two_byte_block(const uint8_t *from, Unit *to)
+{
+    static_assert(sizeof(Unit) <= 2, "one- and two-byte units");
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 1));
+    const auto bits_where = [&bytes](int keep, int value) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(keep))), _mm_set1_epi8(static_cast<char>(value)))));
+    };
+    const auto high = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
+    const uint32_t follow = bits_where(0xC0, 0x80);
+    const uint32_t good_lead =
+        sizeof(Unit) == 1 ? bits_where(0xFE, 0xC2) : bits_where(0xE0, 0xC0) & ~bits_where(0xFE, 0xC0);
+    const uint32_t leads = high & ~follow;
+    // A sequence the last byte opens is left for the next block.
+    const uint32_t whole = (leads & 0x8000U) != 0 ? 0x7FFFU : 0xFFFFU;
+    if ((leads & ~good_lead) != 0 || follow != ((leads & whole) << 1)) {
+        return {};
+    }
+    const uint32_t starts = ~follow & whole;
+    // Each lead's code point: its low eight bits in one vector, the rest in another.
+    const __m128i is_high = _mm_cmplt_epi8(bytes, _mm_setzero_si128());
+    const __m128i lead_low =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(bytes, 6), _mm_set1_epi8(static_cast<char>(0xC0))),
+                     _mm_and_si128(next, _mm_set1_epi8(0x3F)));
+    const __m128i low = _mm_or_si128(_mm_and_si128(is_high, lead_low), _mm_andnot_si128(is_high, bytes));
+    const auto half = [](uint32_t keep, int first) {
+        return _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(kept_lanes.lanes[keep].data())),
+                            _mm_set1_epi8(static_cast<char>(first)));
+    };
+    const __m128i first_lanes = half(starts & 0xFFU, 0);
+    const __m128i second_lanes = half(starts >> 8, 8);
+    const size_t first_count = kept_lanes.count[starts & 0xFFU];
+    const size_t count = first_count + kept_lanes.count[starts >> 8];
+    if constexpr (sizeof(Unit) == 1) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_shuffle_epi8(low, first_lanes));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + first_count), _mm_shuffle_epi8(low, second_lanes));
+    } else {
+        const __m128i upper = _mm_and_si128(is_high, _mm_and_si128(_mm_srli_epi16(bytes, 2), _mm_set1_epi8(0x07)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to),
+                         _mm_unpacklo_epi8(_mm_shuffle_epi8(low, first_lanes), _mm_shuffle_epi8(upper, first_lanes)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + first_count),
+                         _mm_unpacklo_epi8(_mm_shuffle_epi8(low, second_lanes), _mm_shuffle_epi8(upper, second_lanes)));
+    }
+    return {whole == 0xFFFFU ? size_t{16} : size_t{15}, count};
+}
+
+// The block loop of decode_while_fits with byte shuffles: text of ASCII and two-byte
+// letters a block at a time however many letters a block holds, plain ASCII copied.
+template <typename Unit>
+__attribute__((target("ssse3"))) void shuffle_blocks(const unsigned char *p, size_t n, size_t &i, Unit *out, size_t &k)
+{
+    while (i + 64 + 40 <= n) {
+        if (ascii_sixty_four(p + i)) {
+            for (size_t b = 0; b < 64; b += 16) {
+                widen_sixteen_bytes(p + i + b, out + k + b);
+            }
+            i += 64;
+            k += 64;
+            continue;
+        }
+        if constexpr (sizeof(Unit) == 1) {
+            // A narrow block of a few accented letters is quicker rewritten than shuffled.
+            const size_t units = decode_sparse_two_byte_block(p + i, out + k);
+            if (units != 0) {
+                i += 16;
+                k += units;
+                continue;
+            }
+        }
+        const DecodedBlock block = shuffle_two_byte_block(p + i, out + k);
+        if (block.bytes == 0) {
+            return;
+        }
+        i += block.bytes;
+        k += block.units;
+    }
+}
+#endif
+
 // Decodes p[i..n) after `k` units already in `out` (n units of room); stops at the first
 // code point that does not fit the unit, leaving `i` on it. False on invalid UTF-8.
 template <typename Unit>
@@ -560,13 +685,25 @@ bool decode_while_fits(const unsigned char *p, size_t n, size_t &i, Unit *out, s
     constexpr char32_t limit = sizeof(Unit) == 1 ? 0x100 : sizeof(Unit) == 2 ? 0x10000 : 0x110000;
     using Blocks = UnitBlocks<uint8_t>;
     bool dense = false;
+#if defined(VELDRAN_BYTE_SHUFFLES)
+    const bool shuffles = sizeof(Unit) <= 2 && has_byte_shuffles();
+#else
+    constexpr bool shuffles = false;
+#endif
     while (i < n) {
+#if defined(VELDRAN_BYTE_SHUFFLES)
+        if constexpr (sizeof(Unit) <= 2) {
+            if (shuffles) {
+                shuffle_blocks(p, n, i, out, k);
+            }
+        }
+#endif
         // Most transcripts are ASCII with an accented letter every line or so. Runs of such
         // blocks are decoded without a branch on where the letters fall, which no predictor
         // can learn; four blocks of plain ASCII are only copied. Text of Greek or Cyrillic
         // letters is decoded a block at a time too, by the decoder that takes any number of
         // two-byte letters, until a block holds at most one.
-        while (i + 64 + 40 <= n) {
+        while (!shuffles && i + 64 + 40 <= n) {
             if (!dense) {
                 if (ascii_sixty_four(p + i)) {
                     for (size_t b = 0; b < 64; b += 16) {

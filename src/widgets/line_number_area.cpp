@@ -49,6 +49,12 @@ void LineNumberArea::draw_numbers(QPainter &painter, const std::vector<std::pair
         advances[static_cast<size_t>(digit)] = metrics.horizontalAdvance(QChar(u'0' + digit));
     }
     const qreal ascent = metrics.ascent();
+    // Digits need no shaping: their glyphs stand at their advances, which is all the
+    // shaper would work out for each number again.
+    const QFont font = painter.font();
+    QFont unshaped = font;
+    unshaped.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
+    painter.setFont(unshaped);
     for (const auto &[number, top] : numbers) {
         const QString digits = QString::number(number);
         qreal advance = 0;
@@ -57,4 +63,5 @@ void LineNumberArea::draw_numbers(QPainter &painter, const std::vector<std::pair
         }
         painter.drawText(QPointF(width - advance, top + ascent), digits);
     }
+    painter.setFont(font);
 }

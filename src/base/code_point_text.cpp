@@ -545,15 +545,23 @@ inline bool dense_two_byte_letters(const unsigned char *p)
     return ((high + (high >> 8)) & 0x1FU) >= 8;
 }
 
-// Whether the sixty-four bytes at p are all ASCII.
-inline bool ascii_sixty_four(const unsigned char *p)
+// Writes the sixty-four bytes at p as units when they are all ASCII; false, writing
+// nothing, when they are not.
+template <typename Unit>
+inline bool copied_ascii_sixty_four(const unsigned char *p, Unit *out)
 {
     using Blocks = UnitBlocks<uint8_t>;
     uint32_t high = 0;
     for (size_t b = 0; b < 64; b += Blocks::size) {
         high |= Blocks::at_least(p + b, 0x80);
     }
-    return high == 0;
+    if (high != 0) {
+        return false;
+    }
+    for (size_t b = 0; b < 64; b += 16) {
+        widen_sixteen_bytes(p + b, out + b);
+    }
+    return true;
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -650,10 +658,7 @@ template <typename Unit>
 __attribute__((target("ssse3"))) void shuffle_blocks(const unsigned char *p, size_t n, size_t &i, Unit *out, size_t &k)
 {
     while (i + 64 + 40 <= n) {
-        if (ascii_sixty_four(p + i)) {
-            for (size_t b = 0; b < 64; b += 16) {
-                widen_sixteen_bytes(p + i + b, out + k + b);
-            }
+        if (copied_ascii_sixty_four(p + i, out + k)) {
             i += 64;
             k += 64;
             continue;
@@ -705,10 +710,7 @@ bool decode_while_fits(const unsigned char *p, size_t n, size_t &i, Unit *out, s
         // two-byte letters, until a block holds at most one.
         while (!shuffles && i + 64 + 40 <= n) {
             if (!dense) {
-                if (ascii_sixty_four(p + i)) {
-                    for (size_t b = 0; b < 64; b += 16) {
-                        widen_sixteen_bytes(p + i + b, out + k + b);
-                    }
+                if (copied_ascii_sixty_four(p + i, out + k)) {
                     i += 64;
                     k += 64;
                     continue;

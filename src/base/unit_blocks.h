@@ -63,10 +63,11 @@ inline void widen_sixteen_bytes(const uint8_t *from, Unit *to)
 
 // Decodes the sixteen bytes at `from` (forty readable) when they hold only ASCII and at
 // most three whole two-byte sequences (two for one-byte units, where accented letters are
-// rarer), as text in a Latin script with a few accented letters does: writes their code points to `to` (thirty-three
-// units of room) and answers how many it wrote, or 0 when the block holds anything else (then nothing useful was
-// written): more sequences, a longer or invalid one, an overlong form, a sequence cut by
-// the block's end, or (for one-byte units) a code point above U+00FF.
+// rarer), as text in a Latin script with a few accented letters does: writes their code
+// points to `to` (thirty-three units of room) and answers how many it wrote, or 0 when the
+// block holds anything else (then nothing useful was written): more sequences, a longer or
+// invalid one, an overlong form, a sequence cut by the block's end, or (for one-byte units)
+// a code point above U+00FF.
 // No branch depends on where the letters are: the block is written widened, and after each
 // sequence the rest of the block is written again one unit further left. A sequence that
 // is not there patches units past those the block yields, which the next block overwrites.

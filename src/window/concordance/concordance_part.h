@@ -4,6 +4,7 @@
 // only it keeps and the helpers only it calls. Only this folder, core/ and the tests include
 // this header; the part reaches the rest of the window through `_window`.
 
+#include "window/concordance/listed_text_names.h"
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 #include <QSet>
@@ -42,6 +43,8 @@ public:
     // not one of the four scope lists.
     std::optional<AnalysisScope> active_scope_from_list(QListWidget *list_widget) const;
     QString shortened_scope_name(const QString &prefix, const QString &name) const;
+    // The text list's names for a scope of every text.
+    ListedTextNames listed_text_names;
     // The texts in which any of the named speakers has a line, cached per corpus revision.
     QStringList speaker_scope_file_names(const std::optional<QStringList> &speaker_names);
     // True while a request is in flight or the thread of an ended one still runs.

@@ -87,10 +87,7 @@ void Main::update_search_scope_options(bool reconcile)
                                     : shared_state.active_analysis_scope.detail_kind;
     const QStringList labels = shared_state.active_analysis_scope.source_labels;
     if (mode == QLatin1String("all")) {
-        details.clear();
-        for (int row = 0; row < listview_files_conc->count(); ++row) {
-            details.append(listview_files_conc->item(row)->text());
-        }
+        details = concordance_part().listed_text_names.of(listview_files_conc);
     }
     concordance_shared().live_search_scope_mode = mode;
     concordance_part()._concordance_area->set_live_scope(details, detail_kind);

@@ -53,6 +53,8 @@ private slots:
     void refresh_shows_the_next_search();
     void search_permission_data();
     void search_permission();
+    void entire_corpus_follows_the_list_data();
+    void entire_corpus_follows_the_list();
     void names_are_cut_to_the_field();
     void names_are_plain_text();
 
@@ -215,6 +217,53 @@ void TestScopeField::search_permission()
     QVERIFY(button != nullptr);
     QCOMPARE(button->isEnabled(), enabled);
     QCOMPARE(button->toolTip(), tooltip);
+}
+
+void TestScopeField::entire_corpus_follows_the_list_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("tooltip");
+    QTest::newRow("a text added at the end") << "append"
+                                             << "Next search text files:\nt0\nt1\nt2\nt3";
+    QTest::newRow("a text added in between") << "insert"
+                                             << "Next search text files:\nt0\nnew\nt1\nt2";
+    QTest::newRow("a text renamed in place") << "rename"
+                                             << "Next search text files:\nt0\nrenamed\nt2";
+    QTest::newRow("a text removed") << "remove"
+                                    << "Next search text files:\nt0\nt2";
+    QTest::newRow("the list sorted") << "sort"
+                                     << "Next search text files:\nt2\nt1\nt0";
+    QTest::newRow("the list emptied") << "clear"
+                                      << "Next search text files:\nNone";
+}
+
+void TestScopeField::entire_corpus_follows_the_list()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, tooltip);
+    Main &w = *window_;
+    for (int index = 0; index < 3; ++index) {
+        w.import_shared().add_corpus_file_item(QStringLiteral("t%1").arg(index));
+    }
+    w.update_search_scope_options();
+    QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()),
+             QStringLiteral("Next search text files:\nt0\nt1\nt2"));
+    QListWidget &list = *w.listview_files_conc;
+    if (change == QLatin1String("append")) {
+        w.import_shared().add_corpus_file_item(QStringLiteral("t3"));
+    } else if (change == QLatin1String("insert")) {
+        list.insertItem(1, QStringLiteral("new"));
+    } else if (change == QLatin1String("rename")) {
+        list.item(1)->setText(QStringLiteral("renamed"));
+    } else if (change == QLatin1String("remove")) {
+        delete list.takeItem(1);
+    } else if (change == QLatin1String("sort")) {
+        list.sortItems(Qt::DescendingOrder);
+    } else {
+        list.clear();
+    }
+    w.update_search_scope_options();
+    QCOMPARE(shown_text(w.controls().field_search_scope->toolTip()), tooltip);
 }
 
 void TestScopeField::names_are_cut_to_the_field()

@@ -129,6 +129,12 @@ void FileImportJob::_start_next_file()
     }
     owner->services_shared().update_diagnostic_operation(QStringLiteral("reading"));
     set_status(QStringLiteral("Reading ") + name);
+    if (_next_file && _next_file->position == position) {
+        if (!take_next_file_read()) {
+            _next_file->awaited = true;
+        }
+        return;
+    }
     auto *worker = new veldran::ImportPreparationWorker(files[position], cancel_event, owner->shared_state._local_now);
     worker->report_progress_to(_file_progress, 0.0, PREPARATION_SHARE);
     _start_worker(worker, &FileImportJob::_candidate_prepared);
@@ -149,6 +155,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
         record(name, QStringLiteral("skipped"), detail);
         _complete_current_file();
     };
+    start_reading_next_file();
     owner->services_shared().update_diagnostic_operation(QStringLiteral("processing"));
     set_status(QStringLiteral("Checking ") + name);
     ci::ImportCandidate candidate = *veldran::import_candidate_of(prepared);
@@ -251,8 +258,72 @@ void FileImportJob::_worker_cancelled()
     }
 }
 
+void FileImportJob::start_reading_next_file()
+{
+    const int next = position + 1;
+    if (_next_file || next >= total || !is_transcript_suffix(QFileInfo(files[next]).fileName())) {
+        return;
+    }
+    _next_file = NextFile{next, std::make_shared<veldran::ProgressMeter>(), false, false, QVariant(), std::nullopt};
+    auto *worker = new veldran::ImportPreparationWorker(files[next], cancel_event, owner->shared_state._local_now);
+    worker->report_progress_to(_next_file->progress, 0.0, PREPARATION_SHARE);
+    _start_worker(worker, &FileImportJob::_next_candidate_prepared, &FileImportJob::_next_candidate_failed);
+}
+
+bool FileImportJob::take_next_file_read()
+{
+    if (!_next_file->done) {
+        return false;
+    }
+    NextFile read = std::move(*_next_file);
+    _next_file.reset();
+    if (read.failure) {
+        _worker_failed(*read.failure);
+    } else {
+        _candidate_prepared(read.candidate);
+    }
+    return true;
+}
+
+void FileImportJob::_next_candidate_prepared(const QVariant &candidate)
+{
+    const SlotScope scope(*this);
+    if (_finished || !_next_file) {
+        return;
+    }
+    // As the current file's worker does, the last report after a cancel ends the job.
+    if (cancel_event->is_set()) {
+        _finish(true);
+        return;
+    }
+    _next_file->done = true;
+    _next_file->candidate = candidate;
+    if (_next_file->awaited) {
+        take_next_file_read();
+    }
+}
+
+void FileImportJob::_next_candidate_failed(const QString &message)
+{
+    const SlotScope scope(*this);
+    if (_finished || !_next_file) {
+        return;
+    }
+    // As the current file's worker does, the last report after a cancel ends the job.
+    if (cancel_event->is_set()) {
+        _finish(true);
+        return;
+    }
+    _next_file->done = true;
+    _next_file->failure = message;
+    if (_next_file->awaited) {
+        take_next_file_read();
+    }
+}
+
 void FileImportJob::_start_worker(veldran::ImportWorkerBase *worker,
-                                  void (FileImportJob::*prepared_slot)(const QVariant &))
+                                  void (FileImportJob::*prepared_slot)(const QVariant &),
+                                  void (FileImportJob::*failed_slot)(const QString &))
 {
     auto *thread = new QThread(this);
     _threads.insert(thread);
@@ -262,7 +333,7 @@ void FileImportJob::_start_worker(veldran::ImportWorkerBase *worker,
     connect(thread, &QThread::started, worker, &veldran::ImportWorkerBase::run);
     connect(worker, &veldran::ImportWorkerBase::prepared, this, prepared_slot);
     connect(worker, &veldran::ImportWorkerBase::cancelled, this, &FileImportJob::_worker_cancelled);
-    connect(worker, &veldran::ImportWorkerBase::failed, this, &FileImportJob::_worker_failed);
+    connect(worker, &veldran::ImportWorkerBase::failed, this, failed_slot);
     // After its one report the worker is deleted on its own thread and the thread ends.
     connect(worker, &veldran::ImportWorkerBase::prepared, thread, &QThread::quit);
     connect(worker, &veldran::ImportWorkerBase::cancelled, thread, &QThread::quit);
@@ -282,7 +353,8 @@ void FileImportJob::_start_worker(veldran::ImportWorkerBase *worker,
 void FileImportJob::_complete_current_file()
 {
     ++position;
-    _file_progress = std::make_shared<veldran::ProgressMeter>();
+    _file_progress = _next_file && _next_file->position == position ? _next_file->progress
+                                                                    : std::make_shared<veldran::ProgressMeter>();
     if (!progress_dialog.isNull()) {
         progress_dialog->setProgress(position, total);
     }
@@ -332,6 +404,7 @@ void FileImportJob::_finish(bool cancelled)
         return;
     }
     _finished = true;
+    _next_file.reset();
     _progress_timer->stop();
     owner->services_shared().hold_prompt_scrim(false);
     if (cancelled) {

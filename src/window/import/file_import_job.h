@@ -76,6 +76,8 @@ protected slots:
     void _rows_prepared(const QVariant &rows);
     void _worker_failed(const QString &message);
     void _worker_cancelled();
+    void _next_candidate_prepared(const QVariant &candidate);
+    void _next_candidate_failed(const QString &message);
 
 protected:
     // Counts the job's slots on the stack: a prompt of a step runs a local event loop in
@@ -91,7 +93,8 @@ protected:
         FileImportJob &job_;
     };
 
-    void _start_worker(veldran::ImportWorkerBase *worker, void (FileImportJob::*prepared_slot)(const QVariant &));
+    void _start_worker(veldran::ImportWorkerBase *worker, void (FileImportJob::*prepared_slot)(const QVariant &),
+                       void (FileImportJob::*failed_slot)(const QString &) = &FileImportJob::_worker_failed);
     void _complete_current_file();
     // The checks every next-file step begins with: false when the job is or has now
     // been finished (cancelled, or every file done).
@@ -106,9 +109,27 @@ protected:
     const std::shared_ptr<veldran::ProgressMeter> &file_progress() const { return _file_progress; }
 
 private:
+    // The file after the current one is read while the current one is asked about and
+    // added: reading does not depend on the corpus, and the user no longer waits for it
+    // after answering. Its result waits here until the file's turn comes.
+    struct NextFile {
+        int position = -1;
+        std::shared_ptr<veldran::ProgressMeter> progress;
+        bool done = false;
+        // Its turn came before its reading ended.
+        bool awaited = false;
+        QVariant candidate;
+        std::optional<QString> failure;
+    };
+
     // Deletes the job, deferred, once it is finished, threadless and outside its slots.
     void release_if_done();
     void show_file_progress();
+    void start_reading_next_file();
+    // Passes the read file on as its own worker's report would; false while it is being read.
+    bool take_next_file_read();
+
+    std::optional<NextFile> _next_file;
 
     QSet<QThread *> _threads;
     QSet<veldran::ImportWorkerBase *> _workers;

@@ -94,6 +94,7 @@ private slots:
     void duplicates_of_texts_the_same_import_added();
     void a_hostile_word_file_is_refused_soon();
     void unsupported_files_start_no_thread();
+    void the_next_file_is_read_during_a_question();
     void formatting_flags_follow_the_review();
     void cancel_in_each_stage_data();
     void cancel_in_each_stage();
@@ -430,6 +431,36 @@ void TestImportJobs::unsupported_files_start_no_thread()
     QCOMPARE(counter.threads, 3);
     QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"c.rtf|skipped|unsupported file type", "Upper|imported|",
                                                              "Word.Docx|problem|The Word document could not be read"}));
+}
+
+void TestImportJobs::the_next_file_is_read_during_a_question()
+{
+    file("open.txt", "opening words\n[S] more\n");
+    file("two.txt", "[T] words\n");
+    ThreadCounter counter;
+    QPointer<FileImportJob> job;
+    int threads_while_asked = 0;
+    int running_while_asked = -1;
+    script_->expect(DECISION, "Speaker Not Assigned", [&](VeldranPopupWindow &popup) {
+        // The second file's reading starts and ends while the first file's question waits.
+        QTRY_COMPARE(counter.threads, 2);
+        QTRY_COMPARE(job->running_thread_count(), 0);
+        threads_while_asked = counter.threads;
+        running_while_asked = job->running_thread_count();
+        QCOMPARE(job->position, 0);
+        PromptScript::click("Import Anyway")(popup);
+    });
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    job = start({"open.txt", "two.txt"});
+    QVERIFY(job);
+    job->installEventFilter(&counter);
+    wait_until_done();
+    QCOMPARE(threads_while_asked, 2);
+    QCOMPARE(running_while_asked, 0);
+    // Each file's reading and rows: no file is read twice.
+    QCOMPARE(counter.threads, 4);
+    QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"open|imported|", "two|imported|"}));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two"}));
 }
 
 void TestImportJobs::formatting_flags_follow_the_review()

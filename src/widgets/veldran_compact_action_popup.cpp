@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QTextFrame>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -14,15 +16,113 @@ bool FittedWrapLabel::Measured::operator==(const Measured &other) const
            alignment == other.alignment && word_wrap == other.word_wrap && text == other.text && font == other.font;
 }
 
+bool FittedWrapLabel::Laid::operator==(const Laid &other) const
+{
+    return alignment == other.alignment && text == other.text && font == other.font;
+}
+
+FittedWrapLabel::~FittedWrapLabel() = default;
+
 int FittedWrapLabel::heightForWidth(int width) const
 {
     Measured now{text(),       font(),      width,     minimumWidth(), margin(), indent(), contentsMargins(),
                  textFormat(), alignment(), wordWrap()};
     if (!measured_ || !(*measured_ == now)) {
-        height_ = QLabel::heightForWidth(width);
+        height_ = measures_itself() ? size_for_width(width).height() : QLabel::heightForWidth(width);
         measured_ = std::move(now);
     }
     return height_;
+}
+
+bool FittedWrapLabel::measures_itself() const
+{
+    return wordWrap() && textFormat() == Qt::RichText && !text().isEmpty();
+}
+
+QSize FittedWrapLabel::size_for_width(int width) const
+{
+    // As QLabel measures a text label with a document: its margin, indent and contents
+    // margins around the document's size, at least the label's minimum size.
+    const Qt::Alignment align = alignment();
+    Laid now{text(), font(), align};
+    if (!document_ || !laid_ || !(*laid_ == now)) {
+        document_ = std::make_unique<QTextDocument>();
+        document_->setUndoRedoEnabled(false);
+        document_->setDefaultFont(now.font);
+        document_->setHtml(now.text);
+        QTextOption option = document_->defaultTextOption();
+        option.setAlignment(Qt::Alignment(int(align) | Qt::TextWordWrap));
+        option.setWrapMode(QTextOption::WordWrap);
+        document_->setDefaultTextOption(option);
+        QTextFrameFormat frame = document_->rootFrame()->frameFormat();
+        frame.setMargin(0);
+        document_->rootFrame()->setFrameFormat(frame);
+        laid_ = std::move(now);
+    }
+    if (minimumWidth() > 0) {
+        width = std::max(width, minimumWidth());
+    }
+    const QMargins margins = contentsMargins();
+    const QSize contents_margin(margins.left() + margins.right(), margins.top() + margins.bottom());
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    int shift = indent();
+    if (shift < 0 && frameWidth() != 0) {
+        shift = fontMetrics().horizontalAdvance(QLatin1Char('x')) - margin() * 2;
+    }
+    if (shift > 0) {
+        if ((align & Qt::AlignLeft) || (align & Qt::AlignRight)) {
+            hextra += shift;
+        }
+        if ((align & Qt::AlignTop) || (align & Qt::AlignBottom)) {
+            vextra += shift;
+        }
+    }
+    if (width >= 0) {
+        document_->setTextWidth(std::max(width - hextra - contents_margin.width(), 0));
+    } else {
+        document_->adjustSize();
+    }
+    const QSizeF laid = document_->size();
+    const QSize contents(qCeil(laid.width()) + hextra, qCeil(laid.height()) + vextra);
+    return (contents + contents_margin).expandedTo(minimumSize());
+}
+
+void FittedWrapLabel::update_hints() const
+{
+    ensurePolished();
+    // QLabel measures its hints again only when one of these changes, not when the label's
+    // minimum size does, though the hints include it.
+    Measured now{text(), font(), 0, 0, margin(), indent(), contentsMargins(), textFormat(), alignment(), wordWrap()};
+    if (hinted_ && *hinted_ == now && hinted_policy_ == sizePolicy()) {
+        return;
+    }
+    size_hint_ = size_for_width(-1);
+    QSize minimum(size_for_width(0).width(), size_for_width(QWIDGETSIZE_MAX).height());
+    if (size_hint_.height() < minimum.height()) {
+        minimum.setHeight(size_hint_.height());
+    }
+    minimum_size_hint_ = minimum;
+    hinted_ = std::move(now);
+    hinted_policy_ = sizePolicy();
+}
+
+QSize FittedWrapLabel::sizeHint() const
+{
+    if (!measures_itself()) {
+        return QLabel::sizeHint();
+    }
+    update_hints();
+    return size_hint_;
+}
+
+QSize FittedWrapLabel::minimumSizeHint() const
+{
+    if (!measures_itself()) {
+        return QLabel::minimumSizeHint();
+    }
+    update_hints();
+    return minimum_size_hint_;
 }
 
 VeldranCompactActionPopup::VeldranCompactActionPopup(const QString &title, QWidget *parent)

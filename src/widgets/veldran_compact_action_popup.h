@@ -6,20 +6,36 @@
 #include "widgets/veldran_popup_window.h"
 
 #include <QLabel>
+#include <QTextDocument>
 
+#include <memory>
 #include <optional>
 
 // A word-wrapped label that remembers its last height for a width. A popup fits its
 // wrapped labels to their column and its layouts then ask them the same again on every
 // pass, and each answer laid the text out anew: a popup asked again and again spent much
 // of each showing on those answers.
+//
+// Word-wrapped rich text is measured on a document of the label's own, to the same sizes
+// QLabel gives: QLabel lays its document out again after every measure to restore its
+// width, so a size hint of a new statement took nine layouts, a third of them restores.
 class FittedWrapLabel : public QLabel {
 public:
     using QLabel::QLabel;
+    ~FittedWrapLabel() override;
 
     int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
+    // Word-wrapped rich text, measured on the label's own document.
+    bool measures_itself() const;
+    // The size QLabel gives for a width; a negative width asks for the document's own.
+    QSize size_for_width(int width) const;
+    // The hints for the label as it is now, kept until what QLabel keeps its own for changes.
+    void update_hints() const;
+
     // Everything of the label the height is measured from.
     struct Measured {
         QString text;
@@ -36,6 +52,21 @@ private:
     };
     mutable std::optional<Measured> measured_;
     mutable int height_ = -1;
+
+    // What the document holds: the text in the font, aligned.
+    struct Laid {
+        QString text;
+        QFont font;
+        Qt::Alignment alignment;
+        bool operator==(const Laid &other) const;
+    };
+    mutable std::unique_ptr<QTextDocument> document_;
+    mutable std::optional<Laid> laid_;
+    // What the hints were measured for; the width fields unused.
+    mutable std::optional<Measured> hinted_;
+    mutable QSizePolicy hinted_policy_;
+    mutable QSize size_hint_;
+    mutable QSize minimum_size_hint_;
 };
 
 class VeldranCompactActionPopup : public VeldranPopupWindow {

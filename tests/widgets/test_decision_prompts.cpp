@@ -77,6 +77,8 @@ private slots:
     void notice_refits_its_statement();
     void fitted_label_follows_its_text_data();
     void fitted_label_follows_its_text();
+    void fitted_label_hints_as_a_label_data();
+    void fitted_label_hints_as_a_label();
     void sized_as_its_layout_asks_data();
     void sized_as_its_layout_asks();
 
@@ -420,6 +422,61 @@ void TestDecisionPrompts::fitted_label_follows_its_text()
     // First at the width it was last asked for.
     for (const int width : {180, 404, 404}) {
         QCOMPARE(fitted->heightForWidth(width), fresh.heightForWidth(width));
+    }
+}
+
+void TestDecisionPrompts::fitted_label_hints_as_a_label_data()
+{
+    fitted_label_follows_its_text_data();
+    QTest::newRow("line feeds") << LabelChange([](QLabel &label) {
+        label.setText(VeldranDecisionPrompt::statement_markup(QStringLiteral("One\nTwo\nand three"), true));
+    });
+    QTest::newRow("unbreakable name") << LabelChange([](QLabel &label) {
+        label.setText(QStringLiteral("<b>In \u201C") + QString(90, QLatin1Char('n')) +
+                      QStringLiteral(".txt\u201D.</b>"));
+    });
+    QTest::newRow("the same text again") << LabelChange([](QLabel &label) { label.setText(label.text()); });
+    // Hints measured before stay until the text or its look changes, as a label's do.
+    QTest::newRow("fixed height") << LabelChange([](QLabel &label) { label.setFixedHeight(57); });
+    QTest::newRow("fixed height, then a text") << LabelChange([](QLabel &label) {
+        label.setFixedHeight(57);
+        label.setText(QStringLiteral("<b>Another statement</b>"));
+    });
+    QTest::newRow("minimum width, then a text") << LabelChange([](QLabel &label) {
+        label.setMinimumWidth(300);
+        label.setText(QStringLiteral("<b>Another statement</b>"));
+    });
+    QTest::newRow("contents margins") << LabelChange([](QLabel &label) { label.setContentsMargins(3, 5, 7, 11); });
+    QTest::newRow("indent in a frame") << LabelChange([](QLabel &label) {
+        label.setFrameStyle(QFrame::Box);
+        label.setText(QStringLiteral("<b>Framed</b> text"));
+    });
+    QTest::newRow("size policy") << LabelChange(
+        [](QLabel &label) { label.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum); });
+}
+
+void TestDecisionPrompts::fitted_label_hints_as_a_label()
+{
+    // The statement measures itself apart from the label's own document: its hints and
+    // heights must be a plain label's, before and after each change.
+    QFETCH(LabelChange, change);
+    QWidget owner;
+    VeldranDecisionPrompt prompt(QStringLiteral("Q"), QStringLiteral("Short statement."), QString(), {}, QVariant(),
+                                 QVariant(), QStringLiteral("question"), &owner);
+    QLabel *fitted = prompt.reason_label;
+    QLabel plain;
+    plain.setTextFormat(fitted->textFormat());
+    plain.setWordWrap(true);
+    plain.setAlignment(fitted->alignment());
+    plain.setText(fitted->text());
+    QCOMPARE(fitted->sizeHint(), plain.sizeHint());
+    QCOMPARE(fitted->minimumSizeHint(), plain.minimumSizeHint());
+    change(*fitted);
+    change(plain);
+    QCOMPARE(fitted->sizeHint(), plain.sizeHint());
+    QCOMPARE(fitted->minimumSizeHint(), plain.minimumSizeHint());
+    for (const int width : {0, 120, 404, 900}) {
+        QCOMPARE(fitted->heightForWidth(width), plain.heightForWidth(width));
     }
 }
 

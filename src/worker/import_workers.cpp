@@ -55,6 +55,8 @@ QVariant ImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
         corpus_import::prepare_import_candidate(path, cancel_event(), clock_, progress()));
+    // The duplicate check and the record need it on the interface thread.
+    candidate->prepared_content_hash = corpus_import::transcript_content_hash(candidate->lines);
     return QVariant::fromValue(candidate);
 }
 
@@ -70,6 +72,8 @@ QVariant PastedImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
         corpus_import::prepare_pasted_import_candidate(file_name, text, cancel_event(), clock_, progress()));
+    // The duplicate check and the record need it on the interface thread.
+    candidate->prepared_content_hash = corpus_import::transcript_content_hash(candidate->lines);
     return QVariant::fromValue(candidate);
 }
 

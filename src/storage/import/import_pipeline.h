@@ -53,6 +53,9 @@ struct ImportCandidate {
     std::optional<bool> has_unattributed_opening;
     // The text's rows, built off the interface thread just before the commit.
     std::shared_ptr<const CorpusTable> prepared_rows;
+    // The content hash of `lines` as they were prepared, taken off the interface thread;
+    // empty when not taken. Not updated when the lines change.
+    QString prepared_content_hash;
 };
 
 // The local time stamped on a candidate; tests pass a fixed one.

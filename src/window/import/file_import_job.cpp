@@ -159,6 +159,9 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
     owner->services_shared().update_diagnostic_operation(QStringLiteral("processing"));
     set_status(QStringLiteral("Checking ") + name);
     ci::ImportCandidate candidate = *veldran::import_candidate_of(prepared);
+    if (!candidate.prepared_content_hash.isEmpty()) {
+        owner->import_part().import_area().remember_content_hash(candidate.lines, candidate.prepared_content_hash);
+    }
 
     // Each step may run a prompt, inside which a cancel can finish the job: nothing of a
     // finished job moves on.

@@ -205,6 +205,12 @@ public:
     // and again for its record at the commit, mostly with the very lines it was checked
     // with: those are hashed once.
     QString content_hash(const QStringList &lines) const;
+    // Takes `hash` as the content hash of these very lines.
+    void remember_content_hash(const QStringList &lines, const QString &hash) const
+    {
+        _hashed_lines = lines;
+        _hashed_value = hash;
+    }
     // The corpus's speaker codes, carried from table to table: every imported text asks
     // about its codes, and reading the whole corpus for each would grow with the corpus.
     veldran::corpus_import::CorpusSpeakerCodeIndex &speaker_code_index() const { return _speaker_code_index; }

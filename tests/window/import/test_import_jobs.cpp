@@ -95,6 +95,7 @@ private slots:
     void a_hostile_word_file_is_refused_soon();
     void unsupported_files_start_no_thread();
     void the_next_file_is_read_during_a_question();
+    void records_hash_the_text_as_added();
     void formatting_flags_follow_the_review();
     void cancel_in_each_stage_data();
     void cancel_in_each_stage();
@@ -461,6 +462,28 @@ void TestImportJobs::the_next_file_is_read_during_a_question()
     QCOMPARE(counter.threads, 4);
     QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"open|imported|", "two|imported|"}));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two"}));
+}
+
+void TestImportJobs::records_hash_the_text_as_added()
+{
+    // The second file's lines change after they were read and hashed: its record must hold
+    // the hash of the text as added, as the first file's does.
+    file("as_read.txt", "[A] words as read\n");
+    file("assigned.txt", "words of nobody\n");
+    script_->expect(DECISION, "Speaker Not Assigned", PromptScript::click("Assign Speaker Code\u2026"));
+    script_->expect("VeldranTextInputPrompt", "Assign Speaker Code", PromptScript::type("SPK", Qt::Key_Return));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start({"as_read.txt", "assigned.txt"}));
+    wait_until_done();
+    QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"as_read|imported|", "assigned|imported|"}));
+    for (const QString name : {"as_read", "assigned"}) {
+        const QStringList lines = window().import_shared().corpus_text(name).split(QLatin1Char('\n'));
+        const veldran::ordered_json *record = window().shared_state.import_metadata.get(name);
+        QVERIFY(record != nullptr);
+        QCOMPARE(QString::fromStdString((*record)["content_sha256"].get<std::string>()),
+                 Main::transcript_content_hash(lines));
+    }
+    QVERIFY(window().import_shared().corpus_text("assigned").contains("SPK"));
 }
 
 void TestImportJobs::formatting_flags_follow_the_review()

@@ -55,8 +55,10 @@ QVariant ImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
         corpus_import::prepare_import_candidate(path, cancel_event(), clock_, progress()));
-    // The duplicate check and the record need it on the interface thread.
+    // The interface thread's checks need these of every text, the hash for duplicates and
+    // the codes for the speaker questions: taken here, they cost the window nothing.
     candidate->prepared_content_hash = corpus_import::transcript_content_hash(candidate->lines);
+    corpus_import::candidate_speaker_codes(*candidate);
     return QVariant::fromValue(candidate);
 }
 
@@ -72,8 +74,10 @@ QVariant PastedImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
         corpus_import::prepare_pasted_import_candidate(file_name, text, cancel_event(), clock_, progress()));
-    // The duplicate check and the record need it on the interface thread.
+    // The interface thread's checks need these of every text, the hash for duplicates and
+    // the codes for the speaker questions: taken here, they cost the window nothing.
     candidate->prepared_content_hash = corpus_import::transcript_content_hash(candidate->lines);
+    corpus_import::candidate_speaker_codes(*candidate);
     return QVariant::fromValue(candidate);
 }
 

@@ -162,6 +162,9 @@ void ImportArea::apply_reviewed_text(ci::ImportCandidate &candidate)
 {
     if (_host.last_reviewed_text()) {
         candidate.lines = _host.last_reviewed_text()->split(QLatin1Char('\n'));
+        // The codes listed from the lines as read are not the corrected text's.
+        candidate.speaker_codes.reset();
+        candidate.has_unattributed_opening.reset();
         candidate.metadata["corrected_in_veldran"] = true;
         candidate.errors.clear();
     }

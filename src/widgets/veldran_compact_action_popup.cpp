@@ -97,19 +97,44 @@ void FittedWrapLabel::update_hints() const
     if (hinted_ && *hinted_ == now && hinted_policy_ == sizePolicy()) {
         return;
     }
-    size_hint_ = size_for_width(-1);
-    QSize minimum(size_for_width(0).width(), size_for_width(QWIDGETSIZE_MAX).height());
-    if (size_hint_.height() < minimum.height()) {
-        minimum.setHeight(size_hint_.height());
+    if (measures_itself()) {
+        size_hint_ = size_for_width(-1);
+        QSize minimum(size_for_width(0).width(), size_for_width(QWIDGETSIZE_MAX).height());
+        if (size_hint_.height() < minimum.height()) {
+            minimum.setHeight(size_hint_.height());
+        }
+        minimum_size_hint_ = minimum;
+    } else {
+        // A plain text that comes back, as a question's information alternating between a
+        // few wordings, answers what QLabel measured for it in the same state: the hints
+        // depend on nothing else.
+        const auto same_state = [&](const RecalledHints &recalled) {
+            return recalled.policy == sizePolicy() && recalled.minimum_size == minimumSize() &&
+                   recalled.measured == now;
+        };
+        const auto found = std::find_if(recalled_.begin(), recalled_.end(), same_state);
+        if (found != recalled_.end()) {
+            size_hint_ = found->size_hint;
+            minimum_size_hint_ = found->minimum_size_hint;
+        } else {
+            // The label's own hints are measured afresh: one of the fields above changed.
+            minimum_size_hint_ = QLabel::minimumSizeHint();
+            size_hint_ = QLabel::sizeHint();
+            if (recalled_.size() >= RECALLED_TEXTS) {
+                recalled_.erase(recalled_.begin());
+            }
+            recalled_.push_back({now, sizePolicy(), minimumSize(), size_hint_, minimum_size_hint_});
+        }
     }
-    minimum_size_hint_ = minimum;
     hinted_ = std::move(now);
     hinted_policy_ = sizePolicy();
 }
 
+bool FittedWrapLabel::recalls_hints() const { return wordWrap() && textFormat() == Qt::PlainText; }
+
 QSize FittedWrapLabel::sizeHint() const
 {
-    if (!measures_itself()) {
+    if (!measures_itself() && !recalls_hints()) {
         return QLabel::sizeHint();
     }
     update_hints();
@@ -118,7 +143,7 @@ QSize FittedWrapLabel::sizeHint() const
 
 QSize FittedWrapLabel::minimumSizeHint() const
 {
-    if (!measures_itself()) {
+    if (!measures_itself() && !recalls_hints()) {
         return QLabel::minimumSizeHint();
     }
     update_hints();

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // A word-wrapped label that remembers its last height for a width. A popup fits its
 // wrapped labels to their column and its layouts then ask them the same again on every
@@ -31,6 +32,8 @@ public:
 private:
     // Word-wrapped rich text, measured on the label's own document.
     bool measures_itself() const;
+    // Word-wrapped plain text, whose hints are recalled for the last few texts.
+    bool recalls_hints() const;
     // The size QLabel gives for a width; a negative width asks for the document's own.
     QSize size_for_width(int width) const;
     // The hints for the label as it is now, kept until what QLabel keeps its own for changes.
@@ -67,6 +70,16 @@ private:
     mutable QSizePolicy hinted_policy_;
     mutable QSize size_hint_;
     mutable QSize minimum_size_hint_;
+
+    static constexpr std::size_t RECALLED_TEXTS = 4;
+    struct RecalledHints {
+        Measured measured;
+        QSizePolicy policy;
+        QSize minimum_size;
+        QSize size_hint;
+        QSize minimum_size_hint;
+    };
+    mutable std::vector<RecalledHints> recalled_;
 };
 
 class VeldranCompactActionPopup : public VeldranPopupWindow {

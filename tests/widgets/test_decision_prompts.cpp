@@ -451,6 +451,24 @@ void TestDecisionPrompts::fitted_label_hints_as_a_label_data()
         label.setFrameStyle(QFrame::Box);
         label.setText(QStringLiteral("<b>Framed</b> text"));
     });
+    // Plain information alternates between a few wordings, asked between them.
+    const auto alternate = [](bool keep_fixed_height) {
+        return LabelChange([keep_fixed_height](QLabel &label) {
+            label.setTextFormat(Qt::PlainText);
+            label.setText(QStringLiteral("Does it identify the same person in both texts?"));
+            (void)label.sizeHint();
+            label.setFixedHeight(80);
+            label.setText(QStringLiteral("Does it identify the same person in the incoming and existing texts?"));
+            (void)label.minimumSizeHint();
+            if (!keep_fixed_height) {
+                label.setMinimumHeight(0);
+                label.setMaximumHeight(QWIDGETSIZE_MAX);
+            }
+            label.setText(QStringLiteral("Does it identify the same person in both texts?"));
+        });
+    };
+    QTest::newRow("plain wordings alternating") << alternate(false);
+    QTest::newRow("plain wordings alternating at a fixed height") << alternate(true);
     QTest::newRow("size policy") << LabelChange(
         [](QLabel &label) { label.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum); });
 }

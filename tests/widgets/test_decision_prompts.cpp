@@ -51,6 +51,15 @@ public:
     QSize sizeHint() const override { return VeldranCompactActionPopup::sizeHint(); }
 };
 
+// A plain label with the settings a prompt's statement is made with.
+void set_up_like(const QLabel &fitted, QLabel &label)
+{
+    label.setTextFormat(fitted.textFormat());
+    label.setWordWrap(true);
+    label.setAlignment(fitted.alignment());
+    label.setText(fitted.text());
+}
+
 }  // namespace
 
 class TestDecisionPrompts : public QObject {
@@ -410,10 +419,7 @@ void TestDecisionPrompts::fitted_label_follows_its_text()
                                  QVariant(), QStringLiteral("question"), &owner);
     QLabel *fitted = prompt.reason_label;
     QLabel fresh;
-    fresh.setTextFormat(fitted->textFormat());
-    fresh.setWordWrap(true);
-    fresh.setAlignment(fitted->alignment());
-    fresh.setText(fitted->text());
+    set_up_like(*fitted, fresh);
     for (const int width : {404, 180}) {
         QCOMPARE(fitted->heightForWidth(width), fresh.heightForWidth(width));
     }
@@ -483,10 +489,7 @@ void TestDecisionPrompts::fitted_label_hints_as_a_label()
                                  QVariant(), QStringLiteral("question"), &owner);
     QLabel *fitted = prompt.reason_label;
     QLabel plain;
-    plain.setTextFormat(fitted->textFormat());
-    plain.setWordWrap(true);
-    plain.setAlignment(fitted->alignment());
-    plain.setText(fitted->text());
+    set_up_like(*fitted, plain);
     QCOMPARE(fitted->sizeHint(), plain.sizeHint());
     QCOMPARE(fitted->minimumSizeHint(), plain.minimumSizeHint());
     change(*fitted);

@@ -288,7 +288,11 @@ bool FileImportJob::take_next_file_read()
     return true;
 }
 
-void FileImportJob::_next_candidate_prepared(const QVariant &candidate)
+void FileImportJob::_next_candidate_prepared(const QVariant &candidate) { next_file_read(candidate, std::nullopt); }
+
+void FileImportJob::_next_candidate_failed(const QString &message) { next_file_read(QVariant(), message); }
+
+void FileImportJob::next_file_read(const QVariant &candidate, const std::optional<QString> &failure)
 {
     const SlotScope scope(*this);
     if (_finished || !_next_file) {
@@ -301,24 +305,7 @@ void FileImportJob::_next_candidate_prepared(const QVariant &candidate)
     }
     _next_file->done = true;
     _next_file->candidate = candidate;
-    if (_next_file->awaited) {
-        take_next_file_read();
-    }
-}
-
-void FileImportJob::_next_candidate_failed(const QString &message)
-{
-    const SlotScope scope(*this);
-    if (_finished || !_next_file) {
-        return;
-    }
-    // As the current file's worker does, the last report after a cancel ends the job.
-    if (cancel_event->is_set()) {
-        _finish(true);
-        return;
-    }
-    _next_file->done = true;
-    _next_file->failure = message;
+    _next_file->failure = failure;
     if (_next_file->awaited) {
         take_next_file_read();
     }

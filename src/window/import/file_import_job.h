@@ -128,6 +128,8 @@ private:
     void start_reading_next_file();
     // Passes the read file on as its own worker's report would; false while it is being read.
     bool take_next_file_read();
+    // The next file's reading ended with its candidate or its failure.
+    void next_file_read(const QVariant &candidate, const std::optional<QString> &failure);
 
     std::optional<NextFile> _next_file;
 

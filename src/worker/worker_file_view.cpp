@@ -17,6 +17,10 @@ void Worker::process_file_view()
     qint64 lines = 0;
     QStringList speakers;
     QString text;
+    // A text held in one segment is counted in the segment's own compact form: read back
+    // from the shown copy it would be converted again first, on the path to the counts.
+    CorpusTable::SegmentPtr only_segment;
+    size_t segments = 0;
     // No file name names no rows: the view of nothing.
     if (fields_.file_name) {
         const QString &name = *fields_.file_name;
@@ -25,6 +29,8 @@ void Worker::process_file_view()
             if (segment->file_name != name) {
                 continue;
             }
+            only_segment = segment;
+            ++segments;
             lines += static_cast<qint64>(segment->size());
             for (const QStringList &codes : segment->speaker_lists()) {
                 for (const QString &code : codes) {
@@ -52,7 +58,9 @@ void Worker::process_file_view()
     }
     // The window lays the text out while the words are counted here.
     emit file_view_text_ready(shown);
-    const auto [words, unique_words] = text_processing::word_statistics(text, fields_.keep_apostrophe_forms);
+    const auto [words, unique_words] =
+        segments == 1 ? text_processing::word_statistics(only_segment->text(), fields_.keep_apostrophe_forms)
+                      : text_processing::word_statistics(text, fields_.keep_apostrophe_forms);
     emit file_view_attributes(lines, static_cast<qint64>(words), static_cast<qint64>(unique_words), speakers, shown);
 }
 

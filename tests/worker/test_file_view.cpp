@@ -46,6 +46,10 @@ CorpusTablePtr view_corpus()
         // A second block of an earlier file, after other files' rows.
         row(QStringLiteral("speakers.txt"), 4, {QStringLiteral("C")}, QStringLiteral("delta")),
         row(QStringLiteral("breaks.txt"), 1, {a}, QStringLiteral("one\rtwo") + QChar(0x2029) + QStringLiteral("one")),
+        // One line beyond Latin-1 among plain ones: stored a block at a time in its own form.
+        row(QStringLiteral("cyrillic.txt"), 1, {a}, QStringLiteral("alpha beta")),
+        row(QStringLiteral("cyrillic.txt"), 2, {b}, QString::fromUtf8("гамма Дельта дельта")),
+        row(QStringLiteral("cyrillic.txt"), 3, {a}, QStringLiteral("Alpha")),
     }));
 }
 
@@ -92,6 +96,9 @@ void TestFileView::figures_of_one_file_data()
     QTest::newRow("block breaks replaced in the shown text")
         << "breaks.txt" << false << qint64(1) << qint64(3) << qint64(2) << QStringList{"A"}
         << QStringLiteral("one\uFFFDtwo\uFFFDone");
+    QTest::newRow("characters beyond Latin-1 in one of its lines")
+        << "cyrillic.txt" << false << qint64(3) << qint64(6) << qint64(4) << QStringList{"A", "B"}
+        << QString::fromUtf8("alpha beta\nгамма Дельта дельта\nAlpha");
 }
 
 void TestFileView::figures_of_one_file()

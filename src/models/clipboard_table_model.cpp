@@ -1190,6 +1190,10 @@ std::int64_t ClipboardTableModel::remove_matching_text(int column, const QString
     const char *name = text_column(column);
     if (!name)
         return 0;
+    // Every import commit asks an often empty clipboard to drop the text's rows: with no
+    // rows and no transaction of ours to end, the statement could change nothing.
+    if (total_ == 0 && (bulk_active_ || in_autocommit(*connection_)))
+        return 0;
     EditScope scope(*connection_, bulk_active_);
     const std::string sql = std::string("DELETE FROM clipboard_rows WHERE ") +
                             (casefold ? std::string("LOWER(") + name + ") = LOWER(?)" : std::string(name) + " = ?");

@@ -502,6 +502,17 @@ void TestClipboardStore::editing_counts_and_signals()
     QVERIFY(!model.removeRow(model.rowCount()));
     QCOMPARE(model.remove_matching_text(0, QStringLiteral("s"), true), 15LL);
     QCOMPARE(model.total_row_count(), 0LL);
+    QCOMPARE(model.remove_matching_text(0, QStringLiteral("S")), 0LL);
+
+    // Rows added to an emptied clipboard, in a bulk add or not, are there to be removed.
+    model.begin_bulk_add();
+    model.append_records(numbered_rows(200, 4), false);
+    QCOMPARE(model.remove_matching_text(0, QStringLiteral("S")), 4LL);
+    model.append_records(numbered_rows(300, 2), false);
+    model.finish_bulk_add(true);
+    QCOMPARE(model.total_row_count(), 2LL);
+    QCOMPARE(model.remove_matching_text(0, QStringLiteral("S")), 2LL);
+    QCOMPARE(model.total_row_count(), 0LL);
 }
 
 void TestClipboardStore::text_replacement_keeps_the_right_row()

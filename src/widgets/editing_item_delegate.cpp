@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -42,11 +43,6 @@ QByteArray size_fields(const QStyleOptionViewItem &option, const QStyle *style)
     return QByteArray(reinterpret_cast<const char *>(fields.data()), sizeof(qulonglong) * fields.size());
 }
 
-quint64 row_key(const QModelIndex &index)
-{
-    return (static_cast<quint64>(static_cast<quint32>(index.row())) << 32) | static_cast<quint32>(index.column());
-}
-
 }  // namespace
 
 EditingItemDelegate::EditingItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
@@ -58,7 +54,7 @@ QWidget *EditingItemDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     if (editor != nullptr) {
         editing_ = index;
         // The row measures without its text while edited.
-        row_sizes_.remove(row_key(index));
+        forget_row(index.row());
     }
     return editor;
 }
@@ -67,7 +63,7 @@ void EditingItemDelegate::destroyEditor(QWidget *editor, const QModelIndex &inde
 {
     if (editing_ == index) {
         editing_ = QPersistentModelIndex();
-        row_sizes_.remove(row_key(index));
+        forget_row(index.row());
     }
     QStyledItemDelegate::destroyEditor(editor, index);
 }
@@ -86,7 +82,8 @@ QSize EditingItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     // answers what it answered: each layout asks every row again, and even finding a kept
     // size by the row's text and style made a long list's layout the main cost of adding
     // one name to it, once per name.
-    const bool by_row = option.widget != nullptr && !index.parent().isValid() && watch_rows(index.model());
+    const bool by_row = option.widget != nullptr && index.column() == 0 && index.row() < MAXIMUM_KEPT_SIZES &&
+                        !index.parent().isValid() && watch_rows(index.model());
     if (by_row) {
         const QStyle *style = option.widget->style();
         const OptionFields asked = option_fields(option, style);
@@ -95,17 +92,18 @@ QSize EditingItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
             asked_font_ = option.font;
             row_sizes_.clear();
         }
-        const auto found = row_sizes_.constFind(row_key(index));
-        if (found != row_sizes_.constEnd() && found->item == index.internalPointer()) {
-            return found->size;
+        const auto row = static_cast<size_t>(index.row());
+        if (row < row_sizes_.size() && row_sizes_[row].kept && row_sizes_[row].item == index.internalPointer()) {
+            return row_sizes_[row].size;
         }
     }
     const QSize size = measured_size(option, index);
     if (by_row) {
-        if (row_sizes_.size() >= MAXIMUM_KEPT_SIZES) {
-            row_sizes_.clear();
+        const auto row = static_cast<size_t>(index.row());
+        if (row >= row_sizes_.size()) {
+            row_sizes_.resize(row + 1);
         }
-        row_sizes_.insert(row_key(index), RowSize{index.internalPointer(), size});
+        row_sizes_[row] = RowSize{index.internalPointer(), size, true};
     }
     return size;
 }
@@ -180,20 +178,13 @@ bool EditingItemDelegate::watch_rows(const QAbstractItemModel *model) const
     const auto forget = [this] { row_sizes_.clear(); };
     row_connections_ << connect(model, &QAbstractItemModel::dataChanged, self,
                                 [this](const QModelIndex &top_left, const QModelIndex &bottom_right) {
-                                    if (top_left.parent().isValid()) {
+                                    if (top_left.parent().isValid() || top_left.column() > 0) {
                                         return;
                                     }
-                                    const qint64 rows = qint64(bottom_right.row()) - top_left.row() + 1;
-                                    const qint64 columns = qint64(bottom_right.column()) - top_left.column() + 1;
-                                    if (rows * columns > row_sizes_.size()) {
-                                        row_sizes_.clear();
-                                        return;
-                                    }
-                                    for (int row = top_left.row(); row <= bottom_right.row(); ++row) {
-                                        for (int column = top_left.column(); column <= bottom_right.column();
-                                             ++column) {
-                                            row_sizes_.remove(row_key(top_left.sibling(row, column)));
-                                        }
+                                    const auto last = static_cast<int>(
+                                        std::min<qint64>(bottom_right.row(), qint64(row_sizes_.size()) - 1));
+                                    for (int row = std::max(0, top_left.row()); row <= last; ++row) {
+                                        forget_row(row);
                                     }
                                 });
     // Rows added at the end move no other row; anything else may.
@@ -222,6 +213,13 @@ void EditingItemDelegate::forget_sizes() const
 {
     sizes_.clear();
     row_sizes_.clear();
+}
+
+void EditingItemDelegate::forget_row(int row) const
+{
+    if (row >= 0 && static_cast<size_t>(row) < row_sizes_.size()) {
+        row_sizes_[static_cast<size_t>(row)].kept = false;
+    }
 }
 
 bool EditingItemDelegate::eventFilter(QObject *watched, QEvent *event)

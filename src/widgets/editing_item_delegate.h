@@ -18,6 +18,7 @@
 #include <QStyledItemDelegate>
 
 #include <array>
+#include <vector>
 
 class EditingItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -53,6 +54,7 @@ private:
     struct RowSize {
         const void *item = nullptr;
         QSize size;
+        bool kept = false;
     };
 
     // The size as the style measures it, kept by the option that produced it.
@@ -61,13 +63,16 @@ private:
     // Follows the model's changes, which end rows' answers; false without a model.
     bool watch_rows(const QAbstractItemModel *model) const;
     void forget_sizes() const;
+    void forget_row(int row) const;
 
     mutable QPersistentModelIndex editing_;
     mutable QHash<SizeKey, QSize> sizes_;
     mutable QFont keyed_font_;
     mutable QString font_key_;
     mutable QList<QObject *> watched_;
-    mutable QHash<quint64, RowSize> row_sizes_;
+    // By row, of the first column: a layout asks the rows in order, and a hash's scattered
+    // nodes made each answer a wait on memory.
+    mutable std::vector<RowSize> row_sizes_;
     mutable const QAbstractItemModel *rows_model_ = nullptr;
     mutable QList<QMetaObject::Connection> row_connections_;
     // The option the rows' answers were given for: another one asks them all again.

@@ -40,6 +40,8 @@ void TestEditingItemDelegate::sizes_follow_the_list_data()
     QTest::newRow("unchanged") << Change([](QListWidget &) {});
     QTest::newRow("row renamed") << Change(
         [](QListWidget &list) { list.item(0)->setText(QStringLiteral("wider name")); });
+    QTest::newRow("last row renamed") << Change(
+        [](QListWidget &list) { list.item(list.count() - 1)->setText(NAMES.at(1) + NAMES.at(1)); });
     QTest::newRow("rows added") << Change([](QListWidget &list) {
         list.addItem(QStringLiteral("added"));
         list.addItem(NAMES.at(1));

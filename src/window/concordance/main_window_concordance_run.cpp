@@ -568,7 +568,9 @@ void Main::release_result_models(const std::vector<QAbstractItemModel *> &models
 void Main::dispose_result_models(QAbstractItemView *view, const std::vector<QAbstractItemModel *> &models)
 {
     std::vector<QAbstractItemModel *> released;
-    if (view != nullptr) {
+    // A view emptied again would take a new selection model each time and keep the old
+    // one: every text an import adds clears the results.
+    if (view != nullptr && view->model() != nullptr) {
         released.push_back(view->model());
         view->setModel(nullptr);
     }

@@ -33,6 +33,7 @@
 #include "window/transcript/transcript_area.h"
 
 #include <QBackingStore>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -86,6 +87,7 @@ private slots:
     void cleanup();
 
     void outcomes_in_file_order();
+    void added_texts_leave_the_emptied_results_alone();
     void one_file_shows_only_a_failure();
     void recovery_copies_wait_for_the_import_to_end();
     void speaker_figures_wait_for_the_import_to_end();
@@ -195,6 +197,32 @@ void TestImportJobs::outcomes_in_file_order()
     const veldran::ordered_json &record = window().services_part().services_area().performance_history().back();
     QCOMPARE(QString::fromStdString(record["operation"].get<std::string>()), QStringLiteral("Import"));
     QVERIFY(record["success"].get<bool>());
+}
+
+void TestImportJobs::added_texts_leave_the_emptied_results_alone()
+{
+    // Every text added clears the results; an already empty table must not take a new
+    // selection model each time, keeping the old ones for the window's lifetime.
+    const auto selection_models = [this] {
+        return window().table_results_concordance->findChildren<QItemSelectionModel *>(QString(),
+                                                                                       Qt::FindDirectChildrenOnly);
+    };
+    const QStringList speakers{"Anna", "Bert", "Carl", "Dora", "Emil"};
+    for (const QString &speaker : speakers) {
+        file(speaker + ".txt", "[" + speaker.toUtf8() + "] some words\n");
+    }
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start({"Anna.txt", "Bert.txt"}));
+    wait_until_done();
+    QTest::qWait(0);
+    const int kept = selection_models().size();
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    finished_completed_.reset();
+    QVERIFY(start({"Carl.txt", "Dora.txt", "Emil.txt"}));
+    wait_until_done();
+    QTest::qWait(0);
+    QCOMPARE(list_texts(window().listview_files_conc), speakers);
+    QCOMPARE(selection_models().size(), kept);
 }
 
 void TestImportJobs::duplicates_of_texts_the_same_import_added_data()

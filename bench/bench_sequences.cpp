@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <fstream>
@@ -63,12 +62,12 @@ int sequences(const Input &input, int n)
     if (run.unique < 0) {
         return 1;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    // Not getrusage's maximum, which includes the forking runner's resident size.
+    const std::size_t peak = resident_bytes().second;
     std::printf("{\"seconds\": %.6f, \"sequences\": %lld, \"occurrences\": %lld, \"memory\": \"%.1f MB peak "
                 "resident, corpus table included\"}\n",
                 seconds, static_cast<long long>(run.unique), static_cast<long long>(run.total),
-                static_cast<double>(usage.ru_maxrss) / 1024.0);
+                static_cast<double>(peak) / (1024.0 * 1024.0));
     return 0;
 }
 

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,12 +45,9 @@ Corpus load_corpus(const std::string &folder)
     return corpus;
 }
 
-std::size_t peak_resident_kilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<std::size_t>(usage.ru_maxrss);
-}
+// The high-water mark of this program's own memory. getrusage's maximum is not it: Linux
+// carries the forking runner's resident size across exec into the child's maximum.
+std::size_t peak_resident_kilobytes() { return resident_bytes().second / 1024; }
 
 int word_list(const Input &input, int ngram_size)
 {

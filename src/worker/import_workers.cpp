@@ -45,6 +45,19 @@ void ImportWorkerBase::run()
     emit prepared(result);
 }
 
+namespace {
+
+// The interface thread's checks need these of every text, the hash for duplicates and the
+// codes for the speaker questions: taken on the reading thread, they cost the window nothing.
+QVariant prepared_for_the_window(ImportCandidatePtr candidate)
+{
+    candidate->prepared_content_hash = corpus_import::transcript_content_hash(candidate->lines);
+    corpus_import::candidate_speaker_codes(*candidate);
+    return QVariant::fromValue(std::move(candidate));
+}
+
+}  // namespace
+
 ImportPreparationWorker::ImportPreparationWorker(QString path_, std::shared_ptr<const CancelEvent> cancel_event,
                                                  corpus_import::ImportClock clock)
     : ImportWorkerBase(std::move(cancel_event)), path(std::move(path_)), clock_(std::move(clock))
@@ -55,11 +68,7 @@ QVariant ImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
         corpus_import::prepare_import_candidate(path, cancel_event(), clock_, progress()));
-    // The interface thread's checks need these of every text, the hash for duplicates and
-    // the codes for the speaker questions: taken here, they cost the window nothing.
-    candidate->prepared_content_hash = corpus_import::transcript_content_hash(candidate->lines);
-    corpus_import::candidate_speaker_codes(*candidate);
-    return QVariant::fromValue(candidate);
+    return prepared_for_the_window(std::move(candidate));
 }
 
 PastedImportPreparationWorker::PastedImportPreparationWorker(QString file_name_, QString text_,
@@ -74,11 +83,7 @@ QVariant PastedImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
         corpus_import::prepare_pasted_import_candidate(file_name, text, cancel_event(), clock_, progress()));
-    // The interface thread's checks need these of every text, the hash for duplicates and
-    // the codes for the speaker questions: taken here, they cost the window nothing.
-    candidate->prepared_content_hash = corpus_import::transcript_content_hash(candidate->lines);
-    corpus_import::candidate_speaker_codes(*candidate);
-    return QVariant::fromValue(candidate);
+    return prepared_for_the_window(std::move(candidate));
 }
 
 ImportRowsWorker::ImportRowsWorker(ImportCandidatePtr candidate_, std::shared_ptr<const CancelEvent> cancel_event)

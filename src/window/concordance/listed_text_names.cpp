@@ -3,11 +3,14 @@
 #include <QAbstractItemModel>
 #include <QListWidget>
 
-ListedTextNames::~ListedTextNames()
+ListedTextNames::~ListedTextNames() { stop_following(); }
+
+void ListedTextNames::stop_following()
 {
     for (const QMetaObject::Connection &connection : _connections) {
         QObject::disconnect(connection);
     }
+    _connections.clear();
 }
 
 const QStringList &ListedTextNames::of(QListWidget *list)
@@ -28,10 +31,7 @@ const QStringList &ListedTextNames::of(QListWidget *list)
 
 void ListedTextNames::follow(QListWidget *list)
 {
-    for (const QMetaObject::Connection &connection : _connections) {
-        QObject::disconnect(connection);
-    }
-    _connections.clear();
+    stop_following();
     _names.clear();
     _current = false;
     _list = list;

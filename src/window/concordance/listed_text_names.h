@@ -26,6 +26,7 @@ public:
 
 private:
     void follow(QListWidget *list);
+    void stop_following();
     void forget();
     void rows_inserted(int first, int last);
 

@@ -121,6 +121,8 @@ private slots:
 
 private:
     bool generate_and_wait();
+    // Replaces the test's window by one whose runs report as the test holds them.
+    ReportingMain &use_reporting_window();
     std::unique_ptr<Main> window_;
     QTemporaryDir config_home_;
 };
@@ -130,6 +132,17 @@ void TestStatisticsWorkspace::initTestCase()
     QVERIFY(config_home_.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
     veldran_init_resources();
+}
+
+ReportingMain &TestStatisticsWorkspace::use_reporting_window()
+{
+    auto reporting = std::make_unique<ReportingMain>();
+    ReportingMain &w = *reporting;
+    window_->window_closing().shutdown_running_analyses();
+    window_ = std::move(reporting);
+    w.resize(1200, 800);
+    load_corpus(w, fixture_corpus());
+    return w;
 }
 
 void TestStatisticsWorkspace::init()
@@ -365,12 +378,7 @@ void TestStatisticsWorkspace::stale_result_is_dropped()
 // result is installed right after.
 void TestStatisticsWorkspace::piled_up_reports_show_the_newest()
 {
-    auto reporting = std::make_unique<ReportingMain>();
-    ReportingMain &w = *reporting;
-    window_->window_closing().shutdown_running_analyses();
-    window_ = std::move(reporting);
-    w.resize(1200, 800);
-    load_corpus(w, fixture_corpus());
+    ReportingMain &w = use_reporting_window();
     QProgressBar *bar = w.statistics_part().statistics_area().page().statistics_progress;
     std::vector<int> shown;
     const QObject watching;  // the watch ends with the test, whatever the bar does later
@@ -424,12 +432,7 @@ void TestStatisticsWorkspace::run_ends_without_waiting_on_the_window()
 // that still reads "Calculating…": it appears with the run's end, in one pass.
 void TestStatisticsWorkspace::result_shows_with_the_end_of_its_run()
 {
-    auto reporting = std::make_unique<ReportingMain>();
-    ReportingMain &w = *reporting;
-    window_->window_closing().shutdown_running_analyses();
-    window_ = std::move(reporting);
-    w.resize(1200, 800);
-    load_corpus(w, fixture_corpus());
+    ReportingMain &w = use_reporting_window();
     StatisticsPage &page = w.statistics_part().statistics_area().page();
     const QString dash = QStringLiteral("\u2014");
 

@@ -207,37 +207,36 @@ void ConcordanceLazyRows::for_each(const std::function<bool(const ConcordanceRow
 
 // Ranges handed over are kept in place, not copied.
 ConcordanceRangeOrder::ConcordanceRangeOrder(std::vector<std::pair<int64_t, int64_t>> ranges)
-    : ranges_(std::move(ranges))
+    : starts_and_ends_(std::move(ranges))
 {
-    ranges_.erase(std::remove_if(ranges_.begin(), ranges_.end(),
-                                 [](const std::pair<int64_t, int64_t> &range) { return range.second <= range.first; }),
-                  ranges_.end());
-    cumulative_ends_.reserve(ranges_.size());
+    starts_and_ends_.erase(
+        std::remove_if(starts_and_ends_.begin(), starts_and_ends_.end(),
+                       [](const std::pair<int64_t, int64_t> &range) { return range.second <= range.first; }),
+        starts_and_ends_.end());
     int64_t total = 0;
-    for (const auto &[start, end] : ranges_) {
+    for (auto &[start, end] : starts_and_ends_) {
         total += end - start;
-        cumulative_ends_.push_back(total);
+        end = total;
     }
 }
 
 int64_t ConcordanceRangeOrder::item(size_t position) const
 {
     const int64_t row = static_cast<int64_t>(position);
-    const auto found = std::upper_bound(cumulative_ends_.begin(), cumulative_ends_.end(), row);
-    const size_t range_index = static_cast<size_t>(found - cumulative_ends_.begin());
-    const int64_t range_offset = range_index == 0 ? 0 : cumulative_ends_[range_index - 1];
-    return ranges_.at(range_index).first + row - range_offset;
+    const auto found =
+        std::upper_bound(starts_and_ends_.begin(), starts_and_ends_.end(), row,
+                         [](int64_t wanted, const std::pair<int64_t, int64_t> &range) { return wanted < range.second; });
+    const size_t range_index = static_cast<size_t>(found - starts_and_ends_.begin());
+    return starts_and_ends_.at(range_index).first + row - cumulative_end_before(range_index);
 }
 
-void ConcordanceRangeOrder::clear()
-{
-    std::vector<std::pair<int64_t, int64_t>>().swap(ranges_);
-    std::vector<int64_t>().swap(cumulative_ends_);
-}
+void ConcordanceRangeOrder::clear() { std::vector<std::pair<int64_t, int64_t>>().swap(starts_and_ends_); }
 
 void ConcordanceRangeOrder::for_each(const std::function<bool(int64_t)> &f) const
 {
-    for (const auto &[start, end] : ranges_) {
+    for (size_t range = 0; range < starts_and_ends_.size(); ++range) {
+        const int64_t start = starts_and_ends_[range].first;
+        const int64_t end = start + starts_and_ends_[range].second - cumulative_end_before(range);
         for (int64_t position = start; position < end; ++position) {
             if (!f(position)) {
                 return;

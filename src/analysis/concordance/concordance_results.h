@@ -243,18 +243,20 @@ public:
     ConcordanceRangeOrder() = default;
     explicit ConcordanceRangeOrder(std::vector<std::pair<int64_t, int64_t>> ranges);
 
-    size_t size() const { return cumulative_ends_.empty() ? 0 : static_cast<size_t>(cumulative_ends_.back()); }
+    size_t size() const { return starts_and_ends_.empty() ? 0 : static_cast<size_t>(starts_and_ends_.back().second); }
     size_t length() const { return size(); }
     int64_t item(size_t position) const;
     void clear();
     // Every position, range by range, without searching.
     void for_each(const std::function<bool(int64_t)> &f) const;
 
-    const std::vector<std::pair<int64_t, int64_t>> &ranges() const { return ranges_; }
-
 private:
-    std::vector<std::pair<int64_t, int64_t>> ranges_;
-    std::vector<int64_t> cumulative_ends_;
+    // Each range as its start and the number of positions up to its end, counted over every
+    // range before it: a range's length is the difference from the one before, so sorts
+    // that hand over millions of ranges keep two numbers a range, in the vector they gave.
+    std::vector<std::pair<int64_t, int64_t>> starts_and_ends_;
+
+    int64_t cumulative_end_before(size_t range) const { return range == 0 ? 0 : starts_and_ends_[range - 1].second; }
 };
 
 // A row order: a compact array of positions (left as it is by clear()) or a range order.

@@ -160,7 +160,7 @@ void TestImportFiles::import_files_then_paste()
         }
     }
     const auto metadata = [&window](const QString &name, const char *key) {
-        return QString::fromStdString((*window.shared_state.import_metadata.get(name))[key].dump());
+        return QString::fromStdString(window.shared_state.import_metadata.get(name)->json()[key].dump());
     };
     QCOMPARE(metadata("bom_crlf", "source_type"), QStringLiteral("\"txt\""));
     QCOMPARE(metadata("unclosed", "corrected_in_veldran"), QStringLiteral("true"));
@@ -178,7 +178,7 @@ void TestImportFiles::import_files_then_paste()
     const QStringList speakers = import_test::list_texts(window.listview_speaker_code);
     std::string records;
     for (const auto &entry : window.shared_state.import_metadata) {
-        records += entry.first.toStdString() + entry.second.dump();
+        records += entry.first.toStdString() + entry.second.json().dump();
     }
     window.project_part().mark_project_clean();
     add_files(window, {"latin1.txt", "truncated.docx"});
@@ -190,7 +190,7 @@ void TestImportFiles::import_files_then_paste()
     QCOMPARE(import_test::list_texts(window.listview_speaker_code), speakers);
     std::string records_after;
     for (const auto &entry : window.shared_state.import_metadata) {
-        records_after += entry.first.toStdString() + entry.second.dump();
+        records_after += entry.first.toStdString() + entry.second.json().dump();
     }
     QCOMPARE(records_after, records);
     QVERIFY(!window.shared_state.project_dirty);

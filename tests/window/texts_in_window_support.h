@@ -39,7 +39,7 @@ inline void put_texts(Main &window, const Texts &texts)
         window.import_shared().add_corpus_file_item(name);
         ordered_json record = ordered_json::object();
         record["content_sha256"] = Main::transcript_content_hash(lines).toStdString();
-        window.shared_state.import_metadata.insert_or_assign(name, record);
+        window.shared_state.import_metadata.insert_or_assign(name, veldran::window::ImportMetadataRecord(record));
     }
 }
 

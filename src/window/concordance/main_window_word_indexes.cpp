@@ -175,8 +175,9 @@ std::optional<QString> Main::corpus_word_index_signature(const std::optional<QHa
         QString hash;
         const auto record = shared_state.import_metadata.find(name);
         if (record != shared_state.import_metadata.end()) {
-            const auto stored = record->second.find("content_sha256");
-            if (stored != record->second.end() && stored->is_string()) {
+            const veldran::ordered_json &fields = record->second.fields();
+            const auto stored = fields.find("content_sha256");
+            if (stored != fields.end() && stored->is_string()) {
                 hash = QString::fromStdString(stored->get<std::string>());
             }
         }

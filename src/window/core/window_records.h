@@ -7,6 +7,7 @@
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/word_index_cache_key.h"
 #include "base/python_json.h"
+#include "window/core/import_metadata_record.h"
 #include "window/core/main_window_form.h"
 #include "window/core/required_option.h"
 #include "window/word_list/word_list_records.h"
@@ -146,7 +147,7 @@ struct FlipButtonDefinition {
 // A text's transcript and metadata before one change, for undoing it.
 struct TranscriptUndoSnapshot {
     QString text;
-    veldran::ordered_json metadata = veldran::ordered_json::object();
+    ImportMetadataRecord metadata;
     QString reason;
     QString recorded_at;  // local time, YYYY-MM-DDTHH:MM:SS
 };

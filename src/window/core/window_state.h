@@ -7,6 +7,7 @@
 #include "analysis/corpus/corpus_table.h"
 #include "base/ordered_map.h"
 #include "base/python_json.h"
+#include "window/core/import_metadata_record.h"
 #include "window/core/window_records.h"
 
 #include <QDateTime>
@@ -38,7 +39,7 @@ struct WindowState {
     // change, so the snapshot a background task holds never changes under it.
     veldran::CorpusTablePtr combined_files_lines = veldran::empty_corpus_table();
     // Per text name: its import metadata record (source format, content hash, ...).
-    veldran::OrderedMap<QString, veldran::ordered_json> import_metadata;
+    veldran::OrderedMap<QString, ImportMetadataRecord> import_metadata;
     // The corpus-wide apostrophe rule: keep a word with an apostrophe as one token.
     bool keep_apostrophe_forms = false;
     // The corpus's speaker codes, in first-appearance order.

@@ -61,17 +61,18 @@ std::optional<QString> ImportArea::existing_content_name(const QStringList &line
     }
     // The hashes stored on the way are not in the index.
     forget_listed_text_index();
-    veldran::OrderedMap<QString, veldran::ordered_json> &import_metadata = _host.import_metadata_table();
+    veldran::OrderedMap<QString, veldran::window::ImportMetadataRecord> &import_metadata =
+        _host.import_metadata_table();
     for (int row = 0; row < _host.listed_text_count(); ++row) {
         const QString name = _host.listed_text_name(row);
         if (exclude_name && name == *exclude_name) {
             continue;
         }
-        veldran::ordered_json *record = import_metadata.get(name);
+        veldran::window::ImportMetadataRecord *record = import_metadata.get(name);
         const std::string *stored = nullptr;
         if (record != nullptr && record->is_object()) {
-            const auto found = record->find("content_sha256");
-            if (found != record->end() && found->is_string()) {
+            const auto found = record->fields().find("content_sha256");
+            if (found != record->fields().end() && found->is_string()) {
                 stored = &found->get_ref<const std::string &>();
             }
         }
@@ -80,11 +81,11 @@ std::optional<QString> ImportArea::existing_content_name(const QStringList &line
                 ci::transcript_content_hash(_host.import_corpus().corpus_text(name).split(QLatin1Char('\n')))
                     .toStdString();
             if (record == nullptr || !record->is_object()) {
-                import_metadata.insert_or_assign(name, veldran::ordered_json::object());
+                import_metadata.insert_or_assign(name, veldran::window::ImportMetadataRecord());
                 record = import_metadata.get(name);
             }
-            (*record)["content_sha256"] = computed;
-            stored = &(*record)["content_sha256"].get_ref<const std::string &>();
+            record->set("content_sha256", computed);
+            stored = &record->fields()["content_sha256"].get_ref<const std::string &>();
         }
         if (*stored == wanted) {
             return name;

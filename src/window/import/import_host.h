@@ -10,6 +10,7 @@
 #include "base/python_json.h"
 #include "storage/import/import_pipeline.h"
 #include "widgets/decision_result.h"
+#include "window/core/import_metadata_record.h"
 
 #include <QDateTime>
 #include <QPair>
@@ -49,9 +50,9 @@ public:
     virtual int listed_text_count() const = 0;
     virtual QString listed_text_name(int row) const = 0;
     // The text's import metadata record; null when it has none.
-    virtual const veldran::ordered_json *import_metadata_record(const QString &name) const = 0;
+    virtual const veldran::window::ImportMetadataRecord *import_metadata_record(const QString &name) const = 0;
     // Every text's import metadata, which the duplicate step stores missing hashes in.
-    virtual veldran::OrderedMap<QString, veldran::ordered_json> &import_metadata_table() = 0;
+    virtual veldran::OrderedMap<QString, veldran::window::ImportMetadataRecord> &import_metadata_table() = 0;
     // The corpus as it is now.
     virtual const veldran::CorpusTable &import_corpus() const = 0;
     // The Import workspace's paste editor.

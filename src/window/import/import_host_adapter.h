@@ -22,12 +22,12 @@ public:
     int import_corpus_revision() const override { return _window.shared_state._corpus_revision; }
     int listed_text_count() const override { return _window.listview_files_conc->count(); }
     QString listed_text_name(int row) const override { return _window.listview_files_conc->item(row)->text(); }
-    const veldran::ordered_json *import_metadata_record(const QString &name) const override
+    const veldran::window::ImportMetadataRecord *import_metadata_record(const QString &name) const override
     {
         return _window.shared_state.import_metadata.get(name);
     }
     const veldran::CorpusTable &import_corpus() const override { return *_window.shared_state.combined_files_lines; }
-    veldran::OrderedMap<QString, veldran::ordered_json> &import_metadata_table() override
+    veldran::OrderedMap<QString, veldran::window::ImportMetadataRecord> &import_metadata_table() override
     {
         return _window.shared_state.import_metadata;
     }

@@ -213,13 +213,14 @@ void ImportArea::finish_clipboard_prefetch()
 namespace {
 
 // The text's stored content hash; null when it has none.
-const std::string *stored_content_hash(const veldran::ordered_json *record)
+const std::string *stored_content_hash(const veldran::window::ImportMetadataRecord *record)
 {
     if (record == nullptr || !record->is_object()) {
         return nullptr;
     }
-    const auto found = record->find("content_sha256");
-    if (found == record->end() || !found->is_string() || found->get_ref<const std::string &>().empty()) {
+    const veldran::ordered_json &fields = record->fields();
+    const auto found = fields.find("content_sha256");
+    if (found == fields.end() || !found->is_string() || found->get_ref<const std::string &>().empty()) {
         return nullptr;
     }
     return &found->get_ref<const std::string &>();
@@ -227,7 +228,7 @@ const std::string *stored_content_hash(const veldran::ordered_json *record)
 
 // Adds the text listed after all the index holds.
 void index_listed_text(veldran::window::ListedTextIndex &index, const QString &name,
-                       const veldran::ordered_json *record)
+                       const veldran::window::ImportMetadataRecord *record)
 {
     const QString folded = ci::casefold_text(name);
     if (!index.by_folded_name.contains(folded)) {

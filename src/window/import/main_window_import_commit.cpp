@@ -86,7 +86,7 @@ void Main::ImportShared::record_transcript_undo(const QString &file_name, const 
     }
     TranscriptUndoSnapshot entry;
     entry.text = corpus_text(file_name);
-    if (const veldran::ordered_json *metadata = _window.shared_state.import_metadata.get(file_name)) {
+    if (const veldran::window::ImportMetadataRecord *metadata = _window.shared_state.import_metadata.get(file_name)) {
         entry.metadata = *metadata;
     }
     entry.reason = reason;
@@ -271,7 +271,7 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
     veldran::ordered_json metadata =
         candidate.metadata.is_object() ? candidate.metadata : veldran::ordered_json::object();
     metadata["content_sha256"] = import_part()._import_area->content_hash(candidate.lines).toStdString();
-    shared_state.import_metadata.insert_or_assign(target, std::move(metadata));
+    shared_state.import_metadata.insert_or_assign(target, veldran::window::ImportMetadataRecord(std::move(metadata)));
     refresh_after_corpus_change(target, speaker_list);
     import_part()._import_area->carry_listed_text_index(revision_before,
                                                         replacing ? std::nullopt : std::optional<QString>(target));

@@ -203,22 +203,23 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             if (!record.is_object()) {
                 throw values::ProjectStateError("The import record of \"" + name + "\" is not a record.");
             }
-            shared_state.import_metadata.insert_or_assign(QString::fromStdString(name), record);
+            shared_state.import_metadata.insert_or_assign(QString::fromStdString(name),
+                                                          veldran::window::ImportMetadataRecord(record));
         }
     }
     QSet<QString> unhashed;
     for (const QString &name : payload.file_names) {
-        ordered_json &record = shared_state.import_metadata[name];
+        veldran::window::ImportMetadataRecord &record = shared_state.import_metadata[name];
         if (!record.is_object()) {
-            record = ordered_json::object();
+            record = veldran::window::ImportMetadataRecord();
         }
-        if (!record.contains("source_type")) {
-            record["source_type"] = "legacy";
+        if (!record.fields().contains("source_type")) {
+            record.set("source_type", "legacy");
         }
-        if (!record.contains("import_method")) {
-            record["import_method"] = "Existing VELDRAN project";
+        if (!record.fields().contains("import_method")) {
+            record.set("import_method", "Existing VELDRAN project");
         }
-        if (!veldran::py::truth(ProjectState::state_entry(record, "content_sha256"))) {
+        if (!veldran::py::truth(ProjectState::state_entry(record.fields(), "content_sha256"))) {
             unhashed.insert(name);
         }
     }
@@ -228,7 +229,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
             veldran::corpus_import::transcript_content_hashes(*shared_state.combined_files_lines, unhashed);
         for (const QString &name : payload.file_names) {
             if (unhashed.contains(name)) {
-                shared_state.import_metadata[name]["content_sha256"] = hashes.value(name).toStdString();
+                shared_state.import_metadata[name].set("content_sha256", hashes.value(name).toStdString());
             }
         }
     }

@@ -611,7 +611,7 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
             [](Main &window) {
                 ordered_json records = ordered_json::object();
                 for (const auto &[name, record] : window.shared_state.import_metadata) {
-                    records[name.toStdString()] = record;
+                    records[name.toStdString()] = record.json();
                 }
                 return records;
             },

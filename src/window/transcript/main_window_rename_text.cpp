@@ -89,7 +89,7 @@ void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
         _window.shared_state.combined_files_lines->with_text_renamed(old_name, new_name));
     if (const auto found = _window.shared_state.import_metadata.find(old_name);
         found != _window.shared_state.import_metadata.end()) {
-        veldran::ordered_json metadata = found->second;
+        veldran::window::ImportMetadataRecord metadata = found->second;
         _window.shared_state.import_metadata.erase(old_name);
         _window.shared_state.import_metadata.insert_or_assign(new_name, std::move(metadata));
     }

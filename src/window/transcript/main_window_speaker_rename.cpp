@@ -202,12 +202,12 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
         import_shared().record_transcript_undo(name, reason);
         replace_corpus_rows(name, lines);
         guard.rewritten = true;
-        const veldran::ordered_json *existing = shared_state.import_metadata.get(name);
-        veldran::ordered_json metadata =
-            existing != nullptr && existing->is_object() ? *existing : veldran::ordered_json::object();
-        metadata["corrected_in_veldran"] = true;
-        metadata["last_edited_at"] = edited_at;
-        metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
+        const veldran::window::ImportMetadataRecord *existing = shared_state.import_metadata.get(name);
+        veldran::window::ImportMetadataRecord metadata =
+            existing != nullptr && existing->is_object() ? *existing : veldran::window::ImportMetadataRecord();
+        metadata.set("corrected_in_veldran", true);
+        metadata.set("last_edited_at", edited_at);
+        metadata.set("content_sha256", transcript_content_hash(lines).toStdString());
         shared_state.import_metadata.insert_or_assign(name, std::move(metadata));
     }
 

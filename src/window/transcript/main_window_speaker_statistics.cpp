@@ -40,7 +40,8 @@ QString Main::speaker_code_tooltip(const QString &speaker_code, bool no_speaker)
 
 QString Main::corpus_file_tooltip(const QString &file_name)
 {
-    const veldran::ordered_json *found = shared_state.import_metadata.get(file_name);
+    const veldran::window::ImportMetadataRecord *record = shared_state.import_metadata.get(file_name);
+    const veldran::ordered_json *found = record != nullptr ? &record->fields() : nullptr;
     std::optional<QString> source_type;
     if (found != nullptr && found->is_object() && found->contains("source_type") &&
         !(*found)["source_type"].is_null()) {

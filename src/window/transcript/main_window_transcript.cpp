@@ -49,8 +49,8 @@ public:
     }
     std::optional<veldran::ordered_json> import_metadata(const QString &file_name) const override
     {
-        const veldran::ordered_json *found = _window.shared_state.import_metadata.get(file_name);
-        return found != nullptr ? std::optional<veldran::ordered_json>(*found) : std::nullopt;
+        const veldran::window::ImportMetadataRecord *found = _window.shared_state.import_metadata.get(file_name);
+        return found != nullptr ? std::optional<veldran::ordered_json>(found->json()) : std::nullopt;
     }
     bool keep_apostrophe_forms() const override { return _window.shared_state.keep_apostrophe_forms; }
     bool importing() const override { return _window.import_shared().project_importing(); }

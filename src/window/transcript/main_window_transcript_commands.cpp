@@ -81,12 +81,12 @@ bool Main::TranscriptPart::apply_corpus_text_changes(const QString &file_name, c
     _window.replace_corpus_rows(file_name, lines);
     // The rows are swapped: from here on the project holds the user's edit.
     _window.mark_project_dirty();
-    const veldran::ordered_json *existing = _window.shared_state.import_metadata.get(file_name);
-    veldran::ordered_json metadata =
-        existing != nullptr && existing->is_object() ? *existing : veldran::ordered_json::object();
-    metadata["corrected_in_veldran"] = true;
-    metadata["last_edited_at"] = _window.shared_state._local_now().toString(Qt::ISODate).toStdString();
-    metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
+    const veldran::window::ImportMetadataRecord *existing = _window.shared_state.import_metadata.get(file_name);
+    veldran::window::ImportMetadataRecord metadata =
+        existing != nullptr && existing->is_object() ? *existing : veldran::window::ImportMetadataRecord();
+    metadata.set("corrected_in_veldran", true);
+    metadata.set("last_edited_at", _window.shared_state._local_now().toString(Qt::ISODate).toStdString());
+    metadata.set("content_sha256", transcript_content_hash(lines).toStdString());
     _window.shared_state.import_metadata.insert_or_assign(file_name, std::move(metadata));
     _window.refresh_after_corpus_change(file_name);
     _window.mark_project_dirty();
@@ -128,7 +128,7 @@ bool Main::TranscriptShared::undo_last_transcript_change()
     _window.replace_corpus_rows(name, snapshot.text.split(QLatin1Char('\n')));
     _window.mark_project_dirty();
     _window.shared_state.import_metadata.insert_or_assign(
-        name, snapshot.metadata.is_object() ? snapshot.metadata : veldran::ordered_json::object());
+        name, snapshot.metadata.is_object() ? snapshot.metadata : veldran::window::ImportMetadataRecord());
     _window.refresh_after_corpus_change(name);
     _window.mark_project_dirty();
     return true;

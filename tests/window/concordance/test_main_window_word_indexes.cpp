@@ -333,11 +333,11 @@ void TestMainWindowWordIndexes::signature_follows_the_window()
     QVERIFY(window.corpus_word_index_signature() != signature);
     window.shared_state.actual_speaker_code_names = codes;
     QCOMPARE(window.corpus_word_index_signature(), signature);
-    veldran::ordered_json &record = window.shared_state.import_metadata.begin()->second;
-    const veldran::ordered_json stored = record["content_sha256"];
-    record["content_sha256"] = std::string(64, 'a');
+    veldran::window::ImportMetadataRecord &record = window.shared_state.import_metadata.begin()->second;
+    const veldran::ordered_json stored = record.fields()["content_sha256"];
+    record.set("content_sha256", std::string(64, 'a'));
     QVERIFY(window.corpus_word_index_signature() != signature);
-    record["content_sha256"] = stored;
+    record.set("content_sha256", stored);
     QCOMPARE(window.corpus_word_index_signature(), signature);
 
     // The list's order counts (a sort of the sidebar gives another identity).

@@ -98,7 +98,7 @@ void TestDeleteTexts::init()
     for (const auto &[name, lines] : TEXTS) {
         table = std::make_shared<const veldran::CorpusTable>(table->appended(veldran::build_corpus_rows(name, lines)));
         window_->import_shared().add_corpus_file_item(name);
-        window_->shared_state.import_metadata.insert_or_assign(name, veldran::ordered_json::object());
+        window_->shared_state.import_metadata.insert_or_assign(name, veldran::window::ImportMetadataRecord());
         window_->transcript_shared()._transcript_undo_history[name].push_back({});
     }
     window_->shared_state.combined_files_lines = table;

@@ -259,8 +259,8 @@ void fill_workspace(Main &window)
 {
     window.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         veldran::build_corpus_rows("A.txt", {"*S1: hello there", "more words"}));
-    window.shared_state.import_metadata.insert_or_assign(QString("A.txt"),
-                                                         veldran::ordered_json{{"source_type", "txt"}});
+    window.shared_state.import_metadata.insert_or_assign(
+        QString("A.txt"), veldran::window::ImportMetadataRecord(veldran::ordered_json{{"source_type", "txt"}}));
     window.listview_files_conc->addItem("A.txt");
     window.listview_speaker_code->addItem("S1");
     window.add_merge_item(window.listview_files_conc_merged, {"A.txt"});

@@ -506,9 +506,9 @@ void TestImportJobs::records_hash_the_text_as_added()
     QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"as_read|imported|", "assigned|imported|"}));
     for (const QString name : {"as_read", "assigned"}) {
         const QStringList lines = window().import_shared().corpus_text(name).split(QLatin1Char('\n'));
-        const veldran::ordered_json *record = window().shared_state.import_metadata.get(name);
+        const veldran::window::ImportMetadataRecord *record = window().shared_state.import_metadata.get(name);
         QVERIFY(record != nullptr);
-        QCOMPARE(QString::fromStdString((*record)["content_sha256"].get<std::string>()),
+        QCOMPARE(QString::fromStdString(record->json()["content_sha256"].get<std::string>()),
                  Main::transcript_content_hash(lines));
     }
     QVERIFY(window().import_shared().corpus_text("assigned").contains("SPK"));
@@ -533,11 +533,11 @@ void TestImportJobs::formatting_flags_follow_the_review()
     QVERIFY(start({"fixed.txt", "kept.txt"}));
     wait_until_done();
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"fixed", "kept"}));
-    const veldran::ordered_json &fixed = *window().shared_state.import_metadata.get("fixed");
+    const veldran::ordered_json &fixed = window().shared_state.import_metadata.get("fixed")->json();
     QVERIFY(fixed["corrected_in_veldran"].get<bool>());
     QVERIFY(!fixed["imported_with_formatting_errors"].get<bool>());
     QCOMPARE(window().import_shared().corpus_text("fixed"), QStringLiteral("[A] closed"));
-    const veldran::ordered_json &kept = *window().shared_state.import_metadata.get("kept");
+    const veldran::ordered_json &kept = window().shared_state.import_metadata.get("kept")->json();
     QVERIFY(!kept["corrected_in_veldran"].get<bool>());
     QVERIFY(kept["imported_with_formatting_errors"].get<bool>());
 }

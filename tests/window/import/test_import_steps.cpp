@@ -231,16 +231,16 @@ void TestImportSteps::content_test_stores_missing_hashes()
     add_text(window(), "Second", {"[B] two"});
     add_text(window(), "Third", {"[C] three"});
     for (const QString name : {"First", "Second", "Third"}) {
-        window().shared_state.import_metadata.insert_or_assign(name, veldran::ordered_json::object());
+        window().shared_state.import_metadata.insert_or_assign(name, veldran::window::ImportMetadataRecord());
     }
     window().project_part().mark_project_clean();
 
     QCOMPARE(window().existing_content_name({"[B] two"}), std::optional<QString>("Second"));
     // Only the texts looked at gain a hash, and storing it changes nothing of the project.
-    QCOMPARE(metadata_text(*window().shared_state.import_metadata.get("First"), "content_sha256"),
+    QCOMPARE(metadata_text(window().shared_state.import_metadata.get("First")->json(), "content_sha256"),
              QStringLiteral("\"%1\"").arg(ci::transcript_content_hash({"[A] one"})));
-    QVERIFY(window().shared_state.import_metadata.get("Second")->contains("content_sha256"));
-    QVERIFY(!window().shared_state.import_metadata.get("Third")->contains("content_sha256"));
+    QVERIFY(window().shared_state.import_metadata.get("Second")->json().contains("content_sha256"));
+    QVERIFY(!window().shared_state.import_metadata.get("Third")->json().contains("content_sha256"));
     QVERIFY(!window().shared_state.project_dirty);
     QCOMPARE(window().existing_content_name({"[B] two"}, QString("Second")), std::nullopt);
 }
@@ -661,7 +661,14 @@ void TestImportSteps::commit_replaces_in_place()
     add_text(window(), "Before", {"[A] a"});
     add_text(window(), "T", {"[Old] t1", "t2"});
     add_text(window(), "After", {"[Z] z"});
-    window().shared_state.import_metadata.get("T")->operator[]("marker") = "old";
+    window().shared_state.import_metadata.get("T")->set("marker", "old");
+    window().shared_state.import_metadata.get("T")->set(
+        "speaker_code_resolutions",
+        veldran::ordered_json::array({{{"imported_code", "old"},
+                                       {"resolution", "same"},
+                                       {"resulting_code", "Old"},
+                                       {"existing_files", veldran::ordered_json::array({"Before"})}}}));
+    const std::string old_record = window().shared_state.import_metadata.get("T")->json().dump();
 
     // A candidate named U replacing T; its hash predates a correction of its lines.
     ci::ImportCandidate candidate = pasted("U", {"[New] u"});
@@ -675,15 +682,16 @@ void TestImportSteps::commit_replaces_in_place()
     QCOMPARE(table.corpus_text("T"), QStringLiteral("[New] corrected"));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"Before", "T", "After"}));
     QCOMPARE(window().import_shared().listed_speaker_code_names(), (QStringList{"A", "New", "Z"}));
-    const veldran::ordered_json &metadata = *window().shared_state.import_metadata.get("T");
+    const veldran::ordered_json &metadata = window().shared_state.import_metadata.get("T")->json();
     QVERIFY(!metadata.contains("marker"));
+    QVERIFY(!metadata.contains("speaker_code_resolutions"));
     QCOMPARE(QString::fromStdString(metadata["content_sha256"].get<std::string>()),
              ci::transcript_content_hash({"[New] corrected"}));
     QCOMPARE(window().transcript_shared()._transcript_undo_history.get("T")->size(), size_t(1));
     const auto &undo = window().transcript_shared()._transcript_undo_history.get("T")->back();
     QCOMPARE(undo.reason, QStringLiteral("replacement"));
     QCOMPARE(undo.text, QStringLiteral("[Old] t1\nt2"));
-    QCOMPARE(QString::fromStdString(undo.metadata["marker"].get<std::string>()), QStringLiteral("old"));
+    QCOMPARE(QString::fromStdString(undo.metadata.json().dump()), QString::fromStdString(old_record));
 
     // The history keeps the ten newest; a text not in the corpus records nothing.
     for (int i = 0; i < 11; ++i) {

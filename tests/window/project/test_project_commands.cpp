@@ -446,7 +446,8 @@ void TestProjectCommands::a_failed_put_back_leaves_an_empty_project()
     watch(window);
     hold_old_project(window, path("Old.veldran"));
     window.project_part().mark_project_clean();
-    window.shared_state.import_metadata.insert_or_assign(QString("Old.txt"), ordered_json("not a record"));
+    window.shared_state.import_metadata.insert_or_assign(
+        QString("Old.txt"), veldran::window::ImportMetadataRecord(ordered_json("not a record")));
 
     script_->expect("VeldranNoticePrompt", "Project Could Not Be Opened",
                     PromptScript::inspect(

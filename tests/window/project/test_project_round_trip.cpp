@@ -57,6 +57,19 @@ QStringList random_subset(QRandomGenerator &random, const QStringList &names)
     return chosen;
 }
 
+// A text's import record with the speaker-code resolutions an import leaves, naming the
+// other texts, between its other members.
+ordered_json import_record(QRandomGenerator &random, const QStringList &texts)
+{
+    ordered_json resolution = {{"imported_code", "ANN"},
+                               {"resolution", "same"},
+                               {"resulting_code", "Ann"},
+                               {"existing_files", text_list(texts.mid(1))}};
+    return {{"source_type", "txt"},
+            {"speaker_code_resolutions", ordered_json::array({resolution})},
+            {"note", random_words(random, 2).toStdString()}};
+}
+
 // A payload the window accepts, drawn from the seed.
 storage::ProjectPayload random_payload(quint32 seed, int clipboard_rows)
 {
@@ -133,9 +146,7 @@ storage::ProjectPayload random_payload(quint32 seed, int clipboard_rows)
         {"conc_selected_files", text_list(random_subset(random, payload.file_names))},
         {"wordlist_selected_speakers", text_list(random_subset(random, payload.speaker_names))},
         {"search_left_tab", random.bounded(4)},
-        {"import_metadata",
-         {{payload.file_names[0].toStdString(),
-           {{"source_type", "txt"}, {"note", random_words(random, 2).toStdString()}}}}},
+        {"import_metadata", {{payload.file_names[0].toStdString(), import_record(random, payload.file_names)}}},
     };
     payload.project_state = std::move(state);
     return payload;
@@ -229,8 +240,16 @@ void TestProjectRoundTrip::saved_and_opened()
     Main source;
     source.services_part().set_prompt_answerer(script.answerer());
     source.shared_state._project_tracking_suspended = true;
-    source.restore_project_payload(random_payload(seed, clipboard_rows));
+    const storage::ProjectPayload payload = random_payload(seed, clipboard_rows);
+    source.restore_project_payload(payload);
     source.shared_state._project_tracking_suspended = false;
+    // The import record is collected member for member as it was given, the defaults the
+    // restore adds after it.
+    for (const auto &[name, given] : payload.project_state["import_metadata"].items()) {
+        const ordered_json collected = source.collect_project_payload().project_state["import_metadata"][name];
+        const std::string open = given.dump().substr(0, given.dump().size() - 1);
+        QCOMPARE(QString::fromStdString(collected.dump().substr(0, open.size())), QString::fromStdString(open));
+    }
     source.mark_project_dirty();
     QVERIFY(source.project_part().start_manual_save(file) && source.project_part().wait_for_manual_save());
 
@@ -244,6 +263,10 @@ void TestProjectRoundTrip::saved_and_opened()
     }
     QVERIFY(!source.shared_state.project_dirty);
     const QStringList saved = describe(source.collect_project_payload(), *source.shared_state.combined_files_lines);
+    // The file holds the records as the window collects them.
+    QCOMPARE(
+        QString::fromStdString(veldran::py::dumps(storage::load_project(file).project_state["import_metadata"])),
+        QString::fromStdString(veldran::py::dumps(source.collect_project_payload().project_state["import_metadata"])));
 
     Main opened;
     opened.services_part().set_prompt_answerer(script.answerer());

@@ -245,17 +245,18 @@ void TestProjectSaveRestore::payload_and_window_share_nothing()
     Main window;
     window.listview_files_conc->addItem("A.txt");
     window.add_merge_item(window.listview_files_conc_merged, {"A.txt"});
-    window.shared_state.import_metadata.insert_or_assign(QString("A.txt"), ordered_json{{"source_type", "txt"}});
+    window.shared_state.import_metadata.insert_or_assign(
+        QString("A.txt"), veldran::window::ImportMetadataRecord(ordered_json{{"source_type", "txt"}}));
     window.shared_state.conc_selected_files = QStringList{"A.txt"};
     storage::ProjectPayload payload = window.collect_project_payload();
     payload.project_state["import_metadata"]["A.txt"]["source_type"] = "changed";
     payload.project_state["conc_selected_files"].push_back("B.txt");
     payload.file_merges[0]["members"].push_back("B.txt");
-    QCOMPARE(window.shared_state.import_metadata["A.txt"]["source_type"], ordered_json("txt"));
+    QCOMPARE(window.shared_state.import_metadata["A.txt"].json()["source_type"], ordered_json("txt"));
     QCOMPARE(*window.shared_state.conc_selected_files, QStringList{"A.txt"});
     QCOMPARE(Main::CorpusShared::merge_item_members(window.listview_files_conc_merged->item(0)), QStringList{"A.txt"});
 
-    window.shared_state.import_metadata["A.txt"]["source_type"] = "later";
+    window.shared_state.import_metadata["A.txt"].set("source_type", "later");
     QCOMPARE(payload.project_state["import_metadata"]["A.txt"]["source_type"], ordered_json("changed"));
 }
 
@@ -403,17 +404,17 @@ void TestProjectSaveRestore::import_records_completed()
     window.shared_state._project_tracking_suspended = true;
     window.restore_project_payload(payload);
 
-    const ordered_json &a = window.shared_state.import_metadata["A.txt"];
+    const ordered_json a = window.shared_state.import_metadata["A.txt"].json();
     QCOMPARE(a["source_type"], ordered_json("legacy"));
     QCOMPARE(a["import_method"], ordered_json("Existing VELDRAN project"));
     // sha256 of "*S1: hello\nthere"
     QCOMPARE(
         a["content_sha256"],
         ordered_json(QCryptographicHash::hash("*S1: hello\nthere", QCryptographicHash::Sha256).toHex().toStdString()));
-    QCOMPARE(window.shared_state.import_metadata["B.txt"]["source_type"], ordered_json(""));
-    QCOMPARE(window.shared_state.import_metadata["C.txt"]["content_sha256"],
+    QCOMPARE(window.shared_state.import_metadata["B.txt"].json()["source_type"], ordered_json(""));
+    QCOMPARE(window.shared_state.import_metadata["C.txt"].json()["content_sha256"],
              ordered_json(QCryptographicHash::hash("", QCryptographicHash::Sha256).toHex().toStdString()));
-    QCOMPARE(window.shared_state.import_metadata["Gone.txt"]["source_type"], ordered_json("txt"));
+    QCOMPARE(window.shared_state.import_metadata["Gone.txt"].json()["source_type"], ordered_json("txt"));
     // The speaker list gains its entry for lines without a code once texts are listed.
     QCOMPARE(window.listview_speaker_code->count(), 1);
 }

@@ -258,6 +258,16 @@ void TestRecoveryCopies::copy_of_an_untitled_project()
         std::make_shared<const veldran::CorpusTable>(recovery_test::corpus_with("alpha"));
     // Storage refuses a copy whose corpus lines name a text the lists do not hold.
     window_->import_shared().add_corpus_file_item(QStringLiteral("interview.txt"));
+    // An import's record with its speaker-code resolutions goes into the copy as it reads.
+    const veldran::ordered_json record = {
+        {"source_type", "txt"},
+        {"speaker_code_resolutions", veldran::ordered_json::array({{{"imported_code", "INT"},
+                                                                    {"resolution", "same"},
+                                                                    {"resulting_code", "INT"},
+                                                                    {"existing_files", {"a", "b", "c"}}}})},
+        {"content_sha256", "ab"}};
+    window_->shared_state.import_metadata.insert_or_assign(QStringLiteral("interview.txt"),
+                                                           veldran::window::ImportMetadataRecord(record));
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();
@@ -279,6 +289,8 @@ void TestRecoveryCopies::copy_of_an_untitled_project()
     QVERIFY(state["__recovery_upgraded_from"].is_null());
     QVERIFY(state["__recovery_created_ns"].is_number_integer());
     QVERIFY(state["__recovery_created_ns"].get<std::int64_t>() > Q_INT64_C(1500000000000000000));
+    QCOMPARE(QString::fromStdString(veldran::py::dumps(state["import_metadata"])),
+             QString::fromStdString(veldran::py::dumps(veldran::ordered_json{{"interview.txt", record}})));
 
     // Nothing changed since: no second write.
     QVERIFY(!window_->create_recovery_snapshot());

@@ -405,7 +405,8 @@ void TestTranscriptCommands::init()
     }
     window_->refresh_after_corpus_change(QStringLiteral("talk.txt"));
     window_->shared_state.import_metadata.insert_or_assign(
-        QStringLiteral("talk.txt"), veldran::ordered_json{{"source_type", "txt"}, {"import_method", "TXT"}});
+        QStringLiteral("talk.txt"),
+        veldran::window::ImportMetadataRecord(veldran::ordered_json{{"source_type", "txt"}, {"import_method", "TXT"}}));
     window_->project_part().mark_project_clean();
     window_->resize(1100, 760);
     window_->show();
@@ -451,7 +452,15 @@ void TestTranscriptCommands::choose_in_text_menu(const QString &name, const QStr
 void TestTranscriptCommands::edit_and_undo_through_the_menu()
 {
     Main &w = *window_;
-    const veldran::ordered_json before = *w.shared_state.import_metadata.get(QStringLiteral("talk.txt"));
+    // The record an import with a shared code leaves: its resolutions are kept through the
+    // edit and come back with the undo.
+    const veldran::ordered_json resolutions = veldran::ordered_json::array(
+        {{{"imported_code", "a"},
+          {"resolution", "same"},
+          {"resulting_code", "A"},
+          {"existing_files", veldran::ordered_json::array({"plain.txt", "Straße \"zwei\""})}}});
+    w.shared_state.import_metadata.get(QStringLiteral("talk.txt"))->set("speaker_code_resolutions", resolutions);
+    const veldran::ordered_json before = w.shared_state.import_metadata.get(QStringLiteral("talk.txt"))->json();
     const int revision = w.shared_state._corpus_revision;
     script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
                     review_to(QStringLiteral("[A] hello there\n[D] new speaker\n")));
@@ -460,12 +469,17 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
     QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")),
                  QStringLiteral("[A] hello there\n[D] new speaker\n"));
     QCOMPARE(w.shared_state.combined_files_lines->text_row_count(QStringLiteral("talk.txt")), size_t(3));
-    const veldran::ordered_json edited = *w.shared_state.import_metadata.get(QStringLiteral("talk.txt"));
+    const veldran::ordered_json edited = w.shared_state.import_metadata.get(QStringLiteral("talk.txt"))->json();
     QCOMPARE(edited["corrected_in_veldran"], veldran::ordered_json(true));
     QCOMPARE(edited["last_edited_at"], veldran::ordered_json("2024-05-01T13:45:12"));
     QCOMPARE(QString::fromStdString(edited["content_sha256"].get<std::string>()),
              Main::transcript_content_hash({"[A] hello there", "[D] new speaker", ""}));
     QCOMPARE(edited["source_type"], veldran::ordered_json("txt"));
+    QCOMPARE(QString::fromStdString(edited["speaker_code_resolutions"].dump()),
+             QString::fromStdString(resolutions.dump()));
+    // The members it had keep their places; the edit's marks come after them.
+    const std::string open = before.dump().substr(0, before.dump().size() - 1);
+    QCOMPARE(QString::fromStdString(edited.dump().substr(0, open.size())), QString::fromStdString(open));
     QVERIFY(w.import_shared().listed_speaker_code_names().contains(QStringLiteral("D")));
     QVERIFY(!w.import_shared().listed_speaker_code_names().contains(QStringLiteral("B")));
     QVERIFY(w.shared_state._corpus_revision > revision);
@@ -488,7 +502,8 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
     choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Undo Last Transcript Change"));
     QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")),
                  QStringLiteral("[A] hello there\n[B] hello again\n[A] the end"));
-    QCOMPARE(*w.shared_state.import_metadata.get(QStringLiteral("talk.txt")), before);
+    QCOMPARE(QString::fromStdString(w.shared_state.import_metadata.get(QStringLiteral("talk.txt"))->json().dump()),
+             QString::fromStdString(before.dump()));
     QVERIFY(w.import_shared().listed_speaker_code_names().contains(QStringLiteral("B")));
     QVERIFY(w.shared_state.project_dirty);
 
@@ -607,7 +622,7 @@ void TestTranscriptCommands::replacing_a_text()
     group->setData(GROUP_MEMBERS_ROLE, QStringList{"talk.txt", "plain.txt"});
     w.listview_files_conc_merged->addItem(group);
     const QString old_text = w.import_shared().corpus_text(QStringLiteral("talk.txt"));
-    const veldran::ordered_json old_metadata = *w.shared_state.import_metadata.get(QStringLiteral("talk.txt"));
+    const veldran::ordered_json old_metadata = w.shared_state.import_metadata.get(QStringLiteral("talk.txt"))->json();
     for (const QString &answer : answers) {
         const QStringList parts = answer.split(QLatin1Char('='));
         const QString title = parts.at(0);
@@ -625,12 +640,12 @@ void TestTranscriptCommands::replacing_a_text()
     const auto history = w.transcript_shared()._transcript_undo_history.find(QStringLiteral("talk.txt"));
     if (!replaced) {
         QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), old_text);
-        QCOMPARE(*w.shared_state.import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
+        QCOMPARE(w.shared_state.import_metadata.get(QStringLiteral("talk.txt"))->json(), old_metadata);
         QVERIFY(history == w.transcript_shared()._transcript_undo_history.end() || history->second.empty());
         return;
     }
     QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), text);
-    const veldran::ordered_json metadata = *w.shared_state.import_metadata.get(QStringLiteral("talk.txt"));
+    const veldran::ordered_json metadata = w.shared_state.import_metadata.get(QStringLiteral("talk.txt"))->json();
     QCOMPARE(metadata["replaced_at"], veldran::ordered_json("2024-05-01T13:45:12"));
     QCOMPARE(metadata["original_filename"], veldran::ordered_json("new version.txt"));
     QCOMPARE(metadata["imported_with_formatting_errors"],
@@ -647,7 +662,7 @@ void TestTranscriptCommands::replacing_a_text()
             PromptScript::click(QStringLiteral("Yes"))));
     QVERIFY(w.transcript_shared().undo_last_transcript_change());
     QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), old_text);
-    QCOMPARE(*w.shared_state.import_metadata.get(QStringLiteral("talk.txt")), old_metadata);
+    QCOMPARE(w.shared_state.import_metadata.get(QStringLiteral("talk.txt"))->json(), old_metadata);
 }
 
 void TestTranscriptCommands::text_information_data()
@@ -714,8 +729,9 @@ void TestTranscriptCommands::text_information()
     w.import_shared().add_corpus_file_item(QStringLiteral("t"));
     w.shared_state.import_metadata.clear();
     if (!metadata.isEmpty()) {
-        w.shared_state.import_metadata.insert_or_assign(QStringLiteral("t"),
-                                                        veldran::ordered_json::parse(metadata.toStdString()));
+        w.shared_state.import_metadata.insert_or_assign(
+            QStringLiteral("t"),
+            veldran::window::ImportMetadataRecord(veldran::ordered_json::parse(metadata.toStdString())));
     }
     QStringList shown;
     QString summary;
@@ -1016,7 +1032,7 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     QCOMPARE(w.transcript_shared()._transcript_undo_history[QStringLiteral("two.txt")].size(), size_t(1));
     QVERIFY(w.transcript_shared()._transcript_undo_history.find(QStringLiteral("three.txt")) ==
             w.transcript_shared()._transcript_undo_history.end());
-    const veldran::ordered_json metadata = *w.shared_state.import_metadata.get(QStringLiteral("two.txt"));
+    const veldran::ordered_json metadata = w.shared_state.import_metadata.get(QStringLiteral("two.txt"))->json();
     QCOMPARE(metadata["corrected_in_veldran"], veldran::ordered_json(true));
     QCOMPARE(metadata["last_edited_at"], veldran::ordered_json("2024-05-01T13:45:12"));
     QVERIFY(w.shared_state._corpus_revision > revision);
@@ -1195,7 +1211,8 @@ void TestTranscriptCommands::text_tooltips()
     w.mark_corpus_statistics_stale();
     if (!source_type.isEmpty()) {
         w.shared_state.import_metadata.insert_or_assign(
-            QStringLiteral("t"), veldran::ordered_json{{"source_type", source_type.toStdString()}});
+            QStringLiteral("t"),
+            veldran::window::ImportMetadataRecord(veldran::ordered_json{{"source_type", source_type.toStdString()}}));
     }
     QTEST(w.corpus_file_tooltip(QStringLiteral("t")), "tooltip");
     // A cached answer holds until the corpus changes.

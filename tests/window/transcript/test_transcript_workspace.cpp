@@ -967,7 +967,8 @@ void TestTranscriptWorkspace::renaming_a_text()
     QListWidgetItem *item = w.import_shared().add_corpus_file_item(QStringLiteral("talk"));
     QListWidgetItem *other = w.import_shared().add_corpus_file_item(QStringLiteral("b"));
     QListWidgetItem *renamed = old_name == QLatin1String("b") ? other : item;
-    w.shared_state.import_metadata.insert_or_assign(old_name, veldran::ordered_json{{"source_type", "txt"}});
+    w.shared_state.import_metadata.insert_or_assign(
+        old_name, veldran::window::ImportMetadataRecord(veldran::ordered_json{{"source_type", "txt"}}));
     show_text(old_name);
     const int revision = w.shared_state._corpus_revision;
     QString told;

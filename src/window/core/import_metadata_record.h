@@ -1,0 +1,49 @@
+#pragma once
+
+// An imported text's metadata record as the window holds it, per text, in undo snapshots
+// and wherever a copy goes. Most members are a few flags and strings and stay a JSON tree.
+// The speaker-code resolutions name, for each code the text shares with the corpus, every
+// text that already held it: on a corpus whose texts share codes they grow with the square
+// of its texts, and as a tree of nodes they came to more than the corpus itself. They are
+// held as their JSON text instead, compressed (the names repeat from one text to the next)
+// and shared between copies, and read back into the same tree only when the whole record
+// is asked for; the record reads and saves exactly as the tree it was made from.
+
+#include "base/python_json.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <string>
+
+namespace veldran::window {
+
+class ImportMetadataRecord {
+public:
+    // An empty record.
+    ImportMetadataRecord();
+    explicit ImportMetadataRecord(ordered_json record);
+
+    // The whole record, member for member as it was made and set since.
+    ordered_json json() const;
+    // The record without the members held as text, for reading its flags and strings.
+    const ordered_json &fields() const { return fields_; }
+    bool is_object() const { return fields_.is_object(); }
+    // As json()[key] = value would: a member set keeps its place, a new one comes last.
+    void set(const std::string &key, ordered_json value);
+
+    friend bool operator==(const ImportMetadataRecord &a, const ImportMetadataRecord &b)
+    {
+        return a.json() == b.json();
+    }
+    friend bool operator!=(const ImportMetadataRecord &a, const ImportMetadataRecord &b) { return !(a == b); }
+
+private:
+    ordered_json fields_;
+    // The resolutions' JSON text compressed, and their place among the whole record's
+    // members; null when the record holds none apart.
+    QByteArray held_text_;
+    std::size_t held_position_ = 0;
+};
+
+}  // namespace veldran::window

@@ -10,11 +10,48 @@
 #include "window/import/import_host.h"
 
 #include <QMessageBox>
-#include <QSet>
 
+#include <cstddef>
 #include <exception>
+#include <vector>
 
 namespace ci = veldran::corpus_import;
+
+namespace {
+
+// The names once each, in their order, blank ones left out. A code shared by most of a
+// large corpus lists thousands of texts, once per question: the names seen are kept in a
+// flat table of their places in the list rather than a set of nodes made and freed each
+// time.
+QStringList distinct_names(const QStringList &names)
+{
+    std::size_t buckets = 16;
+    while (buckets < 2 * static_cast<std::size_t>(names.size())) {
+        buckets *= 2;
+    }
+    std::vector<int> seen(buckets, -1);
+    QStringList kept;
+    kept.reserve(names.size());
+    for (int index = 0; index < names.size(); ++index) {
+        const QString &name = names[index];
+        if (name.isEmpty() || veldran::py::is_space(name)) {
+            continue;
+        }
+        std::size_t slot = qHash(name) & (buckets - 1);
+        bool repeated = false;
+        while (seen[slot] >= 0 && !repeated) {
+            repeated = names[seen[slot]] == name;
+            slot = (slot + 1) & (buckets - 1);
+        }
+        if (!repeated) {
+            seen[slot] = index;
+            kept << name;
+        }
+    }
+    return kept;
+}
+
+}  // namespace
 
 bool ImportArea::run_claimed_starter(const QString &display_label, const std::function<bool()> &starter)
 {
@@ -90,15 +127,7 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity
                                                                                  const ci::ImportCandidate &candidate)
 {
     const QString incoming_name = candidate.file_name.isEmpty() ? QStringLiteral("Untitled") : candidate.file_name;
-    // A code shared by most of a large corpus lists thousands of texts, once per question.
-    QStringList names;
-    QSet<QString> named;
-    for (const QString &name : existing_files) {
-        if (!name.isEmpty() && !veldran::py::is_space(name) && !named.contains(name)) {
-            named.insert(name);
-            names << name;
-        }
-    }
+    const QStringList names = distinct_names(existing_files);
     const auto quoted = [](const QString &name) { return QStringLiteral("\u201C") + name + QStringLiteral("\u201D"); };
     QString summary;
     if (names.isEmpty()) {

@@ -251,8 +251,15 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
         for (const QString &name : names) {
             known.insert(ci::casefold_text(name));
         }
-        ImportCandidate codes_of = candidate;
-        for (const QString &code : ci::candidate_speaker_codes(codes_of)) {
+        // The codes are read from the lines alone: a copy of the whole candidate, its
+        // metadata and rows, only to list them was felt in every commit.
+        QStringList incoming = candidate.speaker_codes.value_or(QStringList());
+        if (!candidate.speaker_codes) {
+            ImportCandidate lines_of;
+            lines_of.lines = candidate.lines;
+            incoming = ci::candidate_speaker_codes(lines_of);
+        }
+        for (const QString &code : incoming) {
             const QString key = ci::casefold_text(code);
             if (!known.contains(key)) {
                 names << code;

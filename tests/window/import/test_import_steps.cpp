@@ -113,6 +113,8 @@ private slots:
     void conflict_step();
     void conflict_summaries_data();
     void conflict_summaries();
+    void conflict_summaries_name_each_text_once_data();
+    void conflict_summaries_name_each_text_once();
     void commit_adds_codes_by_folding();
     void commit_replaces_in_place();
     void commit_marks_dirty_once_the_table_is_swapped();
@@ -626,6 +628,34 @@ void TestImportSteps::conflict_summaries()
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains(statement), qPrintable(shown[0]));
     QVERIFY2(shown[0].contains(question), qPrintable(shown[0]));
+}
+
+void TestImportSteps::conflict_summaries_name_each_text_once_data()
+{
+    QTest::addColumn<QStringList>("existing_files");
+    QTest::addColumn<QString>("named");
+    QStringList thousands;
+    for (int i = 0; i < 5000; ++i) {
+        thousands << QStringLiteral("T%1").arg(i % 3000) << (i % 7 == 0 ? QStringLiteral(" ") : QString());
+    }
+    QTest::newRow("a repeat") << QStringList{"N1", "N1"} << "\u201CN1\u201D.";
+    QTest::newRow("blanks and repeats among others") << QStringList{"N1", " ", "", "N2", "N1", "\t", "N3", "N2"}
+                                                     << "\u201CN1\u201D, \u201CN2\u201D, and 1 other text.";
+    QTest::newRow("only blanks") << QStringList{"", " "} << "another corpus text.";
+    QTest::newRow("thousands, most repeated") << thousands << "\u201CT0\u201D, \u201CT1\u201D, and 2998 other texts.";
+}
+
+void TestImportSteps::conflict_summaries_name_each_text_once()
+{
+    QFETCH(QStringList, existing_files);
+    QFETCH(QString, named);
+    QStringList shown;
+    script_->expect(DECISION, "Speaker Code Already in Corpus", seen(shown, PromptScript::click("Cancel Import")));
+    const auto [decision, code] = window().import_part().import_area().ask_speaker_code_identity(
+        "Anna", "Anna", existing_files, pasted("Talk", {"[Anna] hi"}));
+    QCOMPARE(decision, QStringLiteral("cancel"));
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains("and is already used in " + named), qPrintable(shown[0]));
 }
 
 void TestImportSteps::commit_adds_codes_by_folding()

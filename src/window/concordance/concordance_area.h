@@ -268,6 +268,9 @@ public:
     std::optional<ColumnProportions> stored_concordance_column_proportions() const;
     // False while the header does not have the results' columns.
     bool fit_concordance_columns_to_viewport();
+    // The same fit for rows just set while the table's updates are off: the whole table
+    // repaints when they come back on, so the view is spared a second repaint of it.
+    bool fit_concordance_columns_to_new_rows();
     // One fit on the next pass of the event loop, however many resizes come before it.
     void schedule_concordance_column_fit();
     // A resize the user made is remembered and saved a moment after the last one.

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 
@@ -74,6 +75,23 @@ bool ConcordanceArea::fit_concordance_columns_to_viewport()
     }
     _applying_concordance_column_widths = false;
     return true;
+}
+
+bool ConcordanceArea::fit_concordance_columns_to_new_rows()
+{
+    // Each resized column makes the view queue a repaint of the columns from it to the
+    // right edge, which comes after the first paint of the rows: all of them painted twice.
+    // Held back, the view needs only its geometry brought in line, as that repaint would.
+    QHeaderView *header = _host.concordance_results_table()->horizontalHeader();
+    bool fitted = false;
+    {
+        const QSignalBlocker quiet(header);
+        fitted = fit_concordance_columns_to_viewport();
+    }
+    if (fitted) {
+        emit header->geometriesChanged();
+    }
+    return fitted;
 }
 
 void ConcordanceArea::schedule_concordance_column_fit()

@@ -496,7 +496,10 @@ void Main::update_concordance_screen(qint64 token_count, double seconds, QAbstra
         apply_model_appearance(model, 2);
         sync_calm_results_actions();
         concordance_shared().reset_concordance_sort_state();
-        concordance_part()._concordance_area->fit_concordance_columns_to_viewport();
+        concordance_part()._concordance_area->fit_concordance_columns_to_new_rows();
+        // The view lays out a new model on its next timer, after the first paint, and then
+        // repaints every row; laid out now, that repaint is the one the updates bring back.
+        table_results_concordance->doItemsLayout();
     } catch (...) {
         enable_updates();
         throw;

@@ -13,6 +13,7 @@
 #include "window/services/services_part.h"
 
 #include "window/concordance/concordance_area.h"
+#include "window/concordance/concordance_page_rules.h"
 
 #include "support/window/stand_in_window.h"
 
@@ -32,16 +33,19 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
@@ -54,6 +58,30 @@ using veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE;
 using veldran::test::WorkerGate;
 
 namespace {
+
+// The paints of a view's viewport while it shows a model. The table's grid filter hands
+// each paint on to the viewport itself, so one paint passes here twice in a row.
+class ModelPaintCounter : public QObject {
+public:
+    explicit ModelPaintCounter(QAbstractItemView *view) : view_(view) { qApp->installEventFilter(this); }
+    ~ModelPaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool viewport_paint = event->type() == QEvent::Paint && watched == view_->viewport();
+        if (viewport_paint && event != last_ && view_->model() != nullptr) {
+            ++paints;
+        }
+        last_ = viewport_paint ? event : nullptr;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractItemView *view_;
+    const QEvent *last_ = nullptr;
+};
 
 // An empty results model, as a search without hits builds it.
 ConcordanceTableModel *rows_model()
@@ -90,6 +118,7 @@ private slots:
     void completed_scope_and_popover();
     void a_repeated_scope_leaves_a_fresh_list();
     void search_runs_and_cancel_queues_one_rerun();
+    void published_rows_are_painted_once();
     void page_controls_drive_the_next_search();
     void queued_behind_another_heavy_operation();
     void failure_drops_a_waiting_word();
@@ -619,6 +648,29 @@ void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()
              QStringLiteral("Tokens found: ") + QString::number(model->total_row_count()));
     QTRY_COMPARE(button->text(), QStringLiteral("Search"));
     QVERIFY(wait_idle());
+}
+
+void TestConcordanceRun::published_rows_are_painted_once()
+{
+    // The rows arrive with their columns fitted to the viewport and the view laid out, so
+    // the one paint that shows them is the last until something changes.
+    load_corpus();
+    QTableView *table = window_->table_results_concordance;
+    const ModelPaintCounter counter(table);
+    auto *button = qobject_cast<QPushButton *>(window_->controls().btn_execute_search.data());
+    QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(table->model() != nullptr);
+    QTRY_COMPARE(button->text(), QStringLiteral("Search"));
+    QVERIFY(wait_idle());
+    QCOMPARE(counter.paints, 1);
+    QHeaderView *header = table->horizontalHeader();
+    const auto widths = veldran::window::concordance_default_column_widths(table->viewport()->width());
+    for (int column = 0; column < header->count(); ++column) {
+        QCOMPARE(header->sectionSize(column), widths[static_cast<std::size_t>(column)]);
+    }
+    QCOMPARE(header->length(), table->viewport()->width());
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestConcordanceRun::page_controls_drive_the_next_search()

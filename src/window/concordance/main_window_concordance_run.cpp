@@ -48,6 +48,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <unordered_set>
 
 namespace {
@@ -153,6 +156,27 @@ void release_shown_concordance_rows(Main &window)
     }
     window.sync_concordance_pager();
     window.sync_calm_results_actions();
+}
+
+// A fast search reports its progress in a burst that reaches the interface all at once,
+// and the bar repaints itself at once for each value it is given: a value that a newer
+// one already follows on its way is passed over, so a burst costs one repaint, of its
+// last value. The reports are counted as they are made, on the worker's thread.
+void show_newest_concordance_progress(veldran::Worker &worker, QProgressBar &bar)
+{
+    struct Reports {
+        std::atomic<std::int64_t> made{0};
+        std::int64_t shown = 0;
+    };
+    const auto reports = std::make_shared<Reports>();
+    QObject::connect(
+        &worker, &veldran::Worker::concordance_progress, &worker, [reports](int) { ++reports->made; },
+        Qt::DirectConnection);
+    QObject::connect(&worker, &veldran::Worker::concordance_progress, &bar, [reports, &bar](int value) {
+        if (++reports->shown == reports->made.load()) {
+            bar.setValue(value);
+        }
+    });
 }
 
 void defer_concordance_publication_completion(Main &window, qint64 request_id)
@@ -277,8 +301,8 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
 
         veldran::Worker *worker = new_concordance_worker(fields);
         if (concordance_shared().concordance_page().calm_concordance_progress) {
-            connect(worker, &veldran::Worker::concordance_progress,
-                    concordance_shared().concordance_page().calm_concordance_progress.data(), &QProgressBar::setValue);
+            show_newest_concordance_progress(*worker,
+                                             *concordance_shared().concordance_page().calm_concordance_progress.data());
         }
         connect(worker, &veldran::Worker::concordance_request_attributes, this, &Main::receive_concordance_results);
         concordance_part()._concordance_area->set_search_cancellation(worker->cancellation());

@@ -51,7 +51,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_LABEL;
 using veldran::speaker_statistics::NO_SPEAKER_ASSIGNED_SCOPE;
@@ -81,6 +83,22 @@ protected:
 private:
     QAbstractItemView *view_;
     const QEvent *last_ = nullptr;
+};
+
+// Reports its progress in one burst before the gate, as a search reports it when it is
+// done before the interface has read any of it.
+class BurstingWorker : public veldran::test::GatedConcordanceWorker {
+public:
+    using GatedConcordanceWorker::GatedConcordanceWorker;
+
+protected:
+    QObject *_new_concordance_model(const veldran::concordance::ConcordanceResultPtr &result) override
+    {
+        for (const int value : {40, 50, 60}) {
+            emit_concordance_progress(value);
+        }
+        return GatedConcordanceWorker::_new_concordance_model(result);
+    }
 };
 
 // An empty results model, as a search without hits builds it.
@@ -119,6 +137,7 @@ private slots:
     void a_repeated_scope_leaves_a_fresh_list();
     void search_runs_and_cancel_queues_one_rerun();
     void published_rows_are_painted_once();
+    void the_progress_line_shows_the_newest_of_a_burst();
     void page_controls_drive_the_next_search();
     void queued_behind_another_heavy_operation();
     void failure_drops_a_waiting_word();
@@ -671,6 +690,37 @@ void TestConcordanceRun::published_rows_are_painted_once()
     }
     QCOMPARE(header->length(), table->viewport()->width());
     QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+}
+
+void TestConcordanceRun::the_progress_line_shows_the_newest_of_a_burst()
+{
+    load_corpus();
+    window_->concordance_worker = [this](const veldran::WorkerFields &fields) -> veldran::Worker * {
+        gated_.gates.push_back(std::make_shared<WorkerGate>());
+        return new BurstingWorker(fields, gated_.gates.back(), nullptr);
+    };
+    QProgressBar *progress = window_->concordance_shared().concordance_page().calm_concordance_progress;
+    QSignalSpy values(progress, &QProgressBar::valueChanged);
+    window_->lineEdit->setText(QStringLiteral("the"));
+    QTest::keyClick(window_->lineEdit, Qt::Key_Return);
+    QVERIFY(progress->isVisible());
+    QCOMPARE(progress->value(), 1);
+    // The burst waits behind the gate's own report; whatever of it is passed over, the line
+    // ends on its last value and never goes back.
+    QTRY_COMPARE(progress->value(), 60);
+    QVERIFY(progress->isVisible());
+    std::vector<int> seen;
+    for (const QList<QVariant> &value : values) {
+        seen.push_back(value.at(0).toInt());
+    }
+    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    QCOMPARE(seen.back(), 60);
+
+    gated_.gates[0]->open(WorkerGate::Outcome::publish);
+    QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(progress->value(), 0);
+    QVERIFY(wait_idle());
 }
 
 void TestConcordanceRun::page_controls_drive_the_next_search()

@@ -404,6 +404,10 @@ ConcordanceResultRows ConcordanceTableModel::checked_rows() const
 int64_t ConcordanceTableModel::page_checked_count() const
 {
     const auto [start, end] = page_bounds();
+    if (check_exceptions_.empty()) {
+        // Every row has the one mark then: a fresh result is counted without reading a row.
+        return all_checked_ ? end - start : 0;
+    }
     int64_t count = 0;
     for (int64_t row = start; row < end; ++row) {
         count += _checked(original_order_at(row)) ? 1 : 0;

@@ -297,6 +297,11 @@ void TestConcordanceTableModel::check_paths()
 
     model->set_all_checked(true);
     QCOMPARE(model->checked_rows(), ConcordanceResultRows::range(0, n));
+    // Without exceptions every row of a page has the one mark, the short last page too.
+    QCOMPARE(model->page_checked_count(), int64_t(1000));
+    model->set_page(2);
+    QCOMPARE(model->page_checked_count(), n - 2000);
+    model->set_page(0);
     model->set_result_check_state(3, Qt::Unchecked);
     QCOMPARE(model->checked_count(), n - 1);
     const ConcordanceResultRows all_but_three = model->checked_rows();

@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
 
 namespace veldran::text_processing {
 
@@ -335,6 +333,92 @@ std::vector<size_t> line_aligned_starts(const CodePointText &text, size_t pieces
     return starts;
 }
 
+// A set of words, each held as its place in a text the set does not own: a text repeats
+// few spellings many times, and an open-addressed table of places finds a repeat without
+// allocating or copying anything per word.
+template <typename Unit>
+class WordPlaces {
+public:
+    WordPlaces(const Unit *text, size_t expected) : text_(text)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * expected) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, Slot{});
+    }
+
+    // True when [start, start + length) was not in the set yet; length is never 0.
+    bool add(size_t start, size_t length)
+    {
+        const Unit *word = text_ + start;
+        const uint64_t hash = hash_of(word, length);
+        size_t at = static_cast<size_t>(hash) & (slots_.size() - 1);
+        for (;; at = (at + 1) & (slots_.size() - 1)) {
+            Slot &slot = slots_[at];
+            if (slot.length == 0) {
+                slot = Slot{start, length, hash};
+                if (++used_ * 2 > slots_.size()) {
+                    grow();
+                }
+                return true;
+            }
+            if (slot.hash == hash && slot.length == length && std::equal(word, word + length, text_ + slot.start)) {
+                return false;
+            }
+        }
+    }
+
+    size_t size() const { return used_; }
+
+    template <typename F>
+    void for_each(F &&f) const
+    {
+        for (const Slot &slot : slots_) {
+            if (slot.length != 0) {
+                f(slot.start, slot.length);
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        size_t start = 0;
+        size_t length = 0;
+        uint64_t hash = 0;
+    };
+
+    static uint64_t hash_of(const Unit *word, size_t length)
+    {
+        uint64_t hash = 0xcbf29ce484222325ULL;
+        for (size_t i = 0; i < length; ++i) {
+            hash = (hash ^ static_cast<uint64_t>(word[i])) * 0x100000001b3ULL;
+        }
+        // The table's index is the low bits: fold the high ones in.
+        return hash ^ (hash >> 29);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(slots_.size() * 2, Slot{});
+        old.swap(slots_);
+        for (const Slot &slot : old) {
+            if (slot.length == 0) {
+                continue;
+            }
+            size_t at = static_cast<size_t>(slot.hash) & (slots_.size() - 1);
+            while (slots_[at].length != 0) {
+                at = (at + 1) & (slots_.size() - 1);
+            }
+            slots_[at] = slot;
+        }
+    }
+
+    const Unit *text_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 }  // namespace
 
 std::pair<size_t, size_t> word_statistics(const CodePointText &text, bool keep_apostrophe_forms)
@@ -344,55 +428,73 @@ std::pair<size_t, size_t> word_statistics(const CodePointText &text, bool keep_a
     const std::vector<size_t> starts = line_aligned_starts(masked, threads);
     const size_t pieces = starts.size() - 1;
     std::vector<size_t> counts(pieces, 0);
-    // Each stretch's distinct normalised words, sorted.
-    std::vector<std::vector<std::u32string>> distinct(pieces);
+    // Each stretch's normalised distinct spellings, one after another, and where each ends.
+    std::vector<std::u32string> normalised_words(pieces);
+    std::vector<std::vector<size_t>> word_ends(pieces);
     const WordPattern &pattern = word_pattern(keep_apostrophe_forms).mark_aware_pattern;
     masked.visit([&](const auto &units) {
         using Unit = std::remove_cv_t<std::remove_pointer_t<decltype(units.data)>>;
         analysis_index::parallel_items(
             pieces,
             [&](size_t piece) {
-                // A text repeats few spellings many times. Each is kept as a view of its
-                // bytes in the text, which copies nothing per token, and normalised once.
-                std::unordered_set<std::string_view> spellings;
-                spellings.reserve((starts[piece + 1] - starts[piece]) / 64);
+                WordPlaces<Unit> spellings(units.data, (starts[piece + 1] - starts[piece]) / 64);
                 pattern.for_each_units(
                     units,
                     [&](const TokenMatch &m) {
                         ++counts[piece];
-                        spellings.emplace(reinterpret_cast<const char *>(units.data + m.start),
-                                          (m.end - m.start) * sizeof(Unit));
+                        spellings.add(m.start, m.end - m.start);
                     },
                     starts[piece], starts[piece + 1]);
-                std::vector<std::u32string> &words = distinct[piece];
-                words.reserve(spellings.size());
+                // Each spelling is normalised once.
+                std::u32string &words = normalised_words[piece];
+                std::vector<size_t> &ends = word_ends[piece];
+                ends.reserve(spellings.size());
                 std::u32string spelling;
                 std::u32string normalised;
-                for (const std::string_view bytes : spellings) {
-                    const auto *first = reinterpret_cast<const Unit *>(bytes.data());
-                    spelling.assign(first, first + bytes.size() / sizeof(Unit));
+                spellings.for_each([&](size_t start, size_t length) {
+                    spelling.assign(units.data + start, units.data + start + length);
                     normalize_word_into(spelling, false, normalised);
-                    words.push_back(normalised);
-                }
-                std::sort(words.begin(), words.end());
-                words.erase(std::unique(words.begin(), words.end()), words.end());
+                    words += normalised;
+                    ends.push_back(words.size());
+                });
             },
             pieces);
     });
     size_t count = 0;
-    for (const size_t each : counts) {
-        count += each;
+    size_t spellings = 0;
+    for (size_t piece = 0; piece < pieces; ++piece) {
+        count += counts[piece];
+        spellings += word_ends[piece].size();
     }
-    // The size of the union of the sorted stretches, merged as views.
-    std::vector<std::u32string_view> merged(distinct[0].begin(), distinct[0].end());
-    std::vector<std::u32string_view> next;
-    for (size_t piece = 1; piece < pieces; ++piece) {
-        next.clear();
-        std::set_union(merged.begin(), merged.end(), distinct[piece].begin(), distinct[piece].end(),
-                       std::back_inserter(next));
-        merged.swap(next);
+    // The distinct normalised words of all stretches. A normalised word may be empty, which
+    // the set of places cannot hold; it is counted on its own.
+    std::u32string all_words;
+    all_words.reserve([&] {
+        size_t total = 0;
+        for (const std::u32string &words : normalised_words) {
+            total += words.size();
+        }
+        return total;
+    }());
+    for (const std::u32string &words : normalised_words) {
+        all_words += words;
     }
-    return {count, merged.size()};
+    WordPlaces<char32_t> distinct(all_words.data(), spellings);
+    bool empty_word = false;
+    size_t offset = 0;
+    for (size_t piece = 0; piece < pieces; ++piece) {
+        size_t begin = 0;
+        for (const size_t end : word_ends[piece]) {
+            if (end == begin) {
+                empty_word = true;
+            } else {
+                distinct.add(offset + begin, end - begin);
+            }
+            begin = end;
+        }
+        offset += normalised_words[piece].size();
+    }
+    return {count, distinct.size() + (empty_word ? 1 : 0)};
 }
 
 std::pair<size_t, size_t> word_statistics(std::u32string_view text, bool keep_apostrophe_forms)

@@ -8,9 +8,11 @@
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <climits>
 
 TranscriptTextEdit::TranscriptTextEdit(QWidget *parent)
     : QPlainTextEdit(parent), current_line_accent_(QString::fromLatin1(VELDRAN_ACCENT_COLOR))
@@ -53,9 +55,41 @@ void TranscriptTextEdit::set_calm_parent_paints_gutter(bool enabled)
 
 void TranscriptTextEdit::update_current_line_marker() { line_number_area->update(); }
 
-int TranscriptTextEdit::line_number_area_width() const
+int TranscriptTextEdit::line_number_area_width() const { return line_number_area_width_for(blockCount()); }
+
+int TranscriptTextEdit::line_number_area_width_for(int block_count) const
 {
-    return 14 + LineNumberArea::reserved_digits(blockCount()) * fontMetrics().horizontalAdvance(QLatin1Char('9'));
+    return 14 + LineNumberArea::reserved_digits(block_count) * fontMetrics().horizontalAdvance(QLatin1Char('9'));
+}
+
+// A wrapping view lays every line out again whenever its viewport narrows. A long text
+// narrows it twice over: its line numbers widen the gutter, and it brings in the scroll
+// bar. Set after the text, both would lay out all of its lines once more; put in place
+// before it, they lay out the text being replaced, and the new one only at its final
+// width. A guess that is off costs only that layout: the gutter follows the block count
+// and the scroll bar its range as ever, once the text is in.
+void TranscriptTextEdit::set_transcript_text(const QString &text)
+{
+    if (isVisible() && lineWrapMode() == QPlainTextEdit::WidgetWidth) {
+        const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+        const auto blocks = 1 + std::count(units, units + text.size(), u'\n');
+        const int width = line_number_area_width_for(static_cast<int>(std::min<qint64>(blocks, INT_MAX)));
+        // A narrower gutter waits for the text: laid out over the old one it could cost more.
+        if (width > viewportMargins().left()) {
+            apply_line_number_area_width(width);
+        }
+        // Every line is at least one font height tall, so a text of more lines than twice
+        // those that fit surely scrolls.
+        const int line_height = std::max(1, fontMetrics().height());
+        const bool scrolls = blocks > 2 * (viewport()->height() / line_height + 1);
+        if (scrolls && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && !verticalScrollBar()->isVisibleTo(this)) {
+            setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            setPlainText(text);
+            setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            return;
+        }
+    }
+    setPlainText(text);
 }
 
 void TranscriptTextEdit::place_line_number_area(int width)
@@ -64,9 +98,10 @@ void TranscriptTextEdit::place_line_number_area(int width)
     line_number_area->setGeometry(QRect(contents.left(), contents.top(), width, contents.height()));
 }
 
-void TranscriptTextEdit::update_line_number_area_width(int)
+void TranscriptTextEdit::update_line_number_area_width(int) { apply_line_number_area_width(line_number_area_width()); }
+
+void TranscriptTextEdit::apply_line_number_area_width(int width)
 {
-    const int width = line_number_area_width();
     // Every full repaint of the text lands here; laying out the viewport again for an
     // unchanged margin is work a scroll would pay on each step.
     if (viewportMargins().left() != width) {

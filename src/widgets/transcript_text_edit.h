@@ -25,6 +25,9 @@ public:
     void set_calm_bottom_left_radius(double radius);
     void set_calm_parent_paints_gutter(bool enabled);
     void update_current_line_marker();
+    // setPlainText, laid out once at the width the new text leaves the view (see the
+    // definition).
+    void set_transcript_text(const QString &text);
 
     int line_number_area_width() const override;
     void update_line_number_area_width(int count = 0);
@@ -47,6 +50,8 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    int line_number_area_width_for(int block_count) const;
+    void apply_line_number_area_width(int width);
     void place_line_number_area(int width);
 
     double calm_bottom_left_radius_ = 0.0;

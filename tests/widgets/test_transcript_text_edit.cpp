@@ -45,6 +45,21 @@ QString lines_text(int count)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A view in its workspace frame at a fixed size, unfocused, so that two of them in one
+// window paint alike.
+struct FramedView {
+    CalmTranscriptWorkspaceFrame *frame;
+    View *view;
+
+    FramedView(QWidget *window, int left)
+        : frame(new CalmTranscriptWorkspaceFrame(12, 260, window)), view(new View(frame))
+    {
+        frame->setGeometry(left, 0, 420, 320);
+        view->setGeometry(10, 60, 400, 250);
+        view->setFocusPolicy(Qt::NoFocus);
+    }
+};
+
 std::vector<PaintOp> paint_gutter(TranscriptTextEdit &view)
 {
     RecordingPaintDevice device(view.line_number_area->size());
@@ -85,6 +100,55 @@ private slots:
         view->update_line_number_area_width();
         QCOMPARE(frame.editor_top(), 49);
         QCOMPARE(frame.gutter_width(), expected);
+    }
+
+    // Replacing the text through set_transcript_text, which puts the gutter and the scroll
+    // bar in place ahead of the text, leaves the view as setPlainText does: the same margins,
+    // viewport, scroll range, frame handshake and pixels, whether its guesses hold or not.
+    void set_transcript_text_matches_set_plain_text_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("empty to 100,000 lines") << QString() << lines_text(100000);
+        QTest::newRow("a few to many") << lines_text(5) << lines_text(2000);
+        QTest::newRow("many to a few") << lines_text(2000) << lines_text(5);
+        QTest::newRow("many to more digits") << lines_text(500) << lines_text(20000);
+        QTest::newRow("too few to scroll") << lines_text(3) << lines_text(8);
+        QTest::newRow("breaks the count misses")
+            << QString() << lines_text(3000).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        QTest::newRow("long wrapped lines")
+            << lines_text(2) << (QStringLiteral("word ").repeated(3000) + QLatin1Char('\n')).repeated(3);
+    }
+    void set_transcript_text_matches_set_plain_text()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QWidget window;
+        window.resize(840, 320);
+        FramedView replaced(&window, 0);
+        FramedView reference(&window, 420);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        replaced.view->setPlainText(before);
+        reference.view->setPlainText(before);
+        QCoreApplication::processEvents();
+        replaced.view->set_transcript_text(after);
+        reference.view->setPlainText(after);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(replaced.view->toPlainText(), reference.view->toPlainText());
+        QCOMPARE(replaced.view->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QCOMPARE(replaced.view->viewportMargins(), reference.view->viewportMargins());
+        QCOMPARE(replaced.view->viewport()->geometry(), reference.view->viewport()->geometry());
+        QCOMPARE(replaced.view->line_number_area->geometry(), reference.view->line_number_area->geometry());
+        QCOMPARE(replaced.frame->gutter_width(), reference.frame->gutter_width());
+        const QScrollBar *bar = replaced.view->verticalScrollBar();
+        const QScrollBar *reference_bar = reference.view->verticalScrollBar();
+        QCOMPARE(bar->isVisibleTo(replaced.view), reference_bar->isVisibleTo(reference.view));
+        QCOMPARE(bar->maximum(), reference_bar->maximum());
+        QCOMPARE(bar->pageStep(), reference_bar->pageStep());
+        QCOMPARE(bar->value(), reference_bar->value());
+        QCOMPARE(replaced.frame->grab().toImage(), reference.frame->grab().toImage());
     }
 
     void nearest_host_only()

@@ -210,7 +210,7 @@ void Main::update_file_view(qint64 number_of_lines, qint64 number_of_words, qint
 
 void Main::TranscriptPart::show_file_view_text(const QString &file_data)
 {
-    _window.controls().file_view_text->setPlainText(file_data);
+    _window.controls().file_view_text->set_transcript_text(file_data);
     if (_transcript_area->pending_highlight() &&
         _transcript_area->pending_highlight()->source == _transcript_area->active_file_name()) {
         const PendingFileViewHighlight target = *_transcript_area->pending_highlight();

@@ -67,9 +67,11 @@ QIcon calm_search_option_icon(const QString &kind, const QColor &off_colour, con
 {
     QIcon icon;
     icon.addPixmap(calm_search_option_pixmap(kind, off_colour), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(calm_search_option_pixmap(kind, on_colour), QIcon::Normal, QIcon::On);
-    icon.addPixmap(calm_search_option_pixmap(kind, on_colour), QIcon::Active, QIcon::Off);
-    icon.addPixmap(calm_search_option_pixmap(kind, on_colour), QIcon::Active, QIcon::On);
+    // Three states show the same picture: painted once.
+    const QPixmap on = calm_search_option_pixmap(kind, on_colour);
+    icon.addPixmap(on, QIcon::Normal, QIcon::On);
+    icon.addPixmap(on, QIcon::Active, QIcon::Off);
+    icon.addPixmap(on, QIcon::Active, QIcon::On);
     return icon;
 }
 

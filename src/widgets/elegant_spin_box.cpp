@@ -40,8 +40,13 @@ void ElegantSpinBox::set_appearance_mode(const QString &mode)
     const bool light = mode == QLatin1String("light");
     const QColor arrow(light ? QStringLiteral("#667080") : QStringLiteral("#AEB8C4"));
     const QColor hover(light ? QStringLiteral("#EEF0F3") : QStringLiteral("#2B3640"));
+    // The buttons paint themselves from their own colours; setting their sheet again
+    // would only polish them again.
+    const QString sheet = QStringLiteral("background:transparent; border:none; padding:0;");
     for (CalmSpinStepButton *button : {up_button, down_button}) {
-        button->setStyleSheet(QStringLiteral("background:transparent; border:none; padding:0;"));
+        if (button->styleSheet() != sheet) {
+            button->setStyleSheet(sheet);
+        }
         button->set_colours(arrow, hover);
     }
 }

@@ -290,8 +290,13 @@ void ShellArea::set_toolbar_popup_visual_state(QToolButton *button, const QStrin
     } else {
         colour = resting_text_colour(light);
     }
-    button_label->setStyleSheet(QStringLiteral("color: ") + colour +
-                                QStringLiteral("; background: transparent; border: none;"));
+    // The sheet gives the label's text every colour it shows; set again unchanged it would
+    // only polish the label again.
+    const QString sheet =
+        QStringLiteral("color: ") + colour + QStringLiteral("; background: transparent; border: none;");
+    if (button_label->styleSheet() != sheet) {
+        button_label->setStyleSheet(sheet);
+    }
     button_label->setGeometry(button->rect());
     button_label->raise();
 }

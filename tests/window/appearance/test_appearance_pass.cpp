@@ -122,6 +122,7 @@ private slots:
     void random_passes_end_like_a_fresh_window();
     void flip_tiles_follow_the_accent();
     void editors_spin_boxes_and_fields_follow_the_mode();
+    void unchanged_sheets_need_no_second_polish();
 
 private:
     QTemporaryDir config_home_;
@@ -547,6 +548,53 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
         window->appearance_part().appearance_area().action_dark_mode()->trigger();
     }
     QCOMPARE(highlights(), dark_highlights);
+}
+
+// The pass leaves an unchanged sheet alone on the filter fields and their reset buttons,
+// the spin boxes' step buttons and the toolbar's popup labels. Setting it anew, which
+// polishes a widget again, changes neither their palettes nor their pixels, in a shown
+// window through accent and mode changes.
+void TestAppearancePass::unchanged_sheets_need_no_second_polish()
+{
+    const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
+    window->resize(1280, 820);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QList<QWidget *> widgets;
+    for (ScopeLineEdit *field : window->findChildren<ScopeLineEdit *>()) {
+        widgets << field << field->reset_button;
+    }
+    for (ElegantSpinBox *spin : window->findChildren<ElegantSpinBox *>()) {
+        widgets << spin->up_button << spin->down_button;
+    }
+    const QList<QLabel *> labels = window->findChildren<QLabel *>(QStringLiteral("toolbarPopupPermanentLabel"));
+    QVERIFY(!labels.isEmpty());
+    for (QLabel *label : labels) {
+        widgets << label;
+    }
+    const std::vector<std::pair<QString, QString>> looks{
+        {"dark", "#005EA8"}, {"light", "#005EA8"}, {"light", "#B53464"}, {"dark", "#1A7F5A"}};
+    for (const auto &[mode, accent] : looks) {
+        window->appearance_shared().appearance.custom_accent_color = accent;
+        window->apply_appearance(mode, false);
+        QCoreApplication::processEvents();
+        std::vector<std::pair<QString, QImage>> left;
+        for (QWidget *widget : widgets) {
+            left.emplace_back(palette_text(widget->palette()), widget->grab().toImage());
+        }
+        for (QWidget *widget : widgets) {
+            widget->setStyleSheet(widget->styleSheet());
+        }
+        QCoreApplication::processEvents();
+        for (int index = 0; index < widgets.size(); ++index) {
+            const QString name = mode + QLatin1Char(' ') + accent + QLatin1Char(' ') +
+                                 widgets[index]->metaObject()->className() + QLatin1Char(' ') +
+                                 widgets[index]->objectName();
+            QVERIFY2(palette_text(widgets[index]->palette()) == left[static_cast<size_t>(index)].first,
+                     qPrintable(name));
+            QVERIFY2(widgets[index]->grab().toImage() == left[static_cast<size_t>(index)].second, qPrintable(name));
+        }
+    }
 }
 
 QTEST_MAIN(TestAppearancePass)

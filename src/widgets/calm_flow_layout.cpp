@@ -17,7 +17,11 @@ CalmFlowLayout::~CalmFlowLayout()
     }
 }
 
-void CalmFlowLayout::addItem(QLayoutItem *item) { items_.append(item); }
+void CalmFlowLayout::addItem(QLayoutItem *item)
+{
+    items_.append(item);
+    minimum_size_.reset();
+}
 
 int CalmFlowLayout::count() const { return items_.size(); }
 
@@ -28,7 +32,11 @@ QLayoutItem *CalmFlowLayout::itemAt(int index) const
 
 QLayoutItem *CalmFlowLayout::takeAt(int index)
 {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    if (index < 0 || index >= items_.size()) {
+        return nullptr;
+    }
+    minimum_size_.reset();
+    return items_.takeAt(index);
 }
 
 Qt::Orientations CalmFlowLayout::expandingDirections() const { return {}; }
@@ -45,14 +53,24 @@ void CalmFlowLayout::setGeometry(const QRect &rect)
 
 QSize CalmFlowLayout::sizeHint() const { return minimumSize(); }
 
+void CalmFlowLayout::invalidate()
+{
+    minimum_size_.reset();
+    QLayout::invalidate();
+}
+
 QSize CalmFlowLayout::minimumSize() const
 {
+    if (minimum_size_) {
+        return *minimum_size_;
+    }
     QSize size(-1, -1);
     for (const QLayoutItem *item : items_) {
         size = size.expandedTo(item->minimumSize());
     }
     const QMargins margins = contentsMargins();
-    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    minimum_size_ = size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+    return *minimum_size_;
 }
 
 void CalmFlowLayout::clear_widgets()

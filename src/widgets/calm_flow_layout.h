@@ -6,6 +6,8 @@
 #include <QLayout>
 #include <QList>
 
+#include <optional>
+
 class CalmFlowLayout : public QLayout {
     Q_OBJECT
 
@@ -24,6 +26,7 @@ public:
     void setGeometry(const QRect &rect) override;
     QSize sizeHint() const override;
     QSize minimumSize() const override;
+    void invalidate() override;
 
     // Takes every item out and deletes it; widgets are deleted on a later turn of the event
     // loop. The caller lays out again after adding the new items.
@@ -37,6 +40,10 @@ public:
 
 private:
     QList<QLayoutItem *> items_;
+    // Asked for on every layout pass over the window; each item's own minimum is worked
+    // out afresh by the toolkit. Kept until the items or their constraints change, which
+    // invalidates the layout.
+    mutable std::optional<QSize> minimum_size_;
     int horizontal_spacing_;
     int vertical_spacing_;
 };

@@ -169,6 +169,35 @@ private slots:
         QCOMPARE(last->geometry().topLeft(), QPoint(40 + 6 + 6, 0));
     }
 
+    // The minimum size is kept between layout passes; it follows every change of the items
+    // and of the margins all the same.
+    void minimum_size_follows_the_items()
+    {
+        QWidget host;
+        auto *layout = new CalmFlowLayout(&host);
+        auto *small = new QLabel(QStringLiteral("A"));
+        small->setFixedSize(40, 20);
+        layout->addWidget(small);
+        QCOMPARE(layout->minimumSize(), QSize(40, 20));
+        auto *large = new QLabel(QStringLiteral("B"));
+        large->setFixedSize(90, 26);
+        layout->addWidget(large);
+        QCOMPARE(layout->minimumSize(), QSize(90, 26));
+        large->setFixedSize(120, 30);
+        QCOMPARE(layout->minimumSize(), QSize(120, 30));
+        host.show();
+        large->hide();
+        QCOMPARE(layout->minimumSize(), QSize(40, 20));
+        large->show();
+        QCOMPARE(layout->minimumSize(), QSize(120, 30));
+        layout->setContentsMargins(3, 3, 3, 3);
+        QCOMPARE(layout->minimumSize(), QSize(126, 36));
+        delete layout->takeAt(1);
+        QCOMPARE(layout->minimumSize(), QSize(46, 26));
+        layout->addItem(new FixedItem(70, 10));
+        QCOMPARE(layout->minimumSize(), QSize(76, 26));
+    }
+
     void clear_widgets_deletes_later()
     {
         QWidget host;

@@ -223,9 +223,9 @@ ConcordanceRangeOrder::ConcordanceRangeOrder(std::vector<std::pair<int64_t, int6
 int64_t ConcordanceRangeOrder::item(size_t position) const
 {
     const int64_t row = static_cast<int64_t>(position);
-    const auto found =
-        std::upper_bound(starts_and_ends_.begin(), starts_and_ends_.end(), row,
-                         [](int64_t wanted, const std::pair<int64_t, int64_t> &range) { return wanted < range.second; });
+    const auto found = std::upper_bound(
+        starts_and_ends_.begin(), starts_and_ends_.end(), row,
+        [](int64_t wanted, const std::pair<int64_t, int64_t> &range) { return wanted < range.second; });
     const size_t range_index = static_cast<size_t>(found - starts_and_ends_.begin());
     return starts_and_ends_.at(range_index).first + row - cumulative_end_before(range_index);
 }

@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -86,19 +87,30 @@ private:
 };
 
 // Reports its progress in one burst before the gate, as a search reports it when it is
-// done before the interface has read any of it.
+// done before the interface has read any of it: the burst waits for `allowed` and is told
+// out through `done`, so the test can hold the interface thread while it is made.
 class BurstingWorker : public veldran::test::GatedConcordanceWorker {
 public:
-    using GatedConcordanceWorker::GatedConcordanceWorker;
+    BurstingWorker(const veldran::WorkerFields &fields, std::shared_ptr<veldran::test::WorkerGate> gate,
+                   QSemaphore &allowed, QSemaphore &done)
+        : GatedConcordanceWorker(fields, std::move(gate), nullptr), allowed_(allowed), done_(done)
+    {
+    }
 
 protected:
     QObject *_new_concordance_model(const veldran::concordance::ConcordanceResultPtr &result) override
     {
+        allowed_.acquire();
         for (const int value : {40, 50, 60}) {
             emit_concordance_progress(value);
         }
+        done_.release();
         return GatedConcordanceWorker::_new_concordance_model(result);
     }
+
+private:
+    QSemaphore &allowed_;
+    QSemaphore &done_;
 };
 
 // An empty results model, as a search without hits builds it.
@@ -695,26 +707,27 @@ void TestConcordanceRun::published_rows_are_painted_once()
 void TestConcordanceRun::the_progress_line_shows_the_newest_of_a_burst()
 {
     load_corpus();
-    window_->concordance_worker = [this](const veldran::WorkerFields &fields) -> veldran::Worker * {
+    QSemaphore burst_allowed;
+    QSemaphore burst_done;
+    window_->concordance_worker = [&](const veldran::WorkerFields &fields) -> veldran::Worker * {
         gated_.gates.push_back(std::make_shared<WorkerGate>());
-        return new BurstingWorker(fields, gated_.gates.back(), nullptr);
+        return new BurstingWorker(fields, gated_.gates.back(), burst_allowed, burst_done);
     };
     QProgressBar *progress = window_->concordance_shared().concordance_page().calm_concordance_progress;
-    QSignalSpy values(progress, &QProgressBar::valueChanged);
     window_->lineEdit->setText(QStringLiteral("the"));
     QTest::keyClick(window_->lineEdit, Qt::Key_Return);
+    // The whole burst is made while the interface thread reads none of it: the line moves
+    // once, to the burst's last value, and the values passed over are never shown.
+    burst_allowed.release();
+    QVERIFY(burst_done.tryAcquire(1, 10000));
     QVERIFY(progress->isVisible());
     QCOMPARE(progress->value(), 1);
-    // The burst waits behind the gate's own report; whatever of it is passed over, the line
-    // ends on its last value and never goes back.
+    QSignalSpy values(progress, &QProgressBar::valueChanged);
     QTRY_COMPARE(progress->value(), 60);
+    // The last report made is the last one read: none is still on its way.
     QVERIFY(progress->isVisible());
-    std::vector<int> seen;
-    for (const QList<QVariant> &value : values) {
-        seen.push_back(value.at(0).toInt());
-    }
-    QVERIFY(std::is_sorted(seen.begin(), seen.end()));
-    QCOMPARE(seen.back(), 60);
+    QCOMPARE(values.count(), 1);
+    QCOMPARE(values.at(0).at(0).toInt(), 60);
 
     gated_.gates[0]->open(WorkerGate::Outcome::publish);
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);

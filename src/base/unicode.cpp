@@ -163,6 +163,17 @@ bool is_nfc(std::u32string_view text)
     return U_SUCCESS(status) && result;
 }
 
+bool is_nfc(char32_t c)
+{
+    // Alone, a character is in NFC unless it can never occur in NFC text: one that may
+    // compose with a character before it has none before it here. Most characters take
+    // part in no normalisation at all, which is the quicker question.
+    static const icu::Normalizer2 &composing = normalizer(0);
+    const auto code_point = static_cast<UChar32>(c);
+    return c < 0x300 || composing.isInert(code_point) ||
+           u_getIntPropertyValue(code_point, UCHAR_NFC_QUICK_CHECK) != UNORM_NO;
+}
+
 namespace {
 
 // The BMP characters whose full case folding is not one character (U+00DF -> "ss",
@@ -172,14 +183,35 @@ const std::vector<bool> &multi_character_foldings()
 {
     static const std::vector<bool> table = [] {
         std::vector<bool> multi(0x10000, false);
-        for (UChar c = 0x80; c != 0; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF) {
-                continue;
+        // Folding takes one code point at a time, without context, so every character is
+        // folded in one call rather than one call each (which costs milliseconds at the
+        // first search), each followed by a U+0000, which folds to itself and is in no
+        // other character's folding: it marks where each folding ends.
+        std::vector<UChar> source;
+        source.reserve(2 * 0x10000);
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if (c < 0xD800 || c > 0xDFFF) {
+                source.push_back(static_cast<UChar>(c));
+                source.push_back(0);
             }
-            UChar folded[8];
-            UErrorCode status = U_ZERO_ERROR;
-            const int32_t length = u_strFoldCase(folded, 8, &c, 1, U_FOLD_CASE_DEFAULT, &status);
-            multi[c] = U_FAILURE(status) || length != 1;
+        }
+        // No character folds to more than three units, so twice the room always suffices.
+        std::vector<UChar> folded(source.size() * 2);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length =
+            u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), source.data(),
+                          static_cast<int32_t>(source.size()), U_FOLD_CASE_DEFAULT, &status);
+        if (U_FAILURE(status)) {
+            throw std::runtime_error("Unicode case folding failed");
+        }
+        size_t at = 0;
+        for (size_t s = 0; s < source.size(); s += 2) {
+            size_t units = 0;
+            for (; at < static_cast<size_t>(length) && folded[at] != 0; ++at) {
+                ++units;
+            }
+            ++at;  // the mark
+            multi[source[s]] = units != 1;
         }
         return multi;
     }();

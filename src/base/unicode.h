@@ -46,6 +46,9 @@ std::u32string nfd(std::u32string_view text);
 std::u32string nfkc(std::u32string_view text);
 std::u32string nfkd(std::u32string_view text);
 bool is_nfc(std::u32string_view text);
+// The same for one character alone, without making a string of it: a look-up, for
+// tables made over every character.
+bool is_nfc(char32_t c);
 
 // Full case folding, as Python's str.casefold: "Straße" -> "strasse", "İ" -> "i" U+0307.
 std::u32string casefold(std::u32string_view text);

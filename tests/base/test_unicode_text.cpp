@@ -94,6 +94,19 @@ private slots:
         QCOMPARE(unicode::nfd(std::u32string{0xD800, 0xE9}), (std::u32string{0xD800, U'e', 0x301}));
     }
 
+    // The one-character test answers from a property look-up: it must say exactly whether
+    // normalising the character alone leaves it as it is, for every code point (a lone
+    // combining mark is kept, U+212B becomes U+00C5, U+0958 splits in two).
+    void a_character_alone_is_nfc_exactly_when_nfc_keeps_it()
+    {
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            const std::u32string alone(1, c);
+            if (unicode::is_nfc(c) != (unicode::nfc(alone) == alone)) {
+                QFAIL(qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
+            }
+        }
+    }
+
     void categories_data()
     {
         QTest::addColumn<uint>("code_point");

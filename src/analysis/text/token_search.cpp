@@ -97,7 +97,7 @@ struct InexactCharacter {
 
 // The ASCII characters of a normal form, apostrophe forms counted as the straight one
 // they become (U+0149 folds to U+02BC and "n", which normalises to "'n").
-std::bitset<128> ascii_of(const std::u32string &text)
+std::bitset<128> ascii_of(std::u32string_view text)
 {
     std::bitset<128> bits;
     for (char32_t c : text) {
@@ -122,7 +122,10 @@ const std::vector<InexactCharacter> &inexact_characters()
             if ((c >= 0xD800 && c <= 0xDFFF) || is_apostrophe_form(c)) {
                 continue;  // apostrophe forms match every apostrophe of a probe
             }
-            const std::u32string composed = unicode::nfc(std::u32string_view(&c, 1));
+            // Nearly every character is its own NFC: it is then not made again through a
+            // string, which for every character would cost milliseconds at the first search.
+            const std::u32string_view alone(&c, 1);
+            const std::u32string composed = unicode::is_nfc(c) ? std::u32string(alone) : unicode::nfc(alone);
             InexactCharacter entry{c, {}, ascii_of(composed)};
             if (c == 0x0131) {
                 entry.folded.set(U'i');
@@ -251,7 +254,7 @@ bool holds_any(const PagedUnits &units, const InexactSet &set)
 bool ascii_literal_search_is_exact(const CodePointText &searchable_text, std::u32string_view needle,
                                    bool case_sensitive)
 {
-    const InexactSet &set = inexact_set(ascii_of(std::u32string(needle)), case_sensitive);
+    const InexactSet &set = inexact_set(ascii_of(needle), case_sensitive);
     if (set.empty) {
         return true;
     }

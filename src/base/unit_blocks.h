@@ -13,8 +13,19 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELDRAN_WIDE_BLOCKS 1
+#include <immintrin.h>
+#endif
 
 namespace veldran {
+
+// Whether the scans that have a thirty-two-byte form (AVX2) take it: when the processor
+// has AVX2, picked once at run time, unless turned off. Tests run each form so; a
+// processor without AVX2 always takes the sixteen-byte forms.
+bool wide_blocks_enabled();
+// Turning them on has no effect without AVX2. Not for use while a scan runs.
+void set_wide_blocks_enabled(bool enabled);
 
 template <typename Unit>
 struct UnitBlocks {
@@ -264,6 +275,71 @@ private:
     static uint32_t unit_bits(__m128i lanes)
     {
         return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128())));
+    }
+};
+
+#endif
+
+#if defined(VELDRAN_WIDE_BLOCKS)
+
+// The tests of UnitBlocks for thirty-two bytes at once, for functions compiled for AVX2
+// (target("avx2")) that the caller reaches only when wide_blocks_enabled().
+template <typename Unit>
+struct WideUnitBlocks;
+
+template <>
+struct WideUnitBlocks<uint8_t> {
+    static constexpr size_t size = 32;
+
+    __attribute__((target("avx2"))) static inline uint32_t equal_under_or(const uint8_t *p,
+                                                                                         uint8_t or_bits,
+                                                                                         uint8_t value)
+    {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i seen = _mm256_or_si256(units, _mm256_set1_epi8(static_cast<char>(or_bits)));
+        return static_cast<uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(seen, _mm256_set1_epi8(static_cast<char>(value)))));
+    }
+    __attribute__((target("avx2"))) static inline uint32_t at_least(const uint8_t *p, uint8_t floor)
+    {
+        if (floor == 0) {
+            return 0xFFFFFFFFU;
+        }
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i above = _mm256_subs_epu8(units, _mm256_set1_epi8(static_cast<char>(floor - 1)));
+        return ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(above, _mm256_setzero_si256())));
+    }
+};
+
+template <>
+struct WideUnitBlocks<char16_t> {
+    static constexpr size_t size = 16;
+
+    __attribute__((target("avx2"))) static inline uint32_t equal_under_or(const char16_t *p,
+                                                                                         char16_t or_bits,
+                                                                                         char16_t value)
+    {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i seen = _mm256_or_si256(units, _mm256_set1_epi16(static_cast<short>(or_bits)));
+        return unit_bits(_mm256_cmpeq_epi16(seen, _mm256_set1_epi16(static_cast<short>(value))));
+    }
+    __attribute__((target("avx2"))) static inline uint32_t at_least(const char16_t *p, char16_t floor)
+    {
+        if (floor == 0) {
+            return 0xFFFFU;
+        }
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+        const __m256i above = _mm256_subs_epu16(units, _mm256_set1_epi16(static_cast<short>(floor - 1)));
+        return ~unit_bits(_mm256_cmpeq_epi16(above, _mm256_setzero_si256())) & 0xFFFFU;
+    }
+
+private:
+    // One bit per 16-bit lane: packing works within each half, so the halves' packed
+    // quarters are brought together before the bits are read.
+    __attribute__((target("avx2"))) static inline uint32_t unit_bits(__m256i lanes)
+    {
+        const __m256i packed = _mm256_packs_epi16(lanes, _mm256_setzero_si256());
+        return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_permute4x64_epi64(packed, 0xD8))) & 0xFFFFU;
     }
 };
 

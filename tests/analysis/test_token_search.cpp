@@ -1,10 +1,13 @@
 #include "analysis/text/token_search.h"
 
 #include "analysis/text/text_masking.h"
+#include "base/unit_blocks.h"
 
 #include "support/test_support.h"
 
 #include <QtTest>
+
+#include <vector>
 
 using namespace veldran;
 using namespace veldran::text_processing;
@@ -349,6 +352,60 @@ private slots:
             QVERIFY2(!ascii_literal_search_is_exact(wide, needle.toStdU32String(), false),
                      qPrintable(QString::number(at)));
             QVERIFY(ascii_literal_search_is_exact(wide, unaffected.toStdU32String(), false));
+        }
+    }
+
+    // The block scans come in a sixteen-byte form and, where the processor has AVX2, a
+    // thirty-two-byte one: each must find the word and see a character that makes the
+    // probe inexact wherever it falls in a block, in a text of one width and in one
+    // stored in blocks of lines.
+    void block_scans_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<QString>("filler");
+        for (const bool wide : {false, true}) {
+            const QString form = wide ? QStringLiteral("32-byte blocks") : QStringLiteral("16-byte blocks");
+            QTest::newRow(qPrintable(form + QStringLiteral(", Latin-1"))) << wide << QStringLiteral("x\u00E9");
+            QTest::newRow(qPrintable(form + QStringLiteral(", Cyrillic"))) << wide << QStringLiteral("\u0436\u044B");
+        }
+    }
+    void block_scans()
+    {
+        QFETCH(bool, wide);
+        QFETCH(QString, filler);
+        struct Restore {
+            bool was = wide_blocks_enabled();
+            ~Restore() { set_wide_blocks_enabled(was); }
+        } restore;
+        set_wide_blocks_enabled(wide);
+        if (wide && !wide_blocks_enabled()) {
+            QSKIP("the processor has no AVX2");
+        }
+        TokenMatchOptions options;
+        options.include_comments = true;
+        for (int length = 0; length < 72; ++length) {
+            QString plain;
+            for (int i = 0; i < length; ++i) {
+                plain += i % 5 == 4 ? QChar(u' ') : filler[i % filler.size()];
+            }
+            for (int at = 0; at <= length; ++at) {
+                const QString text = plain.left(at) + QStringLiteral(" Both ") + plain.mid(at);
+                QString inexact = plain;
+                inexact.insert(at, QChar(0x1E97));  // t with diaeresis folds to "t" and a mark
+                std::vector<uint32_t> starts;
+                const std::vector<std::pair<CodePointText, CodePointText>> stored{
+                    {CodePointText(text), CodePointText(inexact)},
+                    {*CodePointText::joined({plain, text}, u'\n', starts),
+                     *CodePointText::joined({plain, inexact}, u'\n', starts)}};
+                for (const auto &[found, unsure] : stored) {
+                    const QString where = QStringLiteral("length %1, at %2").arg(length).arg(at);
+                    QCOMPARE(describe_spans(find_token_matches(found, QStringLiteral("both"), options)),
+                             describe_spans(find_token_matches_by_token_scan(found, U"both", options)));
+                    QVERIFY2(find_token_matches(found, QStringLiteral("both"), options).size() == 1, qPrintable(where));
+                    QVERIFY2(!ascii_literal_search_is_exact(unsure, U"both", false), qPrintable(where));
+                    QVERIFY2(ascii_literal_search_is_exact(found, U"both", false), qPrintable(where));
+                }
+            }
         }
     }
 

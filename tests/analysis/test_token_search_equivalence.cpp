@@ -1,6 +1,7 @@
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_tokens.h"
 #include "analysis/text/token_search.h"
+#include "base/unit_blocks.h"
 
 #include "support/test_support.h"
 
@@ -130,8 +131,25 @@ QString visible(const std::u32string &text)
 class TokenSearchEquivalenceTest : public QObject {
     Q_OBJECT
 private slots:
+    // Through the sixteen-byte block scans and, where the processor has AVX2, the
+    // thirty-two-byte ones.
+    void fast_paths_agree_with_the_token_scan_data()
+    {
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("16-byte blocks") << false;
+        QTest::newRow("32-byte blocks") << true;
+    }
     void fast_paths_agree_with_the_token_scan()
     {
+        QFETCH(bool, wide);
+        struct Restore {
+            bool was = wide_blocks_enabled();
+            ~Restore() { set_wide_blocks_enabled(was); }
+        } restore;
+        set_wide_blocks_enabled(wide);
+        if (wide && !wide_blocks_enabled()) {
+            QSKIP("the processor has no AVX2");
+        }
         const std::vector<std::u32string> &pieces = text_pieces();
         const std::vector<std::u32string> &words = query_words();
         const char *modes[] = {"equals", "starts_with", "ends_with", "anywhere"};

@@ -185,18 +185,14 @@ const InexactSet &inexact_set(const std::bitset<128> &wanted, bool case_sensitiv
 // Whether the text holds a character of the set. Every one lies outside ASCII and
 // transcripts are mostly ASCII: only the units at or above the lowest are looked up,
 // found a block at a time, and a unit on a page without members costs one look.
-template <typename Units>
-bool holds_any(const Units &units, const InexactSet &set)
+// The wide form is flattened into its caller, so that its blocks are compiled for AVX2.
+template <typename Blocks, typename Unit>
+bool blocks_hold_any(const CodeUnits<Unit> &units, const InexactSet &set)
 {
-    using Unit = std::remove_cv_t<std::remove_reference_t<decltype(*units.begin())>>;
-    if (set.empty || (sizeof(Unit) == 1 && set.lowest > 0xFF)) {
-        return false;
-    }
     const auto member = [&set](char32_t c) { return c < 0x10000 && set.pages[c >> 8] && set.members[c]; };
     const Unit *data = units.data;
     size_t i = 0;
     if constexpr (sizeof(Unit) <= 2) {
-        using Blocks = UnitBlocks<Unit>;
         for (; i + Blocks::size <= units.size; i += Blocks::size) {
             uint32_t seen = Blocks::at_least(data + i, static_cast<Unit>(set.lowest));
             if (seen == 0) {
@@ -227,6 +223,32 @@ bool holds_any(const Units &units, const InexactSet &set)
         }
     }
     return false;
+}
+
+#if defined(VELDRAN_WIDE_BLOCKS)
+template <typename Unit>
+__attribute__((target("avx2"), flatten)) bool wide_blocks_hold_any(const CodeUnits<Unit> &units, const InexactSet &set)
+{
+    return blocks_hold_any<WideUnitBlocks<Unit>>(units, set);
+}
+#endif
+
+template <typename Unit>
+bool holds_any(const CodeUnits<Unit> &units, const InexactSet &set)
+{
+    if (set.empty || (sizeof(Unit) == 1 && set.lowest > 0xFF)) {
+        return false;
+    }
+    if constexpr (sizeof(Unit) <= 2) {
+#if defined(VELDRAN_WIDE_BLOCKS)
+        if (wide_blocks_enabled()) {
+            return wide_blocks_hold_any(units, set);
+        }
+#endif
+        return blocks_hold_any<UnitBlocks<Unit>>(units, set);
+    } else {
+        return blocks_hold_any<void>(units, set);
+    }
 }
 
 // The same for a paged run: its bytes below 0x80 are ASCII, never a member, so only

@@ -168,7 +168,30 @@ private:
         if (!filter.usable) {
             return pos;
         }
-        using Blocks = UnitBlocks<Unit>;
+#if defined(VELDRAN_WIDE_BLOCKS)
+        if constexpr (sizeof(Unit) <= 2) {
+            if (wide_blocks_enabled()) {
+                return wide_filtered_find(units, u, filter, pos);
+            }
+        }
+#endif
+        return blocks_filtered_find<UnitBlocks<Unit>>(units, u, filter, pos);
+    }
+
+#if defined(VELDRAN_WIDE_BLOCKS)
+    template <typename Units, typename Unit>
+    __attribute__((target("avx2"), flatten)) size_t wide_filtered_find(const Units &units, const Unit *u,
+                                                              const EdgeFilter &filter, size_t pos) const
+    {
+        return blocks_filtered_find<WideUnitBlocks<Unit>>(units, u, filter, pos);
+    }
+#endif
+
+    // The wide form is flattened into its caller, so that its blocks are compiled for AVX2.
+    template <typename Blocks, typename Units, typename Unit>
+    size_t blocks_filtered_find(const Units &units, const Unit *u,
+                                                                      const EdgeFilter &filter, size_t pos) const
+    {
         const size_t m = positions_.size();
         const auto first_or = static_cast<Unit>(filter.first_or);
         const auto first_value = static_cast<Unit>(filter.first_value);

@@ -652,13 +652,42 @@ __attribute__((target("ssse3"))) DecodedBlock shuffle_two_byte_block(const uint8
     return {whole == 0xFFFFU ? size_t{16} : size_t{15}, count};
 }
 
+// What copied_ascii_sixty_four does, with thirty-two bytes at a time.
+template <typename Unit>
+__attribute__((target("avx2"))) inline bool wide_copied_ascii_sixty_four(const unsigned char *p, Unit *out)
+{
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+    if (_mm256_movemask_epi8(_mm256_or_si256(first, second)) != 0) {
+        return false;
+    }
+    if constexpr (sizeof(Unit) == 1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 32), second);
+    } else {
+        for (size_t b = 0; b < 64; b += 16) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + b),
+                                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + b))));
+        }
+    }
+    return true;
+}
+
 // The block loop of decode_while_fits with byte shuffles: text of ASCII and two-byte
 // letters a block at a time however many letters a block holds, plain ASCII copied.
-template <typename Unit>
-__attribute__((target("ssse3"))) void shuffle_blocks(const unsigned char *p, size_t n, size_t &i, Unit *out, size_t &k)
+// The wide form copies ASCII with AVX2; each form is flattened into its own caller, so
+// that the loop is compiled for that caller's processor.
+template <bool wide, typename Unit>
+void shuffle_block_loop(const unsigned char *p, size_t n, size_t &i, Unit *out, size_t &k)
 {
     while (i + 64 + 40 <= n) {
-        if (copied_ascii_sixty_four(p + i, out + k)) {
+        bool copied;
+        if constexpr (wide) {
+            copied = wide_copied_ascii_sixty_four(p + i, out + k);
+        } else {
+            copied = copied_ascii_sixty_four(p + i, out + k);
+        }
+        if (copied) {
             i += 64;
             k += 64;
             continue;
@@ -680,6 +709,20 @@ __attribute__((target("ssse3"))) void shuffle_blocks(const unsigned char *p, siz
         k += block.units;
     }
 }
+
+template <typename Unit>
+__attribute__((target("ssse3"), flatten)) void shuffle_blocks(const unsigned char *p, size_t n, size_t &i, Unit *out,
+                                                             size_t &k)
+{
+    shuffle_block_loop<false>(p, n, i, out, k);
+}
+
+template <typename Unit>
+__attribute__((target("avx2"), flatten)) void wide_shuffle_blocks(const unsigned char *p, size_t n, size_t &i,
+                                                                 Unit *out, size_t &k)
+{
+    shuffle_block_loop<true>(p, n, i, out, k);
+}
 #endif
 
 // Decodes p[i..n) after `k` units already in `out` (n units of room); stops at the first
@@ -691,14 +734,18 @@ bool decode_while_fits(const unsigned char *p, size_t n, size_t &i, Unit *out, s
     using Blocks = UnitBlocks<uint8_t>;
     bool dense = false;
 #if defined(VELDRAN_BYTE_SHUFFLES)
-    const bool shuffles = sizeof(Unit) <= 2 && has_byte_shuffles();
+    // AVX2 comes with byte shuffles.
+    const bool wide = sizeof(Unit) <= 2 && wide_blocks_enabled();
+    const bool shuffles = wide || (sizeof(Unit) <= 2 && has_byte_shuffles());
 #else
     constexpr bool shuffles = false;
 #endif
     while (i < n) {
 #if defined(VELDRAN_BYTE_SHUFFLES)
         if constexpr (sizeof(Unit) <= 2) {
-            if (shuffles) {
+            if (wide) {
+                wide_shuffle_blocks(p, n, i, out, k);
+            } else if (shuffles) {
                 shuffle_blocks(p, n, i, out, k);
             }
         }

@@ -4,6 +4,7 @@
 #include "base/code_point_text.h"
 #include "base/python_text.h"
 #include "base/unicode.h"
+#include "base/unit_blocks.h"
 #include "base/utf8.h"
 
 #include "support/test_support.h"
@@ -362,10 +363,22 @@ private slots:
             return out;
         };
         const std::string sequence(pattern.constData(), size_t(pattern.size()));
+        // Through the sixteen-byte block copies and, where the processor has AVX2, the
+        // thirty-two-byte ones.
+        struct Restore {
+            bool was = wide_blocks_enabled();
+            ~Restore() { set_wide_blocks_enabled(was); }
+        } restore;
         const auto agrees = [&](const std::string &bytes) {
             const std::optional<std::u32string> expected = plain(bytes);
-            const std::optional<CodePointText> text = CodePointText::from_utf8(bytes);
-            return text.has_value() == expected.has_value() && (!expected || text->to_utf32() == *expected);
+            for (const bool wide : {false, true}) {
+                set_wide_blocks_enabled(wide);
+                const std::optional<CodePointText> text = CodePointText::from_utf8(bytes);
+                if (text.has_value() != expected.has_value() || (expected && text->to_utf32() != *expected)) {
+                    return false;
+                }
+            }
+            return true;
         };
         // The text around it narrow, and widened by a letter beyond Latin-1 before it.
         for (const std::string &lead_in : {std::string(), std::string("\xC5\x9F")}) {

@@ -34,6 +34,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 using veldran::ordered_json;
 namespace values = veldran::project_state;
@@ -609,9 +611,24 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add(
             "import_metadata", ordered_json::object(), 0,
             [](Main &window) {
+                // Assigning by key searches every member already there, which made each
+                // save and recovery copy of a corpus of many texts pay for the square of
+                // their number. The names are distinct, so a member is appended unless
+                // two names spell the same UTF-8; then the later record takes the place
+                // of the earlier, as assigning by key did.
+                const auto &metadata = window.shared_state.import_metadata;
                 ordered_json records = ordered_json::object();
-                for (const auto &[name, record] : window.shared_state.import_metadata) {
-                    records[name.toStdString()] = record.json();
+                auto &members = records.get_ref<ordered_json::object_t &>();
+                members.reserve(metadata.size());
+                std::unordered_set<std::string> named;
+                named.reserve(metadata.size());
+                for (const auto &[name, record] : metadata) {
+                    std::string key = name.toStdString();
+                    if (named.insert(key).second) {
+                        members.emplace_back(std::move(key), record.json());
+                    } else {
+                        records[key] = record.json();
+                    }
                 }
                 return records;
             },

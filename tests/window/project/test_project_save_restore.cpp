@@ -135,6 +135,7 @@ private slots:
     void clipboard_payload_forms_data();
     void clipboard_payload_forms();
     void payload_and_window_share_nothing();
+    void import_records_keep_their_order();
 
     void restored_state_data();
     void restored_state();
@@ -258,6 +259,26 @@ void TestProjectSaveRestore::payload_and_window_share_nothing()
 
     window.shared_state.import_metadata["A.txt"].set("source_type", "later");
     QCOMPARE(payload.project_state["import_metadata"]["A.txt"]["source_type"], ordered_json("changed"));
+}
+
+void TestProjectSaveRestore::import_records_keep_their_order()
+{
+    // Texts in the window's order, not the names' order; two names whose lone surrogates
+    // spell the same UTF-8 share one member, in the first one's place, with the later record.
+    const QString high = QString(QChar(0xD800)) + QStringLiteral("x.txt");
+    const QString low = QString(QChar(0xDC00)) + QStringLiteral("x.txt");
+    QCOMPARE(high.toStdString(), low.toStdString());
+    Main window;
+    ordered_json expected = ordered_json::object();
+    int number = 0;
+    for (const QString &name : {QStringLiteral("b.txt"), high, QStringLiteral("a.txt"), low, QStringLiteral("c.txt")}) {
+        const ordered_json record{{"source_type", "txt"}, {"number", ++number}};
+        window.shared_state.import_metadata.insert_or_assign(name, veldran::window::ImportMetadataRecord(record));
+        expected[name.toStdString()] = record;
+    }
+    const ordered_json collected = window.collect_project_payload().project_state["import_metadata"];
+    QCOMPARE(QString::fromStdString(collected.dump()), QString::fromStdString(expected.dump()));
+    QCOMPARE(collected.size(), std::size_t(4));
 }
 
 void TestProjectSaveRestore::restored_state_data()

@@ -1,18 +1,24 @@
-// The word list results table of a real window, after a click on Generate, paints the same
-// pixels with its filled grid as with the view's own grid lines.
+// The word list results of a real window after a click on Generate: the table paints the
+// same pixels with its filled grid as with the view's own grid lines, and the navigator shows
+// the new words as its filter leaves them.
 
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_part.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
 
 #include "resources/veldran_resources.h"
+#include "support/list_readings.h"
 #include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
 #include "support/window/concordance_window.h"
+#include "widgets/scope_line_edit.h"
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QListWidget>
 #include <QTabWidget>
 #include <QScrollBar>
 #include <QTableView>
@@ -39,13 +45,7 @@ private slots:
         QVERIFY(window_ != nullptr);
         veldran::test::load_fixture_corpus(*window_);
         window_->tabWidget_Concordance->setCurrentWidget(window_->tab_6);
-        auto *generate = qobject_cast<QAbstractButton *>(window_->controls().calm_generate_word_list_button.data());
-        QVERIFY(generate != nullptr);
-        generate->click();
-        QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr &&
-                                     !window_->word_list_part().word_list_area().generation_running() &&
-                                     window_->word_list_part().word_list_area().run_thread().isNull(),
-                                 10000);
+        generate();
     }
 
     void cleanup()
@@ -74,7 +74,50 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // A list generated again over a typed filter: the refilled navigator hides what the
+    // filter hides, and shows every word again once the filter is cleared.
+    void navigator_filter_reaches_a_new_list()
+    {
+        QListWidget *navigator = window_->listview_lateral_wordlist;
+        const QStringList words = veldran::test::list_texts(navigator);
+        QVERIFY(words.size() > 4);
+        ScopeLineEdit *filter = window_->corpus_part().corpus_area().filter_for(navigator);
+        QVERIFY(filter != nullptr);
+        filter->setText(QStringLiteral("e"));
+        QStringList with_e;
+        for (const QString &word : words) {
+            if (word.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+                with_e << word;
+            }
+        }
+        QVERIFY(!with_e.isEmpty() && with_e.size() < words.size());
+        QCOMPARE(veldran::test::shown_list_texts(navigator), with_e);
+
+        generate();
+        QCOMPARE(veldran::test::list_texts(navigator), words);
+        QCOMPARE(veldran::test::shown_list_texts(navigator), with_e);
+        QTest::qWait(20);
+        QCOMPARE(veldran::test::shown_list_texts(navigator), with_e);
+
+        filter->clear();
+        QCOMPARE(veldran::test::shown_list_texts(navigator), words);
+    }
+
 private:
+    // A click on Generate, until the new list is on screen and the run is over.
+    void generate()
+    {
+        auto *generate = qobject_cast<QAbstractButton *>(window_->controls().calm_generate_word_list_button.data());
+        QVERIFY(generate != nullptr);
+        QAbstractItemModel *before = window_->tableWidget_word_list->model();
+        generate->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window_->tableWidget_word_list->model() != nullptr &&
+                                     window_->tableWidget_word_list->model() != before &&
+                                     !window_->word_list_part().word_list_area().generation_running() &&
+                                     window_->word_list_part().word_list_area().run_thread().isNull(),
+                                 10000);
+    }
+
     QTemporaryDir config_home_;
     PromptScript script_;
     std::unique_ptr<Main> window_;

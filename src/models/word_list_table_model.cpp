@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include <QSet>
@@ -174,10 +175,22 @@ WordListTablePreparation WordListTableModel::prepare(const Rows &rows, int colum
     out.columns = columns;
     const size_t n = rows.size();
     out.source_frequencies.reserve(n);
+    // The frequencies are among the cells rows share: most rows of a long list share a few
+    // small counts, whose cells are read once here instead of once per row.
+    constexpr std::int64_t unread = std::numeric_limits<std::int64_t>::min();
+    std::vector<std::int64_t> shared_total(rows.rest_count(), unread);
     for (size_t row = 0; row < n; ++row) {
+        const std::uint32_t rest = rows.rest_number(row);
+        std::int64_t *known = rest < shared_total.size() ? &shared_total[rest] : nullptr;
+        if (known != nullptr && *known != unread) {
+            out.source_frequencies.push_back(*known);
+            continue;
+        }
         std::int64_t total = _safe_int(rows[row], 1);
         if (comparison)
             total += _safe_int(rows[row], 3);
+        if (known != nullptr)
+            *known = total;
         out.source_frequencies.push_back(total);
     }
     if (n == 0)

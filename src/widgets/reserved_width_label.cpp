@@ -8,6 +8,11 @@ ReservedWidthLabel::ReservedWidthLabel(const QString &text, const QString &wides
 QSize ReservedWidthLabel::minimumSizeHint() const
 {
     QSize least = QLabel::minimumSizeHint();
-    least.setWidth(std::max(least.width(), fontMetrics().horizontalAdvance(widest_text_) + extra_));
+    if (measured_width_ < 0 || measured_font_ != font() || measured_dpi_ != logicalDpiX()) {
+        measured_font_ = font();
+        measured_dpi_ = logicalDpiX();
+        measured_width_ = fontMetrics().horizontalAdvance(widest_text_);
+    }
+    least.setWidth(std::max(least.width(), measured_width_ + extra_));
     return least;
 }

@@ -4,6 +4,7 @@
 // progress figure), so the row around it does not shift as the text changes. The room is
 // measured in the font the label is drawn in, which a style sheet may set after it is made.
 
+#include <QFont>
 #include <QLabel>
 
 class ReservedWidthLabel : public QLabel {
@@ -17,4 +18,9 @@ public:
 private:
     QString widest_text_;
     int extra_ = 0;
+    // The widest text's width, measured once for the font it was measured in: a layout asks
+    // for the hint each time the shown text changes, and measuring shapes the text anew.
+    mutable QFont measured_font_;
+    mutable int measured_dpi_ = 0;
+    mutable int measured_width_ = -1;
 };

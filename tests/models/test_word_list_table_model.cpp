@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
 
 using namespace veldran;
@@ -76,6 +77,8 @@ private slots:
     void nan_sorts_after_numbers();
     void filters_and_minimum_data();
     void filters_and_minimum();
+    void shared_cells_count_as_their_own_data();
+    void shared_cells_count_as_their_own();
     void view_changes_tell_views();
     void memo_is_emptied_at_the_thirteenth_view();
     void cells_and_headers();
@@ -278,6 +281,51 @@ void TestWordListTableModel::filters_and_minimum()
     model->update_cached_view(view(filter, minimum));
     QCOMPARE(shown_words(*model), expected);
     QVERIFY(model->minimum_frequency() >= 1);
+}
+
+// A generated list holds one set of frequency cells for all the rows of a small count; its
+// rows filter and count as the same rows with cells of their own.
+void TestWordListTableModel::shared_cells_count_as_their_own_data()
+{
+    QTest::addColumn<qlonglong>("minimum");
+    QTest::newRow("every row") << 1LL;
+    QTest::newRow("shared count at the edge") << 2LL;
+    QTest::newRow("above the shared counts") << 3LL;
+    QTest::newRow("none left") << 9LL;
+}
+
+void TestWordListTableModel::shared_cells_count_as_their_own()
+{
+    QFETCH(qlonglong, minimum);
+    const std::vector<PlainWord> words{{"a", 2}, {"b", 1}, {"c", 2}, {"d", 5}, {"e", 1}, {"f", 2}, {"g", 3}};
+    auto shared = std::make_shared<WordListRows>(3);
+    std::map<qlonglong, std::uint32_t> rest_of_count;
+    for (const PlainWord &entry : words) {
+        const qlonglong count = entry.count.toLongLong();
+        auto rest = rest_of_count.find(count);
+        // The one row of count 3 keeps cells of its own, as a large count does.
+        if (rest == rest_of_count.end() || count == 3) {
+            const double rate = static_cast<double>(count) * 1000.0 / 100.0;
+            rest = rest_of_count.insert_or_assign(count, shared->add_rest({{entry.count.toString(), entry.count},
+                                                                            {QString::number(rate, 'f', 2), rate}}))
+                       .first;
+        }
+        shared->append_row({entry.word, models::casefolded(entry.word)}, rest->second);
+    }
+    QCOMPARE(shared->rest_count(), size_t{4});
+
+    const auto own = plain_model(words);
+    WordListTableModel model(shared, plain_headers());
+    own->update_cached_view(view(QString(), minimum));
+    model.update_cached_view(view(QString(), minimum));
+    QCOMPARE(shown_words(model), shown_words(*own));
+    const QStringList all{"a", "b", "c", "d", "e", "f", "g"};
+    const auto counted = model.frequencies_for_words(all);
+    for (const PlainWord &entry : words) {
+        const auto found = counted.find(entry.word);
+        QVERIFY(found != counted.end());
+        QCOMPARE(static_cast<qlonglong>(found->second), entry.count.toLongLong());
+    }
 }
 
 void TestWordListTableModel::view_changes_tell_views()

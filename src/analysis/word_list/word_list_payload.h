@@ -110,6 +110,10 @@ public:
         return WordListRowView(&firsts_[row], rests_.data() + static_cast<size_t>(rest_of_[row]) * others, columns_);
     }
     WordListRowView front() const { return (*this)[0]; }
+    // Rows with the same number here share every cell but their first.
+    std::uint32_t rest_number(size_t row) const { return rest_of_[row]; }
+    // How many such numbers there are: the numbers run from 0 below it.
+    size_t rest_count() const { return columns_ <= 1 ? 0 : rests_.size() / (columns_ - 1); }
     const_iterator begin() const { return const_iterator(this, 0); }
     const_iterator end() const { return const_iterator(this, size()); }
 

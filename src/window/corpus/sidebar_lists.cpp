@@ -132,8 +132,13 @@ void CorpusArea::apply_sidebar_filter(QLineEdit *editor, QListWidget *target, in
     const std::u32string query = sb::filter_query(editor->text());
     const int end = last < 0 ? target->count() : std::min(last + 1, target->count());
     for (int row = std::max(first, 0); row < end; ++row) {
-        QListWidgetItem *item = target->item(row);
-        item->setHidden(!sb::filter_shows(query, item->text()));
+        const bool hide = !sb::filter_shows(query, target->item(row)->text());
+        // Each change lays the whole list out again and repaints it; a row already as the
+        // filter wants it is left alone, as every row is when a list is filled or reordered
+        // with the filter unchanged.
+        if (target->isRowHidden(row) != hide) {
+            target->setRowHidden(row, hide);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "shell/calm_results_card.h"
 #include "widgets/calm_word_list_header.h"
 #include "widgets/elegant_spin_box.h"
+#include "widgets/filled_table_grid.h"
 #include "widgets/reserved_width_label.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
@@ -719,6 +720,9 @@ void Main::WordListShared::_configure_calm_word_list_results()
     header->setSortIndicator(indicator_section, indicator_order);
     header->setSectionResizeMode(QHeaderView::Stretch);
     _window.tableWidget_word_list->setShowGrid(true);
+    // A published list's first paint follows the click: stroked one pixel at a time, the
+    // grid lines took more of it than the words.
+    FilledTableGrid::install(_window.tableWidget_word_list);
     _window.word_list_shared().word_list_page().calm_word_list_primary_delegate =
         _window.shell_shared()._install_calm_selected_row_delegate(_window.tableWidget_word_list);
 

@@ -118,7 +118,7 @@ void LineNumberedPlainTextEdit::paint_line_number_area(QPaintEvent *event)
         bottom = top + rounded_half_even(blockBoundingRect(block).height());
         ++block_number;
     }
-    LineNumberArea::draw_numbers(painter, numbers, width - 6);
+    line_number_area->paint_numbers(painter, numbers, width - 6);
 }
 
 void LineNumberedPlainTextEdit::insertFromMimeData(const QMimeData *source)

@@ -159,29 +159,37 @@ void LineNumberArea::draw_numbers(QPainter &painter, const std::vector<std::pair
         !font.overline() && !font.strikeOut() && whole_pixel_translation(painter)) {
         QPaintDevice *device = painter.device();
         if (!kept || kept->dpi_x != device->logicalDpiX() || kept->dpi_y != device->logicalDpiY() ||
-            !(kept->font == unshaped) || kept->font.key() != unshaped.key()) {
+            !(kept->font == unshaped)) {
             kept = digit_glyphs_for(unshaped, device);
         }
         digits = kept.get();
     }
-    if (digits != nullptr && digits->usable) {
+    const bool counted =
+        std::all_of(numbers.begin(), numbers.end(), [](const auto &entry) { return entry.first >= 0; });
+    if (digits != nullptr && digits->usable && counted) {
         QVector<quint32> glyphs;
         QVector<QPointF> positions;
         glyphs.reserve(static_cast<int>(numbers.size()) * 6);
         positions.reserve(static_cast<int>(numbers.size()) * 6);
         for (const auto &[number, top] : numbers) {
-            const QString text = QString::number(number);
+            // The digits, last first, as QString::number writes them for a line number.
+            std::array<size_t, 12> reversed{};
+            size_t count = 0;
+            auto rest = static_cast<unsigned>(number);
+            do {
+                reversed[count++] = rest % 10;
+                rest /= 10;
+            } while (rest != 0);
             qreal advance = 0;
-            for (const QChar digit : text) {
-                advance += advances[static_cast<size_t>(digit.unicode() - u'0')];
+            for (size_t index = count; index-- > 0;) {
+                advance += advances[reversed[index]];
             }
             qreal x = in_sixty_fourths(width - advance);
             const qreal baseline = top + ascent;
-            for (const QChar digit : text) {
-                const auto index = static_cast<size_t>(digit.unicode() - u'0');
-                glyphs.append(digits->glyphs[index]);
+            for (size_t index = count; index-- > 0;) {
+                glyphs.append(digits->glyphs[reversed[index]]);
                 positions.append(QPointF(x, baseline));
-                x += digits->advances[index];
+                x += digits->advances[reversed[index]];
             }
         }
         QGlyphRun run;

@@ -165,9 +165,9 @@ private slots:
                 QCOMPARE(op.rect, marker);
                 ++markers;
             }
-            if (op.kind == PaintOp::Line) {
-                QCOMPARE(op.pen.color(), QColor("#202020"));
-                QCOMPARE(op.line.x1(), width - 1.0);
+            if (op.kind == PaintOp::Rect && op.brush.color() == QColor("#202020")) {
+                QCOMPARE(op.rect.x(), width - 1.0);
+                QCOMPARE(op.rect.width(), 1.0);
                 border = true;
             }
         }

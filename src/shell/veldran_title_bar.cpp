@@ -141,7 +141,12 @@ void VeldranTitleBar::apply_appearance()
     const Colours colours = colours_for(light, style);
     surface_colour_ = colours.surface;
     border_colour_ = colours.border;
-    setStyleSheet(style_sheet_for(colours));
+    // The sheet follows the mode and style, not the accent: an unchanged one is left alone
+    // rather than polishing the bar and its buttons again.
+    const QString sheet = style_sheet_for(colours);
+    if (styleSheet() != sheet) {
+        setStyleSheet(sheet);
+    }
     apply_window_mask();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -43,15 +44,26 @@ public:
     // Draws each (number, top) right-aligned in the strip from x 0 to `width` with the
     // painter's font and pen, each row starting at its top as drawText would place it.
     static void draw_numbers(QPainter &painter, const std::vector<std::pair<int, int>> &numbers, int width);
+    // The same for this gutter's own paint, keeping what its font's digits need from one
+    // paint to the next.
+    void paint_numbers(QPainter &painter, const std::vector<std::pair<int, int>> &numbers, int width);
+
+    ~LineNumberArea() override;
 
     LineNumberAreaEditor *editor() const { return editor_; }
     QSize sizeHint() const override;
+
+    // What one font's digits need to be drawn (defined with the drawing).
+    struct Digits;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     LineNumberArea(QPlainTextEdit *parent, LineNumberAreaEditor *editor);
+    static void draw_numbers(QPainter &painter, const std::vector<std::pair<int, int>> &numbers, int width,
+                             std::unique_ptr<Digits> &kept);
 
     LineNumberAreaEditor *editor_;
+    std::unique_ptr<Digits> digits_;
 };

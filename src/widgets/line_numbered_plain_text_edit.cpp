@@ -94,7 +94,9 @@ void LineNumberedPlainTextEdit::paint_line_number_area(QPaintEvent *event)
 
     painter.fillRect(area, line_number_background_.value_or(colours.color(QPalette::Window)));
     painter.setPen(line_number_border_.value_or(colours.color(QPalette::Mid)));
-    painter.drawLine(width - 1, area.top(), width - 1, area.bottom());
+    // The one-pixel border as a filled column: the pixels an aliased line gives, without
+    // stroking it on every paint.
+    painter.fillRect(QRect(width - 1, area.top(), 1, area.height()), painter.pen().color());
     painter.setPen(line_number_text_.value_or(colours.color(QPalette::Disabled, QPalette::Text)));
 
     QTextBlock block = firstVisibleBlock();
@@ -118,7 +120,7 @@ void LineNumberedPlainTextEdit::paint_line_number_area(QPaintEvent *event)
         bottom = top + rounded_half_even(blockBoundingRect(block).height());
         ++block_number;
     }
-    LineNumberArea::draw_numbers(painter, numbers, width - 6);
+    line_number_area->paint_numbers(painter, numbers, width - 6);
 }
 
 void LineNumberedPlainTextEdit::insertFromMimeData(const QMimeData *source)

@@ -207,5 +207,5 @@ void TranscriptTextEdit::paint_line_number_area(QPaintEvent *event)
         bottom = top + static_cast<int>(blockBoundingRect(block).height());
         ++block_number;
     }
-    LineNumberArea::draw_numbers(painter, numbers, width - 7);
+    line_number_area->paint_numbers(painter, numbers, width - 7);
 }

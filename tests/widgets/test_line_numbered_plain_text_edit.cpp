@@ -165,9 +165,9 @@ private slots:
                 QCOMPARE(op.rect, marker);
                 ++markers;
             }
-            if (op.kind == PaintOp::Line) {
-                QCOMPARE(op.pen.color(), QColor("#202020"));
-                QCOMPARE(op.line.x1(), width - 1.0);
+            if (op.kind == PaintOp::Rect && op.brush.color() == QColor("#202020")) {
+                QCOMPARE(op.rect.x(), width - 1.0);
+                QCOMPARE(op.rect.width(), 1.0);
                 border = true;
             }
         }
@@ -207,10 +207,15 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("antialiased");
-        QTest::newRow("small, one digit onward") << 9.0 << 1 << 40 << false;
-        QTest::newRow("fractional size, across a hundred") << 10.5 << 95 << 53 << true;
-        QTest::newRow("large, six digits") << 17.0 << 99990 << 90 << false;
-        QTest::newRow("rows above the strip") << 12.0 << 4321 << 61 << true;
+        // Where the painter's origin sits on the device, as a widget's gutter is painted at
+        // its place in the window.
+        QTest::addColumn<QPoint>("origin");
+        QTest::newRow("small, one digit onward") << 9.0 << 1 << 40 << false << QPoint();
+        QTest::newRow("fractional size, across a hundred") << 10.5 << 95 << 53 << true << QPoint();
+        QTest::newRow("large, six digits") << 17.0 << 99990 << 90 << false << QPoint();
+        QTest::newRow("rows above the strip") << 12.0 << 4321 << 61 << true << QPoint();
+        QTest::newRow("moved origin, fractional size") << 10.5 << 7 << 47 << true << QPoint(3, 5);
+        QTest::newRow("moved origin, every digit") << 11.25 << 1234567 << 88 << false << QPoint(1, 17);
     }
 
     void numbers_sit_where_right_aligned_text_would()
@@ -219,6 +224,7 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, width);
         QFETCH(bool, antialiased);
+        QFETCH(QPoint, origin);
         QFont font;
         font.setPointSizeF(point_size);
         const int row = QFontMetrics(font).height();
@@ -227,9 +233,10 @@ private slots:
             numbers.emplace_back(first + i, i * row - row / 2);
         }
         const auto draw = [&](bool by_rows) {
-            QImage image(width + 8, 12 * row, QImage::Format_ARGB32_Premultiplied);
+            QImage image(width + 8 + origin.x(), 12 * row + origin.y(), QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::white);
             QPainter painter(&image);
+            painter.translate(origin);
             painter.setFont(font);
             painter.setRenderHint(QPainter::Antialiasing, antialiased);
             painter.setPen(QColor(156, 166, 181));

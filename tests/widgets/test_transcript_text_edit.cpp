@@ -9,6 +9,7 @@
 #include "support/recording_paint.h"
 
 #include <QMenu>
+#include <QPicture>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -266,6 +267,35 @@ private slots:
         QCOMPARE(numbers, QStringList({"1", "2"}));
         const int width = view.line_number_area->width();
         QCOMPARE(marker, QRectF(width - 3, top, 3, static_cast<int>(view.blockBoundingGeometry(first).height())));
+    }
+
+    // The gutter sends its numbers straight to the glyph cache on screen; a recording
+    // (a picture, played back) goes through drawText. After centred jumps over a long
+    // wrapping text both must give the same pixels, partly scrolled rows and marker included.
+    void scrolled_gutter_paints_as_drawn_text()
+    {
+        View view;
+        view.resize(420, 260);
+        view.setPlainText(lines_text(30000) + QStringLiteral("\n") +
+                          QString(QStringLiteral("a wrapping line ")).repeated(20));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const int target : {0, 7, 998, 9999, 23456, 29999, 30000}) {
+            view.setTextCursor(QTextCursor(view.document()->findBlockByNumber(target)));
+            view.centerCursor();
+            QWidget *gutter = view.line_number_area;
+            QImage direct(gutter->size(), QImage::Format_ARGB32_Premultiplied);
+            direct.fill(Qt::transparent);
+            gutter->render(&direct, QPoint(), QRegion(), {});
+            QPicture picture;
+            gutter->render(&picture, QPoint(), QRegion(), {});
+            QImage played(gutter->size(), QImage::Format_ARGB32_Premultiplied);
+            played.fill(Qt::transparent);
+            QPainter painter(&played);
+            picture.play(&painter);
+            painter.end();
+            QVERIFY2(direct == played, qPrintable(QString::number(target)));
+        }
     }
 
     void partly_scrolled_block_truncates_toward_zero()

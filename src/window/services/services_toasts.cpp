@@ -202,13 +202,19 @@ void ServicesArea::style_transient_notification()
     }
     // Both modes show a dark, slightly translucent lane with white text.
     const bool light = _host->light_appearance_chosen();
-    _toast.notification_lane->setStyleSheet(LANE_STYLE);
+    // The sheets never change; set again they would only polish the lane and its label
+    // once more on every appearance pass.
+    if (_toast.notification_lane->styleSheet() != LANE_STYLE) {
+        _toast.notification_lane->setStyleSheet(LANE_STYLE);
+    }
     if (light) {
         _toast.notification_lane->set_colours(QColor(55, 62, 70, 224), QColor(255, 255, 255, 105));
     } else {
         _toast.notification_lane->set_colours(QColor(43, 50, 58, 232), QColor(125, 139, 151, 105));
     }
-    _toast.toast_label->setStyleSheet(LABEL_STYLE);
+    if (_toast.toast_label->styleSheet() != LABEL_STYLE) {
+        _toast.toast_label->setStyleSheet(LABEL_STYLE);
+    }
 }
 
 void ServicesArea::position_transient_notification()

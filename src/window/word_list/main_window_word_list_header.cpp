@@ -833,10 +833,14 @@ void Main::WordListShared::style_word_list_scope_hover()
         return;
     }
     const bool light = _window.appearance_shared().appearance.appearance_mode == QLatin1String("light");
-    _window.word_list_shared().word_list_page().word_list_scope_hover->setStyleSheet(
+    const QString sheet =
         QStringLiteral("QFrame#wordListScopeHover { background-color: %1; border: 1px solid %2; border-radius: 5px; }\n"
                        "QLabel#wordListScopeHoverText { background: transparent; color: %3; border: none; }")
             .arg(light ? QStringLiteral("#FFFFFF") : QStringLiteral("#26323D"),
                  light ? QStringLiteral("#C8CCD4") : QStringLiteral("#151719"),
-                 light ? QStringLiteral("#202124") : QStringLiteral("#F7F7F8")));
+                 light ? QStringLiteral("#202124") : QStringLiteral("#F7F7F8"));
+    // An accent change leaves the sheet as it was: set again it would only polish the card.
+    if (_window.word_list_shared().word_list_page().word_list_scope_hover->styleSheet() != sheet) {
+        _window.word_list_shared().word_list_page().word_list_scope_hover->setStyleSheet(sheet);
+    }
 }

@@ -151,11 +151,15 @@ void WordListArea::style_action_button(QPushButton *button)
     const QString border = light ? QStringLiteral("#C8CCD4") : QStringLiteral("#343B48");
     const QString hover = light ? QStringLiteral("#D9DEE6") : QStringLiteral("#343B48");
     const QString pressed = light ? QStringLiteral("#CCD2DB") : QStringLiteral("#1E222A");
-    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
+    const QString sheet = QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid %3; "
                                          "border-radius: 2px; padding: 0px 7px; }\n"
                                          "QPushButton:hover { background-color: %4; }\n"
                                          "QPushButton:pressed { background-color: %5; }")
-                              .arg(background, text, border, hover, pressed));
+                              .arg(background, text, border, hover, pressed);
+    // The colours follow the mode alone: an accent change would only polish the button again.
+    if (button->styleSheet() != sheet) {
+        button->setStyleSheet(sheet);
+    }
 }
 
 void WordListArea::drop_pending_minimum_filter()

@@ -551,9 +551,9 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
 }
 
 // The pass leaves an unchanged sheet alone on the filter fields and their reset buttons,
-// the spin boxes' step buttons and the toolbar's popup labels. Setting it anew, which
-// polishes a widget again, changes neither their palettes nor their pixels, in a shown
-// window through accent and mode changes.
+// the spin boxes' step buttons, the toolbar's popup labels and the surfaces named below.
+// Setting it anew, which polishes a widget again, changes neither their palettes nor their
+// pixels, in a shown window through accent and mode changes.
 void TestAppearancePass::unchanged_sheets_need_no_second_polish()
 {
     const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
@@ -571,6 +571,14 @@ void TestAppearancePass::unchanged_sheets_need_no_second_polish()
     QVERIFY(!labels.isEmpty());
     for (QLabel *label : labels) {
         widgets << label;
+    }
+    // The title bar, the notification lane and its toast, the word list's scope card and
+    // its two action buttons keep their sheets through an accent change.
+    for (const char *name : {"veldranTitleBar", "veldranNotificationLane", "veldranToast", "wordListScopeHover",
+                             "btn_word_list_sort_order", "btn_word_list_apostrophe_action"}) {
+        QWidget *widget = window->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(widget != nullptr, name);
+        widgets << widget;
     }
     const std::vector<std::pair<QString, QString>> looks{
         {"dark", "#005EA8"}, {"light", "#005EA8"}, {"light", "#B53464"}, {"dark", "#1A7F5A"}};

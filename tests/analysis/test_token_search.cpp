@@ -1,9 +1,9 @@
 #include "analysis/text/token_search.h"
 
 #include "analysis/text/text_masking.h"
-#include "base/unit_blocks.h"
 
 #include "support/test_support.h"
+#include "support/wide_blocks.h"
 
 #include <QtTest>
 
@@ -373,12 +373,8 @@ private slots:
     {
         QFETCH(bool, wide);
         QFETCH(QString, filler);
-        struct Restore {
-            bool was = wide_blocks_enabled();
-            ~Restore() { set_wide_blocks_enabled(was); }
-        } restore;
-        set_wide_blocks_enabled(wide);
-        if (wide && !wide_blocks_enabled()) {
+        const veldran::test::KeptBlockWidth kept;
+        if (!veldran::test::choose_wide_blocks(wide)) {
             QSKIP("the processor has no AVX2");
         }
         TokenMatchOptions options;

@@ -8,6 +8,7 @@
 #include "base/utf8.h"
 
 #include "support/test_support.h"
+#include "support/wide_blocks.h"
 
 #include <QtTest>
 
@@ -365,10 +366,7 @@ private slots:
         const std::string sequence(pattern.constData(), size_t(pattern.size()));
         // Through the sixteen-byte block copies and, where the processor has AVX2, the
         // thirty-two-byte ones.
-        struct Restore {
-            bool was = wide_blocks_enabled();
-            ~Restore() { set_wide_blocks_enabled(was); }
-        } restore;
+        const veldran::test::KeptBlockWidth kept;
         const auto agrees = [&](const std::string &bytes) {
             const std::optional<std::u32string> expected = plain(bytes);
             for (const bool wide : {false, true}) {

@@ -4,7 +4,8 @@
 // in long texts: each test answers with one bit per unit of the block, so a scan skips a
 // block that holds no candidate with one branch and checks the others only at their set
 // bits. One and two byte units use SSE2, which every x86-64 processor has; other widths
-// and other processors use plain loops of the same meaning.
+// and other processors use plain loops of the same meaning. The scans that run longest
+// also have thirty-two-byte forms (AVX2), taken only when the processor has it.
 
 #include <cstddef>
 #include <cstdint>

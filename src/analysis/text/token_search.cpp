@@ -185,7 +185,7 @@ const InexactSet &inexact_set(const std::bitset<128> &wanted, bool case_sensitiv
 // Whether the text holds a character of the set. Every one lies outside ASCII and
 // transcripts are mostly ASCII: only the units at or above the lowest are looked up,
 // found a block at a time, and a unit on a page without members costs one look.
-// The wide form is flattened into its caller, so that its blocks are compiled for AVX2.
+// The wide form takes this body in whole (flatten), so that its blocks are compiled for AVX2.
 template <typename Blocks, typename Unit>
 bool blocks_hold_any(const CodeUnits<Unit> &units, const InexactSet &set)
 {

@@ -187,10 +187,9 @@ private:
     }
 #endif
 
-    // The wide form is flattened into its caller, so that its blocks are compiled for AVX2.
+    // The wide form takes this body in whole (flatten), so that its blocks are compiled for AVX2.
     template <typename Blocks, typename Units, typename Unit>
-    size_t blocks_filtered_find(const Units &units, const Unit *u,
-                                                                      const EdgeFilter &filter, size_t pos) const
+    size_t blocks_filtered_find(const Units &units, const Unit *u, const EdgeFilter &filter, size_t pos) const
     {
         const size_t m = positions_.size();
         const auto first_or = static_cast<Unit>(filter.first_or);

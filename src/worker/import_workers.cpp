@@ -49,10 +49,22 @@ namespace {
 
 // The interface thread's checks need these of every text, the hash for duplicates and the
 // codes for the speaker questions: taken on the reading thread, they cost the window nothing.
-QVariant prepared_for_the_window(ImportCandidatePtr candidate)
+// The rows are built here too, while the text before it is still being asked about: most
+// texts pass the questions with their lines unchanged, and the commit then need not wait.
+QVariant prepared_for_the_window(ImportCandidatePtr candidate, const CancelEvent *cancel_event)
 {
     candidate->prepared_content_hash = corpus_import::transcript_content_hash(candidate->lines);
     corpus_import::candidate_speaker_codes(*candidate);
+    try {
+        candidate->prepared_rows = std::make_shared<const CorpusTable>(
+            build_corpus_rows(candidate->file_name, candidate->lines, cancel_event));
+        candidate->prepared_rows_lines = candidate->lines;
+    } catch (const text_processing::TextProcessingCancelled &) {
+        throw;
+    } catch (const std::exception &) {
+        // Built again after the questions, where a failure is the file's reported outcome.
+        candidate->prepared_rows.reset();
+    }
     return QVariant::fromValue(std::move(candidate));
 }
 
@@ -68,7 +80,7 @@ QVariant ImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
         corpus_import::prepare_import_candidate(path, cancel_event(), clock_, progress()));
-    return prepared_for_the_window(std::move(candidate));
+    return prepared_for_the_window(std::move(candidate), cancel_event());
 }
 
 PastedImportPreparationWorker::PastedImportPreparationWorker(QString file_name_, QString text_,
@@ -83,7 +95,7 @@ QVariant PastedImportPreparationWorker::work()
 {
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
         corpus_import::prepare_pasted_import_candidate(file_name, text, cancel_event(), clock_, progress()));
-    return prepared_for_the_window(std::move(candidate));
+    return prepared_for_the_window(std::move(candidate), cancel_event());
 }
 
 ImportRowsWorker::ImportRowsWorker(ImportCandidatePtr candidate_, std::shared_ptr<const CancelEvent> cancel_event)

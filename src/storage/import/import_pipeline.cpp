@@ -405,6 +405,15 @@ QString transcript_content_hash(const QStringList &lines)
     return hash.hex();
 }
 
+std::shared_ptr<const CorpusTable> rows_for_current_lines(const ImportCandidate &candidate)
+{
+    if (!candidate.prepared_rows || !(candidate.lines.isSharedWith(candidate.prepared_rows_lines) ||
+                                      candidate.lines == candidate.prepared_rows_lines)) {
+        return nullptr;
+    }
+    return candidate.prepared_rows;
+}
+
 QHash<QString, QString> transcript_content_hashes(const CorpusTable &table, const QSet<QString> &file_names)
 {
     // Each text's segments in table order; the texts are hashed on several threads.

@@ -51,8 +51,12 @@ struct ImportCandidate {
     // The cached codes: absent until first listed; an empty list is a cached answer too.
     std::optional<QStringList> speaker_codes;
     std::optional<bool> has_unattributed_opening;
-    // The text's rows, built off the interface thread just before the commit.
+    // The text's rows, built off the interface thread: while the file is read, or again
+    // before the commit when a step changed its lines.
     std::shared_ptr<const CorpusTable> prepared_rows;
+    // The lines `prepared_rows` were built from: the rows stand for the text only while
+    // its lines are still these.
+    QStringList prepared_rows_lines;
     // The content hash of `lines` as they were prepared, taken off the interface thread;
     // empty when not taken. Not updated when the lines change.
     QString prepared_content_hash;
@@ -87,6 +91,9 @@ void attach_docx_review_locations(std::vector<text_processing::FormatDiagnostic>
 
 // SHA-256 of the lines joined with line feeds, as UTF-8, in lower-case hexadecimal.
 QString transcript_content_hash(const QStringList &lines);
+// The candidate's prepared rows when they were built from its lines as they are now, else
+// none: a step that rewrote a speaker code or took a corrected text leaves them stale.
+std::shared_ptr<const CorpusTable> rows_for_current_lines(const ImportCandidate &candidate);
 // transcript_content_hash of each named text as the table holds it (its current lines in
 // table order), in one pass over the table and without building the texts; a name
 // without rows gets the hash of the empty text.

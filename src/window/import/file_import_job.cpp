@@ -211,6 +211,11 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
     current_candidate = std::make_shared<ci::ImportCandidate>(std::move(*resolved));
     current_replace_name = replace_name;
     set_status(QStringLiteral("Adding ") + name);
+    if (ci::rows_for_current_lines(*current_candidate)) {
+        commit_current_candidate();
+        return;
+    }
+    current_candidate->prepared_rows.reset();
     auto *worker = new veldran::ImportRowsWorker(current_candidate, cancel_event);
     worker->report_progress_to(_file_progress, PREPARATION_SHARE, 1.0);
     _start_worker(worker, &FileImportJob::_rows_prepared);
@@ -226,8 +231,14 @@ void FileImportJob::_rows_prepared(const QVariant &rows)
         _finish(true);
         return;
     }
+    current_candidate->prepared_rows = veldran::corpus_rows_of(rows);
+    current_candidate->prepared_rows_lines = current_candidate->lines;
+    commit_current_candidate();
+}
+
+void FileImportJob::commit_current_candidate()
+{
     try {
-        current_candidate->prepared_rows = veldran::corpus_rows_of(rows);
         owner->commit_import_candidate(*current_candidate, current_replace_name);
         record(current_candidate->file_name, QStringLiteral("imported"));
     } catch (const std::exception &error) {

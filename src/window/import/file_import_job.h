@@ -96,6 +96,8 @@ protected:
     void _start_worker(veldran::ImportWorkerBase *worker, void (FileImportJob::*prepared_slot)(const QVariant &),
                        void (FileImportJob::*failed_slot)(const QString &) = &FileImportJob::_worker_failed);
     void _complete_current_file();
+    // Adds `current_candidate`, whose rows are built, and moves on to the next file.
+    void commit_current_candidate();
     // The checks every next-file step begins with: false when the job is or has now
     // been finished (cancelled, or every file done).
     bool _take_next_file();

@@ -219,7 +219,7 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
     const bool replacing = replace_name && !replace_name->isEmpty();
     const QString target = replacing ? *replace_name : candidate.file_name;
     const int revision_before = shared_state._corpus_revision;
-    veldran::CorpusTablePtr rows = candidate.prepared_rows;
+    veldran::CorpusTablePtr rows = ci::rows_for_current_lines(candidate);
     if (rows && !rows->empty() && rows->file_names() != QStringList{target}) {
         rows = std::make_shared<const veldran::CorpusTable>(rows->with_text_renamed(rows->file_name(0), target));
     }

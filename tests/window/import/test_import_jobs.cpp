@@ -246,6 +246,11 @@ void TestImportJobs::duplicates_of_texts_the_same_import_added_data()
         << QStringList{"Duplicate Text|Replace Existing", cancel, "Speaker Code Already in Corpus|Same Person"}
         << QStringList{"A text named \u201Cx\u201D already exists.", "This transcript is identical to \u201Cx\u201D."}
         << QStringList{"x", "z"};
+    // The rows built while the file was read carry the name it was read under.
+    QTest::newRow("an earlier file's name, imported under a new one")
+        << QStringList{"Talk.txt=[B] one", "TALK.txt=[C] two"}
+        << QStringList{"Duplicate Text|Import with Different Name", "Import Text|Second"}
+        << QStringList{"A text named \u201CTalk\u201D already exists."} << QStringList{"x", "Talk", "Second"};
 }
 
 void TestImportJobs::duplicates_of_texts_the_same_import_added()
@@ -264,18 +269,29 @@ void TestImportJobs::duplicates_of_texts_the_same_import_added()
     QStringList shown;
     for (const QString &prompt : prompts) {
         const QString title = prompt.section(QLatin1Char('|'), 0, 0);
+        const QString answer = prompt.section(QLatin1Char('|'), 1);
+        if (title == QLatin1String("Import Text")) {
+            script_->expect("VeldranTextInputPrompt", title, PromptScript::type(answer, Qt::Key_Return));
+            continue;
+        }
         script_->expect(title == QLatin1String("Duplicate Text") ? "VeldranDuplicateTextPrompt"
                                                                  : "VeldranDecisionPrompt",
-                        title, seen(shown, PromptScript::click(prompt.section(QLatin1Char('|'), 1))));
+                        title, seen(shown, PromptScript::click(answer)));
     }
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
     QVERIFY(start(names));
     wait_until_done();
-    QCOMPARE(shown.size(), prompts.size());
+    QCOMPARE(shown.size(), prompts.filter(QRegularExpression(QStringLiteral("^(?!Import Text\\|)"))).size());
     for (int at = 0; at < reasons.size(); ++at) {
         QVERIFY2(shown[at].contains(reasons[at]), qPrintable(shown[at]));
     }
     QCOMPARE(list_texts(window().listview_files_conc), texts);
+    // Each text's rows are under its own name; a renamed file's under its new one.
+    QCOMPARE(window().shared_state.combined_files_lines->file_names(), texts);
+    for (const QString &prompt : prompts.filter(QRegularExpression(QStringLiteral("^Import Text\\|")))) {
+        QCOMPARE(window().import_shared().corpus_text(prompt.section(QLatin1Char('|'), 1)),
+                 files.last().section(QLatin1Char('='), 1));
+    }
 }
 
 void TestImportJobs::recovery_copies_wait_for_the_import_to_end()
@@ -456,8 +472,9 @@ void TestImportJobs::unsupported_files_start_no_thread()
     FileImportJob *job = start({"c.rtf", "Upper.TXT", "Word.Docx"});
     job->installEventFilter(&counter);
     wait_until_done();
-    // Only the accepted suffixes reach a worker: the text's two steps and the document's one.
-    QCOMPARE(counter.threads, 3);
+    // Only the accepted suffixes reach a worker, one each: a text whose lines pass the
+    // questions unchanged is added with the rows built while it was read.
+    QCOMPARE(counter.threads, 2);
     QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"c.rtf|skipped|unsupported file type", "Upper|imported|",
                                                              "Word.Docx|problem|The Word document could not be read"}));
 }
@@ -486,8 +503,9 @@ void TestImportJobs::the_next_file_is_read_during_a_question()
     wait_until_done();
     QCOMPARE(threads_while_asked, 2);
     QCOMPARE(running_while_asked, 0);
-    // Each file's reading and rows: no file is read twice.
-    QCOMPARE(counter.threads, 4);
+    // Each file's reading, which builds its rows too: no file is read twice, and no rows
+    // are built again for lines the question left as they were.
+    QCOMPARE(counter.threads, 2);
     QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"open|imported|", "two|imported|"}));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two"}));
 }
@@ -586,7 +604,7 @@ void TestImportJobs::cancel_in_each_stage()
 
     QPointer<FileImportJob> job;
     const PromptScript::Answer answer_then_cancel = [&job](VeldranPopupWindow &popup) {
-        PromptScript::click("Import Anyway")(popup);
+        PromptScript::type("SPK", Qt::Key_Return)(popup);
         QTimer::singleShot(0, job, [&job] { job->cancel(); });
     };
     std::vector<QString> stages;
@@ -604,7 +622,9 @@ void TestImportJobs::cancel_in_each_stage()
     if (stage == QLatin1String("prompt")) {
         script_->expect(DECISION, "Speaker Not Assigned", cancel_while_open);
     } else if (stage == QLatin1String("rows")) {
-        script_->expect(DECISION, "Speaker Not Assigned", answer_then_cancel);
+        // A code assigned changes the lines: their rows are built after the question.
+        script_->expect(DECISION, "Speaker Not Assigned", PromptScript::click("Assign Speaker Code\u2026"));
+        script_->expect("VeldranTextInputPrompt", "Assign Speaker Code", answer_then_cancel);
     } else if (stage == QLatin1String("after prompt")) {
         script_->expect(DECISION, "Speaker Not Assigned", [&job](VeldranPopupWindow &popup) {
             job->cancel();

@@ -25,13 +25,33 @@ FittedWrapLabel::~FittedWrapLabel() = default;
 
 int FittedWrapLabel::heightForWidth(int width) const
 {
-    Measured now{text(),       font(),      width,     minimumWidth(), margin(), indent(), contentsMargins(),
+    // QLabel measures at least its minimum width: a label fixed at the width it was just
+    // measured at asks for the same height.
+    const int measured_width = minimumWidth() > 0 ? std::max(width, minimumWidth()) : width;
+    Measured now{text(),       font(),      measured_width, 0, margin(), indent(), contentsMargins(),
                  textFormat(), alignment(), wordWrap()};
     if (!measured_ || !(*measured_ == now)) {
         height_ = measures_itself() ? size_for_width(width).height() : QLabel::heightForWidth(width);
         measured_ = std::move(now);
     }
     return height_;
+}
+
+bool FittedWrapLabel::fits_within(int width) const
+{
+    if (!measures_itself()) {
+        return false;
+    }
+    (void)heightForWidth(width);
+    if (!document_ || laid_width_ != width) {
+        (void)size_for_width(width);
+    }
+    return laid_within_;
+}
+
+bool FittedWrapLabel::is_fixed() const
+{
+    return minimumSize() == maximumSize() && minimumWidth() > 0 && minimumHeight() > 0;
 }
 
 bool FittedWrapLabel::measures_itself() const
@@ -46,6 +66,7 @@ QSize FittedWrapLabel::size_for_width(int width) const
     const Qt::Alignment align = alignment();
     Laid now{text(), font(), align};
     if (!document_ || !laid_ || !(*laid_ == now)) {
+        laid_width_ = -1;
         document_ = std::make_unique<QTextDocument>();
         document_->setUndoRedoEnabled(false);
         document_->setDefaultFont(now.font);
@@ -84,6 +105,8 @@ QSize FittedWrapLabel::size_for_width(int width) const
         document_->adjustSize();
     }
     const QSizeF laid = document_->size();
+    laid_width_ = width;
+    laid_within_ = width >= 0 && laid.width() <= document_->textWidth();
     const QSize contents(qCeil(laid.width()) + hextra, qCeil(laid.height()) + vextra);
     return (contents + contents_margin).expandedTo(minimumSize());
 }
@@ -134,6 +157,11 @@ bool FittedWrapLabel::recalls_hints() const { return wordWrap() && textFormat() 
 
 QSize FittedWrapLabel::sizeHint() const
 {
+    // A label fixed in both directions lays out at its size whatever it hints; measuring
+    // a new text's hints took more layouts than all else a question shows.
+    if (is_fixed()) {
+        return minimumSize();
+    }
     if (!measures_itself() && !recalls_hints()) {
         return QLabel::sizeHint();
     }
@@ -143,6 +171,9 @@ QSize FittedWrapLabel::sizeHint() const
 
 QSize FittedWrapLabel::minimumSizeHint() const
 {
+    if (is_fixed()) {
+        return minimumSize();
+    }
     if (!measures_itself() && !recalls_hints()) {
         return QLabel::minimumSizeHint();
     }

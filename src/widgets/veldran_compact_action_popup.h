@@ -28,8 +28,12 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Whether word-wrapped rich text laid out at `width` keeps every line within it, so
+    // that the label may be fixed at that width; false for other labels.
+    bool fits_within(int width) const;
 
 private:
+    bool is_fixed() const;
     // Word-wrapped rich text, measured on the label's own document.
     bool measures_itself() const;
     // Word-wrapped plain text, whose hints are recalled for the last few texts.
@@ -65,6 +69,10 @@ private:
     };
     mutable std::unique_ptr<QTextDocument> document_;
     mutable std::optional<Laid> laid_;
+    // The width the document was last laid out for (negative: its own), and whether every
+    // line stayed within it.
+    mutable int laid_width_ = -1;
+    mutable bool laid_within_ = false;
     // What the hints were measured for; the width fields unused.
     mutable std::optional<Measured> hinted_;
     mutable QSizePolicy hinted_policy_;

@@ -93,8 +93,8 @@ void VeldranDecisionPrompt::set_texts(const QString &statement, const QString &i
     // A label answers at least its minimum height: the fixed height fitted to the old text
     // would keep the prompt as tall as before.
     for (QLabel *label : {reason_label, information_label}) {
-        label->setMinimumHeight(0);
-        label->setMaximumHeight(QWIDGETSIZE_MAX);
+        label->setMinimumSize(0, 0);
+        label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 }
 
@@ -132,7 +132,16 @@ void VeldranDecisionPrompt::fit_labels(int width)
 {
     for (QLabel *label : {reason_label, information_label}) {
         if (!label->isHidden()) {
+            // Measured as a free label, as it was first fitted.
+            label->setMinimumWidth(0);
+            label->setMaximumWidth(QWIDGETSIZE_MAX);
             fit_wrapped_label(label, width);
+            // The column gives a label that fits it the column's width: fixed there, it
+            // need not measure the hints that would not change its place.
+            auto *fitted = dynamic_cast<FittedWrapLabel *>(label);
+            if (fitted != nullptr && fitted->minimumHeight() == fitted->maximumHeight() && fitted->fits_within(width)) {
+                fitted->setFixedWidth(width);
+            }
         }
     }
 }

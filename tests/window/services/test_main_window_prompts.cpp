@@ -345,6 +345,9 @@ void TestMainWindowPrompts::an_asked_again_decision_is_shown_as_a_new_one()
         QString focus;
         bool scrim = false;
         VeldranPopupWindow *popup = nullptr;
+        QRect statement_place;
+        QRect information_place;
+        QImage image;
     };
     const auto seeing = [this](Seen &seen) {
         return PromptScript::inspect(
@@ -357,6 +360,9 @@ void TestMainWindowPrompts::an_asked_again_decision_is_shown_as_a_new_one()
                 seen.focus = focused != nullptr ? focused->text() : QString();
                 seen.scrim = scrim_visible();
                 seen.popup = &popup;
+                seen.statement_place = decision.reason_label->geometry();
+                seen.information_place = decision.information_label->geometry();
+                seen.image = popup.grab().toImage();
             },
             PromptScript::click("Keep"));
     };
@@ -364,10 +370,14 @@ void TestMainWindowPrompts::an_asked_again_decision_is_shown_as_a_new_one()
     const QString long_statement = QStringLiteral("The speaker code \u201CInterviewer\u201D appears in the incoming "
                                                   "text and is already used in three other texts of the corpus, "
                                                   "which were imported earlier from another folder.");
-    const QList<QPair<QString, QString>> questions{{"Keep it?", "A short note."},
-                                                   {long_statement, QString()},
-                                                   {"Keep it?", QString()},
-                                                   {long_statement, "A note that follows a longer statement."}};
+    // A name too long for the column overflows its line: the prompt after it fits again.
+    const QString unbroken_name = QStringLiteral("The incoming text \u201C") +
+                                  QString(QStringLiteral("name")).repeated(40) +
+                                  QStringLiteral(".txt\u201D is already used.");
+    const QList<QPair<QString, QString>> questions{
+        {"Keep it?", "A short note."},    {long_statement, QString()},
+        {"Keep it?", QString()},          {long_statement, "A note that follows a longer statement."},
+        {unbroken_name, "A short note."}, {long_statement, "A short note."}};
     QList<VeldranPopupWindow *> asked;
     for (const auto &[statement, information] : questions) {
         Seen again;
@@ -383,6 +393,11 @@ void TestMainWindowPrompts::an_asked_again_decision_is_shown_as_a_new_one()
         QCOMPARE(again.statement, statement);
         QCOMPARE(again.information_shown, !information.isEmpty());
         QCOMPARE(again.size, fresh.size);
+        QCOMPARE(again.statement_place, fresh.statement_place);
+        if (!information.isEmpty()) {
+            QCOMPARE(again.information_place, fresh.information_place);
+        }
+        QCOMPARE(again.image, fresh.image);
         QCOMPARE(again.focus, QStringLiteral("&Keep"));
         QCOMPARE(again.focus, fresh.focus);
         QVERIFY(again.scrim);

@@ -110,12 +110,16 @@ private:
         }
         Slot &slot = slots_[static_cast<std::size_t>(block % SLOTS)];
         if (block != reader_block_) {
-            // Only a step to the next block shows a way to go: SQLite's check goes up to a
-            // tree's inner pages now and then, and reads each of them once.
+            // A step to the next block sets the way the reader goes; SQLite's check leaves
+            // its way now and then for a tree's inner page, read once, and comes back to
+            // it, so a read elsewhere leaves the window where it was.
             const sqlite3_int64 step = block - reader_block_;
-            streak_ = step == 1 || step == -1;
-            if (streak_) {
+            const sqlite3_int64 along = (block - stream_block_) * direction_;
+            if (step == 1 || step == -1) {
                 direction_ = static_cast<int>(step);
+                stream_block_ = block;
+            } else if (stream_block_ >= 0 && along >= -1 && along <= AHEAD) {
+                stream_block_ = block;
             }
             reader_block_ = block;
             moved_.notify_one();
@@ -136,15 +140,15 @@ private:
 
     ReadAhead() = default;
 
-    // The first block from the reader's on, in its direction, that the window lacks; none
-    // until the reader has stepped from one block to the next.
+    // The first block from the reader's way on, in its direction, that the window lacks;
+    // none until the reader has stepped from one block to the next.
     sqlite3_int64 wanted_block() const
     {
-        if (!streak_) {
+        if (stream_block_ < 0) {
             return -1;
         }
         for (int step = 0; step <= AHEAD; ++step) {
-            const sqlite3_int64 block = reader_block_ + direction_ * step;
+            const sqlite3_int64 block = stream_block_ + direction_ * step;
             if (block < 0 || block >= blocks_) {
                 break;
             }
@@ -199,7 +203,7 @@ private:
     std::array<Slot, SLOTS> slots_;
     sqlite3_int64 reader_block_ = -1;
     int direction_ = 1;
-    bool streak_ = false;
+    sqlite3_int64 stream_block_ = -1;
     sqlite3_int64 failed_ = -1;
 
     bool stop_ = false;
@@ -356,7 +360,8 @@ int file_shm_unmap(sqlite3_file *file, int delete_flag)
 }
 
 // The file is never mapped (see file_control), so that a file cut short or failing while
-// it is read gives an error rather than a fault.
+// it is read gives an error rather than a fault. Pages in place out of the window were
+// tried: SQLite's handling of them cost more than the copy they save.
 int file_fetch(sqlite3_file *, sqlite3_int64, int, void **out)
 {
     *out = nullptr;

@@ -625,6 +625,11 @@ std::string dumps(const ordered_json &value, const DumpOptions &options)
     return out;
 }
 
+void append_dumped_text(std::string &out, std::string_view text, bool ensure_ascii)
+{
+    encode_string(out, text, ensure_ascii);
+}
+
 ordered_json loads(std::string_view text) { return Reader(text).parse_document(); }
 
 bool truth(const ordered_json &value)

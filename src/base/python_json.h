@@ -53,6 +53,10 @@ struct DumpOptions {
 // binary values.
 std::string dumps(const ordered_json &value, const DumpOptions &options = DumpOptions());
 
+// json.dumps(text) after what `out` holds, for writers that make the rest of their JSON
+// themselves. Throws JsonError for a text that is not valid UTF-8.
+void append_dumped_text(std::string &out, std::string_view text, bool ensure_ascii);
+
 // json.loads(text): member order kept, 12 stays an integer and 12.0 a float, NaN,
 // Infinity and -Infinity accepted, a repeated key keeps its first place and its last
 // value. Integers beyond 64 bits, which Python would keep, throw JsonError. A lone

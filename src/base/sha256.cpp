@@ -47,6 +47,18 @@ QString Sha256::hex()
     return hex_of(digest, size);
 }
 
+void append_sha256_hex(std::string &out, const char *data, std::size_t size)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    require(EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr));
+    static const char digits[] = "0123456789abcdef";
+    for (unsigned int i = 0; i < length; ++i) {
+        out.push_back(digits[digest[i] >> 4]);
+        out.push_back(digits[digest[i] & 15]);
+    }
+}
+
 QString sha256_hex_of(const QByteArray &bytes)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <string>
 
 struct evp_md_ctx_st;
 
@@ -31,5 +32,7 @@ private:
 
 // The digest of `bytes` in lower-case hexadecimal.
 QString sha256_hex_of(const QByteArray &bytes);
+// The digest of `size` bytes at `data` in lower-case hexadecimal, after what `out` holds.
+void append_sha256_hex(std::string &out, const char *data, std::size_t size);
 
 }  // namespace veldran

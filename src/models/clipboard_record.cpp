@@ -261,6 +261,136 @@ ClipboardRecord normalized_record(const ordered_json &keyed)
     return record;
 }
 
+namespace {
+
+bool is_ascii(const std::string &text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The text python_text_of gives a value, when it is the value's own ASCII bytes.
+const std::string *ascii_text(const ordered_json &value)
+{
+    if (!value.is_string())
+        return nullptr;
+    const std::string &text = value.get_ref<const std::string &>();
+    return is_ascii(text) ? &text : nullptr;
+}
+
+void append_dumped(std::string &out, const ClipboardValue &value)
+{
+    if (std::holds_alternative<std::nullptr_t>(value)) {
+        out += "null";
+    } else if (const auto *integer = std::get_if<std::int64_t>(&value)) {
+        out += std::to_string(*integer);
+    } else {
+        py::DumpOptions options = py::DumpOptions::compact();
+        options.ensure_ascii = false;
+        out += py::dumps(json_of(value), options);
+    }
+}
+
+}  // namespace
+
+// In normalized_record's order, so that a faulty record raises the same error; an ASCII
+// text is the same bytes whether or not it went through a QString, so the texts, the key
+// and the estimate are those normalized_record gives.
+bool normalized_ascii_record(const ordered_json &keyed, std::string &texts, Utf8RecordFields &fields)
+{
+    const ordered_json &values = member(keyed, "values");
+    if (!values.is_null() && !values.is_array())
+        return false;
+    std::array<const std::string *, 6> texts_of_values{};
+    size_t position = 0;
+    if (values.is_array()) {
+        for (const auto &value : values) {
+            if (position == 6)
+                break;
+            texts_of_values[position] = ascii_text(value);
+            if (texts_of_values[position] == nullptr)
+                return false;
+            ++position;
+        }
+    }
+    fields.token_start = clipboard_value_of(member(keyed, "token_start"));
+    fields.token_end = clipboard_value_of(member(keyed, "token_end"));
+    const ordered_json &full = member(keyed, "token_full");
+    const std::string *full_text = nullptr;
+    if (!full.is_null()) {
+        full_text = ascii_text(full);
+        if (full_text == nullptr)
+            return false;
+    }
+    fields.token_open_ended = py::truth(member(keyed, "token_open_ended")) ? 1 : 0;
+    const ordered_json &tooltip = member(keyed, "token_tooltip");
+    const std::string *tooltip_text = nullptr;
+    if (py::truth(tooltip)) {
+        tooltip_text = ascii_text(tooltip);
+        if (tooltip_text == nullptr)
+            return false;
+    }
+    const ordered_json &key = member(keyed, "dedupe_key");
+    const std::string *key_text = nullptr;
+    if (py::truth(key)) {
+        key_text = ascii_text(key);
+        if (key_text == nullptr)
+            return false;
+    }
+    fields.token_full = full_text != nullptr ? ClipboardValue(*full_text) : ClipboardValue(nullptr);
+
+    const std::size_t mark = texts.size();
+    try {
+        std::int64_t characters = 0;
+        for (std::size_t i = 0; i < 6; ++i) {
+            fields.starts[i] = texts.size();
+            if (texts_of_values[i] != nullptr) {
+                texts += *texts_of_values[i];
+                characters += static_cast<std::int64_t>(texts_of_values[i]->size());
+            }
+        }
+        fields.starts[6] = texts.size();
+        if (tooltip_text != nullptr) {
+            texts += *tooltip_text;
+            characters += static_cast<std::int64_t>(tooltip_text->size());
+        }
+        if (full_text != nullptr)
+            characters += static_cast<std::int64_t>(full_text->size());
+        fields.starts[7] = texts.size();
+        if (key_text != nullptr) {
+            texts += *key_text;
+        } else {
+            // The JSON record_key hashes, written straight from the texts. The full token
+            // goes in as it came, before its conversion to text.
+            std::string json = "[";
+            for (std::size_t i = 0; i < 6; ++i) {
+                const std::size_t begin = fields.starts[i];
+                const std::size_t end = i < 5 ? fields.starts[i + 1] : fields.starts[6];
+                py::append_dumped_text(json, std::string_view(texts).substr(begin, end - begin), false);
+                json += ',';
+            }
+            append_dumped(json, fields.token_start);
+            json += ',';
+            append_dumped(json, fields.token_end);
+            json += ',';
+            append_dumped(json, clipboard_value_of(full));
+            json += ']';
+            append_sha256_hex(texts, json.data(), json.size());
+        }
+        fields.starts[8] = texts.size();
+        fields.estimated_bytes = estimate_of(member(keyed, "estimated_bytes"));
+        if (fields.estimated_bytes <= 0)
+            fields.estimated_bytes = CLIPBOARD_ESTIMATED_ROW_OVERHEAD_BYTES + 2 * characters;
+    } catch (...) {
+        texts.resize(mark);
+        throw;
+    }
+    return true;
+}
+
 ClipboardRecord normalized_record(const ClipboardInput &input)
 {
     if (const auto *record = std::get_if<ClipboardRecord>(&input))

@@ -55,6 +55,24 @@ extern const std::array<const char *, 13> RECORD_COLUMNS;
 ClipboardRecord normalized_record(const ClipboardInput &input);
 ClipboardRecord normalized_record(const ordered_json &keyed);
 
+// The fields normalized_record gives a keyed record whose texts are all ASCII, kept in
+// UTF-8 rather than in QStrings: its six values, tooltip and key one after another in
+// `texts`, `starts` holding where each begins and, last, where the key ends.
+struct Utf8RecordFields {
+    std::array<std::size_t, 9> starts{};
+    ClipboardValue token_start;
+    ClipboardValue token_end;
+    ClipboardValue token_full;
+    int token_open_ended = 0;
+    std::int64_t estimated_bytes = 0;
+};
+
+// The same record as normalized_record(keyed), its texts appended to `texts`, and true;
+// false, with `texts` as it was, for a record with a text outside ASCII or a value other
+// than a text where a text goes, which normalized_record is left to take. Throws what
+// normalized_record throws.
+bool normalized_ascii_record(const ordered_json &keyed, std::string &texts, Utf8RecordFields &fields);
+
 // sha256 of json.dumps([*values, start, end, full], ensure_ascii=False, separators=(",", ":")).
 QString record_key(const QStringList &values, const ClipboardValue &token_start = nullptr,
                    const ClipboardValue &token_end = nullptr, const ClipboardValue &token_full = nullptr);

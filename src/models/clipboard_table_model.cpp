@@ -968,8 +968,23 @@ struct InsertableChunk {
 
 void add_insertable(InsertableChunk &chunk, const ClipboardInput &input)
 {
-    const ClipboardRecord record = normalized_record(input);
     InsertableChunk::Row row;
+    if (const auto *keyed = std::get_if<ordered_json>(&input)) {
+        // Most records are all ASCII: their texts go into the chunk without a QString
+        // or a JSON value made on the way.
+        Utf8RecordFields fields;
+        if (normalized_ascii_record(*keyed, chunk.utf8, fields)) {
+            row.starts = fields.starts;
+            row.token_start = std::move(fields.token_start);
+            row.token_end = std::move(fields.token_end);
+            row.token_full = std::move(fields.token_full);
+            row.token_open_ended = fields.token_open_ended;
+            row.estimated_bytes = fields.estimated_bytes;
+            chunk.rows.push_back(std::move(row));
+            return;
+        }
+    }
+    const ClipboardRecord record = normalized_record(input);
     const auto add = [&](std::size_t i, const QString &text) {
         row.starts[i] = chunk.utf8.size();
         const QByteArray bytes = text.toUtf8();

@@ -1,11 +1,14 @@
 // Inspection and validation: read-only checks that a file is a project this program can
 // open, each refusal with a message for the user, in a fixed order.
 
+#include "storage/read_ahead_vfs.h"
 #include "storage/storage_files.h"
 #include "storage/vdn_format.h"
 #include "storage/vdn_storage.h"
 
 #include <QFile>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -178,12 +181,16 @@ ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rul
     }
     check_ = std::thread([this] {
         try {
-            Database connection(resolved_path_, Database::OpenMode::read_only);
+            Database connection;
+            connection.open_uri(read_ahead_uri(resolved_path_), SQLITE_OPEN_READONLY);
             harden_connection(connection);
             // The check tests every cell of every page itself, so the same test made again
             // as each page is read only slows it down (by about a seventh).
             connection.exec("PRAGMA cell_size_check = OFF");
             Statement check = connection.prepare("PRAGMA quick_check");
+            // The check reads every page once or twice, mostly in the file's order: read
+            // ahead on another thread, its pages cost no system call each.
+            read_ahead_next_transaction(connection);
             const std::string verdict = check.step() ? check.column_text(0) : std::string();
             if (verdict != "ok") {
                 throw InvalidVdnError("Database integrity check failed: " + verdict);

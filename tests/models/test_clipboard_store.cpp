@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +61,8 @@ private slots:
     void store_folder_refuses_planted_names();
     void normalized_records_data();
     void normalized_records();
+    void ascii_records_normalised_alike_data();
+    void ascii_records_normalised_alike();
     void first_faulty_record_fails_a_batch();
     void long_batches_keep_the_first_of_each_row_in_order();
     void record_key_golden_data();
@@ -227,6 +230,91 @@ void TestClipboardStore::normalized_records()
     QVERIFY_EXCEPTION_THROWN(models::normalized_record(ordered_json::parse(R"({"values": 5})")), JsonError);
     QVERIFY_EXCEPTION_THROWN(models::normalized_record(ordered_json::parse(R"({"estimated_bytes": "1.5"})")),
                              JsonError);
+}
+
+void TestClipboardStore::ascii_records_normalised_alike_data()
+{
+    QTest::addColumn<ordered_json>("keyed");
+    QTest::addColumn<bool>("taken");  // whether the ASCII form takes the record
+
+    const auto row = [](const char *name, const char *json, bool taken) {
+        QTest::newRow(name) << ordered_json::parse(json) << taken;
+    };
+    row("a concordance row", R"({"values": ["S1", "left", "w", "right", "a.txt", "7"], "token_start": 3,
+        "token_end": 4, "token_full": null})",
+        true);
+    row("empty mapping", "{}", true);
+    row("no values", R"({"values": null, "token_start": 1})", true);
+    row("eight values keep six", R"({"values": ["a","b","c","d","e","f","g","h"]})", true);
+    row("escapes in the key's JSON", R"({"values": ["q\"b\\s", "n\nt\tc\u0001d\u007f", "nul\u0000x"]})", true);
+    row("a number among the values", R"({"values": ["a", 12]})", false);
+    row("a value outside ASCII", R"({"values": ["a", "\u00fc"]})", false);
+    row("values not a sequence", R"({"values": 5})", false);
+    row("full token as text", R"({"values": ["a"], "token_full": "whole"})", true);
+    row("full token a number", R"({"values": ["a"], "token_full": 5})", false);
+    row("token start real, end text", R"({"values": ["a"], "token_start": 1.5, "token_end": "x\"y"})", true);
+    row("token start a list, end true", R"({"values": ["a"], "token_start": [1, "a"], "token_end": true})", true);
+    row("tooltip kept", R"({"values": ["a"], "token_tooltip": "tip"})", true);
+    row("tooltip empty or zero", R"({"values": ["a"], "token_tooltip": 0, "token_open_ended": "yes"})", true);
+    row("tooltip a number", R"({"values": ["a"], "token_tooltip": 5})", false);
+    row("given key", R"({"values": ["a"], "dedupe_key": "abc"})", true);
+    row("empty key computed", R"({"values": ["a"], "dedupe_key": ""})", true);
+    row("key a number", R"({"values": ["a"], "dedupe_key": 7})", false);
+    row("estimate kept", R"({"values": ["a"], "estimated_bytes": 500})", true);
+    row("estimate as text", R"({"values": ["a"], "estimated_bytes": "12"})", true);
+    row("estimate below one computed", R"({"values": ["a"], "estimated_bytes": -3, "token_full": "abc"})", true);
+    row("estimate not an integer", R"({"values": ["a"], "estimated_bytes": "1.5"})", true);
+    ordered_json undecodable = ordered_json::parse(R"({"values": ["a"]})");
+    undecodable["token_start"] = std::string("\xff");
+    QTest::newRow("token start not UTF-8") << undecodable << true;
+}
+
+// The ASCII form gives the record normalized_record gives, or leaves it to it; either way
+// a faulty record raises the same error.
+void TestClipboardStore::ascii_records_normalised_alike()
+{
+    QFETCH(ordered_json, keyed);
+    QFETCH(bool, taken);
+
+    std::optional<ClipboardRecord> expected;
+    std::string expected_error;
+    try {
+        expected = models::normalized_record(keyed);
+    } catch (const JsonError &error) {
+        expected_error = error.what();
+    }
+    std::string texts = "before";
+    models::Utf8RecordFields fields;
+    bool took = false;
+    try {
+        took = models::normalized_ascii_record(keyed, texts, fields);
+    } catch (const JsonError &error) {
+        QCOMPARE(QString::fromStdString(error.what()), QString::fromStdString(expected_error));
+        QCOMPARE(QString::fromStdString(texts), QStringLiteral("before"));
+        QVERIFY(taken);
+        return;
+    }
+    QCOMPARE(took, taken);
+    if (!took) {
+        QCOMPARE(QString::fromStdString(texts), QStringLiteral("before"));
+        return;
+    }
+    QVERIFY2(expected.has_value(), expected_error.c_str());
+    const auto text = [&](std::size_t i) {
+        return QString::fromUtf8(texts.data() + fields.starts[i],
+                                 static_cast<int>(fields.starts[i + 1] - fields.starts[i]));
+    };
+    QCOMPARE(fields.starts[0], std::size_t{6});
+    for (std::size_t i = 0; i < 6; ++i)
+        QCOMPARE(text(i), expected->values[i]);
+    QCOMPARE(text(6), expected->token_tooltip);
+    QCOMPARE(text(7), expected->dedupe_key);
+    QCOMPARE(fields.starts[8], texts.size());
+    QVERIFY(fields.token_start == expected->token_start);
+    QVERIFY(fields.token_end == expected->token_end);
+    QVERIFY(fields.token_full == expected->token_full);
+    QCOMPARE(fields.token_open_ended, expected->token_open_ended);
+    QCOMPARE(fields.estimated_bytes, expected->estimated_bytes);
 }
 
 // A large batch is normalised in parts at once; of two faulty records the earlier one's

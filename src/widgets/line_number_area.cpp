@@ -270,6 +270,10 @@ struct LineNumberArea::DigitPictures {
     QPainter::RenderHints hints;
     // Strips whose inks touched: drawn the ordinary way from then on.
     bool touching_seen = false;
+    // The strip being composed and which of its pixels hold ink, kept so that a paint
+    // neither allocates nor faults in fresh pages for them.
+    QImage strip;
+    std::vector<uint8_t> taken;
     std::array<std::array<Picture, 64>, 10> pictures;
 };
 
@@ -453,7 +457,10 @@ bool LineNumberArea::paint_numbers_on_background(QPainter &painter, const QRect 
         return false;
     }
 
-    QImage strip(area.size(), format);
+    if (pictures_->strip.size() != area.size()) {
+        pictures_->strip = QImage(area.size(), format);
+    }
+    QImage &strip = pictures_->strip;
     {
         QPainter fill(&strip);
         fill.fillRect(strip.rect(), background);
@@ -470,7 +477,8 @@ bool LineNumberArea::paint_numbers_on_background(QPainter &painter, const QRect 
     }
     // Which strip pixels a digit's ink already holds: a second one there means the inks
     // touch, and only blending them one over the other gives the right pixel.
-    std::vector<uint8_t> taken(static_cast<size_t>(strip_width) * static_cast<size_t>(strip_height), 0);
+    std::vector<uint8_t> &taken = pictures_->taken;
+    taken.assign(static_cast<size_t>(strip_width) * static_cast<size_t>(strip_height), 0);
     const qreal device_dx = painter.deviceTransform().dx();
     auto *bits = reinterpret_cast<quint32 *>(strip.bits());
     const auto stride = static_cast<size_t>(strip.bytesPerLine() / 4);

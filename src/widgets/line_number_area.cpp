@@ -7,9 +7,11 @@
 #include <QPlainTextEdit>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 int LineNumberArea::reserved_digits(int block_count)
@@ -124,6 +126,91 @@ void LineNumberArea::paint_numbers(QPainter &painter, const std::vector<std::pai
     draw_numbers(painter, numbers, width, digits_);
 }
 
+namespace {
+
+// The glyphs of a strip's numbers and where drawText would put each: the digit of every
+// glyph besides. Empty when the numbers must go through drawText.
+struct PlacedDigits {
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    std::vector<uint8_t> digits;
+};
+
+}  // namespace
+
+// Places the numbers for the one-run drawing; false when only drawText can draw them.
+static bool place_digits(QPainter &painter, const std::vector<std::pair<int, int>> &numbers, int width,
+                         std::unique_ptr<LineNumberArea::Digits> &kept, const std::array<qreal, 10> &advances,
+                         qreal ascent, PlacedDigits &placed)
+{
+    const QFont font = painter.font();
+    // On the raster engine drawText ends in the glyph cache, laying out and itemizing each
+    // number on its way there. The glyphs and their advances are known, so every number of
+    // the strip goes to the cache in one run, at the positions drawText computes for it: a
+    // number's left edge rounded to 1/64 of a pixel as drawText rounds it, and each digit
+    // one shaped advance after the one before. Lines drawn with the text (underline and
+    // the like) and an opaque background are left to drawText.
+    if (painter.paintEngine() == nullptr || painter.paintEngine()->type() != QPaintEngine::Raster ||
+        painter.pen().style() == Qt::NoPen || painter.backgroundMode() != Qt::TransparentMode || font.underline() ||
+        font.overline() || font.strikeOut() || !whole_pixel_translation(painter)) {
+        return false;
+    }
+    QPaintDevice *device = painter.device();
+    if (!kept || kept->dpi_x != device->logicalDpiX() || kept->dpi_y != device->logicalDpiY() ||
+        !(kept->font == font)) {
+        kept = digit_glyphs_for(font, device);
+    }
+    const LineNumberArea::Digits *digits = kept.get();
+    const bool counted =
+        std::all_of(numbers.begin(), numbers.end(), [](const auto &entry) { return entry.first >= 0; });
+    if (!digits->usable || !counted) {
+        return false;
+    }
+    placed.glyphs.reserve(static_cast<int>(numbers.size()) * 6);
+    placed.positions.reserve(static_cast<int>(numbers.size()) * 6);
+    placed.digits.reserve(numbers.size() * 6);
+    for (const auto &[number, top] : numbers) {
+        // The digits, last first, as QString::number writes them for a line number.
+        std::array<size_t, 12> reversed{};
+        size_t count = 0;
+        auto rest = static_cast<unsigned>(number);
+        do {
+            reversed[count++] = rest % 10;
+            rest /= 10;
+        } while (rest != 0);
+        qreal advance = 0;
+        for (size_t index = count; index-- > 0;) {
+            advance += advances[reversed[index]];
+        }
+        qreal x = in_sixty_fourths(width - advance);
+        const qreal baseline = top + ascent;
+        for (size_t index = count; index-- > 0;) {
+            placed.glyphs.append(digits->glyphs[reversed[index]]);
+            placed.positions.append(QPointF(x, baseline));
+            placed.digits.push_back(static_cast<uint8_t>(reversed[index]));
+            x += digits->advances[reversed[index]];
+        }
+    }
+    return true;
+}
+
+// The metrics drawText places a number by, and the painter's font made unshaped.
+static QFont prepare_digit_font(QPainter &painter, std::array<qreal, 10> &advances, qreal &ascent)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    for (int digit = 0; digit < 10; ++digit) {
+        advances[static_cast<size_t>(digit)] = metrics.horizontalAdvance(QChar(u'0' + digit));
+    }
+    ascent = metrics.ascent();
+    // Digits need no shaping: their glyphs stand at their advances, which is all the
+    // shaper would work out for each number again.
+    const QFont font = painter.font();
+    QFont unshaped = font;
+    unshaped.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
+    painter.setFont(unshaped);
+    return font;
+}
+
 void LineNumberArea::draw_numbers(QPainter &painter, const std::vector<std::pair<int, int>> &numbers, int width,
                                   std::unique_ptr<Digits> &kept)
 {
@@ -134,68 +221,15 @@ void LineNumberArea::draw_numbers(QPainter &painter, const std::vector<std::pair
     // it, once to draw it): most of what a scroll step paid beyond the text itself. A
     // number's width is its digits' advances, so it is placed from those and drawn once,
     // on the same pixels.
-    const QFontMetricsF metrics(painter.font(), painter.device());
     std::array<qreal, 10> advances{};
-    for (int digit = 0; digit < 10; ++digit) {
-        advances[static_cast<size_t>(digit)] = metrics.horizontalAdvance(QChar(u'0' + digit));
-    }
-    const qreal ascent = metrics.ascent();
-    // Digits need no shaping: their glyphs stand at their advances, which is all the
-    // shaper would work out for each number again.
-    const QFont font = painter.font();
-    QFont unshaped = font;
-    unshaped.setStyleStrategy(static_cast<QFont::StyleStrategy>(font.styleStrategy() | QFont::PreferNoShaping));
-    painter.setFont(unshaped);
-
-    // On the raster engine drawText ends in the glyph cache, laying out and itemizing each
-    // number on its way there. The glyphs and their advances are known, so every number of
-    // the strip goes to the cache in one run, at the positions drawText computes for it: a
-    // number's left edge rounded to 1/64 of a pixel as drawText rounds it, and each digit
-    // one shaped advance after the one before. Lines drawn with the text (underline and
-    // the like) and an opaque background are left to drawText.
-    const Digits *digits = nullptr;
-    if (painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster &&
-        painter.pen().style() != Qt::NoPen && painter.backgroundMode() == Qt::TransparentMode && !font.underline() &&
-        !font.overline() && !font.strikeOut() && whole_pixel_translation(painter)) {
-        QPaintDevice *device = painter.device();
-        if (!kept || kept->dpi_x != device->logicalDpiX() || kept->dpi_y != device->logicalDpiY() ||
-            !(kept->font == unshaped)) {
-            kept = digit_glyphs_for(unshaped, device);
-        }
-        digits = kept.get();
-    }
-    const bool counted =
-        std::all_of(numbers.begin(), numbers.end(), [](const auto &entry) { return entry.first >= 0; });
-    if (digits != nullptr && digits->usable && counted) {
-        QVector<quint32> glyphs;
-        QVector<QPointF> positions;
-        glyphs.reserve(static_cast<int>(numbers.size()) * 6);
-        positions.reserve(static_cast<int>(numbers.size()) * 6);
-        for (const auto &[number, top] : numbers) {
-            // The digits, last first, as QString::number writes them for a line number.
-            std::array<size_t, 12> reversed{};
-            size_t count = 0;
-            auto rest = static_cast<unsigned>(number);
-            do {
-                reversed[count++] = rest % 10;
-                rest /= 10;
-            } while (rest != 0);
-            qreal advance = 0;
-            for (size_t index = count; index-- > 0;) {
-                advance += advances[reversed[index]];
-            }
-            qreal x = in_sixty_fourths(width - advance);
-            const qreal baseline = top + ascent;
-            for (size_t index = count; index-- > 0;) {
-                glyphs.append(digits->glyphs[reversed[index]]);
-                positions.append(QPointF(x, baseline));
-                x += digits->advances[reversed[index]];
-            }
-        }
+    qreal ascent = 0;
+    const QFont font = prepare_digit_font(painter, advances, ascent);
+    PlacedDigits placed;
+    if (place_digits(painter, numbers, width, kept, advances, ascent, placed)) {
         QGlyphRun run;
-        run.setRawFont(digits->raw_font);
-        run.setGlyphIndexes(glyphs);
-        run.setPositions(positions);
+        run.setRawFont(kept->raw_font);
+        run.setGlyphIndexes(placed.glyphs);
+        run.setPositions(placed.positions);
         painter.drawGlyphRun(QPointF(0, 0), run);
         painter.setFont(font);
         return;
@@ -209,4 +243,301 @@ void LineNumberArea::draw_numbers(QPainter &painter, const std::vector<std::pair
         painter.drawText(QPointF(width - advance, top + ascent), text);
     }
     painter.setFont(font);
+}
+
+// Each digit drawn on one opaque background at each 1/64 of a pixel it can start at, as
+// the glyph cache blends it there: the pixels it changes (its ink) and their values.
+// Where a strip's inks do not touch one another, nor what is painted over the strip,
+// every pixel of the strip holds the background or one digit's blend onto it, so copying
+// the kept pictures gives the pixels drawing the glyphs gives, without blending each
+// digit again on every paint.
+struct LineNumberArea::DigitPictures {
+    struct Picture {
+        bool usable = false;
+        // The ink's bounding box and each inked pixel's place and value, from the glyph's
+        // whole-pixel origin.
+        QRect box;
+        std::vector<QPoint> places;
+        std::vector<quint32> pixels;
+    };
+
+    QFont font;
+    int dpi_x = 0;
+    int dpi_y = 0;
+    QRgb pen = 0;
+    QRgb background = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    QPainter::RenderHints hints;
+    // Strips whose inks touched: drawn the ordinary way from then on.
+    bool touching_seen = false;
+    // The strip being composed and which of its pixels hold ink, kept so that a paint
+    // neither allocates nor faults in fresh pages for them.
+    QImage strip;
+    std::vector<uint8_t> taken;
+    std::array<std::array<Picture, 64>, 10> pictures;
+};
+
+namespace {
+
+// Draws a sheet of digits as a widget's paint would: the glyph cache picks its glyph
+// format by what is painted on, and a widget's may differ from an image's.
+class DigitSheet : public QWidget {
+public:
+    DigitSheet(const QRawFont &font, QVector<quint32> glyphs, QVector<QPointF> positions, QPainter::RenderHints hints)
+        : font_(font), glyphs_(std::move(glyphs)), positions_(std::move(positions)), hints_(hints)
+    {
+    }
+
+    QImage draw(const QSize &size, QImage::Format format, const QColor &background, const QColor &pen)
+    {
+        pen_ = pen;
+        resize(size);
+        QImage sheet(size, format);
+        {
+            QPainter fill(&sheet);
+            fill.setCompositionMode(QPainter::CompositionMode_Source);
+            fill.fillRect(sheet.rect(), background);
+        }
+        render(&sheet, QPoint(), QRegion(), {});
+        return sheet;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHints(~hints_, false);
+        painter.setRenderHints(hints_, true);
+        painter.setPen(pen_);
+        QGlyphRun run;
+        run.setRawFont(font_);
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+
+private:
+    QRawFont font_;
+    QVector<quint32> glyphs_;
+    QVector<QPointF> positions_;
+    QPainter::RenderHints hints_;
+    QColor pen_;
+};
+
+void make_digit_pictures(LineNumberArea::DigitPictures &kept, const LineNumberArea::Digits &digits, qreal ascent,
+                         const QColor &background, const QColor &pen)
+{
+    // One slot per digit and start, roomy enough that a glyph's ink stays off its edges;
+    // a glyph whose ink reaches an edge is left to the ordinary drawing.
+    const qreal widest = *std::max_element(digits.advances.begin(), digits.advances.end());
+    const int slot_width = 3 * static_cast<int>(std::ceil(std::max<qreal>(widest, 1))) + 8;
+    const int slot_height = 3 * static_cast<int>(std::ceil(std::max<qreal>(ascent, 1))) + 8;
+    const int left = slot_width / 3;
+    const int top = slot_height / 3;
+    QVector<quint32> glyphs;
+    QVector<QPointF> positions;
+    for (int digit = 0; digit < 10; ++digit) {
+        for (int start = 0; start < 64; ++start) {
+            glyphs.append(digits.glyphs[static_cast<size_t>(digit)]);
+            positions.append(
+                QPointF(start * slot_width + left + start / 64.0, digit * slot_height + top + ascent));
+        }
+    }
+    const QSize size(64 * slot_width, 10 * slot_height);
+    DigitSheet sheet(digits.raw_font, glyphs, positions, kept.hints);
+    // White on black changes every pixel a glyph covers at all; the pen's colour on the
+    // background gives the values.
+    const QImage ink = sheet.draw(size, kept.format, Qt::black, Qt::white);
+    const QImage blended = sheet.draw(size, kept.format, background, pen);
+    const quint32 empty_ink = reinterpret_cast<const quint32 *>(ink.constScanLine(0))[0];
+    const quint32 empty_blend = reinterpret_cast<const quint32 *>(blended.constScanLine(0))[0];
+    for (int digit = 0; digit < 10; ++digit) {
+        for (int start = 0; start < 64; ++start) {
+            LineNumberArea::DigitPictures::Picture &picture =
+                kept.pictures[static_cast<size_t>(digit)][static_cast<size_t>(start)];
+            const QRect slot(start * slot_width, digit * slot_height, slot_width, slot_height);
+            int min_x = INT_MAX;
+            int min_y = INT_MAX;
+            int max_x = INT_MIN;
+            int max_y = INT_MIN;
+            bool clean = true;
+            for (int y = slot.top(); y <= slot.bottom(); ++y) {
+                const auto *ink_row = reinterpret_cast<const quint32 *>(ink.constScanLine(y));
+                const auto *blend_row = reinterpret_cast<const quint32 *>(blended.constScanLine(y));
+                for (int x = slot.left(); x <= slot.right(); ++x) {
+                    if (ink_row[x] == empty_ink) {
+                        // Untouched by the glyph in one drawing, so in the other too.
+                        clean = clean && blend_row[x] == empty_blend;
+                        continue;
+                    }
+                    min_x = std::min(min_x, x);
+                    max_x = std::max(max_x, x);
+                    min_y = std::min(min_y, y);
+                    max_y = std::max(max_y, y);
+                }
+            }
+            picture.usable = false;
+            if (!clean) {
+                continue;
+            }
+            if (min_x > max_x) {
+                // A glyph with no ink: nothing to copy.
+                picture.usable = true;
+                continue;
+            }
+            const QRect box(QPoint(min_x, min_y), QPoint(max_x, max_y));
+            if (box.left() <= slot.left() || box.right() >= slot.right() || box.top() <= slot.top() ||
+                box.bottom() >= slot.bottom()) {
+                continue;
+            }
+            const QPoint origin(slot.left() + left, slot.top() + top);
+            picture.box = box.translated(-origin);
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const auto *ink_row = reinterpret_cast<const quint32 *>(ink.constScanLine(y));
+                const auto *blend_row = reinterpret_cast<const quint32 *>(blended.constScanLine(y));
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    if (ink_row[x] != empty_ink) {
+                        picture.places.push_back(QPoint(x, y) - origin);
+                        picture.pixels.push_back(blend_row[x]);
+                    }
+                }
+            }
+            picture.usable = true;
+        }
+    }
+}
+
+}  // namespace
+
+bool LineNumberArea::paint_numbers_on_background(QPainter &painter, const QRect &area, const QColor &background,
+                                                 const std::vector<std::pair<int, int>> &numbers, int width,
+                                                 const std::vector<QRect> &painted_after)
+{
+    if (area.isEmpty() || background.alpha() != 255 || painter.paintEngine() == nullptr ||
+        painter.paintEngine()->type() != QPaintEngine::Raster || painter.device() == nullptr ||
+        painter.device()->devType() != QInternal::Widget || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        painter.pen().brush().style() != Qt::SolidPattern || !painter.pen().brush().transform().isIdentity()) {
+        return false;
+    }
+    QPaintDevice *target = painter.paintEngine()->paintDevice();
+    if (target == nullptr || target->devType() != QInternal::Image) {
+        return false;
+    }
+    const QImage::Format format = static_cast<QImage *>(target)->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) {
+        return false;
+    }
+    std::array<qreal, 10> advances{};
+    qreal ascent = 0;
+    const QFont font = prepare_digit_font(painter, advances, ascent);
+    PlacedDigits placed;
+    const bool placeable = place_digits(painter, numbers, width, digits_, advances, ascent, placed);
+    const QFont unshaped = painter.font();
+    painter.setFont(font);
+    if (!placeable) {
+        return false;
+    }
+    QPaintDevice *device = painter.device();
+    const QColor pen = painter.pen().color();
+    if (!pictures_ || pictures_->dpi_x != device->logicalDpiX() || pictures_->dpi_y != device->logicalDpiY() ||
+        !(pictures_->font == unshaped) || pictures_->pen != pen.rgba() || pictures_->background != background.rgba() ||
+        pictures_->format != format || pictures_->hints != painter.renderHints()) {
+        pictures_ = std::make_unique<DigitPictures>();
+        pictures_->font = unshaped;
+        pictures_->dpi_x = device->logicalDpiX();
+        pictures_->dpi_y = device->logicalDpiY();
+        pictures_->pen = pen.rgba();
+        pictures_->background = background.rgba();
+        pictures_->format = format;
+        pictures_->hints = painter.renderHints();
+        make_digit_pictures(*pictures_, *digits_, ascent, background, pen);
+    }
+    if (pictures_->touching_seen) {
+        return false;
+    }
+
+    if (pictures_->strip.size() != area.size()) {
+        pictures_->strip = QImage(area.size(), format);
+    }
+    QImage &strip = pictures_->strip;
+    {
+        QPainter fill(&strip);
+        fill.fillRect(strip.rect(), background);
+    }
+    const int strip_width = area.width();
+    const int strip_height = area.height();
+    const QRect strip_rect(QPoint(0, 0), area.size());
+    std::vector<QRect> covered;
+    for (const QRect &after : painted_after) {
+        const QRect part = after.intersected(area).translated(-area.topLeft());
+        if (!part.isEmpty()) {
+            covered.push_back(part);
+        }
+    }
+    // Which strip pixels a digit's ink already holds: a second one there means the inks
+    // touch, and only blending them one over the other gives the right pixel.
+    std::vector<uint8_t> &taken = pictures_->taken;
+    taken.assign(static_cast<size_t>(strip_width) * static_cast<size_t>(strip_height), 0);
+    const qreal device_dx = painter.deviceTransform().dx();
+    auto *bits = reinterpret_cast<quint32 *>(strip.bits());
+    const auto stride = static_cast<size_t>(strip.bytesPerLine() / 4);
+    for (int index = 0; index < placed.glyphs.size(); ++index) {
+        const QPointF position = placed.positions.at(index);
+        // A glyph at device x 0 takes another subpixel form than at any other whole pixel.
+        if (position.x() + device_dx == 0) {
+            return false;
+        }
+        const qreal whole = std::floor(position.x());
+        const auto start = static_cast<size_t>((position.x() - whole) * 64);
+        const DigitPictures::Picture &picture =
+            pictures_->pictures[placed.digits[static_cast<size_t>(index)]][start];
+        if (!picture.usable) {
+            return false;
+        }
+        if (picture.places.empty()) {
+            continue;
+        }
+        // The row's top: the baseline less the ascent both drawings share.
+        const QPoint origin(static_cast<int>(whole) - area.left(),
+                            static_cast<int>(std::lround(position.y() - ascent)) - area.top());
+        const QRect box = picture.box.translated(origin);
+        const bool inside = strip_rect.contains(box);
+        const bool under = std::any_of(covered.begin(), covered.end(),
+                                       [&box](const QRect &part) { return part.intersects(box); });
+        if (!inside || under) {
+            for (size_t at = 0; at < picture.places.size(); ++at) {
+                const QPoint place = picture.places[at] + origin;
+                if (!strip_rect.contains(place)) {
+                    continue;
+                }
+                if (std::any_of(covered.begin(), covered.end(),
+                                [&place](const QRect &part) { return part.contains(place); })) {
+                    return false;
+                }
+                uint8_t &owner = taken[static_cast<size_t>(place.y()) * static_cast<size_t>(strip_width) +
+                                       static_cast<size_t>(place.x())];
+                if (owner != 0) {
+                    pictures_->touching_seen = true;
+                    return false;
+                }
+                owner = 1;
+                bits[static_cast<size_t>(place.y()) * stride + static_cast<size_t>(place.x())] = picture.pixels[at];
+            }
+            continue;
+        }
+        for (size_t at = 0; at < picture.places.size(); ++at) {
+            const auto x = static_cast<size_t>(picture.places[at].x() + origin.x());
+            const auto y = static_cast<size_t>(picture.places[at].y() + origin.y());
+            uint8_t &owner = taken[y * static_cast<size_t>(strip_width) + x];
+            if (owner != 0) {
+                pictures_->touching_seen = true;
+                return false;
+            }
+            owner = 1;
+            bits[y * stride + x] = picture.pixels[at];
+        }
+    }
+    painter.drawImage(area.topLeft(), strip);
+    return true;
 }

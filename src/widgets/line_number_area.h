@@ -4,6 +4,7 @@
 // beyond its editor: the editor decides how wide it is and paints it, so editors with
 // different number rules can share it.
 
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
@@ -47,14 +48,24 @@ public:
     // The same for this gutter's own paint, keeping what its font's digits need from one
     // paint to the next.
     void paint_numbers(QPainter &painter, const std::vector<std::pair<int, int>> &numbers, int width);
+    // Fills `area` with the opaque `background` and draws the numbers on it as
+    // paint_numbers would, on the same pixels, from digit pictures kept between paints.
+    // `painted_after` are the rectangles the caller paints over the strip next (border,
+    // marker): no digit may reach into them. False, with nothing painted, when the strip
+    // cannot be drawn that way; the caller then paints it as before.
+    bool paint_numbers_on_background(QPainter &painter, const QRect &area, const QColor &background,
+                                     const std::vector<std::pair<int, int>> &numbers, int width,
+                                     const std::vector<QRect> &painted_after);
 
     ~LineNumberArea() override;
 
     LineNumberAreaEditor *editor() const { return editor_; }
     QSize sizeHint() const override;
 
-    // What one font's digits need to be drawn (defined with the drawing).
+    // What one font's digits need to be drawn, and their pictures on one background
+    // (defined with the drawing).
     struct Digits;
+    struct DigitPictures;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -66,4 +77,5 @@ private:
 
     LineNumberAreaEditor *editor_;
     std::unique_ptr<Digits> digits_;
+    std::unique_ptr<DigitPictures> pictures_;
 };

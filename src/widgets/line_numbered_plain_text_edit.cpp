@@ -91,36 +91,53 @@ void LineNumberedPlainTextEdit::paint_line_number_area(QPaintEvent *event)
     const QRect area = event->rect();
     const int width = line_number_area->width();
     const QPalette colours = palette();
-
-    painter.fillRect(area, line_number_background_.value_or(colours.color(QPalette::Window)));
-    painter.setPen(line_number_border_.value_or(colours.color(QPalette::Mid)));
+    const QColor background = line_number_background_.value_or(colours.color(QPalette::Window));
+    const QColor border = line_number_border_.value_or(colours.color(QPalette::Mid));
     // The one-pixel border as a filled column: the pixels an aliased line gives, without
     // stroking it on every paint.
-    painter.fillRect(QRect(width - 1, area.top(), 1, area.height()), painter.pen().color());
-    painter.setPen(line_number_text_.value_or(colours.color(QPalette::Disabled, QPalette::Text)));
+    const QRect border_column(width - 1, area.top(), 1, area.height());
 
     QTextBlock block = firstVisibleBlock();
     int block_number = block.blockNumber();
     const int current_block_number = textCursor().blockNumber();
     int top = rounded_half_even(blockBoundingGeometry(block).translated(contentOffset()).top());
-    int bottom = top + rounded_half_even(blockBoundingRect(block).height());
     constexpr int marker_width = 3;
 
+    // A block's height is asked for only once its top is inside the strip: asking for the
+    // one below the last visible block would lay out a line nobody sees, on every paint.
     std::vector<std::pair<int, int>> numbers;
+    std::optional<QRect> marker;
     while (block.isValid() && top <= area.bottom()) {
+        const int bottom = top + rounded_half_even(blockBoundingRect(block).height());
         if (block.isVisible() && bottom >= area.top()) {
             if (block_number == current_block_number) {
                 const int marker_height = std::max(1, rounded_half_even(block.layout()->boundingRect().height()));
-                painter.fillRect(QRect(width - marker_width, top, marker_width, marker_height), current_line_accent_);
+                marker = QRect(width - marker_width, top, marker_width, marker_height);
             }
             numbers.emplace_back(block_number + 1, top);
         }
         block = block.next();
         top = bottom;
-        bottom = top + rounded_half_even(blockBoundingRect(block).height());
         ++block_number;
     }
-    line_number_area->paint_numbers(painter, numbers, width - 6);
+
+    painter.setPen(line_number_text_.value_or(colours.color(QPalette::Disabled, QPalette::Text)));
+    std::vector<QRect> painted_after{border_column};
+    if (marker) {
+        painted_after.push_back(*marker);
+    }
+    const bool drawn =
+        line_number_area->paint_numbers_on_background(painter, area, background, numbers, width - 6, painted_after);
+    if (!drawn) {
+        painter.fillRect(area, background);
+    }
+    painter.fillRect(border_column, border);
+    if (marker) {
+        painter.fillRect(*marker, current_line_accent_);
+    }
+    if (!drawn) {
+        line_number_area->paint_numbers(painter, numbers, width - 6);
+    }
 }
 
 void LineNumberedPlainTextEdit::insertFromMimeData(const QMimeData *source)

@@ -159,29 +159,30 @@ void TranscriptTextEdit::paint_line_number_area(QPaintEvent *event)
     const int width = line_number_area->width();
     const int height = line_number_area->height();
     const double radius = std::min({calm_bottom_left_radius_, static_cast<double>(width), static_cast<double>(height)});
+    // A square strip of the view's own colour, which the numbers may be drawn onto at once.
+    const bool plain_strip = !calm_parent_paints_gutter_ && radius == 0.0;
 
-    if (!calm_parent_paints_gutter_) {
-        if (radius != 0.0) {
-            const double left = 0;
-            const double top = 0;
-            const double right = width - 0.5;
-            const double bottom = height - 0.5;
-            QPainterPath corner;
-            corner.moveTo(left, top);
-            corner.lineTo(right, top);
-            corner.lineTo(right, bottom);
-            corner.lineTo(left + radius, bottom);
-            corner.quadTo(left, bottom, left, bottom - radius);
-            corner.closeSubpath();
-            painter.save();
-            painter.setClipPath(corner);
-            painter.fillRect(area, background);
-            painter.restore();
-        } else {
-            painter.fillRect(area, background);
-        }
+    if (!calm_parent_paints_gutter_ && !plain_strip) {
+        const double left = 0;
+        const double top = 0;
+        const double right = width - 0.5;
+        const double bottom = height - 0.5;
+        QPainterPath corner;
+        corner.moveTo(left, top);
+        corner.lineTo(right, top);
+        corner.lineTo(right, bottom);
+        corner.lineTo(left + radius, bottom);
+        corner.quadTo(left, bottom, left, bottom - radius);
+        corner.closeSubpath();
+        painter.save();
+        painter.setClipPath(corner);
+        painter.fillRect(area, background);
+        painter.restore();
     }
     if (document()->isEmpty()) {
+        if (plain_strip) {
+            painter.fillRect(area, background);
+        }
         return;
     }
 
@@ -191,21 +192,33 @@ void TranscriptTextEdit::paint_line_number_area(QPaintEvent *event)
     // Truncation toward zero keeps a block scrolled partly above the view at the pixel
     // row the text itself is drawn from.
     int top = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top());
-    int bottom = top + static_cast<int>(blockBoundingRect(block).height());
-    painter.setPen(light ? QColor(QStringLiteral("#666666")) : QColor(156, 166, 181));
 
+    // A block's height is asked for only once its top is inside the strip: asking for the
+    // one below the last visible block would lay out a line nobody sees, on every paint.
     std::vector<std::pair<int, int>> numbers;
+    std::vector<QRect> markers;
     while (block.isValid() && top <= area.bottom()) {
+        const int bottom = top + static_cast<int>(blockBoundingRect(block).height());
         if (block.isVisible() && bottom >= area.top()) {
             if (block_number == current) {
-                painter.fillRect(QRect(width - 3, top, 3, std::max(1, bottom - top)), current_line_accent_);
+                markers.emplace_back(width - 3, top, 3, std::max(1, bottom - top));
             }
             numbers.emplace_back(block_number + 1, top);
         }
         block = block.next();
         top = bottom;
-        bottom = top + static_cast<int>(blockBoundingRect(block).height());
         ++block_number;
     }
-    line_number_area->paint_numbers(painter, numbers, width - 7);
+    painter.setPen(light ? QColor(QStringLiteral("#666666")) : QColor(156, 166, 181));
+    const bool drawn = plain_strip && line_number_area->paint_numbers_on_background(painter, area, background,
+                                                                                    numbers, width - 7, markers);
+    if (plain_strip && !drawn) {
+        painter.fillRect(area, background);
+    }
+    for (const QRect &marker : markers) {
+        painter.fillRect(marker, current_line_accent_);
+    }
+    if (!drawn) {
+        line_number_area->paint_numbers(painter, numbers, width - 7);
+    }
 }

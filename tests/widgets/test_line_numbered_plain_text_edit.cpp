@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QPicture>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
@@ -250,6 +251,77 @@ private slots:
             return image;
         };
         QCOMPARE(draw(false), draw(true));
+    }
+
+    // On a raster image the gutter copies digit pictures it keeps between paints; played
+    // back from a recording it goes through drawText. After centred jumps, with a
+    // selection and the cursor's line in view, both must give the same pixels, partly
+    // scrolled rows, border and marker included, and so when the strip cannot be copied
+    // (a see-through background, digits drawn into one another).
+    void scrolled_gutter_paints_as_drawn_text_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<bool>("wrapping");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<qreal>("point_size");
+        QTest::addColumn<qreal>("letter_spacing");
+        QTest::newRow("opaque window, unwrapped") << QImage::Format_RGB32 << false << QColor("#f0f1f4") << 0.0 << 0.0;
+        QTest::newRow("translucent window, wrapping")
+            << QImage::Format_ARGB32_Premultiplied << true << QColor("#23282f") << 0.0 << 0.0;
+        QTest::newRow("larger fractional size")
+            << QImage::Format_RGB32 << true << QColor("#ffffff") << 13.5 << 0.0;
+        QTest::newRow("see-through background")
+            << QImage::Format_ARGB32_Premultiplied << false << QColor(20, 30, 40, 120) << 0.0 << 0.0;
+        QTest::newRow("digits drawn into one another")
+            << QImage::Format_RGB32 << false << QColor("#f0f1f4") << 16.0 << -4.0;
+    }
+
+    void scrolled_gutter_paints_as_drawn_text()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(bool, wrapping);
+        QFETCH(QColor, background);
+        QFETCH(qreal, point_size);
+        QFETCH(qreal, letter_spacing);
+        Editor editor;
+        if (point_size > 0) {
+            QFont font = editor.font();
+            font.setPointSizeF(point_size);
+            font.setLetterSpacing(QFont::AbsoluteSpacing, letter_spacing);
+            editor.setFont(font);
+        }
+        editor.resize(420, 260);
+        editor.setLineWrapMode(wrapping ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        editor.setPlainText(lines_text(30000) + QStringLiteral("\n") +
+                            QString(QStringLiteral("a wrapping line ")).repeated(20));
+        editor.set_line_number_colours(background, QColor("#8a8f99"), QColor("#5c6370"));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        for (const int target : {0, 7, 998, 9999, 23456, 29999, 30000}) {
+            QTextCursor cursor(editor.document()->findBlockByNumber(target));
+            cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
+            editor.setTextCursor(cursor);
+            editor.centerCursor();
+            QWidget *gutter = editor.line_number_area;
+            QImage direct(gutter->size(), format);
+            direct.fill(Qt::black);
+            gutter->render(&direct, QPoint(), QRegion(), {});
+            QPicture picture;
+            gutter->render(&picture, QPoint(), QRegion(), {});
+            QImage played(gutter->size(), format);
+            played.fill(Qt::black);
+            QPainter painter(&played);
+            picture.play(&painter);
+            painter.end();
+            QVERIFY2(direct == played, qPrintable(QString::number(target)));
+            // A band cut through rows, as a scrolled update repaints it, is that part of the
+            // whole strip.
+            const QRect band(0, 37, gutter->width(), 61);
+            QImage part(band.size(), format);
+            part.fill(Qt::black);
+            gutter->render(&part, QPoint(), QRegion(band), {});
+            QVERIFY2(part == direct.copy(band), qPrintable(QString::number(target)));
+        }
     }
 
     void accent_colours_data()

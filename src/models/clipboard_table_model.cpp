@@ -953,14 +953,7 @@ namespace {
 // columns. The normalising thread lets go of everything else it made, so the inserting
 // thread frees one text per chunk rather than every record's pieces.
 struct InsertableChunk {
-    struct Row {
-        std::array<std::size_t, 9> starts{};
-        ClipboardValue token_start;
-        ClipboardValue token_end;
-        ClipboardValue token_full;
-        int token_open_ended = 0;
-        std::int64_t estimated_bytes = 0;
-    };
+    using Row = Utf8RecordFields;
     std::string utf8;
     std::vector<Row> rows;
     std::exception_ptr failure;
@@ -971,15 +964,9 @@ void add_insertable(InsertableChunk &chunk, const ClipboardInput &input)
     InsertableChunk::Row row;
     if (const auto *keyed = std::get_if<ordered_json>(&input)) {
         // Most records are all ASCII: their texts go into the chunk without a QString
-        // or a JSON value made on the way.
-        Utf8RecordFields fields;
-        if (normalized_ascii_record(*keyed, chunk.utf8, fields)) {
-            row.starts = fields.starts;
-            row.token_start = std::move(fields.token_start);
-            row.token_end = std::move(fields.token_end);
-            row.token_full = std::move(fields.token_full);
-            row.token_open_ended = fields.token_open_ended;
-            row.estimated_bytes = fields.estimated_bytes;
+        // or a JSON value made on the way. One declined part way is filled again below,
+        // every field of it.
+        if (normalized_ascii_record(*keyed, chunk.utf8, row)) {
             chunk.rows.push_back(std::move(row));
             return;
         }

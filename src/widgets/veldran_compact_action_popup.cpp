@@ -11,9 +11,9 @@
 
 bool FittedWrapLabel::Measured::operator==(const Measured &other) const
 {
-    return width == other.width && minimum_width == other.minimum_width && margin == other.margin &&
-           indent == other.indent && contents == other.contents && format == other.format &&
-           alignment == other.alignment && word_wrap == other.word_wrap && text == other.text && font == other.font;
+    return width == other.width && margin == other.margin && indent == other.indent && contents == other.contents &&
+           format == other.format && alignment == other.alignment && word_wrap == other.word_wrap &&
+           text == other.text && font == other.font;
 }
 
 bool FittedWrapLabel::Laid::operator==(const Laid &other) const
@@ -28,7 +28,7 @@ int FittedWrapLabel::heightForWidth(int width) const
     // QLabel measures at least its minimum width: a label fixed at the width it was just
     // measured at asks for the same height.
     const int measured_width = minimumWidth() > 0 ? std::max(width, minimumWidth()) : width;
-    Measured now{text(),       font(),      measured_width, 0, margin(), indent(), contentsMargins(),
+    Measured now{text(),       font(),      measured_width, margin(), indent(), contentsMargins(),
                  textFormat(), alignment(), wordWrap()};
     if (!measured_ || !(*measured_ == now)) {
         height_ = measures_itself() ? size_for_width(width).height() : QLabel::heightForWidth(width);
@@ -116,7 +116,7 @@ void FittedWrapLabel::update_hints() const
     ensurePolished();
     // QLabel measures its hints again only when one of these changes, not when the label's
     // minimum size does, though the hints include it.
-    Measured now{text(), font(), 0, 0, margin(), indent(), contentsMargins(), textFormat(), alignment(), wordWrap()};
+    Measured now{text(), font(), 0, margin(), indent(), contentsMargins(), textFormat(), alignment(), wordWrap()};
     if (hinted_ && *hinted_ == now && hinted_policy_ == sizePolicy()) {
         return;
     }

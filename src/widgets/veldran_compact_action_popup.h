@@ -48,7 +48,6 @@ private:
         QString text;
         QFont font;
         int width = 0;
-        int minimum_width = 0;
         int margin = 0;
         int indent = 0;
         QMargins contents;
@@ -73,7 +72,7 @@ private:
     // line stayed within it.
     mutable int laid_width_ = -1;
     mutable bool laid_within_ = false;
-    // What the hints were measured for; the width fields unused.
+    // What the hints were measured for; its width unused.
     mutable std::optional<Measured> hinted_;
     mutable QSizePolicy hinted_policy_;
     mutable QSize size_hint_;

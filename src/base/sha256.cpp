@@ -8,10 +8,20 @@ namespace veldran {
 
 namespace {
 
+void append_hex(std::string &out, const unsigned char *digest, unsigned int size)
+{
+    static const char digits[] = "0123456789abcdef";
+    for (unsigned int i = 0; i < size; ++i) {
+        out.push_back(digits[digest[i] >> 4]);
+        out.push_back(digits[digest[i] & 15]);
+    }
+}
+
 QString hex_of(const unsigned char *digest, unsigned int size)
 {
-    return QString::fromLatin1(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(digest), static_cast<int>(size)).toHex());
+    std::string text;
+    append_hex(text, digest, size);
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
 }
 
 void require(int done)
@@ -52,20 +62,14 @@ void append_sha256_hex(std::string &out, const char *data, std::size_t size)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     require(EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr));
-    static const char digits[] = "0123456789abcdef";
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(digits[digest[i] >> 4]);
-        out.push_back(digits[digest[i] & 15]);
-    }
+    append_hex(out, digest, length);
 }
 
 QString sha256_hex_of(const QByteArray &bytes)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    require(
-        EVP_Digest(bytes.constData(), static_cast<std::size_t>(bytes.size()), digest, &size, EVP_sha256(), nullptr));
-    return hex_of(digest, size);
+    std::string text;
+    append_sha256_hex(text, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
 }
 
 }  // namespace veldran

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QStyle>
 #include <QTextFrame>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -31,7 +32,16 @@ int FittedWrapLabel::heightForWidth(int width) const
     Measured now{text(),       font(),      measured_width, margin(), indent(), contentsMargins(),
                  textFormat(), alignment(), wordWrap()};
     if (!measured_ || !(*measured_ == now)) {
-        height_ = measures_itself() ? size_for_width(width).height() : QLabel::heightForWidth(width);
+        measured_within_ = false;
+        if (measures_itself()) {
+            height_ = size_for_width(width).height();
+        } else if (measures_plain_text() && width >= 0) {
+            const auto [size, within] = plain_size_for_width(width);
+            height_ = size.height();
+            measured_within_ = within;
+        } else {
+            height_ = QLabel::heightForWidth(width);
+        }
         measured_ = std::move(now);
     }
     return height_;
@@ -39,6 +49,13 @@ int FittedWrapLabel::heightForWidth(int width) const
 
 bool FittedWrapLabel::fits_within(int width) const
 {
+    if (measures_plain_text()) {
+        if (width < 0 || minimumWidth() > width) {
+            return false;
+        }
+        (void)heightForWidth(width);
+        return measured_within_;
+    }
     if (!measures_itself()) {
         return false;
     }
@@ -109,6 +126,49 @@ QSize FittedWrapLabel::size_for_width(int width) const
     laid_within_ = width >= 0 && laid.width() <= document_->textWidth();
     const QSize contents(qCeil(laid.width()) + hextra, qCeil(laid.height()) + vextra);
     return (contents + contents_margin).expandedTo(minimumSize());
+}
+
+bool FittedWrapLabel::measures_plain_text() const
+{
+    // A selectable label lays its text out on a document and a buddy's shortcut changes
+    // the text measured: QLabel measures either differently.
+    return wordWrap() && textFormat() == Qt::PlainText && !text().isEmpty() && buddy() == nullptr &&
+           (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) == 0;
+}
+
+std::pair<QSize, bool> FittedWrapLabel::plain_size_for_width(int width) const
+{
+    // As QLabel measures plain text at a width: the font's bounding box of the wrapped text
+    // within the width left by margin, indent and contents margins.
+    if (minimumWidth() > 0) {
+        width = std::max(width, minimumWidth());
+    }
+    const QMargins margins = contentsMargins();
+    const QSize contents_margin(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QFontMetrics metrics = fontMetrics();
+    const QString shown = text();
+    // QLabel expands tabs in every text it measures.
+    const int align = int(QStyle::visualAlignment(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
+                                                  QFlag(int(alignment()) | Qt::TextWordWrap | Qt::TextExpandTabs)));
+    int hextra = 2 * margin();
+    int vextra = hextra;
+    int shift = indent();
+    if (shift < 0 && frameWidth() != 0) {
+        shift = metrics.horizontalAdvance(QLatin1Char('x')) - margin() * 2;
+    }
+    if (shift > 0) {
+        if ((align & Qt::AlignLeft) || (align & Qt::AlignRight)) {
+            hextra += shift;
+        }
+        if ((align & Qt::AlignTop) || (align & Qt::AlignBottom)) {
+            vextra += shift;
+        }
+    }
+    const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const int available = width - hextra - contents_margin.width();
+    const QRect box = metrics.boundingRect(0, 0, available, 2000, flags, shown);
+    const QSize contents(box.width() + hextra, box.height() + vextra);
+    return {(contents + contents_margin).expandedTo(minimumSize()), box.width() <= available};
 }
 
 void FittedWrapLabel::update_hints() const

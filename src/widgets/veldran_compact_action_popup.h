@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A word-wrapped label that remembers its last height for a width. A popup fits its
@@ -28,8 +29,8 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // Whether word-wrapped rich text laid out at `width` keeps every line within it, so
-    // that the label may be fixed at that width; false for other labels.
+    // Whether word-wrapped text laid out at `width` keeps every line within it, so that
+    // the label may be fixed at that width; false for other labels.
     bool fits_within(int width) const;
 
 private:
@@ -40,6 +41,12 @@ private:
     bool recalls_hints() const;
     // The size QLabel gives for a width; a negative width asks for the document's own.
     QSize size_for_width(int width) const;
+    // Word-wrapped plain text that QLabel measures with the font's metrics alone, which
+    // this label can then measure as QLabel does.
+    bool measures_plain_text() const;
+    // The size QLabel gives a plain text for a width of at least 0, and whether each of
+    // its lines stays within that width.
+    std::pair<QSize, bool> plain_size_for_width(int width) const;
     // The hints for the label as it is now, kept until what QLabel keeps its own for changes.
     void update_hints() const;
 
@@ -58,6 +65,8 @@ private:
     };
     mutable std::optional<Measured> measured_;
     mutable int height_ = -1;
+    // Whether plain text measured for `measured_` kept within its width.
+    mutable bool measured_within_ = false;
 
     // What the document holds: the text in the font, aligned.
     struct Laid {

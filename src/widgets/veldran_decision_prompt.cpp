@@ -130,6 +130,9 @@ int VeldranDecisionPrompt::content_width() const
 
 void VeldranDecisionPrompt::fit_labels(int width)
 {
+    // The column is `width` wide while every label shown fits it; a statement that
+    // overflows may widen it, and the labels under it then take the wider column.
+    bool column_holds = true;
     for (QLabel *label : {reason_label, information_label}) {
         if (!label->isHidden()) {
             // Measured as a free label, as it was first fitted.
@@ -139,7 +142,9 @@ void VeldranDecisionPrompt::fit_labels(int width)
             // The column gives a label that fits it the column's width: fixed there, it
             // need not measure the hints that would not change its place.
             auto *fitted = dynamic_cast<FittedWrapLabel *>(label);
-            if (fitted != nullptr && fitted->minimumHeight() == fitted->maximumHeight() && fitted->fits_within(width)) {
+            column_holds = column_holds && fitted != nullptr && fitted->minimumHeight() == fitted->maximumHeight() &&
+                           fitted->fits_within(width);
+            if (column_holds) {
                 fitted->setFixedWidth(width);
             }
         }

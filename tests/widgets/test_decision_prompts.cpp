@@ -477,6 +477,35 @@ void TestDecisionPrompts::fitted_label_hints_as_a_label_data()
     QTest::newRow("plain wordings alternating at a fixed height") << alternate(true);
     QTest::newRow("size policy") << LabelChange(
         [](QLabel &label) { label.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum); });
+    // Plain information is measured by the label itself once fitted to its column.
+    const auto plain = [](const QString &text, const std::function<void(QLabel &)> &more) {
+        return LabelChange([text, more](QLabel &label) {
+            label.setTextFormat(Qt::PlainText);
+            label.setText(text);
+            more(label);
+        });
+    };
+    const QString question = QStringLiteral("Does \u201CANN\u201D identify the same person in the incoming and "
+                                            "existing texts?");
+    QTest::newRow("plain, margins") << plain(question, [](QLabel &label) {
+        label.setContentsMargins(3, 5, 7, 11);
+        label.setMargin(2);
+    });
+    QTest::newRow("plain, indent in a frame") << plain(question, [](QLabel &label) {
+        label.setFrameStyle(QFrame::Box);
+    });
+    QTest::newRow("plain, given indent, right aligned") << plain(question, [](QLabel &label) {
+        label.setIndent(9);
+        label.setAlignment(Qt::AlignRight | Qt::AlignBottom);
+    });
+    QTest::newRow("plain, right to left") << plain(
+        QStringLiteral("\u05D4\u05D0\u05DD \u05D6\u05D4 \u05D0\u05D5\u05EA\u05D5 \u05D0\u05D3\u05DD "
+                       "\u05D1\u05E9\u05E0\u05D9 \u05D4\u05D8\u05E7\u05E1\u05D8\u05D9\u05DD?"),
+        [](QLabel &) {});
+    QTest::newRow("plain, unbreakable name and line feeds")
+        << plain(QStringLiteral("In \u201C") + QString(90, QLatin1Char('n')) + QStringLiteral(".txt\u201D.\nNext\n"),
+                 [](QLabel &) {});
+    QTest::newRow("plain, ampersands and tabs") << plain(QStringLiteral("Tom & Jerry\tand &Co"), [](QLabel &) {});
 }
 
 void TestDecisionPrompts::fitted_label_hints_as_a_label()
@@ -514,6 +543,12 @@ void TestDecisionPrompts::sized_as_its_layout_asks_data()
                                              QStringLiteral(".txt\u201D.")
                                       << QString();
     QTest::newRow("line feeds") << QStringLiteral("One\nTwo\nThree") << QStringLiteral("a\nb");
+    QTest::newRow("unbreakable name in the information")
+        << sentence + QStringLiteral("\u201Ca.txt\u201D.")
+        << QStringLiteral("Is \u201C") + QString(90, QLatin1Char('n')) + QStringLiteral(".txt\u201D the same?");
+    QTest::newRow("unbreakable name over information")
+        << sentence + QStringLiteral("\u201C") + QString(90, QLatin1Char('n')) + QStringLiteral(".txt\u201D.")
+        << QStringLiteral("Does it identify the same person in both texts?");
 }
 
 void TestDecisionPrompts::sized_as_its_layout_asks()
@@ -531,11 +566,22 @@ void TestDecisionPrompts::sized_as_its_layout_asks()
     for (VeldranDecisionPrompt *each :
          {static_cast<VeldranDecisionPrompt *>(&prompt), static_cast<VeldranDecisionPrompt *>(&reference)}) {
         each->apply_appearance(&owner_, &filter_);
+        if (each == &reference) {
+            // Labels fitted to the column are fixed at its width: left free, the layout
+            // must give them the same places.
+            for (QLabel *label : {each->reason_label, each->information_label}) {
+                label->setMinimumWidth(0);
+                label->setMaximumWidth(QWIDGETSIZE_MAX);
+            }
+        }
         each->layout()->activate();
         each->adjustSize();
     }
     QCOMPARE(prompt.size(), reference.size());
     QCOMPARE(prompt.reason_label->geometry(), reference.reason_label->geometry());
+    if (!information.isEmpty()) {
+        QCOMPARE(prompt.information_label->geometry(), reference.information_label->geometry());
+    }
 }
 
 QTEST_MAIN(TestDecisionPrompts)

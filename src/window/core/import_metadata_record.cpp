@@ -44,28 +44,58 @@ py::DumpOptions held_text_options()
 
 ImportMetadataRecord::ImportMetadataRecord() : fields_(ordered_json::object()) {}
 
-ImportMetadataRecord::ImportMetadataRecord(ordered_json record) : fields_(std::move(record))
+QByteArray ImportMetadataRecord::held_text_of(const ordered_json &value)
+{
+    if (!value.is_array() || value.empty() || !reads_back_exactly(value)) {
+        return QByteArray();
+    }
+    std::string text;
+    try {
+        text = py::dumps(value, held_text_options());
+    } catch (const JsonError &) {
+        // Text that is not UTF-8 has no JSON text to hold: the tree stays as it is.
+        return QByteArray();
+    }
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return QByteArray();
+    }
+    return qCompress(reinterpret_cast<const uchar *>(text.data()), static_cast<int>(text.size()), 1);
+}
+
+ImportMetadataRecord::ImportMetadataRecord(ordered_json &&record) : fields_(std::move(record))
 {
     if (!fields_.is_object()) {
         return;
     }
     const auto found = fields_.find(HELD_KEY);
-    if (found == fields_.end() || !found->is_array() || found->empty() || !reads_back_exactly(*found)) {
+    if (found == fields_.end()) {
         return;
     }
-    std::string text;
-    try {
-        text = py::dumps(*found, held_text_options());
-    } catch (const JsonError &) {
-        // Text that is not UTF-8 has no JSON text to hold: the tree stays as it is.
-        return;
-    }
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    QByteArray held = held_text_of(*found);
+    if (held.isNull()) {
         return;
     }
     held_position_ = static_cast<std::size_t>(std::distance(fields_.begin(), found));
-    held_text_ = qCompress(reinterpret_cast<const uchar *>(text.data()), static_cast<int>(text.size()), 1);
+    held_text_ = std::move(held);
     fields_.erase(found);
+}
+
+ImportMetadataRecord::ImportMetadataRecord(const ordered_json &record)
+{
+    const auto found = record.is_object() ? record.find(HELD_KEY) : record.end();
+    QByteArray held = found != record.end() ? held_text_of(*found) : QByteArray();
+    if (held.isNull()) {
+        fields_ = record;
+        return;
+    }
+    fields_ = ordered_json::object();
+    for (auto member = record.begin(); member != record.end(); ++member) {
+        if (member != found) {
+            fields_[member.key()] = *member;
+        }
+    }
+    held_position_ = static_cast<std::size_t>(std::distance(record.begin(), found));
+    held_text_ = std::move(held);
 }
 
 ordered_json ImportMetadataRecord::json() const

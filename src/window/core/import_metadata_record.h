@@ -22,7 +22,10 @@ class ImportMetadataRecord {
 public:
     // An empty record.
     ImportMetadataRecord();
-    explicit ImportMetadataRecord(ordered_json record);
+    explicit ImportMetadataRecord(ordered_json &&record);
+    // As made from a copy of `record`, without copying the resolutions' tree only to write
+    // it as text.
+    explicit ImportMetadataRecord(const ordered_json &record);
 
     // The whole record, member for member as it was made and set since.
     ordered_json json() const;
@@ -39,6 +42,9 @@ public:
     friend bool operator!=(const ImportMetadataRecord &a, const ImportMetadataRecord &b) { return !(a == b); }
 
 private:
+    // The held member's compressed text, or null when it stays in the tree.
+    static QByteArray held_text_of(const ordered_json &value);
+
     ordered_json fields_;
     // The resolutions' JSON text compressed, and their place among the whole record's
     // members; null when the record holds none apart.

@@ -275,10 +275,13 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
         append_corpus_file_item(*listview_files_conc, target);
         word_list_shared().update_word_list_generate_action();
     }
-    veldran::ordered_json metadata =
-        candidate.metadata.is_object() ? candidate.metadata : veldran::ordered_json::object();
-    metadata["content_sha256"] = import_part()._import_area->content_hash(candidate.lines).toStdString();
-    shared_state.import_metadata.insert_or_assign(target, veldran::window::ImportMetadataRecord(std::move(metadata)));
+    // Made from the candidate's metadata in place: a copy of the tree first would copy every
+    // name of its resolutions only to write them as text.
+    veldran::window::ImportMetadataRecord record = candidate.metadata.is_object()
+                                                       ? veldran::window::ImportMetadataRecord(candidate.metadata)
+                                                       : veldran::window::ImportMetadataRecord();
+    record.set("content_sha256", import_part()._import_area->content_hash(candidate.lines).toStdString());
+    shared_state.import_metadata.insert_or_assign(target, std::move(record));
     refresh_after_corpus_change(target, speaker_list);
     import_part()._import_area->carry_listed_text_index(revision_before,
                                                         replacing ? std::nullopt : std::optional<QString>(target));

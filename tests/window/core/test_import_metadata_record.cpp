@@ -61,22 +61,27 @@ void TestImportMetadataRecord::reads_as_made()
 {
     QFETCH(QString, record);
     const ordered_json tree = py::loads(record.toStdString());
-    const ImportMetadataRecord held(tree);
-    QCOMPARE(text_of(held.json()), text_of(tree));
-    QVERIFY(held.json() == tree);
-    QCOMPARE(held.is_object(), tree.is_object());
-    // Every member but the resolutions reads as it is without the whole record.
-    if (tree.is_object()) {
-        for (const auto &[key, value] : tree.items()) {
-            if (key != "speaker_code_resolutions") {
-                QCOMPARE(text_of(held.fields().at(key)), text_of(value));
+    // Made from the tree in place and from a tree of its own, alike.
+    const ImportMetadataRecord in_place(tree);
+    const ImportMetadataRecord taken{ordered_json(tree)};
+    for (const ImportMetadataRecord *held : {&in_place, &taken}) {
+        QCOMPARE(text_of(held->json()), text_of(tree));
+        QVERIFY(held->json() == tree);
+        QCOMPARE(held->is_object(), tree.is_object());
+        QCOMPARE(text_of(held->fields()), text_of(in_place.fields()));
+        // Every member but the resolutions reads as it is without the whole record.
+        if (tree.is_object()) {
+            for (const auto &[key, value] : tree.items()) {
+                if (key != "speaker_code_resolutions") {
+                    QCOMPARE(text_of(held->fields().at(key)), text_of(value));
+                }
             }
         }
+        // Copies, as undo snapshots take them, read the same.
+        const ImportMetadataRecord copy = *held;
+        QCOMPARE(text_of(copy.json()), text_of(tree));
+        QVERIFY(copy == *held);
     }
-    // Copies, as undo snapshots take them, read the same.
-    const ImportMetadataRecord copy = held;
-    QCOMPARE(text_of(copy.json()), text_of(tree));
-    QVERIFY(copy == held);
 }
 
 void TestImportMetadataRecord::set_keeps_places_data()

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
@@ -222,17 +223,19 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     if (!controls().word_list_filter_edit->text().isEmpty() || (minimum != nullptr && minimum->value() > 1)) {
         apply_word_list_view_filters(false, false);
     }
-    const veldran::OrderedMap<QString, std::int64_t> frequencies = model->frequencies_for_words(words);
-    std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
-    entries.reserve(static_cast<size_t>(words.size()));
-    for (const QString &word : words) {
-        const auto found = frequencies.find(word);
-        entries.emplace_back(word,
-                             found != frequencies.end() ? std::optional<std::int64_t>(found->second) : std::nullopt);
+    const QString navigator_mode = corpus_shared().sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az"));
+    if (!corpus_shared().show_new_words_in_order(listview_lateral_wordlist, navigator_mode)) {
+        const veldran::OrderedMap<QString, std::int64_t> frequencies = model->frequencies_for_words(words);
+        std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
+        entries.reserve(static_cast<size_t>(words.size()));
+        for (const QString &word : words) {
+            const auto found = frequencies.find(word);
+            entries.emplace_back(
+                word, found != frequencies.end() ? std::optional<std::int64_t>(found->second) : std::nullopt);
+        }
+        word_list_shared().refresh_word_list_sidebar(entries);
+        corpus_shared().set_sidebar_sort_mode(listview_lateral_wordlist, navigator_mode);
     }
-    word_list_shared().refresh_word_list_sidebar(entries);
-    corpus_shared().set_sidebar_sort_mode(
-        listview_lateral_wordlist, corpus_shared().sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az")));
     word_list_part().finish_word_list_generation();
 }
 
@@ -485,6 +488,10 @@ void Main::WordListShared::refresh_word_list_sidebar(
     try {
         list->clear();
         list->addItems(words);
+        // The rows just added wait for their layout and for the whole repaint below, which
+        // draw their counts as set now: a notice per count would only have the view note
+        // each row dirty once more.
+        const QSignalBlocker quiet(list->model());
         for (size_t i = 0; i < count; ++i) {
             if (entries[i].second) {
                 list->item(static_cast<int>(i))

@@ -1,6 +1,7 @@
 // The word list results of a real window after a click on Generate: the table paints the
-// same pixels with its filled grid as with the view's own grid lines, and the navigator shows
-// the new words as its filter leaves them.
+// same pixels with its filled grid as with the view's own grid lines, the page on screen is
+// what a fresh paint draws, and the navigator shows the new words in its order and as its
+// filter leaves them.
 
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
@@ -9,6 +10,7 @@
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_part.h"
 
+#include "base/item_roles_and_limits.h"
 #include "resources/veldran_resources.h"
 #include "support/list_readings.h"
 #include "support/pixel_difference.h"
@@ -19,6 +21,8 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QScrollBar>
 #include <QTableView>
@@ -101,6 +105,62 @@ private slots:
 
         filter->clear();
         QCOMPARE(veldran::test::shown_list_texts(navigator), words);
+    }
+
+    // What the window shows after a click on Generate is what painting it afresh draws, with
+    // the navigator in the order its button names: the new rows came in with their counts
+    // and numbers set while the list held back its notices.
+    void published_page_is_what_a_fresh_paint_draws_data()
+    {
+        QTest::addColumn<int>("order_clicks");
+        QTest::newRow("A to Z") << 0;
+        QTest::newRow("Z to A") << 1;
+        QTest::newRow("most frequent") << 2;
+    }
+    void published_page_is_what_a_fresh_paint_draws()
+    {
+        QFETCH(int, order_clicks);
+        QListWidget *navigator = window_->listview_lateral_wordlist;
+        QPushButton *order = window_->corpus_part().corpus_area().sort_button_for(navigator);
+        QVERIFY(order != nullptr);
+        for (int click = 0; click < order_clicks; ++click) {
+            order->click();
+        }
+        const QString mode = window_->corpus_part().corpus_area().sort_mode(navigator, QString());
+        generate();
+        QCoreApplication::processEvents();
+
+        // The page and the navigator, where a publication changes what is shown.
+        const auto on_screen = [this, navigator] {
+            const QImage whole = window_->screen()->grabWindow(window_->winId()).toImage();
+            QList<QImage> parts;
+            for (const QWidget *part : std::initializer_list<const QWidget *>{window_->tab_6, navigator}) {
+                parts << whole.copy(QRect(part->mapTo(window_.get(), QPoint(0, 0)), part->size()));
+            }
+            return parts;
+        };
+        const QList<QImage> screen = on_screen();
+        window_->repaint();
+        const QList<QImage> fresh = on_screen();
+        for (int part = 0; part < fresh.size(); ++part) {
+            const QString difference = veldran::test::first_pixel_difference(fresh.at(part), screen.at(part));
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        }
+
+        // Taken round the whole cycle of orders by hand, the list comes back as it was.
+        const QStringList words = veldran::test::list_texts(navigator);
+        QVector<qlonglong> counts;
+        for (int row = 0; row < navigator->count(); ++row) {
+            counts << navigator->item(row)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong();
+        }
+        QVERIFY(words.size() > 4);
+        do {
+            order->click();
+        } while (window_->corpus_part().corpus_area().sort_mode(navigator, QString()) != mode);
+        QCOMPARE(veldran::test::list_texts(navigator), words);
+        for (int row = 0; row < navigator->count(); ++row) {
+            QCOMPARE(navigator->item(row)->data(WORD_LIST_FREQUENCY_ROLE).toLongLong(), counts.at(row));
+        }
     }
 
 private:

@@ -22,6 +22,7 @@
 #include "models/word_list_filter_proxy_model.h"
 #include "models/word_list_index_proxy_model.h"
 #include "models/word_list_table_model.h"
+#include "widgets/label_clearing.h"
 #include "widgets/progress_bar_value.h"
 #include "widgets/scope_line_edit.h"
 #include "worker/worker.h"
@@ -566,7 +567,7 @@ void Main::WordListShared::update_word_list_empty_state()
     QAbstractItemModel *model = _window.tableWidget_word_list->model();
     const bool running = _window.word_list_part()._word_list_area->generation_running();
     if (_window.word_list_shared().word_list_page().calm_word_list_status_label && !running) {
-        _window.word_list_shared().word_list_page().calm_word_list_status_label->clear();
+        veldran::widgets::clear_label(_window.word_list_shared().word_list_page().calm_word_list_status_label);
     }
     bool has_full_rows = false;
     if (auto *list = qobject_cast<veldran::models::WordListTableModel *>(model)) {

@@ -1,7 +1,7 @@
 // The word list results of a real window after a click on Generate: the table paints the
 // same pixels with its filled grid as with the view's own grid lines, the page on screen is
-// what a fresh paint draws, and the navigator shows the new words in its order and as its
-// filter leaves them.
+// what a fresh paint draws and is painted once, and the navigator shows the new words in its
+// order and as its filter leaves them.
 
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
@@ -163,7 +163,43 @@ private slots:
         }
     }
 
+    // A run's thread may end after its list was published and painted: the page is
+    // already as it ends, and painting it again would only cost the user the time.
+    void a_run_ending_after_its_painted_list_paints_nothing()
+    {
+        QCoreApplication::processEvents();
+        int paints = 0;
+        PaintCounter counter(window_.get(), &paints);
+        window_->finish_word_list_thread();
+        QCoreApplication::processEvents();
+        QCOMPARE(paints, 0);
+    }
+
 private:
+    // Paints of any widget of one window.
+    class PaintCounter : public QObject {
+    public:
+        PaintCounter(QWidget *window, int *paints) : window_(window), paints_(paints)
+        {
+            qApp->installEventFilter(this);
+        }
+        ~PaintCounter() override { qApp->removeEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == window_) {
+                ++*paints_;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QWidget *window_;
+        int *paints_;
+    };
+
     // A click on Generate, until the new list is on screen and the run is over.
     void generate()
     {

@@ -24,6 +24,7 @@ public:
     void retain_available_merge_members(QListWidget *list, const QStringList &available);
     void fill_sidebar_list(QListWidget *view, const std::function<void()> &fill);
     std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
+    bool show_new_words_in_order(QListWidget *view, const QString &mode);
     const QList<QPointer<ScopeLineEdit>> &sidebar_filter_edits() const;
     const QList<QPointer<QFrame>> &sidebar_sort_rows() const;
     const QList<QPointer<QAbstractButton>> &sidebar_sort_buttons() const;

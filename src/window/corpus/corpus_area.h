@@ -61,6 +61,10 @@ public:
     // Reorders the list into `mode`, keeping items, data, selection and current item:
     // true after a reorder, false for a mode the list does not offer, none when skipped.
     std::optional<bool> set_sidebar_sort_mode(QListWidget *view, const QString &mode);
+    // Fills the words list with a new result's entries already in `mode`, as a refill and
+    // a reorder into `mode` would leave it, with no reorder left to come: false, and the
+    // list untouched, when no result stands behind the table to order by.
+    bool show_new_words_in_order(QListWidget *view, const QString &mode);
 
     // The filter fields, order rows and "Change order" buttons in list order, for the
     // shell's layout, keyboard stops and themes.

@@ -132,6 +132,11 @@ std::optional<bool> Main::CorpusShared::set_sidebar_sort_mode(QListWidget *view,
     return _window.corpus_part()._corpus_area->set_sidebar_sort_mode(view, mode);
 }
 
+bool Main::CorpusShared::show_new_words_in_order(QListWidget *view, const QString &mode)
+{
+    return _window.corpus_part()._corpus_area->show_new_words_in_order(view, mode);
+}
+
 const QList<QPointer<ScopeLineEdit>> &Main::CorpusShared::sidebar_filter_edits() const
 {
     return _window.corpus_part()._corpus_area->filter_edits();

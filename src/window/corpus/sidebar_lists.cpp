@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -442,6 +443,42 @@ std::optional<bool> CorpusArea::set_sidebar_sort_mode(QListWidget *view, const Q
         restore_sidebar_items(view, sorted, selected_texts, current_text);
     }
 
+    _sidebar_sort_state.insert(view, mode);
+    update_sidebar_sort_button(view);
+    if (ScopeLineEdit *field = _sidebar_filter_for_view.value(view)) {
+        apply_sidebar_filter(field, view);
+    }
+    return true;
+}
+
+bool CorpusArea::show_new_words_in_order(QListWidget *view, const QString &mode)
+{
+    if (view == nullptr || _sidebar_sorting_views.contains(view) || _sidebar_filling_views.contains(view) ||
+        sidebar_list_kind(view) != sb::SidebarList::words || !sb::parse_order(mode) ||
+        !sb::list_offers(sb::SidebarList::words, mode)) {
+        return false;
+    }
+    const std::optional<std::vector<CorpusHost::SidebarWordEntry>> entries = _host.word_list_sidebar_entries(mode);
+    if (!entries) {
+        return false;
+    }
+    std::vector<std::pair<QString, std::optional<std::int64_t>>> shown;
+    shown.reserve(entries->size());
+    for (const auto &[word, frequency] : *entries) {
+        shown.emplace_back(word, frequency);
+    }
+    {
+        // Filled in the engine's order, every notice of the fill would ask for this order
+        // once more on a later turn, each reading the whole result and the list again.
+        const SortingGuard guard(_sidebar_sorting_views, view);
+        _host.refresh_word_list_sidebar(shown);
+        // A refill numbers its rows afresh, as its own notices would have. The numbers are
+        // no role a view draws, on rows still waiting for their layout.
+        _sidebar_next_original_index.insert(view, 0);
+        _sidebar_numbered_rows.remove(view);
+        const QSignalBlocker quiet(view->model());
+        capture_sidebar_original_positions(view);
+    }
     _sidebar_sort_state.insert(view, mode);
     update_sidebar_sort_button(view);
     if (ScopeLineEdit *field = _sidebar_filter_for_view.value(view)) {

@@ -22,6 +22,7 @@
 #include "models/word_list_filter_proxy_model.h"
 #include "models/word_list_index_proxy_model.h"
 #include "models/word_list_table_model.h"
+#include "widgets/label_clearing.h"
 #include "widgets/progress_bar_value.h"
 #include "widgets/scope_line_edit.h"
 #include "worker/worker.h"
@@ -36,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyle>
@@ -222,17 +224,19 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
     if (!controls().word_list_filter_edit->text().isEmpty() || (minimum != nullptr && minimum->value() > 1)) {
         apply_word_list_view_filters(false, false);
     }
-    const veldran::OrderedMap<QString, std::int64_t> frequencies = model->frequencies_for_words(words);
-    std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
-    entries.reserve(static_cast<size_t>(words.size()));
-    for (const QString &word : words) {
-        const auto found = frequencies.find(word);
-        entries.emplace_back(word,
-                             found != frequencies.end() ? std::optional<std::int64_t>(found->second) : std::nullopt);
+    const QString navigator_mode = corpus_shared().sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az"));
+    if (!corpus_shared().show_new_words_in_order(listview_lateral_wordlist, navigator_mode)) {
+        const veldran::OrderedMap<QString, std::int64_t> frequencies = model->frequencies_for_words(words);
+        std::vector<std::pair<QString, std::optional<std::int64_t>>> entries;
+        entries.reserve(static_cast<size_t>(words.size()));
+        for (const QString &word : words) {
+            const auto found = frequencies.find(word);
+            entries.emplace_back(
+                word, found != frequencies.end() ? std::optional<std::int64_t>(found->second) : std::nullopt);
+        }
+        word_list_shared().refresh_word_list_sidebar(entries);
+        corpus_shared().set_sidebar_sort_mode(listview_lateral_wordlist, navigator_mode);
     }
-    word_list_shared().refresh_word_list_sidebar(entries);
-    corpus_shared().set_sidebar_sort_mode(
-        listview_lateral_wordlist, corpus_shared().sidebar_sort_mode(listview_lateral_wordlist, QStringLiteral("az")));
     word_list_part().finish_word_list_generation();
 }
 
@@ -485,6 +489,10 @@ void Main::WordListShared::refresh_word_list_sidebar(
     try {
         list->clear();
         list->addItems(words);
+        // The rows just added wait for their layout and for the whole repaint below, which
+        // draw their counts as set now: a notice per count would only have the view note
+        // each row dirty once more.
+        const QSignalBlocker quiet(list->model());
         for (size_t i = 0; i < count; ++i) {
             if (entries[i].second) {
                 list->item(static_cast<int>(i))
@@ -559,7 +567,7 @@ void Main::WordListShared::update_word_list_empty_state()
     QAbstractItemModel *model = _window.tableWidget_word_list->model();
     const bool running = _window.word_list_part()._word_list_area->generation_running();
     if (_window.word_list_shared().word_list_page().calm_word_list_status_label && !running) {
-        _window.word_list_shared().word_list_page().calm_word_list_status_label->clear();
+        veldran::widgets::clear_label(_window.word_list_shared().word_list_page().calm_word_list_status_label);
     }
     bool has_full_rows = false;
     if (auto *list = qobject_cast<veldran::models::WordListTableModel *>(model)) {

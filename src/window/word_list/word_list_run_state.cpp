@@ -7,6 +7,7 @@
 #include "base/code_point_text.h"
 #include "base/python_text.h"
 #include "models/word_list_table_model.h"
+#include "widgets/label_clearing.h"
 #include "widgets/progress_bar_value.h"
 #include "window/core/window_context.h"
 #include "window/core/window_display_forms.h"
@@ -291,7 +292,7 @@ void WordListArea::finish_feedback()
         _page.calm_word_list_progress->hide();
     }
     if (_page.calm_word_list_status_label) {
-        _page.calm_word_list_status_label->clear();
+        veldran::widgets::clear_label(_page.calm_word_list_status_label);
     }
 }
 

@@ -100,32 +100,37 @@ QSize FittedWrapLabel::size_for_width(int width) const
     if (minimumWidth() > 0) {
         width = std::max(width, minimumWidth());
     }
-    const QMargins margins = contentsMargins();
-    const QSize contents_margin(margins.left() + margins.right(), margins.top() + margins.bottom());
-    int hextra = 2 * margin();
-    int vextra = hextra;
-    int shift = indent();
-    if (shift < 0 && frameWidth() != 0) {
-        shift = fontMetrics().horizontalAdvance(QLatin1Char('x')) - margin() * 2;
-    }
-    if (shift > 0) {
-        if ((align & Qt::AlignLeft) || (align & Qt::AlignRight)) {
-            hextra += shift;
-        }
-        if ((align & Qt::AlignTop) || (align & Qt::AlignBottom)) {
-            vextra += shift;
-        }
-    }
+    const Extras extra = extras(int(align));
     if (width >= 0) {
-        document_->setTextWidth(std::max(width - hextra - contents_margin.width(), 0));
+        document_->setTextWidth(std::max(width - extra.horizontal - extra.contents.width(), 0));
     } else {
         document_->adjustSize();
     }
     const QSizeF laid = document_->size();
     laid_width_ = width;
     laid_within_ = width >= 0 && laid.width() <= document_->textWidth();
-    const QSize contents(qCeil(laid.width()) + hextra, qCeil(laid.height()) + vextra);
-    return (contents + contents_margin).expandedTo(minimumSize());
+    const QSize contents(qCeil(laid.width()) + extra.horizontal, qCeil(laid.height()) + extra.vertical);
+    return (contents + extra.contents).expandedTo(minimumSize());
+}
+
+FittedWrapLabel::Extras FittedWrapLabel::extras(int align) const
+{
+    const QMargins margins = contentsMargins();
+    Extras extra{2 * margin(), 2 * margin(),
+                 QSize(margins.left() + margins.right(), margins.top() + margins.bottom())};
+    int shift = indent();
+    if (shift < 0 && frameWidth() != 0) {
+        shift = fontMetrics().horizontalAdvance(QLatin1Char('x')) - margin() * 2;
+    }
+    if (shift > 0) {
+        if ((align & Qt::AlignLeft) || (align & Qt::AlignRight)) {
+            extra.horizontal += shift;
+        }
+        if ((align & Qt::AlignTop) || (align & Qt::AlignBottom)) {
+            extra.vertical += shift;
+        }
+    }
+    return extra;
 }
 
 bool FittedWrapLabel::measures_plain_text() const
@@ -143,32 +148,16 @@ std::pair<QSize, bool> FittedWrapLabel::plain_size_for_width(int width) const
     if (minimumWidth() > 0) {
         width = std::max(width, minimumWidth());
     }
-    const QMargins margins = contentsMargins();
-    const QSize contents_margin(margins.left() + margins.right(), margins.top() + margins.bottom());
-    const QFontMetrics metrics = fontMetrics();
     const QString shown = text();
     // QLabel expands tabs in every text it measures.
     const int align = int(QStyle::visualAlignment(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight,
                                                   QFlag(int(alignment()) | Qt::TextWordWrap | Qt::TextExpandTabs)));
-    int hextra = 2 * margin();
-    int vextra = hextra;
-    int shift = indent();
-    if (shift < 0 && frameWidth() != 0) {
-        shift = metrics.horizontalAdvance(QLatin1Char('x')) - margin() * 2;
-    }
-    if (shift > 0) {
-        if ((align & Qt::AlignLeft) || (align & Qt::AlignRight)) {
-            hextra += shift;
-        }
-        if ((align & Qt::AlignTop) || (align & Qt::AlignBottom)) {
-            vextra += shift;
-        }
-    }
+    const Extras extra = extras(align);
     const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
-    const int available = width - hextra - contents_margin.width();
-    const QRect box = metrics.boundingRect(0, 0, available, 2000, flags, shown);
-    const QSize contents(box.width() + hextra, box.height() + vextra);
-    return {(contents + contents_margin).expandedTo(minimumSize()), box.width() <= available};
+    const int available = width - extra.horizontal - extra.contents.width();
+    const QRect box = fontMetrics().boundingRect(0, 0, available, 2000, flags, shown);
+    const QSize contents(box.width() + extra.horizontal, box.height() + extra.vertical);
+    return {(contents + extra.contents).expandedTo(minimumSize()), box.width() <= available};
 }
 
 void FittedWrapLabel::update_hints() const

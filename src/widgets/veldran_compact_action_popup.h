@@ -47,6 +47,14 @@ private:
     // The size QLabel gives a plain text for a width of at least 0, and whether each of
     // its lines stays within that width.
     std::pair<QSize, bool> plain_size_for_width(int width) const;
+    // What QLabel adds around its text, either kind, for the alignment it measures with:
+    // twice the margin, the indent on the aligned sides, and the contents margins.
+    struct Extras {
+        int horizontal = 0;
+        int vertical = 0;
+        QSize contents;
+    };
+    Extras extras(int align) const;
     // The hints for the label as it is now, kept until what QLabel keeps its own for changes.
     void update_hints() const;
 

@@ -201,6 +201,8 @@ private:
     void cycle_sidebar_sort_mode(QListWidget *view);
     // "Order: " and the name of the list's mode in its order row.
     void update_sidebar_sort_button(QListWidget *view);
+    // The list's rows now in `mode`: its order row says so and its filter applies again.
+    void settle_sidebar_sort_mode(QListWidget *view, const QString &mode);
     // The list's items back in `positions` order (of the items taken out), selection and
     // current item restored by text.
     // Whether the word list's sidebar already holds these rows, as a refill would make them.

@@ -43,6 +43,18 @@ private:
     QListWidget *view_;
 };
 
+// The words list's rows as the sidebar shows them: every entry has its count.
+std::vector<std::pair<QString, std::optional<std::int64_t>>> shown_words(
+    const std::vector<CorpusHost::SidebarWordEntry> &entries)
+{
+    std::vector<std::pair<QString, std::optional<std::int64_t>>> shown;
+    shown.reserve(entries.size());
+    for (const auto &[word, frequency] : entries) {
+        shown.emplace_back(word, frequency);
+    }
+    return shown;
+}
+
 }  // namespace
 
 sb::SidebarList CorpusArea::sidebar_list_kind(const QListWidget *view) const
@@ -403,11 +415,7 @@ std::optional<bool> CorpusArea::set_sidebar_sort_mode(QListWidget *view, const Q
     }
     if (entries) {
         const SortingGuard guard(_sidebar_sorting_views, view);
-        std::vector<std::pair<QString, std::optional<std::int64_t>>> shown;
-        shown.reserve(entries->size());
-        for (const auto &[word, frequency] : *entries) {
-            shown.emplace_back(word, frequency);
-        }
+        const auto shown = shown_words(*entries);
         if (sidebar_shows(view, shown)) {
             // Refilled, the list would hold the same rows with the same selection; a
             // published word list asks for its order twice over, once per notice.
@@ -442,13 +450,17 @@ std::optional<bool> CorpusArea::set_sidebar_sort_mode(QListWidget *view, const Q
         }
         restore_sidebar_items(view, sorted, selected_texts, current_text);
     }
+    settle_sidebar_sort_mode(view, mode);
+    return true;
+}
 
+void CorpusArea::settle_sidebar_sort_mode(QListWidget *view, const QString &mode)
+{
     _sidebar_sort_state.insert(view, mode);
     update_sidebar_sort_button(view);
     if (ScopeLineEdit *field = _sidebar_filter_for_view.value(view)) {
         apply_sidebar_filter(field, view);
     }
-    return true;
 }
 
 bool CorpusArea::show_new_words_in_order(QListWidget *view, const QString &mode)
@@ -462,11 +474,7 @@ bool CorpusArea::show_new_words_in_order(QListWidget *view, const QString &mode)
     if (!entries) {
         return false;
     }
-    std::vector<std::pair<QString, std::optional<std::int64_t>>> shown;
-    shown.reserve(entries->size());
-    for (const auto &[word, frequency] : *entries) {
-        shown.emplace_back(word, frequency);
-    }
+    const auto shown = shown_words(*entries);
     {
         // Filled in the engine's order, every notice of the fill would ask for this order
         // once more on a later turn, each reading the whole result and the list again.
@@ -479,11 +487,7 @@ bool CorpusArea::show_new_words_in_order(QListWidget *view, const QString &mode)
         const QSignalBlocker quiet(view->model());
         capture_sidebar_original_positions(view);
     }
-    _sidebar_sort_state.insert(view, mode);
-    update_sidebar_sort_button(view);
-    if (ScopeLineEdit *field = _sidebar_filter_for_view.value(view)) {
-        apply_sidebar_filter(field, view);
-    }
+    settle_sidebar_sort_mode(view, mode);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "window/core/transcript_shared.h"
 
 #include "analysis/index/corpus_word_index.h"
+#include "resources/veldran_resources.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +24,9 @@ WindowApplication::WindowApplication()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The window's style sheets name the embedded icons; without them every polish would
+    // fail to load each one and the figures would time a window the user never sees.
+    veldran_init_resources();
     // QApplication keeps references to both for its whole life.
     static int argc = 1;
     static char name[] = "veldran_bench";

@@ -161,6 +161,9 @@ int window_statistics(const Input &input)
     Main &window = *opened;
     adopt_corpus_word_index(window);
     window.tabWidget_Concordance->setCurrentWidget(window.controls().calm_statistics_page);
+    // The user sees the page before clicking its button: its first paint is not the click's.
+    QCoreApplication::processEvents();
+    settle_recovery_copy(window);
     const ClickTiming timing = timed_click_until(window.controls().statistics_generate_button, [&window] {
         return window.statistics_part().statistics_area().cached_result() != nullptr &&
                window.statistics_part().statistics_area().run_thread().isNull();

@@ -65,6 +65,10 @@ QString Main::scope_preview_tooltip(const QString &heading, const std::optional<
 void Main::set_completed_search_scope(const QString &summary, const QStringList &details, const QString &detail_kind,
                                       const QString &mode, const QVariant &merge_tab)
 {
+    // Only this function fills the list, and the scope it was filled from is kept until the
+    // list is cleared: the same details mean the same rows, known without reading them.
+    const bool same_details =
+        concordance_shared().last_completed_scope && concordance_shared().last_completed_scope->details == details;
     concordance_shared().last_completed_scope = CompletedSearchScope{summary, details, detail_kind, mode, merge_tab};
     QStringList shown;
     for (const QString &detail : details) {
@@ -75,7 +79,7 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
         // a text at a time: when it already holds the same rows it is only reset as a
         // fresh one would be.
         bool same = list->count() == shown.size();
-        for (int row = 0; same && row < shown.size(); ++row) {
+        for (int row = 0; same && !same_details && row < shown.size(); ++row) {
             same = list->item(row)->text() == shown[row];
         }
         if (same) {

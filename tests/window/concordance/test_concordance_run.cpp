@@ -616,7 +616,8 @@ void TestConcordanceRun::completed_scope_and_popover()
 }
 
 // Search after search over the same texts the list keeps its rows, but it must read as
-// freshly filled: no row chosen, and a scope that differs in one row shows that row.
+// freshly filled: no row chosen, and a scope that differs in one row shows that row. The
+// same scope after the results were cleared fills the emptied list again.
 void TestConcordanceRun::a_repeated_scope_leaves_a_fresh_list()
 {
     auto *list = qobject_cast<QListWidget *>(window_->controls().scope_details_list.data());
@@ -637,6 +638,11 @@ void TestConcordanceRun::a_repeated_scope_leaves_a_fresh_list()
         QCOMPARE(list->currentItem(), nullptr);
         list->setCurrentRow(2);
     }
+    QVERIFY(window_->concordance_shared().clear_results_conc());
+    QCOMPARE(list->count(), 0);
+    window_->set_completed_search_scope(QStringLiteral("3 selected text files"), first, QStringLiteral("files"),
+                                        QStringLiteral("selected_files"));
+    QCOMPARE(texts(), first);
 }
 
 void TestConcordanceRun::search_runs_and_cancel_queues_one_rerun()

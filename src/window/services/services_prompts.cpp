@@ -15,6 +15,7 @@
 #include "window/core/window_context.h"
 #include "window/services/services_host.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -22,11 +23,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -64,6 +67,49 @@ constexpr int SCRIM_LINGER_MS = 250;
 // retake paints the whole window, which each question used to cost. One with no frame
 // takes one at once: the window showing through would repaint under every change.
 constexpr qint64 SCRIM_BACKDROP_REFRESH_MS = 500;
+
+// Qt keeps the shortcuts of a tool window's parent working while the tool window is
+// active, and a question is one: the window's commands (Open, New, Save) would run inside
+// the question, whose answer may then act on a project it no longer asks about. While a
+// question waits, a shortcut reaches only the question's own controls and the edit
+// commands, which act on the focused field and so on the question's.
+class QuestionShortcutsOnly : public QObject {
+public:
+    explicit QuestionShortcutsOnly(const QPointer<VeldranPopupWindow> &question) : _question(question)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        return event->type() == QEvent::Shortcut && !reaches_the_question(receiver);
+    }
+
+private:
+    bool inside_the_question(const QWidget *widget) const
+    {
+        const VeldranPopupWindow *question = _question.data();
+        return widget != nullptr && question != nullptr && (widget == question || question->isAncestorOf(widget));
+    }
+
+    bool reaches_the_question(QObject *receiver) const
+    {
+        if (auto *action = qobject_cast<QAction *>(receiver)) {
+            const QList<QWidget *> widgets = action->associatedWidgets();
+            return action->shortcutContext() == Qt::ApplicationShortcut ||
+                   std::any_of(widgets.begin(), widgets.end(),
+                               [this](const QWidget *widget) { return inside_the_question(widget); });
+        }
+        if (auto *shortcut = qobject_cast<QShortcut *>(receiver)) {
+            return shortcut->context() == Qt::ApplicationShortcut || inside_the_question(shortcut->parentWidget());
+        }
+        return inside_the_question(qobject_cast<QWidget *>(receiver));
+    }
+
+    // The newest question: one asked while another waits is the one answered first.
+    const QPointer<VeldranPopupWindow> &_question;
+};
 
 }  // namespace
 
@@ -295,11 +341,13 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
     RunGuard guard{*this, popup, _active_veldran_popup, false, keep_popup, std::nullopt};
     _active_veldran_popup = popup;
 
+    std::optional<QuestionShortcutsOnly> shortcuts_held;
     if (popup->windowModality() != Qt::NonModal) {
         popup->setWindowModality(Qt::NonModal);
         guard.uses_scrim = true;
         ++_waiting_scrim_runs;
         show_modal_scrim();
+        shortcuts_held.emplace(_active_veldran_popup);
     }
 
     if (VeldranDialogButtonFilter *styler = veldran_dialog_button_filter()) {

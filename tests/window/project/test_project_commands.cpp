@@ -81,6 +81,7 @@ private slots:
     void unsaved_changes_question_data();
     void unsaved_changes_question();
     void new_after_the_question();
+    void window_shortcuts_wait_while_a_question_is_open();
     void open_errors_keep_the_open_project_data();
     void open_errors_keep_the_open_project();
     void a_migrated_file_opens_dirty();
@@ -337,6 +338,62 @@ void TestProjectCommands::new_after_the_question()
     QVERIFY(window.windowTitle().startsWith("Untitled"));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(window.project_part().project_area().session_id() != session);
+}
+
+// The question is a tool window over the window, and Qt keeps a tool window's parent's
+// shortcuts working while it is active: Open could run inside New's question, whose
+// answer would then empty the project just opened.
+void TestProjectCommands::window_shortcuts_wait_while_a_question_is_open()
+{
+    class CountingWindow : public Main {
+    public:
+        int save_dialogs = 0;
+        QString choose_save_file(const QString &, const QString &, const QString &, bool) override
+        {
+            ++save_dialogs;
+            return QString();
+        }
+    };
+    CountingWindow window;
+    watch(window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    hold_old_project(window, path("Old.veldran"));
+    // Any file dialog that opens is cancelled and noted.
+    QString shown;
+    bool open_dialog = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, answer_file_dialog(QString(), &shown, &open_dialog));
+    poll.start();
+
+    QStringList pressed_in_the_question;
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QVERIFY(QTest::qWaitForWindowActive(&popup));
+                            for (const QKeySequence::StandardKey key :
+                                 {QKeySequence::Open, QKeySequence::New, QKeySequence::Save}) {
+                                const QKeySequence sequence(key);
+                                QTest::keySequence(&popup, sequence);
+                                pressed_in_the_question << sequence.toString();
+                            }
+                        },
+                        PromptScript::click("Cancel")));
+    QTest::keySequence(&window, QKeySequence(QKeySequence::New));
+    QCOMPARE(pressed_in_the_question.size(), 3);
+    QVERIFY(!open_dialog);
+    QCOMPARE(window.save_dialogs, 0);
+    // Nothing was saved or emptied beneath the question.
+    QCOMPARE(window.listview_files_conc->count(), 1);
+    QVERIFY(window.shared_state.project_dirty);
+    QVERIFY(!QFileInfo::exists(path("Old.veldran")));
+
+    // Answered, the question gives the window its shortcuts back.
+    QTest::keySequence(&window, QKeySequence(QKeySequence::Open));
+    QVERIFY(QTest::qWaitFor([&open_dialog] { return open_dialog; }, 5000));
+    poll.stop();
 }
 
 void TestProjectCommands::open_errors_keep_the_open_project_data()

@@ -1,5 +1,7 @@
 #include "widgets/centered_check_box_delegate.h"
 
+#include "widgets/see_through_indicator_style.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QStyle>
@@ -57,10 +59,7 @@ void CenteredCheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     }
     // A view whose style sheet makes its background transparent is left with an opaque
     // black base, and the style fills the box with it: an empty box would look filled.
-    // The box takes the base of the view's window, whose palette follows the theme.
-    if (option.widget != nullptr && option.palette.color(QPalette::Window).alpha() == 0) {
-        indicator.palette.setColor(QPalette::Base, option.widget->window()->palette().color(QPalette::Base));
-    }
+    indicator.palette = veldran::widgets::indicator_palette(indicator.palette, option.widget);
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, option.widget);
 }
 

@@ -16,6 +16,7 @@
 #include "models/clipboard_table_model.h"
 #include "shell/calm_results_card.h"
 #include "widgets/clipboard_gutter_extension.h"
+#include "widgets/concordance_text_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "window/common/results_card_frame.h"
 
@@ -83,6 +84,9 @@ void ClipboardArea::build_card()
     card_layout->addWidget(bar, 0);
 
     QTableView *table = form.table_results_to_export;
+    // The rows are concordance lines: a narrow cell keeps the words next to the token, as
+    // on the results table.
+    table->setItemDelegate(new ConcordanceTextDelegate(table));
     // Later appearance passes neither restore nor re-derive the form's dark sheet on it.
     _card.calm_clipboard_primary_delegate = _host.adopt_results_table(table, card);
     table->setObjectName(QStringLiteral("calmResultsTable"));

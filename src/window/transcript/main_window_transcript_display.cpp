@@ -13,6 +13,7 @@
 #include "widgets/calm_transcript_workspace_frame.h"
 #include "widgets/clickable_label.h"
 #include "widgets/flip_action_button.h"
+#include "widgets/see_through_indicator_style.h"
 #include "widgets/transcript_text_edit.h"
 #include "widgets/wrapping_bar_layout.h"
 #include "window/transcript/transcript_area.h"
@@ -260,6 +261,8 @@ void Main::TranscriptPart::configure_file_view_display()
     for (QCheckBox *box : {case_box, word_box}) {
         box->setChecked(false);
         box->setCursor(Qt::PointingHandCursor);
+        // Their sheet's see-through background would leave an unticked box undrawn.
+        box->setStyle(veldran::widgets::SeeThroughIndicatorStyle::instance());
         find_layout->add_widget(box);
     }
     _window.transcript_shared().transcript_page().file_view_find_case_sensitive = case_box;

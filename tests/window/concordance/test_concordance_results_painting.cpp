@@ -1,14 +1,18 @@
 // The concordance results table of a real window, after a search, paints the same pixels
 // with its own text delegates and filled grid as with the standard delegate and the view's
-// own grid lines; a context or source too wide for its cell keeps the part that matters.
+// own grid lines; a context or source too wide for its cell keeps the part that matters,
+// there and on the clipboard; an empty check box shows its outline.
 
 #include "window/core/main_window.h"
 
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
 #include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
 #include "support/window/concordance_window.h"
+#include "widgets/centered_check_box_delegate.h"
 #include "widgets/concordance_text_delegate.h"
 #include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
@@ -169,6 +173,99 @@ private slots:
         // The right context keeps its start, next to the token.
         const QRect right = table->visualRect(model->index(1, 3));
         QVERIFY(ours.copy(right) == old_way.copy(right));
+    }
+
+    // The clipboard holds the same lines: its left contexts, which share the spare width
+    // with the right ones, keep their ends beside the token in a narrow window.
+    void clipboard_left_contexts_keep_the_words_next_to_the_token()
+    {
+        Main *window = window_.get();
+        // Every result ticked and added, then the Clipboard opened from the rail.
+        QTest::mouseClick(window->btn_check_boxes_results, Qt::LeftButton);
+        QTest::mouseClick(window->controls().calm_add_to_clipboard_button, Qt::LeftButton);
+        const int rows = model_->rowCount();
+        QVERIFY(QTest::qWaitFor(
+            [window, rows] {
+                return !window->services_shared().heavy_operation_is_active(QStringLiteral("clipboard_add")) &&
+                       window->table_results_to_export->model()->rowCount() == rows;
+            },
+            30000));
+        QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(6), Qt::LeftButton);
+        window->resize(window->minimumSize());
+        QCoreApplication::processEvents();
+        QTableView *table = window->table_results_to_export;
+        QVERIFY(table->isVisible());
+
+        const int left = ConcordanceTextDelegate::LEFT_CONTEXT_COLUMN;
+        const auto elided = [left](Qt::TextElideMode mode) {
+            return [left, mode](QStyleOptionViewItem *option, int column) {
+                if (column == left) {
+                    option->features &= ~QStyleOptionViewItem::WrapText;
+                    option->textElideMode = mode;
+                }
+            };
+        };
+        StandardTextDelegate kept(elided(Qt::ElideLeft));
+        StandardTextDelegate cut_at_the_end(elided(Qt::ElideRight));
+        const QImage ours = table->viewport()->grab().toImage();
+        const QImage expected = painted_with(table, &kept);
+        const QImage old_way = painted_with(table, &cut_at_the_end);
+        int cut = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            const QRect cell = table->visualRect(table->model()->index(row, left));
+            if (!table->viewport()->rect().contains(cell)) {
+                continue;
+            }
+            const QString text = table->model()->index(row, left).data().toString();
+            QVERIFY2(ours.copy(cell) == expected.copy(cell), qPrintable(text));
+            cut += ours.copy(cell) != old_way.copy(cell) ? 1 : 0;
+        }
+        // Some context is too long for its cell, or the test would show nothing.
+        QVERIFY(cut > 0);
+    }
+
+    // The results' check boxes sit on a see-through table: an empty one still shows its
+    // outline on every side, not only the style's shading along its top.
+    void empty_check_box_shows_its_outline_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void empty_check_box_shows_its_outline()
+    {
+        QFETCH(QString, mode);
+        window_->apply_appearance(mode, false);
+        QCoreApplication::processEvents();
+        QTableView *table = window_->table_results_concordance;
+        const int check_column = 6;
+        const QModelIndex index = model_->index(1, check_column);
+        QCOMPARE(index.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.widget = table;
+        option.rect = table->visualRect(index);
+        const QRect box = CenteredCheckBoxDelegate::indicator_rect(option);
+        QVERIFY(option.rect.contains(box.adjusted(-4, -3, 4, 3)));
+
+        // The window as shown: the see-through table over its card.
+        const QImage image = window_->grab().toImage();
+        QWidget *viewport = table->viewport();
+        const auto colour = [&image, viewport, this](const QPoint &point) {
+            return QColor(image.pixel(viewport->mapTo(window_.get(), point) * image.devicePixelRatio()));
+        };
+        const auto distance = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        const QColor inside = colour(box.center());
+        for (const auto &[edge, beside] :
+             {std::pair{QPoint(box.left(), box.center().y()), QPoint(box.left() - 3, box.center().y())},
+              std::pair{QPoint(box.right(), box.center().y()), QPoint(box.right() + 3, box.center().y())},
+              std::pair{QPoint(box.center().x(), box.bottom()), QPoint(box.center().x(), box.bottom() + 2)}}) {
+            const QString where = QStringLiteral("edge (%1, %2)").arg(edge.x()).arg(edge.y());
+            QVERIFY2(distance(colour(edge), colour(beside)) >= 40, qPrintable(where));
+            QVERIFY2(distance(colour(edge), inside) >= 40, qPrintable(where));
+        }
     }
 
 private:

@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStandardItemModel>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -129,6 +130,8 @@ private slots:
     void find_matches_data();
     void find_matches();
     void find_steps_and_keys();
+    void find_options_show_their_boxes_data();
+    void find_options_show_their_boxes();
     void find_against_a_plain_scan();
     void go_to_line_data();
     void go_to_line();
@@ -605,6 +608,50 @@ void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row()
     QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("1 / 3"));
     QTest::mouseClick(w.controls().file_view_find_next, Qt::LeftButton);
     QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("2 / 3"));
+}
+
+// The find options' sheet gives them a see-through background, from which the platform
+// style takes the box's outline and fill: unticked, they showed as bare words.
+void TestTranscriptWorkspace::find_options_show_their_boxes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("light") << QStringLiteral("light");
+    QTest::newRow("dark") << QStringLiteral("dark");
+}
+
+void TestTranscriptWorkspace::find_options_show_their_boxes()
+{
+    QFETCH(QString, mode);
+    Main &w = *window_;
+    show_text(QStringLiteral("talk.txt"));
+    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.apply_appearance(mode, false);
+    QCoreApplication::processEvents();
+    const QImage image = w.grab().toImage();
+    const auto distance = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    for (QCheckBox *box : {w.transcript_shared().transcript_page().file_view_find_case_sensitive.data(),
+                           w.transcript_shared().transcript_page().file_view_find_whole_word.data()}) {
+        QVERIFY(!box->isChecked());
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        QVERIFY(indicator.width() >= 8 && indicator.height() >= 8);
+        const auto colour = [&](const QPoint &point) {
+            return QColor(image.pixel(box->mapTo(&w, point) * image.devicePixelRatio()));
+        };
+        // The left and bottom edges stand out from what is beside them.
+        for (const auto &[edge, beside] : {std::pair{QPoint(indicator.left(), indicator.center().y()),
+                                                     QPoint(indicator.left() - 2, indicator.center().y())},
+                                           std::pair{QPoint(indicator.center().x(), indicator.bottom()),
+                                                     QPoint(indicator.center().x(), indicator.bottom() + 2)}}) {
+            const QString where = box->text() + QStringLiteral(" at (%1, %2)").arg(edge.x()).arg(edge.y());
+            QVERIFY2(distance(colour(edge), colour(beside)) >= 40, qPrintable(where));
+        }
+    }
 }
 
 void TestTranscriptWorkspace::find_steps_and_keys()

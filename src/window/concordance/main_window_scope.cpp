@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTextDocument>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -122,11 +123,12 @@ void Main::update_corpus_empty_state()
 
 void Main::ConcordanceShared::clear_active_analysis_selection()
 {
+    const std::array<QListWidget *, 4> lists{_window.listview_files_conc, _window.listview_files_conc_merged,
+                                             _window.listview_speaker_code, _window.listview_speaker_code_merged};
     {
         // The cleared lists must reach no slot: their selection also drives the transcript.
         std::vector<std::unique_ptr<QSignalBlocker>> blockers;
-        for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
-                                  _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
+        for (QListWidget *list : lists) {
             blockers.push_back(std::make_unique<QSignalBlocker>(list));
             blockers.push_back(std::make_unique<QSignalBlocker>(list->selectionModel()));
             list->clearSelection();
@@ -135,6 +137,10 @@ void Main::ConcordanceShared::clear_active_analysis_selection()
         _window.shared_state.conc_selected_files.reset();
         _window.shared_state.conc_selected_speakers.reset();
         _window.shared_state.active_analysis_scope = default_active_analysis_scope();
+    }
+    // The views heard nothing either: the rows they painted as selected are painted again.
+    for (QListWidget *list : lists) {
+        list->viewport()->update();
     }
     _window.update_search_scope_options(false);
     update_active_selection_block();

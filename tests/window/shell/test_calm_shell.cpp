@@ -1,6 +1,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/core/shell_shared.h"
@@ -63,6 +64,7 @@ private slots:
     void active_selection_block();
     void active_selection_preview_follows_the_card_width();
     void reset_control_returns_to_the_entire_corpus();
+    void reset_control_repaints_the_cleared_rows();
 
 private:
     QTemporaryDir config_home_;
@@ -501,6 +503,46 @@ void TestCalmShell::reset_control_returns_to_the_entire_corpus()
     QVERIFY(!w.shared_state.conc_selected_files.has_value());
     QCOMPARE(selection.count(), 0);
     QCOMPARE(w.controls().calm_active_selection_count->text(), QStringLiteral("Entire corpus"));
+}
+
+// The clear runs with the lists' signals held back, which also keeps their views from
+// hearing of it: a row clicked before stayed painted as selected.
+void TestCalmShell::reset_control_repaints_the_cleared_rows()
+{
+    Main &w = *window_;
+    w.import_shared().add_corpus_file_item(QStringLiteral("a.txt"));
+    w.import_shared().add_corpus_file_item(QStringLiteral("b.txt"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QListWidget *list = w.listview_files_conc;
+    QVERIFY(list->isVisible());
+    const QRect row = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QVERIFY(list->item(1)->isSelected());
+    QCOMPARE(w.shared_state.active_analysis_scope.mode, QStringLiteral("selected_files"));
+    // A query typed next takes the keys from the list, and the pointer on its way to the
+    // reset leaves the list: both repaint the list before the reset is clicked.
+    QTest::mouseClick(w.lineEdit, Qt::LeftButton);
+    QTest::keyClicks(w.lineEdit, QStringLiteral("the"));
+    QVERIFY(!list->hasFocus());
+    auto *reset = static_cast<QToolButton *>(w.controls().calm_active_selection_reset.data());
+    QTest::mouseMove(reset);
+    QCoreApplication::processEvents();
+
+    struct PaintedRegion : QObject {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                region += static_cast<QPaintEvent *>(event)->region();
+            }
+            return false;
+        }
+    } painted;
+    list->viewport()->installEventFilter(&painted);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    QVERIFY(!list->item(1)->isSelected());
+    QTRY_VERIFY(painted.region.contains(row));
 }
 
 QTEST_MAIN(TestCalmShell)

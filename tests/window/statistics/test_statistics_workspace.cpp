@@ -27,6 +27,7 @@
 #include "window/statistics/statistics_formats.h"
 #include "worker/corpus_statistics_worker.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,6 +37,7 @@
 #include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -112,6 +114,7 @@ private slots:
     void result_shows_with_the_end_of_its_run();
     void top_five_widths_and_plain_names();
     void name_column_shows_each_result_names_whole();
+    void tables_fit_their_cards_in_either_view();
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
     void details_follow_a_new_result();
@@ -490,6 +493,35 @@ void TestStatisticsWorkspace::name_column_shows_each_result_names_whole()
                  qPrintable(QStringLiteral("%1: %2").arg(name).arg(width)));
         QVERIFY(width > last_width);
         last_width = width;
+    }
+}
+
+// Every column of the statistics tables stretches, so none scrolls sideways: the Speakers
+// detail table, filled while its view was hidden, kept its share column at the stock
+// 100 px and outgrew its card in a narrow window.
+void TestStatisticsWorkspace::tables_fit_their_cards_in_either_view()
+{
+    Main &w = *window_;
+    w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_statistics_page);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.resize(w.minimumSize());
+    QCoreApplication::processEvents();
+    QVERIFY(generate_and_wait());
+    QTabBar *views = w.statistics_part().statistics_area().page().statistics_view_tabs;
+    for (const int view : {1, 0}) {
+        QTest::mouseClick(views, Qt::LeftButton, Qt::NoModifier, views->tabRect(view).center());
+        QCoreApplication::processEvents();
+        const QString kind = view == 1 ? QStringLiteral("speakers") : QStringLiteral("texts");
+        for (QTableView *table : {w.statistics_part().statistics_area().page().statistics_tables[kind].data(),
+                                  w.statistics_part().statistics_area().page().statistics_detail_tables[kind].data()}) {
+            QVERIFY(table->isVisible());
+            QVERIFY(table->model() != nullptr && table->model()->rowCount() > 0);
+            QVERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
+                     qPrintable(kind + QStringLiteral(": %1 of %2 px")
+                                           .arg(table->horizontalHeader()->length())
+                                           .arg(table->viewport()->width())));
+        }
     }
 }
 

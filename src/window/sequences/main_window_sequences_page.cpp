@@ -233,7 +233,10 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(29);
-    table->horizontalHeader()->setStretchLastSection(true);
+    // Every section stretches, the last one with the others: stretched as the last section
+    // it kept its width from before a vertical scroll bar came, and the table scrolled
+    // sideways by a few pixels.
+    table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->horizontalHeader()->setSectionsClickable(true);
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, &_window,

@@ -468,13 +468,12 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
     font.setBold(false);
     font.setWeight(QFont::Normal);
     header->setFont(font);
-    header->setStretchLastSection(true);
+    // Every section stretches, the last one with the others. Stretched as the last section
+    // it would never get narrower than it was when it became the last (the stock 100 px of a
+    // new model's sections, or its width before a vertical scroll bar came): the detail
+    // tables' share column outgrew a narrow card and the table scrolled sideways.
+    header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Stretch);
-    // A stretched last section never gets narrower than it was when it became the last, and
-    // a new model's sections start at the default size: at the stock 100 px the detail
-    // tables' share column outgrew a narrow card. Every section stretches, so the default
-    // is never seen.
-    header->setDefaultSectionSize(header->minimumSectionSize());
     if (main) {
         // Names take what they need up to half the table; the figures share the rest.
         statistics_part()._statistics_area->page().statistics_name_columns.emplace_back(

@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,6 +59,7 @@ private slots:
 
     void construction();
     void action_bar_fits_a_1300_px_window();
+    void table_fits_its_card_with_a_scroll_bar();
     void button_follows_the_state_data();
     void button_follows_the_state();
     void progress_is_clamped_and_filtered_data();
@@ -127,6 +130,31 @@ void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
     QVERIFY(previous != nullptr);
     QVERIFY(previous->geometry().right() < w.sequences_part().sequences_area().page().calm_sequences_primary->width());
     QCOMPARE(generate_button(w)->size(), QSize(190, 32));
+}
+
+// Every column stretches, so the table never scrolls sideways: with rows enough for a
+// vertical scroll bar its last column kept the width it had before the bar came.
+void TestSequencesWorkspace::table_fits_its_card_with_a_scroll_bar()
+{
+    Main &w = *window_;
+    w.resize(1600, 1000);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_sequences_page);
+    // Minimum 1, typed as a user types it: every sequence of the fixtures is listed.
+    QSpinBox *minimum = w.controls().sequence_min_frequency.data();
+    minimum->selectAll();
+    QTest::keyClicks(minimum, QStringLiteral("1"));
+    QCOMPARE(minimum->value(), 1);
+    QVERIFY(generate_and_wait());
+    QCoreApplication::processEvents();
+    auto *table = qobject_cast<QTableView *>(w.controls().sequence_table.data());
+    QVERIFY(table != nullptr && table->verticalScrollBar()->isVisible());
+    QVERIFY2(
+        table->horizontalHeader()->length() <= table->viewport()->width(),
+        qPrintable(
+            QStringLiteral("%1 of %2 px").arg(table->horizontalHeader()->length()).arg(table->viewport()->width())));
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
 }
 
 bool TestSequencesWorkspace::generate_and_wait()

@@ -58,7 +58,8 @@ void CenteredCheckBoxDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         indicator.state |= QStyle::State_Off;
     }
     // A view whose style sheet makes its background transparent is left with an opaque
-    // black base, and the style fills the box with it: an empty box would look filled.
+    // black base, and the style fills the box with it: an empty box would look filled,
+    // and its outline, taken from the transparent window colour, would not show.
     indicator.palette = veldran::widgets::indicator_palette(indicator.palette, option.widget);
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &indicator, painter, option.widget);
 }

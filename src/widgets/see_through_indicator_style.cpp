@@ -32,29 +32,14 @@ SeeThroughIndicatorStyle *SeeThroughIndicatorStyle::instance()
 void SeeThroughIndicatorStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                              const QWidget *widget) const
 {
-    if ((element == PE_IndicatorCheckBox || element == PE_IndicatorItemViewItemCheck) && option != nullptr) {
-        const QPalette shown = indicator_palette(option->palette, widget);
-        if (shown.color(QPalette::Window) != option->palette.color(QPalette::Window)) {
-            // Only the palette differs: the rest of the option, its kind included, is kept.
-            if (const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option)) {
-                QStyleOptionButton copy(*button);
-                copy.palette = shown;
-                QProxyStyle::drawPrimitive(element, &copy, painter, widget);
-                return;
-            }
-            if (const auto *item = qstyleoption_cast<const QStyleOptionViewItem *>(option)) {
-                QStyleOptionViewItem copy(*item);
-                copy.palette = shown;
-                QProxyStyle::drawPrimitive(element, &copy, painter, widget);
-                return;
-            }
-            QStyleOption copy(*option);
-            copy.palette = shown;
-            QProxyStyle::drawPrimitive(element, &copy, painter, widget);
-            return;
-        }
+    const auto *box = element == PE_IndicatorCheckBox ? qstyleoption_cast<const QStyleOptionButton *>(option) : nullptr;
+    if (box == nullptr) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
     }
-    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    QStyleOptionButton shown(*box);
+    shown.palette = indicator_palette(box->palette, widget);
+    QProxyStyle::drawPrimitive(element, &shown, painter, widget);
 }
 
 }  // namespace veldran::widgets

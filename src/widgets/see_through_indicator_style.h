@@ -17,7 +17,7 @@ namespace veldran::widgets {
 // is transparent; `palette` itself otherwise or without a widget.
 QPalette indicator_palette(const QPalette &palette, const QWidget *widget);
 
-// The application's style, drawing check box indicators with that palette.
+// The application's style, drawing a check box's box with that palette.
 class SeeThroughIndicatorStyle : public QProxyStyle {
     Q_OBJECT
 

@@ -2,8 +2,11 @@
 
 // Header only: the support library itself links QtCore alone.
 
+#include <QColor>
 #include <QImage>
 #include <QString>
+
+#include <cstdlib>
 
 namespace veldran::test {
 
@@ -30,6 +33,12 @@ inline QString first_pixel_difference(const QImage &expected, const QImage &actu
         }
     }
     return QString();
+}
+
+// How far apart two colours are: the sum of their red, green and blue differences.
+inline int colour_distance(const QColor &a, const QColor &b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
 }
 
 }  // namespace veldran::test

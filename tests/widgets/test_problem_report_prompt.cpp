@@ -2,6 +2,7 @@
 // their messages and focus, the code-point limits, its ways out and its colours.
 
 #include "fake_shell_owner.h"
+#include "support/pixel_difference.h"
 #include "support/style_sheet_rules.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "widgets/veldran_problem_report_prompt.h"
@@ -371,12 +372,10 @@ void TestProblemReportPrompt::email_placeholder_reads_as_a_placeholder()
     const QColor field(roles.field);
     const QColor email = strongest_ink(form.email_field, field);
     const QColor steps = strongest_ink(form.steps_field->viewport(), field);
-    const auto distance = [](const QColor &a, const QColor &b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-    };
-    QVERIFY2(distance(email, steps) <= 60,
+    using veldran::test::colour_distance;
+    QVERIFY2(colour_distance(email, steps) <= 60,
              qPrintable(QStringLiteral("email %1, steps %2").arg(email.name(), steps.name())));
-    QVERIFY(distance(email, QColor(roles.text)) > distance(email, QColor(roles.muted)));
+    QVERIFY(colour_distance(email, QColor(roles.text)) > colour_distance(email, QColor(roles.muted)));
 }
 
 QTEST_MAIN(TestProblemReportPrompt)

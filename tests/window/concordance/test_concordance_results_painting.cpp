@@ -254,17 +254,15 @@ private slots:
         const auto colour = [&image, viewport, this](const QPoint &point) {
             return QColor(image.pixel(viewport->mapTo(window_.get(), point) * image.devicePixelRatio()));
         };
-        const auto distance = [](const QColor &a, const QColor &b) {
-            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-        };
+        using veldran::test::colour_distance;
         const QColor inside = colour(box.center());
         for (const auto &[edge, beside] :
              {std::pair{QPoint(box.left(), box.center().y()), QPoint(box.left() - 3, box.center().y())},
               std::pair{QPoint(box.right(), box.center().y()), QPoint(box.right() + 3, box.center().y())},
               std::pair{QPoint(box.center().x(), box.bottom()), QPoint(box.center().x(), box.bottom() + 2)}}) {
             const QString where = QStringLiteral("edge (%1, %2)").arg(edge.x()).arg(edge.y());
-            QVERIFY2(distance(colour(edge), colour(beside)) >= 40, qPrintable(where));
-            QVERIFY2(distance(colour(edge), inside) >= 40, qPrintable(where));
+            QVERIFY2(colour_distance(colour(edge), colour(beside)) >= 40, qPrintable(where));
+            QVERIFY2(colour_distance(colour(edge), inside) >= 40, qPrintable(where));
         }
     }
 

@@ -13,6 +13,7 @@
 #include "window/transcript/transcript_part.h"
 
 #include "resources/veldran_resources.h"
+#include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
 #include "support/window/stand_in_window.h"
 #include "widgets/calm_flow_layout.h"
@@ -630,9 +631,7 @@ void TestTranscriptWorkspace::find_options_show_their_boxes()
     w.apply_appearance(mode, false);
     QCoreApplication::processEvents();
     const QImage image = w.grab().toImage();
-    const auto distance = [](const QColor &a, const QColor &b) {
-        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
-    };
+    using veldran::test::colour_distance;
     for (QCheckBox *box : {w.transcript_shared().transcript_page().file_view_find_case_sensitive.data(),
                            w.transcript_shared().transcript_page().file_view_find_whole_word.data()}) {
         QVERIFY(!box->isChecked());
@@ -649,7 +648,7 @@ void TestTranscriptWorkspace::find_options_show_their_boxes()
                                            std::pair{QPoint(indicator.center().x(), indicator.bottom()),
                                                      QPoint(indicator.center().x(), indicator.bottom() + 2)}}) {
             const QString where = box->text() + QStringLiteral(" at (%1, %2)").arg(edge.x()).arg(edge.y());
-            QVERIFY2(distance(colour(edge), colour(beside)) >= 40, qPrintable(where));
+            QVERIFY2(colour_distance(colour(edge), colour(beside)) >= 40, qPrintable(where));
         }
     }
 }

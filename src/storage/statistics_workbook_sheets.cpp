@@ -185,6 +185,7 @@ void for_each_breakdown_line(const std::vector<StatisticsBreakdownRow> *details,
         return;
     }
     std::size_t length = 0;  // of the open cell's lines joined by line feeds, in code points
+    int units = 0;           // the same in UTF-16 units, which a spreadsheet's cell limit counts
     bool holds_line = false;
     for (const StatisticsBreakdownRow &row : *details) {
         char share[32];
@@ -201,13 +202,20 @@ void for_each_breakdown_line(const std::vector<StatisticsBreakdownRow> *details,
         const std::size_t line_length =
             code_point_length(row.name) + static_cast<std::size_t>(line.size() - row.name.size());
 
-        if (holds_line && length + line_length + 1 > breakdown_limit) {
+        int kept = line_length > breakdown_limit ? utf16_position(line, breakdown_limit) : line.size();
+        kept = StatisticsWorkbookWriter::cell_units(line.constData(), kept);
+        // Below the unit limit a cell of code points only reaches it with characters beyond
+        // U+FFFF, two units each.
+        if (holds_line && (length + line_length + 1 > breakdown_limit ||
+                           units + kept + 1 > StatisticsWorkbookWriter::CELL_UNIT_LIMIT)) {
             on_cell_end();
             length = 0;
+            units = 0;
             holds_line = false;
         }
-        on_line(line, line_length > breakdown_limit ? utf16_position(line, breakdown_limit) : line.size(), !holds_line);
-        length += std::min(line_length, breakdown_limit) + (length != 0 ? 1 : 0);
+        on_line(line, kept, !holds_line);
+        length += std::min(line_length, breakdown_limit) + (holds_line ? 1 : 0);
+        units += kept + (holds_line ? 1 : 0);
         holds_line = true;
     }
     on_cell_end();

@@ -63,6 +63,13 @@ public:
     static constexpr char RELATIONSHIP_NS[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     // The most characters (code points) one breakdown cell holds.
     static constexpr int BREAKDOWN_CHARACTER_LIMIT = 30000;
+    // The most UTF-16 units a spreadsheet keeps in one cell: a workbook with a longer text
+    // is reported as damaged, so a longer text keeps its first units (a speaker code in a
+    // transcript has no length limit).
+    static constexpr int CELL_UNIT_LIMIT = 32767;
+    // How many of the text's units a cell keeps: all, or CELL_UNIT_LIMIT at most, never
+    // half a surrogate pair.
+    static int cell_units(const QChar *units, int size);
 
     // Receives the stage text, the units of work done and their total.
     using ProgressCallback = std::function<void(const QString &stage, int processed, int total)>;
@@ -121,7 +128,8 @@ public:
     // ---- sheets --------------------------------------------------------------------------
 
     // The breakdown lines ("Anna — 1,234 words (12.50%)") gathered into cells of at most
-    // BREAKDOWN_CHARACTER_LIMIT characters; "—" alone when there are no details.
+    // BREAKDOWN_CHARACTER_LIMIT characters (and CELL_UNIT_LIMIT units); "—" alone when
+    // there are no details.
     static std::vector<QString> breakdown_chunks(const std::vector<StatisticsBreakdownRow> *details);
     std::vector<WorkbookSummaryRow> summary_rows() const;
     // kind "texts" gives the text-file table, any other kind the speaker table.

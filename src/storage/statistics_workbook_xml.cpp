@@ -88,6 +88,16 @@ void StatisticsWorkbookWriter::append_xml_text(std::string &out, const QChar *un
     }
 }
 
+int StatisticsWorkbookWriter::cell_units(const QChar *units, int size)
+{
+    if (size <= CELL_UNIT_LIMIT) {
+        return size;
+    }
+    const bool splits_pair = QChar::isHighSurrogate(units[CELL_UNIT_LIMIT - 1].unicode()) &&
+                             QChar::isLowSurrogate(units[CELL_UNIT_LIMIT].unicode());
+    return splits_pair ? CELL_UNIT_LIMIT - 1 : CELL_UNIT_LIMIT;
+}
+
 std::string StatisticsWorkbookWriter::xml_text(const QString &value)
 {
     std::string out;
@@ -147,7 +157,8 @@ void StatisticsWorkbookWriter::append_cell(std::string &out, int row, int column
     if (real) {
         out += py::repr(*real);
     } else {
-        append_xml_text(out, std::get<QString>(value));
+        const QString &text = std::get<QString>(value);
+        append_xml_text(out, text.constData(), cell_units(text.constData(), text.size()));
     }
     close_text_cell(out);
 }

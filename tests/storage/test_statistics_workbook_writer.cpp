@@ -219,6 +219,17 @@ void TestStatisticsWorkbookWriter::cell_data()
         << R"(<c r="G4" t="inlineStr" s="7"><is><t xml:space="preserve">Anna &amp; &lt;Ben&gt;</t></is></c>)";
     QTest::newRow("empty text is a cell") << 4 << 0 << WorkbookCellValue(QString()) << 0
                                           << R"(<c r="A4" t="inlineStr"><is><t xml:space="preserve"></t></is></c>)";
+    // A spreadsheet refuses a cell of more than 32,767 units.
+    const QString open = QStringLiteral(R"(<c r="A1" t="inlineStr"><is><t xml:space="preserve">)");
+    const QString close = QStringLiteral("</t></is></c>");
+    QTest::newRow("a text over the cell limit keeps its first units")
+        << 1 << 0 << WorkbookCellValue(QString(40000, QLatin1Char('Q'))) << 0
+        << open + QString(32767, QLatin1Char('Q')) + close;
+    QTest::newRow("a text at the cell limit is whole") << 1 << 0 << WorkbookCellValue(QString(32767, QLatin1Char('Q')))
+                                                       << 0 << open + QString(32767, QLatin1Char('Q')) + close;
+    QTest::newRow("a pair across the cell limit is left out whole")
+        << 1 << 0 << WorkbookCellValue(QString(32766, QLatin1Char('a')) + QStringLiteral("\U0001F600b")) << 0
+        << open + QString(32766, QLatin1Char('a')) + close;
 }
 
 void TestStatisticsWorkbookWriter::cell()
@@ -304,26 +315,38 @@ void TestStatisticsWorkbookWriter::breakdown_lines()
 void TestStatisticsWorkbookWriter::breakdown_chunk_boundary_data()
 {
     // A line is its name plus " — 1 words (0.00%)" (18 characters); names set the lengths.
+    // Names are made of `letter`; chunk lengths are in UTF-16 units.
+    QTest::addColumn<QString>("letter");
     QTest::addColumn<QList<int>>("name_lengths");
     QTest::addColumn<QList<int>>("chunk_lengths");
+    const QString n = QStringLiteral("n");
     const int suffix = 18;
     const int half = 15000;
     // Two lines joined by a line feed fill exactly 30,000 characters.
-    QTest::newRow("exactly full") << QList<int>{half - suffix, half - 1 - suffix} << QList<int>{30000};
-    QTest::newRow("one more moves the last line") << QList<int>{half - suffix, half - suffix} << QList<int>{half, half};
+    QTest::newRow("exactly full") << n << QList<int>{half - suffix, half - 1 - suffix} << QList<int>{30000};
+    QTest::newRow("one more moves the last line")
+        << n << QList<int>{half - suffix, half - suffix} << QList<int>{half, half};
     QTest::newRow("a long line is cut and stands alone")
-        << QList<int>{10, 40000, 10} << QList<int>{10 + suffix, 30000, 10 + suffix};
+        << n << QList<int>{10, 40000, 10} << QList<int>{10 + suffix, 30000, 10 + suffix};
     QTest::newRow("a line of exactly 30,000 stands alone")
-        << QList<int>{30000 - suffix, 5} << QList<int>{30000, 5 + suffix};
+        << n << QList<int>{30000 - suffix, 5} << QList<int>{30000, 5 + suffix};
+    // Characters beyond U+FFFF take two units each: within 30,000 characters a cell can
+    // pass the spreadsheet's 32,767 units.
+    const QString astral = QStringLiteral("\U0001F600");
+    QTest::newRow("wide characters close a cell at the unit limit")
+        << astral << QList<int>{10000, 10000} << QList<int>{20000 + suffix, 20000 + suffix};
+    QTest::newRow("a line of wide characters is cut at the unit limit, its pairs whole")
+        << astral << QList<int>{20000, 5} << QList<int>{32766, 10 + suffix};
 }
 
 void TestStatisticsWorkbookWriter::breakdown_chunk_boundary()
 {
+    QFETCH(QString, letter);
     QFETCH(QList<int>, name_lengths);
     QFETCH(QList<int>, chunk_lengths);
     std::vector<StatisticsBreakdownRow> rows;
     for (int length : name_lengths) {
-        rows.push_back({QString(length, QLatin1Char('n')), 1, 0.0});
+        rows.push_back({letter.repeated(length), 1, 0.0});
     }
     QList<int> lengths;
     for (const QString &chunk : Writer::breakdown_chunks(&rows)) {

@@ -16,8 +16,10 @@
 #include "window/statistics/statistics_part.h"
 
 #include "analysis/statistics/corpus_statistics.h"
+#include "base/zip_archive.h"
 #include "resources/veldran_resources.h"
 #include "storage/statistics_workbook_writer.h"
+#include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/statistics_percentage_delegate.h"
@@ -41,6 +43,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <atomic>
@@ -121,6 +124,7 @@ private slots:
     void result_shown_again_keeps_the_filter();
     void browsing_rows_keeps_one_delegate_per_column();
     void workbook_export_refusals_and_metadata();
+    void exported_workbook_cells_fit_a_spreadsheet();
 
 private:
     bool generate_and_wait();
@@ -715,6 +719,53 @@ void TestStatisticsWorkspace::workbook_export_refusals_and_metadata()
     QVERIFY(QRegularExpression(QStringLiteral("^#[0-9a-f]{6}$")).match(*metadata.accent).hasMatch());
     w.shared_state.veldran_file_name = QStringLiteral("/tmp/field notes.veldran");
     QCOMPARE(*w.statistics_part().statistics_workbook_metadata().project, QStringLiteral("field notes"));
+}
+
+void TestStatisticsWorkspace::exported_workbook_cells_fit_a_spreadsheet()
+{
+    // A transcript's speaker code has no length limit; a spreadsheet cell holds 32,767 units.
+    const QString code(40000, QLatin1Char('Q'));
+    Main &w = *window_;
+    load_corpus(w, corpus_of({{QStringLiteral("hugecode"),
+                               {QLatin1Char('[') + code + QStringLiteral("] target huge code"),
+                                QStringLiteral("[S1] target small")}}}));
+    QVERIFY(generate_and_wait());
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString workbook = folder.filePath(QStringLiteral("statistics.xlsx"));
+    StatisticsPage &page = w.statistics_part().statistics_area().page();
+    QTimer::singleShot(0, [&page] {
+        QTRY_VERIFY(page.statistics_export_menu->isVisible());
+        page.statistics_export_menu->setActiveAction(page.statistics_export_complete_action);
+        QTest::keyClick(page.statistics_export_menu, Qt::Key_Return);
+    });
+    QVERIFY(answer_file_dialog(workbook, [&page] {
+        QTest::mouseClick(page.statistics_export_button, Qt::LeftButton);
+        QTest::qWait(200);
+    }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return QFile::exists(workbook) && page.statistics_export_button->isEnabled(); }, 30000));
+
+    veldran::ZipReader archive(workbook);
+    int longest = 0;
+    bool code_cut_at_the_limit = false;
+    for (const veldran::ZipMemberInfo &member : archive.members()) {
+        if (!member.name.startsWith(QLatin1String("xl/worksheets/"))) {
+            continue;
+        }
+        QXmlStreamReader sheet(archive.read(member.name));
+        while (!sheet.atEnd()) {
+            if (sheet.readNext() == QXmlStreamReader::StartElement && sheet.name() == QLatin1String("t")) {
+                const QString text = sheet.readElementText();
+                longest = std::max(longest, static_cast<int>(text.size()));
+                code_cut_at_the_limit = code_cut_at_the_limit || text == code.left(32767);
+            }
+        }
+        QVERIFY2(!sheet.hasError(), qPrintable(member.name + QLatin1String(": ") + sheet.errorString()));
+    }
+    QCOMPARE(longest, 32767);
+    QVERIFY(code_cut_at_the_limit);
 }
 
 QTEST_MAIN(TestStatisticsWorkspace)

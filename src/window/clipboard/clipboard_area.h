@@ -73,6 +73,9 @@ public:
     using ClipboardRowKey = veldran::window::ClipboardRowKey;
     using ConcordanceResultRows = veldran::models::ConcordanceResultRows;
 
+    // A column fitted to its contents takes at most this fraction (1/N) of the table's width.
+    static constexpr int FITTED_COLUMN_SHARE = 4;
+
     // The area keeps the host it is given for its lifetime.
     ClipboardArea(WindowContext &context, std::unique_ptr<ClipboardHost> host);
     ClipboardArea(const ClipboardArea &) = delete;
@@ -144,6 +147,8 @@ public:
     void position_empty_label();
     void update_gutter_width();
     void configure_column_layout();
+    // Keeps each column fitted to its contents within a share of the table's width.
+    void cap_fitted_columns();
     // The pager, or the footer strip in its place, from the model's paging figures.
     void sync_pager();
     // True when the model loaded another page for the step.

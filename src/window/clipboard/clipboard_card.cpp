@@ -152,6 +152,7 @@ void ClipboardArea::configure_column_layout()
     if (header == nullptr) {
         return;
     }
+    cap_fitted_columns();
     // The two context columns share the spare width; the others fit their contents.
     const int columns = std::min(header->count(), static_cast<int>(CLIPBOARD_COLUMNS.size()));
     for (int column = 0; column < columns; ++column) {
@@ -159,6 +160,22 @@ void ClipboardArea::configure_column_layout()
         header->setSectionResizeMode(column, context ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
     }
     header->setStretchLastSection(false);
+}
+
+void ClipboardArea::cap_fitted_columns()
+{
+    QTableView *table = _host.clipboard_form().table_results_to_export;
+    if (table == nullptr || table->horizontalHeader() == nullptr) {
+        return;
+    }
+    // A speaker code or file name has no length limit: fitted whole, one long one pushed
+    // the headers and every other row's cells out of view. Cut, it ends in an ellipsis.
+    // The cap binds the fitted columns only; the stretched ones still share the rest.
+    QHeaderView *header = table->horizontalHeader();
+    const int cap = std::max(header->minimumSectionSize(), table->viewport()->width() / FITTED_COLUMN_SHARE);
+    if (header->maximumSectionSize() != cap) {
+        header->setMaximumSectionSize(cap);
+    }
 }
 
 void ClipboardArea::update_gutter_width()

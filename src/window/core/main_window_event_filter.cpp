@@ -150,6 +150,8 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         if (table_results_to_export != nullptr && watched == table_results_to_export->viewport()) {
             clipboard_part()._clipboard_area->position_empty_label();
             clipboard_part()._clipboard_area->update_gutter_width();
+            // Before the view lays its header out for the new width.
+            clipboard_part()._clipboard_area->cap_fitted_columns();
         }
         if (tableWidget_word_list != nullptr && watched == tableWidget_word_list->viewport()) {
             word_list_part()._word_list_area->position_empty_label();

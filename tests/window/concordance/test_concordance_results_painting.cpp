@@ -1,7 +1,8 @@
 // The concordance results table of a real window, after a search, paints the same pixels
 // with its own text delegates and filled grid as with the standard delegate and the view's
 // own grid lines; a context or source too wide for its cell keeps the part that matters,
-// there and on the clipboard; an empty check box shows its outline.
+// there and on the clipboard; a long speaker code leaves the clipboard's other columns in
+// view; an empty check box shows its outline.
 
 #include "window/core/main_window.h"
 
@@ -18,7 +19,10 @@
 #include "widgets/statistics_primary_delegate.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -222,6 +226,51 @@ private slots:
         }
         // Some context is too long for its cell, or the test would show nothing.
         QVERIFY(cut > 0);
+    }
+
+    // A transcript's speaker code has no length limit: on the clipboard, where the other
+    // columns fit their contents, a long one is cut like any cell and leaves every header
+    // and the other rows' cells in view, at the smallest window and a wide one.
+    void clipboard_keeps_its_columns_in_view_beside_a_long_speaker_code()
+    {
+        Main *window = window_.get();
+        const QString code(200, QLatin1Char('X'));
+        veldran::CorpusTable table = veldran::CorpusTable().appended(veldran::build_corpus_rows(
+            QStringLiteral("long.txt"),
+            {QLatin1Char('[') + code + QStringLiteral("] hello world"), QStringLiteral("[A] hello there")}));
+        window->shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(std::move(table));
+        window->listview_files_conc->clear();
+        window->listview_files_conc->addItem(QStringLiteral("long.txt"));
+        ConcordanceTableModel *model = veldran::test::search_through_window(*window, QStringLiteral("hello"));
+        QVERIFY(model != nullptr);
+        QCOMPARE(model->rowCount(), 2);
+        QTest::mouseClick(window->btn_check_boxes_results, Qt::LeftButton);
+        QTest::mouseClick(window->controls().calm_add_to_clipboard_button, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [window] {
+                return !window->services_shared().heavy_operation_is_active(QStringLiteral("clipboard_add")) &&
+                       window->table_results_to_export->model()->rowCount() == 2;
+            },
+            30000));
+        QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(6), Qt::LeftButton);
+        QTableView *clipboard = window->table_results_to_export;
+        QHeaderView *header = clipboard->horizontalHeader();
+        int speaker_width = 0;
+        for (const QSize size : {window->minimumSize(), QSize(1600, 1000)}) {
+            window->resize(size);
+            QTRY_VERIFY(clipboard->isVisible() && header->length() == clipboard->viewport()->width());
+            const int width = clipboard->viewport()->width();
+            QCOMPARE(clipboard->horizontalScrollBar()->maximum(), 0);
+            for (int column = 0; column < header->count(); ++column) {
+                QVERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column) <= width,
+                         qPrintable(QStringLiteral("column %1 at width %2").arg(column).arg(width)));
+            }
+            // The token column keeps the room its contents ask for.
+            QVERIFY(header->sectionSize(2) >= static_cast<QAbstractItemView *>(clipboard)->sizeHintForColumn(2));
+            QVERIFY(header->sectionSize(0) <= width / 4);
+            QVERIFY(header->sectionSize(0) > speaker_width);
+            speaker_width = header->sectionSize(0);
+        }
     }
 
     // The results' check boxes sit on a see-through table: an empty one still shows its

@@ -17,9 +17,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -50,24 +50,26 @@ inline void write_file(const QString &path, const QByteArray &bytes)
 using veldran::test::list_texts;
 using veldran::test::shown_list_texts;
 
-// A label's text without its markup; runs of blanks stay as they were written.
-inline QString plain_label_text(QString text)
+// A label's text as it reads on screen: rich text laid out as the label shows it, which
+// draws a run of plain blanks as one.
+inline QString displayed_label_text(const QLabel &label)
 {
-    text.replace(QStringLiteral("<br>"), QStringLiteral("\n"));
-    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    return text.replace(QStringLiteral("&#x27;"), QStringLiteral("'"))
-        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
-        .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
-        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
-        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    const bool rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    if (!rich) {
+        return label.text();
+    }
+    QTextDocument shown;
+    shown.setHtml(label.text());
+    return shown.toPlainText();
 }
 
-// What a prompt shows: its labels as plain text and any details view, one per line.
+// What a prompt shows: its labels as they read and any details view, one per line.
 inline QString shown_text(QWidget &popup)
 {
     QStringList texts;
     for (const QLabel *label : popup.findChildren<QLabel *>()) {
-        texts << plain_label_text(label->text());
+        texts << displayed_label_text(*label);
     }
     for (const QPlainTextEdit *view : popup.findChildren<QPlainTextEdit *>()) {
         texts << view->toPlainText();

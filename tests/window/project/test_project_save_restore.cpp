@@ -7,6 +7,7 @@
 #include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 #include "window/project_test_support.h"
+#include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
 #include "base/item_roles_and_limits.h"
@@ -509,6 +510,10 @@ void TestProjectSaveRestore::save_outcomes()
     QCOMPARE(*window.shared_state.veldran_file_name, task_fails ? path("Old.veldran") : path("New.veldran"));
     if (!toast.isEmpty()) {
         QVERIFY2(toasts_.last().startsWith(toast), qPrintable(toasts_.last()));
+    }
+    if (task_fails) {
+        // Nothing still says the project is being saved.
+        QTRY_VERIFY(!window.services_part().services_area().toast().notification_active);
     }
     // Published once: a later poll finds nothing.
     QVERIFY(!window.project_part().project_area().poll_manual_save());

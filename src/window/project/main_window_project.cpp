@@ -528,6 +528,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         project_part().project_upgraded_from = payload.upgraded_from;
         shared_state._last_saved_corpus_revision =
             project_part().project_upgraded_from ? std::nullopt : std::optional<int>(shared_state._corpus_revision);
+        project_part().remember_project_file(path);
         project_part()._project_area->start_recovery_session();
     } catch (const std::exception &error) {
         bool put_back = true;

@@ -9,7 +9,10 @@
 #include "window/core/main_window_paths.h"
 #include "window/project/project_area.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <system_error>
 
@@ -58,11 +61,25 @@ std::optional<QString> Main::ProjectPart::reusable_save_source() const
         return std::nullopt;
     }
     const QFileInfo file(*_window.shared_state.veldran_file_name);
-    if (file.exists() && file.isFile()) {
+    if (file.exists() && file.isFile() && _project_file_stamp &&
+        file_stamp(*_window.shared_state.veldran_file_name) == _project_file_stamp) {
         return *_window.shared_state.veldran_file_name;
     }
     return std::nullopt;
 }
+
+std::optional<Main::ProjectPart::FileStamp> Main::ProjectPart::file_stamp(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
+                     static_cast<long long>(status.st_size),
+                     static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+void Main::ProjectPart::remember_project_file(const QString &path) { _project_file_stamp = file_stamp(path); }
 
 bool Main::ProjectPart::start_manual_save(const QString &filepath)
 {

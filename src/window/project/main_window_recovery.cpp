@@ -121,6 +121,7 @@ public:
         _window.project_part().remember_recent_project(saved);
         _window.project_part().project_upgraded_from.reset();
         _window.shared_state._last_saved_corpus_revision = corpus_revision;
+        _window.project_part().remember_project_file(saved);
         _window.concordance_shared().persist_current_word_count_indexes();
     }
     void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override

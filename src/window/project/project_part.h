@@ -33,6 +33,24 @@ public:
     // The open project's file when a save to `filepath` replaces it after an upgrade.
     std::optional<QString> upgraded_save_source(const QString &filepath) const;
     std::optional<QString> reusable_save_source() const;
+    // The project file as the window last read or wrote it: a save reuses its corpus
+    // tables only while it is still that file, not a copy put in its place since (a
+    // restored backup, a sync, another window's save) whose tables may hold other lines.
+    struct FileStamp {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modified_ns = 0;
+        bool operator==(const FileStamp &other) const
+        {
+            return device == other.device && inode == other.inode && size == other.size &&
+                   modified_ns == other.modified_ns;
+        }
+    };
+    static std::optional<FileStamp> file_stamp(const QString &path);
+    // After an open or a save of `path`.
+    void remember_project_file(const QString &path);
+    std::optional<FileStamp> _project_file_stamp;
     bool wait_for_manual_save();
     // False when the caller must leave the open project alone.
     bool maybe_save_changes();

@@ -1,7 +1,7 @@
 // The project commands as a user meets them: the save dialog and the names it returns,
 // the unsaved-changes question before New, Open and a save, opening files the storage
-// refuses (the open project stays), an open that migrates the file, and shutting down
-// while a save runs.
+// refuses (the open project stays), an open that migrates the file, shutting down
+// while a save runs, and a save over a file replaced on disk since it was opened.
 
 #include "window/core/import_shared.h"
 #include "window/core/project_shared.h"
@@ -87,6 +87,7 @@ private slots:
     void a_migrated_file_opens_dirty();
     void a_failed_put_back_leaves_an_empty_project();
     void shutdown_waits_for_a_running_save();
+    void save_writes_the_window_s_lines_over_a_replaced_file();
 
 private:
     // The file dialogs open in the test's folder.
@@ -544,6 +545,42 @@ void TestProjectCommands::shutdown_waits_for_a_running_save()
     QVERIFY(!window.project_part().project_area().has_save_thread());
     QCOMPARE(*window.shared_state.veldran_file_name, path("A.veldran"));
     QVERIFY(!window.shared_state.project_dirty);
+}
+
+void TestProjectCommands::save_writes_the_window_s_lines_over_a_replaced_file()
+{
+    // An older copy of the open project put in its file's place (a restored backup, a
+    // sync, another window's save): the same text and speaker, fewer lines.
+    const QString file = path("Study.veldran");
+    const QString older = path("Older.veldran");
+    const auto write = [](const QString &target, const QStringList &lines) {
+        storage::ProjectPayload payload;
+        payload.corpus_rows = veldran::build_corpus_rows(QStringLiteral("Interview.txt"), lines);
+        payload.file_names = QStringList{QStringLiteral("Interview.txt")};
+        payload.speaker_names = payload.corpus_rows.speaker_codes();
+        payload.project_state = ordered_json{{"workspace_state_version", 2}, {"lineEdit", "saved"}};
+        storage::save_project(target, payload);
+    };
+    write(older, {"[S1] saved words"});
+    write(file, {"[S1] saved words", "[S1] three newer lines", "[S1] the window holds"});
+
+    Main window;
+    watch(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.load_state(file));
+    QVERIFY(QFile::remove(file) && QFile::copy(older, file));
+    // A change outside the corpus, then Save.
+    window.lineEdit->setText(QStringLiteral("changed"));
+    QVERIFY(window.shared_state.project_dirty);
+    QTest::keySequence(&window, QKeySequence(QKeySequence::Save));
+    QVERIFY(window.project_part().wait_for_manual_save());
+    QVERIFY(!window.shared_state.project_dirty);
+
+    const storage::ProjectPayload saved = storage::load_project(file);
+    QCOMPARE(saved.project_state["lineEdit"].get<std::string>(), std::string("changed"));
+    QCOMPARE(saved.corpus_rows.row_count(), window.shared_state.combined_files_lines->row_count());
+    QCOMPARE(saved.corpus_rows.row_count(), std::size_t(3));
 }
 
 QTEST_MAIN(TestProjectCommands)

@@ -210,6 +210,11 @@ void TranscriptReviewDialog::apply_changes()
     finish_with(int(QDialog::Accepted));
 }
 
+bool TranscriptReviewDialog::has_unapplied_changes() const
+{
+    return !is_finished() && editor->toPlainText() != original_text;
+}
+
 void TranscriptReviewDialog::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
 {
     VeldranPopupWindow::apply_appearance(owner, dialog_styler);

@@ -38,6 +38,9 @@ public:
     // focuses the editor. Columns count code points within the line.
     void focus_error(const Record &record);
     void apply_changes();
+    // True while the review is open and its editor holds text other than the text it was
+    // given: text that goes with the review unless it is applied.
+    bool has_unapplied_changes() const;
 
     // Letters, numbers and the characters speaker codes use besides them.
     static bool code_character(char32_t c);

@@ -7,6 +7,8 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+class TranscriptReviewDialog;
+
 class Main::ImportShared : public WindowPart {
 public:
     using WindowPart::WindowPart;
@@ -30,4 +32,6 @@ public:
     // The transcript review dialog, run over the window.
     std::optional<QString> review_transcript(const QString &file_name, const QString &text, const QString &apply_text,
                                              int error_index);
+    // The newest review still open whose editor holds text not yet applied; null for none.
+    TranscriptReviewDialog *review_with_unapplied_changes() const;
 };

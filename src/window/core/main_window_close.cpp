@@ -1,11 +1,13 @@
-// Closing the window: after the unsaved-changes question, the running work winds down in
-// a fixed order before the window goes. Every step is guarded: a step that fails is
-// recorded and the later ones still run, because they stop threads that would otherwise
-// outlive the window and delete the clipboard store, which holds research data.
+// Closing the window: an open review holding unapplied text keeps it open; otherwise, after
+// the unsaved-changes question, the running work winds down in a fixed order before the
+// window goes. Every step is guarded: a step that fails is recorded and the later ones
+// still run, because they stop threads that would otherwise outlive the window and delete
+// the clipboard store, which holds research data.
 
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
 #include "window/core/transcript_shared.h"
@@ -24,12 +26,14 @@
 #include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
+#include "widgets/transcript_review_dialog.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/diagnostics/diagnostics_area.h"
 #include "window/import/import_area.h"
 #include "window/menus/menus_area.h"
 #include "window/sequences/sequences_area.h"
+#include "window/services/services_area.h"
 #include "window/shell/shell_area.h"
 #include "window/statistics/statistics_area.h"
 #include "window/transcript/transcript_area.h"
@@ -71,6 +75,23 @@ void Main::WindowClosing::close_keeping_recovery_copy()
 
 void Main::closeEvent(QCloseEvent *event)
 {
+    // Text typed in a review is in the project only once it is applied, and a review that
+    // goes drops it without asking: the window stays, with the review in front, until the
+    // user applies or cancels it. A session that ends has nobody to ask, so it closes.
+    if (!window_closing()._closing_without_question) {
+        if (TranscriptReviewDialog *review = import_shared().review_with_unapplied_changes()) {
+            review->raise();
+            review->activateWindow();
+            // A question asked over the review stays over it.
+            const QPointer<VeldranPopupWindow> &newest = services_part()._services_area->active_popup();
+            if (!newest.isNull() && newest != review) {
+                newest->raise();
+                newest->activateWindow();
+            }
+            event->ignore();
+            return;
+        }
+    }
     bool may_close = true;
     try {
         may_close = window_closing()._closing_without_question || project_part().maybe_save_changes();

@@ -162,6 +162,18 @@ std::optional<QString> Main::ImportShared::review_transcript(const QString &file
     return dialog->corrected_text;
 }
 
+TranscriptReviewDialog *Main::ImportShared::review_with_unapplied_changes() const
+{
+    const QList<TranscriptReviewDialog *> reviews =
+        _window.findChildren<TranscriptReviewDialog *>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto review = reviews.crbegin(); review != reviews.crend(); ++review) {
+        if ((*review)->has_unapplied_changes()) {
+            return *review;
+        }
+    }
+    return nullptr;
+}
+
 QStringList Main::assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code)
 {
     return ci::assign_speaker_to_entire_transcript(lines, code);

@@ -25,6 +25,9 @@
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+#include "storage/vdn_storage.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/formatting_error_dialog.h"
 #include "widgets/line_numbered_plain_text_edit.h"
@@ -39,6 +42,8 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -336,6 +341,8 @@ private slots:
     void cleanup();
 
     void edit_and_undo_through_the_menu();
+    void closing_keeps_the_text_typed_in_a_review_data();
+    void closing_keeps_the_text_typed_in_a_review();
     void eleven_edits_allow_ten_undos();
     void apply_refusals();
     void content_hash();
@@ -521,6 +528,100 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
     QVERIFY(!w.shared_state.project_dirty);
     QCOMPARE(w.project_revision(), project_revision);
     QCOMPARE(w.shared_state._corpus_revision, corpus_revision);
+}
+
+void TestTranscriptCommands::closing_keeps_the_text_typed_in_a_review_data()
+{
+    QTest::addColumn<bool>("other_changes");
+    QTest::addColumn<bool>("typing_undone");
+    QTest::newRow("project with other unsaved changes") << true << false;
+    QTest::newRow("clean project") << false << false;
+    // Nothing is held back once the editor is back at the text it was given.
+    QTest::newRow("typing undone") << false << true;
+}
+
+void TestTranscriptCommands::closing_keeps_the_text_typed_in_a_review()
+{
+    QFETCH(bool, other_changes);
+    QFETCH(bool, typing_undone);
+    Main &w = *window_;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString project = folder.filePath(QStringLiteral("Study.veldran"));
+    w.shared_state.veldran_file_name = project;
+    const QString original = w.import_shared().corpus_text(QStringLiteral("talk.txt"));
+    const QString edited = original + QStringLiteral("\n[D] a new line");
+
+    // The Transcript workspace, with the text clicked in the Corpus list.
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
+    QCOMPARE(w.tabWidget_Concordance->currentWidget(), w.tab_7);
+    QListWidget *list = w.listview_files_conc;
+    QListWidgetItem *item = text_item(w, QStringLiteral("talk.txt"));
+    QVERIFY(item != nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QTRY_VERIFY(w.controls().btn_edit_file_view_transcript->isEnabled());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
+    if (other_changes) {
+        w.mark_project_dirty();
+    } else {
+        // Choosing the text is itself a change of the project.
+        w.project_part().mark_project_clean();
+    }
+
+    // The researcher turns from the popup to the window and closes it.
+    bool closed = false;
+    const auto close_window = [&w, &closed] {
+        w.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), w.windowHandle());
+        closed = w.close();
+    };
+    const PromptScript::Answer type_then_close = [&](VeldranPopupWindow &popup) {
+        auto *review = qobject_cast<TranscriptReviewDialog *>(&popup);
+        QVERIFY(review != nullptr);
+        QTest::keyClick(review->editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(review->editor, Qt::Key_Return);
+        QTest::keyClicks(review->editor, QStringLiteral("[D] a new line"));
+        QCOMPARE(review->problem_status->text(), QStringLiteral("Changes not checked"));
+        for (int step = 0; typing_undone && step < 100 && review->undo_button->isEnabled(); ++step) {
+            QTest::mouseClick(review->undo_button, Qt::LeftButton);
+        }
+        close_window();
+        if (typing_undone) {
+            QTest::mouseClick(review->cancel_button, Qt::LeftButton);
+            return;
+        }
+        // The window stays, and the review comes back to the front with its text.
+        QVERIFY(w.isVisible());
+        QVERIFY(review->isVisible());
+        QVERIFY(!review->is_finished());
+        QCOMPARE(review->editor->toPlainText(), edited);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), review->windowHandle());
+        QVERIFY(!QFileInfo::exists(project));
+        // A close while the check's notice waits over the review leaves the notice in front.
+        script_->expect("VeldranNoticePrompt", "Formatting Check Complete", [&](VeldranPopupWindow &notice) {
+            close_window();
+            QVERIFY(!closed);
+            QTRY_COMPARE(QGuiApplication::focusWindow(), notice.windowHandle());
+            PromptScript::click(QStringLiteral("OK"))(notice);
+        });
+        QTest::mouseClick(review->check_button, Qt::LeftButton);
+        QTest::mouseClick(review->apply_button, Qt::LeftButton);
+    };
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"), type_then_close);
+    QTest::mouseClick(w.controls().btn_edit_file_view_transcript, Qt::LeftButton);
+    QCOMPARE(script_->answered(), typing_undone ? 1 : 2);
+    if (typing_undone) {
+        QVERIFY(closed);
+        QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), original);
+        return;
+    }
+    QVERIFY(!closed);
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), edited);
+
+    // The next close asks about the project, and the saved file holds the line.
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click(QStringLiteral("Save")));
+    QVERIFY(w.close());
+    QCOMPARE(veldran::storage::load_project(project).corpus_rows.corpus_text(QStringLiteral("talk.txt")), edited);
 }
 
 void TestTranscriptCommands::eleven_edits_allow_ten_undos()

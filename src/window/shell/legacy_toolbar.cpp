@@ -162,7 +162,8 @@ void ShellArea::normalize_toolbar_items()
         if (action->isSeparator()) {
             continue;
         }
-        action->setFont(font);
+        // The font goes on the button, never on the action: the desktop menus and the rail
+        // share these actions, and an action's font would outweigh the menu's own there.
         auto *button = qobject_cast<QToolButton *>(form.toolBar->widgetForAction(action));
         if (button == nullptr) {
             continue;

@@ -44,6 +44,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using veldran::concordance::ConcordanceFileRecord;
 using veldran::concordance::ConcordanceRow;
@@ -161,6 +162,8 @@ private slots:
     void menu_bar_holds_six_menus();
     void strip_shares_the_menus_actions();
     void strip_built_hidden_or_not_at_all();
+    void strip_menus_draw_one_font_data();
+    void strip_menus_draw_one_font();
     void preview_switch();
     void view_entries_follow_the_workspace();
     void menu_hooks_run_in_order_data();
@@ -481,6 +484,65 @@ void TestMenusDesktopMenus::strip_built_hidden_or_not_at_all()
     w.configure_windows_menu_strip({true, false});
     QVERIFY(w.menus_part().menus_area().widgets().windows_menu_bar.isNull());
     QVERIFY(w.menus_part().menus_area().widgets().windows_desktop_menus.isEmpty());
+}
+
+void TestMenusDesktopMenus::strip_menus_draw_one_font_data()
+{
+    QTest::addColumn<int>("position");
+    const QStringList titles = {"VELDRAN", "File", "Edit", "View", "Window", "Help"};
+    for (int position = 0; position < titles.size(); ++position) {
+        QTest::newRow(qPrintable(titles.at(position))) << position;
+    }
+}
+
+void TestMenusDesktopMenus::strip_menus_draw_one_font()
+{
+    QFETCH(int, position);
+    // A desktop's system font comes with a point size; the menus' own sheet sets pixels.
+    const QFont application_font = QApplication::font();
+    QApplication::setFont(QFont(application_font.family(), 10));
+    window_.reset();
+    open_window();
+    QApplication::setFont(application_font);
+    Main &w = *window_;
+    QMenuBar *strip = w.menus_part().menus_area().widgets().windows_menu_bar;
+    QVERIFY(strip != nullptr);
+    QAction *title = strip->actions().at(position);
+    QMenu *menu = title->menu();
+    QVERIFY(menu != nullptr);
+
+    // Opened as the user opens it: a click on its title in the strip.
+    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->actionGeometry(title).center());
+    QTRY_VERIFY(menu->isVisible());
+
+    // Each entry is drawn in its action's font filled in from the menu's, as the menu
+    // itself measures and paints it; a toolbar's or submenu's font must not show through.
+    const QFontInfo menu_font(menu->font());
+    QStringList differing;
+    std::optional<int> height;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible()) {
+            continue;
+        }
+        const QFontInfo drawn(action->font().resolve(menu->font()));
+        const int row = menu->actionGeometry(action).height();
+        if (!height) {
+            height = row;
+        }
+        if (drawn.pixelSize() != menu_font.pixelSize() || drawn.weight() != menu_font.weight() ||
+            drawn.family() != menu_font.family() || row != *height) {
+            differing << QStringLiteral("%1: %2px %3, row %4 of %5")
+                             .arg(action->text())
+                             .arg(drawn.pixelSize())
+                             .arg(drawn.family())
+                             .arg(row)
+                             .arg(*height);
+        }
+    }
+    menu->hide();
+    QVERIFY2(differing.isEmpty(),
+             qPrintable(QStringLiteral("menu %1px %2; ").arg(menu_font.pixelSize()).arg(menu_font.family()) +
+                        differing.join(QStringLiteral("; "))));
 }
 
 void TestMenusDesktopMenus::preview_switch()

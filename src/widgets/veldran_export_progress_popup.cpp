@@ -95,10 +95,14 @@ QList<QPushButton *> VeldranExportProgressPopup::action_buttons() const { return
 
 void VeldranExportProgressPopup::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
 {
-    VeldranPopupWindow::apply_appearance(owner, dialog_styler);
     if (owner == nullptr) {
         return;
     }
+    // The jobs move the bar before the popup first shows, and a moved bar asks its style
+    // for its geometry: the rules found then stay with it, as a sheet set on a popup not yet
+    // polished repolishes none of its children. Polished first, the sheets below reach it.
+    ensurePolished();
+    VeldranPopupWindow::apply_appearance(owner, dialog_styler);
     const PopupAppearanceRoles roles = appearance_roles(*owner);
     const QString accent = owner->accent_colors().base.name(QColor::HexRgb);
     // Appended to the sheet the base styling has just replaced, so never twice.

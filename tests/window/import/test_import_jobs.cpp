@@ -1,10 +1,12 @@
 // The import jobs on their real worker threads: outcomes in file order, the summary or the
 // cancel toast, the scrim kept up between the files' questions, cancelling in each stage
 // (preparing, a prompt open, rows, between files), shutdown, the heavy-operation slot, the
-// checks before a pasted import starts, and the percentage moving while one large file is
-// read.
+// checks before a pasted import starts, the percentage moving while one large file is read,
+// and the progress popup's bar in the window's accent and field colours.
 
 #include "import_test_support.h"
+#include "window/appearance/appearance_area.h"
+#include "window/appearance/appearance_part.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/import_shared.h"
 #include "window/core/project_shared.h"
@@ -37,6 +39,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -109,6 +112,8 @@ private slots:
     void pasted_import_times_the_footer();
     void a_large_file_moves_the_percentage_data();
     void a_large_file_moves_the_percentage();
+    void the_progress_bar_wears_the_accent_data();
+    void the_progress_bar_wears_the_accent();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -797,7 +802,7 @@ void TestImportJobs::pasted_import_checks()
         return;
     }
     QVERIFY(!window().import_part().import_area().file_import_job().isNull());
-    QTRY_VERIFY_WITH_TIMEOUT(window().import_part().import_area().file_import_job().isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(window().findChildren<FileImportJob *>().isEmpty(), 20000);
     QVERIFY(window().shared_state.combined_files_lines->contains_text(field_after));
     // The inputs keep their text after the import.
     QCOMPARE(window().plainTextEdit->toPlainText(), text);
@@ -810,7 +815,7 @@ void TestImportJobs::pasted_import_times_the_footer()
     window().lineEdit_FileName->setText("Talk");
     window().plainTextEdit->setPlainText("[A] words");
     QVERIFY(window().start_pasted_import());
-    QTRY_VERIFY_WITH_TIMEOUT(window().import_part().import_area().file_import_job().isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(window().findChildren<FileImportJob *>().isEmpty(), 20000);
     QVERIFY(window().import_part().import_area().last_elapsed_seconds().has_value());
     QCOMPARE(window().import_part().import_area().last_phase_times().size(), size_t(1));
     QCOMPARE(*window().import_part().import_area().last_phase_times().get("Background import"),
@@ -824,7 +829,7 @@ void TestImportJobs::pasted_import_times_the_footer()
     window().lineEdit_FileName->setText("Other");
     QVERIFY(window().start_pasted_import());
     qobject_cast<FileImportJob *>(window().import_part().import_area().file_import_job().data())->cancel();
-    QTRY_VERIFY_WITH_TIMEOUT(window().import_part().import_area().file_import_job().isNull(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(window().findChildren<FileImportJob *>().isEmpty(), 20000);
     QCOMPARE(label->text(), before);
     QVERIFY(!window().services_part().services_area().import_timing_active());
 
@@ -897,6 +902,52 @@ void TestImportJobs::a_large_file_moves_the_percentage()
             moved_within_the_large_file || (reading.position == large_position && shown > step_start);
     }
     QVERIFY2(moved_within_the_large_file, qPrintable(QStringLiteral("%1 readings").arg(readings.size())));
+}
+
+void TestImportJobs::the_progress_bar_wears_the_accent_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("light") << "light";
+    QTest::newRow("dark") << "dark";
+}
+
+void TestImportJobs::the_progress_bar_wears_the_accent()
+{
+    QFETCH(QString, mode);
+    window().appearance_part().appearance_area().select_standard_appearance(mode);
+    // A dozen transcripts; the seventh opens without a speaker, so the import stops there
+    // with its bar half full.
+    QStringList names;
+    for (int index = 0; index < 12; ++index) {
+        const QString name = QStringLiteral("t%1.txt").arg(index, 2, 10, QLatin1Char('0'));
+        file(name,
+             index == 6 ? QByteArray("words of nobody\n[S] more\n") : "[S" + QByteArray::number(index) + "] words\n");
+        names << name;
+    }
+    // Read while the question waits, the import's popup shown behind it.
+    std::optional<int> shown_value;
+    QColor chunk;
+    QColor track;
+    script_->expect(DECISION, "Speaker Not Assigned", [&](VeldranPopupWindow &popup) {
+        auto *job = qobject_cast<FileImportJob *>(window().import_part().import_area().file_import_job().data());
+        if (job != nullptr && !job->progress_dialog.isNull() && job->progress_dialog->isVisible()) {
+            shown_value = job->progress_dialog->value();
+            const QImage bar = job->progress_dialog->progress_bar->grab().toImage();
+            chunk = bar.pixelColor(bar.width() / 4, bar.height() / 2);
+            track = bar.pixelColor(bar.width() * 3 / 4, bar.height() / 2);
+        }
+        PromptScript::click("Import Anyway")(popup);
+    });
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+
+    QVERIFY(start(names));
+    wait_until_done();
+    QCOMPARE(list_texts(window().listview_files_conc).size(), 12);
+
+    QVERIFY(shown_value.has_value());
+    QCOMPARE(*shown_value, 6);
+    QCOMPARE(chunk.name(), window().accent_colors().base.name());
+    QCOMPARE(track.name(), QColor(VeldranPopupWindow::appearance_roles(window()).field).name());
 }
 
 QTEST_MAIN(TestImportJobs)

@@ -3,6 +3,7 @@
 #include "widgets/window_silhouette.h"
 
 #include <QBackingStore>
+#include <QDragEnterEvent>
 #include <QEvent>
 #include <QPainter>
 
@@ -15,11 +16,34 @@ VeldranModalScrim::VeldranModalScrim(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground, false);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
-    // Mouse events stay on: the scrim keeps the pointer from the widgets beneath.
+    // Mouse events stay on: the scrim keeps the pointer from the widgets beneath. Drags
+    // too (see dragEnterEvent).
+    setAcceptDrops(true);
     hide();
     if (parent != nullptr) {
         parent->installEventFilter(this);
     }
+}
+
+void VeldranModalScrim::dragEnterEvent(QDragEnterEvent *event)
+{
+    // A drag the scrim did not take would go on to the window beneath, which opens projects
+    // and imports transcripts dropped on it, under the question that waits: it is taken
+    // here, with nothing to do, so the pointer shows that nothing can be dropped.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void VeldranModalScrim::dragMoveEvent(QDragMoveEvent *event)
+{
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+}
+
+void VeldranModalScrim::dropEvent(QDropEvent *event)
+{
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
 }
 
 bool VeldranModalScrim::eventFilter(QObject *watched, QEvent *event)

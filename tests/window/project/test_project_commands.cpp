@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,6 +83,7 @@ private slots:
     void unsaved_changes_question();
     void new_after_the_question();
     void window_shortcuts_wait_while_a_question_is_open();
+    void drops_wait_while_a_question_is_open();
     void open_errors_keep_the_open_project_data();
     void open_errors_keep_the_open_project();
     void a_migrated_file_opens_dirty();
@@ -395,6 +397,55 @@ void TestProjectCommands::window_shortcuts_wait_while_a_question_is_open()
     QTest::keySequence(&window, QKeySequence(QKeySequence::Open));
     QVERIFY(QTest::qWaitFor([&open_dialog] { return open_dialog; }, 5000));
     poll.stop();
+}
+
+void TestProjectCommands::drops_wait_while_a_question_is_open()
+{
+    Main window;
+    watch(window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    hold_old_project(window, path("Old.veldran"));
+    const QString other = path("Other.veldran");
+    write_project(other, "Other.txt");
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(other)});
+    // Sent to the window's native window, as the window system delivers a drag: the
+    // widget under the pointer that takes drops, or the first parent that does, gets it.
+    const auto drag_enter = [&window, &dragged] {
+        QDragEnterEvent enter(window.rect().center(), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        enter.ignore();
+        QCoreApplication::sendEvent(window.windowHandle(), &enter);
+        return enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction;
+    };
+    QVERIFY(drag_enter());
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(window.windowHandle(), &leave);
+
+    bool entered = true;
+    bool dropped = true;
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &) {
+                            entered = drag_enter();
+                            QDropEvent drop(QPointF(window.rect().center()), Qt::CopyAction, &dragged, Qt::LeftButton,
+                                            Qt::NoModifier);
+                            drop.ignore();
+                            QCoreApplication::sendEvent(window.windowHandle(), &drop);
+                            dropped = drop.isAccepted() && drop.dropAction() != Qt::IgnoreAction;
+                            QCoreApplication::processEvents();
+                        },
+                        PromptScript::click("Cancel")));
+    QTest::keySequence(&window, QKeySequence(QKeySequence::New));
+    QVERIFY(!entered);
+    QVERIFY(!dropped);
+    QCoreApplication::processEvents();
+    // The dropped project was not opened beneath the question, nor after it.
+    QCOMPARE(window.listview_files_conc->count(), 1);
+    QCOMPARE(window.listview_files_conc->item(0)->text(), QString("Old.txt"));
+    QCOMPARE(*window.shared_state.veldran_file_name, path("Old.veldran"));
+    QVERIFY(window.shared_state.project_dirty);
 }
 
 void TestProjectCommands::open_errors_keep_the_open_project_data()

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -100,20 +101,11 @@ void VeldranDecisionPrompt::set_texts(const QString &statement, const QString &i
 
 QString VeldranDecisionPrompt::statement_markup(const QString &statement, bool emphasize_statement)
 {
-    const QString escaped = statement.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
+    QString markup = statement.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
     // Rich text shows a run of blanks as one, and the import summary sets its counts four
     // apart: every blank but a run's last is a non-breaking one, so a line still breaks there.
-    QString markup;
-    markup.reserve(escaped.size());
-    for (int i = 0; i < escaped.size(); ++i) {
-        const bool runs_on =
-            escaped[i] == QLatin1Char(' ') && i + 1 < escaped.size() && escaped[i + 1] == QLatin1Char(' ');
-        if (runs_on) {
-            markup += QStringLiteral("&nbsp;");
-        } else {
-            markup += escaped[i];
-        }
-    }
+    static const QRegularExpression blank_before_blank(QStringLiteral(" (?= )"));
+    markup.replace(blank_before_blank, QStringLiteral("&nbsp;"));
     markup.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return emphasize_statement ? QStringLiteral("<b>") + markup + QStringLiteral("</b>") : markup;
 }

@@ -25,26 +25,24 @@ VeldranModalScrim::VeldranModalScrim(QWidget *parent)
     }
 }
 
-void VeldranModalScrim::dragEnterEvent(QDragEnterEvent *event)
-{
-    // A drag the scrim did not take would go on to the window beneath, which opens projects
-    // and imports transcripts dropped on it, under the question that waits: it is taken
-    // here, with nothing to do, so the pointer shows that nothing can be dropped.
-    event->setDropAction(Qt::IgnoreAction);
-    event->accept();
-}
+namespace {
 
-void VeldranModalScrim::dragMoveEvent(QDragMoveEvent *event)
+// A drag the scrim did not take would go on to the window beneath, which opens projects
+// and imports transcripts dropped on it, under the question that waits: it is taken here,
+// with nothing to do, so the pointer shows that nothing can be dropped.
+void take_with_nothing_to_do(QDropEvent *event)
 {
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
 }
 
-void VeldranModalScrim::dropEvent(QDropEvent *event)
-{
-    event->setDropAction(Qt::IgnoreAction);
-    event->accept();
-}
+}  // namespace
+
+void VeldranModalScrim::dragEnterEvent(QDragEnterEvent *event) { take_with_nothing_to_do(event); }
+
+void VeldranModalScrim::dragMoveEvent(QDragMoveEvent *event) { take_with_nothing_to_do(event); }
+
+void VeldranModalScrim::dropEvent(QDropEvent *event) { take_with_nothing_to_do(event); }
 
 bool VeldranModalScrim::eventFilter(QObject *watched, QEvent *event)
 {

@@ -444,7 +444,6 @@ public:
                                     const std::optional<QDateTime> &now = std::nullopt) const;
 
     void show_toast(const QString &message, double duration_ms = 3000) override;
-    void withdraw_toast() override;
 
     // Phase names and seconds, in the order given.
     using PerformancePhases = std::vector<std::pair<QString, double>>;

@@ -37,6 +37,8 @@ public:
     // The cleaned query of the concordance on screen.
     QString concordance_export_query() const;
     void style_transient_notification();
+    // Fades out the toast on screen before its time, as when what it announced failed.
+    void withdraw_toast();
     QWidget *notification_lane() const;
     std::optional<QPair<QString, QString>> workspace_performance_display(const QString &workspace) const;
     void forget_performance_displays();

@@ -29,8 +29,6 @@ public:
     // The program's settings store, opened for one use.
     virtual std::unique_ptr<QSettings> context_preferences() const = 0;
     virtual void show_toast(const QString &message, double duration_ms = 3000) = 0;
-    // Fades out the toast on screen before its time, as when what it announced has failed.
-    virtual void withdraw_toast() = 0;
     // Always QMessageBox::Ok.
     virtual QMessageBox::StandardButton show_notice(const QString &title, const QString &text,
                                                     int icon = QMessageBox::Information,

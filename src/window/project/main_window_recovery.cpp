@@ -7,6 +7,7 @@
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
 
@@ -133,6 +134,7 @@ public:
         _window.shared_state.project_dirty = true;
         _window.project_shared().update_project_title();
     }
+    void withdraw_saving_toast() override { _window.services_shared().withdraw_toast(); }
     void record_save_time(double elapsed_seconds, const SavePhases &phases, bool success, const QString &path) override
     {
         _window.record_performance(QStringLiteral("Save"), elapsed_seconds, phases, success, path);

@@ -151,8 +151,7 @@ bool ProjectArea::poll_manual_save()
         if (_host.project_has_unsaved_changes()) {
             restart_recovery_idle_timer();
         }
-        // "Saving project…" would otherwise stay up for its minute beside the failure.
-        _context.withdraw_toast();
+        _host.withdraw_saving_toast();
         _context.show_notice(QStringLiteral("Project Could Not Be Saved"),
                              QStringLiteral("VELDRAN could not safely save this project. The previous project file "
                                             "was left unchanged.\n\n") +

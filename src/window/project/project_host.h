@@ -57,6 +57,8 @@ public:
     virtual void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) = 0;
     // The save was of an earlier revision: the project stays dirty.
     virtual void keep_project_dirty() = 0;
+    // The save failed: "Saving project…" fades out before its minute is up.
+    virtual void withdraw_saving_toast() = 0;
     using SavePhases = std::vector<std::pair<QString, double>>;
     // A save's time for the performance record, and the clock it is read from.
     virtual void record_save_time(double elapsed_seconds, const SavePhases &phases, bool success,

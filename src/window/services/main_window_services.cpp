@@ -277,11 +277,14 @@ void Main::show_toast(const QString &message, double duration_ms)
     services_part()._services_area->show_toast(message, duration_ms);
 }
 
-void Main::withdraw_toast() { services_part()._services_area->fade_out_transient_notification(); }
-
 void Main::ServicesShared::style_transient_notification()
 {
     _window.services_part()._services_area->style_transient_notification();
+}
+
+void Main::ServicesShared::withdraw_toast()
+{
+    _window.services_part()._services_area->fade_out_transient_notification();
 }
 
 void Main::ServicesPart::position_transient_notification() { _services_area->position_transient_notification(); }

@@ -53,6 +53,16 @@ QString error_text(const std::exception &error) { return QString::fromUtf8(error
 // The file beside a recovery copy whose lock says a running window still writes the copy.
 QString owner_lock_path(const QString &copy_path) { return copy_path + QStringLiteral(".lock"); }
 
+// Removes a copy with the lock a window that ended without releasing it left beside it;
+// this window's own lock stays until it releases it.
+void remove_copy(const QString &copy_path, const QString &own_lock_path)
+{
+    QFile::remove(copy_path);
+    if (owner_lock_path(copy_path) != own_lock_path) {
+        QFile::remove(owner_lock_path(copy_path));
+    }
+}
+
 // Creates `folder` and its missing parents, each new one readable by the owner only.
 // Throws std::system_error with the operating system's error.
 void make_private_folders(const QString &folder)
@@ -444,7 +454,7 @@ ProjectArea::RecoveryCandidates ProjectArea::recovery_candidates(const std::opti
             if (!saved_source.isEmpty() && QFileInfo::exists(saved_source)) {
                 const std::optional<std::int64_t> modified = veldran::recovery::modification_time_ns(saved_source);
                 if (modified && created <= *modified) {
-                    QFile::remove(path);
+                    remove_copy(path, _recovery_lock_path);
                     continue;
                 }
             }
@@ -508,7 +518,7 @@ ProjectArea::RecoveryDecision ProjectArea::choose_recovery(const std::optional<Q
     const veldran::window::RecoveryCandidate &newest = candidates.valid.front();
     const QString answer = prompt_for_recovery(newest.path, *newest.payload);
     if (answer == QLatin1String("discard")) {
-        QFile::remove(newest.path);
+        remove_copy(newest.path, _recovery_lock_path);
         return {QStringLiteral("discard"), std::nullopt, nullptr};
     }
     if (answer == QLatin1String("recover")) {

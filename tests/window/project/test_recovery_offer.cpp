@@ -192,6 +192,10 @@ void TestRecoveryOffer::listing()
     QFETCH(QStringList, remaining);
 
     for (const CopyRow &row : copies) {
+        // The lock a window that was killed while it wrote the copy leaves beside it.
+        QFile lock(copy_path(row.name) + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
         if (row.created == -3) {
             QFile garbage(copy_path(row.name));
             QVERIFY(garbage.open(QIODevice::WriteOnly));
@@ -238,6 +242,11 @@ void TestRecoveryOffer::listing()
         name = name.section(QLatin1Char('.'), 0, 0);
     }
     QCOMPARE(left, remaining);
+    QStringList locks = folder_.entryList({QStringLiteral("*.recovery.veldran.lock")}, QDir::Files);
+    for (QString &name : locks) {
+        name = name.section(QLatin1Char('.'), 0, 0);
+    }
+    QCOMPARE(locks, remaining);
     QVERIFY(temporary.exists());
 }
 
@@ -337,6 +346,11 @@ void TestRecoveryOffer::choice()
     const std::int64_t t = veldran::recovery::now_ns();
     write_copy(copy_path("older"), "older", {QString(), ns(t - 10), QStringLiteral("Untitled")});
     write_copy(copy_path("newer"), "newer", {QString(), ns(t), QStringLiteral("Untitled")});
+    // Each copy as a window killed while writing it leaves it: with its lock beside it.
+    for (const char *name : {"older", "newer"}) {
+        QFile lock(copy_path(name) + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+    }
     script_->expect("VeldranDecisionPrompt", "Recover Unsaved Work",
                     answer.isEmpty() ? PromptScript::key(Qt::Key_Escape) : PromptScript::click(answer));
     const Main::RecoveryDecision decision = window_->choose_recovery();
@@ -347,7 +361,9 @@ void TestRecoveryOffer::choice()
         QCOMPARE(recovery_test::marker_of(*decision.payload), QStringLiteral("newer"));
     }
     QCOMPARE(QFileInfo::exists(copy_path("newer")), kept);
+    QCOMPARE(QFileInfo::exists(copy_path("newer") + QStringLiteral(".lock")), kept);
     QVERIFY(QFileInfo::exists(copy_path("older")));
+    QVERIFY(QFileInfo::exists(copy_path("older") + QStringLiteral(".lock")));
 }
 
 void TestRecoveryOffer::damaged_copy_warns_only_alone()

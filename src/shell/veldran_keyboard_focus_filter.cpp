@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QStyle>
 #include <QWidget>
 
@@ -70,7 +71,9 @@ bool VeldranKeyboardFocusFilter::eventFilter(QObject *watched, QEvent *event)
 
 void VeldranKeyboardFocusFilter::_decorate(QWidget *widget, bool visible)
 {
-    if (widget == nullptr) {
+    // A menu bar shows the keyboard with its highlighted item, and a re-polish makes it
+    // forget that item: the open menu would close and Left/Right would find nothing.
+    if (widget == nullptr || qobject_cast<QMenuBar *>(widget) != nullptr) {
         return;
     }
     if (widget->property("keyboardFocus").toBool() == visible) {

@@ -27,7 +27,7 @@ public:
     QWidget *decorated_widget() const { return decorated_widget_; }
 
     // Sets the widget's keyboardFocus property to `visible` and re-polishes it, unless the
-    // property already holds that value. A null widget is ignored.
+    // property already holds that value. A null widget or a menu bar is ignored.
     static void _decorate(QWidget *widget, bool visible);
     // Takes the mark off the decorated widget, if it still exists, and forgets it.
     void _clear_decoration();

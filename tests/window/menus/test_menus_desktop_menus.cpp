@@ -1,7 +1,8 @@
 // The desktop command surface on a real window, shown offscreen under a settings folder of
 // the test's own: the actions' texts, keys and roles, the hidden bar's six menus and the
-// strip built from them, the View entries, the focus-routed edit commands, and the keys
-// of the action table pressed as real key events from every workspace.
+// strip built from them, the strip's Alt keys and arrows, the View entries, the
+// focus-routed edit commands, and the keys of the action table pressed as real key events
+// from every workspace.
 
 #include "window/core/main_window.h"
 #include "window/core/menus_shared.h"
@@ -40,6 +41,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <cmath>
@@ -111,18 +113,22 @@ QPushButton *panel_button(Main &window)
     return button;
 }
 
-// Runs `command`; the first file dialog that opens meanwhile is cancelled. Its title, or
-// an empty text when none opened.
-QString cancel_file_dialog(const std::function<void()> &command)
+// Runs `command`; the first file dialog that opens meanwhile is cancelled, by Escape in
+// its focused field when `by_escape`. Its title, or an empty text when none opened.
+QString cancel_file_dialog(const std::function<void()> &command, bool by_escape = false)
 {
     QString title;
     QTimer poll;
     poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&title] {
+    QObject::connect(&poll, &QTimer::timeout, [&title, by_escape] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (dialog != nullptr && title.isEmpty()) {
             title = dialog->windowTitle();
-            dialog->reject();
+            if (by_escape) {
+                QTest::keyClick(dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+            } else {
+                dialog->reject();
+            }
         }
     });
     poll.start();
@@ -165,6 +171,8 @@ private slots:
     void strip_menus_draw_one_font_data();
     void strip_menus_draw_one_font();
     void preview_switch();
+    void strip_keys_open_menus_data();
+    void strip_keys_open_menus();
     void view_entries_follow_the_workspace();
     void menu_hooks_run_in_order_data();
     void menu_hooks_run_in_order();
@@ -562,6 +570,74 @@ void TestMenusDesktopMenus::preview_switch()
     w.menus_part().menus_area().set_windows_menu_preview_enabled(true);
     QVERIFY(w.menus_part().menus_area().widgets().windows_menu_bar->isVisible());
     QCOMPARE(chrome->height(), VeldranTitleBar::HEIGHT + VeldranWindowsMenuBar::HEIGHT);
+}
+
+void TestMenusDesktopMenus::strip_keys_open_menus_data()
+{
+    // What the user did first, then the keys pressed on the window, and the one strip
+    // menu open afterwards ("" for none). A Tab or an arrow anywhere turns the keyboard's
+    // focus ring on, which a menu bar must survive.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("open");
+    const QKeySequence alt_f(QStringLiteral("Alt+F"));
+    const QKeySequence alt_h(QStringLiteral("Alt+H"));
+    QTest::newRow("fresh window, Alt+F") << "" << alt_f << "File";
+    QTest::newRow("fresh window, Alt+F Right") << "" << QKeySequence(QStringLiteral("Alt+F, Right")) << "Edit";
+    QTest::newRow("fresh window, Alt+F Right Right")
+        << "" << QKeySequence(QStringLiteral("Alt+F, Right, Right")) << "View";
+    QTest::newRow("fresh window, Alt+F Left") << "" << QKeySequence(QStringLiteral("Alt+F, Left")) << "VELDRAN";
+    QTest::newRow("after File Right Escape, Alt+H") << "menu" << alt_h << "Help";
+    QTest::newRow("after File Right Escape, Alt+F") << "menu" << alt_f << "File";
+    QTest::newRow("after the shortcuts card, Alt+F") << "card" << alt_f << "File";
+    QTest::newRow("after the shortcuts card, Alt+H") << "card" << alt_h << "Help";
+    QTest::newRow("after the shortcuts card, Alt+H Left")
+        << "card" << QKeySequence(QStringLiteral("Alt+H, Left")) << "Window";
+    QTest::newRow("after Tab, Alt+F") << "tab" << alt_f << "File";
+    QTest::newRow("after Tab and the Open dialog, Alt+H") << "tab, open" << alt_h << "Help";
+}
+
+void TestMenusDesktopMenus::strip_keys_open_menus()
+{
+    QFETCH(QString, before);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, open);
+    Main &w = *window_;
+    // Keys go to the window as the window system delivers them: an open menu takes them.
+    QWindow *window = w.windowHandle();
+    const QList<QMenu *> menus = w.menus_part().menus_area().widgets().windows_desktop_menus;
+    const auto open_menus = [&menus] {
+        QStringList titles;
+        for (const QMenu *menu : menus) {
+            if (menu->isVisible()) {
+                titles << menu->title().remove(QLatin1Char('&'));
+            }
+        }
+        return titles.join(QLatin1Char(' '));
+    };
+
+    if (before == QLatin1String("menu")) {
+        QTest::keySequence(window, QKeySequence(QStringLiteral("Alt+F, Right, Esc")));
+    } else if (before == QLatin1String("card")) {
+        script_->expect(QStringLiteral("VeldranKeyboardShortcutsPrompt"), QStringLiteral("Keyboard Shortcuts"),
+                        PromptScript::key(Qt::Key_Escape));
+        QTest::keySequence(window, QKeySequence(QStringLiteral("Alt+H, Down, Return")));
+        QCOMPARE(script_->answered(), 1);
+    } else if (before.startsWith(QLatin1String("tab"))) {
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    if (before.endsWith(QLatin1String("open"))) {
+        QVERIFY(!cancel_file_dialog([window] { QTest::keySequence(window, QKeySequence(QKeySequence::Open)); }, true)
+                     .isEmpty());
+    }
+    QCOMPARE(open_menus(), QString());
+    // A closed prompt or dialog leaves no window active on the offscreen platform; a window
+    // manager gives the activation back.
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    QTest::keySequence(window, keys);
+    QCOMPARE(open_menus(), open);
 }
 
 void TestMenusDesktopMenus::view_entries_follow_the_workspace()

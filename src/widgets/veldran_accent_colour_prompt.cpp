@@ -11,6 +11,7 @@
 #include "widgets/elegant_spin_box.h"
 #include "widgets/round_colour_well_grid.h"
 #include "widgets/settings_prompt_owner.h"
+#include "widgets/text_fitting_size.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "widgets/veldran_settings_category_rail.h"
 #include "widgets/veldran_settings_check_box.h"
@@ -42,6 +43,9 @@ namespace {
 const QVariant ACCEPTED(static_cast<int>(QDialog::Accepted));
 const QVariant REJECTED(static_cast<int>(QDialog::Rejected));
 const QString CLARITY_FAMILY_TOOLTIP = QStringLiteral("Clarity uses a fixed high-contrast blue accent");
+const QSize VALUES_SIZE(233, 124);
+const QSize LEFT_VALUE_LABEL_SIZE(34, 22);
+const QSize RIGHT_VALUE_LABEL_SIZE(44, 22);
 
 QString folded(const QString &text)
 {
@@ -52,8 +56,8 @@ QLabel *page_label(const QString &text, QWidget *parent, const QString &object_n
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(object_name);
-    label->setFixedHeight(height);
     label->setWordWrap(wrap);
+    veldran::widgets::keep_text_fitting_size(label, QSize(-1, height));
     return label;
 }
 
@@ -488,7 +492,7 @@ void VeldranAccentColourPrompt::build_editor_column()
     preview = new AccentColourPreview(editor_column_widget);
     controls_row->addWidget(preview, 0, Qt::AlignBottom);
     values_widget = new QWidget(editor_column_widget);
-    values_widget->setFixedSize(233, 124);
+    values_widget->setFixedSize(VALUES_SIZE);
     auto *values = new QGridLayout(values_widget);
     values->setContentsMargins(0, 15, 0, 0);
     values->setHorizontalSpacing(9);
@@ -514,8 +518,8 @@ void VeldranAccentColourPrompt::build_editor_column()
     for (const auto &[left_text, left_spin, right_text, right_spin] : rows) {
         auto *left = new QLabel(left_text, values_widget);
         auto *right = new QLabel(right_text, values_widget);
-        left->setFixedSize(34, 22);
-        right->setFixedSize(44, 22);
+        veldran::widgets::keep_text_fitting_size(left, LEFT_VALUE_LABEL_SIZE);
+        veldran::widgets::keep_text_fitting_size(right, RIGHT_VALUE_LABEL_SIZE);
         value_labels[next_label++] = left;
         value_labels[next_label++] = right;
         values->addWidget(left, row, 0, Qt::AlignRight);
@@ -525,7 +529,7 @@ void VeldranAccentColourPrompt::build_editor_column()
         ++row;
     }
     auto *hex_label = new QLabel(QStringLiteral("HEX:"), values_widget);
-    hex_label->setFixedSize(34, 22);
+    veldran::widgets::keep_text_fitting_size(hex_label, LEFT_VALUE_LABEL_SIZE);
     value_labels[next_label] = hex_label;
     values->addWidget(hex_label, 3, 0, Qt::AlignRight | Qt::AlignBottom);
 
@@ -592,12 +596,44 @@ void VeldranAccentColourPrompt::lock_geometry()
     if (layout() != nullptr) {
         layout()->activate();
     }
-    setFixedSize(POPUP_SIZE);
-    _locked_popup_size = POPUP_SIZE;
+    _locked_popup_size = fit_geometry_to_text();
+    setFixedSize(_locked_popup_size);
     _geometry_locked = true;
 }
 
 void VeldranAccentColourPrompt::lock_visible_geometry() {}
+
+QSize VeldranAccentColourPrompt::fit_geometry_to_text()
+{
+    // The fixed sizes hold their texts at the desktop's usual font; a larger one widens the
+    // rail and the blocks round the colour editor's grown controls, from the inside out,
+    // and the popup with them. At the usual font every size stays as given.
+    ensurePolished();
+    QSize item(CATEGORY_RAIL_WIDTH, CATEGORY_ITEM_HEIGHT);
+    for (QPushButton *button : category_list->buttons) {
+        item = veldran::widgets::text_fitting_size(*button, item);
+    }
+    for (QPushButton *button : category_list->buttons) {
+        button->setFixedSize(item);
+    }
+    // The popup's buttons keep the widths the styler measured from their texts, and its
+    // height unless their text needs more.
+    for (QPushButton *button : action_buttons()) {
+        button->setFixedHeight(
+            veldran::widgets::text_fitting_size(*button, QSize(-1, VeldranDialogButtonFilter::BUTTON_HEIGHT)).height());
+    }
+    using veldran::widgets::layout_fitting_size;
+    category_list->setFixedSize(layout_fitting_size(*category_list, QSize(CATEGORY_RAIL_WIDTH, CATEGORY_RAIL_HEIGHT)));
+    values_widget->setFixedSize(layout_fitting_size(*values_widget, VALUES_SIZE));
+    // The hex field spans the three columns beside the labels, however wide they grew.
+    values_widget->layout()->activate();
+    hex_field->setFixedWidth(red_spin->geometry().right() + 1 - hue_spin->x());
+    palette_column_widget->setFixedSize(layout_fitting_size(*palette_column_widget, PALETTE_COLUMN_SIZE));
+    editor_column_widget->setFixedSize(layout_fitting_size(*editor_column_widget, EDITOR_COLUMN_SIZE));
+    colour_editor_widget->setFixedSize(layout_fitting_size(*colour_editor_widget, COLOUR_EDITOR_SIZE));
+    settings_content_widget->setFixedSize(layout_fitting_size(*settings_content_widget, SETTINGS_CONTENT_SIZE));
+    return layout_fitting_size(*this, POPUP_SIZE);
+}
 
 void VeldranAccentColourPrompt::restore_locked_geometry()
 {
@@ -1035,10 +1071,7 @@ void VeldranAccentColourPrompt::apply_appearance(ShellOwner *appearance_owner, D
         for (ElegantSpinBox *spin : spins()) {
             spin->setFixedSize(64, 22);
         }
-        category_list->setFixedSize(CATEGORY_RAIL_WIDTH, CATEGORY_RAIL_HEIGHT);
-        for (QPushButton *button : category_list->buttons) {
-            button->setFixedSize(CATEGORY_RAIL_WIDTH, CATEGORY_ITEM_HEIGHT);
-        }
+        _locked_popup_size = fit_geometry_to_text();
         if (minimumSize() != _locked_popup_size || maximumSize() != _locked_popup_size) {
             setFixedSize(_locked_popup_size);
         }

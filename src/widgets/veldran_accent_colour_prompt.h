@@ -6,8 +6,9 @@
 // previews each change of style, mode, accent family and colour while it is open through
 // the four preview signals. Only adding and clearing saved colours take effect at once.
 //
-// Its layout is fixed (850 x 600, every control at a fixed size) and locked before it is
-// shown, so restyling it during a live preview only repaints it.
+// Its layout is fixed (850 x 600, every control at a fixed size; more only where a larger
+// desktop font needs it) and locked before it is shown, so restyling it during a live
+// preview only repaints it.
 
 #include "widgets/veldran_popup_window.h"
 
@@ -68,6 +69,9 @@ public:
     // Fixes the popup at its locked size again when its size limits moved; nothing before
     // the lock or while the limits are intact.
     virtual void restore_locked_geometry();
+    // Grows the rail and the colour editor's blocks to what their texts need at the present
+    // font, never below their given sizes; returns the popup size that holds them.
+    QSize fit_geometry_to_text();
     bool geometry_locked() const { return _geometry_locked; }
     QSize locked_popup_size() const { return _locked_popup_size; }
 

@@ -19,6 +19,7 @@
 #include "widgets/statistics_header_view.h"
 #include "widgets/statistics_metric_icon.h"
 #include "widgets/statistics_segmented_tab_bar.h"
+#include "widgets/text_fitting_size.h"
 #include "window/statistics/statistics_area.h"
 
 #include <QAction>
@@ -111,7 +112,7 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     auto *export_button = new CalmChevronToolButton(global_bar);
     export_button->setText(QStringLiteral("Export"));
     export_button->setObjectName(QStringLiteral("calmStatisticsExportMenu"));
-    export_button->setFixedSize(82, 30);
+    veldran::widgets::keep_text_fitting_size(export_button, QSize(82, 30));
     export_button->setCursor(Qt::PointingHandCursor);
     export_button->setToolTip(QStringLiteral("Export statistics tables or the Excel workbook"));
     _window.statistics_part()._statistics_area->page().statistics_export_button = export_button;

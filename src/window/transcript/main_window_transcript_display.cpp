@@ -14,6 +14,7 @@
 #include "widgets/clickable_label.h"
 #include "widgets/flip_action_button.h"
 #include "widgets/see_through_indicator_style.h"
+#include "widgets/text_fitting_size.h"
 #include "widgets/transcript_text_edit.h"
 #include "widgets/wrapping_bar_layout.h"
 #include "window/transcript/transcript_area.h"
@@ -51,7 +52,7 @@ QToolButton *zoom_button(QWidget *parent, const QString &name, const QString &te
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(tip);
-    button->setFixedWidth(width);
+    veldran::widgets::keep_text_fitting_size(button, QSize(width, -1));
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::PointingHandCursor);
     return button;

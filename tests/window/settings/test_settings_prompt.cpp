@@ -160,6 +160,11 @@ private:
 
 void TestSettingsPrompt::initTestCase()
 {
+    // The prompt's sizes are the ones given for the desktop's usual 9-point font; the
+    // offscreen platform's own font is larger and would grow them to its texts.
+    QFont usual_font = QApplication::font();
+    usual_font.setPointSizeF(9);
+    QApplication::setFont(usual_font);
     QVERIFY(config_home_.isValid());
     veldran::test::use_temporary_config_home(config_home_);
     veldran_init_resources();

@@ -126,6 +126,11 @@ public:
     // Where a dialog of `size` goes: centred on `frame`, its top-left kept inside
     // `available` (the left or top edge when it is larger than the area).
     static QPoint dialog_position(const QRect &frame, const QSize &size, const QRect &available);
+    // Where a dialog of `size` goes while a progress popup covers `kept_clear`: as
+    // dialog_position places it when the two do not meet, else just below the progress, or
+    // just above it when `available` has no room below.
+    static QPoint dialog_position_beside(const QRect &frame, const QSize &size, const QRect &available,
+                                         const QRect &kept_clear);
     // Runs `popup` modally over the window's scrim and returns its result; the popup is
     // deleted once control returns to the event loop, so its fields can still be read.
     // With `keep_popup` a popup that finished is only hidden, to be run again.
@@ -248,6 +253,8 @@ private:
     // Takes a held scrim down once no question followed for a while.
     QPointer<QTimer> _scrim_linger;
     PromptAnswerer _prompt_answerer;
+    // The progress popup shown last, which the questions are placed beside while it shows.
+    QPointer<VeldranExportProgressPopup> _shown_progress_popup;
     // Decision prompts kept for their next run, most recently used first, each under its
     // kind (title, icon and actions): asking again builds no new window, which was most of
     // the cost of the thousands of questions a large import can ask.

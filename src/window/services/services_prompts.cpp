@@ -57,6 +57,9 @@ QString decision_kind(const QString &title, const PromptActions &actions, const 
     return kind;
 }
 
+// Between a question and the progress popup it is placed beside.
+constexpr int PROGRESS_POPUP_GAP = 12;
+
 // Kinds beyond these are let go, the least recently asked first.
 constexpr std::size_t KEPT_DECISION_KINDS = 8;
 
@@ -234,6 +237,23 @@ QPoint ServicesArea::dialog_position(const QRect &frame, const QSize &size, cons
     return {x, y};
 }
 
+QPoint ServicesArea::dialog_position_beside(const QRect &frame, const QSize &size, const QRect &available,
+                                            const QRect &kept_clear)
+{
+    const QPoint centred = dialog_position(frame, size, available);
+    if (!QRect(centred, size).intersects(kept_clear)) {
+        return centred;
+    }
+    const int below = kept_clear.bottom() + 1 + PROGRESS_POPUP_GAP;
+    if (below + size.height() - 1 <= available.bottom()) {
+        return {centred.x(), below};
+    }
+    // With no room above either, the question covers the top of the progress rather than
+    // its Cancel button.
+    const int above = kept_clear.top() - PROGRESS_POPUP_GAP - size.height();
+    return {centred.x(), std::max(above, available.top())};
+}
+
 void ServicesArea::position_dialog_before_show(QWidget *dialog)
 {
     dialog->winId();
@@ -243,7 +263,13 @@ void ServicesArea::position_dialog_before_show(QWidget *dialog)
         screen = QGuiApplication::primaryScreen();
     }
     const QRect available = screen != nullptr ? screen->availableGeometry() : window->frameGeometry();
-    const QPoint position = dialog_position(window->frameGeometry(), dialog->size(), available);
+    // A job's progress stays in view beside the questions it asks, or its Cancel could not
+    // be reached without dragging the question aside.
+    const VeldranExportProgressPopup *progress = _shown_progress_popup.data();
+    const QPoint position =
+        progress != nullptr && progress != dialog && progress->isVisible()
+            ? dialog_position_beside(window->frameGeometry(), dialog->size(), available, progress->frameGeometry())
+            : dialog_position(window->frameGeometry(), dialog->size(), available);
     if (QWindow *handle = dialog->windowHandle()) {
         handle->setPosition(position);
     }
@@ -446,6 +472,7 @@ void ServicesArea::show_progress_popup(VeldranExportProgressPopup *popup)
     position_dialog_before_show(popup);
     popup->show();
     popup->raise();
+    _shown_progress_popup = popup;
 }
 
 void ServicesArea::hide_progress_popup(VeldranExportProgressPopup *popup)

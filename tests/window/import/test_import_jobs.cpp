@@ -2,7 +2,8 @@
 // cancel toast, the scrim kept up between the files' questions, cancelling in each stage
 // (preparing, a prompt open, rows, between files), shutdown, the heavy-operation slot, the
 // checks before a pasted import starts, the percentage moving while one large file is read,
-// and the progress popup's bar in the window's accent and field colours.
+// the progress popup's bar in the window's accent and field colours, and the progress
+// beside the questions of an import started from the File menu, in view.
 
 #include "import_test_support.h"
 #include "window/appearance/appearance_area.h"
@@ -22,6 +23,7 @@
 #include "base/zip_archive.h"
 #include "resources/veldran_resources.h"
 #include "support/pixel_difference.h"
+#include "support/prompts/file_dialog_answer.h"
 #include "support/resource_use.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
@@ -41,6 +43,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -56,6 +59,7 @@ const QString DECISION = QStringLiteral("VeldranDecisionPrompt");
 const QString NOTICE = QStringLiteral("VeldranNoticePrompt");
 const QString SUMMARY = QStringLiteral("VeldranExpandableSummaryPrompt");
 const QString CANCELLED = FileImportJob::CANCELLED_TOAST;
+const QString CODE_IN_CORPUS = QStringLiteral("Speaker Code Already in Corpus");
 
 // Counts the worker threads a job creates: its only children.
 class ThreadCounter : public QObject {
@@ -114,11 +118,18 @@ private slots:
     void a_large_file_moves_the_percentage();
     void the_progress_bar_wears_the_accent_data();
     void the_progress_bar_wears_the_accent();
+    void questions_leave_the_progress_in_view();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
     // Starts the files' import and runs the event loop until the job has gone.
     FileImportJob *start(const QStringList &names);
+    // Chooses the files of the folder in the dialog of File > Add Text Files….
+    void add_through_the_menu(const QStringList &names);
+    // Notes the running job's end for wait_until_done; none runs: null.
+    FileImportJob *watch_running_job();
+    // The running import's progress popup, or null.
+    VeldranExportProgressPopup *import_progress() const;
     void wait_until_done();
 
     std::unique_ptr<QTemporaryDir> folder_;
@@ -159,6 +170,11 @@ FileImportJob *TestImportJobs::start(const QStringList &names)
     if (!window().start_file_import(paths)) {
         return nullptr;
     }
+    return watch_running_job();
+}
+
+FileImportJob *TestImportJobs::watch_running_job()
+{
     auto *job = qobject_cast<FileImportJob *>(window().import_part().import_area().file_import_job().data());
     if (job != nullptr) {
         connect(job, &FileImportJob::finished, this,
@@ -168,6 +184,24 @@ FileImportJob *TestImportJobs::start(const QStringList &names)
                 });
     }
     return job;
+}
+
+void TestImportJobs::add_through_the_menu(const QStringList &names)
+{
+    QVERIFY(window().services_shared().set_configured_default_directory(folder_->path()));
+    QStringList quoted;
+    for (const QString &name : names) {
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    }
+    QVERIFY(answer_file_dialog(quoted.join(QLatin1Char(' ')), [this] { window().actionAdd_File->trigger(); }));
+    QVERIFY(watch_running_job());
+}
+
+VeldranExportProgressPopup *TestImportJobs::import_progress() const
+{
+    const auto *job =
+        qobject_cast<const FileImportJob *>(window_->import_part().import_area().file_import_job().data());
+    return job != nullptr ? job->progress_dialog.data() : nullptr;
 }
 
 void TestImportJobs::wait_until_done()
@@ -948,6 +982,58 @@ void TestImportJobs::the_progress_bar_wears_the_accent()
     QCOMPARE(*shown_value, 6);
     QCOMPARE(chunk.name(), window().accent_colors().base.name());
     QCOMPARE(track.name(), QColor(VeldranPopupWindow::appearance_roles(window()).field).name());
+}
+
+void TestImportJobs::questions_leave_the_progress_in_view()
+{
+    // b asks about the code a brought, with the progress of the import still up.
+    file("a.txt", "[A] one\n");
+    file("b.txt", "[A] two\n");
+    const QRect available = window().screen()->availableGeometry();
+    QRect question;
+    QRect progress;
+    QRect cancel;
+    bool cancel_shown = false;
+    script_->expect(DECISION, CODE_IN_CORPUS,
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            VeldranExportProgressPopup *shown = import_progress();
+                            QVERIFY(shown != nullptr && shown->isVisible());
+                            question = popup.frameGeometry();
+                            progress = shown->frameGeometry();
+                            QPushButton *button = shown->cancel_button;
+                            cancel_shown = button->isVisible() && button->isEnabled();
+                            cancel = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+                        },
+                        PromptScript::click("Same Person")));
+    // The progress gone, a question is centred on the window as ever.
+    QPoint summary_at;
+    QPoint centred;
+    script_->expect(SUMMARY, "Import Summary",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            summary_at = popup.pos();
+                            centred = ServicesArea::dialog_position(window().frameGeometry(), popup.size(), available);
+                        },
+                        PromptScript::click("OK")));
+    add_through_the_menu({"a.txt", "b.txt"});
+    wait_until_done();
+    QVERIFY2(!question.intersects(progress), qPrintable(QStringLiteral("question %1,%2 %3x%4, progress %5,%6 %7x%8")
+                                                            .arg(question.x())
+                                                            .arg(question.y())
+                                                            .arg(question.width())
+                                                            .arg(question.height())
+                                                            .arg(progress.x())
+                                                            .arg(progress.y())
+                                                            .arg(progress.width())
+                                                            .arg(progress.height())));
+    // Wider than the offscreen screen, the question keeps to its left edge as ever; its
+    // height fits the screen beside the progress.
+    QVERIFY(question.top() >= available.top() && question.bottom() <= available.bottom());
+    QVERIFY(cancel_shown);
+    QVERIFY(available.contains(cancel));
+    QVERIFY(!cancel.intersects(question));
+    QCOMPARE(summary_at, centred);
 }
 
 QTEST_MAIN(TestImportJobs)

@@ -104,6 +104,8 @@ private slots:
 
     void placement_data();
     void placement();
+    void placement_beside_progress_data();
+    void placement_beside_progress();
     void the_first_frame_is_placed();
     void notices_data();
     void notices();
@@ -194,6 +196,31 @@ void TestMainWindowPrompts::placement()
     QFETCH(QRect, available);
     QFETCH(QPoint, position);
     QCOMPARE(ServicesArea::dialog_position(frame, size, available), position);
+}
+
+void TestMainWindowPrompts::placement_beside_progress_data()
+{
+    // A 500 x 200 dialog that the window at 100,100 (1200 x 800) centres at 450,400.
+    QTest::addColumn<QRect>("progress");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("position");
+    const QRect screen(0, 0, 1920, 1040);
+    QTest::newRow("apart: centred") << QRect(0, 0, 300, 100) << screen << QPoint(450, 400);
+    QTest::newRow("covered: below") << QRect(485, 432, 430, 135) << screen << QPoint(450, 579);
+    QTest::newRow("no room below: above") << QRect(485, 500, 430, 135) << QRect(0, 0, 1920, 800) << QPoint(450, 288);
+    QTest::newRow("no room either side: the top edge")
+        << QRect(485, 150, 430, 300) << QRect(0, 0, 1920, 500) << QPoint(450, 0);
+}
+
+void TestMainWindowPrompts::placement_beside_progress()
+{
+    QFETCH(QRect, progress);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, position);
+    const QSize size(500, 200);
+    const QPoint placed = ServicesArea::dialog_position_beside(QRect(100, 100, 1200, 800), size, available, progress);
+    QCOMPARE(placed, position);
+    QVERIFY(available.contains(QRect(placed, size)));
 }
 
 void TestMainWindowPrompts::the_first_frame_is_placed()

@@ -163,10 +163,11 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
         owner->import_part().import_area().remember_content_hash(candidate.lines, candidate.prepared_content_hash);
     }
 
-    // Each step may run a prompt, inside which a cancel can finish the job: nothing of a
-    // finished job moves on.
+    // Each step may run a prompt, inside which a cancel can finish the job or set it
+    // finishing: nothing of a cancelled job moves on, and its file's steps ask no more.
+    const ImportArea::QuestionedImport questioned(owner->import_part().import_area(), this);
     auto conflict = owner->import_part().import_area().resolve_external_import_conflict(candidate);
-    if (_finished) {
+    if (stopped_in_step()) {
         return;
     }
     if (!conflict) {
@@ -179,7 +180,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
     owner->import_shared()._last_reviewed_text.reset();
     const QString formatting =
         owner->resolve_formatting_errors(candidate.errors, candidate.file_name, candidate.review_text, name);
-    if (_finished) {
+    if (stopped_in_step()) {
         return;
     }
     if (formatting != QLatin1String("import")) {
@@ -189,7 +190,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
     owner->import_part().import_area().apply_reviewed_text(candidate);
 
     auto attributed = owner->import_shared().resolve_missing_speaker_attribution(candidate);
-    if (_finished) {
+    if (stopped_in_step()) {
         return;
     }
     if (!attributed) {
@@ -197,15 +198,11 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
         return;
     }
     auto resolved = owner->resolve_speaker_code_conflicts(*attributed, replace_name);
-    if (_finished) {
+    if (stopped_in_step()) {
         return;
     }
     if (!resolved) {
         skip(QStringLiteral("speaker identity not confirmed"));
-        return;
-    }
-    if (cancel_event->is_set()) {
-        _finish(true);
         return;
     }
     current_candidate = std::make_shared<ci::ImportCandidate>(std::move(*resolved));
@@ -219,6 +216,14 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
     auto *worker = new veldran::ImportRowsWorker(current_candidate, cancel_event);
     worker->report_progress_to(_file_progress, PREPARATION_SHARE, 1.0);
     _start_worker(worker, &FileImportJob::_rows_prepared);
+}
+
+bool FileImportJob::stopped_in_step()
+{
+    if (!_finished && cancel_event->is_set()) {
+        _finish(true);
+    }
+    return _finished;
 }
 
 void FileImportJob::_rows_prepared(const QVariant &rows)
@@ -346,6 +351,13 @@ void FileImportJob::_start_worker(veldran::ImportWorkerBase *worker,
         _threads.remove(thread);
         _workers.remove(worker);
         thread->deleteLater();
+        // A cancel that came after the worker's last report but before its thread ended
+        // waited for a report that no worker is left to give.
+        if (!_finished && cancel_event->is_set() && _threads.isEmpty()) {
+            const SlotScope scope(*this);
+            _finish(true);
+            return;
+        }
         release_if_done();
     });
     thread->start();

@@ -102,6 +102,9 @@ protected:
     // been finished (cancelled, or every file done).
     bool _take_next_file();
     virtual void _finish(bool cancelled);
+    // After a step of the current file: true when the job is finished, or was cancelled in
+    // the step's prompts and is now finished.
+    bool stopped_in_step();
     // The name of the file at `position`: the final component of its path.
     QString current_file_name() const;
     void record(const QString &name, const QString &state, const QString &detail = QString());

@@ -69,6 +69,23 @@ public:
     bool upload_files();
     // Closing and clearing all data stop a running import silently.
     void shutdown_file_import_job();
+    // While one lives, the chain's steps ask about the current file of `job`: a cancel
+    // pressed while one of its questions waits means the file is no longer added, so the
+    // steps ask nothing more of it.
+    class QuestionedImport {
+    public:
+        QuestionedImport(ImportArea &area, QObject *job) : _area(area), _before(area._questioned_import)
+        {
+            area._questioned_import = job;
+        }
+        ~QuestionedImport() { _area._questioned_import = _before; }
+        QuestionedImport(const QuestionedImport &) = delete;
+        QuestionedImport &operator=(const QuestionedImport &) = delete;
+
+    private:
+        ImportArea &_area;
+        QPointer<QObject> _before;
+    };
 
     // While set, the handler takes the import summaries instead of the prompt; the release
     // smoke test silences them with one that does nothing.
@@ -216,12 +233,16 @@ public:
     veldran::corpus_import::CorpusSpeakerCodeIndex &speaker_code_index() const { return _speaker_code_index; }
 
 private:
+    // The questioned import has been cancelled since its file's steps began.
+    bool questioned_import_cancelled() const;
+
     ImportHost &_host;
     ImportPage _page;
     // The receiver of the area's connections and the parent of its timers and helper
     // process: they end with the area, before the window's children go.
     std::unique_ptr<QObject> _receiver;
     QPointer<QObject> _file_import_job;
+    QPointer<QObject> _questioned_import;
     SummaryHandler _summary_handler;
     std::optional<double> _last_import_paste_seconds;
     std::optional<double> _last_import_elapsed_seconds;

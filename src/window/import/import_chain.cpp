@@ -109,6 +109,9 @@ std::optional<std::pair<ci::ImportCandidate, std::optional<QString>>> ImportArea
             : QStringLiteral("This transcript is identical to \u201C") + *same_content + QStringLiteral("\u201D.");
     const QVariant result =
         _host.run_import_popup(new VeldranDuplicateTextPrompt(reason, _host.import_dialog_parent()));
+    if (questioned_import_cancelled()) {
+        return std::nullopt;
+    }
     const QString answer = result.toString();
     if (answer == VeldranDuplicateTextPrompt::REPLACE) {
         candidate.file_name = *conflict;
@@ -119,7 +122,7 @@ std::optional<std::pair<ci::ImportCandidate, std::optional<QString>>> ImportArea
     }
     const QPair<QString, bool> entered = _host.request_import_text(
         QStringLiteral("Import Text"), QStringLiteral("New text-file name:"), candidate.file_name);
-    if (!entered.second) {
+    if (!entered.second || questioned_import_cancelled()) {
         return std::nullopt;
     }
     const ci::NameCheck check = ci::normalize_corpus_name(entered.first);
@@ -144,6 +147,9 @@ QString ImportArea::resolve_formatting_errors(const FormatDiagnostics &errors, c
     }
     const QString source = source_display_name.isEmpty() ? file_name : source_display_name;
     const FormattingErrorChoice choice = ask_formatting_error_choice(errors, source);
+    if (questioned_import_cancelled()) {
+        return QStringLiteral("cancel");
+    }
     if (choice.action == QLatin1String("import")) {
         return QStringLiteral("import");
     }
@@ -188,6 +194,9 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_missing_speaker_decis
          {QStringLiteral("Import Anyway"), QStringLiteral("without")},
          {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}},
         QStringLiteral("assign"), QStringLiteral("cancel"), QStringLiteral("warning"));
+    if (questioned_import_cancelled()) {
+        return {QStringLiteral("cancel"), std::nullopt};
+    }
     if (decision.toString() == QLatin1String("without")) {
         return {QStringLiteral("without"), std::nullopt};
     }
@@ -198,7 +207,7 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_missing_speaker_decis
         const QPair<QString, bool> entered =
             _host.request_import_text(QStringLiteral("Assign Speaker Code"),
                                       QStringLiteral("Speaker code for the entire transcript:"), QString());
-        if (!entered.second) {
+        if (!entered.second || questioned_import_cancelled()) {
             return {QStringLiteral("cancel"), std::nullopt};
         }
         const ci::SpeakerCodeCheck check = ci::validate_new_speaker_code(entered.first, {});

@@ -100,7 +100,7 @@ std::optional<QString> ImportArea::choose_new_speaker_code(const QString &incomi
     const QString suggestion = incoming_code + QStringLiteral("_2");
     for (;;) {
         const QPair<QString, bool> entered = _host.ask_unique_speaker_code(prompt_text, suggestion);
-        if (!entered.second) {
+        if (!entered.second || questioned_import_cancelled()) {
             return std::nullopt;
         }
         const ci::SpeakerCodeCheck check = ci::validate_new_speaker_code(entered.first, unavailable);
@@ -158,6 +158,9 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity
              {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
              {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}},
             QVariant(), QStringLiteral("cancel"), QStringLiteral("question"));
+        if (questioned_import_cancelled()) {
+            return {QStringLiteral("cancel"), std::nullopt};
+        }
         const QString answer = decision.toString();
         if (answer == QLatin1String("same")) {
             return {QStringLiteral("same"), existing_code};

@@ -32,6 +32,12 @@ void ImportArea::shutdown_file_import_job()
     }
 }
 
+bool ImportArea::questioned_import_cancelled() const
+{
+    const auto *job = qobject_cast<const FileImportJob *>(_questioned_import.data());
+    return job != nullptr && (job->is_finished() || job->cancel_event->is_set());
+}
+
 bool Main::ImportShared::project_importing() const
 {
     return !_window.import_part()._import_area->file_import_job().isNull();

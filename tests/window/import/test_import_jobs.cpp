@@ -3,7 +3,8 @@
 // (preparing, a prompt open, rows, between files), shutdown, the heavy-operation slot, the
 // checks before a pasted import starts, the percentage moving while one large file is read,
 // the progress popup's bar in the window's accent and field colours, and the progress
-// beside the questions of an import started from the File menu, in view.
+// beside the questions of an import started from the File menu: in view, and its Cancel
+// reached by a click.
 
 #include "import_test_support.h"
 #include "window/appearance/appearance_area.h"
@@ -119,6 +120,8 @@ private slots:
     void the_progress_bar_wears_the_accent_data();
     void the_progress_bar_wears_the_accent();
     void questions_leave_the_progress_in_view();
+    void cancel_clicked_during_a_question_asks_no_more_data();
+    void cancel_clicked_during_a_question_asks_no_more();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -1034,6 +1037,44 @@ void TestImportJobs::questions_leave_the_progress_in_view()
     QVERIFY(available.contains(cancel));
     QVERIFY(!cancel.intersects(question));
     QCOMPARE(summary_at, centred);
+}
+
+void TestImportJobs::cancel_clicked_during_a_question_asks_no_more_data()
+{
+    // Whether the job has ended by the time the open question is answered: the click's
+    // cancel finishes it on a later turn of the event loop.
+    QTest::addColumn<bool>("answer_after_the_end");
+    QTest::newRow("answered at once") << false;
+    QTest::newRow("answered once the import ended") << true;
+}
+
+void TestImportJobs::cancel_clicked_during_a_question_asks_no_more()
+{
+    QFETCH(bool, answer_after_the_end);
+    // b brings both codes a did, so it asks twice; c waits behind it.
+    file("a.txt", "[A] one\n[B] two\n");
+    file("b.txt", "[A] three\n[B] four\n");
+    file("c.txt", "[C] five\n");
+    QStringList asked;
+    script_->expect(DECISION, CODE_IN_CORPUS, seen(asked, [&](VeldranPopupWindow &popup) {
+                        QPushButton *cancel = import_progress()->cancel_button;
+                        QTest::mouseClick(cancel, Qt::LeftButton);
+                        if (answer_after_the_end) {
+                            QTRY_VERIFY_WITH_TIMEOUT(finished_completed_.has_value(), 20000);
+                        }
+                        PromptScript::click("Same Person")(popup);
+                    }));
+    add_through_the_menu({"a.txt", "b.txt", "c.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].contains(QStringLiteral("\u201CA\u201D appears in the incoming text \u201Cb\u201D")),
+             qPrintable(asked[0]));
+    QCOMPARE(*finished_completed_, false);
+    QCOMPARE(outcome_lines(finished_outcomes_),
+             (QStringList{"a|imported|", "b.txt|skipped|cancelled", "c.txt|skipped|cancelled"}));
+    QCOMPARE(list_texts(window().listview_files_conc), QStringList{"a"});
+    QCOMPARE(toasts_.filter(CANCELLED), QStringList{QStringLiteral("6000 ") + CANCELLED});
 }
 
 QTEST_MAIN(TestImportJobs)

@@ -43,7 +43,7 @@ VeldranExportProgressPopup::VeldranExportProgressPopup(double maximum, QWidget *
 {
     escape_result_ = false;
 
-    status_label = new QLabel(verb_, this);
+    status_label = new MiddleElidedLabel(verb_, this);
     status_label->setObjectName(QStringLiteral("veldranExportProgressLabel"));
     completed_count_label = new QLabel(QStringLiteral("0"), this);
     completed_count_label->setObjectName(QStringLiteral("veldranExportCompletedCountLabel"));
@@ -125,7 +125,11 @@ void VeldranExportProgressPopup::keyPressEvent(QKeyEvent *event)
     VeldranPopupWindow::keyPressEvent(event);
 }
 
-void VeldranExportProgressPopup::setLabelText(const QString &text) { status_label->setText(text); }
+void VeldranExportProgressPopup::setLabelText(const QString &text)
+{
+    status_label->setText(text);
+    status_label->setToolTip(text);
+}
 
 QString VeldranExportProgressPopup::labelText() const
 {

@@ -6,6 +6,7 @@
 // and reports a wish to cancel; the job that owns it decides what cancelling means,
 // updates it and finally takes it down. Counts always group digits with commas.
 
+#include "widgets/middle_elided_label.h"
 #include "widgets/veldran_popup_window.h"
 
 #include <QtGlobal>
@@ -36,7 +37,9 @@ public:
     // then 0 to 1).
     explicit VeldranExportProgressPopup(double maximum, QWidget *parent = nullptr, const Options &options = Options());
 
-    QLabel *status_label = nullptr;
+    // Its size is fixed when the popup shows, so a longer status (a long file name) gives
+    // way in the middle; the whole status is its tooltip.
+    MiddleElidedLabel *status_label = nullptr;
     QLabel *completed_count_label = nullptr;
     QLabel *total_count_label = nullptr;
     QLabel *percentage_label = nullptr;

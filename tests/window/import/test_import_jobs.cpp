@@ -3,8 +3,8 @@
 // (preparing, a prompt open, rows, between files), shutdown, the heavy-operation slot, the
 // checks before a pasted import starts, the percentage moving while one large file is read,
 // the progress popup's bar in the window's accent and field colours, and the progress
-// beside the questions of an import started from the File menu: in view, and its Cancel
-// reached by a click.
+// beside the questions of an import started from the File menu: in view, its Cancel
+// reached by a click, its status fitted to a long file name.
 
 #include "import_test_support.h"
 #include "window/appearance/appearance_area.h"
@@ -122,6 +122,7 @@ private slots:
     void questions_leave_the_progress_in_view();
     void cancel_clicked_during_a_question_asks_no_more_data();
     void cancel_clicked_during_a_question_asks_no_more();
+    void a_long_file_name_gives_way_in_the_status();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -1075,6 +1076,42 @@ void TestImportJobs::cancel_clicked_during_a_question_asks_no_more()
              (QStringList{"a|imported|", "b.txt|skipped|cancelled", "c.txt|skipped|cancelled"}));
     QCOMPARE(list_texts(window().listview_files_conc), QStringList{"a"});
     QCOMPARE(toasts_.filter(CANCELLED), QStringList{QStringLiteral("6000 ") + CANCELLED});
+}
+
+void TestImportJobs::a_long_file_name_gives_way_in_the_status()
+{
+    const QString name = QStringLiteral("transcript_of_the_second_afternoon_session_at_the_harbour_01176.txt");
+    file("a.txt", "[A] one\n");
+    file(name, "[A] two\n");
+    QString shown;
+    QString whole;
+    int advance = 0;
+    int room = 0;
+    bool inside_its_row = false;
+    script_->expect(DECISION, CODE_IN_CORPUS,
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &) {
+                            VeldranExportProgressPopup *progress = import_progress();
+                            QVERIFY(progress != nullptr);
+                            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                            const auto *label = progress->status_label;
+                            shown = label->shown_text();
+                            whole = label->toolTip();
+                            advance = label->fontMetrics().horizontalAdvance(shown);
+                            room = label->contentsRect().width();
+                            inside_its_row =
+                                label->geometry().right() < progress->completed_count_label->geometry().left();
+                        },
+                        PromptScript::click("Same Person")));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    add_through_the_menu({"a.txt", name});
+    wait_until_done();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(advance <= room, qPrintable(QStringLiteral("%1 px in %2 px").arg(advance).arg(room)));
+    QVERIFY(inside_its_row);
+    QVERIFY2(shown.startsWith(QStringLiteral("Checking ")) && shown.endsWith(QStringLiteral("01176.txt")),
+             qPrintable(shown));
+    QCOMPARE(whole, QStringLiteral("Checking ") + name);
 }
 
 QTEST_MAIN(TestImportJobs)

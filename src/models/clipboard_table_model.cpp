@@ -743,10 +743,21 @@ bool ClipboardTableModel::use_project_rows(const std::shared_ptr<storage::Clipbo
 
 bool ClipboardTableModel::follow_saved_project(const storage::ClipboardRows &written, const QString &saved_path)
 {
-    const auto *handle = dynamic_cast<const storage::ProjectClipboardRows *>(&written);
-    if (!project_rows_ || !handle || handle->path() != project_rows_->path() ||
-        handle->count() != project_rows_->count())
+    if (!project_rows_)
         return false;
+    // A small clipboard is saved as a list the window read from these paged rows, and the
+    // opened file may go after that save too (a recovery copy does), so the paging follows
+    // either form. The list cannot be of other rows: an edit copies the paged rows into
+    // the store first, and opening a project waits for the save.
+    if (const auto *handle = dynamic_cast<const storage::ProjectClipboardRows *>(&written)) {
+        if (handle->path() != project_rows_->path() || handle->count() != project_rows_->count())
+            return false;
+    } else if (const auto *list = dynamic_cast<const storage::ClipboardRowList *>(&written)) {
+        if (static_cast<std::int64_t>(list->rows().size()) != project_rows_->count())
+            return false;
+    } else {
+        return false;
+    }
     project_rows_ = std::make_shared<storage::ProjectClipboardRows>(saved_path, project_rows_->count());
     return true;
 }

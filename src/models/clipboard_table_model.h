@@ -71,8 +71,9 @@ public:
     void reset_storage();
     void release_storage();
     bool use_project_rows(const std::shared_ptr<storage::ClipboardRows> &rows);
-    // After a save of the paged rows to `saved_path` (from iter_project_rows' handle, which
-    // `written` is), the paging follows the new file, so the opened one may go.
+    // After a save of the paged rows to `saved_path` (`written` being iter_project_rows'
+    // handle or the list read from the paged rows), the paging follows the new file, so the
+    // opened one may go.
     bool follow_saved_project(const storage::ClipboardRows &written, const QString &saved_path);
     std::shared_ptr<storage::ClipboardRows> iter_project_rows() const;
 

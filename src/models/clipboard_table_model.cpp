@@ -924,8 +924,27 @@ void ClipboardTableModel::_materialize_project_rows()
             _materialize_project_rows_one_by_one(*handle);
     } catch (...) {
         rollback_quietly();
-        project_rows_ = handle;
-        throw;
+        // The file may have gone since it was opened (a removed recovery copy, a project
+        // moved away). When the page shown holds every saved row, it is the copy, and the
+        // clipboard stays editable; otherwise every edit keeps saying why it cannot start.
+        const bool page_is_whole = page_index_ == 0 && static_cast<std::int64_t>(page_rows_.size()) == total_;
+        if (!page_is_whole) {
+            project_rows_ = handle;
+            throw;
+        }
+        try {
+            std::vector<ClipboardRecord> records;
+            records.reserve(page_rows_.size());
+            for (const StoredClipboardRow &row : page_rows_)
+                records.push_back(row.record);
+            connection_->exec("BEGIN");
+            insert_records(records);
+            connection_->exec("COMMIT");
+        } catch (...) {
+            rollback_quietly();
+            project_rows_ = handle;
+            throw;
+        }
     }
     refresh();
 }

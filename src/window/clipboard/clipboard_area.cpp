@@ -23,6 +23,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <exception>
 #include <set>
 
 using veldran::models::ClipboardTableModel;
@@ -400,7 +401,15 @@ void ClipboardArea::add_concordance_rows(const ConcordanceResultRows &rows, bool
     std::vector<veldran::models::ClipboardInput> records;
     records.reserve(adding.size());
     adding.for_each([&](int64_t row) { records.emplace_back(concordance_record(source, row, result_rows)); });
-    const std::int64_t added = clipboard->append_records(records, true);
+    std::int64_t added = 0;
+    try {
+        added = clipboard->append_records(records, true);
+    } catch (const std::exception &error) {
+        // The store keeps what it had; the user learns why, as from a failed job, every time.
+        _host.display_file_status(QStringLiteral("VELDRAN could not finish adding results to the Clipboard.\n\n") +
+                                  QString::fromUtf8(error.what()));
+        return;
+    }
     const std::int64_t skipped = static_cast<std::int64_t>(records.size()) - added;
     _clipboard_estimated_bytes = clipboard->estimated_bytes();
     update(clipboard, false);

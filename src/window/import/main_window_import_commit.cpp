@@ -6,6 +6,7 @@
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/core/word_list_shared.h"
@@ -22,6 +23,8 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QTableView>
+
+#include <exception>
 
 namespace ci = veldran::corpus_import;
 
@@ -177,7 +180,10 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     word_list_shared().clear_wordlist();
     concordance_shared().last_concordance_request.reset();
 
-    // The clipboard's rows taken from the changed text go; each model once.
+    // The clipboard's rows taken from the changed text go; each model once. A clipboard
+    // that cannot be changed must not keep the rest of the refresh (the transcript view,
+    // the corpus revision) behind the new text: its error is told once all is done.
+    QString clipboard_failure;
     QSet<const QAbstractItemModel *> seen_models;
     const QList<QAbstractItemModel *> models{shared_state.table_results_to_export_model,
                                              table_results_to_export->model()};
@@ -194,7 +200,11 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
             continue;
         }
         if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
-            clipboard->remove_matching_text(source_column, file_name);
+            try {
+                clipboard->remove_matching_text(source_column, file_name);
+            } catch (const std::exception &error) {
+                clipboard_failure = QString::fromUtf8(error.what());
+            }
             continue;
         }
         for (int row = model->rowCount() - 1; row >= 0; --row) {
@@ -212,6 +222,12 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     index_change["kind"] = "replace_files";
     index_change["file_names"] = veldran::ordered_json::array({file_name.toStdString()});
     mark_corpus_statistics_stale(false, index_change);
+
+    if (!clipboard_failure.isNull()) {
+        services_shared().display_file_status(
+            QStringLiteral("VELDRAN could not remove the Clipboard rows taken from \u201c%1\u201d.\n\n%2")
+                .arg(file_name, clipboard_failure));
+    }
 }
 
 void Main::commit_import_candidate(const ImportCandidate &candidate, const std::optional<QString> &replace_name)

@@ -1,6 +1,7 @@
 // A clipboard shown straight from the rows saved in a project file, in the real window:
-// the file it pages may go while the window runs (a recovery copy removed after the save).
-// Adding results must then still work.
+// the file it pages may go while the window runs (a recovery copy removed after the save,
+// a project moved away). Adding results and applying a transcript edit must then still
+// work, or say why each time, and the Transcript view must show the edit.
 
 #include "window/concordance/concordance_page.h"
 #include "window/core/concordance_shared.h"
@@ -10,22 +11,32 @@
 #include "window/project/project_part.h"
 #include "window/project/recovery_copies.h"
 #include "window/services/services_part.h"
+#include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_part.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "base/item_roles_and_limits.h"
+#include "clipboard_test_support.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
 #include "storage/vdn_storage.h"
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/window/concordance_window.h"
 #include "support/window/stand_in_window.h"
+#include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/transcript_review_dialog.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +48,7 @@ using veldran::models::ClipboardTableModel;
 namespace {
 
 const QString TEXT = QStringLiteral("walks.txt");
+const QString ADD_FAILED = QStringLiteral("VELDRAN could not finish adding results to the Clipboard.");
 constexpr int HITS = 12;
 
 QStringList walk_lines()
@@ -76,6 +88,13 @@ veldran::storage::ProjectPayload project_with_clipboard(int rows)
     return payload;
 }
 
+// Reads the notice's texts into `seen`, then closes it.
+PromptScript::Answer read_notice(QString *seen)
+{
+    return PromptScript::inspect([seen](VeldranPopupWindow &popup) { *seen = veldran::test::prompt_text(popup); },
+                                 PromptScript::click(QStringLiteral("OK")));
+}
+
 }  // namespace
 
 class TestClipboardSavedRows : public QObject {
@@ -88,11 +107,16 @@ private slots:
 
     void a_recovered_clipboard_outlives_its_copy_data();
     void a_recovered_clipboard_outlives_its_copy();
+    void a_vanished_project_file_data();
+    void a_vanished_project_file();
 
 private:
     ClipboardTableModel *clipboard() const { return window_->shared_state.table_results_to_export_model; }
     // Every hit of the text checked and added with the results bar's button.
     void add_every_hit();
+    // The text opened in the Transcript workspace, a line typed at its end, checked and
+    // applied; with `clipboard_notice` given, a notice is expected after the apply.
+    void edit_in_transcript_workspace(const QString &added_line, QString *clipboard_notice);
 
     QTemporaryDir home_;
     std::unique_ptr<QTemporaryDir> folder_;
@@ -143,6 +167,36 @@ void TestClipboardSavedRows::add_every_hit()
     QTest::mouseClick(window_->controls().calm_add_to_clipboard_button, Qt::LeftButton);
 }
 
+void TestClipboardSavedRows::edit_in_transcript_workspace(const QString &added_line, QString *clipboard_notice)
+{
+    Main &w = *window_;
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
+    QListWidget *list = w.listview_files_conc;
+    const QList<QListWidgetItem *> items = list->findItems(TEXT, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
+    QTRY_VERIFY(w.controls().btn_edit_file_view_transcript->isEnabled());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
+    QTRY_VERIFY(w.controls().file_view_text->toPlainText().contains(QStringLiteral("day 12")));
+
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript \u2014 ") + TEXT,
+                    [this, added_line, clipboard_notice](VeldranPopupWindow &popup) {
+                        auto *review = qobject_cast<TranscriptReviewDialog *>(&popup);
+                        QVERIFY(review != nullptr);
+                        QTest::keyClick(review->editor, Qt::Key_End, Qt::ControlModifier);
+                        QTest::keyClick(review->editor, Qt::Key_Return);
+                        QTest::keyClicks(review->editor, added_line);
+                        script_->expect("VeldranNoticePrompt", "Formatting Check Complete",
+                                        PromptScript::click(QStringLiteral("OK")));
+                        QTest::mouseClick(review->check_button, Qt::LeftButton);
+                        if (clipboard_notice != nullptr) {
+                            script_->expect("VeldranNoticePrompt", "Information", read_notice(clipboard_notice));
+                        }
+                        QTest::mouseClick(review->apply_button, Qt::LeftButton);
+                    });
+    QTest::mouseClick(w.controls().btn_edit_file_view_transcript, Qt::LeftButton);
+}
+
 void TestClipboardSavedRows::a_recovered_clipboard_outlives_its_copy_data()
 {
     QTest::addColumn<int>("saved_rows");
@@ -189,6 +243,66 @@ void TestClipboardSavedRows::a_recovered_clipboard_outlives_its_copy()
                  QStringLiteral("saved left %1").arg(saved_rows - 1));
     }
     QCOMPARE(clipboard()->result_data(saved_rows, 2).toString(), QStringLiteral("harbour"));
+}
+
+void TestClipboardSavedRows::a_vanished_project_file_data()
+{
+    QTest::addColumn<int>("saved_rows");
+    QTest::addColumn<bool>("rows_reachable");
+    // The page on screen holds every saved row: the clipboard carries on with them.
+    QTest::newRow("every row on the page") << 3 << true;
+    // Rows beyond the page are lost with the file: every change says so.
+    QTest::newRow("rows beyond the page") << CLIPBOARD_PAGE_SIZE + 200 << false;
+}
+
+void TestClipboardSavedRows::a_vanished_project_file()
+{
+    QFETCH(int, saved_rows);
+    QFETCH(bool, rows_reachable);
+    veldran::test::StandInWindow &w = *window_;
+    const QString project = folder_->filePath(QStringLiteral("study.veldran"));
+    veldran::storage::save_project(project, project_with_clipboard(saved_rows));
+    QVERIFY(w.load_state(project));
+    QVERIFY(clipboard()->is_paging_project_rows());
+    QVERIFY(QFile::remove(project));
+
+    // Two additions in a row: each one works, or each one tells the user why not.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        QString notice;
+        if (!rows_reachable) {
+            script_->expect("VeldranNoticePrompt", "Information", read_notice(&notice));
+        }
+        toasts_.clear();
+        add_every_hit();
+        if (rows_reachable) {
+            // The second time every hit is there already.
+            QCOMPARE(clipboard()->total_row_count(), saved_rows + HITS);
+            QCOMPARE(toasts_.size(), 1);
+            QVERIFY2(toasts_.front().startsWith(attempt == 1
+                                                    ? QStringLiteral("Added 12 results to the VELDRAN Clipboard.")
+                                                    : QStringLiteral("Skipped 12 results already in the clipboard.")),
+                     qPrintable(toasts_.front()));
+        } else {
+            QVERIFY2(notice.contains(ADD_FAILED), qPrintable(notice));
+            QVERIFY2(notice.contains(QStringLiteral("unable to open database file")), qPrintable(notice));
+            QCOMPARE(clipboard()->total_row_count(), saved_rows);
+        }
+    }
+
+    // A transcript edit reaches the Transcript view whatever the clipboard can do.
+    QString notice;
+    const QString added_line = QStringLiteral("[NEW] end line");
+    edit_in_transcript_workspace(added_line, rows_reachable ? nullptr : &notice);
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+    QTRY_VERIFY(w.controls().file_view_text->toPlainText().endsWith(added_line));
+    if (rows_reachable) {
+        // The rows taken from the edited text went: two saved ones and every hit.
+        QCOMPARE(clipboard()->total_row_count(), saved_rows - 2);
+    } else {
+        QVERIFY2(notice.contains(QStringLiteral("Clipboard rows taken from \u201cwalks.txt\u201d")),
+                 qPrintable(notice));
+        QCOMPARE(clipboard()->total_row_count(), saved_rows);
+    }
 }
 
 QTEST_MAIN(TestClipboardSavedRows)

@@ -50,6 +50,8 @@ public:
     std::int64_t estimated_bytes() const { return estimated_bytes_; }
     const QString &database_path() const { return database_path_; }
     bool is_paging_project_rows() const { return project_rows_ != nullptr; }
+    // The project file the rows are paged from; empty when they are the store's own.
+    QString paged_project_path() const { return project_rows_ ? project_rows_->path() : QString(); }
     bool bulk_active() const { return bulk_active_; }
 
     // ---- pages and rows by global position

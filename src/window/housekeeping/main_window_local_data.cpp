@@ -18,6 +18,7 @@
 #include "window/core/word_index_caches.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 
@@ -78,6 +79,16 @@ RemovalResult Main::HousekeepingPart::clear_analysis_cache_files()
 
 RemovalResult Main::HousekeepingPart::clear_all_recovery_copies()
 {
+    // A recovered session's clipboard is read page by page from its recovery copy, which
+    // may be the only place its rows are: they come into the clipboard's own store first,
+    // and if they cannot, the copies stay.
+    veldran::models::ClipboardTableModel *clipboard = _window.shared_state.table_results_to_export_model;
+    if (clipboard != nullptr && clipboard->is_paging_project_rows()) {
+        const QString paged = QFileInfo(clipboard->paged_project_path()).absolutePath();
+        if (QDir(paged).canonicalPath() == QDir(recovery_directory()).canonicalPath()) {
+            clipboard->_materialize_project_rows();
+        }
+    }
     _window.project_shared().hold_recovery_copies();
     // A folder the user named may hold anything of theirs, so only our own files go and
     // the folder stays; the default folder is ours and goes once it is empty.

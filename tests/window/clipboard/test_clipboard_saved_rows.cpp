@@ -17,6 +17,7 @@
 #include "analysis/corpus/corpus_table.h"
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"
+#include "settings_test_support.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
@@ -29,6 +30,10 @@
 #include "support/window/stand_in_window.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
+#include "widgets/veldran_accent_colour_prompt.h"
+#include "widgets/veldran_local_research_data_prompt.h"
+#include "widgets/veldran_settings_category_rail.h"
+#include "widgets/veldran_settings_check_box.h"
 
 #include <QAction>
 #include <QDir>
@@ -107,10 +112,14 @@ private slots:
 
     void a_recovered_clipboard_outlives_its_copy_data();
     void a_recovered_clipboard_outlives_its_copy();
+    void clearing_recovery_copies_keeps_a_recovered_clipboard();
     void a_vanished_project_file_data();
     void a_vanished_project_file();
 
 private:
+    // A killed window's copy of an untitled project whose clipboard holds `saved_rows`,
+    // recovered at startup.
+    void recover_untitled_copy(int saved_rows, QString *copy);
     ClipboardTableModel *clipboard() const { return window_->shared_state.table_results_to_export_model; }
     // Every hit of the text checked and added with the results bar's button.
     void add_every_hit();
@@ -204,25 +213,30 @@ void TestClipboardSavedRows::a_recovered_clipboard_outlives_its_copy_data()
     QTest::newRow("more rows than a page") << CLIPBOARD_PAGE_SIZE + 200;
 }
 
-void TestClipboardSavedRows::a_recovered_clipboard_outlives_its_copy()
+void TestClipboardSavedRows::recover_untitled_copy(int saved_rows, QString *copy)
 {
-    QFETCH(int, saved_rows);
-    veldran::test::StandInWindow &w = *window_;
-
-    // An untitled project's copy, left by a window that was killed.
     const QString copies = folder_->filePath(QStringLiteral("copies"));
     QVERIFY(QDir().mkpath(copies));
-    const QString copy = copies + QStringLiteral("/untitled-0123456789abcdef0123456789abcdef.recovery.veldran");
+    *copy = copies + QStringLiteral("/untitled-0123456789abcdef0123456789abcdef.recovery.veldran");
     veldran::storage::ProjectPayload payload = project_with_clipboard(saved_rows);
     payload.project_state = ordered_json::object();
     payload.project_state["__recovery_project_name"] = "Untitled";
     payload.project_state["__recovery_created_ns"] = veldran::recovery::now_ns();
-    veldran::storage::save_project(copy, payload);
+    veldran::storage::save_project(*copy, payload);
 
     script_->expect("VeldranDecisionPrompt", "Recover Unsaved Work", PromptScript::click(QStringLiteral("Recover")));
-    QVERIFY(w.project_part().check_for_recovery_at_startup());
+    QVERIFY(window_->project_part().check_for_recovery_at_startup());
     QCOMPARE(clipboard()->total_row_count(), saved_rows);
     QVERIFY(clipboard()->is_paging_project_rows());
+}
+
+void TestClipboardSavedRows::a_recovered_clipboard_outlives_its_copy()
+{
+    QFETCH(int, saved_rows);
+    veldran::test::StandInWindow &w = *window_;
+    QString copy;
+    recover_untitled_copy(saved_rows, &copy);
+    QVERIFY(!QTest::currentTestFailed());
 
     // File > Save names the project; the copy has served and goes.
     const QString project = folder_->filePath(QStringLiteral("big.veldran"));
@@ -243,6 +257,54 @@ void TestClipboardSavedRows::a_recovered_clipboard_outlives_its_copy()
                  QStringLiteral("saved left %1").arg(saved_rows - 1));
     }
     QCOMPARE(clipboard()->result_data(saved_rows, 2).toString(), QStringLiteral("harbour"));
+}
+
+// The recovered rows beyond the page on screen were only in the copy: clearing the
+// recovery copies from Settings must not take them along.
+void TestClipboardSavedRows::clearing_recovery_copies_keeps_a_recovered_clipboard()
+{
+    veldran::test::StandInWindow &w = *window_;
+    const int saved_rows = CLIPBOARD_PAGE_SIZE + 200;
+    QString copy;
+    recover_untitled_copy(saved_rows, &copy);
+    QVERIFY(!QTest::currentTestFailed());
+
+    script_->expect(veldran::test::PROMPT_CLASS, QStringLiteral("Settings"),
+                    veldran::test::work_then(
+                        [](VeldranAccentColourPrompt &prompt) {
+                            QTest::mouseClick(prompt.category_list->item(3), Qt::LeftButton);
+                            QTest::mouseClick(prompt.clear_local_data_button, Qt::LeftButton);
+                        },
+                        QStringLiteral("OK")));
+    script_->expect("VeldranLocalResearchDataPrompt", "Clear Local Research Data", [](VeldranPopupWindow &popup) {
+        auto &prompt = static_cast<VeldranLocalResearchDataPrompt &>(popup);
+        for (const auto &entry : prompt.option_checkboxes) {
+            if (entry.second->isChecked() != (entry.first == VeldranLocalResearchDataPrompt::RECOVERY_COPIES)) {
+                QTest::mouseClick(entry.second, Qt::LeftButton, Qt::NoModifier, QPoint(8, entry.second->height() / 2));
+            }
+        }
+        PromptScript::click(QStringLiteral("Clear Data"))(popup);
+    });
+    QTest::mouseClick(w.controls().calm_navigation_rail->settings_button, Qt::LeftButton);
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+    QVERIFY(!QFileInfo::exists(copy));
+
+    // Every row is still there, the last page too, and the clipboard takes more.
+    QCOMPARE(clipboard()->total_row_count(), saved_rows);
+    QCOMPARE(clipboard()->result_data(saved_rows - 1, 1).toString(),
+             QStringLiteral("saved left %1").arg(saved_rows - 1));
+    add_every_hit();
+    QCOMPARE(clipboard()->total_row_count(), saved_rows + HITS);
+
+    // And the save holds them all.
+    const QString project = folder_->filePath(QStringLiteral("kept.veldran"));
+    QVERIFY(answer_file_dialog(project, [&w] { w.actionSave->trigger(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.project_part().project_area().save_future(), 20000);
+    const veldran::storage::ProjectPayload saved = veldran::storage::load_project(project);
+    QVERIFY(saved.clipboard_rows);
+    std::int64_t rows = 0;
+    saved.clipboard_rows->for_each([&rows](const ordered_json &) { ++rows; });
+    QCOMPARE(rows, std::int64_t{saved_rows + HITS});
 }
 
 void TestClipboardSavedRows::a_vanished_project_file_data()

@@ -272,6 +272,11 @@ void AtomicFileWriter::discard() noexcept
     if (!committed_ && !discarded_ && !temporary_path_.isEmpty()) {
         // Another library may already have removed it; a missing file is fine.
         ::unlink(native(temporary_path_).constData());
+        // A database written into it that failed part way (a full disk) leaves its journal
+        // or log beside it; the temporary name is ours alone, and so are these.
+        for (const char *companion : {"-journal", "-wal", "-shm"}) {
+            ::unlink(native(temporary_path_ + QLatin1String(companion)).constData());
+        }
     }
     discarded_ = true;
 }

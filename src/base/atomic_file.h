@@ -96,7 +96,8 @@ public:
     // (a failed folder sync comes after the rename and is still reported).
     void commit();
 
-    // Removes the temporary file and gives up; the target is untouched.
+    // Removes the temporary file, and what SQLite left beside it, and gives up; the target
+    // is untouched.
     void discard() noexcept;
 
     bool committed() const noexcept { return committed_; }

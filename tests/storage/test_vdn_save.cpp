@@ -8,6 +8,9 @@
 
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace veldran;
@@ -105,6 +108,38 @@ private slots:
         QCOMPARE(file_bytes(path), before);
         QCOMPARE(folder_entries(folder), QStringList{"p.veldran"});
         QCOMPARE(clipboard->closes, 1);
+    }
+
+    // A disk that fills while SQLite writes (here a file size limit, which fails the
+    // writes alike) leaves SQLite's journal beside the temporary file: it goes with it.
+    void a_save_that_runs_out_of_room_leaves_only_the_project()
+    {
+        const QString path = existing_project();
+        const QByteArray before = file_bytes(path);
+        ProjectPayload payload = small_payload();
+        std::vector<ordered_json> rows;
+        for (int row = 0; row < 40000; ++row) {
+            rows.push_back(ordered_json{{"values", {"ANN", std::string(200, 'x') + std::to_string(row), "hello", "",
+                                                    "interview one.txt", std::to_string(row)}}});
+        }
+        payload.clipboard_rows = std::make_shared<storage::ClipboardRowList>(std::move(rows));
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit kept = limit;
+        limit.rlim_cur = 3 * 1024 * 1024;
+        void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        bool failed = false;
+        try {
+            save_project(path, payload);
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        ::setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(failed);
+        QCOMPARE(file_bytes(path), before);
+        QCOMPARE(folder_entries(QFileInfo(path).absolutePath()), QStringList{"p.veldran"});
     }
 
     void a_failing_step_of_the_fast_save_changes_nothing_data()

@@ -27,26 +27,39 @@ struct HeldLocks {
 
 }  // namespace
 
-void hold_clipboard_store_lock(const QString &store_path)
+namespace {
+
+// Opens `path` as a regular file, never through a link and never waiting on a FIFO, and
+// holds a shared lock on it for this process.
+bool hold_lock(const QString &path, int flags)
 {
-    const int descriptor = ::open(QFile::encodeName(store_path).constData(), O_RDONLY | O_CLOEXEC);
+    const int descriptor =
+        ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (descriptor < 0) {
-        return;
+        return false;
     }
+    struct stat status {};
     // Shared: a test of the lock opens its own description, which conflicts with this one
     // even inside this process.
-    if (::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || ::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
         ::close(descriptor);
-        return;
+        return false;
     }
     HeldLocks &locks = HeldLocks::instance();
     const std::lock_guard<std::mutex> guard(locks.mutex);
-    auto [place, inserted] = locks.descriptors.emplace(store_path, descriptor);
+    auto [place, inserted] = locks.descriptors.emplace(path, descriptor);
     if (!inserted) {
         ::close(place->second);
         place->second = descriptor;
     }
+    return true;
 }
+
+}  // namespace
+
+void hold_clipboard_store_lock(const QString &store_path) { hold_lock(store_path, O_RDONLY); }
+
+bool create_and_hold_lock_file(const QString &path) { return hold_lock(path, O_WRONLY | O_CREAT); }
 
 void drop_clipboard_store_lock(const QString &store_path)
 {

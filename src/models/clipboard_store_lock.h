@@ -11,6 +11,9 @@ namespace veldran::models {
 
 // Takes the store's lock for this process; a store that cannot be opened stays unlocked.
 void hold_clipboard_store_lock(const QString &store_path);
+// Creates `path` (owner only) unless it is there, and takes its lock the same way. A link,
+// or anything but a regular file, under that name is neither followed nor locked: false.
+bool create_and_hold_lock_file(const QString &path);
 // Lets the lock go; called just before the store file is deleted.
 void drop_clipboard_store_lock(const QString &store_path);
 // Whether any running process, this one included, holds the store's lock.

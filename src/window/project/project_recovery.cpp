@@ -400,10 +400,9 @@ void ProjectArea::claim_recovery_copy(const QString &path)
         return;
     }
     release_recovery_copy();
-    QFile file(lock);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.close();
-        veldran::models::hold_clipboard_store_lock(lock);
+    // The recovery folder may be one the user shares with others: a link planted under the
+    // lock's name must not make this window create or empty the file it points to.
+    if (veldran::models::create_and_hold_lock_file(lock)) {
         _recovery_lock_path = lock;
     }
 }
@@ -435,6 +434,13 @@ ProjectArea::RecoveryCandidates ProjectArea::recovery_candidates(const std::opti
             continue;
         }
         const QString path = folder.filePath(file_name);
+        // Only this user's own copies are offered: in a folder shared with others, a copy
+        // someone else put there (or a link to one) is not this user's unsaved work.
+        struct stat status {};
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != ::geteuid()) {
+            continue;
+        }
         // Another window, perhaps of another instance, is still writing this copy: its
         // work is live, not lost.
         if (owner_lock_path(path) != _recovery_lock_path &&

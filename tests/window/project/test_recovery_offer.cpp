@@ -10,6 +10,7 @@
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
+#include "support/other_user.h"
 #include "support/test_support.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/recovery_test_support.h"
@@ -77,6 +78,7 @@ private slots:
     void restore_failure_resumes_tracking();
     void unrestorable_copy_at_start_up_is_kept();
     void a_running_window_keeps_its_copy_to_itself();
+    void a_shared_folder_s_planted_files_are_left_alone();
     void screenshot();
 
 private:
@@ -487,6 +489,69 @@ void TestRecoveryOffer::a_running_window_keeps_its_copy_to_itself()
     const Main::RecoveryCandidates candidates = second.recovery_candidates(std::nullopt);
     QCOMPARE(candidates.valid.size(), std::size_t(1));
     QCOMPARE(candidates.valid.front().path, copy);
+}
+
+// A recovery folder the user shares with others (the variable may name any folder): what
+// another user plants there must neither reach this user's files nor be offered as theirs.
+void TestRecoveryOffer::a_shared_folder_s_planted_files_are_left_alone()
+{
+    window_->lineEdit->setText(QStringLiteral("unsaved"));
+    window_->mark_project_dirty();
+    QVERIFY(window_->create_recovery_snapshot());
+    window_->_consume_recovery_future(true);
+    ProjectArea &area = window_->project_part().project_area();
+    const QString copy = area.snapshot_path().value_or(QString());
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral(".lock")));
+
+    // A link under the lock's name, to a file of this user's: the next copy must not
+    // empty it (nor create a missing one).
+    area.release_recovery_copy();
+    const QString notes = projects_.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("my notes");
+    }
+    QVERIFY(QFile::link(notes, copy + QStringLiteral(".lock")));
+    const QString absent = projects_.filePath(QStringLiteral("absent.txt"));
+    window_->lineEdit->setText(QStringLiteral("more unsaved"));
+    window_->mark_project_dirty();
+    QVERIFY(window_->create_recovery_snapshot());
+    window_->_consume_recovery_future(true);
+    QFile kept(notes);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("my notes"));
+    QVERIFY(QFileInfo(copy + QStringLiteral(".lock")).isSymLink());
+    QVERIFY(QFile::remove(copy + QStringLiteral(".lock")));
+    QVERIFY(QFile::link(absent, copy + QStringLiteral(".lock")));
+    area.release_recovery_copy();
+    window_->lineEdit->setText(QStringLiteral("still more"));
+    window_->mark_project_dirty();
+    QVERIFY(window_->create_recovery_snapshot());
+    window_->_consume_recovery_future(true);
+    QVERIFY(!QFileInfo::exists(absent));
+    window_->project_part().shutdown_recovery();
+    QVERIFY(QFile::remove(copy));
+    QVERIFY(QFile::remove(copy + QStringLiteral(".lock")));
+
+    // Copies that are links, or another user's, are not this user's unsaved work.
+    const std::int64_t t = veldran::recovery::now_ns();
+    write_copy(projects_.filePath(QStringLiteral("elsewhere.veldran")), "linked", {QString(), ns(t), "Untitled"});
+    QVERIFY(QFile::link(projects_.filePath(QStringLiteral("elsewhere.veldran")), copy_path("linked")));
+    write_copy(copy_path("planted"), "planted", {QString(), ns(t + 1), "Untitled"});
+    const bool foreign = veldran::test::runs_as_root();
+    if (foreign) {
+        QCOMPARE(::chown(QFile::encodeName(copy_path("planted")).constData(), veldran::test::other_user_id(),
+                         static_cast<gid_t>(-1)),
+                 0);
+    }
+    write_copy(copy_path("own"), "own", {QString(), ns(t - 1), "Untitled"});
+    QStringList offered;
+    for (const Main::RecoveryCandidate &candidate : window_->recovery_candidates(std::nullopt).valid) {
+        offered << recovery_test::marker_of(*candidate.payload);
+    }
+    const QStringList expected = foreign ? QStringList{"own"} : QStringList{"planted", "own"};
+    QCOMPARE(offered, expected);
 }
 
 void TestRecoveryOffer::screenshot()

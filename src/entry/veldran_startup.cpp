@@ -211,7 +211,9 @@ int exit_code_guarded(const std::function<int()> &body)
     try {
         return body();
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "VELDRAN: start-up failed: %s\n", veldran::error_type_name(error).c_str());
+        // The reason too: a folder that cannot be used says which one and why.
+        std::fprintf(stderr, "VELDRAN: start-up failed: %s: %s\n", veldran::error_type_name(error).c_str(),
+                     error.what());
     } catch (...) {
         std::fprintf(stderr, "VELDRAN: start-up failed\n");
     }

@@ -50,6 +50,7 @@ private slots:
     void main_window_shows_and_closing_it_ends_with_zero();
     void error_before_the_event_loop_gives_exit_code_one();
     void built_program_starts_and_keeps_running();
+    void built_program_names_an_unusable_temporary_folder();
     void built_program_cleans_the_cache_after_start();
     void built_program_ends_in_order_on_a_termination_signal_data();
     void built_program_ends_in_order_on_a_termination_signal();
@@ -145,6 +146,35 @@ void TestStartup::built_program_starts_and_keeps_running()
         QVERIFY(program.waitForFinished(10000));
     }
     QVERIFY(!program.readAllStandardError().contains("start-up failed"));
+}
+
+// A temporary folder that cannot be used ends the program before its window; what the
+// user can still read says which folder and why.
+void TestStartup::built_program_names_an_unusable_temporary_folder()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString not_a_folder = home.filePath(QStringLiteral("plain-file"));
+    QFile file(not_a_folder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("TMPDIR"), not_a_folder);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(error.contains(QStringLiteral("VELDRAN: start-up failed: ")), qPrintable(error));
+    QVERIFY2(error.contains(not_a_folder), qPrintable(error));
 }
 
 void TestStartup::built_program_cleans_the_cache_after_start()

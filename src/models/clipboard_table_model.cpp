@@ -1195,8 +1195,20 @@ void ClipboardTableModel::finish_bulk_add(bool commit_now)
 {
     if (!bulk_active_)
         return;
-    connection_->exec(commit_now ? "COMMIT" : "ROLLBACK");
     bulk_active_ = false;
+    // A write that failed (a full disk) may have made SQLite end the transaction itself,
+    // and a failed commit leaves it open: either way the store keeps the rows it had
+    // before, and the counts are read from it again.
+    try {
+        if (commit_now)
+            connection_->exec("COMMIT");
+        else
+            rollback_quietly();
+    } catch (...) {
+        rollback_quietly();
+        refresh();
+        throw;
+    }
     refresh();
     if (commit_now && total_ != bulk_start_total_)
         emit contentChanged();

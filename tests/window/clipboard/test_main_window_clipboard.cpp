@@ -33,7 +33,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using veldran::models::ClipboardTableModel;
 using veldran::models::ConcordanceResultRows;
@@ -57,6 +60,7 @@ private slots:
     void addition_refusals();
     void addition_as_a_job();
     void cancelled_job_adds_nothing();
+    void a_job_that_runs_out_of_room_keeps_the_rows_before_it();
     void large_addition_prompt_data();
     void large_addition_prompt();
     void deleting_selected_rows();
@@ -360,6 +364,40 @@ void TestMainWindowClipboard::cancelled_job_adds_nothing()
     QVERIFY(!window_->services_shared().heavy_operation_is_active("clipboard_add"));
     QCOMPARE(toasts_.last(), QStringLiteral("Adding to the VELDRAN Clipboard was cancelled. No results were added."));
     // The lane is free again: the next addition runs.
+    window_->add_concordance_rows_to_clipboard({3});
+    QCOMPARE(clipboard()->total_row_count(), 3);
+}
+
+// A disk that fills while the job writes (here a file size limit, which fails SQLite's
+// writes alike): the clipboard keeps exactly the rows it had, and says so in its counts.
+void TestMainWindowClipboard::a_job_that_runs_out_of_room_keeps_the_rows_before_it()
+{
+    show_results(20000);
+    window_->add_concordance_rows_to_clipboard({1, 2});
+    window_->project_part().mark_project_clean();
+    const std::int64_t bytes = window_->clipboard_part().clipboard_area().estimated_bytes();
+    QString notice;
+    script_->expect("VeldranNoticePrompt", "Information",
+                    PromptScript::inspect([&notice](VeldranPopupWindow &popup) { notice = veldran::test::prompt_text(popup); },
+                                          PromptScript::click(QStringLiteral("OK"))));
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit kept = limit;
+    limit.rlim_cur = 512 * 1024;
+    void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 20000));
+    wait_for_job();
+    ::setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, previous);
+    QVERIFY2(notice.contains(QStringLiteral("VELDRAN could not finish adding results to the Clipboard.")),
+             qPrintable(notice));
+    QCOMPARE(clipboard()->total_row_count(), 2);
+    QCOMPARE(clipboard()->estimated_bytes(), bytes);
+    QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), bytes);
+    QVERIFY(!clipboard()->bulk_active());
+    QVERIFY(!window_->shared_state.project_dirty);
+    // With room again the next addition goes in.
     window_->add_concordance_rows_to_clipboard({3});
     QCOMPARE(clipboard()->total_row_count(), 3);
 }

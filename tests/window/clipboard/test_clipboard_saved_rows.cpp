@@ -115,6 +115,7 @@ private slots:
     void clearing_recovery_copies_keeps_a_recovered_clipboard();
     void a_vanished_project_file_data();
     void a_vanished_project_file();
+    void a_vanished_project_file_saves_elsewhere();
 
 private:
     // A killed window's copy of an untitled project whose clipboard holds `saved_rows`,
@@ -365,6 +366,32 @@ void TestClipboardSavedRows::a_vanished_project_file()
                  qPrintable(notice));
         QCOMPARE(clipboard()->total_row_count(), saved_rows);
     }
+}
+
+// The opened file is deleted (a sync, a colleague) before any change of the clipboard:
+// Save As still writes the corpus and every saved row the page holds.
+void TestClipboardSavedRows::a_vanished_project_file_saves_elsewhere()
+{
+    veldran::test::StandInWindow &w = *window_;
+    const QString project = folder_->filePath(QStringLiteral("study.veldran"));
+    veldran::storage::save_project(project, project_with_clipboard(3));
+    QVERIFY(w.load_state(project));
+    QVERIFY(clipboard()->is_paging_project_rows());
+    QVERIFY(QFile::remove(project));
+
+    const QString rescue = folder_->filePath(QStringLiteral("rescue.veldran"));
+    QVERIFY(answer_file_dialog(rescue, [&w] { w.actionSaveAs->trigger(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.project_part().project_area().save_future(), 20000);
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+    const veldran::storage::ProjectPayload saved = veldran::storage::load_project(rescue);
+    QCOMPARE(saved.file_names, QStringList{TEXT});
+    QCOMPARE(saved.corpus_rows.row_count(), static_cast<size_t>(HITS));
+    QVERIFY(saved.clipboard_rows);
+    QStringList lefts;
+    saved.clipboard_rows->for_each([&lefts](const ordered_json &row) {
+        lefts << QString::fromStdString(row["values"][1].get<std::string>());
+    });
+    QCOMPARE(lefts, (QStringList{"saved left 0", "saved left 1", "saved left 2"}));
 }
 
 QTEST_MAIN(TestClipboardSavedRows)

@@ -7,6 +7,8 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace veldran {
@@ -23,10 +25,15 @@ uLong ZCALLBACK device_read(voidpf, voidpf stream, void *buf, uLong size)
     return got < 0 ? 0 : static_cast<uLong>(got);
 }
 
-uLong ZCALLBACK device_write(voidpf, voidpf stream, const void *buf, uLong size)
+uLong ZCALLBACK device_write(voidpf opaque, voidpf stream, const void *buf, uLong size)
 {
+    errno = 0;
     const qint64 put =
         static_cast<QIODevice *>(stream)->write(static_cast<const char *>(buf), static_cast<qint64>(size));
+    // A short write leaves the device without an error of its own: keep the system's.
+    if (put != static_cast<qint64>(size) && opaque != nullptr && errno != 0) {
+        *static_cast<int *>(opaque) = errno;
+    }
     return put < 0 ? 0 : static_cast<uLong>(put);
 }
 
@@ -57,7 +64,8 @@ long ZCALLBACK device_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 int ZCALLBACK device_close(voidpf, voidpf) { return 0; }  // the owner closes the device
 int ZCALLBACK device_error(voidpf, voidpf) { return 0; }
 
-zlib_filefunc64_def device_functions()
+// `write_error`, when given, receives the system's error of a write that fell short.
+zlib_filefunc64_def device_functions(int *write_error = nullptr)
 {
     zlib_filefunc64_def f{};
     f.zopen64_file = device_open;
@@ -67,7 +75,7 @@ zlib_filefunc64_def device_functions()
     f.zseek64_file = device_seek;
     f.zclose_file = device_close;
     f.zerror_file = device_error;
-    f.opaque = nullptr;
+    f.opaque = write_error;
     return f;
 }
 
@@ -274,10 +282,24 @@ struct ZipWriter::Private {
     QIODevice *device = nullptr;
     zipFile archive = nullptr;
     bool entry_open = false;
+    int write_error = 0;
+
+    // `what` failed; a device that refused the bytes (a full disk) adds its reason.
+    std::string failure(const char *what) const
+    {
+        const auto *file = qobject_cast<const QFileDevice *>(device);
+        if (file != nullptr && file->error() != QFileDevice::NoError) {
+            return std::string(what) + ": " + file->errorString().toStdString();
+        }
+        if (write_error != 0) {
+            return std::string(what) + ": " + std::strerror(write_error);
+        }
+        return what;
+    }
 
     void open()
     {
-        zlib_filefunc64_def functions = device_functions();
+        zlib_filefunc64_def functions = device_functions(&write_error);
         archive = zipOpen2_64(device, APPEND_STATUS_CREATE, nullptr, &functions);
         if (archive == nullptr) {
             throw ZipWriteError("The ZIP archive could not be created");
@@ -335,7 +357,7 @@ void ZipWriter::begin_entry(const QString &name, const QDateTime &modified)
                                                nullptr, Z_DEFLATED, COMPRESSION_LEVEL, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                                                Z_DEFAULT_STRATEGY, nullptr, 0, 20, ascii ? 0 : UTF8_NAME_FLAG, 0);
     if (status != ZIP_OK) {
-        throw ZipWriteError("The ZIP entry could not be started");
+        throw ZipWriteError(d_->failure("The ZIP entry could not be started"));
     }
     d_->entry_open = true;
 }
@@ -350,7 +372,7 @@ void ZipWriter::write(const char *data, size_t size)
     while (size > 0) {
         const size_t n = std::min(size, piece);
         if (zipWriteInFileInZip(d_->archive, data, static_cast<unsigned>(n)) != ZIP_OK) {
-            throw ZipWriteError("The ZIP entry could not be written");
+            throw ZipWriteError(d_->failure("The ZIP entry could not be written"));
         }
         data += n;
         size -= n;
@@ -364,7 +386,7 @@ void ZipWriter::end_entry()
     }
     d_->entry_open = false;
     if (zipCloseFileInZip(d_->archive) != ZIP_OK) {
-        throw ZipWriteError("The ZIP entry could not be finished");
+        throw ZipWriteError(d_->failure("The ZIP entry could not be finished"));
     }
 }
 
@@ -390,10 +412,13 @@ void ZipWriter::close()
     d_->archive = nullptr;
     if (d_->own_file) {
         failed = !d_->own_file->flush() || failed;
+    }
+    const std::string message = d_->failure("The ZIP archive could not be written");
+    if (d_->own_file) {
         d_->own_file->close();
     }
     if (failed) {
-        throw ZipWriteError("The ZIP archive could not be written");
+        throw ZipWriteError(message);
     }
 }
 

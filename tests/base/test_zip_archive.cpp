@@ -8,7 +8,12 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
+
+#include <sys/resource.h>
 
 using namespace veldran;
 
@@ -297,6 +302,35 @@ private slots:
     void writer_reports_unwritable_targets()
     {
         QVERIFY_EXCEPTION_THROWN(ZipWriter(dir.filePath(QStringLiteral("no/such/folder/x.zip"))), ZipWriteError);
+    }
+
+    // A disk that fills while the archive is written (here a file size limit, which
+    // refuses the bytes alike): the error says why, so the user knows what to do.
+    void writer_says_why_the_bytes_were_refused()
+    {
+        QByteArray noise(2 * 1024 * 1024, Qt::Uninitialized);
+        quint32 seed = 12345;
+        for (char &byte : noise) {
+            seed = seed * 1103515245u + 12345u;
+            byte = static_cast<char>(seed >> 24);
+        }
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit kept = limit;
+        limit.rlim_cur = 256 * 1024;
+        void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        QString message;
+        try {
+            ZipWriter writer(dir.filePath(QStringLiteral("full.zip")));
+            writer.add_entry(QStringLiteral("noise.bin"), noise, QDateTime());
+            writer.close();
+        } catch (const ZipWriteError &error) {
+            message = QString::fromUtf8(error.what());
+        }
+        ::setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY2(message.contains(QString::fromUtf8(std::strerror(EFBIG))), qPrintable(message));
     }
 };
 

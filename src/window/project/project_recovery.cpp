@@ -228,7 +228,15 @@ bool ProjectArea::create_recovery_snapshot()
         return false;
     }
 
-    ProjectPayload payload = _host.project_save_payload();
+    ProjectPayload payload;
+    try {
+        payload = _host.project_save_payload();
+    } catch (const std::exception &error) {
+        // Rows that can no longer be read (their file gone): said, as any failed copy is,
+        // rather than let out of the timer.
+        _context.show_toast(snapshot_failed + error_text(error), recovery_toast_ms);
+        return false;
+    }
     const veldran::CorpusTablePtr corpus = _host.project_corpus_table();
     // The corpus shares its immutable segments: the copy costs the interface thread a
     // few pointers, and later edits replace the window's table, never this one.

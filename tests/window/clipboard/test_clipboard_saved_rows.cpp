@@ -352,6 +352,19 @@ void TestClipboardSavedRows::a_vanished_project_file()
         }
     }
 
+    // The recovery copy, written when the window is idle, either holds the rows or says
+    // why it could not be written.
+    w.mark_project_dirty();
+    toasts_.clear();
+    QCOMPARE(w.create_recovery_snapshot(), rows_reachable);
+    if (rows_reachable) {
+        w._consume_recovery_future(true);
+    } else {
+        QCOMPARE(toasts_.size(), 1);
+        QVERIFY2(toasts_.front().startsWith(QStringLiteral("Automatic recovery copy could not be saved: ")),
+                 qPrintable(toasts_.front()));
+    }
+
     // A transcript edit reaches the Transcript view whatever the clipboard can do.
     QString notice;
     const QString added_line = QStringLiteral("[NEW] end line");

@@ -344,6 +344,9 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
         bool uses_scrim = false;
         bool keep_popup = false;
         std::optional<double> started_at;
+        // The popup this one opened over, held while this one waits, and its focus.
+        bool previous_held = false;
+        QPointer<QWidget> previous_focus;
 
         ~RunGuard()
         {
@@ -353,6 +356,15 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
             if (uses_scrim) {
                 --area._waiting_scrim_runs;
                 area.settle_modal_scrim();
+            }
+            if (previous_held && !previous.isNull()) {
+                previous->setEnabled(true);
+                if (previous->isVisible() && !previous->is_finished()) {
+                    previous->activateWindow();
+                    if (!previous_focus.isNull()) {
+                        previous_focus->setFocus(Qt::OtherFocusReason);
+                    }
+                }
             }
             // A kept popup whose run failed is not trusted with another.
             if (!popup.isNull() && !(keep_popup && popup->is_finished())) {
@@ -364,8 +376,17 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
         }
     };
 
-    RunGuard guard{*this, popup, _active_veldran_popup, false, keep_popup, std::nullopt};
+    RunGuard guard{*this, popup, _active_veldran_popup, false, keep_popup, std::nullopt, false, nullptr};
     _active_veldran_popup = popup;
+    // The scrim covers the window, not a popup the new one opens over (a notice over the
+    // transcript review): that one takes no input until the new one is answered, or its
+    // buttons would act beneath the question, and stack a second one on it.
+    if (!guard.previous.isNull() && guard.previous != popup && guard.previous->isVisible() &&
+        guard.previous->isEnabled()) {
+        guard.previous_focus = guard.previous->focusWidget();
+        guard.previous->setEnabled(false);
+        guard.previous_held = true;
+    }
 
     std::optional<QuestionShortcutsOnly> shortcuts_held;
     if (popup->windowModality() != Qt::NonModal) {

@@ -296,6 +296,35 @@ private slots:
         QVERIFY(!dialog->corrected_text);
     }
 
+    // The notice of a check opens over the review: until it is answered the review's
+    // buttons do nothing; afterwards they work, and the review has its window and focus back.
+    void a_notice_over_the_review_holds_its_buttons()
+    {
+        auto *dialog =
+            new TranscriptReviewDialog(QStringLiteral("talk.txt"), QStringLiteral("[SPK1] fine"), window_.get());
+        script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript \u2014 talk.txt"),
+                        [&](VeldranPopupWindow &) {
+                            QTest::keyClick(dialog->editor, Qt::Key_End, Qt::ControlModifier);
+                            QTest::keyClicks(dialog->editor, QStringLiteral(" now"));
+                            QTest::mouseClick(dialog->check_button, Qt::LeftButton);
+                            QVERIFY(!dialog->is_finished());
+                            QVERIFY(dialog->isEnabled());
+                            QCOMPARE(dialog->focusWidget(), dialog->check_button);
+                            QTRY_COMPARE(QApplication::activeWindow(), dialog);
+                            QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
+                        });
+        script_->expect("VeldranNoticePrompt", "Formatting Check Complete", [&](VeldranPopupWindow &notice) {
+            QVERIFY(dialog->apply_button->isEnabled() || !dialog->isEnabled());
+            QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
+            QTest::mouseClick(dialog->cancel_button, Qt::LeftButton);
+            QVERIFY(!dialog->is_finished());
+            PromptScript::click("OK")(notice);
+        });
+        QCOMPARE(window_->execute_veldran_popup(dialog).toInt(), int(QDialog::Accepted));
+        QCOMPARE(script_->answered(), 2);
+        QCOMPARE(dialog->corrected_text.value_or(QString()), QStringLiteral("[SPK1] fine now"));
+    }
+
     void no_notice_without_a_window()
     {
         TranscriptReviewDialog dialog(QStringLiteral("talk.txt"), QStringLiteral("fine"));

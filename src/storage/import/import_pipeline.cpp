@@ -668,6 +668,11 @@ SpeakerCodeCheck validate_new_speaker_code(const QString &code, const QStringLis
     if (cleaned.find_first_of(U"[]\r\n") != std::u32string::npos) {
         return refused(QStringLiteral("Do not include square brackets or line breaks."));
     }
+    // A marker holding parentheses reads them as a comment, so the corpus would keep
+    // another code than the one given, one that no rename finds again.
+    if (cleaned.find_first_of(U"()") != std::u32string::npos) {
+        return refused(QStringLiteral("Do not include parentheses: they mark comments."));
+    }
     for (const char32_t c : cleaned) {
         const char *category = unicode::category_name(c);
         if (category[0] == 'C' && std::strchr("cfson", category[1]) != nullptr) {

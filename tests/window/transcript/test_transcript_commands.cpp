@@ -268,6 +268,9 @@ struct Reference {
         if (new_code.contains(QLatin1Char('[')) || new_code.contains(QLatin1Char(']'))) {
             return QStringLiteral("Do not include square brackets or line breaks.");
         }
+        if (new_code.contains(QLatin1Char('(')) || new_code.contains(QLatin1Char(')'))) {
+            return QStringLiteral("Do not include parentheses: they mark comments.");
+        }
         for (const QString &code : codes) {
             if (code.toLower() != old_code.toLower() && code.toLower() == new_code.toLower()) {
                 return QStringLiteral("already in use");
@@ -1026,6 +1029,8 @@ void TestTranscriptCommands::rename_prompt_data()
     QTest::newRow("taken ignoring case") << 1 << "b" << QStringLiteral("is already in use.") << false << "";
     QTest::newRow("brackets") << 1 << "[Q]"
                               << "Do not include square brackets or line breaks." << false << "";
+    QTest::newRow("a comment inside") << 1 << "Dr. Oz (2)"
+                                      << "Do not include parentheses: they mark comments." << false << "";
     QTest::newRow("101 characters") << 1 << long_code << "Speaker codes cannot be longer than 100 characters." << false
                                     << "";
     QTest::newRow("100 characters") << 1 << QString(100, QLatin1Char('y')) << "" << true

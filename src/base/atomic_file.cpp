@@ -105,9 +105,9 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
     // A clash with a random name is astronomically unlikely; a few retries cover it.
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QString temporary_name = fixed_name ? options_.temporary_name
-                                                  : (options_.hidden ? QStringLiteral(".") : QString()) + name +
-                                                        QLatin1Char('.') + QString::fromStdString(random_part()) +
-                                                        options_.suffix;
+                                                  : temporary_file_name(options_.hidden ? QStringLiteral(".") : QString(),
+                                                                        name, QString::fromStdString(random_part()),
+                                                                        options_.suffix);
         temporary_path_ = QDir(folder).filePath(temporary_name);
         fd_ = ::open(native(temporary_path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                      options_.owner_only ? 0600 : 0666);
@@ -260,6 +260,24 @@ void AtomicFileWriter::commit()
         }
         ::close(fd);
     }
+}
+
+QString temporary_file_name(const QString &prefix, const QString &name, const QString &random,
+                            const QString &suffix)
+{
+    constexpr qsizetype name_max = 255;
+    const qsizetype fixed = (prefix + QLatin1Char('.') + random + suffix).toUtf8().size();
+    qsizetype room = name_max - fixed;
+    QString kept;
+    for (const uint code_point : name.toUcs4()) {
+        const qsizetype bytes = code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
+        if (bytes > room) {
+            break;
+        }
+        room -= bytes;
+        kept += QString::fromUcs4(&code_point, 1);
+    }
+    return prefix + kept + QLatin1Char('.') + random + suffix;
 }
 
 void AtomicFileWriter::discard() noexcept

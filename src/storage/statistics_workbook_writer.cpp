@@ -59,8 +59,9 @@ StatisticsWorkbookWriter::StatisticsWorkbookWriter(QString destination, CorpusSt
 {
     total_ = std::max(1, 1 + static_cast<int>(statistics_->texts.size() + statistics_->speakers.size()));
     const QFileInfo target(destination_);
-    temporary_ = target.dir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.') +
-                                       QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".exporting"));
+    temporary_ = target.dir().filePath(temporary_file_name(QStringLiteral("."), target.fileName(),
+                                                           QUuid::createUuid().toString(QUuid::Id128),
+                                                           QStringLiteral(".exporting")));
 }
 
 void StatisticsWorkbookWriter::check_cancelled() const

@@ -22,8 +22,9 @@ namespace {
 AtomicWriteOptions project_write_options(const QString &destination)
 {
     AtomicWriteOptions options;
-    options.temporary_name = QLatin1Char('.') + path_stem(destination) + QLatin1Char('.') +
-                             QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".saving") + PROJECT_EXTENSION;
+    options.temporary_name = temporary_file_name(QStringLiteral("."), path_stem(destination),
+                                                 QUuid::createUuid().toString(QUuid::Id128),
+                                                 QStringLiteral(".saving") + PROJECT_EXTENSION);
     options.validate = [](const QString &temporary_path) {
         reach_save_step(SaveStep::validate);
         validate_project(temporary_path);

@@ -93,6 +93,23 @@ private slots:
         QVERIFY(!QFile::exists(writer.temporary_path()));
     }
 
+    // Names up to the 255 bytes a file name may take, in two-byte letters too: the
+    // temporary name beside them is cut to fit, never the target's.
+    void the_longest_names_are_written()
+    {
+        QTemporaryDir dir;
+        for (const QString &name : {QString(125, QChar(0x0418)) + QStringLiteral(".csv"),
+                                    QString(251, QLatin1Char('a')) + QStringLiteral(".csv"),
+                                    QString(63, QChar(0x1F600)) + QStringLiteral(".txt")}) {
+            QVERIFY(name.toUtf8().size() <= 255);
+            const QString target = dir.filePath(name);
+            write_file_atomically(target, QByteArray("a,b\n"));
+            QCOMPARE(read_all(target), QByteArray("a,b\n"));
+            QVERIFY(QFile::remove(target));
+        }
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
     void other_temporary_names()
     {
         QTemporaryDir dir;

@@ -360,6 +360,20 @@ void TestFilesAndExport::session()
     }));
     QTRY_VERIFY(QFileInfo::exists(clipboard_csv));
     write_expected(clipboard_csv, records);
+    // A name as long as the file system takes, in two-byte letters: written like any other.
+    const QString long_csv = output_.filePath(QString(125, QChar(0x0418)) + QStringLiteral(".csv"));
+    QVERIFY(answer_file_dialog(long_csv, [&] {
+        const std::shared_ptr<MenuReading> menu = answer_next_menu(QStringLiteral("Export All Rows\u2026"));
+        request_context_menu(window.table_results_to_export, QPoint(30, 10));
+    }));
+    QTRY_VERIFY(QFileInfo::exists(long_csv));
+    {
+        QFile written(long_csv);
+        QFile shorter(clipboard_csv);
+        QVERIFY(written.open(QIODevice::ReadOnly) && shorter.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), shorter.readAll());
+    }
+    QVERIFY(QFile::remove(long_csv));
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
 
     // Saved, closed and opened again in a new window: texts, groups with their names and

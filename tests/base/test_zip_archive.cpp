@@ -1,4 +1,5 @@
 #include "base/zip_archive.h"
+#include "support/file_size_limit.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -9,11 +10,8 @@
 #include <zlib.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
-
-#include <sys/resource.h>
 
 using namespace veldran;
 
@@ -314,12 +312,8 @@ private slots:
             seed = seed * 1103515245u + 12345u;
             byte = static_cast<char>(seed >> 24);
         }
-        rlimit limit{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit kept = limit;
-        limit.rlim_cur = 256 * 1024;
-        void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        veldran::test::FileSizeLimit limit(256 * 1024);
+        QVERIFY(limit.active());
         QString message;
         try {
             ZipWriter writer(dir.filePath(QStringLiteral("full.zip")));
@@ -328,8 +322,7 @@ private slots:
         } catch (const ZipWriteError &error) {
             message = QString::fromUtf8(error.what());
         }
-        ::setrlimit(RLIMIT_FSIZE, &kept);
-        std::signal(SIGXFSZ, previous);
+        limit.lift();
         QVERIFY2(message.contains(QString::fromUtf8(std::strerror(EFBIG))), qPrintable(message));
     }
 };

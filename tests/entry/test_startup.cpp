@@ -121,6 +121,24 @@ void TestStartup::error_before_the_event_loop_gives_exit_code_one()
     QCOMPARE(exit_code_guarded([]() { return 3; }), 3);
 }
 
+namespace {
+
+// The built program's surroundings: offscreen, every folder of its own inside `home`,
+// and `temporary` as its temporary folder.
+QProcessEnvironment program_environment(const QTemporaryDir &home, const QString &temporary)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    return environment;
+}
+
+}  // namespace
+
 void TestStartup::built_program_starts_and_keeps_running()
 {
     QTemporaryDir empty_config;
@@ -160,14 +178,7 @@ void TestStartup::built_program_names_an_unusable_temporary_folder()
     file.close();
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("TMPDIR"), not_a_folder);
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(program_environment(home, not_a_folder));
     program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
     QVERIFY(program.waitForFinished(30000));
@@ -256,13 +267,7 @@ void TestStartup::built_program_ends_in_order_on_a_termination_signal()
     const QString temporary = home.filePath(QStringLiteral("tmp"));
     QVERIFY(QDir().mkpath(temporary));
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("TMPDIR"), temporary);
+    QProcessEnvironment environment = program_environment(home, temporary);
     environment.remove(QStringLiteral("VELDRAN_RECOVERY_DIR"));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());

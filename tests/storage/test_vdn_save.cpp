@@ -5,12 +5,10 @@
 #include "project_fixtures.h"
 #include "storage/save_steps.h"
 #include "storage/storage_files.h"
+#include "support/file_size_limit.h"
 
 #include <QtTest>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace veldran;
@@ -123,20 +121,15 @@ private slots:
                                                     "interview one.txt", std::to_string(row)}}});
         }
         payload.clipboard_rows = std::make_shared<storage::ClipboardRowList>(std::move(rows));
-        rlimit limit{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-        const rlimit kept = limit;
-        limit.rlim_cur = 3 * 1024 * 1024;
-        void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        veldran::test::FileSizeLimit limit(3 * 1024 * 1024);
+        QVERIFY(limit.active());
         bool failed = false;
         try {
             save_project(path, payload);
         } catch (const std::exception &) {
             failed = true;
         }
-        ::setrlimit(RLIMIT_FSIZE, &kept);
-        std::signal(SIGXFSZ, previous);
+        limit.lift();
         QVERIFY(failed);
         QCOMPARE(file_bytes(path), before);
         QCOMPARE(folder_entries(QFileInfo(path).absolutePath()), QStringList{"p.veldran"});

@@ -18,6 +18,7 @@
 #include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "resources/veldran_resources.h"
+#include "support/file_size_limit.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "support/window/stand_in_window.h"
@@ -33,10 +34,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
 
 using veldran::models::ClipboardTableModel;
 using veldran::models::ConcordanceResultRows;
@@ -380,16 +378,11 @@ void TestMainWindowClipboard::a_job_that_runs_out_of_room_keeps_the_rows_before_
     script_->expect("VeldranNoticePrompt", "Information",
                     PromptScript::inspect([&notice](VeldranPopupWindow &popup) { notice = veldran::test::prompt_text(popup); },
                                           PromptScript::click(QStringLiteral("OK"))));
-    rlimit limit{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit kept = limit;
-    limit.rlim_cur = 512 * 1024;
-    void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    veldran::test::FileSizeLimit limit(512 * 1024);
+    QVERIFY(limit.active());
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 20000));
     wait_for_job();
-    ::setrlimit(RLIMIT_FSIZE, &kept);
-    std::signal(SIGXFSZ, previous);
+    limit.lift();
     QVERIFY2(notice.contains(QStringLiteral("VELDRAN could not finish adding results to the Clipboard.")),
              qPrintable(notice));
     QCOMPARE(clipboard()->total_row_count(), 2);

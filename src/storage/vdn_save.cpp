@@ -10,8 +10,16 @@
 #include "storage/vdn_storage.h"
 #include "storage/vdn_writer.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace veldran::storage {
 
@@ -31,6 +39,74 @@ AtomicWriteOptions project_write_options(const QString &destination)
         reach_save_step(SaveStep::rename);
     };
     return options;
+}
+
+// A save holds a lock on its temporary file while it runs, so that a later save of the
+// same project can tell the file of a save still running from one a killed save left.
+class TemporaryFileLock {
+public:
+    explicit TemporaryFileLock(const QString &path)
+        : descriptor_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW))
+    {
+        if (descriptor_ >= 0 && ::flock(descriptor_, LOCK_SH | LOCK_NB) != 0) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+        }
+    }
+    ~TemporaryFileLock()
+    {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    TemporaryFileLock(const TemporaryFileLock &) = delete;
+    TemporaryFileLock &operator=(const TemporaryFileLock &) = delete;
+
+private:
+    int descriptor_;
+};
+
+// Whether a regular file at `path` is one no running save holds.
+bool unheld_regular_file(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::lstat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        return false;
+    }
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (descriptor < 0) {
+        return false;
+    }
+    const bool unheld = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    ::close(descriptor);
+    return unheld;
+}
+
+// A save killed part way leaves its hidden temporary file (and SQLite's journal) beside
+// the project, each as large as the project: a later save of the same project removes
+// those no running save holds and that are more than a minute old.
+void remove_abandoned_temporaries(const QString &destination, const QString &own_temporary)
+{
+    const QFileInfo target(destination);
+    const QRegularExpression pattern(QStringLiteral("^\\.") + QRegularExpression::escape(path_stem(destination)) +
+                                     QStringLiteral("\\.[0-9a-f]{32}\\.saving") +
+                                     QRegularExpression::escape(PROJECT_EXTENSION) + QStringLiteral("$"));
+    const QDir folder = target.absoluteDir();
+    const QDateTime old_enough = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        if (!pattern.match(name).hasMatch() || path == own_temporary ||
+            QFileInfo(path).lastModified().toUTC() > old_enough || !unheld_regular_file(path)) {
+            continue;
+        }
+        QFile::remove(path);
+        const QString journal = path + QStringLiteral("-journal");
+        if (unheld_regular_file(journal)) {
+            QFile::remove(journal);
+        }
+    }
 }
 
 // The temporary file stays private and writable while it is written, whatever the
@@ -116,11 +192,13 @@ void save_project(const QString &path, const ProjectPayload &payload)
     create_folders(QFileInfo(path).absolutePath());
     AtomicFileWriter writer(path, project_write_options(path));
     writer.close_handle();
+    const QString temporary = writer.temporary_path();
     try {
+        const TemporaryFileLock held(temporary);
         // The writer gave its file the replaced project's permissions, or a new file's.
-        const unsigned final_mode = permission_bits(writer.temporary_path());
-        set_permission_bits(writer.temporary_path(), writing_mode);
-        write_complete_file(writer.temporary_path(), payload);
+        const unsigned final_mode = permission_bits(temporary);
+        set_permission_bits(temporary, writing_mode);
+        write_complete_file(temporary, payload);
         finish_save(writer, final_mode);
     } catch (...) {
         writer.discard();
@@ -128,6 +206,7 @@ void save_project(const QString &path, const ProjectPayload &payload)
         throw;
     }
     close_clipboard_source(payload);
+    remove_abandoned_temporaries(path, temporary);
 }
 
 bool save_project_from_existing(const QString &source_path, const QString &path, const ProjectPayload &payload)
@@ -137,16 +216,21 @@ bool save_project_from_existing(const QString &source_path, const QString &path,
     create_folders(QFileInfo(path).absolutePath());
     AtomicFileWriter writer(path, project_write_options(path));
     writer.close_handle();
-    // The writer removes its temporary file on every way out that is not the rename.
-    reach_save_step(SaveStep::copy_source);
-    // The new file keeps the source's permissions.
-    const unsigned final_mode = permission_bits(source_path);
-    set_permission_bits(writer.temporary_path(), writing_mode);
-    copy_file_over(source_path, writer.temporary_path(), writing_mode);
-    if (!rewrite_light_state(writer.temporary_path(), payload)) {
-        return false;
+    const QString temporary = writer.temporary_path();
+    {
+        // The writer removes its temporary file on every way out that is not the rename.
+        reach_save_step(SaveStep::copy_source);
+        // The new file keeps the source's permissions.
+        const unsigned final_mode = permission_bits(source_path);
+        set_permission_bits(temporary, writing_mode);
+        copy_file_over(source_path, temporary, writing_mode);
+        const TemporaryFileLock held(temporary);
+        if (!rewrite_light_state(temporary, payload)) {
+            return false;
+        }
+        finish_save(writer, final_mode);
     }
-    finish_save(writer, final_mode);
+    remove_abandoned_temporaries(path, temporary);
     return true;
 }
 

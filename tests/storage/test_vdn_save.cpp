@@ -9,7 +9,11 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
 
 using namespace veldran;
 using namespace veldran::storage;
@@ -133,6 +137,56 @@ private slots:
         QVERIFY(failed);
         QCOMPARE(file_bytes(path), before);
         QCOMPARE(folder_entries(QFileInfo(path).absolutePath()), QStringList{"p.veldran"});
+    }
+
+    // A save killed part way leaves its hidden file and journal behind: the next save of
+    // the project removes them, but not a save's that is still running (its file is held),
+    // one just begun, nor another project's.
+    void a_later_save_removes_what_a_killed_save_left_data()
+    {
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("full save") << false;
+        QTest::newRow("fast save") << true;
+    }
+    void a_later_save_removes_what_a_killed_save_left()
+    {
+        QFETCH(bool, fast);
+        const QString path = existing_project();
+        const QDir folder = QFileInfo(path).absoluteDir();
+        const auto leave = [&folder](const QString &name, bool old) {
+            const QString file = folder.filePath(name);
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            out.write("partial");
+            out.close();
+            if (old) {
+                const time_t when = ::time(nullptr) - 600;
+                const utimbuf times{when, when};
+                ::utime(QFile::encodeName(file).constData(), &times);
+            }
+            return file;
+        };
+        const QString hex(32, QLatin1Char('a'));
+        leave(QStringLiteral(".p.") + hex + QStringLiteral(".saving.veldran"), true);
+        leave(QStringLiteral(".p.") + hex + QStringLiteral(".saving.veldran-journal"), true);
+        leave(QStringLiteral(".p.") + QString(32, QLatin1Char('b')) + QStringLiteral(".saving.veldran"), false);
+        const QString running =
+            leave(QStringLiteral(".p.") + QString(32, QLatin1Char('c')) + QStringLiteral(".saving.veldran"), true);
+        leave(QStringLiteral(".q.") + hex + QStringLiteral(".saving.veldran"), true);
+        const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        QCOMPARE(::flock(held, LOCK_SH), 0);
+        if (fast) {
+            QVERIFY(save_project_from_existing(path, path, changed_light_state(load_project(path))));
+        } else {
+            save_project(path, changed_light_state(small_payload()));
+        }
+        ::close(held);
+        const QStringList expected{QStringLiteral(".p.") + QString(32, QLatin1Char('b')) + QStringLiteral(".saving.veldran"),
+                                   QStringLiteral(".p.") + QString(32, QLatin1Char('c')) + QStringLiteral(".saving.veldran"),
+                                   QStringLiteral(".q.") + hex + QStringLiteral(".saving.veldran"), QStringLiteral("p.veldran")};
+        QCOMPARE(folder_entries(folder.path()), expected);
+        QCOMPARE(load_project(path).project_state["changed"], ordered_json(true));
     }
 
     void a_failing_step_of_the_fast_save_changes_nothing_data()

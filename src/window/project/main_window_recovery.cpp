@@ -15,6 +15,8 @@
 #include "window/project/project_area.h"
 #include "window/project/project_host.h"
 
+#include <QFileInfo>
+
 using veldran::storage::ProjectPayload;
 
 void Main::write_recovery_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source)
@@ -128,6 +130,14 @@ public:
     void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override
     {
         _window.shared_state.table_results_to_export_model->follow_saved_project(rows, saved);
+    }
+    void keep_clipboard_rows_paged_from(const QString &path) override
+    {
+        veldran::models::ClipboardTableModel *clipboard = _window.shared_state.table_results_to_export_model;
+        if (clipboard != nullptr && clipboard->is_paging_project_rows() &&
+            QFileInfo(clipboard->paged_project_path()) == QFileInfo(path)) {
+            clipboard->_materialize_project_rows();
+        }
     }
     void keep_project_dirty() override
     {

@@ -55,6 +55,9 @@ public:
     virtual void adopt_saved_project(const QString &saved, int corpus_revision) = 0;
     // A clipboard still paged from the old file reads the saved one from now on.
     virtual void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) = 0;
+    // A clipboard paged from `path`, a file about to go, takes its rows into its own store
+    // first. Throws when they cannot be read.
+    virtual void keep_clipboard_rows_paged_from(const QString &path) = 0;
     // The save was of an earlier revision: the project stays dirty.
     virtual void keep_project_dirty() = 0;
     // The save failed: "Saving project…" fades out before its minute is up.

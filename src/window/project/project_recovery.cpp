@@ -340,6 +340,20 @@ bool ProjectArea::clear_recovery_snapshot(bool wait)
         return false;
     }
     consume_recovery_future(wait);
+    if (_recovery_snapshot_path) {
+        // A recovered session's clipboard is read page by page from this copy (Don't Save
+        // before an Open, a close): its rows come in first, or the copy stays, as the
+        // last place they are.
+        try {
+            _host.keep_clipboard_rows_paged_from(*_recovery_snapshot_path);
+        } catch (const std::exception &error) {
+            _context.show_toast(QStringLiteral("Old recovery copy could not be removed: ") + error_text(error),
+                                recovery_toast_ms);
+            release_recovery_copy();
+            _recovery_snapshot_path.reset();
+            return true;
+        }
+    }
     release_recovery_copy();
     if (_recovery_snapshot_path) {
         QFile copy(*_recovery_snapshot_path);

@@ -113,6 +113,7 @@ private slots:
     void a_recovered_clipboard_outlives_its_copy_data();
     void a_recovered_clipboard_outlives_its_copy();
     void clearing_recovery_copies_keeps_a_recovered_clipboard();
+    void opening_another_project_keeps_a_recovered_clipboard();
     void a_vanished_project_file_data();
     void a_vanished_project_file();
     void a_vanished_project_file_saves_elsewhere();
@@ -306,6 +307,27 @@ void TestClipboardSavedRows::clearing_recovery_copies_keeps_a_recovered_clipboar
     std::int64_t rows = 0;
     saved.clipboard_rows->for_each([&rows](const ordered_json &) { ++rows; });
     QCOMPARE(rows, std::int64_t{saved_rows + HITS});
+}
+
+// File > Open with Don't Save removes the recovered session's copy before the other
+// project loads, and the window keeps the session's state until then, to fall back on.
+void TestClipboardSavedRows::opening_another_project_keeps_a_recovered_clipboard()
+{
+    veldran::test::StandInWindow &w = *window_;
+    QString copy;
+    recover_untitled_copy(CLIPBOARD_PAGE_SIZE + 200, &copy);
+    QVERIFY(!QTest::currentTestFailed());
+    w.mark_project_dirty();
+
+    const QString other = folder_->filePath(QStringLiteral("other.veldran"));
+    veldran::storage::save_project(other, project_with_clipboard(3));
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
+    QVERIFY(answer_file_dialog(other, [&w] { w.actionOpen->trigger(); }));
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+    QVERIFY(!QFileInfo::exists(copy));
+    QCOMPARE(w.shared_state.veldran_file_name.value_or(QString()), other);
+    QCOMPARE(clipboard()->total_row_count(), 3);
+    QCOMPARE(clipboard()->result_data(2, 1).toString(), QStringLiteral("saved left 2"));
 }
 
 void TestClipboardSavedRows::a_vanished_project_file_data()

@@ -51,4 +51,6 @@ public:
     double finish_import_prompt_timing();
     // While held, the scrim lingers a moment after each prompt for the next of a chain.
     void hold_prompt_scrim(bool held);
+    // Ends the question on screen as its Escape would, when one waits.
+    void dismiss_open_question();
 };

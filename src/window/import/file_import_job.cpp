@@ -386,6 +386,12 @@ void FileImportJob::cancel(bool notify)
     if (!progress_dialog.isNull() && progress_dialog->cancel_button != nullptr) {
         progress_dialog->cancel_button->setEnabled(false);
     }
+    // A question of this import's file waiting on screen asks about a file that will not be
+    // added: it goes with the cancel, as its Escape would, rather than wait for an answer
+    // that changes nothing.
+    if (owner->import_part().import_area().questioning_for(this)) {
+        owner->services_shared().dismiss_open_question();
+    }
     if (_threads.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
             const SlotScope scope(*this);

@@ -232,6 +232,9 @@ public:
     // about its codes, and reading the whole corpus for each would grow with the corpus.
     veldran::corpus_import::CorpusSpeakerCodeIndex &speaker_code_index() const { return _speaker_code_index; }
 
+    // Whether a question of `job`'s file may be on screen now.
+    bool questioning_for(const QObject *job) const { return _questioned_import == job; }
+
 private:
     // The questioned import has been cancelled since its file's steps began.
     bool questioned_import_cancelled() const;

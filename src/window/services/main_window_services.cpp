@@ -17,6 +17,7 @@
 #include "window/services/services_host.h"
 
 #include "widgets/calm_notification_lane_frame.h"
+#include "widgets/veldran_popup_window.h"
 
 #include <QSettings>
 
@@ -243,6 +244,14 @@ void Main::ServicesPart::set_prompt_answerer(PromptAnswerer answerer)
 void Main::ServicesShared::show_csv_export_progress(VeldranExportProgressPopup *popup)
 {
     _window.services_part()._services_area->show_progress_popup(popup);
+}
+
+void Main::ServicesShared::dismiss_open_question()
+{
+    const QPointer<VeldranPopupWindow> popup = _window.services_part()._services_area->active_popup();
+    if (!popup.isNull() && !popup->is_finished()) {
+        popup->finish_with(popup->escape_result());
+    }
 }
 
 void Main::ServicesShared::hide_csv_export_progress(VeldranExportProgressPopup *popup)

@@ -120,7 +120,6 @@ private slots:
     void the_progress_bar_wears_the_accent_data();
     void the_progress_bar_wears_the_accent();
     void questions_leave_the_progress_in_view();
-    void cancel_clicked_during_a_question_asks_no_more_data();
     void cancel_clicked_during_a_question_asks_no_more();
     void a_long_file_name_gives_way_in_the_status();
 
@@ -1040,34 +1039,25 @@ void TestImportJobs::questions_leave_the_progress_in_view()
     QCOMPARE(summary_at, centred);
 }
 
-void TestImportJobs::cancel_clicked_during_a_question_asks_no_more_data()
-{
-    // Whether the job has ended by the time the open question is answered: the click's
-    // cancel finishes it on a later turn of the event loop.
-    QTest::addColumn<bool>("answer_after_the_end");
-    QTest::newRow("answered at once") << false;
-    QTest::newRow("answered once the import ended") << true;
-}
-
+// The question open when Cancel is clicked goes with the cancel: no answer is asked for
+// a file that will not be added, and nothing more is asked.
 void TestImportJobs::cancel_clicked_during_a_question_asks_no_more()
 {
-    QFETCH(bool, answer_after_the_end);
     // b brings both codes a did, so it asks twice; c waits behind it.
     file("a.txt", "[A] one\n[B] two\n");
     file("b.txt", "[A] three\n[B] four\n");
     file("c.txt", "[C] five\n");
     QStringList asked;
+    bool closed_by_the_cancel = false;
     script_->expect(DECISION, CODE_IN_CORPUS, seen(asked, [&](VeldranPopupWindow &popup) {
                         QPushButton *cancel = import_progress()->cancel_button;
                         QTest::mouseClick(cancel, Qt::LeftButton);
-                        if (answer_after_the_end) {
-                            QTRY_VERIFY_WITH_TIMEOUT(finished_completed_.has_value(), 20000);
-                        }
-                        PromptScript::click("Same Person")(popup);
+                        closed_by_the_cancel = popup.is_finished() && !popup.isVisible();
                     }));
     add_through_the_menu({"a.txt", "b.txt", "c.txt"});
     wait_until_done();
     QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QVERIFY(closed_by_the_cancel);
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked[0].contains(QStringLiteral("\u201CA\u201D appears in the incoming text \u201Cb\u201D")),
              qPrintable(asked[0]));

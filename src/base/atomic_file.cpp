@@ -104,10 +104,10 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
     const bool fixed_name = !options_.temporary_name.isEmpty();
     // A clash with a random name is astronomically unlikely; a few retries cover it.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString temporary_name = fixed_name ? options_.temporary_name
-                                                  : temporary_file_name(options_.hidden ? QStringLiteral(".") : QString(),
-                                                                        name, QString::fromStdString(random_part()),
-                                                                        options_.suffix);
+        const QString temporary_name =
+            fixed_name ? options_.temporary_name
+                       : temporary_file_name(options_.hidden ? QStringLiteral(".") : QString(), name,
+                                             QString::fromStdString(random_part()), options_.suffix);
         temporary_path_ = QDir(folder).filePath(temporary_name);
         fd_ = ::open(native(temporary_path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                      options_.owner_only ? 0600 : 0666);
@@ -262,8 +262,7 @@ void AtomicFileWriter::commit()
     }
 }
 
-QString temporary_file_name(const QString &prefix, const QString &name, const QString &random,
-                            const QString &suffix)
+QString temporary_file_name(const QString &prefix, const QString &name, const QString &random, const QString &suffix)
 {
     constexpr qsizetype name_max = 255;
     const qsizetype fixed = (prefix + QLatin1Char('.') + random + suffix).toUtf8().size();

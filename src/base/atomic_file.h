@@ -71,8 +71,7 @@ int create_private_folders(const QString &folder, QString *failed_path = nullptr
 // The name of a temporary file written beside `name`: `prefix`, the name, ".", `random`
 // and `suffix`. A long name is cut, at a character, so that the whole keeps within the
 // 255 bytes a file name may take: any name the file system accepts can be written to.
-QString temporary_file_name(const QString &prefix, const QString &name, const QString &random,
-                            const QString &suffix);
+QString temporary_file_name(const QString &prefix, const QString &name, const QString &random, const QString &suffix);
 
 class AtomicFileWriter {
 public:

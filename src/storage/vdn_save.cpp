@@ -3,6 +3,7 @@
 // an error or a crash at any point leaves the previous project file as it was.
 
 #include "base/atomic_file.h"
+#include "base/file_locks.h"
 #include "base/sqlite_database.h"
 #include "storage/save_steps.h"
 #include "storage/storage_files.h"
@@ -16,11 +17,6 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace veldran::storage {
 
 namespace {
@@ -30,57 +26,15 @@ namespace {
 AtomicWriteOptions project_write_options(const QString &destination)
 {
     AtomicWriteOptions options;
-    options.temporary_name = temporary_file_name(QStringLiteral("."), path_stem(destination),
-                                                 QUuid::createUuid().toString(QUuid::Id128),
-                                                 QStringLiteral(".saving") + PROJECT_EXTENSION);
+    options.temporary_name =
+        temporary_file_name(QStringLiteral("."), path_stem(destination), QUuid::createUuid().toString(QUuid::Id128),
+                            QStringLiteral(".saving") + PROJECT_EXTENSION);
     options.validate = [](const QString &temporary_path) {
         reach_save_step(SaveStep::validate);
         validate_project(temporary_path);
         reach_save_step(SaveStep::rename);
     };
     return options;
-}
-
-// A save holds a lock on its temporary file while it runs, so that a later save of the
-// same project can tell the file of a save still running from one a killed save left.
-class TemporaryFileLock {
-public:
-    explicit TemporaryFileLock(const QString &path)
-        : descriptor_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW))
-    {
-        if (descriptor_ >= 0 && ::flock(descriptor_, LOCK_SH | LOCK_NB) != 0) {
-            ::close(descriptor_);
-            descriptor_ = -1;
-        }
-    }
-    ~TemporaryFileLock()
-    {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    TemporaryFileLock(const TemporaryFileLock &) = delete;
-    TemporaryFileLock &operator=(const TemporaryFileLock &) = delete;
-
-private:
-    int descriptor_;
-};
-
-// Whether a regular file at `path` is one no running save holds.
-bool unheld_regular_file(const QString &path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat status {};
-    if (::lstat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
-        return false;
-    }
-    const int descriptor = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (descriptor < 0) {
-        return false;
-    }
-    const bool unheld = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
-    ::close(descriptor);
-    return unheld;
 }
 
 // A save killed part way leaves its hidden temporary file (and SQLite's journal) beside
@@ -94,16 +48,18 @@ void remove_abandoned_temporaries(const QString &destination, const QString &own
                                      QRegularExpression::escape(PROJECT_EXTENSION) + QStringLiteral("$"));
     const QDir folder = target.absoluteDir();
     const QDateTime old_enough = QDateTime::currentDateTimeUtc().addSecs(-60);
+    // A running save holds a lock on its file (see the saves below).
+    const auto abandoned = [](const QString &path) { return is_own_regular_file(path) && !regular_file_locked(path); };
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
         if (!pattern.match(name).hasMatch() || path == own_temporary ||
-            QFileInfo(path).lastModified().toUTC() > old_enough || !unheld_regular_file(path)) {
+            QFileInfo(path).lastModified().toUTC() > old_enough || !abandoned(path)) {
             continue;
         }
         QFile::remove(path);
         const QString journal = path + QStringLiteral("-journal");
-        if (unheld_regular_file(journal)) {
+        if (abandoned(journal)) {
             QFile::remove(journal);
         }
     }
@@ -194,7 +150,7 @@ void save_project(const QString &path, const ProjectPayload &payload)
     writer.close_handle();
     const QString temporary = writer.temporary_path();
     try {
-        const TemporaryFileLock held(temporary);
+        const SharedFileLock held(temporary);
         // The writer gave its file the replaced project's permissions, or a new file's.
         const unsigned final_mode = permission_bits(temporary);
         set_permission_bits(temporary, writing_mode);
@@ -224,7 +180,7 @@ bool save_project_from_existing(const QString &source_path, const QString &path,
         const unsigned final_mode = permission_bits(source_path);
         set_permission_bits(temporary, writing_mode);
         copy_file_over(source_path, temporary, writing_mode);
-        const TemporaryFileLock held(temporary);
+        const SharedFileLock held(temporary);
         if (!rewrite_light_state(temporary, payload)) {
             return false;
         }

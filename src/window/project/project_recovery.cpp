@@ -6,6 +6,7 @@
 
 #include "base/atomic_file.h"
 #include "base/error.h"
+#include "base/file_locks.h"
 #include "models/clipboard_store_lock.h"
 #include "storage/vdn_storage.h"
 #include "window/core/main_window_paths.h"
@@ -458,9 +459,7 @@ ProjectArea::RecoveryCandidates ProjectArea::recovery_candidates(const std::opti
         const QString path = folder.filePath(file_name);
         // Only this user's own copies are offered: in a folder shared with others, a copy
         // someone else put there (or a link to one) is not this user's unsaved work.
-        struct stat status {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            status.st_uid != ::geteuid()) {
+        if (!veldran::is_own_regular_file(path)) {
             continue;
         }
         // Another window, perhaps of another instance, is still writing this copy: its

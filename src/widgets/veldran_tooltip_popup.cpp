@@ -2,16 +2,17 @@
 
 #include "shell/popup_placement.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
 
 VeldranTooltipPopup::VeldranTooltipPopup(QWidget *parent)
     : QLabel(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), owner_(parent),
-      tooltip_background_(QStringLiteral("#FFFFFF")), tooltip_border_(QStringLiteral("#C8CCD4"))
+      tooltip_background_(QStringLiteral("#FFFFFF")), tooltip_border_(QStringLiteral("#C8CCD4")),
+      text_colour_(QStringLiteral("#202124"))
 {
     setAttribute(Qt::WA_TranslucentBackground, true);
     setAttribute(Qt::WA_StyledBackground, true);
@@ -29,6 +30,7 @@ void VeldranTooltipPopup::apply_appearance(bool light_mode)
     const QString text = light_mode ? QStringLiteral("#202124") : QStringLiteral("#F7F7F8");
     tooltip_background_ = QColor(light_mode ? QStringLiteral("#FFFFFF") : QStringLiteral("#26323D"));
     tooltip_border_ = QColor(light_mode ? QStringLiteral("#C8CCD4") : QStringLiteral("#151719"));
+    text_colour_ = QColor(text);
     setStyleSheet(
         QStringLiteral("QLabel {background: transparent; color: %1;border: none;padding: 4px 6px;}").arg(text));
     update();
@@ -50,7 +52,10 @@ void VeldranTooltipPopup::show_text(const QString &text, const QPoint &global_po
     setTextFormat(rich ? Qt::RichText : Qt::PlainText);
     setText(text);
 
-    QTextDocument document;
+    measured_ = std::make_unique<QTextDocument>();
+    QTextDocument &document = *measured_;
+    document.setUndoRedoEnabled(false);
+    measured_text_ = text;
     document.setDefaultFont(font());
     if (rich) {
         document.setHtml(text);
@@ -87,6 +92,21 @@ void VeldranTooltipPopup::paintEvent(QPaintEvent *event)
     painter.setPen(QPen(tooltip_border_, 1.0));
     painter.setBrush(tooltip_background_);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6.0, 6.0);
+    // A text set on the label by other means than show_text was not measured.
+    if (!measured_ || text().isEmpty() || measured_text_ != text()) {
+        painter.end();
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The label's own layout breaks lines only between words, and a word wider than the
+    // card would run out of it; the measured layout is the one the card was sized for.
+    // Its first line sits where the label's would, 6 px in and 4 down.
+    const qreal inset = measured_->documentMargin();
+    painter.translate(6.0 - inset, 4.0 - inset);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, text_colour_);
+    context.clip = QRectF(QPointF(inset - 6.0, inset - 4.0), QSizeF(size()));
+    measured_->documentLayout()->draw(&painter, context);
     painter.end();
-    QLabel::paintEvent(event);
 }

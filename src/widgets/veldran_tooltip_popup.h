@@ -1,14 +1,17 @@
 #pragma once
 
 // The program's own tooltip window: a label in a window of its own that paints a rounded,
-// bordered card in the light or dark colours and lets the label draw the text over it,
-// so help text looks the same on every platform and follows the window's mode. It never
-// takes the pointer and never becomes the active window.
+// bordered card in the light or dark colours and the text over it, so help text looks the
+// same on every platform and follows the window's mode. It never takes the pointer and
+// never becomes the active window.
 
 #include <QColor>
 #include <QLabel>
 #include <QPoint>
 #include <QString>
+#include <QTextDocument>
+
+#include <memory>
 
 class VeldranTooltipPopup : public QLabel {
     Q_OBJECT
@@ -52,4 +55,9 @@ private:
     QWidget *owner_;
     QColor tooltip_background_;
     QColor tooltip_border_;
+    QColor text_colour_;
+    // The text as it was measured: painted as laid out there, so a word longer than the
+    // card (a speaker code, a file name) breaks where the measure broke it, not cut off.
+    std::unique_ptr<QTextDocument> measured_;
+    QString measured_text_;
 };

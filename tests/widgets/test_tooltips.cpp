@@ -52,6 +52,8 @@ private slots:
     void colours_follow_the_mode();
     void data_texts_show_as_written_data();
     void data_texts_show_as_written();
+    void long_words_break_inside_the_card_data();
+    void long_words_break_inside_the_card();
 
     void ownership_data();
     void ownership();
@@ -230,6 +232,43 @@ void TestTooltips::data_texts_show_as_written()
     QCOMPARE(popup.width(), std::clamp(static_cast<int>(std::ceil(document.idealWidth())), 80, 360) + 14);
 }
 
+void TestTooltips::long_words_break_inside_the_card_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("a speaker code") << "PARTICIPANT_NUMBER_ONE_INTERVIEWEE_LONGCODE" << true;
+    QTest::newRow("a Cyrillic code") << QStringLiteral("ИНТЕРВЬЮЕР_АЛЕКСАНДРОВИЧ_ДЛИННЫЙ") << true;
+    QTest::newRow("a file name in rich text") << "<b>P01_ward7_nightshift_2024-03-02_final_corrected.txt</b>" << false;
+}
+
+void TestTooltips::long_words_break_inside_the_card()
+{
+    // A code with no blank in it is wider than the card it was measured for: the part
+    // past the first line must show on the next line, not run out of the card.
+    QFETCH(QString, text);
+    QFETCH(bool, plain);
+    VeldranTooltipPopup popup(owner_.get());
+    popup.show_text(text, QPoint(10, 10), true,
+                    plain ? VeldranTooltipPopup::TextFormat::plain : VeldranTooltipPopup::TextFormat::automatic);
+    const int line = QFontMetrics(popup.font()).lineSpacing();
+    QVERIFY2(popup.height() >= 2 * line + 8, "measured on more than one line");
+    const QImage image = popup.grab().toImage();
+    // The rows holding ink: one line of a cut word, two of a broken one.
+    int first = -1;
+    int last = -1;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+            if (image.pixelColor(x, y).lightness() < 128) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    QVERIFY(first >= 0);
+    QVERIFY2(last - first > line, "the rest of the word is on the next line");
+}
+
 void TestTooltips::ownership_data()
 {
     QTest::addColumn<QString>("watched");
@@ -394,11 +433,11 @@ void TestTooltips::owner_menus_and_combo_lists_are_styled()
     container->resize(50, 40);
     // A widget's first show brings its pending resize first: a mask, then the styling and
     // a mask on show, then a mask on every resize.
-    QCOMPARE(owner_->requests,
-             (QStringList{"mask menu ownMenu", "style menu ownMenu", "mask menu ownMenu", "mask menu ownMenu",
-                          "style combo scopeCombo", "style combo nestedCombo",
-                          "mask container veldranComboPopupContainer",
-                          "mask container veldranComboPopupContainer", "mask container veldranComboPopupContainer"}));
+    QCOMPARE(
+        owner_->requests,
+        (QStringList{"mask menu ownMenu", "style menu ownMenu", "mask menu ownMenu", "mask menu ownMenu",
+                     "style combo scopeCombo", "style combo nestedCombo", "mask container veldranComboPopupContainer",
+                     "mask container veldranComboPopupContainer", "mask container veldranComboPopupContainer"}));
     menu->hide();
     stranger.hide();
 }

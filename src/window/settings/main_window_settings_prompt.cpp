@@ -3,6 +3,7 @@
 #include "window/core/appearance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
+#include "window/core/shared_controls.h"
 #include "window/settings/settings_part.h"
 
 #include "widgets/veldran_accent_colour_prompt.h"
@@ -47,10 +48,19 @@ public:
     {
         _window.settings_part().set_crash_diagnostics_prompt_enabled(enabled);
     }
-    bool automatic_update_checks_enabled() const override { return _window.automatic_update_checks_enabled(); }
-    void set_automatic_update_checks_enabled(bool enabled) override
+    bool automatic_update_option_checked() const override
     {
-        _window.set_automatic_update_checks_enabled(enabled);
+        const QPointer<QAction> &option = _window.controls().action_automatic_update_checks;
+        return option.isNull() ? _window.automatic_update_checks_enabled() : option->isChecked();
+    }
+    void set_automatic_update_option_checked(bool checked) override
+    {
+        const QPointer<QAction> &option = _window.controls().action_automatic_update_checks;
+        if (option.isNull()) {
+            _window.set_automatic_update_checks_enabled(checked);
+        } else {
+            option->setChecked(checked);
+        }
     }
 
 private:

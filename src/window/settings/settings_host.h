@@ -44,6 +44,8 @@ public:
     virtual void set_configured_default_directory(const QString &directory) = 0;
     virtual void set_reopen_last_project_enabled(bool enabled) = 0;
     virtual void set_crash_diagnostics_prompt_enabled(bool enabled) = 0;
-    virtual bool automatic_update_checks_enabled() const = 0;
-    virtual void set_automatic_update_checks_enabled(bool enabled) = 0;
+    // The menu's "Automatically Check for Updates" state: setting it stores the option
+    // through the menu's own toggle, which also enables "Check for Updates…" to match.
+    virtual bool automatic_update_option_checked() const = 0;
+    virtual void set_automatic_update_option_checked(bool checked) = 0;
 };

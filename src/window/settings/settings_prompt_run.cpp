@@ -160,10 +160,11 @@ std::optional<SettingsChoice> SettingsArea::run_settings_prompt(const QString &i
         _host->set_configured_default_directory(prompt->selected_default_directory());
         _host->set_reopen_last_project_enabled(prompt->selected_reopen_last_project());
         _host->set_crash_diagnostics_prompt_enabled(prompt->selected_crash_diagnostics_prompt());
-        // The update option is stored only when it changed, as its menu toggle would.
+        // Through the menu's toggle, only when it changed: the option and the state of
+        // "Check for Updates…" follow it.
         const bool update_checks = prompt->selected_automatic_update_checks();
-        if (update_checks != _host->automatic_update_checks_enabled()) {
-            _host->set_automatic_update_checks_enabled(update_checks);
+        if (update_checks != _host->automatic_update_option_checked()) {
+            _host->set_automatic_update_option_checked(update_checks);
         }
         const QString family = prompt->selected_accent_family();
         const QColor colour =

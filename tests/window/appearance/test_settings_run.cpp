@@ -13,6 +13,11 @@
 #include "window/settings/settings_area.h"
 #include "window/settings/settings_preview_session.h"
 
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+#include "widgets/veldran_settings_category_rail.h"
+#include "window/core/shared_controls.h"
+
 #include <QAction>
 #include <QColorDialog>
 #include <QDialog>
@@ -140,6 +145,7 @@ private slots:
     void saved_colours_load();
     void saved_colours_save_and_clear();
     void custom_colour_added_repaints_the_grid_it_names();
+    void the_update_option_sets_the_menus_check_command();
 
 private:
     QTemporaryDir config_home_;
@@ -616,3 +622,32 @@ void TestSettingsRun::custom_colour_added_repaints_the_grid_it_names()
 
 QTEST_MAIN(TestSettingsRun)
 #include "test_settings_run.moc"
+
+// Unticking automatic checks in Settings leaves "Check for Updates…" as the only way to
+// check: it must come on at once, as the menu's own option turns it on, and off again.
+void TestSettingsRun::the_update_option_sets_the_menus_check_command()
+{
+    const auto window = window_with(QStringLiteral("dark"));
+    QAction *option = window->controls().action_automatic_update_checks;
+    QAction *check = window->controls().action_check_for_updates;
+    QVERIFY(option != nullptr && check != nullptr);
+    QVERIFY(option->isChecked());
+    QVERIFY(!check->isEnabled());
+    for (const bool automatic : {false, true}) {
+        PromptScript script;
+        script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                      work_then(
+                          [](VeldranAccentColourPrompt &prompt) {
+                              QTest::mouseClick(prompt.category_list->item(2), Qt::LeftButton);
+                              choose(prompt.automatic_updates_checkbox);
+                          },
+                          QStringLiteral("OK")));
+        window->services_part().set_prompt_answerer(script.answerer());
+        QTest::mouseClick(window->controls().calm_navigation_rail->settings_button, Qt::LeftButton);
+        QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
+        QCOMPARE(script.answered(), 1);
+        QCOMPARE(option->isChecked(), automatic);
+        QCOMPARE(check->isEnabled(), !automatic);
+        QCOMPARE(window->automatic_update_checks_enabled(), automatic);
+    }
+}

@@ -1,5 +1,6 @@
 #include "widgets/veldran_decision_prompt.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -13,7 +14,7 @@ VeldranDecisionPrompt::VeldranDecisionPrompt(const QString &title, const QString
                                              const QVariant &escape_result, const QString &icon, QWidget *parent,
                                              bool emphasize_statement)
     : VeldranCompactActionPopup(title, parent), _default_result(default_result),
-      _emphasize_statement(emphasize_statement)
+      _emphasize_statement(emphasize_statement), _statement(statement), _information(information)
 {
     escape_result_ = escape_result;
 
@@ -23,6 +24,8 @@ VeldranDecisionPrompt::VeldranDecisionPrompt(const QString &title, const QString
     reason_label = make_statement_label(this, statement, emphasize_statement);
 
     information_label = make_information_label(this, information);
+    _reason_shown = reason_label->text();
+    _information_shown = information_label->text();
 
     button_row = new QHBoxLayout();
     button_row->setContentsMargins(0, 0, 0, 0);
@@ -88,9 +91,13 @@ void VeldranDecisionPrompt::add_action_buttons(VeldranPopupWindow *popup, const 
 
 void VeldranDecisionPrompt::set_texts(const QString &statement, const QString &information)
 {
+    _statement = statement;
+    _information = information;
     reason_label->setText(statement_markup(statement, _emphasize_statement));
     information_label->setText(information);
     information_label->setVisible(!information.isEmpty());
+    _reason_shown = reason_label->text();
+    _information_shown = information_label->text();
     // A label answers at least its minimum height: the fixed height fitted to the old text
     // would keep the prompt as tall as before.
     for (QLabel *label : {reason_label, information_label}) {
@@ -108,6 +115,61 @@ QString VeldranDecisionPrompt::statement_markup(const QString &statement, bool e
     markup.replace(blank_before_blank, QStringLiteral("&nbsp;"));
     markup.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return emphasize_statement ? QStringLiteral("<b>") + markup + QStringLiteral("</b>") : markup;
+}
+
+QString VeldranDecisionPrompt::with_breaks_in_long_words(const QString &text, const QFontMetrics &metrics, int width)
+{
+    constexpr QChar zero_width_space(0x200B);
+    // A little room for the label's rounding and an italic's overhang.
+    const int room = width - 8;
+    QString broken;
+    for (int at = 0; at < text.size();) {
+        if (text[at].isSpace()) {
+            broken += text[at++];
+            continue;
+        }
+        int end = at;
+        while (end < text.size() && !text[end].isSpace()) {
+            ++end;
+        }
+        const QString word = text.mid(at, end - at);
+        if (metrics.horizontalAdvance(word) <= room) {
+            broken += word;
+        } else {
+            for (int i = 0; i < word.size(); ++i) {
+                broken += word[i];
+                // Never inside a surrogate pair or before a combining mark.
+                const bool joined = i + 1 < word.size() && (word[i + 1].isLowSurrogate() || word[i + 1].isMark() ||
+                                                            word[i + 1] == zero_width_space);
+                if (i + 1 < word.size() && !joined) {
+                    broken += zero_width_space;
+                }
+            }
+        }
+        at = end;
+    }
+    return broken;
+}
+
+void VeldranDecisionPrompt::break_long_words(int width)
+{
+    if (reason_label != nullptr && reason_label->text() == _reason_shown) {
+        QFont font = reason_label->font();
+        font.setBold(font.bold() || _emphasize_statement);
+        const QString markup =
+            statement_markup(with_breaks_in_long_words(_statement, QFontMetrics(font), width), _emphasize_statement);
+        if (markup != reason_label->text()) {
+            reason_label->setText(markup);
+        }
+        _reason_shown = markup;
+    }
+    if (information_label != nullptr && information_label->text() == _information_shown) {
+        const QString text = with_breaks_in_long_words(_information, information_label->fontMetrics(), width);
+        if (text != information_label->text()) {
+            information_label->setText(text);
+        }
+        _information_shown = text;
+    }
 }
 
 QList<QPushButton *> VeldranDecisionPrompt::action_buttons() const
@@ -137,6 +199,7 @@ void VeldranDecisionPrompt::fit_labels(int width)
 {
     // The column is `width` wide while every label shown fits it; a statement that
     // overflows may widen it, and the labels under it then take the wider column.
+    break_long_words(width);
     bool column_holds = true;
     for (QLabel *label : {reason_label, information_label}) {
         if (!label->isHidden()) {

@@ -7,6 +7,7 @@
 #include "widgets/decision_result.h"
 #include "widgets/veldran_compact_action_popup.h"
 
+class QFontMetrics;
 class QHBoxLayout;
 class QLabel;
 
@@ -41,6 +42,10 @@ public:
 
     // The statement escaped for rich text, line feeds as breaks, bold when emphasised.
     static QString statement_markup(const QString &statement, bool emphasize_statement);
+    // `text` with a break allowed between every two characters of each word wider than
+    // `width` in `metrics`: a label wraps only between words, and a file name or code with
+    // no blank in it would otherwise run past the prompt's edge.
+    static QString with_breaks_in_long_words(const QString &text, const QFontMetrics &metrics, int width);
     // The wrapped statement label, rich text from statement_markup.
     static QLabel *make_statement_label(QWidget *popup, const QString &statement, bool emphasize_statement);
     // The wrapped information label, plain text, hidden when empty.
@@ -66,6 +71,14 @@ protected:
     bool _emphasize_statement = true;
 
 private:
+    // Gives the labels the texts they were given with breaks in their words wider than
+    // `width`, unless a label's text was changed since.
+    void break_long_words(int width);
+
+    QString _statement;
+    QString _information;
+    QString _reason_shown;
+    QString _information_shown;
     // What the last styling was for; a null owner styles nothing, so it is never matched.
     ShellOwner *_styled_owner = nullptr;
     DialogButtonStyler *_styled_with = nullptr;

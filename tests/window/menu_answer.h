@@ -98,8 +98,8 @@ inline void double_click(QWidget *widget, const QPoint &position)
 }
 
 // The statement of a decision prompt or notice as the user reads it (the label shows it
-// emphasised, as markup).
+// emphasised, as markup; the breaks a long word is given show nothing).
 inline QString shown_statement(const QLabel *label)
 {
-    return QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    return QTextDocumentFragment::fromHtml(label->text()).toPlainText().remove(QChar(0x200B));
 }

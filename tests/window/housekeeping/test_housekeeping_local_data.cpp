@@ -70,7 +70,8 @@ QString text_of(VeldranPopupWindow &popup)
         text.replace(QStringLiteral("&lt;"), QStringLiteral("<")).replace(QStringLiteral("&gt;"), QStringLiteral(">"));
         text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
             .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        texts << text;
+        // The breaks a long word is given show nothing.
+        texts << text.remove(QChar(0x200B));
     }
     return texts.join(QLatin1Char('\n'));
 }

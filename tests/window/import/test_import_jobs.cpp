@@ -28,6 +28,8 @@
 #include "support/resource_use.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
+#include "widgets/veldran_compact_action_popup.h"
+#include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "widgets/window_silhouette.h"
@@ -122,6 +124,7 @@ private slots:
     void questions_leave_the_progress_in_view();
     void cancel_clicked_during_a_question_asks_no_more();
     void a_long_file_name_gives_way_in_the_status();
+    void a_long_file_name_wraps_in_the_question();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -1102,6 +1105,37 @@ void TestImportJobs::a_long_file_name_gives_way_in_the_status()
     QVERIFY2(shown.startsWith(QStringLiteral("Checking ")) && shown.endsWith(QStringLiteral("01176.txt")),
              qPrintable(shown));
     QCOMPARE(whole, QStringLiteral("Checking ") + name);
+}
+
+// A name with no blank in it, wider than the question, breaks inside itself: it is read
+// whole, and the words after it stay in view.
+void TestImportJobs::a_long_file_name_wraps_in_the_question()
+{
+    const QString stem = QStringLiteral("interview_").repeated(14) + QStringLiteral("end");
+    file("a.txt", "[A] one\n");
+    file(stem + QStringLiteral(".txt"), "[A] two\n");
+    QString reason;
+    bool fits = false;
+    bool inside = false;
+    script_->expect(DECISION, CODE_IN_CORPUS,
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            auto &question = static_cast<VeldranDecisionPrompt &>(popup);
+                            auto *label = dynamic_cast<FittedWrapLabel *>(question.reason_label);
+                            QVERIFY(label != nullptr);
+                            reason = label->text();
+                            fits = label->fits_within(label->width());
+                            inside = popup.rect().contains(QRect(label->mapTo(&popup, QPoint(0, 0)), label->size()));
+                        },
+                        PromptScript::click("Same Person")));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    add_through_the_menu({"a.txt", stem + QStringLiteral(".txt")});
+    wait_until_done();
+    QVERIFY2(fits, qPrintable(reason));
+    QVERIFY(inside);
+    QVERIFY2(reason.remove(QChar(0x200B))
+                 .contains(QStringLiteral("\u201C") + stem + QStringLiteral("\u201D and is already used in")),
+             qPrintable(reason));
 }
 
 QTEST_MAIN(TestImportJobs)

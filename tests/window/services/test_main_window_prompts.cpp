@@ -60,7 +60,8 @@ QString statement_of(VeldranPopupWindow &popup)
     }
     QTextDocument document;
     document.setHtml(decision->reason_label->text());
-    return document.toPlainText();
+    // As read: the breaks a long word is given show nothing.
+    return document.toPlainText().remove(QChar(0x200B));
 }
 
 // A popup that notes the runner's hooks and can fail while it is styled.
@@ -397,7 +398,7 @@ void TestMainWindowPrompts::an_asked_again_decision_is_shown_as_a_new_one()
     const QString long_statement = QStringLiteral("The speaker code \u201CInterviewer\u201D appears in the incoming "
                                                   "text and is already used in three other texts of the corpus, "
                                                   "which were imported earlier from another folder.");
-    // A name too long for the column overflows its line: the prompt after it fits again.
+    // A name too long for the column breaks inside itself: the prompt after it fits again.
     const QString unbroken_name = QStringLiteral("The incoming text \u201C") +
                                   QString(QStringLiteral("name")).repeated(40) +
                                   QStringLiteral(".txt\u201D is already used.");

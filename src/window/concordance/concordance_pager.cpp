@@ -107,6 +107,13 @@ bool ConcordanceArea::set_all_checked(bool checked)
 
 QString ConcordanceArea::scope_button_text(const QString &summary) const
 {
-    return QStringLiteral("Results from: ") +
-           QFontMetrics(_page.btn_scope_details->font()).elidedText(summary, Qt::ElideRight, 320);
+    QToolButton *button = _page.btn_scope_details;
+    const QFontMetrics metrics(button->font());
+    const QString prefix = QStringLiteral("Results from: ");
+    // The pill is never wider than its maximum: a summary elided to 320 px after the words
+    // before it was wider, and the centred text lost both ends. It gets what the words
+    // and the pill's own padding leave, 320 px at most.
+    const int padding = std::max(0, button->sizeHint().width() - metrics.horizontalAdvance(button->text()));
+    const int room = std::min(320, button->maximumWidth() - padding - metrics.horizontalAdvance(prefix));
+    return prefix + metrics.elidedText(summary, Qt::ElideRight, std::max(0, room));
 }

@@ -608,6 +608,9 @@ void TestConcordanceRun::completed_scope_and_popover()
     QVERIFY(window_->concordance_shared().concordance_page().btn_scope_details->text().startsWith(
         QStringLiteral("Results from: xxx")));
     QVERIFY(window_->concordance_shared().concordance_page().btn_scope_details->text().endsWith(QChar(0x2026)));
+    // Elided within the pill, which would cut a wider text at both ends.
+    QVERIFY(window_->concordance_shared().concordance_page().btn_scope_details->sizeHint().width() <=
+            window_->concordance_shared().concordance_page().btn_scope_details->maximumWidth());
     QCOMPARE(window_->concordance_shared().concordance_page().btn_scope_details->toolTip(),
              QStringLiteral("Searched text files:\nNone"));
     QCOMPARE(window_->concordance_part().btn_scope_arrow->arrowType(), Qt::RightArrow);

@@ -51,6 +51,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
@@ -451,6 +452,26 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
     QTest::keyClicks(window.transcript_part().file_view_find_field, QStringLiteral("the"));
 }
 
+namespace {
+
+// The window's least size on a screen that holds it: the test's own screen is smaller, and
+// there the workspace gives way below what its controls need.
+QSize least_for_workspaces(Main &window)
+{
+    QCoreApplication::processEvents();
+    QStackedWidget *stack = window.controls().calm_content_stack;
+    int widest = window.controls().calm_concordance_page->minimumSizeHint().width();
+    for (int page = 1; page < window.tabWidget_Concordance->count(); ++page) {
+        widest = std::max(widest, window.tabWidget_Concordance->widget(page)->minimumSizeHint().width());
+    }
+    const int tallest = stack->minimumSizeHint().height();
+    const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+    return least + QSize(std::max(0, widest - stack->minimumWidth()),
+                         stack->minimumHeight() > 0 ? std::max(0, tallest - stack->minimumHeight()) : 0);
+}
+
+}  // namespace
+
 void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_label)
 {
     CalmNavigationRail *rail = window.controls().calm_navigation_rail;
@@ -459,7 +480,7 @@ void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_la
         for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
             window.appearance_shared().appearance.visual_style = style;
             window.apply_appearance(mode, false, true);
-            const QSize smallest = window.minimumSize().expandedTo(window.minimumSizeHint());
+            const QSize smallest = least_for_workspaces(window);
             for (const QSize &size : {default_size, smallest}) {
                 window.resize(size);
                 for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
@@ -527,6 +548,9 @@ void TestLayoutFits::window_fits_a_small_screen_data()
     QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << false;
     QTest::newRow("1366 x 768") << QRect(0, 0, 1366, 768) << false;
     QTest::newRow("1280 x 800, rail open") << QRect(0, 0, 1280, 800) << true;
+    // The test's own screen, 800 x 600: smaller than the widest workspace, as a small or
+    // scaled laptop screen is. The workspace gives way so the window still fits.
+    QTest::newRow("a screen smaller than the workspaces") << QRect() << false;
 }
 
 // The window opens at the form's size, cut down to the screen; its least size must let it.
@@ -539,6 +563,15 @@ void TestLayoutFits::window_fits_a_small_screen()
         return;
     }
     QVERIFY(window != nullptr);
+    // Below the rail's own height (about 680 px with the window's frame) the window cannot
+    // go: on the test's 600 px screen only its width is held to the screen.
+    const bool width_only = available.isNull();
+    if (width_only) {
+        available = window->screen()->availableGeometry();
+        if (available.width() >= 1240) {
+            QSKIP("this screen holds the widest workspace");
+        }
+    }
     CalmNavigationRail *rail = window->controls().calm_navigation_rail;
     QStringList pages;
     for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
@@ -558,13 +591,25 @@ void TestLayoutFits::window_fits_a_small_screen()
     const QRect target = veldran::window::centred_geometry(QSize(1390, 838), available);
     window->setGeometry(target);
     QCoreApplication::processEvents();
+    // The least size settles as the window's layouts take in the rail's last step.
+    QTRY_VERIFY(window->minimumSize().expandedTo(window->minimumSizeHint()).width() <= available.width());
+    window->setGeometry(target);
+    QCoreApplication::processEvents();
     const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
-    const QString widths = QStringLiteral("least %1 x %2; pages: %3")
+    const QString widths = QStringLiteral("least %1 x %2; at %4,%5 %6 x %7; pages: %3")
                                .arg(least.width())
                                .arg(least.height())
-                               .arg(pages.join(QLatin1String(", ")));
-    QVERIFY2(least.width() <= available.width() && least.height() <= available.height(), qPrintable(widths));
-    QVERIFY2(available.contains(window->geometry()), qPrintable(widths));
+                               .arg(pages.join(QLatin1String(", ")))
+                               .arg(window->geometry().x())
+                               .arg(window->geometry().y())
+                               .arg(window->geometry().width())
+                               .arg(window->geometry().height());
+    QVERIFY2(least.width() <= available.width() && (width_only || least.height() <= available.height()),
+             qPrintable(widths));
+    QVERIFY2(width_only
+                 ? window->geometry().left() >= available.left() && window->geometry().right() <= available.right()
+                 : available.contains(window->geometry()),
+             qPrintable(widths));
     if (rail_expanded) {
         QTest::mouseClick(rail->menu_button, Qt::LeftButton);
         QTRY_COMPARE(rail->width(), rail->collapsed_width());

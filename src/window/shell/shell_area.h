@@ -62,7 +62,8 @@ public:
     void sync_calm_workspace(int index);
     // The content stack asks the window for no width, so that long rows never widen it;
     // the window's least width instead leaves the widest workspace the room its fixed
-    // controls need in the current fonts, measured with the rail collapsed.
+    // controls need in the current fonts, measured with the rail collapsed, and no more
+    // than lets the window fit its screen.
     void fit_window_minimum_to_workspaces();
 
     // ---- The legacy toolbar -----------------------------------------------------------------

@@ -10,7 +10,10 @@
 #include "window/core/window_context.h"
 #include "window/shell/shell_host.h"
 
+#include <QCoreApplication>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -144,7 +147,44 @@ void ShellArea::fit_window_minimum_to_workspaces()
     // never widen the window, and the window's layout adds this width to the rail's and
     // the sidebar's. A window given a least size of its own keeps that.
     const int least = std::max(0, widest - rail_extra);
-    if (least != stack->minimumWidth()) {
-        stack->setMinimumWidth(least);
+    int width = least;
+    int height = 0;
+    // On a screen smaller than the least size that gives (a small laptop, a scaled one) the
+    // window still fits: the workspace gives way inside it rather than put the window's own
+    // buttons and menus beyond the screen's edge. The window's least size is as its layouts
+    // last settled, with the stack at the least size it has now; what the rest of the
+    // window takes is that less the stack's part. (A minimum height of 0 leaves the stack
+    // its own; one of 1 or more overrules it.)
+    QWidget *window = _context.context_window();
+    const QScreen *screen = window != nullptr ? window->screen() : nullptr;
+    if (screen != nullptr) {
+        const QSize room = screen->availableGeometry().size();
+        const QSize needed = window->minimumSizeHint();
+        const int rest = needed.width() - stack->minimumWidth();
+        if (rest + least > room.width()) {
+            width = std::max(0, room.width() - rest);
+        }
+        const int own = stack->minimumSizeHint().height();
+        const int held = stack->minimumHeight() > 0 ? stack->minimumHeight() : own;
+        const int taller = needed.height() + std::max(0, own - held) - room.height();
+        if (taller > 0) {
+            height = std::max(1, own - taller);
+        }
+    }
+    const bool changed = width != stack->minimumWidth() || height != stack->minimumHeight();
+    if (width != stack->minimumWidth()) {
+        stack->setMinimumWidth(width);
+    }
+    if (height != stack->minimumHeight()) {
+        stack->setMinimumHeight(height);
+    }
+    // What the rest of the window takes was read before its layouts heard of this change
+    // (or of the rail's last step): measured again once they have, it may give a little.
+    // Measured so, the same size comes out and nothing more is asked.
+    if (changed && screen != nullptr) {
+        QTimer::singleShot(0, window, [this] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            fit_window_minimum_to_workspaces();
+        });
     }
 }

@@ -88,7 +88,8 @@ FormattingErrorDialog::FormattingErrorDialog(const std::vector<Record> &errors_,
     error_list->setCurrentRow(0);
     connect(error_list, &QListWidget::currentRowChanged, this, &FormattingErrorDialog::show_error_details);
     const int rows = std::min<int>(4, static_cast<int>(errors.size()));
-    error_list->setFixedHeight(std::max(38, error_list->sizeHintForRow(0) * rows + 6));
+    error_list_height_ = std::max(38, error_list->sizeHintForRow(0) * rows + 6);
+    error_list->setFixedHeight(error_list_height_);
     if (errors.size() > 1) {
         details_layout->addWidget(error_list);
     } else {
@@ -99,7 +100,7 @@ FormattingErrorDialog::FormattingErrorDialog(const std::vector<Record> &errors_,
     error_excerpt->setObjectName(QStringLiteral("formattingErrorExcerpt"));
     error_excerpt->setReadOnly(true);
     error_excerpt->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    error_excerpt->setFixedHeight(104);
+    error_excerpt->setFixedHeight(EXCERPT_HEIGHT);
     details_layout->addWidget(error_excerpt);
 
     explanation_label = new QLabel(
@@ -187,6 +188,9 @@ void FormattingErrorDialog::_resize_to_contents()
     const int stable_width = width();
     setMinimumSize(stable_width, 0);
     setMaximumSize(stable_width, QWIDGETSIZE_MAX);
+    // Measured at their own heights, which a low screen may have taken from them before.
+    error_list->setFixedHeight(error_list_height_);
+    error_excerpt->setFixedHeight(EXCERPT_HEIGHT);
     details_widget->updateGeometry();
     if (layout()) {
         layout()->invalidate();
@@ -198,8 +202,7 @@ void FormattingErrorDialog::_resize_to_contents()
     const int desired = !contents                       ? sizeHint().height()
                         : contents->hasHeightForWidth() ? contents->totalHeightForWidth(stable_width)
                                                         : contents->totalSizeHint().height();
-    setFixedSize(stable_width, desired);
-    move(origin);
+    fix_size_on_screen(stable_width, desired, origin, {{error_excerpt, 40}, {error_list, 38}});
 }
 
 void FormattingErrorDialog::review_and_fix() { finish_with(QStringLiteral("review")); }

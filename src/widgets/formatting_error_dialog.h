@@ -22,6 +22,7 @@ public:
     static const QString SHOW_DETAILS_TEXT;
     static const QString HIDE_DETAILS_TEXT;
     static constexpr int WIDTH = 560;
+    static constexpr int EXCERPT_HEIGHT = 104;
 
     // `errors` holds at least one record.
     FormattingErrorDialog(const std::vector<Record> &errors, const QString &source_name, QWidget *parent = nullptr);
@@ -63,4 +64,8 @@ public:
     QPushButton *review_button = nullptr;
     QPushButton *import_button = nullptr;
     QPushButton *cancel_button = nullptr;
+
+private:
+    // The error list's own height, for up to four rows.
+    int error_list_height_ = 38;
 };

@@ -75,10 +75,10 @@ void VeldranExpandableSummaryPrompt::toggle_details()
     const int width = this->width();
     setMinimumSize(width, 0);
     setMaximumSize(width, QWIDGETSIZE_MAX);
+    details_view->setFixedHeight(DETAILS_HEIGHT);
     layout()->invalidate();
     layout()->activate();
-    setFixedSize(width, layout()->sizeHint().height());
-    move(position);
+    fix_size_on_screen(width, layout()->sizeHint().height(), position, {{details_view, DETAILS_LEAST_HEIGHT}});
 }
 
 QList<QPushButton *> VeldranExpandableSummaryPrompt::action_buttons() const

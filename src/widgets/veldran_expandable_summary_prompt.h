@@ -16,6 +16,8 @@ class VeldranExpandableSummaryPrompt : public VeldranCompactActionPopup {
 public:
     static constexpr int WIDTH = 560;
     static constexpr int DETAILS_HEIGHT = 190;
+    // On a screen too low for the whole prompt the details give way down to this.
+    static constexpr int DETAILS_LEAST_HEIGHT = 60;
     static const QString SHOW_DETAILS_TEXT;
     static const QString HIDE_DETAILS_TEXT;
 

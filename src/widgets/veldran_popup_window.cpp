@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 bool is_form_field(const QWidget *widget)
@@ -272,4 +274,23 @@ QPoint VeldranPopupWindow::drag_position(const QPoint &global, const QPoint &off
         return global - offset;
     }
     return veldran::widgets::clamp_into_area(global - offset, size, available);
+}
+
+void VeldranPopupWindow::fix_size_on_screen(int width, int height, const QPoint &origin,
+                                            std::initializer_list<std::pair<QWidget *, int>> shrinkable)
+{
+    const QRect available = veldran::widgets::available_area_near(
+        QRect(origin, QSize(width, std::max(1, height))).center(), veldran::widgets::screen_areas());
+    for (const auto &[widget, least] : shrinkable) {
+        if (available.isEmpty() || height <= available.height() || widget == nullptr || widget->isHidden()) {
+            continue;
+        }
+        const int given = std::min(height - available.height(), std::max(0, widget->height() - least));
+        if (given > 0) {
+            widget->setFixedHeight(widget->height() - given);
+            height -= given;
+        }
+    }
+    setFixedSize(width, height);
+    move(available.isEmpty() ? origin : veldran::widgets::clamp_into_area(origin, size(), available));
 }

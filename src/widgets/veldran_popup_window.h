@@ -29,7 +29,9 @@
 #include <QVector>
 #include <QWidget>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class DialogButtonStyler;
 class QKeyEvent;
@@ -193,6 +195,13 @@ protected:
 
     // Adds a widget the popup can be dragged by, and watches it.
     void add_popup_drag_handle(QWidget *handle);
+    // Fixes the popup at `width` by `height`, where `height` is what its content asks once
+    // shown details grew it, and keeps it on its screen: taller than the screen's free area,
+    // each of `shrinkable` in turn (a list or text of fixed height, with the least height it
+    // may keep) gives up what is needed, and the popup moves up from `origin` as far as it
+    // must, so its buttons stay within reach.
+    void fix_size_on_screen(int width, int height, const QPoint &origin,
+                            std::initializer_list<std::pair<QWidget *, int>> shrinkable);
 
     QVariant result_;
     QVariant escape_result_;

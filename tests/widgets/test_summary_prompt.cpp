@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -21,6 +22,7 @@ private slots:
     void details_colours();
     void buttons_and_keys_data();
     void buttons_and_keys();
+    void a_low_screen_keeps_the_buttons_in_reach();
 
 private:
     FakeShellOwner owner_;
@@ -46,7 +48,7 @@ void TestSummaryPrompt::toggling_keeps_place_and_width()
     prompt.apply_appearance(&owner_, &filter_);
     prompt.adjustSize();
     prompt.setFixedSize(prompt.size());
-    prompt.move(120, 900);
+    prompt.move(120, 40);
     prompt.show();
     QVERIFY(QTest::qWaitForWindowExposed(&prompt));
     const QPoint top_left = prompt.pos();
@@ -149,6 +151,41 @@ void TestSummaryPrompt::buttons_and_keys()
     QTest::keyClick(prompt.details_button, static_cast<Qt::Key>(key));
     QCOMPARE(prompt.result_value(), result);
     QVERIFY(!prompt._expanded);
+}
+
+// Shown details make the summary taller than the test's 600 px screen: the details give way
+// and the prompt moves up, so OK stays on the screen.
+void TestSummaryPrompt::a_low_screen_keeps_the_buttons_in_reach()
+{
+    const QString statement = QStringLiteral("Imported: 14    Skipped: 0    Problems: 9\n") +
+                              QStringLiteral("a problem of one file\n").repeated(14);
+    VeldranExpandableSummaryPrompt prompt(QStringLiteral("Import Summary"), statement, QStringLiteral("Done."),
+                                          QStringLiteral("details\n").repeated(40), {{"OK", 1}}, 1, 0, "success",
+                                          &owner_);
+    prompt.apply_appearance(&owner_, &filter_);
+    prompt.adjustSize();
+    prompt.setFixedSize(prompt.size());
+    const QRect screen = prompt.screen()->availableGeometry();
+    prompt.move(120, screen.bottom() - prompt.height() - 10);
+    prompt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+    QVERIFY2(prompt.height() + 190 > screen.height(), "the details would not fit");
+
+    QTest::mouseClick(prompt.details_button, Qt::LeftButton);
+    QVERIFY(prompt.details_view->isVisible());
+    QVERIFY(prompt.details_view->height() >= VeldranExpandableSummaryPrompt::DETAILS_LEAST_HEIGHT);
+    QVERIFY(prompt.details_view->height() < 190);
+    QVERIFY2(
+        screen.contains(prompt.geometry()),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(prompt.x()).arg(prompt.y()).arg(prompt.width()).arg(prompt.height())));
+    QPushButton *ok = prompt.default_button();
+    QVERIFY(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+
+    // Hidden and shown again, the details take their own height where the screen allows it.
+    QTest::mouseClick(prompt.details_button, Qt::LeftButton);
+    QVERIFY(prompt.details_view->isHidden());
+    QVERIFY(screen.contains(prompt.geometry()));
 }
 
 QTEST_MAIN(TestSummaryPrompt)

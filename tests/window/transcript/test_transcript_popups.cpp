@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
@@ -119,12 +120,42 @@ private slots:
         QCOMPARE(dialog->selected_error_index, 0);
     }
 
+    // On the test's 600 px screen the shown details make the warning taller than the
+    // screen: the excerpt gives way and the warning moves up, so its buttons stay in reach.
+    void warning_details_stay_on_a_low_screen()
+    {
+        auto *dialog = new FormattingErrorDialog(records(6), QStringLiteral("talk.txt"), window_.get());
+        QRect screen;
+        bool buttons_on_screen = false;
+        bool on_screen = false;
+        int excerpt = 0;
+        script_->expect("FormattingErrorDialog", "Possible Formatting Errors", [&](VeldranPopupWindow &) {
+            screen = dialog->screen()->availableGeometry();
+            dialog->move(dialog->x(), screen.bottom() - dialog->height());
+            QTest::mouseClick(dialog->details_button, Qt::LeftButton);
+            on_screen = screen.contains(dialog->geometry());
+            buttons_on_screen = true;
+            for (QPushButton *button : {dialog->review_button, dialog->import_button, dialog->cancel_button}) {
+                buttons_on_screen =
+                    buttons_on_screen && screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+            }
+            excerpt = dialog->error_excerpt->height();
+            QTest::mouseClick(dialog->import_button, Qt::LeftButton);
+        });
+        QCOMPARE(window_->execute_veldran_popup(dialog).toString(), QStringLiteral("import"));
+        QVERIFY(on_screen);
+        QVERIFY(buttons_on_screen);
+        QVERIFY(excerpt >= 40);
+    }
+
     void warning_selection_reaches_caller()
     {
         auto *dialog = new FormattingErrorDialog(records(3), QStringLiteral("talk.txt"), window_.get());
         QPoint origin;
         int collapsed = 0;
         script_->expect("FormattingErrorDialog", "Possible Formatting Errors", [&](VeldranPopupWindow &) {
+            // High enough on the test's low screen for the details to open below in place.
+            dialog->move(dialog->x(), dialog->screen()->availableGeometry().top());
             origin = dialog->pos();
             collapsed = dialog->height();
             QTest::mouseClick(dialog->details_button, Qt::LeftButton);

@@ -100,7 +100,16 @@ bool Main::word_list(std::optional<WordListRequest> request, bool _heavy_claimed
         request = concordance_shared().capture_word_list_request();
     }
     if (!_heavy_claimed) {
-        const auto starter = [this, frozen = *request]() -> bool { return word_list(frozen, true); };
+        // A list that waited for an import (or another job that changes the corpus) counts
+        // the corpus it starts on: its scope and options as asked, its texts as they are then.
+        // Counted on the texts of the click, an "Entire corpus" list lacked those the import
+        // it waited for had added, and nothing said so.
+        const auto starter = [this, frozen = *request]() -> bool {
+            WordListRequest started = frozen;
+            started.dataframe = shared_state.combined_files_lines;
+            started.baseline_worker_options = word_list_baseline_worker_options(frozen.analysis_options);
+            return word_list(started, true);
+        };
         if (!request_heavy_operation(WORD_LIST_KEY, WORD_LIST_LABEL, starter)) {
             word_list_shared().update_word_list_generate_action();
             return true;

@@ -19,6 +19,8 @@
 #include "window/project/project_part.h"
 #include "window/services/services_part.h"
 #include "window/transcript/transcript_part.h"
+#include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_part.h"
 
 #include "analysis/text/docx_extraction.h"
 #include "base/zip_archive.h"
@@ -125,6 +127,7 @@ private slots:
     void cancel_clicked_during_a_question_asks_no_more();
     void a_long_file_name_gives_way_in_the_status();
     void a_long_file_name_wraps_in_the_question();
+    void a_word_list_waiting_for_an_import_counts_every_text();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -1136,6 +1139,53 @@ void TestImportJobs::a_long_file_name_wraps_in_the_question()
     QVERIFY2(reason.remove(QChar(0x200B))
                  .contains(QStringLiteral("\u201C") + stem + QStringLiteral("\u201D and is already used in")),
              qPrintable(reason));
+}
+
+// Generate Word List clicked while an import runs waits for it; the list it then shows for
+// the entire corpus holds every text, as one generated afterwards does.
+void TestImportJobs::a_word_list_waiting_for_an_import_counts_every_text()
+{
+    auto *generate = qobject_cast<QPushButton *>(window().controls().calm_generate_word_list_button.data());
+    QVERIFY(generate != nullptr);
+    const auto listed = [this] {
+        QStringList words;
+        QAbstractItemModel *model = window().tableWidget_word_list->model();
+        for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+            words << model->index(row, 0).data().toString() + QLatin1Char('=') + model->index(row, 1).data().toString();
+        }
+        words.sort();
+        return words;
+    };
+    const auto generated = [this] {
+        return !window().services_shared().heavy_operation_is_queued(QStringLiteral("word_list")) &&
+               !window().word_list_part().word_list_area().generation_running() &&
+               window().word_list_part().word_list_area().run_thread().isNull() &&
+               window().tableWidget_word_list->model() != nullptr;
+    };
+    file("first.txt", "[A] alpha beta\n");
+    add_through_the_menu({"first.txt"});
+    wait_until_done();
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(generated(), 20000);
+    QVERIFY(!listed().isEmpty());
+
+    QStringList names;
+    for (int i = 0; i < 12; ++i) {
+        const QString name = QStringLiteral("later%1.txt").arg(i);
+        file(name, QStringLiteral("[B%1] gamma word%1 alpha\n").arg(i).toUtf8().repeated(200));
+        names << name;
+    }
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    finished_completed_.reset();
+    add_through_the_menu(names);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QVERIFY(window().services_shared().heavy_operation_is_queued(QStringLiteral("word_list")));
+    wait_until_done();
+    QTRY_VERIFY_WITH_TIMEOUT(generated(), 20000);
+    const QStringList waited = listed();
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(generated(), 20000);
+    QCOMPARE(waited, listed());
 }
 
 QTEST_MAIN(TestImportJobs)

@@ -107,6 +107,10 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     QObject::connect(worker, &veldran::CorpusStatisticsWorker::finished, thread, &QThread::quit, Qt::DirectConnection);
     QObject::connect(worker, &veldran::CorpusStatisticsWorker::failed, thread, &QThread::quit);
     QObject::connect(worker, &veldran::CorpusStatisticsWorker::interrupted, thread, &QThread::quit);
+    // The worker goes with its thread, which deletes it as it ends: asked once the thread
+    // had ended, the deletion waited for a loop that never ran again, and each run's worker
+    // kept its corpus rows and word index for the rest of the session.
+    QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(thread, &QThread::finished, window, [this, thread] { thread_finished(thread); });
     _statistics_thread = thread;
     _statistics_worker = worker;
@@ -185,9 +189,6 @@ void StatisticsArea::thread_finished(QThread *origin)
         progress->hide();
     }
     _host.refresh_statistics_commands();
-    if (_statistics_worker) {
-        _statistics_worker->deleteLater();
-    }
     if (_statistics_thread) {
         _statistics_thread->deleteLater();
     }

@@ -11,6 +11,7 @@
 #include "window/core/statistics_shared.h"
 #include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
+#include "window/project/project_part.h"
 #include "window/sequences_statistics_test_support.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
@@ -114,6 +115,7 @@ private slots:
     void stale_result_is_dropped();
     void piled_up_reports_show_the_newest();
     void run_ends_without_waiting_on_the_window();
+    void a_finished_run_lets_go_of_the_corpus();
     void result_shows_with_the_end_of_its_run();
     void top_five_widths_and_plain_names();
     void name_column_shows_each_result_names_whole();
@@ -433,6 +435,21 @@ void TestStatisticsWorkspace::run_ends_without_waiting_on_the_window()
              QStringLiteral("Statistics up to date"));
     QCOMPARE(w.controls().statistics_generate_button->text(), QStringLiteral("\u21bb Refresh"));
     QVERIFY(w.statistics_part().statistics_area().page().statistics_progress->isHidden());
+}
+
+// Each run's worker holds the corpus rows and word index it counted: it goes with its run,
+// or every New and Open after a run kept the old corpus in memory for the whole session.
+void TestStatisticsWorkspace::a_finished_run_lets_go_of_the_corpus()
+{
+    ReportingMain &w = use_reporting_window();
+    w.released = true;
+    const std::weak_ptr<const veldran::CorpusTable> rows = w.shared_state.combined_files_lines;
+    QVERIFY(generate_and_wait());
+    QVERIFY(QTest::qWaitFor([&w] { return w.made.isNull(); }));
+    // A new project: nothing of the old one holds its rows any more.
+    w.project_part().mark_project_clean();
+    w.actionNew->trigger();
+    QVERIFY(QTest::qWaitFor([&rows] { return rows.expired(); }));
 }
 
 // A result that arrives while its run's thread is still ending is not shown beside a page

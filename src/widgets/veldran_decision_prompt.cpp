@@ -122,6 +122,10 @@ QString VeldranDecisionPrompt::with_breaks_in_long_words(const QString &text, co
     constexpr QChar zero_width_space(0x200B);
     // A little room for the label's rounding and an italic's overhang.
     const int room = width - 8;
+    // No word of fewer characters than this can be wider than the room: the widest glyph's
+    // advance bounds each character's. Only the rare longer words are measured.
+    const int widest = std::max(1, metrics.maxWidth());
+    const int always_fits = room / widest;
     QString broken;
     for (int at = 0; at < text.size();) {
         if (text[at].isSpace()) {
@@ -133,7 +137,7 @@ QString VeldranDecisionPrompt::with_breaks_in_long_words(const QString &text, co
             ++end;
         }
         const QString word = text.mid(at, end - at);
-        if (metrics.horizontalAdvance(word) <= room) {
+        if (word.size() <= always_fits || metrics.horizontalAdvance(word) <= room) {
             broken += word;
         } else {
             for (int i = 0; i < word.size(); ++i) {

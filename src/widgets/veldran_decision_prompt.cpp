@@ -140,14 +140,14 @@ QString VeldranDecisionPrompt::with_breaks_in_long_words(const QString &text, co
         if (word.size() <= always_fits || metrics.horizontalAdvance(word) <= room) {
             broken += word;
         } else {
-            for (int i = 0; i < word.size(); ++i) {
-                broken += word[i];
+            broken += word[0];
+            for (int i = 1; i < word.size(); ++i) {
                 // Never inside a surrogate pair or before a combining mark.
-                const bool joined = i + 1 < word.size() && (word[i + 1].isLowSurrogate() || word[i + 1].isMark() ||
-                                                            word[i + 1] == zero_width_space);
-                if (i + 1 < word.size() && !joined) {
+                const QChar next = word[i];
+                if (!next.isLowSurrogate() && !next.isMark() && next != zero_width_space) {
                     broken += zero_width_space;
                 }
+                broken += next;
             }
         }
         at = end;

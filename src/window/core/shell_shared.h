@@ -25,5 +25,6 @@ public:
     void open_calm_workspace(int index);
     QString current_workspace_key() const;
     void fit_window_minimum_to_workspaces();
+    void settle_window_least_size();
     void _sync_context_unit_keyboard_focus();
 };

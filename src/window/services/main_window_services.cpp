@@ -9,6 +9,7 @@
 #include "window/core/sequences_shared.h"
 #include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/shell_shared.h"
 #include "window/core/statistics_shared.h"
 #include "window/core/word_list_shared.h"
 #include "window/services/services_part.h"
@@ -47,6 +48,7 @@ public:
     {
         return stored_setting(store, key);
     }
+    void settle_least_size() override { _window.shell_shared().settle_window_least_size(); }
 
 private:
     Main &_window;

@@ -37,4 +37,8 @@ public:
     virtual bool light_appearance_chosen() const = 0;
     // A stored value of the window's settings, read by its key's rule.
     virtual QVariant stored_window_setting(const QSettings &store, const QString &key) const = 0;
+    // Brings the window's least size to what its layouts settle at on its screen, as it
+    // would only be once shown: a window placed before then cannot be made smaller than
+    // the least size it had before it knew its screen.
+    virtual void settle_least_size() = 0;
 };

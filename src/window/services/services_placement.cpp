@@ -49,6 +49,9 @@ void ServicesArea::center_on_primary_screen()
 void ServicesArea::ensure_window_is_visible()
 {
     QWidget *window = _context.context_window();
+    // Shown, the window's layouts know its screen: a window that opened wider than a small
+    // screen may now be brought within it.
+    _host->settle_least_size();
     if (window->isMaximized()) {
         return;
     }

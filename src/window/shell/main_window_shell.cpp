@@ -185,6 +185,8 @@ void Main::ShellShared::fit_window_minimum_to_workspaces()
     _window.shell_part()._shell_area->fit_window_minimum_to_workspaces();
 }
 
+void Main::ShellShared::settle_window_least_size() { _window.shell_part()._shell_area->settle_window_least_size(); }
+
 // ---- What the window keeps of the shown workspace -------------------------------------------------
 // The timing text is the performance record's and the sheets are the themes'.
 

@@ -65,6 +65,9 @@ public:
     // controls need in the current fonts, measured with the rail collapsed, and no more
     // than lets the window fit its screen.
     void fit_window_minimum_to_workspaces();
+    // Fits the window's least size on layouts that have heard of every change, as they have
+    // only some time after the window is shown: the least size it can then be given.
+    void settle_window_least_size();
 
     // ---- The legacy toolbar -----------------------------------------------------------------
 
@@ -176,6 +179,10 @@ private:
     const ToolbarButtonState *find_toolbar_button_state(const QWidget *button) const;
     void exec_toolbar_popup_menu(QToolButton *button, QMenu *menu, const QPoint &position);
     bool light_mode() const;
+    void settle_window_layouts();
+
+    // More levels than the window nests layouts between itself and the workspace stack.
+    static constexpr int SETTLED_LAYOUT_LEVELS = 12;
 
     WindowContext &_context;
     ShellOwner &_owner;

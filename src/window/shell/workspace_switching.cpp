@@ -183,8 +183,32 @@ void ShellArea::fit_window_minimum_to_workspaces()
     // Measured so, the same size comes out and nothing more is asked.
     if (changed && screen != nullptr) {
         QTimer::singleShot(0, window, [this] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            settle_window_layouts();
             fit_window_minimum_to_workspaces();
         });
     }
+}
+
+void ShellArea::settle_window_layouts()
+{
+    // A change of a least size climbs the layouts one posted request a level, and only in
+    // a shown window: what the rest of the window takes reads true once every level has
+    // heard of the change.
+    for (int level = 0; level < SETTLED_LAYOUT_LEVELS; ++level) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    QWidget *window = _context.context_window();
+    if (window != nullptr && window->layout() != nullptr) {
+        window->layout()->activate();
+    }
+}
+
+void ShellArea::settle_window_least_size()
+{
+    // Each fit is measured on settled layouts; the second chooses what the first did.
+    for (int pass = 0; pass < 2; ++pass) {
+        settle_window_layouts();
+        fit_window_minimum_to_workspaces();
+    }
+    settle_window_layouts();
 }

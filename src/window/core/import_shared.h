@@ -25,6 +25,8 @@ public:
     QStringList listed_speaker_code_names() const;
     // While an import runs: the recovery copies wait for its end.
     bool project_importing() const;
+    // Whether the running import waits on a question about one of its files.
+    bool import_question_waiting() const;
     // Whether the running file import was asked to stop, for the crash snapshot.
     bool file_import_cancelling() const;
     // The corrected text of the last review that continued an import.

@@ -43,6 +43,14 @@ bool Main::ImportShared::project_importing() const
     return !_window.import_part()._import_area->file_import_job().isNull();
 }
 
+bool Main::ImportShared::import_question_waiting() const
+{
+    // A file's steps run on the interface thread and let events through only while one of
+    // their questions is on screen.
+    const ImportArea &area = *_window.import_part()._import_area;
+    return !area.file_import_job().isNull() && area.questioning_for(area.file_import_job().data());
+}
+
 bool Main::ImportShared::file_import_cancelling() const
 {
     const auto *job = qobject_cast<const FileImportJob *>(_window.import_part()._import_area->file_import_job().data());

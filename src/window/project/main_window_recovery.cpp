@@ -101,7 +101,10 @@ public:
     }
     veldran::CorpusTablePtr project_corpus_table() const override { return _window.shared_state.combined_files_lines; }
     int project_corpus_revision() const override { return _window.shared_state._corpus_revision; }
-    bool project_importing() const override { return _window.import_shared().project_importing(); }
+    bool import_holds_recovery() const override
+    {
+        return _window.import_shared().project_importing() && !_window.import_shared().import_question_waiting();
+    }
     ProjectPayload project_save_payload() override { return _window.collect_project_payload(); }
     std::optional<QString> project_reuse_source() const override
     {

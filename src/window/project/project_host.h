@@ -37,10 +37,12 @@ public:
     virtual std::optional<int> project_upgraded_from_schema() const = 0;
     virtual veldran::CorpusTablePtr project_corpus_table() const = 0;
     virtual int project_corpus_revision() const = 0;
-    // While an import runs the corpus changes with every text: a copy gathered meanwhile
-    // would hold a corpus about to change, stall the window and raise the peak memory, so
-    // the copies wait for the import's end.
-    virtual bool project_importing() const = 0;
+    // While an import reads and adds its files the corpus changes with every text: a copy
+    // gathered meanwhile would hold a corpus about to change, stall the window and raise
+    // the peak memory, so the copies wait for the import's end. While one of its questions
+    // waits for the user, though, nothing changes and the window is idle: the texts added so
+    // far, which a crash would otherwise take with it, are copied then.
+    virtual bool import_holds_recovery() const = 0;
     // The whole project without its corpus, as a save takes it.
     virtual veldran::storage::ProjectPayload project_save_payload() = 0;
     // A project file that holds the current corpus, for a save or a copy to start from.

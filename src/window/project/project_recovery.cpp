@@ -199,7 +199,7 @@ void ProjectArea::configure_recovery()
     _recovery_debounce_timer->setSingleShot(true);
     _recovery_debounce_timer->setInterval(WindowConstants::RECOVERY_IDLE_DELAY_MS);
     const auto unless_importing = [this] {
-        if (!_host.project_importing()) {
+        if (!_host.import_holds_recovery()) {
             create_recovery_snapshot();
         }
     };

@@ -101,7 +101,7 @@ private slots:
     void outcomes_in_file_order();
     void added_texts_leave_the_emptied_results_alone();
     void one_file_shows_only_a_failure();
-    void recovery_copies_wait_for_the_import_to_end();
+    void an_import_waiting_on_a_question_is_copied_for_recovery();
     void speaker_figures_wait_for_the_import_to_end();
     void questions_of_one_import_share_the_scrim();
     void duplicates_of_texts_the_same_import_added_data();
@@ -342,31 +342,33 @@ void TestImportJobs::duplicates_of_texts_the_same_import_added()
     }
 }
 
-void TestImportJobs::recovery_copies_wait_for_the_import_to_end()
+void TestImportJobs::an_import_waiting_on_a_question_is_copied_for_recovery()
 {
     file("a.txt", "[A] one\n");
     file("b.txt", "[A] two\n");
     // Due at every turn of the event loop: the question about b's code waits long enough.
-    window().project_part().project_area().periodic_timer()->start(1);
-    const int copied_before = window().project_part().project_area().last_recovery_revision();
-    bool copied_while_importing = true;
+    ProjectArea &project = window().project_part().project_area();
+    project.periodic_timer()->start(1);
+    const auto copied_at = [&](int revision) {
+        return !project.recovery_future().has_value() && project.last_recovery_revision() == revision;
+    };
+    bool copied_while_asked = false;
     script_->expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus",
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &) {
                             QVERIFY(window().shared_state.project_dirty);
+                            // The user thinks it over; a crash now must not take a.txt with it.
+                            const int asked_at = window().shared_state._project_revision;
                             QTest::qWait(50);
-                            copied_while_importing =
-                                window().project_part().project_area().recovery_future().has_value() ||
-                                window().project_part().project_area().last_recovery_revision() != copied_before;
+                            copied_while_asked = QTest::qWaitFor([&] { return copied_at(asked_at); }, 5000);
                         },
                         PromptScript::click("Same Person")));
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
     QVERIFY(start({"a.txt", "b.txt"}));
     wait_until_done();
-    QVERIFY(!copied_while_importing);
-    // The copy held back follows the import.
-    QTRY_VERIFY(window().project_part().project_area().recovery_future().has_value() ||
-                window().project_part().project_area().last_recovery_revision() != copied_before);
+    QVERIFY(copied_while_asked);
+    // A copy of the whole import follows its end.
+    QTRY_VERIFY(copied_at(window().shared_state._project_revision));
 }
 
 void TestImportJobs::speaker_figures_wait_for_the_import_to_end()

@@ -241,10 +241,15 @@ bool _move_keyboard_focus(const QWidget *root, const WidgetList &widgets, bool f
     const QWidget *current = QApplication::focusWidget();
     int current_index = -1;
     if (current != nullptr) {
+        // A stop inside another (a field's clear button) is where the focus is, not the
+        // stop around it: from there, Tab would lead back to it again and again.
         for (int i = 0; i < eligible.size(); ++i) {
-            if (_keyboard_widget_is_inside(current, eligible.at(i))) {
+            if (eligible.at(i) == current) {
                 current_index = i;
                 break;
+            }
+            if (current_index < 0 && _keyboard_widget_is_inside(current, eligible.at(i))) {
+                current_index = i;
             }
         }
     }

@@ -13,6 +13,8 @@ public:
     using QToolButton::QToolButton;
 
 protected:
-    // The cross takes the colour named by the property `calmClearColour`.
+    // The cross takes the colour named by the property `calmClearColour`; focused from the
+    // keyboard, the button is ringed in the colour named by `calmFocusColour`, as the
+    // window's other controls are.
     void paintEvent(QPaintEvent *event) override;
 };

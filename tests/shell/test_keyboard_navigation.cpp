@@ -326,11 +326,14 @@ void TestKeyboardNavigation::move_focus_reason_and_empty_route()
     show_active(window);
     reasons.reasons.clear();
 
-    // A descendant of a listed control counts as that control; of two listed controls that
-    // contain it, the first in list order.
+    // A descendant of a listed control counts as that control, but a listed control inside
+    // another counts as itself: Tab moves on from it rather than back to it.
     inner_listed->setFocus();
     QVERIFY(_move_keyboard_focus(&window, list_of({container, inner_listed, after}), true));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(after));
+    QVERIFY(_move_keyboard_focus(&window, list_of({container, inner_listed, after}), false));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(inner_listed));
+    reasons.reasons.clear();
     inner->setFocus();
     QVERIFY(_move_keyboard_focus(&window, list_of({container, after}), true));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(after));

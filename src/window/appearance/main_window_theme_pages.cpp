@@ -85,6 +85,7 @@ void Main::AppearancePart::apply_concordance_theme(bool light, const QColor &acc
     const PageThemeInputs inputs = page_theme_inputs(_window, light, accent);
     const ConcordancePageTheme theme = concordance_page_theme(inputs);
     set_paint_colour(_window.controls().calm_query_clear_button.data(), "calmClearColour", theme.muted);
+    set_paint_colour(_window.controls().calm_query_clear_button.data(), "calmFocusColour", accent.name());
     if (auto *card = named<CalmResultsCard>(page)) {
         card->set_colours(theme.reading_colour, theme.outline_colour);
         card->set_glass(inputs.style == VisualStyle::aurora, light);

@@ -51,6 +51,7 @@ private slots:
     void frame_replaces_the_menu_bar();
     void rail_stands_in_the_first_column();
     void rail_and_workspace_tabs_follow_each_other();
+    void tab_route_through_the_window_data();
     void tab_route_through_the_window();
     void tab_leaves_item_views_and_editors();
     void closing_takes_the_filters_off_the_application();
@@ -155,12 +156,29 @@ void TestMainWindowShell::rail_and_workspace_tabs_follow_each_other()
     QVERIFY(QApplication::focusWidget()->property("keyboardFocus").toBool());
 }
 
+void TestMainWindowShell::tab_route_through_the_window_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("empty query") << QString();
+    // A typed query shows the field's clear button, a stop of its own inside the field.
+    QTest::newRow("typed query") << QStringLiteral("how");
+}
+
 void TestMainWindowShell::tab_route_through_the_window()
 {
+    QFETCH(QString, query);
     show_active();
+    if (!query.isEmpty()) {
+        window_->lineEdit->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(window_->lineEdit, query);
+        QVERIFY(window_->controls().calm_query_clear_button->isVisible());
+    }
     CalmNavigationRail *rail = window_->controls().calm_navigation_rail;
     rail->menu_button->setFocus(Qt::MouseFocusReason);
 
+    QWidget *clear = window_->controls().calm_query_clear_button;
+    const QImage unfocused_clear = clear->grab().toImage();
+    bool clear_ringed = false;
     QList<QWidget *> visited{rail->menu_button};
     for (int step = 0; step < 80; ++step) {
         press_tab(true);
@@ -168,6 +186,9 @@ void TestMainWindowShell::tab_route_through_the_window()
             break;
         }
         visited << QApplication::focusWidget();
+        if (QApplication::focusWidget() == clear) {
+            clear_ringed = clear->grab().toImage() != unfocused_clear;
+        }
     }
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rail->menu_button));
     QCOMPARE(QSet<QWidget *>(visited.begin(), visited.end()).size(), visited.size());
@@ -188,6 +209,9 @@ void TestMainWindowShell::tab_route_through_the_window()
     QCOMPARE(index, visited.size());
     QVERIFY(visited.contains(window_->lineEdit));
     QVERIFY(visited.contains(window_->table_results_concordance));
+    QCOMPARE(visited.contains(clear), !query.isEmpty());
+    // Focused from the keyboard, the clear button shows it as every stop does.
+    QCOMPARE(clear_ringed, !query.isEmpty());
     QVERIFY(QApplication::focusWidget()->property("keyboardFocus").toBool());
 
     // Backtab retraces the route.

@@ -49,6 +49,11 @@ VeldranExpandableSummaryPrompt::VeldranExpandableSummaryPrompt(const QString &ti
     details_view = new QPlainTextEdit(this);
     details_view->setObjectName(QStringLiteral("veldranPopupDetails"));
     details_view->setReadOnly(true);
+    // Read from the keyboard too: Tab reaches it and the arrows, Page Up and Down scroll it,
+    // for problems listed below its first lines are what the user must act on.
+    details_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    details_view->setFocusPolicy(Qt::StrongFocus);
+    details_view->setTabChangesFocus(true);
     details_view->setPlainText(details);
     details_view->setLineWrapMode(QPlainTextEdit::NoWrap);
     details_view->setFixedHeight(DETAILS_HEIGHT);
@@ -106,8 +111,8 @@ void VeldranExpandableSummaryPrompt::apply_appearance(ShellOwner *owner, DialogB
     QString background;
     QString text;
     QString border;
+    const PopupAppearanceRoles roles = appearance_roles(*owner);
     if (style == QLatin1String("aurora") || style == QLatin1String("clarity")) {
-        const PopupAppearanceRoles roles = appearance_roles(*owner);
         background = roles.field;
         text = roles.text;
         border = roles.border;
@@ -120,8 +125,10 @@ void VeldranExpandableSummaryPrompt::apply_appearance(ShellOwner *owner, DialogB
         text = QStringLiteral("#F7F7F8");
         border = QStringLiteral("#151719");
     }
-    details_view->setStyleSheet(QStringLiteral("QPlainTextEdit#veldranPopupDetails { background-color: %1; color: "
-                                               "%2; border: 1px solid %3; padding: 4px; }")
-                                    .arg(background, text, border));
+    details_view->setStyleSheet(
+        QStringLiteral("QPlainTextEdit#veldranPopupDetails { background-color: %1; color: %2; border: 1px solid %3; "
+                       "padding: 4px; } QPlainTextEdit#veldranPopupDetails[keyboardFocus=\"true\"]:focus { border: "
+                       "2px solid %4; padding: 3px; }")
+            .arg(background, text, border, roles.selection));
     setFixedWidth(WIDTH);
 }

@@ -111,10 +111,13 @@ void TestSummaryPrompt::details_colours()
     const QStringList colours = expected.split(' ');
     VeldranExpandableSummaryPrompt prompt(QStringLiteral("Text Information"), QStringLiteral("a.txt"));
     prompt.apply_appearance(&owner_, &filter_);
-    QCOMPARE(prompt.details_view->styleSheet(),
-             QStringLiteral("QPlainTextEdit#veldranPopupDetails { background-color: %1; color: %2; border: 1px "
-                            "solid %3; padding: 4px; }")
-                 .arg(colours.at(0), colours.at(1), colours.at(2)));
+    // Focused from the keyboard, the view is ringed in the popup's focus colour.
+    QCOMPARE(
+        prompt.details_view->styleSheet(),
+        QStringLiteral("QPlainTextEdit#veldranPopupDetails { background-color: %1; color: %2; border: 1px "
+                       "solid %3; padding: 4px; } QPlainTextEdit#veldranPopupDetails[keyboardFocus=\"true\"]:focus "
+                       "{ border: 2px solid %4; padding: 3px; }")
+            .arg(colours.at(0), colours.at(1), colours.at(2), VeldranPopupWindow::appearance_roles(owner_).selection));
     QCOMPARE(prompt.width(), 560);
     owner_.style = QStringLiteral("calm");
     owner_.mode = QStringLiteral("dark");

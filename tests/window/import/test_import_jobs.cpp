@@ -32,6 +32,7 @@
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_compact_action_popup.h"
 #include "widgets/veldran_decision_prompt.h"
+#include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "widgets/window_silhouette.h"
@@ -49,6 +50,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -127,6 +129,7 @@ private slots:
     void cancel_clicked_during_a_question_asks_no_more();
     void a_long_file_name_gives_way_in_the_status();
     void a_long_file_name_wraps_in_the_question();
+    void the_summarys_details_are_read_from_the_keyboard();
     void a_word_list_waiting_for_an_import_counts_every_text();
 
 private:
@@ -1141,6 +1144,43 @@ void TestImportJobs::a_long_file_name_wraps_in_the_question()
     QVERIFY2(reason.remove(QChar(0x200B))
                  .contains(QStringLiteral("\u201C") + stem + QStringLiteral("\u201D and is already used in")),
              qPrintable(reason));
+}
+
+// The problems of an import are listed in the summary's details, below the files added: a
+// keyboard user reaches the details with Tab and scrolls them down to the last problem.
+void TestImportJobs::the_summarys_details_are_read_from_the_keyboard()
+{
+    QStringList files{QStringLiteral("a.txt")};
+    file("a.txt", "[A] one\n");
+    for (int index = 0; index < 20; ++index) {
+        files << QStringLiteral("latin%1.txt").arg(index, 2, 10, QLatin1Char('0'));
+        file(files.last(), "caf\xe9\n");
+    }
+    bool reached = false;
+    bool scrolled = false;
+    script_->expect(SUMMARY, "Import Summary",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            auto &summary = static_cast<VeldranExpandableSummaryPrompt &>(popup);
+                            const auto tab_to = [&](QWidget *target) {
+                                for (int step = 0; step < 8 && QApplication::focusWidget() != target; ++step) {
+                                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                                }
+                                return QApplication::focusWidget() == target;
+                            };
+                            QVERIFY(QApplication::focusWidget() != nullptr);
+                            QVERIFY(tab_to(summary.details_button));
+                            QTest::keyClick(summary.details_button, Qt::Key_Space);
+                            QTRY_VERIFY(summary.details_view->isVisible());
+                            reached = tab_to(summary.details_view);
+                            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+                            scrolled = summary.details_view->verticalScrollBar()->value() > 0;
+                        },
+                        PromptScript::click("OK")));
+    add_through_the_menu(files);
+    wait_until_done();
+    QVERIFY(reached);
+    QVERIFY(scrolled);
 }
 
 // Generate Word List clicked while an import runs waits for it; the list it then shows for

@@ -37,16 +37,10 @@ AtomicWriteOptions project_write_options(const QString &destination)
     return options;
 }
 
-// A save killed part way leaves its hidden temporary file (and SQLite's journal) beside
-// the project, each as large as the project: a later save of the same project removes
-// those no running save holds and that are more than a minute old.
-void remove_abandoned_temporaries(const QString &destination, const QString &own_temporary)
+// Removes the files of `folder` whose names match `pattern` that no running save holds
+// and that are more than a minute old, with their SQLite journals; `own_temporary` stays.
+void remove_abandoned_matching(const QDir &folder, const QRegularExpression &pattern, const QString &own_temporary)
 {
-    const QFileInfo target(destination);
-    const QRegularExpression pattern(QStringLiteral("^\\.") + QRegularExpression::escape(path_stem(destination)) +
-                                     QStringLiteral("\\.[0-9a-f]{32}\\.saving") +
-                                     QRegularExpression::escape(PROJECT_EXTENSION) + QStringLiteral("$"));
-    const QDir folder = target.absoluteDir();
     const QDateTime old_enough = QDateTime::currentDateTimeUtc().addSecs(-60);
     // A running save holds a lock on its file (see the saves below).
     const auto abandoned = [](const QString &path) { return is_own_regular_file(path) && !regular_file_locked(path); };
@@ -63,6 +57,17 @@ void remove_abandoned_temporaries(const QString &destination, const QString &own
             QFile::remove(journal);
         }
     }
+}
+
+// A save killed part way leaves its hidden temporary file (and SQLite's journal) beside
+// the project, each as large as the project: a later save of the same project removes
+// those no running save holds and that are more than a minute old.
+void remove_abandoned_temporaries(const QString &destination, const QString &own_temporary)
+{
+    const QRegularExpression pattern(QStringLiteral("^\\.") + QRegularExpression::escape(path_stem(destination)) +
+                                     QStringLiteral("\\.[0-9a-f]{32}\\.saving") +
+                                     QRegularExpression::escape(PROJECT_EXTENSION) + QStringLiteral("$"));
+    remove_abandoned_matching(QFileInfo(destination).absoluteDir(), pattern, own_temporary);
 }
 
 // The temporary file stays private and writable while it is written, whatever the
@@ -188,6 +193,13 @@ bool save_project_from_existing(const QString &source_path, const QString &path,
     }
     remove_abandoned_temporaries(path, temporary);
     return true;
+}
+
+void remove_abandoned_save_temporaries(const QString &folder)
+{
+    static const QRegularExpression any_save(QStringLiteral("^\\..*\\.[0-9a-f]{32}\\.saving") +
+                                             QRegularExpression::escape(PROJECT_EXTENSION) + QStringLiteral("$"));
+    remove_abandoned_matching(QDir(folder), any_save, QString());
 }
 
 }  // namespace veldran::storage

@@ -149,6 +149,13 @@ void save_project(const QString &path, const ProjectPayload &payload);
 // raised. The source may be the destination itself.
 bool save_project_from_existing(const QString &source_path, const QString &path, const ProjectPayload &payload);
 
+// Removes from `folder` the temporary files of every save killed part way, of whichever
+// project, that no running save holds and that are more than a minute old, with their
+// journals. For a folder that holds only this program's files, as its recovery copies do:
+// there, a copy of a project never saved has a new name in each session, so no later save
+// of the same name would ever remove its leftovers.
+void remove_abandoned_save_temporaries(const QString &folder);
+
 // ---- Loading --------------------------------------------------------------------------------
 
 struct LoadOptions {

@@ -309,6 +309,9 @@ void ProjectArea::write_recovery_copy(const QString &path, const ProjectPayload 
     } else {
         place_private_copy(path, payload, reuse_source);
     }
+    // A copy killed part way, of this project or of another, left a hidden file as large as
+    // its project in a folder the user never sees.
+    veldran::storage::remove_abandoned_save_temporaries(QFileInfo(path).path());
 }
 
 void ProjectArea::consume_recovery_future(bool wait)

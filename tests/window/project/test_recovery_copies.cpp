@@ -65,6 +65,7 @@ private slots:
     void clean_project_writes_nothing();
     void copy_of_an_untitled_project();
     void copy_of_a_saved_project_keeps_its_name();
+    void a_copy_removes_what_killed_copies_left();
     void one_write_at_a_time_without_waiting();
     void uncreatable_folder_and_failing_write();
     void clearing_during_a_slow_write_retries();
@@ -298,6 +299,41 @@ void TestRecoveryCopies::copy_of_an_untitled_project()
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();
     QCOMPARE(toasts_, QStringList());
+}
+
+// A copy killed while it was written leaves its hidden temporary file, as large as the
+// project, in a folder the user never sees; one of a project never saved has a name no
+// later copy shares. The next copy removes such files once no save can still be writing them.
+void TestRecoveryCopies::a_copy_removes_what_killed_copies_left()
+{
+    QVERIFY(QDir().mkpath(recovery_dir_));
+    const QString killed = QStringLiteral("..untitled-0123456789abcdef01234567.recovery.") +
+                           QStringLiteral("0123456789abcdef0123456789abcdef.saving.veldran");
+    const QString recent = QStringLiteral(".interview.recovery.fedcba9876543210fedcba9876543210.saving.veldran");
+    const QString stranger = QStringLiteral("notes.txt");
+    for (const QString &name : {killed, killed + QStringLiteral("-journal"), recent, stranger}) {
+        QFile planted(recovery_dir_ + QLatin1Char('/') + name);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("left behind");
+        planted.close();
+        if (name.startsWith(killed)) {
+            const QDateTime before = QDateTime::currentDateTime().addSecs(-120);
+            QVERIFY(planted.open(QIODevice::ReadWrite));
+            QVERIFY(planted.setFileTime(before, QFileDevice::FileModificationTime));
+        }
+    }
+    window_->shared_state.combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(recovery_test::corpus_with("alpha"));
+    window_->import_shared().add_corpus_file_item(QStringLiteral("interview.txt"));
+    window_->mark_project_dirty();
+    QVERIFY(window_->create_recovery_snapshot());
+    wait_for_copy();
+    const QStringList left = QDir(recovery_dir_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QVERIFY2(!left.contains(killed) && !left.contains(killed + QStringLiteral("-journal")),
+             qPrintable(left.join(", ")));
+    // One written a moment ago may still be a running copy's; a file of another kind stays.
+    QVERIFY(left.contains(recent));
+    QVERIFY(left.contains(stranger));
 }
 
 void TestRecoveryCopies::copy_of_a_saved_project_keeps_its_name()

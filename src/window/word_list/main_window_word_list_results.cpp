@@ -45,6 +45,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -231,8 +232,8 @@ void Main::update_word_list(qint64 unique_words, qint64 total_words, const QStri
         entries.reserve(static_cast<size_t>(words.size()));
         for (const QString &word : words) {
             const auto found = frequencies.find(word);
-            entries.emplace_back(
-                word, found != frequencies.end() ? std::optional<std::int64_t>(found->second) : std::nullopt);
+            entries.emplace_back(word, found != frequencies.end() ? std::optional<std::int64_t>(found->second)
+                                                                  : std::nullopt);
         }
         word_list_shared().refresh_word_list_sidebar(entries);
         corpus_shared().set_sidebar_sort_mode(listview_lateral_wordlist, navigator_mode);
@@ -617,8 +618,14 @@ void Main::WordListPart::show_word_list_comparison_key(const QString &label_a, c
         const QString complete = shown_label.isEmpty() ? QStringLiteral("Scope ") + prefix : shown_label;
         // Group names are the user's own text: plain text, shortened in the label only.
         widget->setTextFormat(Qt::PlainText);
-        widget->setText(prefix + QStringLiteral(" \u00b7 ") +
-                        widget->fontMetrics().elidedText(complete, Qt::ElideRight, 190));
+        // Elided in the font and padding the label is drawn with, and to no more than the
+        // label keeps beside the letter: cut by the label's edge instead, the text would
+        // end mid-word with no ellipsis.
+        widget->ensurePolished();
+        const QString lead = prefix + QStringLiteral(" \u00b7 ");
+        widget->setText(lead);
+        const int room = std::clamp(widget->maximumWidth() - widget->sizeHint().width(), 0, 190);
+        widget->setText(lead + widget->fontMetrics().elidedText(complete, Qt::ElideRight, room));
         widget->setToolTip(complete);
     }
     if (_window.word_list_shared().word_list_page().calm_word_list_comparison_key) {

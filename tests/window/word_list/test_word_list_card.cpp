@@ -478,6 +478,8 @@ void TestWordListCard::comparison_key_texts()
     const QString rest = a->text().mid(4);
     QCOMPARE(rest.endsWith(QChar(0x2026)), shortened);
     QVERIFY(a->fontMetrics().horizontalAdvance(rest) <= 190);
+    // Drawn whole within the label, padding included: cut at its edge, it would end mid-word.
+    QVERIFY2(a->sizeHint().width() <= a->maximumWidth(), qPrintable(a->text()));
     if (!shortened) {
         QCOMPARE(rest, tooltip);
     }

@@ -85,6 +85,25 @@ bool is_candidate_class(const QWidget *widget)
            qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
 }
 
+// The focus is on a control that is no stop of the route now, as a button disabled by its
+// own press is: the route goes on from the control's place, the next stop of the window's
+// focus chain after it, rather than from its start.
+QWidget *stop_beside(const QVector<QWidget *> &eligible, QWidget *current, bool forward)
+{
+    if (current == nullptr) {
+        return nullptr;
+    }
+    const auto step = [forward](QWidget *widget) {
+        return forward ? widget->nextInFocusChain() : widget->previousInFocusChain();
+    };
+    for (QWidget *next = step(current); next != nullptr && next != current; next = step(next)) {
+        if (eligible.contains(next)) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool _property_is_set(const QObject *object, const char *name)
@@ -238,7 +257,7 @@ bool _move_keyboard_focus(const QWidget *root, const WidgetList &widgets, bool f
     if (eligible.isEmpty()) {
         return false;
     }
-    const QWidget *current = QApplication::focusWidget();
+    QWidget *current = QApplication::focusWidget();
     int current_index = -1;
     if (current != nullptr) {
         // A stop inside another (a field's clear button) is where the focus is, not the
@@ -254,10 +273,10 @@ bool _move_keyboard_focus(const QWidget *root, const WidgetList &widgets, bool f
         }
     }
     QWidget *target = nullptr;
-    if (current_index < 0) {
-        target = forward ? eligible.first() : eligible.last();
-    } else {
+    if (current_index >= 0) {
         target = eligible.at(py::mod(current_index + (forward ? 1 : -1), eligible.size()));
+    } else if ((target = stop_beside(eligible, current, forward)) == nullptr) {
+        target = forward ? eligible.first() : eligible.last();
     }
     target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return target->hasFocus();

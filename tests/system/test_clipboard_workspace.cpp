@@ -40,6 +40,7 @@ class TestClipboardWorkspace : public QObject {
 private slots:
     void initTestCase();
     void add_page_and_clear_through_the_card();
+    void adding_from_the_keyboard_keeps_the_focus_in_the_results();
 
 private:
     QString write_project();
@@ -140,6 +141,36 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
     QVERIFY(window.clipboard_part().clipboard_area().card().calm_clipboard_table_footer->isVisible());
     QVERIFY(!window.clipboard_part().clipboard_area().card().calm_clipboard_size_label->isVisible());
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
+}
+
+// Space on a focused "Add to Clipboard" adds the checked rows and disables the button with
+// the checks gone; the next Tab goes on from the button's place in the results card, not
+// from the start of the window.
+void TestClipboardWorkspace::adding_from_the_keyboard_keeps_the_focus_in_the_results()
+{
+    const QString path = write_project();
+    PromptScript script;
+    std::unique_ptr<Main> shown = veldran::test::shown_window(script, QSize(1400, 900));
+    QVERIFY(shown);
+    Main &window = *shown;
+    window.services_part()._toast_observer = [](const QString &, int) {};
+    QVERIFY(window.load_state(path));
+    ConcordanceTableModel *results = veldran::test::search_through_window(window, QStringLiteral("harbour"));
+    QVERIFY(results);
+    window.table_results_concordance->setFocus(Qt::TabFocusReason);
+    window.table_results_concordance->selectRow(0);
+    QTest::keyClick(window.table_results_concordance, Qt::Key_Space);
+    QCOMPARE(results->checked_count(), 1);
+
+    QWidget *add = window.controls().calm_add_to_clipboard_button;
+    add->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), add);
+    QTest::keyClick(add, Qt::Key_Space);
+    QTRY_COMPARE(window.shared_state.table_results_to_export_model->total_row_count(), 1);
+    QTRY_VERIFY(!add->isEnabled());
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus != nullptr);
+    QVERIFY2(window.controls().calm_concordance_page->isAncestorOf(focus), qPrintable(focus->objectName()));
 }
 
 QTEST_MAIN(TestClipboardWorkspace)

@@ -1,15 +1,18 @@
 #include "entry/veldran_application.h"
 #include "entry/veldran_startup.h"
 #include "models/clipboard_table_model.h"
+#include "widgets/veldran_popup_window.h"
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/transcript_shared.h"
+#include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
 #include "window/appearance/appearance_area.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -54,6 +57,7 @@ private slots:
     void built_program_cleans_the_cache_after_start();
     void built_program_ends_in_order_on_a_termination_signal_data();
     void built_program_ends_in_order_on_a_termination_signal();
+    void termination_keeps_unsaved_work_for_recovery_data();
     void termination_keeps_unsaved_work_for_recovery();
 
 private:
@@ -293,10 +297,20 @@ void TestStartup::built_program_ends_in_order_on_a_termination_signal()
     QCOMPARE(files_named(home.path(), QStringLiteral("crash-*")), QStringList());
 }
 
+void TestStartup::termination_keeps_unsaved_work_for_recovery_data()
+{
+    QTest::addColumn<bool>("while_asking");
+    QTest::newRow("while working") << false;
+    // The user clicked the close button and "Unsaved Changes" waits for an answer that
+    // nobody will give once the session ends.
+    QTest::newRow("while the close asks about unsaved changes") << true;
+}
+
 // Unsaved work at the moment of the signal goes into its recovery copy instead of being
 // lost, and the next start offers it as such.
 void TestStartup::termination_keeps_unsaved_work_for_recovery()
 {
+    QFETCH(bool, while_asking);
     QTemporaryDir home;
     QVERIFY(home.isValid());
     const QString recovery = home.filePath(QStringLiteral("recovery"));
@@ -308,17 +322,27 @@ void TestStartup::termination_keeps_unsaved_work_for_recovery()
     char *argv[] = {program, nullptr};
     VeldranApplication app(argc, argv);
     QString store;
+    QStringList asked;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&]() {
         if (Main *window = shown_main_window()) {
             poll.stop();
             store = window->shared_state.table_results_to_export_model->database_path();
             window->mark_project_dirty();
-            ::kill(::getpid(), SIGTERM);
+            if (!while_asking) {
+                ::kill(::getpid(), SIGTERM);
+                return;
+            }
+            window->services_part().set_prompt_answerer([&asked](VeldranPopupWindow &popup) {
+                asked << popup.title_label->text();
+                ::kill(::getpid(), SIGTERM);
+            });
+            window->close();
         }
     });
     poll.start(10);
     QCOMPARE(run_veldran(app), 0);
+    QCOMPARE(asked, while_asking ? QStringList{QStringLiteral("Unsaved Changes")} : QStringList());
     QVERIFY(!store.isEmpty());
     QVERIFY(!QFileInfo::exists(store));
     QCOMPARE(files_named(recovery, QStringLiteral("*.recovery.veldran")).size(), 1);

@@ -27,6 +27,7 @@
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
 #include "widgets/transcript_review_dialog.h"
+#include "widgets/veldran_popup_window.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/concordance/concordance_area.h"
 #include "window/diagnostics/diagnostics_area.h"
@@ -42,6 +43,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 #include <QtGlobal>
@@ -70,11 +72,24 @@ void Main::WindowClosing::close_keeping_recovery_copy()
         _window.create_recovery_snapshot();
     }
     _closing_without_question = true;
-    _window.close();
+    if (!_in_close_event) {
+        _window.close();
+        return;
+    }
+    // The session ended while a close of the user's waits on a question ("Unsaved
+    // Changes"), which nobody will now answer: it goes as Escape would, that close gives
+    // up, and the window closes again, keeping the copy, once it has.
+    const QPointer<VeldranPopupWindow> &question = _window.services_part()._services_area->active_popup();
+    if (!question.isNull()) {
+        question->close();
+    }
+    QTimer::singleShot(0, &_window, [this] { _window.close(); });
 }
 
 void Main::closeEvent(QCloseEvent *event)
 {
+    window_closing()._in_close_event = true;
+    const auto closed = qScopeGuard([this] { window_closing()._in_close_event = false; });
     // Text typed in a review is in the project only once it is applied, and a review that
     // goes drops it without asking: the window stays, with the review in front, until the
     // user applies or cancels it. A session that ends has nobody to ask, so it closes.

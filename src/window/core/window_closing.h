@@ -26,4 +26,7 @@ public:
     QStringList _close_step_failures;
     // Set by close_keeping_recovery_copy: the close asks nothing.
     bool _closing_without_question = false;
+    // While the window's close event runs: a close asked for meanwhile, from inside one of
+    // its questions, is one Qt drops.
+    bool _in_close_event = false;
 };

@@ -155,6 +155,9 @@ void TestClipboardWorkspace::adding_from_the_keyboard_keeps_the_focus_in_the_res
     Main &window = *shown;
     window.services_part()._toast_observer = [](const QString &, int) {};
     QVERIFY(window.load_state(path));
+    // The keyboard reaches an active window only.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     ConcordanceTableModel *results = veldran::test::search_through_window(window, QStringLiteral("harbour"));
     QVERIFY(results);
     window.table_results_concordance->setFocus(Qt::TabFocusReason);

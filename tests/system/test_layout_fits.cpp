@@ -452,26 +452,6 @@ void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
     QTest::keyClicks(window.transcript_part().file_view_find_field, QStringLiteral("the"));
 }
 
-namespace {
-
-// The window's least size on a screen that holds it: the test's own screen is smaller, and
-// there the workspace gives way below what its controls need.
-QSize least_for_workspaces(Main &window)
-{
-    QCoreApplication::processEvents();
-    QStackedWidget *stack = window.controls().calm_content_stack;
-    int widest = window.controls().calm_concordance_page->minimumSizeHint().width();
-    for (int page = 1; page < window.tabWidget_Concordance->count(); ++page) {
-        widest = std::max(widest, window.tabWidget_Concordance->widget(page)->minimumSizeHint().width());
-    }
-    const int tallest = stack->minimumSizeHint().height();
-    const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
-    return least + QSize(std::max(0, widest - stack->minimumWidth()),
-                         stack->minimumHeight() > 0 ? std::max(0, tallest - stack->minimumHeight()) : 0);
-}
-
-}  // namespace
-
 void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_label)
 {
     CalmNavigationRail *rail = window.controls().calm_navigation_rail;
@@ -480,7 +460,7 @@ void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_la
         for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
             window.appearance_shared().appearance.visual_style = style;
             window.apply_appearance(mode, false, true);
-            const QSize smallest = least_for_workspaces(window);
+            const QSize smallest = veldran::test::least_size_for_workspaces(window);
             for (const QSize &size : {default_size, smallest}) {
                 window.resize(size);
                 for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {

@@ -22,13 +22,17 @@
 #include "support/test_support.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSize>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace veldran::test {
@@ -110,6 +114,23 @@ inline ConcordanceTableModel *search_through_window(Main &window, const QString 
         return nullptr;
     }
     return window.concordance_part().concordance_results_model();
+}
+
+// The window's least size with room for every workspace's own controls: on a screen
+// narrower than that the window's least size gives way to fit the screen, and the
+// workspace inside it may then clip.
+inline QSize least_size_for_workspaces(Main &window)
+{
+    QCoreApplication::processEvents();
+    QStackedWidget *stack = window.controls().calm_content_stack;
+    int widest = window.controls().calm_concordance_page->minimumSizeHint().width();
+    for (int page = 1; page < window.tabWidget_Concordance->count(); ++page) {
+        widest = std::max(widest, window.tabWidget_Concordance->widget(page)->minimumSizeHint().width());
+    }
+    const int tallest = stack->minimumSizeHint().height();
+    const QSize least = window.minimumSize().expandedTo(window.minimumSizeHint());
+    return least + QSize(std::max(0, widest - stack->minimumWidth()),
+                         stack->minimumHeight() > 0 ? std::max(0, tallest - stack->minimumHeight()) : 0);
 }
 
 }  // namespace veldran::test

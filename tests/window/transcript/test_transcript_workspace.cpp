@@ -15,6 +15,7 @@
 #include "resources/veldran_resources.h"
 #include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
+#include "support/window/concordance_window.h"
 #include "support/window/stand_in_window.h"
 #include "widgets/calm_flow_layout.h"
 #include "widgets/calm_transcript_workspace_frame.h"
@@ -592,7 +593,9 @@ void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row()
     w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.resize(width > 0 ? QSize(width, 900) : w.minimumSize().expandedTo(w.minimumSizeHint()));
+    // At least, the window's room for the workspaces: the test's screen is narrower, and the
+    // window's own least size gives way to fit it.
+    w.resize(width > 0 ? QSize(width, 900) : veldran::test::least_size_for_workspaces(w));
     QCoreApplication::processEvents();
     QFrame *bar = w.transcript_shared().transcript_page().file_view_find_bar;
     auto *layout = qobject_cast<WrappingBarLayout *>(bar->layout());

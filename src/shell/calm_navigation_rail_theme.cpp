@@ -140,6 +140,10 @@ QString CalmNavigationRail::theme_style_sheet(const RailThemeRoles &r)
     rule(QStringLiteral("QToolButton#calmVButton[updateAvailable=\"true\"]"),
          QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:1, stop:0 #FFE0A3,stop:0.52 #F2A93B,"
                         "stop:1 #C9712B); color:#24180B; border:1px solid #FFF0C8;"));
+    // The button's own look outranks the rail's focus ring, which it must show all the same:
+    // it is the first stop of the window's route.
+    rule(QStringLiteral("QToolButton#calmVButton[keyboardFocus=\"true\"]:focus"),
+         QStringLiteral("border:2px solid %1; padding:0px;").arg(r.accent));
     rule(QStringLiteral("QPushButton#calmUpdateAction"),
          QStringLiteral("color:%1; background:transparent; border:none; border-radius:7px; text-align:left; "
                         "padding:0 1px; font-size:13px; font-weight:400;")

@@ -910,7 +910,10 @@ void TestNavigationRail::apply_theme()
     QVERIFY(sheet.contains(QStringLiteral("QToolButton#calmWorkspaceIcon:checked { background:#442939; "
                                           "border:1px solid #6f2d49; }")));
     QVERIFY(sheet.contains(QStringLiteral("QToolButton[keyboardFocus=\"true\"]:focus { border:2px solid #b53464; }")));
-    QCOMPARE(sheet.count(QLatin1Char('{')), 36);
+    // The menu button's own look would hide the ring: its own rule draws it.
+    QVERIFY(sheet.contains(QStringLiteral(
+        "QToolButton#calmVButton[keyboardFocus=\"true\"]:focus { border:2px solid #b53464; padding:0px; }")));
+    QCOMPARE(sheet.count(QLatin1Char('{')), 37);
 
     rail_->set_action_sections(actions_.sections(true));
     window_->colours.card = QColor(QStringLiteral("#111111"));

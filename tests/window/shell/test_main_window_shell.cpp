@@ -178,6 +178,7 @@ void TestMainWindowShell::tab_route_through_the_window()
 
     QWidget *clear = window_->controls().calm_query_clear_button;
     const QImage unfocused_clear = clear->grab().toImage();
+    const QImage unringed_menu = rail->menu_button->grab().toImage();
     bool clear_ringed = false;
     QList<QWidget *> visited{rail->menu_button};
     for (int step = 0; step < 80; ++step) {
@@ -191,6 +192,8 @@ void TestMainWindowShell::tab_route_through_the_window()
         }
     }
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(rail->menu_button));
+    // Reached by Tab, the route's first stop shows its ring, as every stop does.
+    QVERIFY(rail->menu_button->grab().toImage() != unringed_menu);
     QCOMPARE(QSet<QWidget *>(visited.begin(), visited.end()).size(), visited.size());
     QCOMPARE(visited.mid(0, 3),
              (QList<QWidget *>{rail->menu_button, rail->workspace_buttons.at(0), rail->settings_button}));

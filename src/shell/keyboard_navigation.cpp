@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
@@ -85,20 +86,77 @@ bool is_candidate_class(const QWidget *widget)
            qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QTextEdit *>(widget);
 }
 
-// The focus is on a control that is no stop of the route now, as a button disabled by its
-// own press is: the route goes on from the control's place, the next stop of the window's
-// focus chain after it, rather than from its start.
-QWidget *stop_beside(const QVector<QWidget *> &eligible, QWidget *current, bool forward)
+// Where a control lies in reading order among others, in the root's coordinates: by rows
+// KEYBOARD_ROW_TOLERANCE pixels tall, then from the left, as the route orders its stops.
+bool reads_before(const QWidget *first, const QWidget *second, const QWidget *root)
 {
-    if (current == nullptr) {
+    const QPointF one = QPointF(origin_in(first, root)) + QPointF(first->width(), first->height()) / 2.0;
+    const QPointF other = QPointF(origin_in(second, root)) + QPointF(second->width(), second->height()) / 2.0;
+    if (std::abs(one.y() - other.y()) > KEYBOARD_ROW_TOLERANCE) {
+        return one.y() < other.y();
+    }
+    return one.x() < other.x();
+}
+
+// The focus is on a control that is no stop of the route now, as a button disabled or
+// hidden by its own press is: the route goes on from the control's place rather than from
+// its start. Its place is among the stops that share the nearest container with it, by
+// reading order; the stop to go to is the first one usable from there on.
+QWidget *stop_beside(const QWidget *root, const WidgetList &widgets, const QVector<QWidget *> &eligible,
+                     const QWidget *current, bool forward)
+{
+    if (current == nullptr || root == nullptr || !root->isAncestorOf(current)) {
         return nullptr;
     }
-    const auto step = [forward](QWidget *widget) {
-        return forward ? widget->nextInFocusChain() : widget->previousInFocusChain();
+    QHash<const QWidget *, int> depth_of;  // the control's containers, the root's depth 0
+    QVector<const QWidget *> chain;
+    for (const QWidget *widget = current; widget != nullptr; widget = widget->parentWidget()) {
+        chain.prepend(widget);
+        if (widget == root) {
+            break;
+        }
+    }
+    for (int depth = 0; depth < chain.size(); ++depth) {
+        depth_of.insert(chain.at(depth), depth);
+    }
+    const auto shared_depth = [&](const QWidget *widget) {
+        for (const QWidget *up = widget; up != nullptr; up = up->parentWidget()) {
+            const auto found = depth_of.constFind(up);
+            if (found != depth_of.constEnd()) {
+                return found.value();
+            }
+        }
+        return -1;
     };
-    for (QWidget *next = step(current); next != nullptr && next != current; next = step(next)) {
-        if (eligible.contains(next)) {
-            return next;
+    int nearest = -1;
+    for (const QPointer<QWidget> &widget : widgets) {
+        if (!widget.isNull()) {
+            nearest = std::max(nearest, shared_depth(widget.data()));
+        }
+    }
+    // The route's index just after the control's place: before the first close relative
+    // that reads after it, else after the last close relative.
+    int slot = -1;
+    for (int index = 0; index < widgets.size(); ++index) {
+        const QWidget *widget = widgets.at(index).data();
+        if (widget == nullptr || shared_depth(widget) != nearest) {
+            continue;
+        }
+        if (reads_before(current, widget, root)) {
+            slot = index;
+            break;
+        }
+        slot = index + 1;
+    }
+    if (slot < 0) {
+        return nullptr;
+    }
+    const int count = static_cast<int>(widgets.size());
+    for (int step = 0; step < count; ++step) {
+        const int index = forward ? py::mod(slot + step, count) : py::mod(slot - 1 - step, count);
+        QWidget *widget = widgets.at(index).data();
+        if (eligible.contains(widget)) {
+            return widget;
         }
     }
     return nullptr;
@@ -257,7 +315,7 @@ bool _move_keyboard_focus(const QWidget *root, const WidgetList &widgets, bool f
     if (eligible.isEmpty()) {
         return false;
     }
-    QWidget *current = QApplication::focusWidget();
+    const QWidget *current = QApplication::focusWidget();
     int current_index = -1;
     if (current != nullptr) {
         // A stop inside another (a field's clear button) is where the focus is, not the
@@ -275,7 +333,7 @@ bool _move_keyboard_focus(const QWidget *root, const WidgetList &widgets, bool f
     QWidget *target = nullptr;
     if (current_index >= 0) {
         target = eligible.at(py::mod(current_index + (forward ? 1 : -1), eligible.size()));
-    } else if ((target = stop_beside(eligible, current, forward)) == nullptr) {
+    } else if ((target = stop_beside(root, widgets, eligible, current, forward)) == nullptr) {
         target = forward ? eligible.first() : eligible.last();
     }
     target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);

@@ -15,6 +15,7 @@
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
+#include "widgets/calm_chevron_tool_button.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_page.h"
@@ -144,8 +145,8 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
 }
 
 // Space on a focused "Add to Clipboard" adds the checked rows and disables the button with
-// the checks gone; the next Tab goes on from the button's place in the results card, not
-// from the start of the window.
+// the checks gone; the focus goes on from the button's place in the results card, not from
+// the start of the window or from where the window's controls happen to have been made.
 void TestClipboardWorkspace::adding_from_the_keyboard_keeps_the_focus_in_the_results()
 {
     const QString path = write_project();
@@ -171,6 +172,15 @@ void TestClipboardWorkspace::adding_from_the_keyboard_keeps_the_focus_in_the_res
     QTest::keyClick(add, Qt::Key_Space);
     QTRY_COMPARE(window.shared_state.table_results_to_export_model->total_row_count(), 1);
     QTRY_VERIFY(!add->isEnabled());
+    // The next stop of the results bar, where a second Tab from the button would have gone.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.controls().calm_export_results_button.data()));
+
+    // Clear, the bar's last stop, disables the whole bar: the focus goes on to the results
+    // below it, not to the far side of the window.
+    QWidget *clear = window.concordance_shared().concordance_page().calm_clear_results_button;
+    clear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clear, Qt::Key_Space);
+    QTRY_VERIFY(!clear->isEnabled());
     QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus != nullptr);
     QVERIFY2(window.controls().calm_concordance_page->isAncestorOf(focus), qPrintable(focus->objectName()));

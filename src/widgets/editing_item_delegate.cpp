@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -227,6 +228,19 @@ bool EditingItemDelegate::eventFilter(QObject *watched, QEvent *event)
     // The view and its viewport are watched for changes only; the base class reads every
     // object it filters as an editor, and would take the view's own Tab and Escape keys.
     if (!watched_.contains(watched)) {
+        auto *editor = qobject_cast<QWidget *>(watched);
+        const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        if (editor != nullptr && key != nullptr && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            // Tab leaves the list with the name typed, as it leaves every list of the window,
+            // rather than opening the next row's name, which the next keys typed would rename.
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (auto *view = qobject_cast<QAbstractItemView *>(parent())) {
+                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers());
+                QCoreApplication::sendEvent(view, &again);
+            }
+            return true;
+        }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
     switch (event->type()) {

@@ -227,6 +227,17 @@ void TestCorpusLists::renaming_in_place()
     // The delegate commits on the next turn of the event loop.
     QTRY_COMPARE(list->item(1)->text(), QStringLiteral("Bee"));
     QCOMPARE(list->item(1)->data(Qt::UserRole).toString(), QStringLiteral("Bee"));
+    // Tab ends the edit too, keeping the name, and opens no other row's name: what is typed
+    // next must not rename the next text.
+    double_click(list->viewport(), point_of(list, 1));
+    editor = qobject_cast<QLineEdit *>(in_place_editor(list));
+    QVERIFY(editor != nullptr);
+    editor->setText(QStringLiteral("Bea.txt"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTRY_COMPARE(list->item(1)->text(), QStringLiteral("Bea"));
+    QCoreApplication::processEvents();
+    QVERIFY(!in_place_editor_open(list));
+    QCOMPARE(list->item(2)->text(), QStringLiteral("C.txt"));
 }
 
 void TestCorpusLists::speaker_menu_data()

@@ -243,9 +243,11 @@ void AtomicFileWriter::commit()
             throw;
         }
     }
+    const bool replacing = QFileInfo::exists(target_path_);
     if (::rename(native(temporary_path_).constData(), native(target_path_).constData()) != 0) {
         const int error = errno;
-        fail("Could not replace " + shown(target_path_), error);
+        // A name too long for the folder fails only here, where nothing was there to replace.
+        fail((replacing ? "Could not replace " : "Could not create ") + shown(target_path_), error);
     }
     committed_ = true;
     if (options_.sync_folder) {

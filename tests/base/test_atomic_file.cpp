@@ -274,13 +274,18 @@ private slots:
     {
         QTest::addColumn<QString>("relative");
         QTest::addColumn<int>("error");
-        QTest::newRow("target is a folder") << "folder" << EISDIR;
-        QTest::newRow("missing folder") << "missing/inner/file.txt" << ENOENT;
+        QTest::addColumn<QString>("told");
+        QTest::newRow("target is a folder") << "folder" << EISDIR << "Cannot write";
+        QTest::newRow("missing folder") << "missing/inner/file.txt" << ENOENT << "";
+        // The temporary file's name is shortened to fit; only the rename meets the long name.
+        QTest::newRow("name too long") << QString(130, QChar(0x011F)) + QStringLiteral(".csv") << ENAMETOOLONG
+                                       << "Could not create";
     }
     void bad_targets()
     {
         QFETCH(QString, relative);
         QFETCH(int, error);
+        QFETCH(QString, told);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
         put(dir.filePath(QStringLiteral("folder/keep.txt")), "kept");
@@ -289,6 +294,7 @@ private slots:
             QFAIL("the write should fail");
         } catch (const AtomicWriteError &failure) {
             QCOMPARE(failure.errno_value(), error);
+            QVERIFY2(QString::fromUtf8(failure.what()).startsWith(told), failure.what());
         }
         QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("folder")});
         QCOMPARE(entries(dir.filePath(QStringLiteral("folder"))), QStringList{QStringLiteral("keep.txt")});

@@ -165,6 +165,8 @@ ConcordancePageTheme concordance_page_theme(const PageThemeInputs &inputs)
         rule({QStringLiteral("QToolButton#calmResultActionMenu::menu-indicator")}, {QStringLiteral("image:none")}),
         rule(actions(QStringLiteral(":hover")), {"background:" + t.hover, "color:" + ink, "border-color:" + accent}),
         rule(actions(QStringLiteral(":pressed")), {"background:" + t.pressed, "color:" + ink}),
+        // The page's own looks outrank the window's focus rings: each stop here draws its own.
+        rule(actions(QStringLiteral("[keyboardFocus=\"true\"]:focus")), {"border:2px solid " + accent}),
         rule(actions(QStringLiteral(":disabled"), false),
              {"background:" + t.control_surface, "color:" + muted, "border:" + outline}),
         rule({QStringLiteral("QLabel#calmResultsSelectionLabel")},

@@ -584,7 +584,9 @@ QString match_combo_qss(const WorkspaceThemeColours &c)
                W400}),
          rule({QStringLiteral("QComboBox#calmMatchCombo::drop-down")}, {NO_BORDER, QStringLiteral("width:27px")}),
          rule({QStringLiteral("QComboBox#calmMatchCombo::down-arrow")},
-              {QStringLiteral("image:none"), QStringLiteral("width:0"), QStringLiteral("height:0")})});
+              {QStringLiteral("image:none"), QStringLiteral("width:0"), QStringLiteral("height:0")}),
+         // The combo's own sheet outranks every other: its focus ring is drawn here.
+         rule({QStringLiteral("QComboBox#calmMatchCombo[keyboardFocus=\"true\"]:focus")}, {line(c.accent_name)})});
 }
 
 // ---- Own sheets set after the workspace sheet -----------------------------------------------

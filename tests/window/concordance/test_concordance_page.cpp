@@ -65,6 +65,7 @@ private slots:
     void results_actions_follow_the_model_data();
     void results_actions_follow_the_model();
     void pager_turns_pages();
+    void each_stop_of_the_bars_shows_its_focus();
     void select_button_toggles_one_page();
     void selection_menu_over_several_pages();
     void header_refresh_connects_once();
@@ -380,6 +381,36 @@ void TestConcordancePage::results_actions_follow_the_model()
         QVERIFY(w.concordance_shared().concordance_page().calm_results_selection_label->text().endsWith(
             QStringLiteral(" selected")));
         QVERIFY(w.controls().calm_add_to_clipboard_button->isEnabled());
+    }
+}
+
+// The page's own looks must not hide the window's focus ring: a keyboard user reaching a
+// stop of the query row or the results bar by Tab sees that it has the focus.
+void TestConcordancePage::each_stop_of_the_bars_shows_its_focus()
+{
+    Main &w = *window_;
+    show_window();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    ConcordanceTableModel *model = results(20, w.table_results_concordance);
+    model->set_result_check_state(0, Qt::Checked);
+    w.table_results_concordance->setModel(model);
+    w.sync_calm_results_actions();
+    const QList<QWidget *> stops{w.concordance_shared().concordance_page().calm_match_combo.data(),
+                                 w.concordance_part().calm_context_width_button.data(),
+                                 w.concordance_shared().concordance_page().calm_select_results_button.data(),
+                                 w.controls().calm_add_to_clipboard_button.data(),
+                                 w.controls().calm_export_results_button.data(),
+                                 w.concordance_shared().concordance_page().calm_clear_results_button.data()};
+    for (QWidget *stop : stops) {
+        QVERIFY(stop != nullptr && stop->isVisible() && stop->isEnabled());
+        w.lineEdit->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QImage unfocused = stop->grab().toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY2(stop->hasFocus(), qPrintable(stop->objectName()));
+        QVERIFY2(stop->grab().toImage() != unfocused, qPrintable(stop->objectName()));
     }
 }
 

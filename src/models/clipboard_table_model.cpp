@@ -428,6 +428,13 @@ QVariant row_cell(const StoredClipboardRow &row, int column, int role)
 {
     if (column < 0 || column > 5)
         return QVariant();
+    // A long passage is shown as a shortened preview; the row keeps the passage itself,
+    // and an export writes that, as the concordance's own export does.
+    if (role == CSV_VALUE_ROLE && column == 2) {
+        const auto *full = std::get_if<std::string>(&row.record.token_full);
+        if (full != nullptr && !full->empty())
+            return text_of(*full);
+    }
     if (role == Qt::DisplayRole || role == Qt::EditRole || role == CSV_VALUE_ROLE)
         return row.record.values[static_cast<size_t>(column)];
     if (column != 2)

@@ -216,6 +216,24 @@ void TestCsvExport::snapshots()
     snapshot = models::model_csv_snapshot(&clipboard, options);
     QCOMPARE(snapshot.values[0].at(5), QStringLiteral("24"));
     QCOMPARE(snapshot.values[1], (QStringList{"", "", "", "", "", ""}));
+
+    // A passage between markers is shown as a shortened preview; the clipboard exports the
+    // passage it keeps, as the concordance's own export does.
+    QStringList passage_words;
+    for (int word = 1; word < 7000; ++word) {
+        passage_words << QStringLiteral("word%1").arg(word);
+    }
+    const QString passage = passage_words.join(QLatin1Char(' '));
+    const QString preview = QStringLiteral("word1 word2 word3 \u2026 word6997 word6998 word6999");
+    ClipboardTableModel collected(10);
+    collected.append_records({keyed_row({"S", "", preview, "", "long.txt", "3"}, 0, 61883, passage.toStdString()),
+                              keyed_row({"S", "", "plain", "", "long.txt", "4"}, 0, 5, ordered_json())});
+    snapshot = models::model_csv_snapshot(&collected, CsvExportOptions());
+    QCOMPARE(snapshot.values.size(), size_t(2));
+    QCOMPARE(snapshot.values[0].at(2), passage);
+    QCOMPARE(snapshot.values[1].at(2), QStringLiteral("plain"));
+    // The table still shows the preview.
+    QCOMPARE(collected.index(0, 2).data().toString(), preview);
 }
 
 // 25,000 quick rows go in slices of 10,000, 10,000 and 5,000, and the file is the one the

@@ -45,6 +45,8 @@ private slots:
 
 private:
     QString write_project();
+    // The project shown in a real window whose prompts go to `script`; none when it failed.
+    std::unique_ptr<Main> opened_window(PromptScript &script);
 
     QTemporaryDir config_home_;
     QTemporaryDir folder_;
@@ -77,15 +79,23 @@ QString TestClipboardWorkspace::write_project()
     return path;
 }
 
-void TestClipboardWorkspace::add_page_and_clear_through_the_card()
+std::unique_ptr<Main> TestClipboardWorkspace::opened_window(PromptScript &script)
 {
     const QString path = write_project();
-    PromptScript script;
     std::unique_ptr<Main> shown = veldran::test::shown_window(script, QSize(1400, 900));
+    if (!shown) {
+        return nullptr;
+    }
+    shown->services_part()._toast_observer = [](const QString &, int) {};
+    return shown->load_state(path) ? std::move(shown) : nullptr;
+}
+
+void TestClipboardWorkspace::add_page_and_clear_through_the_card()
+{
+    PromptScript script;
+    std::unique_ptr<Main> shown = opened_window(script);
     QVERIFY(shown);
     Main &window = *shown;
-    window.services_part()._toast_observer = [](const QString &, int) {};
-    QVERIFY(window.load_state(path));
 
     ConcordanceTableModel *results = veldran::test::search_through_window(window, QStringLiteral("harbour"));
     QVERIFY(results);
@@ -149,13 +159,10 @@ void TestClipboardWorkspace::add_page_and_clear_through_the_card()
 // the start of the window or from where the window's controls happen to have been made.
 void TestClipboardWorkspace::adding_from_the_keyboard_keeps_the_focus_in_the_results()
 {
-    const QString path = write_project();
     PromptScript script;
-    std::unique_ptr<Main> shown = veldran::test::shown_window(script, QSize(1400, 900));
+    std::unique_ptr<Main> shown = opened_window(script);
     QVERIFY(shown);
     Main &window = *shown;
-    window.services_part()._toast_observer = [](const QString &, int) {};
-    QVERIFY(window.load_state(path));
     // The keyboard reaches an active window only.
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));

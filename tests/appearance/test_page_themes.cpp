@@ -111,7 +111,14 @@ void TestPageThemes::concordance_surfaces_follow_the_style()
 
     const ConcordancePageTheme theme = concordance_page_theme(inputs_for(style, light));
     const auto rules = parse_style_rules(theme.page_qss);
-    QCOMPARE(rules.size(), 40);
+    QCOMPARE(rules.size(), 41);
+    // The results bar's own looks would hide the window's focus ring: the bar draws its own.
+    const QStringList ring =
+        rule_declarations(rules, {QStringLiteral("QToolButton#calmContextControl[keyboardFocus=\"true\"]:focus"),
+                                  QStringLiteral("QPushButton#calmResultAction[keyboardFocus=\"true\"]:focus"),
+                                  QStringLiteral("QToolButton#calmResultActionMenu[keyboardFocus=\"true\"]:focus")});
+    QCOMPARE(ring.size(), 1);
+    QVERIFY(ring.first().startsWith(QStringLiteral("border:2px solid #")));
     QCOMPARE(rule_declarations(rules, one("QFrame#calmSearchCard")),
              QStringList({"background:" + search, "border:1px solid " + outline, "border-radius:12px"}));
     QCOMPARE(rule_declarations(rules, one("QFrame#calmConcordancePager")).first(), "background:" + pager);
@@ -181,7 +188,7 @@ void TestPageThemes::concordance_search_button_takes_the_accent_roles()
     // The disabled rule leaves the context control out, and the menu indicator is hidden.
     QCOMPARE(rule_index(rules, QStringList({"QPushButton#calmResultAction:disabled",
                                             "QToolButton#calmResultActionMenu:disabled"})),
-             36);
+             37);
     QCOMPARE(rule_declarations(rules, one("QToolButton#calmResultActionMenu::menu-indicator")),
              QStringList("image:none"));
 }

@@ -252,8 +252,10 @@ void TestWordListWorkspace::generate_and_wait()
 {
     QTest::mouseClick(qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data()),
                       Qt::LeftButton);
+    // The run's thread may be gone a moment before the window hears that it finished.
     QTRY_VERIFY_WITH_TIMEOUT(!window_->word_list_part().word_list_area().generation_running() &&
-                                 window_->word_list_part().word_list_area().run_thread().isNull(),
+                                 window_->word_list_part().word_list_area().run_thread().isNull() &&
+                                 !window_->services_shared().heavy_operation_is_active("word_list"),
                              10000);
 }
 

@@ -316,6 +316,11 @@ bool _move_keyboard_focus(const QWidget *root, const WidgetList &widgets, bool f
         return false;
     }
     const QWidget *current = QApplication::focusWidget();
+    // A control disabled while a prompt over the window has the keys hands the window's own
+    // focus on: the place is the window's focus, not the prompt's.
+    if (root != nullptr && (current == nullptr || !root->isAncestorOf(current)) && root->focusWidget() != nullptr) {
+        current = root->focusWidget();
+    }
     int current_index = -1;
     if (current != nullptr) {
         // A stop inside another (a field's clear button) is where the focus is, not the

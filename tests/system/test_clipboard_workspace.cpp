@@ -191,6 +191,21 @@ void TestClipboardWorkspace::adding_from_the_keyboard_keeps_the_focus_in_the_res
     QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus != nullptr);
     QVERIFY2(window.controls().calm_concordance_page->isAncestorOf(focus), qPrintable(focus->objectName()));
+
+    // The Clipboard's Clear asks first; answered Yes, the emptied card disables the button
+    // while the question still has the keys, and the window's focus stays in the card.
+    QTest::mouseClick(window.controls().calm_navigation_rail->workspace_buttons.at(6), Qt::LeftButton);
+    auto &card = window.clipboard_part().clipboard_area().card();
+    QTRY_VERIFY(card.calm_clipboard_results_card->isVisible());
+    QPushButton *empty = card.calm_clipboard_clear_button;
+    empty->setFocus(Qt::TabFocusReason);
+    script.expect("VeldranDecisionPrompt", "Clear VELDRAN Clipboard", PromptScript::click("Yes"));
+    QTest::keyClick(empty, Qt::Key_Space);
+    QTRY_COMPARE(window.shared_state.table_results_to_export_model->total_row_count(), 0);
+    QVERIFY(!empty->isEnabled());
+    QWidget *kept = window.focusWidget();
+    QVERIFY(kept != nullptr);
+    QVERIFY2(card.calm_clipboard_results_card->isAncestorOf(kept), qPrintable(kept->objectName()));
 }
 
 QTEST_MAIN(TestClipboardWorkspace)

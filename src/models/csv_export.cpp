@@ -13,17 +13,18 @@ namespace veldran::models {
 
 char *CsvRecordWriter::room(int bytes)
 {
-    const int size = out_.size();
-    if (out_.capacity() < size + bytes)
-        out_.reserve(std::max(size + bytes, 2 * out_.capacity()));
-    out_.resize(size + bytes);
-    return out_.data() + size;
+    // A resize per field cost more than encoding a short one: the array grows in steps.
+    if (out_.size() < used_ + bytes)
+        out_.resize(std::max(used_ + bytes, std::max(2 * out_.size(), 4096)));
+    return out_.data() + used_;
 }
 
 void CsvRecordWriter::separate()
 {
-    if (fields_++ > 0)
+    if (fields_++ > 0) {
         *room(1) = ',';
+        ++used_;
+    }
 }
 
 void CsvRecordWriter::field(QStringView text)
@@ -51,7 +52,7 @@ void CsvRecordWriter::field(QStringView text)
         }
         if (quoted)
             *at++ = '"';
-        out_.resize(out_.size() - static_cast<int>(2 * bytes.size() + 2 - (at - begin)));
+        used_ += static_cast<int>(at - begin);
         return;
     }
     const int bound = 3 * static_cast<int>(text.size()) + 2 + (quoted ? static_cast<int>(text.size()) : 0);
@@ -76,7 +77,7 @@ void CsvRecordWriter::field(QStringView text)
     }
     if (quoted)
         *at++ = '"';
-    out_.resize(out_.size() - static_cast<int>(bound - (at - begin)));
+    used_ += static_cast<int>(at - begin);
 }
 
 void CsvRecordWriter::field(std::int64_t number)
@@ -87,13 +88,17 @@ void CsvRecordWriter::field(std::int64_t number)
     const auto written = std::to_chars(digits, digits + sizeof digits, number);
     const auto size = static_cast<int>(written.ptr - digits);
     std::copy(digits, written.ptr, room(size));
+    used_ += size;
 }
 
 void CsvRecordWriter::end_record()
 {
-    if (fields_ == 1 && only_field_empty_)
+    if (fields_ == 1 && only_field_empty_) {
         std::copy_n("\"\"", 2, room(2));
+        used_ += 2;
+    }
     std::copy_n("\r\n", 2, room(2));
+    used_ += 2;
     fields_ = 0;
     only_field_empty_ = false;
 }

@@ -34,21 +34,29 @@ struct CsvExportOptions {
 };
 
 // Records written field by field into `out`, as UTF-8: what append_csv_record writes,
-// without a list of texts per record.
+// without a list of texts per record. `out` grows ahead of what is written and holds just
+// the records once finish() is called or the writer is gone.
 class CsvRecordWriter {
 public:
-    explicit CsvRecordWriter(QByteArray &out) : out_(out) {}
+    explicit CsvRecordWriter(QByteArray &out) : out_(out), used_(out.size()) {}
+    ~CsvRecordWriter() { finish(); }
+    CsvRecordWriter(const CsvRecordWriter &) = delete;
+    CsvRecordWriter &operator=(const CsvRecordWriter &) = delete;
     void field(QStringView text);
     void field(std::int64_t number);
     // The CRLF terminator; the next field begins another record.
     void end_record();
+    // Cuts `out` back to the records written so far.
+    void finish() { out_.resize(used_); }
 
 private:
     void separate();
-    // `bytes` more bytes at the end of `out_`, to be cut back to what was written.
+    // Room for `bytes` more bytes after what was written; the caller moves used_ past
+    // what it wrote.
     char *room(int bytes);
 
     QByteArray &out_;
+    int used_ = 0;
     int fields_ = 0;
     bool only_field_empty_ = false;
 };

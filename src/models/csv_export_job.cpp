@@ -159,12 +159,24 @@ void CsvExportJob::_write_next_batch()
             throw Error("The table changed while it was being exported.");
         QByteArray records;
         CsvRecordWriter writer(records);
+        // Fast rows are timed in growing runs (a clock read cost more than such a row); a
+        // run that takes a good share of what is left of the slice goes back to one row.
+        std::int64_t run = 1;
+        std::int64_t next_reading = position + run;
+        double last_reading = slice_start;
         while (position < batch_end) {
             _append_row(writer, row_at(position));
             ++position;
-            if (now() >= deadline)
+            if (position < next_reading)
+                continue;
+            const double reading = now();
+            if (reading >= deadline)
                 break;
+            run = (reading - last_reading) * 8 < deadline - reading ? std::min<std::int64_t>(2 * run, 256) : 1;
+            last_reading = reading;
+            next_reading = position + run;
         }
+        writer.finish();
         writer_->write(records);
     } catch (const std::exception &error) {
         _fail(QString::fromUtf8(error.what()));

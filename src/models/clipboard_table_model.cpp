@@ -289,6 +289,7 @@ void for_each_saved_row(const storage::ProjectClipboardRows &rows, std::int64_t 
                         std::optional<std::int64_t> limit,
                         const std::function<void(std::int64_t, const ClipboardValue &)> &visit)
 {
+    rows.check_in_place();
     Database database(rows.path(), Database::OpenMode::read_only);
     std::string sql = "SELECT row_number, values_json FROM clipboard_rows ORDER BY row_number";
     const bool bounded = limit.has_value() || start != 0;
@@ -771,8 +772,9 @@ bool ClipboardTableModel::follow_saved_project(const storage::ClipboardRows &wri
 
 std::shared_ptr<storage::ClipboardRows> ClipboardTableModel::iter_project_rows() const
 {
+    // A copy, not a view made anew: it reads the file the rows were paged from or nothing.
     if (project_rows_)
-        return std::make_shared<storage::ProjectClipboardRows>(project_rows_->path(), project_rows_->count());
+        return std::make_shared<storage::ProjectClipboardRows>(*project_rows_);
     return std::make_shared<ClipboardProjectSnapshot>(database_path_);
 }
 

@@ -52,6 +52,8 @@ public:
     bool is_paging_project_rows() const { return project_rows_ != nullptr; }
     // The project file the rows are paged from; empty when they are the store's own.
     QString paged_project_path() const { return project_rows_ ? project_rows_->path() : QString(); }
+    // Whether the file the rows are paged from is still where it was, unchanged.
+    bool paged_project_in_place() const { return !project_rows_ || project_rows_->in_place(); }
     bool bulk_active() const { return bulk_active_; }
 
     // ---- pages and rows by global position

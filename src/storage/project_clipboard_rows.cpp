@@ -1,11 +1,16 @@
 #include "storage/project_clipboard_rows.h"
 
+#include "base/error.h"
 #include "base/sqlite_database.h"
 #include "storage/vdn_format.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace veldran::storage {
 
@@ -17,8 +22,34 @@ void ClipboardRowList::for_each(const Visitor &visit)
 }
 
 ProjectClipboardRows::ProjectClipboardRows(const QString &path, std::int64_t count)
-    : path_(QDir::toNativeSeparators(path)), count_(std::max<std::int64_t>(count, 0))
+    : path_(QDir::toNativeSeparators(path)), count_(std::max<std::int64_t>(count, 0)), stamp_(stamp_of(path_))
 {
+}
+
+std::optional<ProjectClipboardRows::FileStamp> ProjectClipboardRows::stamp_of(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileStamp{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
+                     static_cast<long long>(status.st_size),
+                     static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+bool ProjectClipboardRows::in_place() const
+{
+    const std::optional<FileStamp> now = stamp_of(path_);
+    return !now || !stamp_ || *now == *stamp_;
+}
+
+void ProjectClipboardRows::check_in_place() const
+{
+    if (!in_place()) {
+        throw Error("The project file \u201c" + QFileInfo(path_).fileName().toStdString() +
+                    "\u201d was replaced or changed by another program after it was opened, so its "
+                    "Clipboard rows can no longer be read from it.");
+    }
 }
 
 void ProjectClipboardRows::for_each(const Visitor &visit)
@@ -30,7 +61,7 @@ void ProjectClipboardRows::for_each(const Visitor &visit)
     }
 }
 
-ProjectClipboardRows::Reader::Reader(QString path) : path_(std::move(path)) {}
+ProjectClipboardRows::Reader::Reader(const ProjectClipboardRows &rows) : rows_(rows) {}
 
 ProjectClipboardRows::Reader::~Reader() { finish(); }
 
@@ -50,7 +81,8 @@ bool ProjectClipboardRows::Reader::next(ordered_json &row)
     }
     try {
         if (!database_) {
-            database_ = std::make_unique<Database>(connect_project(path_));
+            rows_.check_in_place();
+            database_ = std::make_unique<Database>(connect_project(rows_.path()));
             statement_ = std::make_unique<Statement>(
                 database_->prepare("SELECT values_json FROM clipboard_rows ORDER BY row_number"));
         }

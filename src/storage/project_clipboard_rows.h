@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace veldran {
@@ -53,22 +54,28 @@ private:
 // A re-openable, bounded-memory view over the clipboard rows saved in one project file.
 // It holds the file's path and the row count, nothing open: every reading opens its own
 // connection, streams the rows one by one and closes it again, so the file must stay in
-// place, unchanged, while the view is used.
+// place, unchanged, while the view is used. A file put in its place since (another
+// window's save, a sync) is not read: its rows are another clipboard's.
 class ProjectClipboardRows : public ClipboardRows {
 public:
-    // A negative count is taken as 0.
+    // A negative count is taken as 0. The file at `path` now is the one the view reads.
     ProjectClipboardRows(const QString &path, std::int64_t count);
 
     const QString &path() const { return path_; }
     // The count given when the view was made; the file is not asked.
     std::int64_t count() const { return count_; }
+    // False once the path names another file than the view was made of, or that file has
+    // been written to since; a missing file is left to the reading's own error.
+    bool in_place() const;
+    // Raises Error unless in_place().
+    void check_in_place() const;
 
     // One pass over the stored rows. Nothing is opened until the first row is asked for;
     // the connection closes when the rows run out, when reading or decoding fails, or when
     // the reader is destroyed early. Errors are SQLite's and the JSON reader's, unwrapped.
     class Reader {
     public:
-        explicit Reader(QString path);
+        explicit Reader(const ProjectClipboardRows &rows);
         ~Reader();
         Reader(const Reader &) = delete;
         Reader &operator=(const Reader &) = delete;
@@ -81,18 +88,33 @@ public:
     private:
         void finish() noexcept;
 
-        QString path_;
+        const ProjectClipboardRows &rows_;
         std::unique_ptr<Database> database_;
         std::unique_ptr<Statement> statement_;
         bool done_ = false;
     };
 
-    Reader reader() const { return Reader(path_); }
+    // The reader reads through this view, which must outlive it.
+    Reader reader() const { return Reader(*this); }
     void for_each(const Visitor &visit) override;
 
 private:
+    struct FileStamp {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modified_ns = 0;
+        bool operator==(const FileStamp &other) const
+        {
+            return device == other.device && inode == other.inode && size == other.size &&
+                   modified_ns == other.modified_ns;
+        }
+    };
+    static std::optional<FileStamp> stamp_of(const QString &path);
+
     QString path_;
     std::int64_t count_;
+    std::optional<FileStamp> stamp_;
 };
 
 }  // namespace veldran::storage

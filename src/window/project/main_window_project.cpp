@@ -143,10 +143,11 @@ std::vector<ordered_json> Main::ProjectCommands::merge_payload(const Main &windo
 std::shared_ptr<storage::ClipboardRows> Main::ProjectPart::clipboard_payload()
 {
     veldran::models::ClipboardTableModel *model = _window.shared_state.table_results_to_export_model;
-    if (model->is_paging_project_rows() && !QFileInfo::exists(model->paged_project_path())) {
-        // The file the rows were paged from has gone since (moved, deleted): the rows the
-        // page holds are the copy to save, when they are all of them; otherwise the save
-        // stops here and says why.
+    if (model->is_paging_project_rows() &&
+        (!QFileInfo::exists(model->paged_project_path()) || !model->paged_project_in_place())) {
+        // The file the rows were paged from has gone since (moved, deleted, another file
+        // put in its place): the rows the page holds are the copy to save, when they are
+        // all of them; otherwise the save stops here and says why.
         model->_materialize_project_rows();
     }
     const std::int64_t total = model->total_row_count();

@@ -17,10 +17,10 @@
 #include "analysis/corpus/corpus_table.h"
 #include "base/item_roles_and_limits.h"
 #include "clipboard_test_support.h"
-#include "settings_test_support.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
+#include "settings_test_support.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
 #include "storage/vdn_storage.h"
@@ -45,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 using veldran::ordered_json;
@@ -117,6 +118,8 @@ private slots:
     void a_vanished_project_file_data();
     void a_vanished_project_file();
     void a_vanished_project_file_saves_elsewhere();
+    void a_replaced_project_file_data();
+    void a_replaced_project_file();
 
 private:
     // A killed window's copy of an untitled project whose clipboard holds `saved_rows`,
@@ -403,6 +406,61 @@ void TestClipboardSavedRows::a_vanished_project_file()
     }
 }
 
+// Another window (or a sync) saves over the opened file: Save must write this window's
+// rows, not read that file's in their place, or say why it cannot.
+void TestClipboardSavedRows::a_replaced_project_file_data()
+{
+    QTest::addColumn<int>("saved_rows");
+    QTest::addColumn<bool>("rows_reachable");
+    QTest::newRow("every row on the page") << 3 << true;
+    QTest::newRow("rows beyond the page") << CLIPBOARD_PAGE_SIZE + 200 << false;
+}
+
+void TestClipboardSavedRows::a_replaced_project_file()
+{
+    QFETCH(int, saved_rows);
+    QFETCH(bool, rows_reachable);
+    veldran::test::StandInWindow &w = *window_;
+    const QString project = folder_->filePath(QStringLiteral("study.veldran"));
+    veldran::storage::save_project(project, project_with_clipboard(saved_rows));
+    QVERIFY(w.load_state(project));
+    QVERIFY(clipboard()->is_paging_project_rows());
+    // The other window's save: a whole new file renamed over the path, its clipboard empty.
+    const QString other = folder_->filePath(QStringLiteral("other.veldran"));
+    veldran::storage::ProjectPayload theirs = project_with_clipboard(0);
+    theirs.clipboard_rows = std::make_shared<veldran::storage::ClipboardRowList>();
+    veldran::storage::save_project(other, theirs);
+    QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(project).constData()) == 0);
+    const QByteArray replaced = [&project] {
+        QFile file(project);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    QString notice;
+    if (!rows_reachable) {
+        script_->expect("VeldranNoticePrompt", "Project Could Not Be Saved", read_notice(&notice));
+    }
+    w.mark_project_dirty();
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.project_part().project_area().save_future(), 20000);
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+    if (!rows_reachable) {
+        QVERIFY2(notice.contains(QStringLiteral("replaced or changed by another program")), qPrintable(notice));
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == replaced, "the failed save wrote over the other file");
+        QVERIFY(w.shared_state.project_dirty);
+        return;
+    }
+    const veldran::storage::ProjectPayload saved = veldran::storage::load_project(project);
+    QVERIFY(saved.clipboard_rows);
+    QStringList lefts;
+    saved.clipboard_rows->for_each(
+        [&lefts](const ordered_json &row) { lefts << QString::fromStdString(row["values"][1].get<std::string>()); });
+    QCOMPARE(lefts, (QStringList{"saved left 0", "saved left 1", "saved left 2"}));
+    QVERIFY(!w.shared_state.project_dirty);
+}
+
 // The opened file is deleted (a sync, a colleague) before any change of the clipboard:
 // Save As still writes the corpus and every saved row the page holds.
 void TestClipboardSavedRows::a_vanished_project_file_saves_elsewhere()
@@ -423,9 +481,8 @@ void TestClipboardSavedRows::a_vanished_project_file_saves_elsewhere()
     QCOMPARE(saved.corpus_rows.row_count(), static_cast<size_t>(HITS));
     QVERIFY(saved.clipboard_rows);
     QStringList lefts;
-    saved.clipboard_rows->for_each([&lefts](const ordered_json &row) {
-        lefts << QString::fromStdString(row["values"][1].get<std::string>());
-    });
+    saved.clipboard_rows->for_each(
+        [&lefts](const ordered_json &row) { lefts << QString::fromStdString(row["values"][1].get<std::string>()); });
     QCOMPARE(lefts, (QStringList{"saved left 0", "saved left 1", "saved left 2"}));
 }
 

@@ -13,9 +13,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace veldran::storage {
 
@@ -81,6 +85,13 @@ void finish_save(AtomicFileWriter &writer, unsigned final_mode)
     set_permission_bits(writer.temporary_path(), final_mode);
     reach_save_step(SaveStep::sync_file);
     sync_file(writer.temporary_path());
+    // A rollback journal beside the project is an interrupted writer's of the file being
+    // replaced, never of the new one: left there, the next reader would roll its pages
+    // into the new file (and a read-only one could not open it at all).
+    const QString journal = writer.target_path() + QStringLiteral("-journal");
+    if (::unlink(QFile::encodeName(journal).constData()) != 0 && errno != ENOENT) {
+        throw_file_error("Could not remove the leftover journal", journal, errno);
+    }
     writer.commit();
     try {
         reach_save_step(SaveStep::sync_folder);

@@ -149,6 +149,7 @@ private slots:
     void save_outcomes();
     void a_second_save_is_refused_and_a_close_waits();
     void a_damaged_open_file_does_not_stop_saving();
+    void a_leftover_journal_beside_the_project_goes_with_a_save();
 
     void a_failed_restore_puts_the_previous_project_back();
     void an_opened_projects_texts_get_their_search_forms();
@@ -570,6 +571,33 @@ void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
     const storage::ProjectPayload stored = storage::load_project(file);
     QCOMPARE(stored.file_names, QStringList{"A.txt"});
     QCOMPARE(stored.project_state["lineEdit"], ordered_json("after the damage"));
+}
+
+// An interrupted writer's journal beside the opened project (another program, another
+// account's tool): after a save the project reopens as saved, nothing rolled into it.
+void TestProjectSaveRestore::a_leftover_journal_beside_the_project_goes_with_a_save()
+{
+    Main window;
+    watch(window);
+    window.listview_files_conc->addItem("A.txt");
+    const QString file = path("Study.veldran");
+    QVERIFY(window.project_part().start_manual_save(file));
+    QVERIFY(settle(window));
+
+    QFile journal(file + "-journal");
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(4088, '\x01'));
+    journal.close();
+
+    window.lineEdit->setText("saved beside a journal");
+    window.actionSave->trigger();
+    QVERIFY(settle(window));
+    QVERIFY(window.project_part().project_area().last_save_succeeded());
+    QVERIFY(!QFileInfo::exists(file + "-journal"));
+    Main reopened;
+    watch(reopened);
+    QVERIFY(reopened.load_state(file));
+    QCOMPARE(reopened.lineEdit->text(), QString("saved beside a journal"));
 }
 
 void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()

@@ -16,6 +16,7 @@
 
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
+#include "widgets/scope_line_edit.h"
 #include "window/project/project_state.h"
 #include "worker/statistics_workbook_export_job.h"
 
@@ -76,6 +77,14 @@ void Main::ProjectShared::clear_all_data()
           _window.listview_WL_active, _window.listview_files_conc, _window.listview_files_conc_merged,
           _window.listview_speaker_code_merged}) {
         list->clear();
+    }
+    // A sidebar filter typed for the old corpus would hide the next one's texts, speakers
+    // or words and leave its list looking empty.
+    for (QListWidget *list :
+         {_window.listview_files_conc, _window.listview_speaker_code, _window.listview_lateral_wordlist}) {
+        if (QLineEdit *filter = _window.corpus_shared().sidebar_filter_for(list)) {
+            filter->clear();
+        }
     }
     _window.shared_state.actual_speaker_code_names.clear();
     _window.shared_state._syncing_active_selection = false;

@@ -3,6 +3,7 @@
 // refuses (the open project stays), an open that migrates the file, shutting down
 // while a save runs, and a save over a file replaced on disk since it was opened.
 
+#include "window/core/corpus_shared.h"
 #include "window/core/import_shared.h"
 #include "window/core/project_shared.h"
 #include "window/core/services_shared.h"
@@ -14,6 +15,7 @@
 #include "base/sqlite_database.h"
 #include "storage/vdn_storage.h"
 #include "support/window/stand_in_window.h"
+#include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/project/project_area.h"
 
@@ -82,6 +84,7 @@ private slots:
     void unsaved_changes_question_data();
     void unsaved_changes_question();
     void new_after_the_question();
+    void sidebar_filters_go_with_the_project();
     void window_shortcuts_wait_while_a_question_is_open();
     void drops_wait_while_a_question_is_open();
     void open_errors_keep_the_open_project_data();
@@ -341,6 +344,33 @@ void TestProjectCommands::new_after_the_question()
     QVERIFY(window.windowTitle().startsWith("Untitled"));
     QVERIFY(!QFileInfo::exists(copy));
     QVERIFY(window.project_part().project_area().session_id() != session);
+}
+
+// A filter typed in the sidebar belongs to the corpus it was typed for: after New and
+// after opening another project every text of the new one is in the list.
+void TestProjectCommands::sidebar_filters_go_with_the_project()
+{
+    Main window;
+    watch(window);
+    write_project(path("Shop.veldran"), "shop.txt");
+    write_project(path("Bus.veldran"), "bus.txt");
+    QVERIFY(window.load_state(path("Shop.veldran")));
+    QLineEdit *filter = window.corpus_shared().sidebar_filter_for(window.listview_files_conc);
+    QVERIFY(filter != nullptr);
+    for (const bool open_another : {false, true}) {
+        QTest::keyClicks(filter, "zz");
+        QTRY_VERIFY(window.listview_files_conc->item(0)->isHidden());
+        window.shared_state.project_dirty = false;
+        if (open_another) {
+            QVERIFY(window.load_state(path("Bus.veldran")));
+        } else {
+            window.actionNew->trigger();
+            QVERIFY(window.load_state(path("Bus.veldran")));
+        }
+        QCOMPARE(filter->text(), QString());
+        QCOMPARE(window.listview_files_conc->count(), 1);
+        QVERIFY(!window.listview_files_conc->item(0)->isHidden());
+    }
 }
 
 // The question is a tool window over the window, and Qt keeps a tool window's parent's

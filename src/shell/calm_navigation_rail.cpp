@@ -43,7 +43,7 @@ CalmNavigationRail::CalmNavigationRail(QWidget *parent) : QFrame(parent)
 
     root_ = new QVBoxLayout(this);
     root_->setContentsMargins(10, 14, 10, 12);
-    root_->setSpacing(7);
+    root_->setSpacing(ROW_SPACING);
 
     menu_button = new CalmVButton(this);
     menu_button->setObjectName(QStringLiteral("calmVButton"));
@@ -358,6 +358,15 @@ void CalmNavigationRail::_set_compact_row_painting(bool compact)
 }
 
 // ---- Workspace selection and keyboard --------------------------------------------------------
+
+void CalmNavigationRail::set_row_spacing(int spacing)
+{
+    if (root_ != nullptr && root_->spacing() != spacing) {
+        root_->setSpacing(spacing);
+    }
+}
+
+int CalmNavigationRail::row_spacing() const { return root_ != nullptr ? root_->spacing() : ROW_SPACING; }
 
 void CalmNavigationRail::set_current_workspace(int index)
 {

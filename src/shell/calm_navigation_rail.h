@@ -125,6 +125,10 @@ public:
 
     bool is_expanded() const { return is_expanded_; }
     int collapsed_width() const { return collapsed_; }
+    // The gap between the rail's rows: ROW_SPACING, less on a screen too short for it.
+    static constexpr int ROW_SPACING = 7;
+    void set_row_spacing(int spacing);
+    int row_spacing() const;
     int expanded_width() const { return expanded_; }
     bool update_available() const { return update_available_; }
     bool update_attention_seen() const { return update_attention_seen_; }

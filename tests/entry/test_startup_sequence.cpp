@@ -117,13 +117,16 @@ public:
             }
             break;
         case StartupStep::OfferCrashDiagnostic:
-            say(QStringLiteral("state maximized=%1 width_on_screen=%4 marker=%2 project=%3")
+            say(QStringLiteral("state maximized=%1 on_screen=%4 marker=%2 project=%3")
                     .arg(window.isMaximized() ? 1 : 0)
                     .arg(QFileInfo::exists(Main::crash_diagnostics_session_marker()) ? 1 : 0)
                     .arg(window.shared_state.veldran_file_name.value_or(
                         window.shared_state.combined_files_lines->row_count() > 0 ? QStringLiteral("(restored)")
                                                                                   : QStringLiteral("(none)")))
-                    .arg(window.frameGeometry().width() <= window.screen()->availableGeometry().width() ? 1 : 0));
+                    .arg(window.frameGeometry().width() <= window.screen()->availableGeometry().width() &&
+                                 window.frameGeometry().height() <= window.screen()->availableGeometry().height()
+                             ? 1
+                             : 0));
             if (!smoke_test_ran_) {
                 QTimer::singleShot(0, &window, [&window] {
                     window.shared_state.project_dirty = false;
@@ -363,9 +366,9 @@ void TestStartupSequence::edge_cases_data()
     const QStringList offer{QStringLiteral("OfferRecovery")};
     auto opens = [](const QString &path) { return QStringLiteral("OpenStartupProject ") + path; };
     auto state = [](bool maximised, const QString &project) {
-        // The test's screen, 800 px wide, is narrower than the widest workspace: the window
-        // opens within it all the same.
-        return QStringLiteral("maximized=%1 width_on_screen=1 marker=1 project=%2").arg(maximised ? 1 : 0).arg(project);
+        // The test's screen, 800 x 600, is narrower than the widest workspace and shorter
+        // than the sidebar and the rail: the window opens within it all the same.
+        return QStringLiteral("maximized=%1 on_screen=1 marker=1 project=%2").arg(maximised ? 1 : 0).arg(project);
     };
 
     QTest::newRow("nothing named") << close << QStringList() << QStringList() << QStringList() << unset << false

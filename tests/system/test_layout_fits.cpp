@@ -528,8 +528,9 @@ void TestLayoutFits::window_fits_a_small_screen_data()
     QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << false;
     QTest::newRow("1366 x 768") << QRect(0, 0, 1366, 768) << false;
     QTest::newRow("1280 x 800, rail open") << QRect(0, 0, 1280, 800) << true;
-    // The test's own screen, 800 x 600: smaller than the widest workspace, as a small or
-    // scaled laptop screen is. The workspace gives way so the window still fits.
+    // The test's own screen, 800 x 600: narrower than the widest workspace and shorter than
+    // the sidebar and the rail, as a small or scaled laptop screen is. The workspace, the
+    // sidebar and the rail give way so the window still fits.
     QTest::newRow("a screen smaller than the workspaces") << QRect() << false;
 }
 
@@ -543,10 +544,7 @@ void TestLayoutFits::window_fits_a_small_screen()
         return;
     }
     QVERIFY(window != nullptr);
-    // Below the rail's own height (about 680 px with the window's frame) the window cannot
-    // go: on the test's 600 px screen only its width is held to the screen.
-    const bool width_only = available.isNull();
-    if (width_only) {
+    if (available.isNull()) {
         available = window->screen()->availableGeometry();
         if (available.width() >= 1240) {
             QSKIP("this screen holds the widest workspace");
@@ -572,7 +570,8 @@ void TestLayoutFits::window_fits_a_small_screen()
     window->setGeometry(target);
     QCoreApplication::processEvents();
     // The least size settles as the window's layouts take in the rail's last step.
-    QTRY_VERIFY(window->minimumSize().expandedTo(window->minimumSizeHint()).width() <= available.width());
+    QTRY_VERIFY(window->minimumSize().expandedTo(window->minimumSizeHint()).width() <= available.width() &&
+                window->minimumSize().expandedTo(window->minimumSizeHint()).height() <= available.height());
     window->setGeometry(target);
     QCoreApplication::processEvents();
     const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint());
@@ -584,12 +583,8 @@ void TestLayoutFits::window_fits_a_small_screen()
                                .arg(window->geometry().y())
                                .arg(window->geometry().width())
                                .arg(window->geometry().height());
-    QVERIFY2(least.width() <= available.width() && (width_only || least.height() <= available.height()),
-             qPrintable(widths));
-    QVERIFY2(width_only
-                 ? window->geometry().left() >= available.left() && window->geometry().right() <= available.right()
-                 : available.contains(window->geometry()),
-             qPrintable(widths));
+    QVERIFY2(least.width() <= available.width() && least.height() <= available.height(), qPrintable(widths));
+    QVERIFY2(available.contains(window->geometry()), qPrintable(widths));
     if (rail_expanded) {
         QTest::mouseClick(rail->menu_button, Qt::LeftButton);
         QTRY_COMPARE(rail->width(), rail->collapsed_width());

@@ -418,7 +418,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
         _calm_reparent(main_list, list_parent);
         main_list->setObjectName(calm_name(row.key, QStringLiteral("List")));
         main_list->setProperty("calmSidebarReadingCard", true);
-        _window._prepare_calm_sidebar_list(main_list, 150);
+        _window._prepare_calm_sidebar_list(main_list, ShellArea::SIDEBAR_LIST_HEIGHT);
         if (list_stack != nullptr) {
             list_stack->addWidget(main_list);
             auto *empty = new QLabel(list_parent);
@@ -450,7 +450,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
         auto *footer = new QFrame(page);
         footer->setObjectName(QStringLiteral("calmSidebarFooter"));
         footer->setFrameShape(QFrame::NoFrame);
-        footer->setFixedHeight(168);
+        footer->setFixedHeight(ShellArea::SIDEBAR_FOOTER_HEIGHT);
         auto *footer_layout = new QVBoxLayout(footer);
         footer_layout->setContentsMargins(9, 8, 9, 8);
         footer_layout->setSpacing(4);

@@ -65,6 +65,10 @@ public:
     // controls need in the current fonts, measured with the rail collapsed, and no more
     // than lets the window fit its screen.
     void fit_window_minimum_to_workspaces();
+    // The least height of each sidebar page's main list and the height of its groups box,
+    // as a screen tall enough for the window gives them.
+    static constexpr int SIDEBAR_LIST_HEIGHT = 150;
+    static constexpr int SIDEBAR_FOOTER_HEIGHT = 168;
     // Fits the window's least size on layouts that have heard of every change, as they have
     // only some time after the window is shown: the least size it can then be given.
     void settle_window_least_size();
@@ -191,6 +195,17 @@ private:
     QPointer<VeldranKeyboardFocusFilter> _keyboard_focus_filter;
     QPointer<QVBoxLayout> _main_tabs_layout;
     QPointer<QStackedWidget> _sidebar_stack;
+    // How much height the sidebar and the rail give up on a screen too short for the
+    // window, after the workspace stack has given all it can.
+    int _sidebar_height_cut = 0;
+    // The screen height the sidebar's cut was measured for; -1 while it has none.
+    int _sidebar_cut_room = -1;
+    // The window's least height when the cut was last measured or changed.
+    int _sidebar_cut_needed = 0;
+    bool _short_screen_changed = false;
+    // Gives the sidebar's lists `sidebar_cut` pixels, and each gap between the rail's rows
+    // `rail_gap_cut` pixels, less height than a tall enough screen gives them.
+    void cut_for_short_screen(int sidebar_cut, int rail_gap_cut);
     QList<QPointer<QAbstractItemView>> _sidebar_main_lists;
     QList<QPointer<QAbstractItemView>> _sidebar_footer_lists;
 

@@ -10,7 +10,9 @@
 #include "window/core/window_context.h"
 #include "window/shell/shell_host.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -127,6 +129,20 @@ void ShellArea::sync_calm_workspace(int index)
     _host->record_workspace_navigation();
 }
 
+namespace {
+
+constexpr int SIDEBAR_LIST_FLOOR = 48;
+constexpr int SIDEBAR_FOOTER_FLOOR = 88;
+constexpr int SIDEBAR_MOST_CUT =
+    (ShellArea::SIDEBAR_LIST_HEIGHT - SIDEBAR_LIST_FLOOR) + (ShellArea::SIDEBAR_FOOTER_HEIGHT - SIDEBAR_FOOTER_FLOOR);
+// The rail's rows have twelve gaps between them, each of which may close to a pixel.
+constexpr int RAIL_GAPS = 12;
+// Each settled measure of the least size may let the workspace give a little more: a few
+// of them reach the size the screen allows.
+constexpr int SETTLING_PASSES = 16;
+
+}  // namespace
+
 void ShellArea::fit_window_minimum_to_workspaces()
 {
     CalmNavigationRail *rail = _host->navigation_rail();
@@ -170,8 +186,41 @@ void ShellArea::fit_window_minimum_to_workspaces()
         if (taller > 0) {
             height = std::max(1, own - taller);
         }
+        // What the stack cannot give, the sidebar does: once the stack is held at its floor,
+        // the window's excess height over the screen, measured with the sidebar whole, is what
+        // the sidebar gives until the screen changes. (Measured again with the sidebar cut,
+        // the layouts may not have heard of the cut yet.) The rail, beside the workspace,
+        // closes its gaps as far as its own height needs.
+        // A stack whose own least height is next to nothing has nothing to give.
+        const bool stack_at_floor = own <= 1 || height == 1;
+        const bool stack_held_at_floor = own <= 1 || (height == 1 && held == 1);
+        int sidebar_cut = 0;
+        if (stack_at_floor && _sidebar_cut_room == room.height()) {
+            sidebar_cut = _sidebar_height_cut;
+            // Once the layouts show the cut, what is still over the screen is given too.
+            if (needed.height() != _sidebar_cut_needed && needed.height() > room.height()) {
+                sidebar_cut = std::min(SIDEBAR_MOST_CUT, sidebar_cut + needed.height() - room.height());
+            }
+            _sidebar_cut_needed = needed.height();
+        } else if (stack_held_at_floor && _sidebar_height_cut == 0) {
+            sidebar_cut = std::clamp(needed.height() - room.height(), 0, SIDEBAR_MOST_CUT);
+            _sidebar_cut_room = room.height();
+            _sidebar_cut_needed = needed.height();
+        } else if (!stack_at_floor) {
+            _sidebar_cut_room = -1;
+        }
+        int rail_gap_cut = 0;
+        if (const auto *main = qobject_cast<const QMainWindow *>(window); main && main->centralWidget()) {
+            const int around = needed.height() - main->centralWidget()->minimumSizeHint().height();
+            const int rail_own =
+                rail->minimumSizeHint().height() + RAIL_GAPS * (CalmNavigationRail::ROW_SPACING - rail->row_spacing());
+            const int over = rail_own + around - room.height();
+            rail_gap_cut = std::clamp((over + RAIL_GAPS - 1) / RAIL_GAPS, 0, CalmNavigationRail::ROW_SPACING - 1);
+        }
+        cut_for_short_screen(sidebar_cut, rail_gap_cut);
     }
-    const bool changed = width != stack->minimumWidth() || height != stack->minimumHeight();
+    const bool changed = width != stack->minimumWidth() || height != stack->minimumHeight() || _short_screen_changed;
+    _short_screen_changed = false;
     if (width != stack->minimumWidth()) {
         stack->setMinimumWidth(width);
     }
@@ -186,6 +235,56 @@ void ShellArea::fit_window_minimum_to_workspaces()
             settle_window_layouts();
             fit_window_minimum_to_workspaces();
         });
+    }
+}
+
+void ShellArea::cut_for_short_screen(int sidebar_cut, int rail_gap_cut)
+{
+    CalmNavigationRail *rail = _host->navigation_rail();
+    if (sidebar_cut == _sidebar_height_cut &&
+        (rail == nullptr || rail->row_spacing() == CalmNavigationRail::ROW_SPACING - rail_gap_cut)) {
+        return;
+    }
+    _sidebar_height_cut = sidebar_cut;
+    _short_screen_changed = true;
+    // The main list's least height first (its stretch still gives it the room left over),
+    // then the groups box's height, each to a floor that still shows a few rows.
+    const int list_cut = std::min(sidebar_cut, SIDEBAR_LIST_HEIGHT - SIDEBAR_LIST_FLOOR);
+    const int footer_cut = std::min(sidebar_cut - list_cut, SIDEBAR_FOOTER_HEIGHT - SIDEBAR_FOOTER_FLOOR);
+    for (const QPointer<QAbstractItemView> &list : _sidebar_footer_lists) {
+        if (list && list->parentWidget() != nullptr) {
+            list->parentWidget()->setFixedHeight(SIDEBAR_FOOTER_HEIGHT - footer_cut);
+        }
+    }
+    for (const QPointer<QAbstractItemView> &list : _sidebar_main_lists) {
+        if (list) {
+            list->setMinimumHeight(SIDEBAR_LIST_HEIGHT - list_cut);
+        }
+    }
+    if (rail != nullptr) {
+        rail->set_row_spacing(CalmNavigationRail::ROW_SPACING - rail_gap_cut);
+    }
+    // Every layout above the changed widgets forgets its least size now, so the next fit
+    // measures the new one rather than what the layouts would hear of only level by level
+    // (a fit on such a measure took back more than the screen asked).
+    QList<QWidget *> changed;
+    for (const QPointer<QAbstractItemView> &list : _sidebar_footer_lists + _sidebar_main_lists) {
+        if (list) {
+            changed << list;
+        }
+    }
+    if (rail != nullptr) {
+        changed << rail;
+    }
+    for (QWidget *widget : changed) {
+        for (QWidget *level = widget; level != nullptr; level = level->parentWidget()) {
+            if (level->layout() != nullptr) {
+                level->layout()->invalidate();
+            }
+            if (level->isWindow()) {
+                break;
+            }
+        }
     }
 }
 
@@ -205,10 +304,15 @@ void ShellArea::settle_window_layouts()
 
 void ShellArea::settle_window_least_size()
 {
-    // Each fit is measured on settled layouts; the second chooses what the first did.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Each fit is measured on settled layouts, until one chooses what the last one did.
+    QWidget *window = _context.context_window();
+    for (int pass = 0; pass < SETTLING_PASSES; ++pass) {
         settle_window_layouts();
+        const QSize before = window != nullptr ? window->minimumSizeHint() : QSize();
         fit_window_minimum_to_workspaces();
+        settle_window_layouts();
+        if (pass > 0 && window != nullptr && window->minimumSizeHint() == before) {
+            break;
+        }
     }
-    settle_window_layouts();
 }

@@ -26,6 +26,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -289,6 +290,7 @@ void TestCalmShell::sidebar_pages_hold_the_live_lists()
     Main &w = *window_;
     QStackedWidget *stack = w.shell_part().shell_area().sidebar_stack();
     QCOMPARE(stack->count(), 3);
+    const bool short_screen = w.screen()->availableGeometry().height() < 700;
     const QStringList main_names{QStringLiteral("calmCorpusList"), QStringLiteral("calmSpeakerList"),
                                  QStringLiteral("calmWordList")};
     for (int index = 0; index < 3; ++index) {
@@ -296,7 +298,12 @@ void TestCalmShell::sidebar_pages_hold_the_live_lists()
         QAbstractItemView *list = w.shell_part().shell_area().sidebar_main_lists().at(index);
         QCOMPARE(list->objectName(), main_names.at(index));
         QVERIFY(list->property("calmSidebarReadingCard").toBool());
-        QCOMPARE(list->minimumHeight(), 150);
+        // A screen shorter than the window's least height takes some of it back.
+        if (short_screen) {
+            QVERIFY(list->minimumHeight() >= 48 && list->minimumHeight() <= ShellArea::SIDEBAR_LIST_HEIGHT);
+        } else {
+            QCOMPARE(list->minimumHeight(), ShellArea::SIDEBAR_LIST_HEIGHT);
+        }
         QVERIFY(list->styleSheet().isEmpty());
         QVERIFY(stack->widget(index)->isAncestorOf(list));
     }
@@ -304,7 +311,8 @@ void TestCalmShell::sidebar_pages_hold_the_live_lists()
     QCOMPARE(w.listview_files_conc_merged->objectName(), QStringLiteral("calmCorpusFooterList"));
     QCOMPARE(w.listview_speaker_code_merged->objectName(), QStringLiteral("calmSpeakerFooterList"));
     QCOMPARE(w.listview_speaker_code_merged->minimumHeight(), 0);
-    QCOMPARE(w.listview_speaker_code_merged->parentWidget()->height(), 168);
+    const int footer = w.listview_speaker_code_merged->parentWidget()->height();
+    QVERIFY(footer == ShellArea::SIDEBAR_FOOTER_HEIGHT || (short_screen && footer >= 88 && footer < 168));
     // The word list's scope list stays hidden on its page, outside the layout.
     QCOMPARE(w.listview_WL_active->parentWidget(), stack->widget(2));
     QVERIFY(w.listview_WL_active->isHidden());

@@ -5,12 +5,9 @@
 #include "storage/vdn_format.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-
-#include <sys/stat.h>
 
 namespace veldran::storage {
 
@@ -22,24 +19,13 @@ void ClipboardRowList::for_each(const Visitor &visit)
 }
 
 ProjectClipboardRows::ProjectClipboardRows(const QString &path, std::int64_t count)
-    : path_(QDir::toNativeSeparators(path)), count_(std::max<std::int64_t>(count, 0)), stamp_(stamp_of(path_))
+    : path_(QDir::toNativeSeparators(path)), count_(std::max<std::int64_t>(count, 0)), stamp_(file_stamp(path_))
 {
-}
-
-std::optional<ProjectClipboardRows::FileStamp> ProjectClipboardRows::stamp_of(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return std::nullopt;
-    }
-    return FileStamp{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
-                     static_cast<long long>(status.st_size),
-                     static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
 }
 
 bool ProjectClipboardRows::in_place() const
 {
-    const std::optional<FileStamp> now = stamp_of(path_);
+    const std::optional<FileStamp> now = file_stamp(path_);
     return !now || !stamp_ || *now == *stamp_;
 }
 

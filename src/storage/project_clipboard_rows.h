@@ -5,6 +5,7 @@
 // writes, so the rows are never gathered in memory on the way.
 
 #include "base/python_json.h"
+#include "storage/file_stamp.h"
 
 #include <QString>
 
@@ -99,19 +100,6 @@ public:
     void for_each(const Visitor &visit) override;
 
 private:
-    struct FileStamp {
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        long long size = 0;
-        long long modified_ns = 0;
-        bool operator==(const FileStamp &other) const
-        {
-            return device == other.device && inode == other.inode && size == other.size &&
-                   modified_ns == other.modified_ns;
-        }
-    };
-    static std::optional<FileStamp> stamp_of(const QString &path);
-
     QString path_;
     std::int64_t count_;
     std::optional<FileStamp> stamp_;

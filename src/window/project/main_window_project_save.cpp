@@ -62,24 +62,16 @@ std::optional<QString> Main::ProjectPart::reusable_save_source() const
     }
     const QFileInfo file(*_window.shared_state.veldran_file_name);
     if (file.exists() && file.isFile() && _project_file_stamp &&
-        file_stamp(*_window.shared_state.veldran_file_name) == _project_file_stamp) {
+        veldran::storage::file_stamp(*_window.shared_state.veldran_file_name) == _project_file_stamp) {
         return *_window.shared_state.veldran_file_name;
     }
     return std::nullopt;
 }
 
-std::optional<Main::ProjectPart::FileStamp> Main::ProjectPart::file_stamp(const QString &path)
+void Main::ProjectPart::remember_project_file(const QString &path)
 {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return std::nullopt;
-    }
-    return FileStamp{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
-                     static_cast<long long>(status.st_size),
-                     static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+    _project_file_stamp = veldran::storage::file_stamp(path);
 }
-
-void Main::ProjectPart::remember_project_file(const QString &path) { _project_file_stamp = file_stamp(path); }
 
 bool Main::ProjectPart::start_manual_save(const QString &filepath)
 {

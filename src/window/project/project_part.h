@@ -7,6 +7,8 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+#include "storage/file_stamp.h"
+
 class ProjectArea;
 
 class Main::ProjectPart : public WindowPart {
@@ -36,18 +38,7 @@ public:
     // The project file as the window last read or wrote it: a save reuses its corpus
     // tables only while it is still that file, not a copy put in its place since (a
     // restored backup, a sync, another window's save) whose tables may hold other lines.
-    struct FileStamp {
-        unsigned long long device = 0;
-        unsigned long long inode = 0;
-        long long size = 0;
-        long long modified_ns = 0;
-        bool operator==(const FileStamp &other) const
-        {
-            return device == other.device && inode == other.inode && size == other.size &&
-                   modified_ns == other.modified_ns;
-        }
-    };
-    static std::optional<FileStamp> file_stamp(const QString &path);
+    using FileStamp = veldran::storage::FileStamp;
     // After an open or a save of `path`.
     void remember_project_file(const QString &path);
     std::optional<FileStamp> _project_file_stamp;

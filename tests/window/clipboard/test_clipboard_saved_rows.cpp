@@ -94,6 +94,18 @@ veldran::storage::ProjectPayload project_with_clipboard(int rows)
     return payload;
 }
 
+// The left context of each clipboard row a project saved, in order.
+QStringList left_contexts(const veldran::storage::ProjectPayload &saved)
+{
+    QStringList lefts;
+    if (saved.clipboard_rows) {
+        saved.clipboard_rows->for_each([&lefts](const ordered_json &row) {
+            lefts << QString::fromStdString(row["values"][1].get<std::string>());
+        });
+    }
+    return lefts;
+}
+
 // Reads the notice's texts into `seen`, then closes it.
 PromptScript::Answer read_notice(QString *seen)
 {
@@ -128,6 +140,9 @@ private:
     ClipboardTableModel *clipboard() const { return window_->shared_state.table_results_to_export_model; }
     // Every hit of the text checked and added with the results bar's button.
     void add_every_hit();
+    // The project "study.veldran" saved with `saved_rows` clipboard rows and opened, its
+    // clipboard paged from the file; its path in `path`.
+    void open_study_project(int saved_rows, QString *path);
     // The text opened in the Transcript workspace, a line typed at its end, checked and
     // applied; with `clipboard_notice` given, a notice is expected after the apply.
     void edit_in_transcript_workspace(const QString &added_line, QString *clipboard_notice);
@@ -170,6 +185,14 @@ void TestClipboardSavedRows::cleanup()
     script_.reset();
     folder_.reset();
     qunsetenv("VELDRAN_RECOVERY_DIR");
+}
+
+void TestClipboardSavedRows::open_study_project(int saved_rows, QString *path)
+{
+    *path = folder_->filePath(QStringLiteral("study.veldran"));
+    veldran::storage::save_project(*path, project_with_clipboard(saved_rows));
+    QVERIFY(window_->load_state(*path));
+    QVERIFY(clipboard()->is_paging_project_rows());
 }
 
 void TestClipboardSavedRows::add_every_hit()
@@ -348,10 +371,11 @@ void TestClipboardSavedRows::a_vanished_project_file()
     QFETCH(int, saved_rows);
     QFETCH(bool, rows_reachable);
     veldran::test::StandInWindow &w = *window_;
-    const QString project = folder_->filePath(QStringLiteral("study.veldran"));
-    veldran::storage::save_project(project, project_with_clipboard(saved_rows));
-    QVERIFY(w.load_state(project));
-    QVERIFY(clipboard()->is_paging_project_rows());
+    QString project;
+    open_study_project(saved_rows, &project);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QVERIFY(QFile::remove(project));
 
     // Two additions in a row: each one works, or each one tells the user why not.
@@ -408,23 +432,18 @@ void TestClipboardSavedRows::a_vanished_project_file()
 
 // Another window (or a sync) saves over the opened file: Save must write this window's
 // rows, not read that file's in their place, or say why it cannot.
-void TestClipboardSavedRows::a_replaced_project_file_data()
-{
-    QTest::addColumn<int>("saved_rows");
-    QTest::addColumn<bool>("rows_reachable");
-    QTest::newRow("every row on the page") << 3 << true;
-    QTest::newRow("rows beyond the page") << CLIPBOARD_PAGE_SIZE + 200 << false;
-}
+void TestClipboardSavedRows::a_replaced_project_file_data() { a_vanished_project_file_data(); }
 
 void TestClipboardSavedRows::a_replaced_project_file()
 {
     QFETCH(int, saved_rows);
     QFETCH(bool, rows_reachable);
     veldran::test::StandInWindow &w = *window_;
-    const QString project = folder_->filePath(QStringLiteral("study.veldran"));
-    veldran::storage::save_project(project, project_with_clipboard(saved_rows));
-    QVERIFY(w.load_state(project));
-    QVERIFY(clipboard()->is_paging_project_rows());
+    QString project;
+    open_study_project(saved_rows, &project);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     // The other window's save: a whole new file renamed over the path, its clipboard empty.
     const QString other = folder_->filePath(QStringLiteral("other.veldran"));
     veldran::storage::ProjectPayload theirs = project_with_clipboard(0);
@@ -454,10 +473,7 @@ void TestClipboardSavedRows::a_replaced_project_file()
     }
     const veldran::storage::ProjectPayload saved = veldran::storage::load_project(project);
     QVERIFY(saved.clipboard_rows);
-    QStringList lefts;
-    saved.clipboard_rows->for_each(
-        [&lefts](const ordered_json &row) { lefts << QString::fromStdString(row["values"][1].get<std::string>()); });
-    QCOMPARE(lefts, (QStringList{"saved left 0", "saved left 1", "saved left 2"}));
+    QCOMPARE(left_contexts(saved), (QStringList{"saved left 0", "saved left 1", "saved left 2"}));
     QVERIFY(!w.shared_state.project_dirty);
 }
 
@@ -480,10 +496,7 @@ void TestClipboardSavedRows::a_vanished_project_file_saves_elsewhere()
     QCOMPARE(saved.file_names, QStringList{TEXT});
     QCOMPARE(saved.corpus_rows.row_count(), static_cast<size_t>(HITS));
     QVERIFY(saved.clipboard_rows);
-    QStringList lefts;
-    saved.clipboard_rows->for_each(
-        [&lefts](const ordered_json &row) { lefts << QString::fromStdString(row["values"][1].get<std::string>()); });
-    QCOMPARE(lefts, (QStringList{"saved left 0", "saved left 1", "saved left 2"}));
+    QCOMPARE(left_contexts(saved), (QStringList{"saved left 0", "saved left 1", "saved left 2"}));
 }
 
 QTEST_MAIN(TestClipboardSavedRows)

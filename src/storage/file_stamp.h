@@ -21,7 +21,6 @@ struct FileStamp {
     {
         return device == other.device && inode == other.inode && size == other.size && modified_ns == other.modified_ns;
     }
-    bool operator!=(const FileStamp &other) const { return !(*this == other); }
 };
 
 // None when the path names nothing that can be looked at.

@@ -264,28 +264,6 @@ void ShellArea::cut_for_short_screen(int sidebar_cut, int rail_gap_cut)
     if (rail != nullptr) {
         rail->set_row_spacing(CalmNavigationRail::ROW_SPACING - rail_gap_cut);
     }
-    // Every layout above the changed widgets forgets its least size now, so the next fit
-    // measures the new one rather than what the layouts would hear of only level by level
-    // (a fit on such a measure took back more than the screen asked).
-    QList<QWidget *> changed;
-    for (const QPointer<QAbstractItemView> &list : _sidebar_footer_lists + _sidebar_main_lists) {
-        if (list) {
-            changed << list;
-        }
-    }
-    if (rail != nullptr) {
-        changed << rail;
-    }
-    for (QWidget *widget : changed) {
-        for (QWidget *level = widget; level != nullptr; level = level->parentWidget()) {
-            if (level->layout() != nullptr) {
-                level->layout()->invalidate();
-            }
-            if (level->isWindow()) {
-                break;
-            }
-        }
-    }
 }
 
 void ShellArea::settle_window_layouts()

@@ -164,6 +164,8 @@ private:
     {
         return QTest::qWaitFor([&] { return !window.project_part().project_area().save_future().has_value(); }, 20000);
     }
+    // `window`, watched, holding the text "A.txt", saved to `file`.
+    void save_one_text_project(Main &window, const QString &file);
 };
 
 void TestProjectSaveRestore::initTestCase() { QVERIFY(start_session()); }
@@ -549,14 +551,22 @@ void TestProjectSaveRestore::a_second_save_is_refused_and_a_close_waits()
     QVERIFY(!window->project_part().project_area().has_save_thread());
 }
 
+void TestProjectSaveRestore::save_one_text_project(Main &window, const QString &file)
+{
+    watch(window);
+    window.listview_files_conc->addItem("A.txt");
+    QVERIFY(window.project_part().start_manual_save(file));
+    QVERIFY(settle(window));
+}
+
 void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
 {
     Main window;
-    watch(window);
-    window.listview_files_conc->addItem("A.txt");
     const QString file = path("Study.veldran");
-    QVERIFY(window.project_part().start_manual_save(file));
-    QVERIFY(settle(window));
+    save_one_text_project(window, file);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     QVERIFY(window.project_part().reusable_save_source().has_value());
 
     QFile damaged(file);
@@ -578,11 +588,11 @@ void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
 void TestProjectSaveRestore::a_leftover_journal_beside_the_project_goes_with_a_save()
 {
     Main window;
-    watch(window);
-    window.listview_files_conc->addItem("A.txt");
     const QString file = path("Study.veldran");
-    QVERIFY(window.project_part().start_manual_save(file));
-    QVERIFY(settle(window));
+    save_one_text_project(window, file);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     QFile journal(file + "-journal");
     QVERIFY(journal.open(QIODevice::WriteOnly));

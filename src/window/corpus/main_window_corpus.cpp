@@ -75,7 +75,13 @@ public:
     {
         _window.concordance_shared().set_active_selection_from_list(list);
     }
-    void refresh_search_scope() override { _window.update_search_scope_options(); }
+    void refresh_search_scope() override
+    {
+        _window.update_search_scope_options();
+        // A word list or sequences made for a group that was just edited or renamed no longer
+        // count what the Active selection names: they say so rather than pass for current.
+        _window.word_list_shared().mark_word_list_generation_stale();
+    }
     void run_text_command(TextCommand command) override
     {
         switch (command) {

@@ -11,6 +11,8 @@
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/core/word_list_shared.h"
+#include "window/corpus/corpus_area.h"
+#include "window/corpus/corpus_part.h"
 #include "window/services/services_part.h"
 #include "window/word_list/word_list_part.h"
 
@@ -25,6 +27,7 @@
 #include "resources/veldran_resources.h"
 #include "support/private_folders.h"
 #include "support/prompts/prompt_script.h"
+#include "widgets/group_editor_dialog.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/word_list_overview_card.h"
 #include "worker/worker.h"
@@ -195,6 +198,8 @@ private slots:
     void replaced_list_goes_once_the_run_ends();
     void a_queued_generation_runs_what_was_asked();
     void staleness_follows_the_case_box_only();
+    void an_edited_group_makes_its_list_stale_data();
+    void an_edited_group_makes_its_list_stale();
     void filters_and_sorting_never_recount();
     void order_button_texts();
     void navigator_takes_at_most_2000_words();
@@ -748,6 +753,43 @@ void TestWordListWorkspace::staleness_follows_the_case_box_only()
     // A speaker picked in the sidebar makes it stale too.
     window_->listview_speaker_code->item(window_->listview_speaker_code->count() - 1)->setSelected(true);
     QTRY_COMPARE(button->text(), QStringLiteral("Update Word List"));
+}
+
+void TestWordListWorkspace::an_edited_group_makes_its_list_stale_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("members edited") << "members";
+    QTest::newRow("renamed") << "name";
+}
+
+void TestWordListWorkspace::an_edited_group_makes_its_list_stale()
+{
+    QFETCH(QString, change);
+    load_corpus();
+    QListWidgetItem *group =
+        window_->add_merge_item(window_->listview_files_conc_merged, {"a.txt", "b.txt"}, "Pair", "text");
+    group->setSelected(true);
+    generate_and_wait();
+    auto *button = qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data());
+    QCOMPARE(button->text(), QStringLiteral("Generate Word List"));
+    if (change == QLatin1String("members")) {
+        script_->expect("GroupEditorDialog", "Edit Text Group", [](VeldranPopupWindow &popup) {
+            auto &editor = dynamic_cast<GroupEditorDialog &>(popup);
+            for (int row = 0; row < editor.member_list->count(); ++row) {
+                QListWidgetItem *item = editor.member_list->item(row);
+                item->setCheckState(item->text() == QLatin1String("a.txt") ? Qt::Checked : Qt::Unchecked);
+            }
+            QTest::mouseClick(editor.accept_button, Qt::LeftButton);
+        });
+        window_->corpus_part().corpus_area().edit_group_item(group);
+    } else {
+        script_->expect("VeldranTextInputPrompt", "Rename Group", PromptScript::type("Interviews", Qt::Key_Return));
+        window_->corpus_part().corpus_area().rename_group_item(group);
+    }
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
+    // What is shown counts the group as it was: the button offers the update.
+    QTRY_COMPARE(button->text(), QStringLiteral("Update Word List"));
+    QCOMPARE(button->toolTip(), QStringLiteral("The Active selection changed; generate updated results"));
 }
 
 void TestWordListWorkspace::filters_and_sorting_never_recount()

@@ -231,6 +231,10 @@ bool ProjectArea::create_recovery_snapshot()
 
     ProjectPayload payload;
     try {
+        // A recovered session reads its clipboard page by page from the copy it was
+        // recovered from, which this one is about to replace: the rows come in first, or
+        // they would be left with no file to be read from.
+        _host.keep_clipboard_rows_paged_from(path);
         payload = _host.project_save_payload();
     } catch (const std::exception &error) {
         // Rows that can no longer be read (their file gone): said, as any failed copy is,

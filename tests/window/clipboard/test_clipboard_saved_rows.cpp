@@ -23,6 +23,7 @@
 #include "settings_test_support.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
+#include "storage/file_stamp.h"
 #include "storage/vdn_storage.h"
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
@@ -127,6 +128,7 @@ private slots:
     void a_recovered_clipboard_outlives_its_copy();
     void clearing_recovery_copies_keeps_a_recovered_clipboard();
     void opening_another_project_keeps_a_recovered_clipboard();
+    void a_recovered_clipboard_survives_the_next_copy();
     void a_vanished_project_file_data();
     void a_vanished_project_file();
     void a_vanished_project_file_saves_elsewhere();
@@ -354,6 +356,37 @@ void TestClipboardSavedRows::opening_another_project_keeps_a_recovered_clipboard
     QCOMPARE(w.shared_state.veldran_file_name.value_or(QString()), other);
     QCOMPARE(clipboard()->total_row_count(), 3);
     QCOMPARE(clipboard()->result_data(2, 1).toString(), QStringLiteral("saved left 2"));
+}
+
+// The recovered session's next copy is written where it was recovered from, the file its
+// clipboard is read from page by page: a save afterwards still has every row.
+void TestClipboardSavedRows::a_recovered_clipboard_survives_the_next_copy()
+{
+    veldran::test::StandInWindow &w = *window_;
+    const int saved_rows = CLIPBOARD_PAGE_SIZE + 200;
+    QString copy;
+    recover_untitled_copy(saved_rows, &copy);
+    QVERIFY(!QTest::currentTestFailed());
+    w.mark_project_dirty();
+    const int revision = w.shared_state._project_revision;
+
+    // The user waits: the copy's timer comes round and writes the next one.
+    ProjectArea &project = w.project_part().project_area();
+    const std::optional<veldran::storage::FileStamp> before = veldran::storage::file_stamp(copy);
+    project.periodic_timer()->start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!project.recovery_future().has_value() && project.last_recovery_revision() == revision,
+                             20000);
+    project.periodic_timer()->stop();
+    QVERIFY(before && !(veldran::storage::file_stamp(copy) == before));
+
+    const QString saved_path = folder_->filePath(QStringLiteral("recovered.veldran"));
+    QVERIFY(answer_file_dialog(saved_path, [&w] { w.actionSave->trigger(); }));
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+    QTRY_VERIFY_WITH_TIMEOUT(!project.save_future(), 20000);
+    const veldran::storage::ProjectPayload saved = veldran::storage::load_project(saved_path);
+    const QStringList lefts = left_contexts(saved);
+    QCOMPARE(lefts.size(), saved_rows);
+    QCOMPARE(lefts.last(), QStringLiteral("saved left %1").arg(saved_rows - 1));
 }
 
 void TestClipboardSavedRows::a_vanished_project_file_data()

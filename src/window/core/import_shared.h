@@ -29,6 +29,8 @@ public:
     bool import_question_waiting() const;
     // Whether the running file import was asked to stop, for the crash snapshot.
     bool file_import_cancelling() const;
+    // Stops a running file import for good: nothing more of it reaches the corpus.
+    void shutdown_file_import();
     // The corrected text of the last review that continued an import.
     std::optional<QString> _last_reviewed_text;
     // The transcript review dialog, run over the window.

@@ -38,6 +38,8 @@ bool ImportArea::questioned_import_cancelled() const
     return job != nullptr && (job->is_finished() || job->cancel_event->is_set());
 }
 
+void Main::ImportShared::shutdown_file_import() { _window.import_part()._import_area->shutdown_file_import_job(); }
+
 bool Main::ImportShared::project_importing() const
 {
     return !_window.import_part()._import_area->file_import_job().isNull();

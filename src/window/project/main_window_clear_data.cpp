@@ -4,6 +4,7 @@
 #include "window/core/clipboard_shared.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/corpus_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
 #include "window/core/sequences_shared.h"
@@ -32,6 +33,8 @@ void Main::ProjectShared::clear_all_data()
     // Background work that could still reach the old project stops first; a heavy
     // operation already running keeps its slot until it ends.
     _window.services_shared().clear_heavy_operation_queue();
+    // An import still reading files would add the rest of them to the next project.
+    _window.import_shared().shutdown_file_import();
     _window.services_shared().refresh_heavy_operation_actions();
     if (auto *csv_job = qobject_cast<veldran::models::CsvExportJob *>(_window.clipboard_shared().csv_export_job())) {
         csv_job->cancel(false);

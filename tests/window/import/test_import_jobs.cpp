@@ -116,6 +116,8 @@ private slots:
     void cancel_in_each_stage_data();
     void cancel_in_each_stage();
     void shutdown_is_silent_and_waits();
+    void a_new_or_opened_project_stops_the_import_data();
+    void a_new_or_opened_project_stops_the_import();
     void starting_respects_the_slot();
     void a_starter_that_fails_frees_the_slot();
     void pasted_import_checks_data();
@@ -729,6 +731,50 @@ void TestImportJobs::shutdown_is_silent_and_waits()
     QTRY_VERIFY(job.isNull());
     QCOMPARE(outcome_lines(finished_outcomes_).size(), 2);
     QVERIFY(!window().services_shared().heavy_operation_is_active("import"));
+}
+
+void TestImportJobs::a_new_or_opened_project_stops_the_import_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("File > New") << "new" << QStringList{};
+    QTest::newRow("File > Open") << "open" << QStringList{"kept"};
+}
+
+// The files still to come belong to the project the import was started in: none of them
+// may turn up in the one the user starts or opens meanwhile.
+void TestImportJobs::a_new_or_opened_project_stops_the_import()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, texts);
+    add_text(window(), "kept", {"[K] kept words"});
+    const QString other = folder_->filePath(QStringLiteral("other.veldran"));
+    QVERIFY(window().project_part().start_manual_save(other));
+    QTRY_VERIFY_WITH_TIMEOUT(!window().project_part().project_area().save_future(), 20000);
+    window().mark_project_dirty();
+
+    QByteArray big;
+    for (int i = 0; i < 200000; ++i) {
+        big += "[S] a line of words to read and check\n";
+    }
+    file("big.txt", big);
+    file("after.txt", "[A] x\n");
+    add_through_the_menu({"big.txt", "after.txt"});
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(!window().import_part().import_area().file_import_job().isNull());
+
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
+    if (command == QLatin1String("new")) {
+        window().actionNew->trigger();
+    } else {
+        QVERIFY(answer_file_dialog(other, [this] { window().actionOpen->trigger(); }));
+    }
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
+    wait_until_done();
+    QCOMPARE(*finished_completed_, false);
+    QTest::qWait(50);
+    QCOMPARE(list_texts(window().listview_files_conc), texts);
+    QCOMPARE(window().shared_state.combined_files_lines->file_names(), texts);
 }
 
 void TestImportJobs::starting_respects_the_slot()

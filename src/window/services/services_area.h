@@ -166,6 +166,8 @@ public:
         QPointer<QPropertyAnimation> toast_fade_in;
         QPointer<QPropertyAnimation> toast_fade_out;
         QPointer<QTimer> toast_timer;
+        // The message shown; the label holds it cut to the lane's width.
+        QString message;
         // True from a toast's show until it is hidden.
         bool notification_active = false;
     };

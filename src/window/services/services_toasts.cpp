@@ -12,6 +12,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPropertyAnimation>
 #include <QTimer>
 
@@ -80,15 +81,22 @@ private:
     std::function<void()> place_;
 };
 
-// The lane's width for its label's text within the room its parent gives.
-void fit_lane_to_text(QWidget *lane, QLabel *label)
+// The lane's width for the message within the room its parent gives. A message wider than
+// the label is cut at its end, with an ellipsis: centred whole, it lost both its ends, and
+// the start says what happened.
+void fit_lane_to_text(QWidget *lane, QLabel *label, const QString &message)
 {
     label->ensurePolished();
-    const int advance = QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const QFontMetrics metrics(label->font());
+    const int advance = metrics.horizontalAdvance(message);
     const QWidget *parent = lane->parentWidget();
     const int parent_width = parent != nullptr ? parent->width() : LANE_MAX_WIDTH;
     const int available = std::max(LANE_FLOOR_WIDTH, parent_width - LANE_SIDE_ROOM);
-    lane->setFixedWidth(std::min({std::max(LANE_MIN_WIDTH, advance + LANE_TEXT_PADDING), LANE_MAX_WIDTH, available}));
+    const int width = std::min({std::max(LANE_MIN_WIDTH, advance + LANE_TEXT_PADDING), LANE_MAX_WIDTH, available});
+    lane->setFixedWidth(width);
+    const QMargins margins = lane->layout() != nullptr ? lane->layout()->contentsMargins() : QMargins();
+    const int room = width - margins.left() - margins.right();
+    label->setText(advance <= room ? message : metrics.elidedText(message, Qt::ElideRight, room));
 }
 
 // A duration in whole milliseconds, cut toward zero, at least the minimum.
@@ -160,7 +168,7 @@ void ServicesArea::configure_transient_notifications(QWidget *parent)
         // a recovery at start-up) was measured against a parent a few pixels wide and
         // would keep a fragment of its text; it takes the room the parent has now.
         if (_toast.notification_active && _toast.notification_lane && _toast.toast_label) {
-            fit_lane_to_text(_toast.notification_lane, _toast.toast_label);
+            fit_lane_to_text(_toast.notification_lane, _toast.toast_label, _toast.message);
         }
         position_transient_notification();
     });
@@ -178,11 +186,11 @@ void ServicesArea::show_toast(const QString &message, double duration_ms)
     _toast.toast_fade_in->stop();
     _toast.toast_fade_out->stop();
 
-    _toast.toast_label->setText(message);
+    _toast.message = message;
     _toast.notification_active = true;
     style_transient_notification();
 
-    fit_lane_to_text(_toast.notification_lane, _toast.toast_label);
+    fit_lane_to_text(_toast.notification_lane, _toast.toast_label, message);
 
     _toast.toast_opacity_effect->setOpacity(0.0);
     _toast.notification_lane->show();

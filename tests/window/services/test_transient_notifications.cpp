@@ -145,6 +145,17 @@ void TestTransientNotifications::width_and_place()
     const int x = place.x() < 0 ? (parent.width() - expected_width) / 2 : place.x();
     QCOMPARE(window.services_part().services_area().toast().notification_lane->pos(), QPoint(x, place.y()));
     QVERIFY(window.services_part().services_area().toast().notification_lane->isVisibleTo(&holder));
+    // What does not fit keeps its start and ends in an ellipsis, within the label.
+    const QString shown = window.services_part().services_area().toast().toast_label->text();
+    const int room = expected_width - 32;
+    if (advance <= room) {
+        QCOMPARE(shown, message);
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && message.startsWith(shown.chopped(1)), qPrintable(shown));
+        QVERIFY(
+            QFontMetrics(window.services_part().services_area().toast().toast_label->font()).horizontalAdvance(shown) <=
+            room);
+    }
 }
 
 void TestTransientNotifications::duration_data()
@@ -179,6 +190,9 @@ void TestTransientNotifications::duration()
 void TestTransientNotifications::markup_in_a_message_is_shown_as_written()
 {
     Main window;
+    window.resize(1200, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QString message = "Exported <b>a</b>.txt & <i>b</i>";
     window.show_toast(message);
     QCOMPARE(window.services_part().services_area().toast().toast_label->text(), message);
@@ -307,7 +321,7 @@ void TestTransientNotifications::a_toast_from_before_the_first_layout_shows_whol
 
     Main window;
     QVERIFY(window.load_state(path));
-    const QString message = window.services_part().services_area().toast().toast_label->text();
+    const QString message = window.services_part().services_area().toast().message;
     QVERIFY(message.startsWith(QStringLiteral("Project opened in ")));
     window.resize(1200, 800);
     window.show();
@@ -318,6 +332,7 @@ void TestTransientNotifications::a_toast_from_before_the_first_layout_shows_whol
     QTRY_COMPARE(window.services_part().services_area().toast().notification_lane->width(),
                  std::max(160, advance + 42));
     QVERIFY(window.services_part().services_area().toast().toast_label->width() >= advance);
+    QCOMPARE(window.services_part().services_area().toast().toast_label->text(), message);
     const QWidget *workspace = window.controls().calm_workspace_shell;
     QCOMPARE(
         window.services_part().services_area().toast().notification_lane->pos(),

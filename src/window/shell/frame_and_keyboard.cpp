@@ -16,8 +16,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -37,6 +40,40 @@ veldran::shell::WidgetList as_widget_list(const QList<QPointer<QAbstractButton>>
 }
 
 int pressed_key(const QEvent *event) { return static_cast<const QKeyEvent *>(event)->key(); }
+
+// Keys a one-line field takes for its own editing on this system (Ctrl+U empties it up to
+// the cursor) while the window's menus list them as commands: the command wins, so the key
+// does what the menu says and never silently erases what was typed.
+class MenuKeysOverFieldKeys : public QObject {
+public:
+    explicit MenuKeysOverFieldKeys(QWidget *window) : QObject(window), window_(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || qobject_cast<QLineEdit *>(watched) == nullptr) {
+            return false;
+        }
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (key->modifiers() != Qt::ControlModifier || key->key() != Qt::Key_U) {
+            return false;
+        }
+        auto *field = static_cast<QWidget *>(watched);
+        if (field->window() != window_) {
+            return false;
+        }
+        const QKeySequence pressed(static_cast<int>(key->modifiers()) | key->key());
+        for (const QAction *action : window_->findChildren<QAction *>()) {
+            if (action->isEnabled() && action->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *window_;
+};
 
 }  // namespace
 
@@ -65,6 +102,7 @@ void ShellArea::configure_keyboard_navigation()
     _keyboard_focus_filter = new VeldranKeyboardFocusFilter(window);
     if (QCoreApplication *application = QCoreApplication::instance()) {
         application->installEventFilter(_keyboard_focus_filter);
+        application->installEventFilter(new MenuKeysOverFieldKeys(window));
     }
     // Several of these were built without focus; each is one Tab stop.
     for (const QPointer<QWidget> &control : _host->single_tab_stops()) {

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QTextDocument>
@@ -71,6 +72,8 @@ private slots:
     void help_popup_rows_and_the_about_card();
     void about_action_opens_the_card_data();
     void about_action_opens_the_card();
+    void ctrl_u_in_a_field_opens_the_card_data();
+    void ctrl_u_in_a_field_opens_the_card();
     void shortcuts_card_lists_the_live_commands();
     void shortcut_rows_data();
     void shortcut_rows();
@@ -184,6 +187,31 @@ void TestMenusHelpPrompts::about_action_opens_the_card()
     QCOMPARE(script_.answered(), 1);
     QCOMPARE(w.menus_part().about_box(), QVariant(int(QMessageBox::Ok)));
     QCOMPARE(script_.answered(), 2);
+}
+
+void TestMenusHelpPrompts::ctrl_u_in_a_field_opens_the_card_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("the query field") << "query";
+    QTest::newRow("the pasted text's name") << "name";
+}
+
+// The menu lists Ctrl+U for About: in a one-line field it opens the card too, and what was
+// typed there stays.
+void TestMenusHelpPrompts::ctrl_u_in_a_field_opens_the_card()
+{
+    QFETCH(QString, field);
+    Main &w = *window_;
+    QLineEdit *edit = field == QLatin1String("query") ? w.lineEdit : w.lineEdit_FileName;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("harbour"));
+    script_.expect(QStringLiteral("VeldranAboutPrompt"), QStringLiteral("About VELDRAN"),
+                   [](VeldranPopupWindow &popup) { popup.close(); });
+    QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(script_.answered(), 1);
+    QCOMPARE(edit->text(), QStringLiteral("harbour"));
 }
 
 void TestMenusHelpPrompts::shortcuts_card_lists_the_live_commands()

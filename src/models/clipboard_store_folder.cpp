@@ -76,6 +76,6 @@ QString clipboard_store_folder(const QString &temporary_folder)
     return is_private_folder(folder) ? folder : stand_in_folder(temporary_folder, name);
 }
 
-QString clipboard_store_folder() { return clipboard_store_folder(QDir::tempPath()); }
+QString clipboard_store_folder() { return clipboard_store_folder(storage::system_temporary_folder()); }
 
 }  // namespace veldran::models

@@ -228,6 +228,49 @@ QString path_stem(const QString &path)
     return dot > 0 && dot < name.size() - 1 ? name.left(dot) : name;
 }
 
-QString system_temporary_folder() { return QDir::tempPath(); }
+namespace {
+
+// Whether a file can be made in `folder` now, as a probe made and removed at once.
+bool takes_temporary_files(const QString &folder)
+{
+    if (folder.isEmpty()) {
+        return false;
+    }
+    QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".veldran-probe-XXXXXX")));
+    const int descriptor = ::mkstemp(probe.data());
+    if (descriptor < 0) {
+        return false;
+    }
+    ::close(descriptor);
+    (void)::unlink(probe.constData());
+    return true;
+}
+
+}  // namespace
+
+QString system_temporary_folder()
+{
+    // As Python's tempfile chooses: the first of TMPDIR, TEMP and TMP, then the system's
+    // own folders and the current one, that takes a file. A stale TMPDIR (a folder since
+    // removed, or one this user cannot write) gave an empty path, and the files went to
+    // the root of the file system or nowhere.
+    QStringList candidates;
+    for (const char *name : {"TMPDIR", "TEMP", "TMP"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty()) {
+            candidates << value;
+        }
+    }
+    candidates << QStringLiteral("/tmp") << QStringLiteral("/var/tmp") << QStringLiteral("/usr/tmp")
+               << QDir::currentPath();
+    for (const QString &candidate : candidates) {
+        const QString folder = QDir(QDir(candidate).absolutePath()).canonicalPath();
+        if (takes_temporary_files(folder)) {
+            return folder;
+        }
+    }
+    // None takes a file: the first use says so, naming the folder asked for.
+    return QDir::cleanPath(QDir(candidates.front()).absolutePath());
+}
 
 }  // namespace veldran::storage

@@ -70,7 +70,8 @@ void remove_quietly(const QString &path) noexcept;
 // "a.b", ".veldran" stays ".veldran".
 QString path_stem(const QString &path);
 
-// The system's temporary folder.
+// The system's temporary folder: the first of TMPDIR, TEMP, TMP, /tmp, /var/tmp,
+// /usr/tmp and the current folder in which a file can be made now.
 QString system_temporary_folder();
 
 }  // namespace veldran::storage

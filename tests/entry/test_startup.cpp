@@ -53,7 +53,8 @@ private slots:
     void main_window_shows_and_closing_it_ends_with_zero();
     void error_before_the_event_loop_gives_exit_code_one();
     void built_program_starts_and_keeps_running();
-    void built_program_names_an_unusable_temporary_folder();
+    void built_program_passes_over_an_unusable_temporary_folder_data();
+    void built_program_passes_over_an_unusable_temporary_folder();
     void built_program_cleans_the_cache_after_start();
     void built_program_ends_in_order_on_a_termination_signal_data();
     void built_program_ends_in_order_on_a_termination_signal();
@@ -170,26 +171,48 @@ void TestStartup::built_program_starts_and_keeps_running()
     QVERIFY(!program.readAllStandardError().contains("start-up failed"));
 }
 
-// A temporary folder that cannot be used ends the program before its window; what the
-// user can still read says which folder and why.
-void TestStartup::built_program_names_an_unusable_temporary_folder()
+void TestStartup::built_program_passes_over_an_unusable_temporary_folder_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a plain file") << "file";
+    QTest::newRow("a folder since removed") << "missing";
+}
+
+// A stale TMPDIR (a plain file, a folder since removed) is passed over for the next
+// temporary folder that takes files, as Python's tempfile does; the program starts, and
+// nothing lands in the root of the file system.
+void TestStartup::built_program_passes_over_an_unusable_temporary_folder()
+{
+    QFETCH(QString, kind);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    const QString not_a_folder = home.filePath(QStringLiteral("plain-file"));
-    QFile file(not_a_folder);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    const QString stale = home.filePath(QStringLiteral("stale-temporary"));
+    if (kind == QLatin1String("file")) {
+        QFile file(stale);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+    }
+    const QString next = home.filePath(QStringLiteral("next-temporary"));
+    QVERIFY(QDir().mkpath(next));
+    const QString store_name = QStringLiteral("veldran-%1").arg(::geteuid());
+    const bool in_root_before = QFileInfo::exists(QStringLiteral("/") + store_name);
 
     QProcess program;
-    program.setProcessEnvironment(program_environment(home, not_a_folder));
+    QProcessEnvironment environment = program_environment(home, stale);
+    environment.insert(QStringLiteral("TEMP"), next);
+    program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitCode(), 1);
-    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
-    QVERIFY2(error.contains(QStringLiteral("VELDRAN: start-up failed: ")), qPrintable(error));
-    QVERIFY2(error.contains(not_a_folder), qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(QDir(next).filePath(store_name)).isDir() || program.state() != QProcess::Running,
+                             20000);
+    QVERIFY2(program.state() == QProcess::Running, program.readAllStandardError().constData());
+    program.terminate();
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        QVERIFY(program.waitForFinished(10000));
+    }
+    QVERIFY(!program.readAllStandardError().contains("start-up failed"));
+    QCOMPARE(QFileInfo::exists(QStringLiteral("/") + store_name), in_root_before);
 }
 
 void TestStartup::built_program_cleans_the_cache_after_start()

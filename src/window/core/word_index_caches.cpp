@@ -4,6 +4,7 @@
 #include "analysis/index/learned_posting_write_back.h"
 #include "base/code_point_text.h"
 #include "base/error.h"
+#include "storage/storage_files.h"
 #include "window/core/window_context.h"
 
 #include <QDir>
@@ -248,8 +249,9 @@ QString WordIndexCaches::directory()
 
 QString WordIndexCaches::directory_for(const QString &cache_location)
 {
-    const QString base =
-        cache_location.isEmpty() ? QDir(QDir::tempPath()).filePath(FALLBACK_CACHE_BASE_NAME) : cache_location;
+    const QString base = cache_location.isEmpty()
+                             ? QDir(veldran::storage::system_temporary_folder()).filePath(FALLBACK_CACHE_BASE_NAME)
+                             : cache_location;
     return QDir(base).filePath(CACHE_FOLDER_NAME);
 }
 

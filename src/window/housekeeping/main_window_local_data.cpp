@@ -12,6 +12,7 @@
 #include "models/clipboard_store_folder.h"
 #include "models/clipboard_store_lock.h"
 #include "models/clipboard_table_model.h"
+#include "storage/storage_files.h"
 #include "widgets/veldran_local_research_data_prompt.h"
 #include "widgets/veldran_modal_scrim.h"
 #include "widgets/veldran_settings_check_box.h"
@@ -129,7 +130,7 @@ RemovalResult Main::HousekeepingPart::clear_orphaned_temporary_research_files()
     }
     // Stores live in this user's private folder; stores of older versions and upgrade
     // copies lie in the temporary folder itself.
-    const QStringList folders{QDir::tempPath(), veldran::models::clipboard_store_folder()};
+    const QStringList folders{veldran::storage::system_temporary_folder(), veldran::models::clipboard_store_folder()};
     return veldran::housekeeping::remove_orphaned_temporary_files(
         folders, protected_paths, veldran::models::clipboard_store_locked,
         [this](const QString &path, bool folder) { return _window.remove_local_data_item(path, folder); });

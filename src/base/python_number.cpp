@@ -1,8 +1,12 @@
 #include "base/python_number.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
+
+#include <locale.h>
 
 namespace veldran::py {
 
@@ -502,5 +506,11 @@ std::string format_fixed(double x, int precision, bool plus_sign)
 }
 
 std::string group_thousands(long long n) { return format_integer(n, ","); }
+
+double strtod_c(const char *text, char **end)
+{
+    static const locale_t c_locale = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return ::strtod_l(text, end, c_locale);
+}
 
 }  // namespace veldran::py

@@ -135,4 +135,8 @@ std::string format_fixed(double x, int precision, bool plus_sign = false);
 // "{:,}".format(n): digits in groups of three separated by ",", whatever the locale.
 std::string group_thousands(long long n);
 
+// strtod read with "." as the decimal point whatever the locale, as Python reads numbers:
+// the program runs under the user's locale, where strtod may want a comma.
+double strtod_c(const char *text, char **end = nullptr);
+
 }  // namespace veldran::py

@@ -150,7 +150,7 @@ std::optional<double> py_float_of_text(const QString &text)
     }
     if (i != body.size())
         return std::nullopt;
-    return sign * std::strtod(body.c_str(), nullptr);
+    return sign * veldran::py::strtod_c(body.c_str());
 }
 
 std::optional<std::int64_t> py_int(const QVariant &value)

@@ -97,7 +97,7 @@ std::optional<double> python_float(std::u32string_view text)
     if (i != rest.size()) {
         return std::nullopt;
     }
-    return std::strtod(digits.c_str(), nullptr);
+    return veldran::py::strtod_c(digits.c_str());
 }
 
 }  // namespace

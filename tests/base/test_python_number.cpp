@@ -361,11 +361,16 @@ private slots:
         const std::string grouped = py::group_thousands(1234567);
         const std::string fixed = py::format(1234.5, ",.2f");
         const std::string shortest = py::repr(0.5);
+        char *end = nullptr;
+        const char *written = "1234.5e1";
+        const double read = py::strtod_c(written, &end);
         std::setlocale(LC_ALL, saved.c_str());
         QLocale::setDefault(QLocale::c());
         QCOMPARE(QString::fromStdString(grouped), QStringLiteral("1,234,567"));
         QCOMPARE(QString::fromStdString(fixed), QStringLiteral("1,234.50"));
         QCOMPARE(QString::fromStdString(shortest), QStringLiteral("0.5"));
+        QCOMPARE(read, 12345.0);
+        QCOMPARE(end, written + 8);
         if (!switched) {
             qInfo("de_DE.UTF-8 is not installed; only the Qt default locale was switched");
         }

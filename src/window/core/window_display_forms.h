@@ -11,7 +11,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <cstdio>
 #include <vector>
 
 namespace veldran::window_forms {
@@ -26,13 +25,8 @@ inline QString grouped(long long value) { return QString::fromStdString(veldran:
 // Text case-folded the way names are compared (the models' own folding).
 using veldran::models::casefolded;
 
-// Seconds with two decimals, for timings in messages.
-inline QString two_decimals(double seconds)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", seconds);
-    return QString::fromLatin1(text);
-}
+// Seconds with two decimals and a point whatever the locale, for timings in messages.
+inline QString two_decimals(double seconds) { return QString::fromStdString(veldran::py::format_fixed(seconds, 2)); }
 
 // Whether a list of guarded widgets holds `widget`.
 inline bool holds(const std::vector<QPointer<QWidget>> &widgets, const QWidget *widget)

@@ -101,7 +101,7 @@ QString two_decimals(const ordered_json &value)
             }
         }
         char *end = nullptr;
-        x = digits ? std::strtod(text.c_str(), &end) : 0.0;
+        x = digits ? veldran::py::strtod_c(text.c_str(), &end) : 0.0;
         if (!digits || end == nullptr || *end != '\0') {
             fail("A number of the report is not valid.");
         }

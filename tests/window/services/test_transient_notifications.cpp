@@ -16,9 +16,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPropertyAnimation>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <clocale>
+#include <string>
 
 class TestTransientNotifications : public QObject {
     Q_OBJECT
@@ -37,6 +42,7 @@ private slots:
     void a_new_toast_with_the_same_text_starts_over();
     void resizing_the_parent_recentres_the_lane();
     void a_toast_from_before_the_first_layout_shows_whole();
+    void the_open_time_reads_with_a_point_in_a_comma_locale();
     void colours_follow_the_mode_data();
     void colours_follow_the_mode();
     void closing_hides_the_toast();
@@ -338,6 +344,28 @@ void TestTransientNotifications::a_toast_from_before_the_first_layout_shows_whol
         window.services_part().services_area().toast().notification_lane->pos(),
         QPoint((workspace->width() - window.services_part().services_area().toast().notification_lane->width()) / 2,
                workspace->height() - 32 - 14));
+}
+
+// A researcher whose system writes decimals with a comma reads the same toast as everyone:
+// every other time in the window has a point.
+void TestTransientNotifications::the_open_time_reads_with_a_point_in_a_comma_locale()
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    const auto restore = qScopeGuard([&before] { std::setlocale(LC_ALL, before.c_str()); });
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        QSKIP("this machine has no German locale");
+    }
+    veldran::storage::ProjectPayload payload;
+    payload.file_names = QStringList{QStringLiteral("Stored")};
+    payload.corpus_rows = veldran::build_corpus_rows(QStringLiteral("Stored"), {QStringLiteral("[Ann] hello")});
+    const QString path = config_home_.filePath(QStringLiteral("Comma.veldran"));
+    veldran::storage::save_project(path, payload);
+
+    Main window;
+    QVERIFY(window.load_state(path));
+    const QString message = window.services_part().services_area().toast().message;
+    QVERIFY2(QRegularExpression(QStringLiteral("^Project opened in \\d+\\.\\d\\d seconds$")).match(message).hasMatch(),
+             qPrintable(message));
 }
 
 void TestTransientNotifications::colours_follow_the_mode_data()

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -120,12 +121,16 @@ void StatisticsArea::update_detail(const QString &kind, const QModelIndex &proxy
     QTableView *table = _page.statistics_detail_tables.value(kind, nullptr);
     if (table != nullptr) {
         QAbstractItemModel *previous = table->model();
+        // A sorting view sorts a new model by its header's indicator at once: the first
+        // time by the names, falling, which reversed the names of equal words before the
+        // sort by words kept them so. The rows come in ordered; only the words sort them.
+        table->setSortingEnabled(false);
         table->setModel(model);
         if (previous != nullptr) {
             previous->deleteLater();
         }
+        table->horizontalHeader()->setSortIndicator(1, Qt::DescendingOrder);
         table->setSortingEnabled(true);
-        table->sortByColumn(1, Qt::DescendingOrder);
     }
     if (QLabel *name_label = _page.statistics_detail_names.value(kind, nullptr)) {
         name_label->setText(name);

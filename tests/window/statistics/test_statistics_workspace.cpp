@@ -123,6 +123,7 @@ private slots:
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
     void details_follow_a_new_result();
+    void the_first_detail_lists_ties_by_name();
     void result_shown_again_keeps_the_filter();
     void browsing_rows_keeps_one_delegate_per_column();
     void workbook_export_refusals_and_metadata();
@@ -662,6 +663,25 @@ void TestStatisticsWorkspace::details_follow_a_new_result()
     page.statistics_view_tabs->setCurrentIndex(0);
     QVERIFY(shows_first(QStringLiteral("texts"), QStringLiteral("new.txt"),
                         record.text_details.get(QStringLiteral("new.txt"))->size()));
+}
+
+// The card a result opens with lists parts of equal words by name, as every later card and
+// the workbook do: the first had them the other way round.
+void TestStatisticsWorkspace::the_first_detail_lists_ties_by_name()
+{
+    Main &w = *window_;
+    load_corpus(w, corpus_of({{QStringLiteral("talk.txt"),
+                               {QStringLiteral("[P1] a b c"), QStringLiteral("[INT] d e f"), QStringLiteral("[zed] g"),
+                                QStringLiteral("[Bob] h")}}}));
+    QVERIFY(generate_and_wait());
+    const QAbstractItemModel *detail =
+        w.statistics_part().statistics_area().page().statistics_detail_tables[QStringLiteral("texts")]->model();
+    QVERIFY(detail != nullptr);
+    QStringList shown;
+    for (int row = 0; row < detail->rowCount(); ++row) {
+        shown << detail->index(row, 0).data().toString();
+    }
+    QCOMPARE(shown, (QStringList{"INT", "P1", "Bob", "zed"}));
 }
 
 // A result shown while a filter is typed: each table shows only its matching rows, its

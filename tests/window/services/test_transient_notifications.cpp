@@ -48,6 +48,17 @@ private slots:
     void closing_hides_the_toast();
 
 private:
+    // A project of one short text saved under `name` in the test's own folder; its path.
+    QString saved_one_text_project(const QString &name)
+    {
+        veldran::storage::ProjectPayload payload;
+        payload.file_names = QStringList{QStringLiteral("Stored")};
+        payload.corpus_rows = veldran::build_corpus_rows(QStringLiteral("Stored"), {QStringLiteral("[Ann] hello")});
+        const QString path = config_home_.filePath(name);
+        veldran::storage::save_project(path, payload);
+        return path;
+    }
+
     QTemporaryDir config_home_;
 };
 
@@ -319,11 +330,7 @@ void TestTransientNotifications::resizing_the_parent_recentres_the_lane()
 // workspace shell is still a few pixels wide: the toast must not keep that width.
 void TestTransientNotifications::a_toast_from_before_the_first_layout_shows_whole()
 {
-    veldran::storage::ProjectPayload payload;
-    payload.file_names = QStringList{QStringLiteral("Stored")};
-    payload.corpus_rows = veldran::build_corpus_rows(QStringLiteral("Stored"), {QStringLiteral("[Ann] hello")});
-    const QString path = config_home_.filePath(QStringLiteral("Study.veldran"));
-    veldran::storage::save_project(path, payload);
+    const QString path = saved_one_text_project(QStringLiteral("Study.veldran"));
 
     Main window;
     QVERIFY(window.load_state(path));
@@ -355,11 +362,7 @@ void TestTransientNotifications::the_open_time_reads_with_a_point_in_a_comma_loc
     if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
         QSKIP("this machine has no German locale");
     }
-    veldran::storage::ProjectPayload payload;
-    payload.file_names = QStringList{QStringLiteral("Stored")};
-    payload.corpus_rows = veldran::build_corpus_rows(QStringLiteral("Stored"), {QStringLiteral("[Ann] hello")});
-    const QString path = config_home_.filePath(QStringLiteral("Comma.veldran"));
-    veldran::storage::save_project(path, payload);
+    const QString path = saved_one_text_project(QStringLiteral("Comma.veldran"));
 
     Main window;
     QVERIFY(window.load_state(path));

@@ -1,7 +1,6 @@
 #include "base/python_number.h"
 
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>

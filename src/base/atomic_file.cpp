@@ -13,6 +13,27 @@
 
 namespace veldran {
 
+QString followed_link_target(const QString &path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(current).constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return current;
+        }
+        QByteArray target(static_cast<int>(status.st_size > 0 ? status.st_size : 4096) + 1, '\0');
+        const ssize_t length =
+            ::readlink(QFile::encodeName(current).constData(), target.data(), static_cast<std::size_t>(target.size()));
+        if (length <= 0 || length >= target.size()) {
+            return QFileInfo(path).absoluteFilePath();
+        }
+        target.truncate(static_cast<int>(length));
+        // A relative link is read from the folder that holds it.
+        current = QDir::cleanPath(QFileInfo(current).dir().absoluteFilePath(QFile::decodeName(target)));
+    }
+    return QFileInfo(path).absoluteFilePath();
+}
+
 namespace {
 
 // Larger writes go straight through; smaller ones are gathered to save system calls.
@@ -76,7 +97,8 @@ void close_own_folder(const QString &folder)
 AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOptions options)
     : options_(std::move(options))
 {
-    const QFileInfo target(target_path);
+    // The program's own private files never follow a link: one there is not the user's.
+    const QFileInfo target(options_.owner_only ? target_path : followed_link_target(target_path));
     target_path_ = target.absoluteFilePath();
     const QString folder = target.absolutePath();
     const QString name = target.fileName();

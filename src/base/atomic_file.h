@@ -63,6 +63,12 @@ struct AtomicWriteOptions {
     std::function<ssize_t(int fd, const void *data, std::size_t size)> write_function;
 };
 
+// The file a write to `path` replaces: where `path` is a symbolic link (or a chain of them),
+// the file it leads to, which may not exist yet; otherwise `path` itself. A user who keeps a
+// link to a project in a shared or synced folder expects the save to reach that file and
+// the link to stay a link. Absolute; a chain that loops or runs past 40 links is `path`.
+QString followed_link_target(const QString &path);
+
 // Creates `folder` and its missing parents, each new one 0700. 0 when `folder` is a folder
 // afterwards, else the errno of the step that failed, with that step's path in
 // `failed_path`.

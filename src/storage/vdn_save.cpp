@@ -161,8 +161,9 @@ bool rewrite_light_state(const QString &path, const ProjectPayload &payload)
 
 void save_project(const QString &path, const ProjectPayload &payload)
 {
-    create_folders(QFileInfo(path).absolutePath());
-    AtomicFileWriter writer(path, project_write_options(path));
+    const QString destination = followed_link_target(path);
+    create_folders(QFileInfo(destination).absolutePath());
+    AtomicFileWriter writer(destination, project_write_options(destination));
     writer.close_handle();
     const QString temporary = writer.temporary_path();
     try {
@@ -178,15 +179,16 @@ void save_project(const QString &path, const ProjectPayload &payload)
         throw;
     }
     close_clipboard_source(payload);
-    remove_abandoned_temporaries(path, temporary);
+    remove_abandoned_temporaries(destination, temporary);
 }
 
 bool save_project_from_existing(const QString &source_path, const QString &path, const ProjectPayload &payload)
 {
     reach_save_step(SaveStep::validate_source);
     validate_project(source_path);
-    create_folders(QFileInfo(path).absolutePath());
-    AtomicFileWriter writer(path, project_write_options(path));
+    const QString destination = followed_link_target(path);
+    create_folders(QFileInfo(destination).absolutePath());
+    AtomicFileWriter writer(destination, project_write_options(destination));
     writer.close_handle();
     const QString temporary = writer.temporary_path();
     {
@@ -202,7 +204,7 @@ bool save_project_from_existing(const QString &source_path, const QString &path,
         }
         finish_save(writer, final_mode);
     }
-    remove_abandoned_temporaries(path, temporary);
+    remove_abandoned_temporaries(destination, temporary);
     return true;
 }
 

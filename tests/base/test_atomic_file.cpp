@@ -336,6 +336,50 @@ private slots:
         QCOMPARE(int(info.st_mode & 07777), 0640);
     }
 
+    // A link the user made stays a link, and the file it leads to takes the new contents;
+    // a private file of the program's own replaces a link planted in its place.
+    void writes_through_links_data()
+    {
+        QTest::addColumn<QString>("link_text");  // what the link at "shared/link.txt" holds
+        QTest::addColumn<QString>("written");    // the file that must end up holding "new"
+        QTest::addColumn<bool>("owner_only");
+        QTest::newRow("absolute") << QStringLiteral("@/real/study.txt") << QStringLiteral("real/study.txt") << false;
+        QTest::newRow("relative") << QStringLiteral("../real/study.txt") << QStringLiteral("real/study.txt") << false;
+        QTest::newRow("chain") << QStringLiteral("second.txt") << QStringLiteral("real/study.txt") << false;
+        QTest::newRow("dangling") << QStringLiteral("../real/new.txt") << QStringLiteral("real/new.txt") << false;
+        QTest::newRow("loop") << QStringLiteral("link.txt") << QStringLiteral("shared/link.txt") << false;
+        QTest::newRow("private file") << QStringLiteral("../real/study.txt") << QStringLiteral("shared/link.txt")
+                                      << true;
+    }
+    void writes_through_links()
+    {
+        QFETCH(QString, link_text);
+        QFETCH(QString, written);
+        QFETCH(bool, owner_only);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("real")) && QDir(dir.path()).mkpath(QStringLiteral("shared")));
+        const QString real = dir.filePath(QStringLiteral("real/study.txt"));
+        put(real, "old");
+        link_text.replace(QStringLiteral("@"), dir.path());
+        const QString link = dir.filePath(QStringLiteral("shared/link.txt"));
+        QVERIFY(::symlink(QFile::encodeName(link_text).constData(), QFile::encodeName(link).constData()) == 0);
+        QVERIFY(::symlink("../real/study.txt",
+                          QFile::encodeName(dir.filePath(QStringLiteral("shared/second.txt"))).constData()) == 0);
+
+        AtomicWriteOptions options;
+        options.owner_only = owner_only;
+        write_file_atomically(link, "new", options);
+
+        QCOMPARE(read_all(dir.filePath(written)), QByteArray("new"));
+        QCOMPARE(QFileInfo(link).isSymLink(), !owner_only && !written.startsWith(QStringLiteral("shared")));
+        if (written != QStringLiteral("real/study.txt")) {
+            QCOMPARE(read_all(real), QByteArray("old"));
+        }
+        // No temporary file stays beside either name.
+        QCOMPARE(entries(dir.filePath(QStringLiteral("real"))).size(),
+                 written == QStringLiteral("real/new.txt") ? 2 : 1);
+    }
+
     // Libraries that write by file name (SQLite, ZIP) get the temporary path.
     void another_library_writes_the_temporary_path()
     {

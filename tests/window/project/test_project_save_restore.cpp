@@ -150,6 +150,7 @@ private slots:
     void a_second_save_is_refused_and_a_close_waits();
     void a_damaged_open_file_does_not_stop_saving();
     void a_leftover_journal_beside_the_project_goes_with_a_save();
+    void a_project_opened_through_a_link_is_saved_into_its_file();
 
     void a_failed_restore_puts_the_previous_project_back();
     void an_opened_projects_texts_get_their_search_forms();
@@ -608,6 +609,35 @@ void TestProjectSaveRestore::a_leftover_journal_beside_the_project_goes_with_a_s
     watch(reopened);
     QVERIFY(reopened.load_state(file));
     QCOMPARE(reopened.lineEdit->text(), QString("saved beside a journal"));
+}
+
+// A project kept in a shared folder and opened through a link in a working folder: Save
+// reaches the shared file, and the link stays a link for the next open.
+void TestProjectSaveRestore::a_project_opened_through_a_link_is_saved_into_its_file()
+{
+    QVERIFY(QDir().mkpath(path("shared")));
+    const QString shared = path("shared/Team.veldran");
+    {
+        Main first;
+        save_one_text_project(first, shared);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+    const QString link = path("Team link.veldran");
+    QVERIFY(QFile::link(shared, link));
+
+    Main window;
+    watch(window);
+    QVERIFY(window.load_state(link));
+    window.lineEdit->setText("saved through the link");
+    window.actionSave->trigger();
+    QVERIFY(settle(window));
+    QVERIFY(window.project_part().project_area().last_save_succeeded());
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(storage::load_project(shared).project_state["lineEdit"], ordered_json("saved through the link"));
+    QCOMPARE(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"Team.veldran"});
 }
 
 void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()

@@ -584,8 +584,9 @@ QStringList ClipboardTableModel::result_csv_values(std::int64_t global_row, int 
     QStringList values;
     if (!row)
         return values;
+    // The cells the export writes, passages whole, as the immediate export reads them.
     for (int column = 0; column < std::min(column_count, 6); ++column)
-        values << row->record.values[static_cast<size_t>(column)];
+        values << row_cell(*row, column, CSV_VALUE_ROLE).toString();
     return values;
 }
 

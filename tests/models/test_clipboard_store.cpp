@@ -474,7 +474,9 @@ void TestClipboardStore::surface_roles_and_appearance()
     QVERIFY(!model.item(2, 0));
     QCOMPARE(model.result_data(0, 6), QVariant());
     QCOMPARE(model.result_data(0, 0, Qt::UserRole), QVariant());
-    QCOMPARE(model.result_csv_values(0, 3), (QStringList{"Ann", "left", "tok"}));
+    // An export writes the passage the preview stands for, whichever way it reads the rows.
+    QCOMPARE(model.index(0, 2).data(CSV_VALUE_ROLE), QVariant("token full"));
+    QCOMPARE(model.result_csv_values(0, 3), (QStringList{"Ann", "left", "token full"}));
     QVERIFY(model.result_csv_values(5, 6).isEmpty());
 
     // A row of item-model items enters as its texts and token roles.

@@ -414,7 +414,19 @@ void TestTableExport::clipboard_export_through_the_job()
     std::vector<veldran::models::ClipboardInput> rows;
     rows.push_back(keyed({"Ann", "said, \"hi\"", QString::fromUtf8("Stra\u00dfe"), "a\nb", " edge ", "12"}));
     rows.push_back(keyed({"", "left", QString::fromUtf8("\U0001F600"), "right\r", "f.txt", "1"}));
-    for (int i = 2; i <= 6000; ++i) {
+    // A passage between markers is shown as its preview; the file gets the passage.
+    QString passage;
+    for (int word = 0; word < 40; ++word) {
+        passage += QStringLiteral("long%1 ").arg(word);
+    }
+    passage += QStringLiteral("end");
+    {
+        veldran::ordered_json record =
+            std::get<veldran::ordered_json>(keyed({"P1", "", "long0 end", "", "g.txt", "23"}));
+        record["token_full"] = passage.toStdString();
+        rows.push_back(veldran::models::ClipboardInput(record));
+    }
+    for (int i = 3; i <= 6000; ++i) {
         rows.push_back(keyed({"S", "left", QStringLiteral("w%1").arg(i), "right", "f.txt", QString::number(i)}));
     }
     QCOMPARE(clipboard->append_records(rows), 6001);
@@ -430,6 +442,7 @@ void TestTableExport::clipboard_export_through_the_job()
     const QString immediate = folder_->filePath(QStringLiteral("immediate.csv"));
     veldran::models::write_csv_atomic(immediate, snapshot.headers, snapshot.values);
     QCOMPARE(file_bytes(destination), file_bytes(immediate));
+    QVERIFY(file_bytes(destination).contains("P1,," + passage.toUtf8() + ",,g.txt,23"));
     QCOMPARE(clipboard->total_row_count(), 6001);
 }
 

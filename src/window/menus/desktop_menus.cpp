@@ -115,7 +115,10 @@ void MenusArea::configure_native_desktop_menus()
         QStringLiteral("Select All"), standard_key(QKeySequence::SelectAll), QStringLiteral("selectAll"));
     // The focus decides where an edit command goes; the actions follow it, so a key whose
     // command has no target is left to the focused widget's own handling.
-    QObject::connect(qApp, &QApplication::focusChanged, window, [this] { refresh_edit_menu_actions(); });
+    QObject::connect(qApp, &QApplication::focusChanged, window, [this](QWidget *old, QWidget *now) {
+        note_focus_change(old, now);
+        refresh_edit_menu_actions();
+    });
     refresh_edit_menu_actions();
 
     form.actionMinimize->setText(QStringLiteral("Minimize"));

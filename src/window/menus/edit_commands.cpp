@@ -10,7 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 namespace {
@@ -21,7 +24,34 @@ bool offers_command(const QWidget *widget, const QString &method_name)
     return widget->metaObject()->indexOfSlot(signature.constData()) >= 0;
 }
 
+bool in_menus(const QWidget *widget)
+{
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        if (qobject_cast<const QMenuBar *>(widget) != nullptr || qobject_cast<const QMenu *>(widget) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Alt and a menu's letter move the keyboard focus into the menu strip and its menu until
+// the menu closes; the edit commands are still meant for the widget the user was in.
+QPointer<QWidget> &focus_before_menus()
+{
+    static QPointer<QWidget> widget;
+    return widget;
+}
+
 }  // namespace
+
+void MenusArea::note_focus_change(QWidget *old, QWidget *now)
+{
+    if (now == nullptr || !in_menus(now)) {
+        focus_before_menus() = nullptr;
+    } else if (old != nullptr && !in_menus(old)) {
+        focus_before_menus() = old;
+    }
+}
 
 QAction *MenusArea::make_focused_edit_action(const QString &title, const QKeySequence &shortcut,
                                              const QString &method_name)
@@ -37,7 +67,11 @@ QAction *MenusArea::make_focused_edit_action(const QString &title, const QKeySeq
 
 QWidget *MenusArea::focused_command_target(const QString &method_name)
 {
-    for (QWidget *widget = QApplication::focusWidget(); widget != nullptr; widget = widget->parentWidget()) {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus != nullptr && in_menus(focus)) {
+        focus = focus_before_menus();
+    }
+    for (QWidget *widget = focus; widget != nullptr; widget = widget->parentWidget()) {
         if (offers_command(widget, method_name)) {
             return widget;
         }

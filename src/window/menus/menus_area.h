@@ -85,8 +85,11 @@ public:
     // Checks the View entry of the shown workspace; never opens one.
     void refresh_workspace_view_actions();
     // The first widget from the application's focus widget outwards with an argument-less
-    // slot of that exact name; null without one.
+    // slot of that exact name; null without one. While a menu or the menu strip holds the
+    // focus, the search starts from the widget that had it before.
     static QWidget *focused_command_target(const QString &method_name);
+    // Keeps the widget the focus leaves for a menu or the strip, for the search above.
+    static void note_focus_change(QWidget *old, QWidget *now);
     // Each edit action enabled exactly while its command has a target. Runs when an Edit
     // menu opens and whenever the focus moves: a disabled action's key does nothing and
     // leaves the key to the focused widget.

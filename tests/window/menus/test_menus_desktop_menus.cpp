@@ -179,6 +179,8 @@ private slots:
     void edit_commands_follow_the_focus_data();
     void edit_commands_follow_the_focus();
     void select_all_on_results_after_edit_menu_over_a_button();
+    void edit_menu_opened_by_its_key_data();
+    void edit_menu_opened_by_its_key();
     void keys_work_from_every_workspace();
     void quit_key_closes_the_window();
     void window_commands_refresh_their_entries();
@@ -845,6 +847,53 @@ void TestMenusDesktopMenus::edit_commands_follow_the_focus()
     } else if (focus == QLatin1String("import editor")) {
         QCOMPARE(w.plainTextEdit->textCursor().selectedText(), QStringLiteral("*A: hello there"));
     }
+}
+
+// Alt+E moves the keyboard into the menu strip: the commands still go to the field or
+// table the user was in, and the menu offers them.
+void TestMenusDesktopMenus::edit_menu_opened_by_its_key_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("query field") << "query";
+    QTest::newRow("results") << "results";
+}
+
+void TestMenusDesktopMenus::edit_menu_opened_by_its_key()
+{
+    QFETCH(QString, focus);
+    Main &w = *window_;
+    w.shell_shared().open_calm_workspace(0);
+    auto *results = paged_results(&w);
+    w.table_results_concordance->setModel(results);
+    w.lineEdit->setText(QStringLiteral("alpha beta"));
+    w.lineEdit->deselect();
+    QWidget *target = focus == QLatin1String("query") ? static_cast<QWidget *>(w.lineEdit)
+                                                      : static_cast<QWidget *>(w.table_results_concordance);
+    target->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    QWindow *window = w.windowHandle();
+    QTest::keySequence(window, QKeySequence(QStringLiteral("Alt+E")));
+    QMenu *edit = w.menus_part().menus_area().widgets().windows_menuEdit;
+    QTRY_VERIFY(edit->isVisible());
+    QAction *select_all = w.menus_part().menus_area().widgets().action_edit_select_all;
+    QVERIFY(select_all->isEnabled());
+    QCOMPARE(w.menus_part().menus_area().widgets().action_edit_paste->isEnabled(), focus == QLatin1String("query"));
+
+    // Select All is the menu's last entry.
+    for (int step = 0; step < 8 && edit->activeAction() != select_all; ++step) {
+        QTest::keyClick(edit, Qt::Key_Down);
+    }
+    QCOMPARE(edit->activeAction(), select_all);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!edit->isVisible());
+    if (focus == QLatin1String("query")) {
+        QCOMPARE(w.lineEdit->selectedText(), QStringLiteral("alpha beta"));
+        QCOMPARE(results->checked_count(), 0);
+    } else {
+        QCOMPARE(results->checked_count(), 10);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), target);
 }
 
 void TestMenusDesktopMenus::select_all_on_results_after_edit_menu_over_a_button()

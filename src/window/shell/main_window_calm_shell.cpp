@@ -220,8 +220,9 @@ void Main::ShellPart::configure_calm_shell()
     _window.statistics_shared()._configure_calm_statistics_workspace();
 
     _window.shell_part().sync_calm_workspace(_window.tabWidget_Concordance->currentIndex());
-    _window.appearance_shared().refresh_calm_shell_theme();
-    // The next whole-window appearance takes its full path, not the style-only one.
+    // The shell gets its theme from the window's first appearance, at the end of its
+    // construction: themed here as well, every page's sheets were parsed and polished twice.
+    // That appearance takes its full path, not the style-only one.
     _window.appearance_shared().forget_applied_appearance_signature();
     _window.project_shared().update_project_title();
 }

@@ -9,6 +9,9 @@ StatisticsSegmentedTabBar::StatisticsSegmentedTabBar(QWidget *parent)
       muted_(QStringLiteral("#A8B8CA"))
 {
     setMouseTracking(true);
+    // The only chooser of its view: the Tab route stops here, and Left and Right switch.
+    setFocusPolicy(Qt::TabFocus);
+    setProperty("veldranKeyboardFocusable", true);
 }
 
 void StatisticsSegmentedTabBar::set_colours(const QColor &group, const QColor &selected, const QColor &hover,
@@ -62,7 +65,10 @@ void StatisticsSegmentedTabBar::paintEvent(QPaintEvent * /*event*/)
         const QRect tab = tabRect(index);
         const QRectF segment = QRectF(tab).adjusted(2, 2, -2, -2);
         if (index == selected) {
-            painter.setPen(QPen(border_, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            // Reached from the keyboard, the chosen segment wears the accent as its ring.
+            const bool focused = hasFocus();
+            painter.setPen(
+                QPen(focused ? accent_ : border_, focused ? 2.0 : 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setBrush(selected_);
             painter.drawRoundedRect(segment, 7, 7);
         } else if (index == hovered_) {

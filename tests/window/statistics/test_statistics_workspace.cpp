@@ -120,6 +120,7 @@ private slots:
     void top_five_widths_and_plain_names();
     void name_column_shows_each_result_names_whole();
     void tables_fit_their_cards_in_either_view();
+    void the_view_is_chosen_from_the_keyboard();
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
     void details_follow_a_new_result();
@@ -545,6 +546,33 @@ void TestStatisticsWorkspace::tables_fit_their_cards_in_either_view()
                                            .arg(table->viewport()->width())));
         }
     }
+}
+
+// A keyboard user reaches the Texts | Speakers switch on the Tab route, sees it focused and
+// turns it with the arrow keys.
+void TestStatisticsWorkspace::the_view_is_chosen_from_the_keyboard()
+{
+    Main &w = *window_;
+    w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_statistics_page);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(generate_and_wait());
+    QTabBar *views = w.statistics_part().statistics_area().page().statistics_view_tabs;
+    QTableView *speakers = w.statistics_part().statistics_area().page().statistics_tables[QStringLiteral("speakers")];
+    QCOMPARE(views->currentIndex(), 0);
+
+    w.controls().statistics_filter_edit->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), w.controls().statistics_filter_edit.data());
+    QTest::keyClick(w.windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(views));
+    QTest::keyClick(w.windowHandle(), Qt::Key_Right);
+    QCOMPARE(views->currentIndex(), 1);
+    QTRY_VERIFY(speakers->isVisible());
+    QTest::keyClick(w.windowHandle(), Qt::Key_Left);
+    QCOMPARE(views->currentIndex(), 0);
+    QTRY_VERIFY(!speakers->isVisible());
 }
 
 void TestStatisticsWorkspace::top_five_widths_and_plain_names()

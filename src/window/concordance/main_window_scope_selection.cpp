@@ -56,7 +56,14 @@ void fill_from_groups(Main::AnalysisScope &scope, const QList<QListWidgetItem *>
 
 // Holds a list and its selection model silent while the program edits the selection.
 struct ListSilence {
-    explicit ListSilence(QListWidget *list) : list_blocker(list), model_blocker(list->selectionModel()) {}
+    explicit ListSilence(QListWidget *list) : list_(list), list_blocker(list), model_blocker(list->selectionModel()) {}
+    // The view learns of a changed selection from the signals held back here, so it is told
+    // to draw itself again.
+    ~ListSilence() { list_->viewport()->update(); }
+    ListSilence(const ListSilence &) = delete;
+    ListSilence &operator=(const ListSilence &) = delete;
+
+    QListWidget *list_;
     QSignalBlocker list_blocker;
     QSignalBlocker model_blocker;
 };

@@ -11,6 +11,7 @@
 #include "resources/veldran_resources.h"
 #include "widgets/scope_line_edit.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QRandomGenerator>
@@ -82,6 +83,7 @@ private slots:
     void scope_from_a_selection_data();
     void scope_from_a_selection();
     void selecting_elsewhere_clears_the_other_lists_silently();
+    void a_cleared_list_is_drawn_cleared_beside_a_filter();
     void deselecting_data();
     void deselecting();
     void groups_without_members_fall_back_to_the_whole_corpus();
@@ -293,6 +295,42 @@ void TestScopeSelection::selecting_elsewhere_clears_the_other_lists_silently()
     // Extending the selection rebuilds the record from the whole selection.
     select_rows(w.listview_files_conc, {2, 3});
     QCOMPARE(w.shared_state.active_analysis_scope.details, (QStringList{"c.txt", "d.txt"}));
+}
+
+// The lists are cleared without their signals, so each is told to draw itself again: with
+// a filter in use nothing else repainted the group list, which went on looking selected.
+void TestScopeSelection::a_cleared_list_is_drawn_cleared_beside_a_filter()
+{
+    Main &w = *window_;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QListWidget *groups = w.listview_files_conc_merged;
+    QListWidget *texts = w.listview_files_conc;
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      groups->visualItemRect(groups->item(0)).center());
+    QCOMPARE(w.shared_state.active_analysis_scope.mode, QStringLiteral("selected_text_groups"));
+    ScopeLineEdit *filter = w.corpus_shared().sidebar_filter_edits().first();
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(filter));
+    QTest::keyClicks(filter, QStringLiteral("c"));
+    QTRY_VERIFY(texts->item(0)->isHidden());
+    QCoreApplication::processEvents();
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    groups->viewport()->installEventFilter(&counter);
+    QTest::mouseClick(texts->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      texts->visualItemRect(texts->item(2)).center());
+    QCOMPARE(w.shared_state.active_analysis_scope.details, QStringList{"c.txt"});
+    QVERIFY(groups->selectedItems().isEmpty());
+    QTRY_VERIFY(counter.paints > 0);
+    groups->viewport()->removeEventFilter(&counter);
 }
 
 void TestScopeSelection::deselecting_data()

@@ -15,23 +15,17 @@ namespace veldran {
 
 QString followed_link_target(const QString &path)
 {
-    QString current = QFileInfo(path).absoluteFilePath();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString current = absolute;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat status {};
-        if (::lstat(QFile::encodeName(current).constData(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        const QFileInfo link(current);
+        if (!link.isSymLink()) {
             return current;
         }
-        QByteArray target(static_cast<int>(status.st_size > 0 ? status.st_size : 4096) + 1, '\0');
-        const ssize_t length =
-            ::readlink(QFile::encodeName(current).constData(), target.data(), static_cast<std::size_t>(target.size()));
-        if (length <= 0 || length >= target.size()) {
-            return QFileInfo(path).absoluteFilePath();
-        }
-        target.truncate(static_cast<int>(length));
-        // A relative link is read from the folder that holds it.
-        current = QDir::cleanPath(QFileInfo(current).dir().absoluteFilePath(QFile::decodeName(target)));
+        // Absolute, a relative link read from the folder that holds it.
+        current = link.symLinkTarget();
     }
-    return QFileInfo(path).absoluteFilePath();
+    return absolute;
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -24,14 +25,22 @@ namespace veldran::storage {
 
 namespace {
 
+const char *const NOT_A_CURRENT_PROJECT = "This is not a current SQLite-based VELDRAN project.";
+
 // The first bytes of the file, at most `size`; an operating-system failure is raised as
-// FileSystemError.
+// FileSystemError. A pipe, socket or device under a project's name is no project: opened
+// the usual way, a pipe would hold the window until something wrote into it.
 std::string read_head(const QString &path, std::size_t size)
 {
     const std::string name = native_path(path);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         throw_file_error("Could not open", path, errno);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        throw InvalidVdnError(NOT_A_CURRENT_PROJECT);
     }
     std::string head(size, '\0');
     std::size_t filled = 0;
@@ -173,7 +182,7 @@ ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rul
     try {
         const std::string head = read_head(path, sizeof SQLITE_HEADER);
         if (head.size() != sizeof SQLITE_HEADER || std::memcmp(head.data(), SQLITE_HEADER, sizeof SQLITE_HEADER) != 0) {
-            throw InvalidVdnError("This is not a current SQLite-based VELDRAN project.");
+            throw InvalidVdnError(NOT_A_CURRENT_PROJECT);
         }
         resolved_path_ = resolved_path(path);
     } catch (...) {

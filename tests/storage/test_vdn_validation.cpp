@@ -58,6 +58,13 @@ class VdnValidationTest : public QObject {
             QDir().mkpath(path);
             return path;
         }
+        if (setup == QLatin1String("pipe")) {
+            // Read the usual way, a pipe nobody writes into never answers.
+            if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0) {
+                qFatal("mkfifo failed");
+            }
+            return path;
+        }
         if (setup == QLatin1String("empty")) {
             write_bytes(path, QByteArray());
             return path;
@@ -113,6 +120,7 @@ private slots:
         QTest::newRow("header, then no database") << "header then junk" << Kind::invalid << "file is not a database";
         QTest::newRow("missing file") << "missing" << Kind::invalid << "Could not open %1: No such file or directory";
         QTest::newRow("folder") << "folder" << Kind::invalid << "Could not read %1: Is a directory";
+        QTest::newRow("named pipe") << "pipe" << Kind::invalid << not_current;
         QTest::newRow("other SQLite database")
             << "other database" << Kind::invalid << "The file is an SQLite database, but not a VELDRAN project.";
         QTest::newRow("application id 0")

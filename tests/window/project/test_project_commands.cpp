@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using veldran::ordered_json;
 namespace storage = veldran::storage;
 
@@ -499,6 +501,10 @@ void TestProjectCommands::open_errors_keep_the_open_project_data()
     QTest::newRow("a missing file") << "missing"
                                     << "Project Could Not Be Opened"
                                     << "No such file or directory";
+    // Opened the usual way, a pipe nobody writes into would hold the window.
+    QTest::newRow("a named pipe") << "pipe"
+                                  << "Project Could Not Be Opened"
+                                  << "This file is not a valid current-format VELDRAN project.";
 }
 
 void TestProjectCommands::open_errors_keep_the_open_project()
@@ -524,6 +530,8 @@ void TestProjectCommands::open_errors_keep_the_open_project()
         database.exec("UPDATE transcript_lines SET current_text = CAST(x'7361ff' AS TEXT) WHERE line_number = 1");
     } else if (kind == "word") {
         QVERIFY(QFile::copy(QStringLiteral(VELDRAN_FIXTURES_DIR "/import/no_codes.docx"), file));
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     }
     hold_old_project(window, path("Old.veldran"));
     const veldran::CorpusTablePtr corpus = window.shared_state.combined_files_lines;

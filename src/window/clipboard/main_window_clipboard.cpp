@@ -14,6 +14,7 @@
 #include "window/core/shell_shared.h"
 #include "window/core/transcript_shared.h"
 
+#include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "window/clipboard/clipboard_area.h"
 #include "window/clipboard/clipboard_host.h"
@@ -280,6 +281,13 @@ bool Main::start_csv_export_job(const QString &operation_key, QAbstractItemModel
 QObject *Main::ClipboardShared::csv_export_job() const
 {
     return _window.clipboard_part()._clipboard_area->csv_export_job();
+}
+
+void Main::ClipboardShared::cancel_clipboard_add_job()
+{
+    if (veldran::models::ClipboardAddJob *job = _window.clipboard_part()._clipboard_area->add_job()) {
+        job->cancel(false);
+    }
 }
 
 QString Main::choose_save_file(const QString &title, const QString &path, const QString &filter, bool confirm_overwrite)

@@ -15,6 +15,8 @@ public:
 
     std::optional<QString> choose_xlsx_export_path(const QString &suggested_filename);
     QObject *csv_export_job() const;
+    // Ends a running addition without a word; its rows are discarded.
+    void cancel_clipboard_add_job();
     void update_clipboard_operation_actions();
     ClipboardGutterExtension *clipboard_gutter_extension() const;
     void reset_clipboard_model();

@@ -6,6 +6,7 @@
 
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
+#include "window/core/clipboard_shared.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
@@ -23,7 +24,6 @@
 #include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_part.h"
 
-#include "models/clipboard_add_job.h"
 #include "models/clipboard_table_model.h"
 #include "models/csv_export_job.h"
 #include "widgets/transcript_review_dialog.h"
@@ -137,11 +137,7 @@ void Main::closeEvent(QCloseEvent *event)
             job->shutdown();
         }
     });
-    window_closing().run_close_step("clipboard_add_job", [this] {
-        if (veldran::models::ClipboardAddJob *job = clipboard_part()._clipboard_area->add_job()) {
-            job->cancel(false);
-        }
-    });
+    window_closing().run_close_step("clipboard_add_job", [this] { clipboard_shared().cancel_clipboard_add_job(); });
     // A running analysis thread must not outlive the window it reports to.
     window_closing().run_close_step("shutdown_running_analyses",
                                     [this] { window_closing().shutdown_running_analyses(); });

@@ -43,6 +43,8 @@ void Main::ProjectShared::clear_all_data()
             qobject_cast<veldran::StatisticsWorkbookExportJob *>(_window.statistics_shared().statistics_export_job())) {
         statistics_job->cancel(false);
     }
+    // An addition still running would go on adding the old project's rows to the next one.
+    _window.clipboard_shared().cancel_clipboard_add_job();
 
     // The results of the old corpus go first, with their pager, scope and action buttons.
     _window.concordance_shared().clear_results_conc();

@@ -58,6 +58,7 @@ private slots:
     void addition_refusals();
     void addition_as_a_job();
     void cancelled_job_adds_nothing();
+    void a_new_project_ends_a_running_addition();
     void a_job_that_runs_out_of_room_keeps_the_rows_before_it();
     void large_addition_prompt_data();
     void large_addition_prompt();
@@ -366,6 +367,31 @@ void TestMainWindowClipboard::cancelled_job_adds_nothing()
     QCOMPARE(clipboard()->total_row_count(), 3);
 }
 
+// File > New while an addition runs: the rows are the old project's, and none may reach
+// the new one's Clipboard, its counts or its exports.
+void TestMainWindowClipboard::a_new_project_ends_a_running_addition()
+{
+    show_results(20000);
+    window_->project_part().mark_project_clean();
+    window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 20000));
+    QTRY_VERIFY(window_->clipboard_part().clipboard_area().add_job() &&
+                window_->clipboard_part().clipboard_area().add_job()->processed() > 0);
+    window_->actionNew->trigger();
+    wait_for_job();
+    QCoreApplication::processEvents();
+    QCOMPARE(clipboard()->total_row_count(), 0);
+    QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), 0);
+    QVERIFY(!window_->shared_state.project_dirty);
+    QVERIFY(!window_->services_shared().heavy_operation_is_active("clipboard_add"));
+    for (const QString &toast : std::as_const(toasts_)) {
+        QVERIFY2(!toast.startsWith(QStringLiteral("Added")), qPrintable(toast));
+    }
+    // The new project's own additions run as usual.
+    show_results(3);
+    window_->add_concordance_rows_to_clipboard({1});
+    QCOMPARE(clipboard()->total_row_count(), 1);
+}
+
 // A disk that fills while the job writes (here a file size limit, which fails SQLite's
 // writes alike): the clipboard keeps exactly the rows it had, and says so in its counts.
 void TestMainWindowClipboard::a_job_that_runs_out_of_room_keeps_the_rows_before_it()
@@ -375,9 +401,10 @@ void TestMainWindowClipboard::a_job_that_runs_out_of_room_keeps_the_rows_before_
     window_->project_part().mark_project_clean();
     const std::int64_t bytes = window_->clipboard_part().clipboard_area().estimated_bytes();
     QString notice;
-    script_->expect("VeldranNoticePrompt", "Information",
-                    PromptScript::inspect([&notice](VeldranPopupWindow &popup) { notice = veldran::test::prompt_text(popup); },
-                                          PromptScript::click(QStringLiteral("OK"))));
+    script_->expect(
+        "VeldranNoticePrompt", "Information",
+        PromptScript::inspect([&notice](VeldranPopupWindow &popup) { notice = veldran::test::prompt_text(popup); },
+                              PromptScript::click(QStringLiteral("OK"))));
     veldran::test::FileSizeLimit limit(512 * 1024);
     QVERIFY(limit.active());
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 20000));

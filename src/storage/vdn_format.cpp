@@ -225,4 +225,15 @@ void close_clipboard_source(const ProjectPayload &payload)
     }
 }
 
+QString ascii_folded(const QString &text)
+{
+    QString folded = text;
+    for (QChar &c : folded) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            c = QChar(c.unicode() + ('a' - 'A'));
+        }
+    }
+    return folded;
+}
+
 }  // namespace veldran::storage

@@ -49,6 +49,9 @@ std::string json_dump(const ordered_json &value);
 // The JSON reader of stored texts; JsonError carries the reader's message.
 ordered_json json_load(std::string_view text);
 
+// A text name as the NOCASE collation of the `display_name` column compares it: the 26
+// ASCII letters folded, nothing else.
+QString ascii_folded(const QString &text);
 // The text form of a stored name or label: a string as itself, anything else as its JSON
 // text, a missing value as the empty text.
 QString text_form(const ordered_json &value);

@@ -113,7 +113,16 @@ constexpr unsigned char no_next = 4;
 
 void add_stored_row(StoredText &text, sqlite3_stmt *statement)
 {
-    text.line_numbers.push_back(sqlite3_column_int64(statement, 1));
+    if (sqlite3_column_type(statement, 0) == SQLITE_NULL || sqlite3_column_type(statement, 1) == SQLITE_NULL) {
+        throw InvalidVdnError("A transcript line of the project belongs to no text file or has no number.");
+    }
+    // The rows come in line order, so a number stored twice comes twice in a row.
+    const std::int64_t line_number = sqlite3_column_int64(statement, 1);
+    if (!text.line_numbers.empty() && text.line_numbers.back() == line_number) {
+        throw InvalidVdnError("The text file \"" + text.name.toStdString() + "\" has more than one line numbered " +
+                              std::to_string(line_number) + ".");
+    }
+    text.line_numbers.push_back(line_number);
     unsigned char missing = 0;
     for (int column = 2; column < 2 + row_cells; ++column) {
         if (column > 2 && sqlite3_column_type(statement, column) == SQLITE_NULL) {
@@ -278,9 +287,26 @@ ProjectPayload read_project(Database &connection, const QString &path, bool stre
         QHash<std::int64_t, QString> file_name_by_id;
         {
             Statement select = connection.prepare("SELECT id, display_name FROM text_files ORDER BY sort_order");
+            // A file the program wrote cannot hold a nameless text or one name twice; a project
+            // that did would open, and then every save that touched its corpus would fail.
+            QHash<QString, QString> names_by_key;
             while (select.step()) {
+                if (sqlite3_column_type(select.handle(), 0) == SQLITE_NULL ||
+                    sqlite3_column_type(select.handle(), 1) == SQLITE_NULL) {
+                    throw InvalidVdnError("A text file of the project has no name.");
+                }
                 const QString name =
                     decode(checked_utf8(column_bytes(select.handle(), 1), [] { return std::string("A text name"); }));
+                const QString key = ascii_folded(name);
+                if (const auto earlier = names_by_key.constFind(key); earlier != names_by_key.constEnd()) {
+                    if (*earlier == name) {
+                        throw InvalidVdnError("The text file \"" + name.toStdString() + "\" is listed twice.");
+                    }
+                    throw InvalidVdnError("The text file names \"" + earlier->toStdString() + "\" and \"" +
+                                          name.toStdString() +
+                                          "\" differ only in letter case; a project cannot hold both.");
+                }
+                names_by_key.insert(key, name);
                 payload.file_names.append(name);
                 file_name_by_id.insert(select.column_int64(0), name);
             }

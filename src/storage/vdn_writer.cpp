@@ -21,18 +21,6 @@ bool is_unique_violation(const SqliteError &error)
     return error.extended_code() == SQLITE_CONSTRAINT_UNIQUE || error.extended_code() == SQLITE_CONSTRAINT_PRIMARYKEY;
 }
 
-// The NOCASE collation of the `display_name` column folds the 26 ASCII letters only.
-QString ascii_folded(const QString &text)
-{
-    QString folded = text;
-    for (QChar &c : folded) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            c = QChar(c.unicode() + ('a' - 'A'));
-        }
-    }
-    return folded;
-}
-
 std::string quoted(const QString &text) { return "\"" + text.toStdString() + "\""; }
 
 // Which earlier entry a refused name collides with, for a message that names both.

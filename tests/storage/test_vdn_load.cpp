@@ -96,6 +96,34 @@ private slots:
                                               << "error Expecting value: line 1 column 1 (char 0)";
         QTest::newRow("a column missing") << "ALTER TABLE project_state RENAME COLUMN value_json TO other"
                                           << "error The table project_state has no column value_json.";
+        // Files of another writer, whose tables lack the constraints ours declare: opened, each
+        // would fail every later save that touched its corpus.
+        const QString loose_names =
+            QStringLiteral("CREATE TABLE loose AS SELECT * FROM text_files; DROP TABLE text_files;"
+                           "CREATE TABLE text_files (id INTEGER PRIMARY KEY, display_name TEXT, sort_order INTEGER);"
+                           "INSERT INTO text_files SELECT * FROM loose; DROP TABLE loose;");
+        QTest::newRow("a text name twice")
+            << loose_names + "UPDATE text_files SET display_name = 'interview one.txt' WHERE id = 2"
+            << "error The text file \"interview one.txt\" is listed twice.";
+        QTest::newRow("two names apart only in case")
+            << loose_names + "UPDATE text_files SET display_name = 'INTERVIEW ONE.TXT' WHERE id = 2"
+            << "error The text file names \"interview one.txt\" and \"INTERVIEW ONE.TXT\" differ only in letter "
+               "case; a project cannot hold both.";
+        QTest::newRow("a nameless text") << loose_names + "UPDATE text_files SET display_name = NULL WHERE id = 2"
+                                         << "error A text file of the project has no name.";
+        const QString loose_lines = QStringLiteral(
+            "CREATE TABLE loose AS SELECT * FROM transcript_lines; DROP TABLE transcript_lines;"
+            "CREATE TABLE transcript_lines (id INTEGER PRIMARY KEY, text_file_id INTEGER, line_number INTEGER,"
+            " speaker_codes_json TEXT, previous_text TEXT, current_text TEXT, next_text TEXT);"
+            "INSERT INTO transcript_lines SELECT * FROM loose; DROP TABLE loose;");
+        QTest::newRow("a line numbered twice")
+            << loose_lines +
+                   "UPDATE transcript_lines SET line_number = (SELECT MIN(line_number) FROM transcript_lines) "
+                   "WHERE id = (SELECT MIN(id) + 1 FROM transcript_lines)"
+            << "error The text file \"interview one.txt\" has more than one line numbered 1.";
+        QTest::newRow("a line of no text")
+            << loose_lines + "UPDATE transcript_lines SET text_file_id = NULL WHERE id = 1"
+            << "error A transcript line of the project belongs to no text file or has no number.";
     }
     void stored_forms_writers_never_produce()
     {

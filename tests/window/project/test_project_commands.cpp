@@ -501,6 +501,11 @@ void TestProjectCommands::open_errors_keep_the_open_project_data()
     QTest::newRow("a missing file") << "missing"
                                     << "Project Could Not Be Opened"
                                     << "No such file or directory";
+    // Written by another tool without the format's constraints: opened, no later save that
+    // touched its corpus would succeed.
+    QTest::newRow("a text listed twice") << "twice"
+                                         << "Project Could Not Be Opened"
+                                         << "New.txt&quot; is listed twice.";
     // Opened the usual way, a pipe nobody writes into would hold the window.
     QTest::newRow("a named pipe") << "pipe"
                                   << "Project Could Not Be Opened"
@@ -530,6 +535,13 @@ void TestProjectCommands::open_errors_keep_the_open_project()
         database.exec("UPDATE transcript_lines SET current_text = CAST(x'7361ff' AS TEXT) WHERE line_number = 1");
     } else if (kind == "word") {
         QVERIFY(QFile::copy(QStringLiteral(VELDRAN_FIXTURES_DIR "/import/no_codes.docx"), file));
+    } else if (kind == "twice") {
+        write_project(file, "New.txt");
+        veldran::Database database(file);
+        database.exec("CREATE TABLE loose AS SELECT * FROM text_files; DROP TABLE text_files;"
+                      "CREATE TABLE text_files (id INTEGER PRIMARY KEY, display_name TEXT, sort_order INTEGER);"
+                      "INSERT INTO text_files SELECT * FROM loose; DROP TABLE loose;"
+                      "INSERT INTO text_files(display_name, sort_order) VALUES ('New.txt', 5)");
     } else if (kind == "pipe") {
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     }

@@ -9,6 +9,7 @@
 #include "base/python_json.h"
 #include "window/clipboard/clipboard_records.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -186,6 +187,10 @@ public:
     std::vector<int> concordance_selected_rows() const;
     // A right-click on an unselected row selects that row alone first.
     void select_concordance_context_row(const QPoint &position);
+    // A right press moves the view's current row under the pointer; a menu then opened
+    // inside the selection gives back the row current before it, which "Open in
+    // Transcript" opens.
+    void note_concordance_context_press();
     // Checks every selected row unless all are checked, then unchecks them; the rows.
     int toggle_selected_concordance_checks();
     bool open_current_concordance_result();
@@ -262,4 +267,5 @@ private:
     QPointer<VeldranExportProgressPopup> _clipboard_clear_popup;
     QPointer<QStandardItemModel> _plain_clipboard_model;
     QPointer<QObject> _csv_export_job;
+    QPersistentModelIndex _current_before_context_press;
 };

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -222,9 +223,20 @@ void ClipboardArea::configure_concordance_context_menu()
                      [this](const QPoint &position) { show_concordance_context_menu(position); });
 }
 
+void ClipboardArea::note_concordance_context_press()
+{
+    _current_before_context_press = _host.clipboard_form().table_results_concordance->currentIndex();
+}
+
 void ClipboardArea::show_concordance_context_menu(const QPoint &position)
 {
     QTableView *table_results_concordance = _host.clipboard_form().table_results_concordance;
+    const QPersistentModelIndex current_before = std::exchange(_current_before_context_press, QPersistentModelIndex());
+    const QModelIndex pressed = table_results_concordance->indexAt(position);
+    if (pressed.isValid() && current_before.isValid() && table_results_concordance->selectionModel() != nullptr &&
+        table_results_concordance->selectionModel()->isRowSelected(pressed.row(), QModelIndex())) {
+        table_results_concordance->selectionModel()->setCurrentIndex(current_before, QItemSelectionModel::NoUpdate);
+    }
     select_concordance_context_row(position);
     const std::vector<int> rows = concordance_selected_rows();
     QAbstractItemModel *model = table_results_concordance->model();

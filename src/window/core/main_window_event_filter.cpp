@@ -87,6 +87,11 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
         }
     }
 
+    if (type == QEvent::MouseButtonPress && watched == viewport_of(table_results_concordance) &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        clipboard_part()._clipboard_area->note_concordance_context_press();
+    }
+
     if (type == QEvent::Resize) {
         if (controls().sequence_table != nullptr && watched == viewport_of(controls().sequence_table)) {
             QTimer::singleShot(0, this, [this] { sequences_part()._sequences_area->position_empty_label(); });

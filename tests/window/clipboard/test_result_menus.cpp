@@ -102,6 +102,7 @@ private slots:
     void without_a_model();
     void right_click_adjusts_the_selection_data();
     void right_click_adjusts_the_selection();
+    void open_from_a_selection_keeps_its_current_row();
     void toggling_checks();
     void opening();
     void copying_data();
@@ -269,6 +270,30 @@ void TestResultMenus::right_click_adjusts_the_selection()
     if (current >= 0) {
         QCOMPARE(window_->table_results_concordance->currentIndex().row(), current);
     }
+}
+
+// Clicked rows, then a right-click on one of them: the press moves the view's current row
+// under the pointer, but the menu's "Open in Transcript" opens the row current before it.
+void TestResultMenus::open_from_a_selection_keeps_its_current_row()
+{
+    window_->table_results_concordance->setModel(paged_model(window_.get()));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QTableView *table = window_->table_results_concordance;
+    QWidget *viewport = table->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, row_point(0));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, row_point(2));
+    QCOMPARE(table->currentIndex().row(), 2);
+    const std::shared_ptr<MenuReading> menu = answer_next_menu(QStringLiteral("Open in Transcript"));
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, row_point(0));
+    request_context_menu(table, row_point(0));
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, row_point(0));
+    QVERIFY(menu->opened);
+    note_opened();
+    QCOMPARE(calls_, QStringList{QStringLiteral("open talk.txt line 3")});
+    const std::vector<int> rows = window_->clipboard_part().clipboard_area().concordance_selected_rows();
+    QCOMPARE(QList<int>(rows.begin(), rows.end()), (QList<int>{0, 2}));
+    QCOMPARE(table->currentIndex().row(), 2);
 }
 
 void TestResultMenus::toggling_checks()

@@ -236,4 +236,25 @@ QString ascii_folded(const QString &text)
     return folded;
 }
 
+namespace {
+
+std::string quoted(const QString &text) { return "\"" + text.toStdString() + "\""; }
+
+}  // namespace
+
+std::string repeated_name_message(const char *what, const QString &earlier, const QString &name)
+{
+    if (earlier == name) {
+        return std::string("The ") + what + " " + quoted(name) + " is listed twice.";
+    }
+    return std::string("The ") + what + " names " + quoted(earlier) + " and " + quoted(name) +
+           " differ only in letter case; a project cannot hold both.";
+}
+
+std::string repeated_line_message(const QString &file_name, std::int64_t line_number)
+{
+    return "The text file " + quoted(file_name) + " has more than one line numbered " + std::to_string(line_number) +
+           ".";
+}
+
 }  // namespace veldran::storage

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ ordered_json json_load(std::string_view text);
 // A text name as the NOCASE collation of the `display_name` column compares it: the 26
 // ASCII letters folded, nothing else.
 QString ascii_folded(const QString &text);
+// What a save and a load alike say of a name held twice (`what` names its kind: "text
+// file"), the same or apart only in letter case, and of a line number a text holds twice.
+std::string repeated_name_message(const char *what, const QString &earlier, const QString &name);
+std::string repeated_line_message(const QString &file_name, std::int64_t line_number);
 // The text form of a stored name or label: a string as itself, anything else as its JSON
 // text, a missing value as the empty text.
 QString text_form(const ordered_json &value);

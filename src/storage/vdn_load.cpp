@@ -119,8 +119,7 @@ void add_stored_row(StoredText &text, sqlite3_stmt *statement)
     // The rows come in line order, so a number stored twice comes twice in a row.
     const std::int64_t line_number = sqlite3_column_int64(statement, 1);
     if (!text.line_numbers.empty() && text.line_numbers.back() == line_number) {
-        throw InvalidVdnError("The text file \"" + text.name.toStdString() + "\" has more than one line numbered " +
-                              std::to_string(line_number) + ".");
+        throw InvalidVdnError(repeated_line_message(text.name, line_number));
     }
     text.line_numbers.push_back(line_number);
     unsigned char missing = 0;
@@ -299,12 +298,7 @@ ProjectPayload read_project(Database &connection, const QString &path, bool stre
                     decode(checked_utf8(column_bytes(select.handle(), 1), [] { return std::string("A text name"); }));
                 const QString key = ascii_folded(name);
                 if (const auto earlier = names_by_key.constFind(key); earlier != names_by_key.constEnd()) {
-                    if (*earlier == name) {
-                        throw InvalidVdnError("The text file \"" + name.toStdString() + "\" is listed twice.");
-                    }
-                    throw InvalidVdnError("The text file names \"" + earlier->toStdString() + "\" and \"" +
-                                          name.toStdString() +
-                                          "\" differ only in letter case; a project cannot hold both.");
+                    throw InvalidVdnError(repeated_name_message("text file", *earlier, name));
                 }
                 names_by_key.insert(key, name);
                 payload.file_names.append(name);

@@ -34,12 +34,7 @@ std::string quoted(const QString &text) { return "\"" + text.toStdString() + "\"
         if ((fold_case ? ascii_folded(other) : other) != key) {
             continue;
         }
-        if (other == name) {
-            throw InvalidVdnError(std::string("The ") + what + " " + quoted(name) + " is listed twice.", cause);
-        }
-        throw InvalidVdnError(std::string("The ") + what + " names " + quoted(other) + " and " + quoted(name) +
-                                  " differ only in letter case; a project cannot hold both.",
-                              cause);
+        throw InvalidVdnError(repeated_name_message(what, other, name), cause);
     }
     std::rethrow_exception(cause);
 }
@@ -213,8 +208,7 @@ void write_payload(Database &connection, const ProjectPayload &payload)
                     if (!is_unique_violation(error)) {
                         throw;
                     }
-                    throw InvalidVdnError("The text file " + quoted(file_name) + " has more than one line numbered " +
-                                              std::to_string(segment->line_number(i)) + ".",
+                    throw InvalidVdnError(repeated_line_message(file_name, segment->line_number(i)),
                                           std::current_exception());
                 }
                 insert.reset();

@@ -78,9 +78,15 @@ void ContentShareColumn::fit()
     if (table_ == nullptr || table_->model() == nullptr || column_ >= table_->model()->columnCount()) {
         return;
     }
-    watch_model();
     QHeaderView *header = table_->horizontalHeader();
-    for (int column = 0; column < table_->model()->columnCount(); ++column) {
+    // A table given another model gives it to its header first: a resize met in between
+    // finds the old model on the table and the header's sections being rebuilt, which
+    // changing would corrupt. The new model is fitted once the table has it.
+    if (header->model() != table_->model() || header->count() != table_->model()->columnCount()) {
+        return;
+    }
+    watch_model();
+    for (int column = 0; column < header->count(); ++column) {
         header->setSectionResizeMode(column, column == column_ ? QHeaderView::Interactive : QHeaderView::Stretch);
     }
     header->resizeSection(column_, fitted_width());

@@ -30,6 +30,9 @@
 #include "window/statistics/statistics_formats.h"
 #include "worker/corpus_statistics_worker.h"
 
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,6 +132,7 @@ private slots:
     void browsing_rows_keeps_one_delegate_per_column();
     void workbook_export_refusals_and_metadata();
     void exported_workbook_cells_fit_a_spreadsheet();
+    void a_new_project_leaves_the_tables_whole();
 
 private:
     bool generate_and_wait();
@@ -831,6 +835,32 @@ void TestStatisticsWorkspace::exported_workbook_cells_fit_a_spreadsheet()
     }
     QCOMPARE(longest, 32767);
     QVERIFY(code_cut_at_the_limit);
+}
+
+// Statistics shown, then File > New and a corpus counted again: emptying the tables used to
+// let a column fit reach into the header while it rebuilt its sections, which corrupted the
+// heap and left the texts table drawing no rows.
+void TestStatisticsWorkspace::a_new_project_leaves_the_tables_whole()
+{
+    Main &w = *window_;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(3), Qt::LeftButton);
+    QVERIFY(generate_and_wait());
+    w.project_part().mark_project_clean();
+    w.actionNew->trigger();
+    QCOMPARE(w.listview_files_conc->count(), 0);
+    load_corpus(w, fixture_corpus());
+    QVERIFY(generate_and_wait());
+    for (const QString &kind : {QStringLiteral("texts"), QStringLiteral("speakers")}) {
+        w.controls().statistics_tabs->setCurrentIndex(kind == QLatin1String("texts") ? 0 : 1);
+        QTableView *table = w.statistics_part().statistics_area().page().statistics_tables[kind];
+        QVERIFY(table->isVisible());
+        QVERIFY(table->model()->rowCount() > 0);
+        const QModelIndex top = table->indexAt(QPoint(4, 4));
+        QVERIFY2(top.isValid(), qPrintable(kind));
+        QCOMPARE(top.row(), 0);
+    }
 }
 
 QTEST_MAIN(TestStatisticsWorkspace)

@@ -72,7 +72,8 @@ public:
     }
     void record_performance(const QString &operation, double seconds, bool success, int result_count) override
     {
-        window_->record_performance(operation, seconds, {}, success, QString(), true,
+        // Kept in the history and the log; the workspaces' own timings stay on screen.
+        window_->record_performance(operation, seconds, {}, success, QString(), false,
                                     static_cast<double>(result_count));
     }
     void finish_heavy_operation(const QString &key) override { window_->services_shared().finish_heavy_operation(key); }

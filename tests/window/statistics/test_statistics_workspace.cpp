@@ -13,6 +13,7 @@
 #include "window/core/window_closing.h"
 #include "window/project/project_part.h"
 #include "window/sequences_statistics_test_support.h"
+#include "window/services/services_area.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
 
@@ -815,6 +816,10 @@ void TestStatisticsWorkspace::exported_workbook_cells_fit_a_spreadsheet()
     }));
     QVERIFY(
         QTest::qWaitFor([&] { return QFile::exists(workbook) && page.statistics_export_button->isEnabled(); }, 30000));
+    // Its timing goes to the history, not into the header every other workspace shows.
+    QTRY_VERIFY(w.statistics_part().statistics_area().export_job() == nullptr);
+    QCoreApplication::processEvents();
+    QVERIFY(!w.services_part().services_area().global_performance_display());
 
     veldran::ZipReader archive(workbook);
     int longest = 0;

@@ -20,11 +20,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 void Main::ProjectPart::configure_project_tracking()
@@ -47,21 +51,40 @@ void Main::ProjectPart::configure_project_tracking()
     }
     track(_window.lineEdit, &QLineEdit::textChanged);
     track(_window.shared_state.table_results_to_export_model, &veldran::models::ClipboardTableModel::contentChanged);
-    // The search and word list options, in the order the project stores them.
+    // The search and word list options, in the order the project stores them (the
+    // apostrophe rule, shared by every workspace, marks the project itself).
     for (QAbstractButton *option : std::initializer_list<QAbstractButton *>{
              _window.radio_equals, _window.radio_starts_with, _window.radio_ends_with, _window.radio_anywhere,
-             _window.radio_search_all, _window.radio_search_merged, _window.radio_search_selection,
-             _window.controls().radio_search_one_speaker, _window.controls().radio_search_speaker_group,
-             _window.radio_sort_alpha, _window.radio_sort_frequency}) {
+             _window.controls().check_case_sensitive, _window.controls().check_search_comments,
+             _window.controls().check_partial_final_word, _window.controls().check_exclude_exact,
+             _window.controls().check_highlight_matched_tokens.data(), _window.radio_search_all,
+             _window.radio_search_merged, _window.radio_search_selection, _window.controls().radio_search_one_speaker,
+             _window.controls().radio_search_speaker_group, _window.radio_sort_alpha, _window.radio_sort_frequency}) {
         track(option, &QAbstractButton::toggled);
     }
+    for (QSpinBox *context : std::initializer_list<QSpinBox *>{_window.controls().spin_context_chars,
+                                                               _window.controls().spin_context_words}) {
+        track(context, QOverload<int>::of(&QSpinBox::valueChanged));
+    }
+    track(_window.tabWidget, &QTabWidget::currentChanged);
+    track(_window.tabWidget_Concordance, &QTabWidget::currentChanged);
     // word_list/ the shown list's filters and its case rule.
     track(_window.controls().word_list_filter_edit, &QLineEdit::textChanged);
     track(qobject_cast<QSpinBox *>(_window.controls().word_list_min_frequency.data()),
           QOverload<int>::of(&QSpinBox::valueChanged));
     track(_window.controls().check_word_list_case_sensitive, &QCheckBox::toggled);
-    track(_window.tabWidget, &QTabWidget::currentChanged);
-    track(_window.tabWidget_Concordance, &QTabWidget::currentChanged);
+    // sequences/ the shown sequences' filters, their length and their order, all kept with
+    // the project.
+    track(_window.controls().sequence_filter_edit.data(), &QLineEdit::textChanged);
+    track(qobject_cast<QComboBox *>(_window.controls().sequence_filter_mode_combo.data()),
+          QOverload<int>::of(&QComboBox::currentIndexChanged));
+    track(qobject_cast<QSpinBox *>(_window.controls().sequence_min_frequency.data()),
+          QOverload<int>::of(&QSpinBox::valueChanged));
+    track(_window.controls().sequence_length_group.data(),
+          QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked));
+    if (auto *sequences = qobject_cast<QTableView *>(_window.controls().sequence_table.data())) {
+        track(sequences->horizontalHeader(), &QHeaderView::sectionClicked);
+    }
     for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
                               _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
         track(list, &QListWidget::itemSelectionChanged);

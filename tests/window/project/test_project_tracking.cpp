@@ -1,6 +1,8 @@
 // Whether the project has unsaved changes and what the title says about it, and the
 // corpus revision that every corpus change raises.
 
+#include "widgets/calm_match_combo_box.h"
+#include "widgets/elegant_spin_box.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
@@ -20,11 +22,18 @@
 #include "storage/vdn_storage.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -143,6 +152,13 @@ void TestProjectTracking::tracked_changes_data()
     QTest::newRow("a sort order") << "sort" << true;
     QTest::newRow("the sidebar tab") << "sidebar tab" << true;
     QTest::newRow("the workspace tab") << "workspace tab" << true;
+    QTest::newRow("a case-sensitive search") << "case option" << true;
+    QTest::newRow("a context width") << "context width" << true;
+    QTest::newRow("a sequence filter") << "sequence filter" << true;
+    QTest::newRow("a sequence filter mode") << "sequence filter mode" << true;
+    QTest::newRow("a sequence minimum") << "sequence minimum" << true;
+    QTest::newRow("a sequence length") << "sequence length" << true;
+    QTest::newRow("a sequence order") << "sequence sort" << true;
     QTest::newRow("a label's text is no project change") << "label" << false;
 }
 
@@ -175,6 +191,27 @@ void TestProjectTracking::tracked_changes()
         {"sidebar tab", [&] { window.tabWidget->setCurrentIndex(1); }},
         {"workspace tab", [&] { window.tabWidget_Concordance->setCurrentIndex(2); }},
         {"label", [&] { window.label_time_taken->setText("1 s"); }},
+        {"case option", [&] { window.controls().check_case_sensitive->click(); }},
+        {"context width", [&] { window.controls().spin_context_chars->setValue(60); }},
+        {"sequence filter", [&] { QTest::keyClicks(window.controls().sequence_filter_edit, "know"); }},
+        {"sequence filter mode", [&] { window.controls().sequence_filter_mode_combo->setCurrentIndex(1); }},
+        {"sequence minimum", [&] { window.controls().sequence_min_frequency->stepUp(); }},
+        {"sequence length", [&] { window.controls().sequence_length_group->button(3)->click(); }},
+        {"sequence sort",
+         [&] {
+             // Sequences on show: a header to click.
+             auto *table = qobject_cast<QTableView *>(window.controls().sequence_table.data());
+             table->setModel(new QStandardItemModel(1, 2, table));
+             window.show();
+             QVERIFY(QTest::qWaitForWindowExposed(&window));
+             window.shared_state._project_tracking_suspended = true;
+             QTest::mouseClick(window.controls().calm_navigation_rail->workspace_buttons.at(2), Qt::LeftButton);
+             window.shared_state._project_tracking_suspended = false;
+             QHeaderView *header = table->horizontalHeader();
+             QTRY_VERIFY(header->isVisible());
+             QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(header->sectionViewportPosition(0) + 4, 4));
+         }},
     };
     QVERIFY(changes.contains(change));
     changes.value(change)();

@@ -244,6 +244,9 @@ private:
     // How many rows, from the top, had a number at the last numbering.
     QHash<QListWidget *, int> _sidebar_numbered_rows;
     QSet<QListWidget *> _sidebar_sorting_views;
+    // The lists whose rows came while a project was restored: the reorder those rows wait
+    // for is part of the restore, not a change of the project.
+    QSet<QListWidget *> _sidebar_quiet_reorders;
     // The lists inside fill_sidebar_list, each with whether rows came meanwhile.
     QHash<QListWidget *, bool> _sidebar_filling_views;
     QList<QPointer<QWidget>> _import_editor_drop_targets;

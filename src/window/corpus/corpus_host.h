@@ -95,4 +95,9 @@ public:
     virtual void delete_selected_texts() = 0;
     // Every text goes: the workspace back to an empty project.
     virtual void clear_all_corpus_data() = 0;
+    // Whether changes made now are a project being restored rather than the user's work, and
+    // a way to make the changes that follow from such a restore later without marking the
+    // project changed.
+    virtual bool project_tracking_suspended() const = 0;
+    virtual void set_project_tracking_suspended(bool suspended) = 0;
 };

@@ -117,6 +117,11 @@ public:
     void prompt_rename_speaker_code(QListWidgetItem *item) override { _window.prompt_rename_speaker_code(item); }
     void delete_selected_texts() override { _window.corpus_part().delete_selected_items(); }
     void clear_all_corpus_data() override { _window.project_shared().clear_all_data(); }
+    bool project_tracking_suspended() const override { return _window.shared_state._project_tracking_suspended; }
+    void set_project_tracking_suspended(bool suspended) override
+    {
+        _window.shared_state._project_tracking_suspended = suspended;
+    }
 
 private:
     Main &_window;

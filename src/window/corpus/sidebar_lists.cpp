@@ -286,6 +286,9 @@ void CorpusArea::reset_sidebar_order_tracking(QListWidget *view)
     }
     _sidebar_next_original_index.insert(view, 0);
     _sidebar_numbered_rows.remove(view);
+    if (_host.project_tracking_suspended()) {
+        _sidebar_quiet_reorders.insert(view);
+    }
     // The list as the timer's context: a list destroyed meanwhile drops the call.
     QTimer::singleShot(0, view, [this, view] { sidebar_rows_inserted(view); });
 }
@@ -304,10 +307,30 @@ void CorpusArea::sidebar_rows_inserted(QListWidget *view, int first, int last)
         return;
     }
     const QString mode = _sidebar_sort_state.value(view, QStringLiteral("original"));
-    if (mode != QLatin1String("original")) {
-        // Each notice schedules its own reorder, in the mode in force when the rows came.
-        QTimer::singleShot(0, view, [this, view, mode] { set_sidebar_sort_mode(view, mode); });
+    if (mode == QLatin1String("original")) {
+        _sidebar_quiet_reorders.remove(view);
+        return;
     }
+    if (_host.project_tracking_suspended()) {
+        _sidebar_quiet_reorders.insert(view);
+    }
+    // Each notice schedules its own reorder, in the mode in force when the rows came.
+    QTimer::singleShot(0, view, [this, view, mode] {
+        // A project opened with the list in another order than its own is as clean as
+        // it was saved once its rows are in that order.
+        const bool quiet = _sidebar_quiet_reorders.remove(view);
+        const bool suspended = _host.project_tracking_suspended();
+        if (quiet) {
+            _host.set_project_tracking_suspended(true);
+        }
+        try {
+            set_sidebar_sort_mode(view, mode);
+        } catch (...) {
+            _host.set_project_tracking_suspended(suspended);
+            throw;
+        }
+        _host.set_project_tracking_suspended(suspended);
+    });
 }
 
 void CorpusArea::fill_sidebar_list(QListWidget *view, const std::function<void()> &fill)
@@ -432,23 +455,37 @@ std::optional<bool> CorpusArea::set_sidebar_sort_mode(QListWidget *view, const Q
         // Taking the rows out moves the current item too: listeners see the whole reorder as
         // one, not as a user moving through the list.
         const SortingGuard guard(_sidebar_sorting_views, view);
-        std::vector<QListWidgetItem *> taken;
         std::vector<sb::SortEntry> keys;
-        while (view->count() > 0) {
-            QListWidgetItem *item = view->takeItem(0);
-            if (item == nullptr) {
-                return std::nullopt;
-            }
-            taken.push_back(item);
+        keys.reserve(static_cast<size_t>(view->count()));
+        for (int row = 0; row < view->count(); ++row) {
+            const QListWidgetItem *item = view->item(row);
             keys.push_back(
                 {item->text(), item->data(SIDEBAR_ORIGINAL_ORDER_ROLE), item->data(WORD_LIST_FREQUENCY_ROLE)});
         }
-        std::vector<QListWidgetItem *> sorted;
-        sorted.reserve(taken.size());
-        for (const int position : sb::sorted_positions(keys, *order)) {
-            sorted.push_back(taken[static_cast<size_t>(position)]);
+        const std::vector<int> positions = sb::sorted_positions(keys, *order);
+        bool in_order = true;
+        for (size_t row = 0; row < positions.size() && in_order; ++row) {
+            in_order = positions[row] == static_cast<int>(row);
         }
-        restore_sidebar_items(view, sorted, selected_texts, current_text);
+        // Rows already in the order are left where they are: taken out and put back, they
+        // would read as a change of the project's texts.
+        if (!in_order) {
+            std::vector<QListWidgetItem *> taken;
+            taken.reserve(positions.size());
+            while (view->count() > 0) {
+                QListWidgetItem *item = view->takeItem(0);
+                if (item == nullptr) {
+                    return std::nullopt;
+                }
+                taken.push_back(item);
+            }
+            std::vector<QListWidgetItem *> sorted;
+            sorted.reserve(taken.size());
+            for (const int position : positions) {
+                sorted.push_back(taken[static_cast<size_t>(position)]);
+            }
+            restore_sidebar_items(view, sorted, selected_texts, current_text);
+        }
     }
     settle_sidebar_sort_mode(view, mode);
     return true;

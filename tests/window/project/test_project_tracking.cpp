@@ -284,6 +284,8 @@ void TestProjectTracking::looking_around_an_opened_project_data()
     QTest::newRow("reordering the speakers") << "speaker order" << false;
     QTest::newRow("reordering the words") << "word order" << false;
     QTest::newRow("reordering the texts") << "text order" << true;
+    // The open reorders the restored texts as the list shows them, and ends clean.
+    QTest::newRow("opening it again in another text order") << "reopen in text order" << false;
     QTest::newRow("showing the Clipboard") << "clipboard" << true;
     QTest::newRow("showing Import") << "import" << true;
 }
@@ -328,6 +330,13 @@ void TestProjectTracking::looking_around_an_opened_project()
         QTest::mouseClick(order_button("sidebar_word_sort_button"), Qt::LeftButton);
     } else if (action == QLatin1String("text order")) {
         QTest::mouseClick(order_button("sidebar_file_sort_button"), Qt::LeftButton);
+    } else if (action == QLatin1String("reopen in text order")) {
+        QTest::mouseClick(order_button("sidebar_file_sort_button"), Qt::LeftButton);
+        QTRY_COMPARE(window.listview_files_conc->item(0)->text(), QStringLiteral("a.txt"));
+        QVERIFY(window.shared_state.project_dirty);
+        window.project_part().mark_project_clean();
+        QVERIFY(window.load_state(path));
+        QTRY_COMPARE(window.listview_files_conc->item(0)->text(), QStringLiteral("a.txt"));
     } else if (action == QLatin1String("clipboard")) {
         QTest::mouseClick(rail(6), Qt::LeftButton);
     } else if (action == QLatin1String("import")) {

@@ -37,7 +37,8 @@ QString outcome(const std::function<QStringList()> &call)
         QStringList blocks = call();
         for (QString &block : blocks) {
             block.replace(QLatin1Char('\t'), QStringLiteral("<TAB>"))
-                .replace(QLatin1Char('\n'), QStringLiteral("<LF>"));
+                .replace(QLatin1Char('\n'), QStringLiteral("<LF>"))
+                .replace(QLatin1Char('\r'), QStringLiteral("<CR>"));
         }
         return QStringLiteral("[") + blocks.join(QStringLiteral(" | ")) + QStringLiteral("]");
     } catch (const InvalidArgumentError &error) {
@@ -199,8 +200,12 @@ private slots:
         QTest::newRow("characters stored as elements are dropped")
             << paragraph("<w:t>well</w:t><w:noBreakHyphen/><w:t>known</w:t><w:sym w:char=\"F04A\"/><w:ptab/>")
             << "[wellknown]";
-        QTest::newRow("references resolved, line ends normalised")
-            << paragraph("<w:t>a &amp; b &#x41;&#66; <![CDATA[<c>]]>\r\nd\re</w:t>") << "[a & b AB <c><LF>d<LF>e]";
+        // A line end inside a run breaks the block as w:br does, so that no line holds one.
+        QTest::newRow("references resolved, line ends normalised and breaking")
+            << paragraph("<w:t>a &amp; b &#x41;&#66; <![CDATA[<c>]]>\r\nd\re</w:t>") << "[a & b AB <c> | d | e]";
+        QTest::newRow("line end references break, a lone carriage return stays")
+            << paragraph("<w:t>[P1] three&#13;&#10;four&#10;</w:t></w:r><w:r><w:t>five&#13;six</w:t>")
+            << "[[P1] three<CR> | four | five<CR>six]";
         QTest::newRow("no paragraph") << QByteArray("<w:sectPr/>") << "[]";
         QTest::newRow("text outside paragraphs is ignored") << QByteArray("<w:r><w:t>stray</w:t></w:r>") << "[]";
         QTest::newRow("other namespaces are ignored")

@@ -310,12 +310,21 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
             if (text_depth == depth && !open_paragraphs.empty()) {
                 const QStringRef text = xml.text();
                 if (!text.isEmpty()) {
-                    // A block of one run is held at its size, not grown to the next step.
-                    QString &block = open_blocks.back();
-                    if (block.isEmpty()) {
-                        block = text.toString();
-                    } else {
-                        block.append(text);
+                    // A line end inside a run (written by a tool, or a character reference)
+                    // breaks the block as a w:br does: a transcript line never holds one,
+                    // or the lines counted, searched and shown would each number apart.
+                    const QVector<QStringRef> parts = text.split(QLatin1Char('\n'));
+                    for (int index = 0; index < parts.size(); ++index) {
+                        if (index > 0) {
+                            blocks.end(open_paragraphs.back(), open_blocks.back());
+                        }
+                        // A block of one run is held at its size, not grown to the next step.
+                        QString &block = open_blocks.back();
+                        if (block.isEmpty()) {
+                            block = parts.at(index).toString();
+                        } else {
+                            block.append(parts.at(index));
+                        }
                     }
                     ++pieces;
                 }

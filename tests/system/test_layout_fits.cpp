@@ -17,6 +17,7 @@
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
 #include "support/window/fixture_project.h"
+#include "widgets/elegant_spin_box.h"
 #include "widgets/fitted_label.h"
 #include "widgets/middle_elided_label.h"
 #include "widgets/word_list_comparison_popup.h"
@@ -55,6 +56,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -230,8 +232,14 @@ std::optional<Measure> line_edit_measure(const QLineEdit *edit)
     if (shown.isEmpty() || elided_by_design(shown, edit)) {
         return std::nullopt;
     }
+    // The room the line edit paints its text in: inside its sheet's border and padding too.
+    QStyleOptionFrame panel;
+    panel.initFrom(edit);
+    panel.rect = edit->contentsRect();
+    panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit);
     const QMargins margins = edit->textMargins();
-    int room = edit->contentsRect().width() - margins.left() - margins.right() - 4;
+    int room = contents.width() - margins.left() - margins.right() - 4;
     // The clear button and the other action buttons take their room from the text.
     for (const QWidget *side : edit->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (side->isVisible() && side->width() < edit->width() / 2) {
@@ -346,6 +354,8 @@ private slots:
     void window_fits_a_small_screen_data();
     void window_fits_a_small_screen();
     void details_marker_is_drawn_as_a_glyph();
+    void minimum_boxes_show_a_typed_value_whole_data();
+    void minimum_boxes_show_a_typed_value_whole();
 
 private:
     QString write_project();
@@ -617,6 +627,45 @@ void TestLayoutFits::details_marker_is_drawn_as_a_glyph()
         const QImage missing = drawn(QString(QChar(0x0378)), font);
         QVERIFY2(marker != missing, qPrintable(QStringLiteral("at %1 pt").arg(size)));
     }
+}
+
+// A window started in either mode: the light start gives the boxes' edit fields a sheet of
+// their own, whose border and padding a switch of mode leaves out.
+void TestLayoutFits::minimum_boxes_show_a_typed_value_whole_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("workspace");
+    for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        QTest::newRow(qPrintable(mode + QStringLiteral(" word list"))) << mode << 1;
+        QTest::newRow(qPrintable(mode + QStringLiteral(" sequences"))) << mode << 2;
+    }
+}
+
+void TestLayoutFits::minimum_boxes_show_a_typed_value_whole()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, workspace);
+    PromptScript script;
+    Main window(nullptr, Main::AppearancePreferences{mode, std::nullopt, QStringLiteral("calm")});
+    window.services_part().set_prompt_answerer(script.answerer());
+    window.resize(1390, 838);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.controls().calm_navigation_rail->workspace_buttons.at(workspace), Qt::LeftButton);
+    QSpinBox *box = workspace == 1 ? qobject_cast<QSpinBox *>(window.controls().word_list_min_frequency.data())
+                                   : window.controls().sequence_min_frequency.data();
+    QTRY_VERIFY(box->isVisible());
+    QLineEdit *field = box->findChild<QLineEdit *>();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("9999"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(box->value(), 9999);
+    const std::optional<Measure> measure = line_edit_measure(field);
+    QVERIFY(measure.has_value());
+    QCOMPARE(measure->text, QStringLiteral("Minimum:  9999"));
+    QVERIFY2(measure->needed <= measure->room,
+             qPrintable(QStringLiteral("needs %1 px, has %2 px").arg(measure->needed).arg(measure->room)));
 }
 
 QTEST_MAIN(TestLayoutFits)

@@ -320,6 +320,12 @@ QString light_component_style(const ComponentStyleTargets &targets, const QWidge
         return list_template();
     }
     if (is_one_of<QLineEdit, QPlainTextEdit, QTextEdit>(widget)) {
+        // A spin box's own edit field is styled with its box; a text field's border and
+        // padding inside it would take the room its prefix and value are sized for, and a
+        // change of mode in a shown window never gives it one.
+        if (qobject_cast<const QAbstractSpinBox *>(widget->parentWidget()) != nullptr) {
+            return QString();
+        }
         return text_field_template();
     }
     if (is_one_of<QComboBox>(widget)) {

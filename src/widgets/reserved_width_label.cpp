@@ -8,6 +8,9 @@ ReservedWidthLabel::ReservedWidthLabel(const QString &text, const QString &wides
 QSize ReservedWidthLabel::minimumSizeHint() const
 {
     QSize least = QLabel::minimumSizeHint();
+    if (!reserves_when_empty_ && text().isEmpty()) {
+        return least;
+    }
     if (measured_width_ < 0 || measured_font_ != font() || measured_dpi_ != logicalDpiX()) {
         measured_font_ = font();
         measured_dpi_ = logicalDpiX();
@@ -15,4 +18,12 @@ QSize ReservedWidthLabel::minimumSizeHint() const
     }
     least.setWidth(std::max(least.width(), measured_width_ + extra_));
     return least;
+}
+
+void ReservedWidthLabel::set_reserves_when_empty(bool reserves)
+{
+    if (reserves != reserves_when_empty_) {
+        reserves_when_empty_ = reserves;
+        updateGeometry();
+    }
 }

@@ -15,9 +15,14 @@ public:
 
     QSize minimumSizeHint() const override;
 
+    // Off, an empty label asks for no more room than any empty label, so that a row can
+    // give the room to what shows while no text is expected.
+    void set_reserves_when_empty(bool reserves);
+
 private:
     QString widest_text_;
     int extra_ = 0;
+    bool reserves_when_empty_ = true;
     // The widest text's width, measured once for the font it was measured in: a layout asks
     // for the hint each time the shown text changes, and measuring shapes the text anew.
     mutable QFont measured_font_;

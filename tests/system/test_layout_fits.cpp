@@ -36,6 +36,7 @@
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_area.h"
+#include "window/word_list/word_list_page.h"
 #include "window/word_list/word_list_part.h"
 
 #include <QAbstractButton>
@@ -354,6 +355,7 @@ private slots:
     void window_fits_a_small_screen_data();
     void window_fits_a_small_screen();
     void details_marker_is_drawn_as_a_glyph();
+    void comparison_key_leaves_the_time_in_its_row();
     void minimum_boxes_show_a_typed_value_whole_data();
     void minimum_boxes_show_a_typed_value_whole();
 
@@ -627,6 +629,33 @@ void TestLayoutFits::details_marker_is_drawn_as_a_glyph()
         const QImage missing = drawn(QString(QChar(0x0378)), font);
         QVERIFY2(marker != missing, qPrintable(QStringLiteral("at %1 pt").arg(size)));
     }
+}
+
+// The comparison the user made in the filled window, seen at the window's usual size: the
+// key takes the compare button's place and the time stays at the end of the same row.
+void TestLayoutFits::comparison_key_leaves_the_time_in_its_row()
+{
+    Main *window = filled_window();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    window->appearance_shared().appearance.visual_style = QStringLiteral("calm");
+    window->apply_appearance(QStringLiteral("light"), false, true);
+    window->resize(1390, 838);
+    QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const WordListPage &page = window->word_list_shared().word_list_page();
+    QVERIFY(page.calm_word_list_comparison_key->isVisible());
+    QTRY_COMPARE(page.calm_word_list_time_label->geometry().center().y(),
+                 page.calm_word_list_comparison_key->geometry().center().y());
+    QVERIFY(page.calm_word_list_time_label->geometry().left() > page.calm_word_list_comparison_key->geometry().right());
+    // A new word list puts the compare button back and its progress beside it.
+    QTest::mouseClick(qobject_cast<QPushButton *>(window->controls().calm_generate_word_list_button.data()),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->word_list_part().word_list_area().run_thread().isNull(), 30000);
+    QVERIFY(!page.calm_word_list_comparison_key->isVisible());
+    QVERIFY(page.calm_word_list_status_label->isVisible());
 }
 
 // A window started in either mode: the light start gives the boxes' edit fields a sheet of

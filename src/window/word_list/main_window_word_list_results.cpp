@@ -24,6 +24,7 @@
 #include "models/word_list_table_model.h"
 #include "widgets/label_clearing.h"
 #include "widgets/progress_bar_value.h"
+#include "widgets/reserved_width_label.h"
 #include "widgets/scope_line_edit.h"
 #include "worker/worker.h"
 
@@ -602,6 +603,10 @@ void Main::WordListPart::hide_word_list_comparison_key()
     if (_window.controls().btn_compare_word_lists) {
         _window.controls().btn_compare_word_lists->show();
     }
+    if (auto *status = qobject_cast<ReservedWidthLabel *>(
+            _window.word_list_shared().word_list_page().calm_word_list_status_label)) {
+        status->set_reserves_when_empty(true);
+    }
 }
 
 void Main::WordListPart::show_word_list_comparison_key(const QString &label_a, const QString &label_b)
@@ -633,5 +638,12 @@ void Main::WordListPart::show_word_list_comparison_key(const QString &label_a, c
     }
     if (_window.controls().btn_compare_word_lists) {
         _window.controls().btn_compare_word_lists->hide();
+    }
+    // The status label keeps room for a generation's progress, and none runs while the key
+    // shows: that room left empty beside the key would push the time label onto a row of its
+    // own at the window's usual width.
+    if (auto *status = qobject_cast<ReservedWidthLabel *>(
+            _window.word_list_shared().word_list_page().calm_word_list_status_label)) {
+        status->set_reserves_when_empty(false);
     }
 }

@@ -31,14 +31,17 @@ const QString &no_selected_rows_text()
 }
 
 // A path's last component split as a file system path splits it: the suffix runs from the
-// last dot, unless that dot starts or ends the name.
+// last dot, a lone dot at the end included ("report." has the suffix "."), unless only dots
+// stand before it (".hidden" and "..x" have none).
 std::pair<QString, QString> stem_and_suffix(const QString &name)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == name.size() - 1) {
-        return {name, QString()};
+    for (int index = 0; index < dot; ++index) {
+        if (name.at(index) != QLatin1Char('.')) {
+            return {name.left(dot), name.mid(dot)};
+        }
     }
-    return {name.left(dot), name.mid(dot)};
+    return {name, QString()};
 }
 
 using veldran::window_forms::casefolded;

@@ -182,6 +182,13 @@ void TestTableExport::forced_extension_data()
                                << "Data.CSV";
     QTest::newRow("hidden name") << ".hidden"
                                  << ".hidden.csv";
+    // A final dot is an (empty) extension of its own, replaced like any other.
+    QTest::newRow("final dot") << "report."
+                               << "report.csv";
+    QTest::newRow("dots before a final dot") << "a..b."
+                                             << "a..b.csv";
+    QTest::newRow("only dots before the last") << "..x"
+                                               << "..x.csv";
 }
 
 void TestTableExport::forced_extension()

@@ -44,5 +44,9 @@ std::int64_t Main::estimated_clipboard_items_bytes(const QList<const QStandardIt
 
 void Main::write_transcript_export(const QString &destination, const QString &text)
 {
-    veldran::write_file_atomically(destination, text.toUtf8());
+    // Named as the other exports' temporary files are, so one left by a killed export is
+    // known for what it is.
+    veldran::AtomicWriteOptions options;
+    options.suffix = QStringLiteral(".exporting");
+    veldran::write_file_atomically(destination, text.toUtf8(), options);
 }

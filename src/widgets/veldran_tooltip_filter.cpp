@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QHelpEvent>
 #include <QListWidget>
@@ -99,7 +100,12 @@ bool VeldranTooltipFilter::eventFilter(QObject *watched, QEvent *event)
         // table header is shown.
         for (QObject *up = widget->parent(); up != nullptr && up != owner_; up = up->parent()) {
             if (auto *combo = qobject_cast<QComboBox *>(up); combo != nullptr && combo->view() == widget) {
-                services().style_combo_popup(combo);
+                // The file dialog is the platform's, standing in for a native one: restyled
+                // once its list is already shown, the list keeps the height it was given for
+                // its own rows and shows one row of the larger ones, the rest behind an arrow.
+                if (qobject_cast<QFileDialog *>(combo->window()) == nullptr) {
+                    services().style_combo_popup(combo);
+                }
                 break;
             }
         }

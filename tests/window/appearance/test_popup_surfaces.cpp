@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QLayout>
 #include <QListView>
@@ -80,6 +81,7 @@ private slots:
     void combo_list_and_its_container();
     void one_delegate_per_combo_box_and_it_comes_back();
     void styling_an_open_combo_list_keeps_it_open();
+    void a_file_dialogs_list_shows_all_its_rows();
     void a_list_without_a_container_of_its_own();
     void the_deferred_clip_follows_growth_and_skips_a_deleted_container();
 
@@ -509,6 +511,33 @@ void TestPopupSurfaces::styling_an_open_combo_list_keeps_it_open()
     QCOMPARE(container->windowFlags(), flags);
     QVERIFY(container->isVisible());
     combo->hidePopup();
+}
+
+// The save dialog of an export, opened over the window: its file type list is the toolkit's
+// own, and shows every filter it was given.
+void TestPopupSurfaces::a_file_dialogs_list_shows_all_its_rows()
+{
+    Main window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QFileDialog dialog(&window, QStringLiteral("Export CSV"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("CSV Files (*.csv);;All Files (*)"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types != nullptr);
+    QCOMPARE(types->count(), 2);
+    types->showPopup();
+    QAbstractItemView *list = types->view();
+    QTRY_VERIFY(list->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(qobject_cast<CalmComboPopupDelegate *>(list->itemDelegate()) == nullptr);
+    for (int row = 0; row < types->count(); ++row) {
+        const QRect shown = list->visualRect(list->model()->index(row, 0));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() < list->viewport()->height(), qPrintable(types->itemText(row)));
+    }
+    types->hidePopup();
 }
 
 void TestPopupSurfaces::a_list_without_a_container_of_its_own()

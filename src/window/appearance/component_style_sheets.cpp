@@ -195,6 +195,20 @@ QString text_field_template()
     });
 }
 
+// A spin box's own edit field: the box draws its frame and fill and keeps its padding, and
+// only the selection takes the text fields' colours.
+QString spin_box_field_template()
+{
+    return blocks_text({
+        {{"QLineEdit"},
+         {{"background", "transparent"},
+          {"border", "none"},
+          {"padding", "0px"},
+          {"selection-background-color", "#F2D6E1"},
+          {"selection-color", "#58152F"}}},
+    });
+}
+
 QString combo_box_template()
 {
     return blocks_text({
@@ -320,11 +334,10 @@ QString light_component_style(const ComponentStyleTargets &targets, const QWidge
         return list_template();
     }
     if (is_one_of<QLineEdit, QPlainTextEdit, QTextEdit>(widget)) {
-        // A spin box's own edit field is styled with its box; a text field's border and
-        // padding inside it would take the room its prefix and value are sized for, and a
-        // change of mode in a shown window never gives it one.
+        // A spin box's own edit field is styled with its box: a text field's border and
+        // padding inside it would take the room its prefix and value are sized for.
         if (qobject_cast<const QAbstractSpinBox *>(widget->parentWidget()) != nullptr) {
-            return QString();
+            return spin_box_field_template();
         }
         return text_field_template();
     }

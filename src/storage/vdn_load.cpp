@@ -106,6 +106,9 @@ struct StoredText {
     std::exception_ptr failure;
 };
 
+constexpr const char *LINE_OF_NO_TEXT_MESSAGE =
+    "A transcript line of the project belongs to no text file or has no number.";
+
 constexpr int row_cells = 4;
 constexpr unsigned char no_previous = 1;
 constexpr unsigned char no_current = 2;
@@ -114,7 +117,7 @@ constexpr unsigned char no_next = 4;
 void add_stored_row(StoredText &text, sqlite3_stmt *statement)
 {
     if (sqlite3_column_type(statement, 0) == SQLITE_NULL || sqlite3_column_type(statement, 1) == SQLITE_NULL) {
-        throw InvalidVdnError("A transcript line of the project belongs to no text file or has no number.");
+        throw InvalidVdnError(LINE_OF_NO_TEXT_MESSAGE);
     }
     // The rows come in line order, so a number stored twice comes twice in a row.
     const std::int64_t line_number = sqlite3_column_int64(statement, 1);
@@ -205,6 +208,17 @@ void decode_stored_text(StoredText &text)
 // The rows are stepped through here while other threads decode and compact each text
 // already read. The first failure in row order is raised, as reading row after row would
 // raise it.
+// The name of the text a stored line belongs to. A line of no listed text is refused as one
+// of no text at all: opened, it would show without a source and fail every later save.
+QString stored_text_name(const QHash<std::int64_t, QString> &file_name_by_id, std::int64_t file_id)
+{
+    const auto found = file_name_by_id.constFind(file_id);
+    if (found == file_name_by_id.constEnd()) {
+        throw InvalidVdnError(LINE_OF_NO_TEXT_MESSAGE);
+    }
+    return found.value();
+}
+
 CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString> &file_name_by_id)
 {
     Statement select = connection.prepare(
@@ -226,7 +240,7 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
                 if (have_filling && file_id != filling_id) {
                     text = std::move(filling);
                     filling = StoredText();
-                    filling.name = file_name_by_id.value(file_id);
+                    filling.name = stored_text_name(file_name_by_id, file_id);
                     filling_id = file_id;
                     add_stored_row(filling, statement);
                     return true;
@@ -234,8 +248,7 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
                 if (!have_filling) {
                     have_filling = true;
                     filling_id = file_id;
-                    // A line whose text file is gone keeps a missing file name.
-                    filling.name = file_name_by_id.value(file_id);
+                    filling.name = stored_text_name(file_name_by_id, file_id);
                 }
                 add_stored_row(filling, statement);
             }

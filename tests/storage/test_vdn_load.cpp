@@ -77,8 +77,10 @@ private slots:
             << "UPDATE merged_groups SET members_json = '{\"display_name\":\"old\",\"members\":[]}' WHERE kind = "
                "'files'"
             << "files {\"display_name\":\"Both (2)\",\"members\":[]}";
-        QTest::newRow("line of a text file that is gone") << "DELETE FROM text_files WHERE id = 2"
-                                                          << "lines interview one.txt|interview one.txt|";
+        // Opened, its line would show without a source and every later save would fail.
+        QTest::newRow("line of a text file that is gone")
+            << "DELETE FROM text_files WHERE id = 2"
+            << "error A transcript line of the project belongs to no text file or has no number.";
         QTest::newRow("group of another kind") << "PRAGMA ignore_check_constraints = ON;"
                                                   "UPDATE merged_groups SET kind = 'other' WHERE kind = 'files'"
                                                << "error 'other'";

@@ -506,6 +506,9 @@ void TestProjectCommands::open_errors_keep_the_open_project_data()
     QTest::newRow("a text listed twice") << "twice"
                                          << "Project Could Not Be Opened"
                                          << "New.txt&quot; is listed twice.";
+    QTest::newRow("a line of a text not listed") << "orphan"
+                                                 << "Project Could Not Be Opened"
+                                                 << "belongs to no text file or has no number.";
     // Opened the usual way, a pipe nobody writes into would hold the window.
     QTest::newRow("a named pipe") << "pipe"
                                   << "Project Could Not Be Opened"
@@ -542,6 +545,10 @@ void TestProjectCommands::open_errors_keep_the_open_project()
                       "CREATE TABLE text_files (id INTEGER PRIMARY KEY, display_name TEXT, sort_order INTEGER);"
                       "INSERT INTO text_files SELECT * FROM loose; DROP TABLE loose;"
                       "INSERT INTO text_files(display_name, sort_order) VALUES ('New.txt', 5)");
+    } else if (kind == "orphan") {
+        write_project(file, "New.txt");
+        veldran::Database database(file);
+        database.exec("DELETE FROM text_files");
     } else if (kind == "pipe") {
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     }

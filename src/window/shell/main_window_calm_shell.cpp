@@ -313,8 +313,15 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     value_row->addWidget(preview, 1);
     value_row->addWidget(reset, 0, Qt::AlignVCenter);
     block_layout->addLayout(value_row);
-    connect(reset, &QToolButton::clicked, &_window,
-            [this] { _window.concordance_shared().clear_active_analysis_selection(); });
+    connect(reset, &QToolButton::clicked, &_window, [this] {
+        // The lists are cleared without a word to their tracked signals; the selection is kept
+        // with the project, so its end is a change of the project as choosing it was.
+        const Main::AnalysisScope before = _window.shared_state.active_analysis_scope;
+        _window.concordance_shared().clear_active_analysis_selection();
+        if (!(_window.shared_state.active_analysis_scope == before)) {
+            _window.mark_project_dirty();
+        }
+    });
     _window.controls().calm_active_selection_card = block;
     // The preview is shortened to the card's width, which the layout gives only later.
     block->installEventFilter(&_window);

@@ -284,6 +284,7 @@ void TestProjectTracking::looking_around_an_opened_project_data()
     QTest::newRow("reordering the speakers") << "speaker order" << false;
     QTest::newRow("reordering the words") << "word order" << false;
     QTest::newRow("reordering the texts") << "text order" << true;
+    QTest::newRow("clearing the Active selection") << "clear selection" << true;
     // The open reorders the restored texts as the list shows them, and ends clean.
     QTest::newRow("opening it again in another text order") << "reopen in text order" << false;
     QTest::newRow("showing the Clipboard") << "clipboard" << true;
@@ -337,6 +338,14 @@ void TestProjectTracking::looking_around_an_opened_project()
         window.project_part().mark_project_clean();
         QVERIFY(window.load_state(path));
         QTRY_COMPARE(window.listview_files_conc->item(0)->text(), QStringLiteral("a.txt"));
+    } else if (action == QLatin1String("clear selection")) {
+        QListWidget *texts = window.listview_files_conc;
+        QTest::mouseClick(texts->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          texts->visualItemRect(texts->item(0)).center());
+        QVERIFY(window.shared_state.project_dirty);
+        window.project_part().mark_project_clean();
+        QTest::mouseClick(window.controls().calm_active_selection_reset, Qt::LeftButton);
+        QVERIFY(texts->selectedItems().isEmpty());
     } else if (action == QLatin1String("clipboard")) {
         QTest::mouseClick(rail(6), Qt::LeftButton);
     } else if (action == QLatin1String("import")) {

@@ -139,11 +139,6 @@ void VeldranPopupWindow::apply_appearance(ShellOwner *owner, DialogButtonStyler 
     popup_background_ = QColor(roles.window);
     popup_title_background_ = QColor(roles.title);
     popup_border_ = QColor(roles.border);
-    // The popups lay rules of their own over this sheet once it is set. A sheet changed
-    // before the popup is polished reaches only the popup: the children the style polished
-    // meanwhile keep the rules first parsed (a validation message in the text colour, not
-    // its own). Polished first, the popup polishes them again at every change of its sheet.
-    ensurePolished();
     setStyleSheet(base_style_sheet(roles));
     if (dialog_styler != nullptr) {
         QPushButton *preferred = default_button();

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
@@ -320,16 +321,9 @@ void CorpusArea::sidebar_rows_inserted(QListWidget *view, int first, int last)
         // it was saved once its rows are in that order.
         const bool quiet = _sidebar_quiet_reorders.remove(view);
         const bool suspended = _host.project_tracking_suspended();
-        if (quiet) {
-            _host.set_project_tracking_suspended(true);
-        }
-        try {
-            set_sidebar_sort_mode(view, mode);
-        } catch (...) {
-            _host.set_project_tracking_suspended(suspended);
-            throw;
-        }
-        _host.set_project_tracking_suspended(suspended);
+        const auto restore = qScopeGuard([this, suspended] { _host.set_project_tracking_suspended(suspended); });
+        _host.set_project_tracking_suspended(suspended || quiet);
+        set_sidebar_sort_mode(view, mode);
     });
 }
 

@@ -150,6 +150,9 @@ public:
     static PopupAppearanceRoles appearance_roles(const ShellOwner &owner);
     // The base style sheet for a set of roles, as apply_appearance sets it.
     static QString base_style_sheet(const PopupAppearanceRoles &roles);
+    // The drop-down rules for combo boxes a popup gives a border of its own: once a combo box
+    // has a styled border, the style draws its unstyled drop-down as a raised button.
+    static QString combo_drop_down_rules(const QString &combo_selector, bool light);
     // Everything apply_appearance styles the popup from, as one text: two equal stamps
     // style the popup alike.
     QString appearance_stamp(const ShellOwner &owner) const;

@@ -2,6 +2,8 @@
 
 #include "widgets/veldran_popup_window.h"
 
+#include "resources/control_images.h"
+
 #include "shell/shell_owner.h"
 #include "widgets/dialog_button_styler.h"
 
@@ -102,6 +104,14 @@ QString VeldranPopupWindow::base_style_sheet(const PopupAppearanceRoles &roles)
         .arg(roles.text, roles.field, roles.selection);
 }
 
+QString VeldranPopupWindow::combo_drop_down_rules(const QString &combo_selector, bool light)
+{
+    veldran_init_control_images();
+    return QStringLiteral("%1::drop-down { border: none; width: 20px; }\n"
+                          "%1::down-arrow { image: url(:/controls/combo_arrow_%2.svg); width: 8px; height: 5px; }\n")
+        .arg(combo_selector, light ? QStringLiteral("light") : QStringLiteral("dark"));
+}
+
 QString VeldranPopupWindow::appearance_stamp(const ShellOwner &owner) const
 {
     const PopupAppearanceRoles roles = appearance_roles(owner);
@@ -139,6 +149,11 @@ void VeldranPopupWindow::apply_appearance(ShellOwner *owner, DialogButtonStyler 
     popup_background_ = QColor(roles.window);
     popup_title_background_ = QColor(roles.title);
     popup_border_ = QColor(roles.border);
+    // The popups lay rules of their own over this sheet once it is set. A sheet changed
+    // before the popup is polished reaches only the popup: the children the style polished
+    // meanwhile keep the rules first parsed (a validation message in the text colour, not
+    // its own). Polished first, the popup polishes them again at every change of its sheet.
+    ensurePolished();
     setStyleSheet(base_style_sheet(roles));
     if (dialog_styler != nullptr) {
         QPushButton *preferred = default_button();

@@ -232,7 +232,9 @@ void VeldranProblemReportPrompt::apply_appearance(ShellOwner *owner, DialogButto
                        "QLabel#problemReportPrivacy { color: %6; }\n"
                        "QLabel#veldranValidationLabel { color: %7; }\n")
             .arg(roles.field, roles.text, roles.border, roles.selection, roles.selection_text, roles.muted, accent);
-    setStyleSheet(styleSheet() + QLatin1Char('\n') + rules);
+    setStyleSheet(styleSheet() + QLatin1Char('\n') + rules +
+                  combo_drop_down_rules(QStringLiteral("QComboBox#problemReportCategory"),
+                                        owner->effective_appearance_mode() == QLatin1String("light")));
 
     for (QWidget *control : std::initializer_list<QWidget *>{category_combo, description_field, steps_field,
                                                              email_field, diagnostics_checkbox}) {

@@ -104,7 +104,8 @@ void WordListComparisonPopup::apply_appearance(ShellOwner *owner, DialogButtonSt
                                  "QComboBox QAbstractItemView { background-color: %1; color: %2; "
                                  "selection-background-color: %4; }\n"
                                  "QLabel#veldranValidationLabel { color: %4; background: transparent; }\n")
-                      .arg(field.name(), text.name(), border.name(), accent.name()));
+                      .arg(field.name(), text.name(), border.name(), accent.name()) +
+                  combo_drop_down_rules(QStringLiteral("QComboBox"), light));
     for (QComboBox *combo : {scope_a_combo, scope_b_combo}) {
         QPalette palette = combo->palette();
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -320,6 +321,27 @@ void TestProblemReportPrompt::colours_and_palettes()
         QCOMPARE(editor->viewport()->palette().color(QPalette::Inactive, QPalette::Base), QColor(roles.field));
     }
     QCOMPARE(form.minimumHeight(), form.sizeHint().height());
+
+    // Shown, the form draws what its rules say, the notes in their own colours and the
+    // category's drop-down flat on its field, not as a raised button of its own.
+    show_active(form);
+    const auto *privacy = form.findChild<QLabel *>(QStringLiteral("problemReportPrivacy"));
+    QVERIFY(privacy != nullptr);
+    QCOMPARE(privacy->palette().color(privacy->foregroundRole()), QColor(roles.muted));
+    QCOMPARE(form.validation_label->palette().color(form.validation_label->foregroundRole()),
+             QColor(QStringLiteral("#6a1b9a")));
+    const QImage combo = form.category_combo->grab().toImage();
+    QRect drawn;
+    for (int y = 3; y < combo.height() - 3; ++y) {
+        for (int x = combo.width() - 22; x < combo.width() - 3; ++x) {
+            if (QColor(combo.pixel(x, y)) != QColor(roles.field)) {
+                drawn |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    // Only the arrow is drawn there.
+    QVERIFY2(!drawn.isEmpty() && drawn.width() <= 10 && drawn.height() <= 7,
+             qPrintable(QStringLiteral("%1x%2").arg(drawn.width()).arg(drawn.height())));
 }
 
 namespace {

@@ -175,6 +175,15 @@ void TestWordListComparisonPopup::colours()
         QCOMPARE(combo->view()->palette().color(QPalette::Active, QPalette::HighlightedText).name(),
                  QStringLiteral("#ffffff"));
     }
+    // The refusal is drawn in the accent colour, as the user sees it on choosing one scope twice.
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    popup.scope_b_combo->setCurrentIndex(0);
+    QTest::mouseClick(popup.compare_button, Qt::LeftButton);
+    QCOMPARE(popup.validation_label->text(), QStringLiteral("Choose two different scopes."));
+    QCOMPARE(popup.validation_label->palette().color(popup.validation_label->foregroundRole()).name(),
+             QStringLiteral("#b53464"));
+    QCOMPARE(popup.explanation_label->palette().color(popup.explanation_label->foregroundRole()).name(), text);
     owner_.mode = QStringLiteral("dark");
 }
 

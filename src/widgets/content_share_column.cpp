@@ -117,7 +117,9 @@ void ContentShareColumn::watch_model()
 
 bool ContentShareColumn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (table_ != nullptr && watched == table_->viewport() && event->type() == QEvent::Resize) {
+    // The type first: the filter also sees the events of the table's own destruction, when
+    // the table is no longer one and must not be asked for its viewport.
+    if (event->type() == QEvent::Resize && table_ != nullptr && watched == table_->viewport()) {
         fit();
     }
     return QObject::eventFilter(watched, event);

@@ -77,7 +77,9 @@ void HexColourFieldController::focus_for_typing()
 
 bool HexColourFieldController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == field_ && event->type() == QEvent::FocusIn) {
+    // The type first: the field's own destruction passes its events through here, when it
+    // is no longer a line edit to compare with.
+    if (event->type() == QEvent::FocusIn && watched == field_) {
         // After the event that gave the focus has been handled completely, or a mouse
         // press would move the cursor over the selection again.
         QTimer::singleShot(0, this, &HexColourFieldController::select_digits);

@@ -4,6 +4,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
+#include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 
@@ -106,6 +107,10 @@ void Main::update_corpus_empty_state()
 {
     // The list's model still signals while the window's children are destroyed.
     if (_window_destroying || controls().calm_corpus_empty_state.isNull()) {
+        return;
+    }
+    // A reorder takes every row out before it puts them back: the corpus was never empty.
+    if (corpus_shared().sidebar_list_sorting(listview_files_conc)) {
         return;
     }
     const bool empty = listview_files_conc->count() == 0;

@@ -5,17 +5,20 @@
 #include "window/core/corpus_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
+#include "window/core/window_state.h"
 #include "window/corpus/corpus_area.h"
 #include "window/corpus/corpus_part.h"
 #include "window/import_test_support.h"
 #include "window/shell/shell_area.h"
 #include "window/shell/shell_part.h"
 
+#include "analysis/corpus/corpus_table.h"
 #include "base/item_roles_and_limits.h"
 #include "models/word_list_filter_proxy_model.h"
 #include "models/word_list_index_proxy_model.h"
 #include "models/word_list_model_fixture.h"
 #include "resources/veldran_resources.h"
+#include "storage/vdn_storage.h"
 #include "widgets/scope_line_edit.h"
 
 #include <QFrame>
@@ -92,6 +95,8 @@ private slots:
     void clearing_restarts_numbering_and_keeps_the_mode();
     void speaker_clicks_and_refused_modes();
     void reorder_keeps_selection_current_item_and_filter();
+    void reordering_one_list_keeps_the_scope_another_chose_data();
+    void reordering_one_list_keeps_the_scope_another_chose();
     void words_list_from_the_result_data();
     void words_list_from_the_result();
     void words_list_without_a_result_sorts_locally();
@@ -381,6 +386,51 @@ void TestSidebarLists::reorder_keeps_selection_current_item_and_filter()
     QCOMPARE(shown_list_texts(files), (QStringList{"d.txt", "b.txt", "a.txt"}));
     // Items keep their data: the numbers of first appearance.
     QCOMPARE(numbers_of(files), (QVariantList{3, 2, 0, 1}));
+}
+
+void TestSidebarLists::reordering_one_list_keeps_the_scope_another_chose_data()
+{
+    QTest::addColumn<int>("chosen_page");   // the sidebar page whose first row the user clicks
+    QTest::addColumn<int>("ordered_page");  // the page whose Change order the user clicks then
+    QTest::newRow("a speaker chosen, the texts reordered") << 1 << 0;
+    QTest::newRow("a text chosen, the speakers reordered") << 0 << 1;
+    QTest::newRow("a text chosen, the texts reordered") << 0 << 0;
+}
+
+void TestSidebarLists::reordering_one_list_keeps_the_scope_another_chose()
+{
+    QFETCH(int, chosen_page);
+    QFETCH(int, ordered_page);
+    veldran::storage::ProjectPayload payload;
+    payload.file_names = QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")};
+    veldran::CorpusTable table =
+        veldran::build_corpus_rows(QStringLiteral("b.txt"), {QStringLiteral("[INT] hello there")});
+    table = table.appended(veldran::build_corpus_rows(QStringLiteral("a.txt"), {QStringLiteral("[ANN] hello again")}));
+    payload.corpus_rows = table;
+    payload.speaker_names = QStringList{QStringLiteral("INT"), QStringLiteral("ANN")};
+    const QString path = home_.filePath(QStringLiteral("Order.veldran"));
+    veldran::storage::save_project(path, payload);
+    window().resize(1200, 800);
+    window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    QVERIFY(window().load_state(path));
+    settle();
+
+    QListWidget *lists[] = {window().listview_files_conc, window().listview_speaker_code};
+    QListWidget *chosen = lists[chosen_page];
+    window().set_calm_sidebar_panel(chosen_page);
+    QTest::mouseClick(chosen->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      chosen->visualItemRect(chosen->item(0)).center());
+    const auto scope = window().shared_state.active_analysis_scope;
+    QVERIFY(scope.mode != QLatin1String("all"));
+    const QStringList chosen_rows = selected_texts(chosen);
+
+    window().set_calm_sidebar_panel(ordered_page);
+    QTest::mouseClick(window().corpus_part().corpus_area().sort_button_for(lists[ordered_page]), Qt::LeftButton);
+    settle();
+    QCOMPARE(lists[ordered_page]->item(0)->text(), ordered_page == 0 ? QStringLiteral("a.txt") : QStringLiteral("ANN"));
+    QCOMPARE(window().shared_state.active_analysis_scope, scope);
+    QCOMPARE(selected_texts(chosen), chosen_rows);
 }
 
 void TestSidebarLists::words_list_from_the_result_data()

@@ -126,7 +126,7 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
                                              QString::fromStdString(random_part()), options_.suffix);
         temporary_path_ = QDir(folder).filePath(temporary_name);
         fd_ = ::open(native(temporary_path_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                     options_.owner_only ? 0600 : 0666);
+                     options_.owner_only ? 0600 : static_cast<mode_t>(options_.new_file_mode & 07777));
         if (fd_ >= 0) {
             break;
         }

@@ -51,6 +51,9 @@ struct AtomicWriteOptions {
     // readable by its owner only, whatever a file it replaces allowed, and so is its folder,
     // as is every folder made for it.
     bool owner_only = false;
+    // The permissions a file that replaces none is created with (before the umask); a file
+    // that replaces another keeps the permissions the user gave that one.
+    unsigned new_file_mode = 0666;
     // Temporary name: [.]<target file name>.<32 lowercase hex digits><suffix>.
     bool hidden = true;
     QString suffix = QStringLiteral(".tmp");

@@ -30,6 +30,9 @@ namespace {
 AtomicWriteOptions project_write_options(const QString &destination)
 {
     AtomicWriteOptions options;
+    // A project holds whole transcripts: a new one is readable by its owner alone, as the
+    // recovery copies are. One that is replaced keeps what its owner gave it.
+    options.new_file_mode = 0600;
     options.temporary_name =
         temporary_file_name(QStringLiteral("."), path_stem(destination), QUuid::createUuid().toString(QUuid::Id128),
                             QStringLiteral(".saving") + PROJECT_EXTENSION);

@@ -121,8 +121,9 @@ private slots:
         ProjectPayload payload = small_payload();
         std::vector<ordered_json> rows;
         for (int row = 0; row < 40000; ++row) {
-            rows.push_back(ordered_json{{"values", {"ANN", std::string(200, 'x') + std::to_string(row), "hello", "",
-                                                    "interview one.txt", std::to_string(row)}}});
+            rows.push_back(ordered_json{{"values",
+                                         {"ANN", std::string(200, 'x') + std::to_string(row), "hello", "",
+                                          "interview one.txt", std::to_string(row)}}});
         }
         payload.clipboard_rows = std::make_shared<storage::ClipboardRowList>(std::move(rows));
         veldran::test::FileSizeLimit limit(3 * 1024 * 1024);
@@ -182,9 +183,10 @@ private slots:
             save_project(path, changed_light_state(small_payload()));
         }
         ::close(held);
-        const QStringList expected{QStringLiteral(".p.") + QString(32, QLatin1Char('b')) + QStringLiteral(".saving.veldran"),
-                                   QStringLiteral(".p.") + QString(32, QLatin1Char('c')) + QStringLiteral(".saving.veldran"),
-                                   QStringLiteral(".q.") + hex + QStringLiteral(".saving.veldran"), QStringLiteral("p.veldran")};
+        const QStringList expected{
+            QStringLiteral(".p.") + QString(32, QLatin1Char('b')) + QStringLiteral(".saving.veldran"),
+            QStringLiteral(".p.") + QString(32, QLatin1Char('c')) + QStringLiteral(".saving.veldran"),
+            QStringLiteral(".q.") + hex + QStringLiteral(".saving.veldran"), QStringLiteral("p.veldran")};
         QCOMPARE(folder_entries(folder.path()), expected);
         QCOMPARE(load_project(path).project_state["changed"], ordered_json(true));
     }
@@ -385,13 +387,13 @@ private slots:
         QCOMPARE(load_project(path).project_state["changed"], ordered_json(true));
     }
 
-    void a_new_project_gets_the_usual_permissions()
+    void a_new_project_is_its_owners_alone()
     {
         const QString path = folders_.file(QStringLiteral("brand new.veldran"));
         const mode_t mask = ::umask(022);
         save_project(path, small_payload());
         ::umask(mask);
-        QCOMPARE(mode_of(path), 0644u);
+        QCOMPARE(mode_of(path), 0600u);
     }
 
     void a_fast_save_over_its_own_source_while_reading_the_saved_clipboard_rows()

@@ -153,6 +153,9 @@ void TranscriptTextEdit::paint_line_number_area(QPaintEvent *event)
 {
     QPainter painter(line_number_area);
     painter.setRenderHint(QPainter::Antialiasing, true);
+    // The numbers keep to the rows of the text, so they are drawn in the view's own font,
+    // zoomed with it; the strip's font is whatever the sheets gave it.
+    painter.setFont(font());
     const bool light = property("appearanceMode").toString() == QLatin1String("light");
     const QColor background = light ? QColor(QStringLiteral("#eeeeee")) : QColor(35, 40, 49);
     const QRect area = event->rect();
@@ -210,8 +213,8 @@ void TranscriptTextEdit::paint_line_number_area(QPaintEvent *event)
         ++block_number;
     }
     painter.setPen(light ? QColor(QStringLiteral("#666666")) : QColor(156, 166, 181));
-    const bool drawn = plain_strip && line_number_area->paint_numbers_on_background(painter, area, background,
-                                                                                    numbers, width - 7, markers);
+    const bool drawn = plain_strip && line_number_area->paint_numbers_on_background(painter, area, background, numbers,
+                                                                                    width - 7, markers);
     if (plain_strip && !drawn) {
         painter.fillRect(area, background);
     }

@@ -20,6 +20,8 @@
 #include "widgets/calm_flow_layout.h"
 #include "widgets/calm_transcript_workspace_frame.h"
 #include "widgets/clickable_label.h"
+#include "widgets/line_number_area.h"
+#include "widgets/transcript_text_edit.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
 #include "widgets/wrapping_bar_layout.h"
@@ -138,6 +140,7 @@ private slots:
     void go_to_line_data();
     void go_to_line();
     void zoom();
+    void zoomed_numbers_keep_to_their_lines();
     void zoom_base_data();
     void zoom_base();
 
@@ -797,6 +800,50 @@ void TestTranscriptWorkspace::zoom()
     QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 50);
     QVERIFY(w.controls().file_view_zoom_in->isEnabled());
     QCOMPARE(w.controls().file_view_text->font().pointSizeF(), 5.0);
+}
+
+namespace {
+
+// The pixel rows of a strip where anything but its background is drawn.
+QVector<int> inked_rows(QWidget *strip)
+{
+    const QImage image = strip->grab().toImage();
+    const QRgb background = image.pixel(1, image.height() - 2);
+    QVector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width() - 4; ++x) {
+            if (image.pixel(x, y) != background) {
+                rows.append(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+void TestTranscriptWorkspace::zoomed_numbers_keep_to_their_lines()
+{
+    Main &w = *window_;
+    show_text(QStringLiteral("talk.txt"));
+    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    TranscriptTextEdit *view = w.controls().file_view_text;
+    const QVector<int> at_full = inked_rows(view->line_number_area);
+    QVERIFY(!at_full.isEmpty());
+    for (int click = 0; click < 5; ++click) {
+        QTest::mouseClick(w.controls().file_view_zoom_out, Qt::LeftButton);
+    }
+    QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 50);
+    QCoreApplication::processEvents();
+    // The three numbers, drawn at half the size, end within the three half-height lines.
+    const QVector<int> at_half = inked_rows(view->line_number_area);
+    QVERIFY(!at_half.isEmpty());
+    const int text_bottom = view->cursorRect(QTextCursor(view->document()->lastBlock())).bottom() + 2;
+    QVERIFY2(at_half.last() <= text_bottom, qPrintable(QStringLiteral("%1 > %2").arg(at_half.last()).arg(text_bottom)));
+    QVERIFY(at_half.last() - at_half.first() < (at_full.last() - at_full.first()) * 3 / 4);
 }
 
 void TestTranscriptWorkspace::zoom_base_data()

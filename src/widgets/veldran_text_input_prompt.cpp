@@ -1,20 +1,25 @@
 #include "widgets/veldran_text_input_prompt.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 int widest_line_advance(const QFontMetrics &metrics, const QString &text)
 {
-    int widest = 0;
+    // The label lays its text out at fractional advances; the rounded whole-pixel advance
+    // may be short of the line by a fraction, and the line would wrap in its own width.
+    const QFontMetricsF exact(metrics);
+    qreal widest = 0;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+        widest = std::max(widest, exact.horizontalAdvance(line));
     }
-    return widest;
+    return static_cast<int>(std::ceil(widest));
 }
 
 void build_one_line_prompt(VeldranPopupWindow *popup, const QString &label, const QString &text, QLabel *&prompt_label,

@@ -32,7 +32,7 @@ public:
     QPushButton *ok_button = nullptr;
 };
 
-// The widest line of `text` (split at line feeds) in `metrics`.
+// The widest line of `text` (split at line feeds) in `metrics`, rounded up to a whole pixel.
 int widest_line_advance(const QFontMetrics &metrics, const QString &text);
 
 // Builds the label, the 24 px field and the Cancel and OK buttons shared by the one-line

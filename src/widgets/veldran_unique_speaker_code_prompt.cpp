@@ -12,7 +12,7 @@ VeldranUniqueSpeakerCodePrompt::VeldranUniqueSpeakerCodePrompt(const QString &la
     : VeldranCompactActionPopup(QStringLiteral("Use a Unique Speaker Code"), parent)
 {
     build_one_line_prompt(this, label, text, prompt_label, text_field, cancel_button, ok_button);
-    setFixedWidth(std::clamp(prompt_label->fontMetrics().horizontalAdvance(label) + 38, 363, 520));
+    setFixedWidth(std::clamp(widest_line_advance(prompt_label->fontMetrics(), label) + 38, 363, 520));
 }
 
 QList<QPushButton *> VeldranUniqueSpeakerCodePrompt::action_buttons() const { return {cancel_button, ok_button}; }

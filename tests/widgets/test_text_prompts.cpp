@@ -6,12 +6,16 @@
 #include "widgets/veldran_text_input_prompt.h"
 #include "widgets/veldran_unique_speaker_code_prompt.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -65,6 +69,8 @@ private slots:
     void speaker_code_width_data();
     void speaker_code_width();
     void password_echo_reads_the_real_text();
+    void a_label_sized_for_one_line_keeps_to_it_data();
+    void a_label_sized_for_one_line_keeps_to_it();
 
 private:
     FakeShellOwner owner_;
@@ -173,7 +179,8 @@ void TestTextPrompts::text_input_width()
     VeldranTextInputPrompt prompt(QStringLiteral("Assign Speaker Code"), label, QString(), QLineEdit::Normal, &owner_);
     int widest = 0;
     for (const QString &line : label.split(QLatin1Char('\n'))) {
-        widest = std::max(widest, prompt.prompt_label->fontMetrics().horizontalAdvance(line));
+        widest = std::max(
+            widest, static_cast<int>(std::ceil(QFontMetricsF(prompt.prompt_label->font()).horizontalAdvance(line))));
     }
     const int width = std::min(536, std::max(270, widest + 38));
     QCOMPARE(prompt.minimumWidth(), width);
@@ -199,11 +206,57 @@ void TestTextPrompts::speaker_code_width()
     const QString label = QStringLiteral("New code for the person currently identified as “%1”:").arg(code);
     VeldranUniqueSpeakerCodePrompt prompt(label, code + QStringLiteral("_2"), &owner_);
     QCOMPARE(prompt.title_label->text(), QStringLiteral("Use a Unique Speaker Code"));
-    const int width = std::clamp(prompt.prompt_label->fontMetrics().horizontalAdvance(label) + 38, 363, 520);
+    const int width = std::clamp(
+        static_cast<int>(std::ceil(QFontMetricsF(prompt.prompt_label->font()).horizontalAdvance(label))) + 38, 363,
+        520);
     QCOMPARE(prompt.minimumWidth(), width);
     QCOMPARE(prompt.maximumWidth(), width);
     QCOMPARE(prompt.value(), code + QStringLiteral("_2"));
     QCOMPARE(prompt.escape_result(), QVariant());
+}
+
+void TestTextPrompts::a_label_sized_for_one_line_keeps_to_it_data()
+{
+    QTest::addColumn<bool>("unique");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("assign") << false << "Speaker code for the entire transcript:";
+    QTest::newRow("rename S1") << false << "Rename “S1” throughout the corpus.";
+    QTest::newRow("rename DR2") << false << "Rename “DR2” throughout the corpus.";
+    QTest::newRow("unique INT") << true << "New code for the person currently identified as “INT”:";
+    QTest::newRow("unique P1") << true << "New code for the person currently identified as “P1”:";
+}
+
+void TestTextPrompts::a_label_sized_for_one_line_keeps_to_it()
+{
+    QFETCH(bool, unique);
+    QFETCH(QString, label);
+    // A size whose advances fall between pixels, as a hinted screen font's often do.
+    const QFont application_font = QApplication::font();
+    QFont fractional = application_font;
+    fractional.setPointSizeF(9.7);
+    QApplication::setFont(fractional);
+    const auto restore = qScopeGuard([&application_font] { QApplication::setFont(application_font); });
+    std::unique_ptr<VeldranCompactActionPopup> prompt;
+    QLabel *prompt_label = nullptr;
+    if (unique) {
+        auto *made = new VeldranUniqueSpeakerCodePrompt(label, QString(), &owner_);
+        prompt_label = made->prompt_label;
+        prompt.reset(made);
+    } else {
+        auto *made = new VeldranTextInputPrompt(QStringLiteral("Rename Speaker Code"), label, QString(),
+                                                QLineEdit::Normal, &owner_);
+        prompt_label = made->prompt_label;
+        prompt.reset(made);
+    }
+    prompt->apply_appearance(&owner_, &filter_);
+    prompt->show();
+    QVERIFY(QTest::qWaitForWindowExposed(prompt.get()));
+    // As the user sees it: the label's own layout, in the font it is shown in, needs one line.
+    const int one_line = prompt_label->heightForWidth(10000);
+    QVERIFY2(prompt_label->heightForWidth(prompt_label->width()) == one_line,
+             qPrintable(QStringLiteral("%1 px for a line of %2 px")
+                            .arg(prompt_label->width())
+                            .arg(QFontMetricsF(prompt_label->font()).horizontalAdvance(label))));
 }
 
 void TestTextPrompts::password_echo_reads_the_real_text()

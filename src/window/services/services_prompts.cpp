@@ -434,11 +434,11 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
         QMetaObject::Connection connection;
         ~ConnectionGuard() { QObject::disconnect(connection); }
     } focus_back;
-    if (keep_popup) {
-        // A new popup's native window is made here, which delivers the window system's
-        // pending events first, the activation the scrim's own native window can bring
-        // among them. A kept popup makes none, so that activation may come after the
-        // popup's and hand the keys to the covered window: it gets them back.
+    if (keep_popup || guard.uses_scrim) {
+        // The covered window is activated by a click beside the scrim (its menu strip), and
+        // a kept popup, which makes no native window here, may see the scrim's own
+        // activation come after its own: either way the keys would go to the covered
+        // window, so the popup takes them back.
         focus_back.connection =
             QObject::connect(qApp, &QGuiApplication::focusWindowChanged, popup, [this, popup](QWindow *focus) {
                 QWidget *owner = focus != nullptr ? QWidget::find(focus->winId()) : nullptr;

@@ -121,6 +121,7 @@ private slots:
     void text_requests_data();
     void text_requests();
     void a_run_over_the_scrim();
+    void the_covered_window_gets_no_keys();
     void the_scrim_dims_the_window_as_it_is();
     void hooks_in_order_and_sizes();
     void a_non_modal_popup_leaves_the_scrim();
@@ -630,6 +631,25 @@ void TestMainWindowPrompts::a_run_over_the_scrim()
     window_->show_notice("Second", "Two.");
     QCOMPARE(window_->controls().veldran_modal_scrim.data(), scrim);
     QCOMPARE(window_->findChildren<VeldranModalScrim *>().size(), 1);
+}
+
+void TestMainWindowPrompts::the_covered_window_gets_no_keys()
+{
+    // A click on the window beside the scrim (its menu strip) activates the window: the
+    // question takes the keys back, or typing would reach the field it covers.
+    window_->lineEdit->setFocus();
+    script_->expect("VeldranNoticePrompt", "Keys",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&popup));
+                            window_->activateWindow();
+                            QCoreApplication::processEvents();
+                            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&popup));
+                            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
+                            QVERIFY(window_->lineEdit->text().isEmpty());
+                        },
+                        PromptScript::click("OK")));
+    QCOMPARE(window_->show_notice("Keys", "Wait."), QMessageBox::Ok);
 }
 
 void TestMainWindowPrompts::the_scrim_dims_the_window_as_it_is()

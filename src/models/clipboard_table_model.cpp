@@ -370,9 +370,8 @@ ClipboardTableModel::~ClipboardTableModel()
     }
 }
 
-std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_new_storage() const
+std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_store_in(const QString &folder) const
 {
-    const QString folder = store_folder_.isEmpty() ? clipboard_store_folder() : store_folder_;
     QTemporaryFile file(folder + QStringLiteral("/veldran-clipboard-XXXXXX.sqlite"));
     file.setAutoRemove(false);
     if (!file.open())
@@ -397,6 +396,27 @@ std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_new_stora
         throw;
     }
     return store;
+}
+
+std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_new_storage() const
+{
+    if (!store_folder_.isEmpty())
+        return _open_store_in(store_folder_);
+    // A temporary folder that takes a file may still be too full for the store's first
+    // pages: the next one that takes a file is tried before the program gives up.
+    QStringList folders = storage::system_temporary_folders();
+    if (folders.isEmpty())
+        folders << storage::system_temporary_folder();
+    std::exception_ptr first_failure;
+    for (const QString &folder : folders) {
+        try {
+            return _open_store_in(clipboard_store_folder(folder));
+        } catch (const std::exception &) {
+            if (!first_failure)
+                first_failure = std::current_exception();
+        }
+    }
+    std::rethrow_exception(first_failure);
 }
 
 // ---- Qt surface -------------------------------------------------------------------------------

@@ -124,6 +124,7 @@ private:
     class ResetGuard;
 
     std::unique_ptr<Store> _open_new_storage() const;
+    std::unique_ptr<Store> _open_store_in(const QString &folder) const;
     void _load_page();
     std::vector<StoredClipboardRow> store_rows(std::int64_t offset, std::int64_t limit) const;
     void insert_records(const std::vector<ClipboardRecord> &records);

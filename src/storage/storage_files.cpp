@@ -248,7 +248,9 @@ bool takes_temporary_files(const QString &folder)
 
 }  // namespace
 
-QString system_temporary_folder()
+namespace {
+
+QStringList temporary_folder_candidates()
 {
     // As Python's tempfile chooses: the first of TMPDIR, TEMP and TMP, then the system's
     // own folders and the current one, that takes a file. A stale TMPDIR (a folder since
@@ -263,6 +265,26 @@ QString system_temporary_folder()
     }
     candidates << QStringLiteral("/tmp") << QStringLiteral("/var/tmp") << QStringLiteral("/usr/tmp")
                << QDir::currentPath();
+    return candidates;
+}
+
+}  // namespace
+
+QStringList system_temporary_folders()
+{
+    QStringList folders;
+    for (const QString &candidate : temporary_folder_candidates()) {
+        const QString folder = QDir(QDir(candidate).absolutePath()).canonicalPath();
+        if (!folders.contains(folder) && takes_temporary_files(folder)) {
+            folders << folder;
+        }
+    }
+    return folders;
+}
+
+QString system_temporary_folder()
+{
+    const QStringList candidates = temporary_folder_candidates();
     for (const QString &candidate : candidates) {
         const QString folder = QDir(QDir(candidate).absolutePath()).canonicalPath();
         if (takes_temporary_files(folder)) {

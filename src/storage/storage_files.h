@@ -7,6 +7,7 @@
 #include "base/error.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -73,5 +74,8 @@ QString path_stem(const QString &path);
 // The system's temporary folder: the first of TMPDIR, TEMP, TMP, /tmp, /var/tmp,
 // /usr/tmp and the current folder in which a file can be made now.
 QString system_temporary_folder();
+// Every one of those folders in which a file can be made now, in that order: a file that
+// a full folder cannot hold may still go to the next.
+QStringList system_temporary_folders();
 
 }  // namespace veldran::storage

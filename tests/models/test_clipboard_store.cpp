@@ -17,6 +17,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ private slots:
     void store_file_and_page_size();
     void store_folder_refuses_planted_names_data();
     void store_folder_refuses_planted_names();
+    void a_full_temporary_folder_gives_way_to_the_next();
     void normalized_records_data();
     void normalized_records();
     void ascii_records_normalised_alike_data();
@@ -171,6 +173,36 @@ void TestClipboardStore::store_folder_refuses_planted_names()
         QVERIFY(QFileInfo(usual).isSymLink() || QFileInfo::exists(usual));
     model.release_storage();
     QVERIFY(!QFileInfo::exists(store));
+}
+
+void TestClipboardStore::a_full_temporary_folder_gives_way_to_the_next()
+{
+    // A folder that still takes an empty file but not the store's first pages: a small
+    // file system filled up, which only a user allowed to mount one can make here.
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QByteArray full = QFile::encodeName(scratch.filePath(QStringLiteral("full")));
+    QVERIFY(::mkdir(full.constData(), 0700) == 0);
+    if (::mount("tmpfs", full.constData(), "tmpfs", 0, "size=64k") != 0)
+        QSKIP("No small file system can be mounted here");
+    const auto unmount = qScopeGuard([&] { ::umount(full.constData()); });
+    {
+        QFile filler(QFile::decodeName(full) + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QByteArray old_temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", full);
+    const auto restore = qScopeGuard([&] { qputenv("TMPDIR", old_temp); });
+
+    ClipboardTableModel model;
+    QVERIFY(!model.database_path().startsWith(QFile::decodeName(full)));
+    QCOMPARE(model.append_records(numbered_rows(0, 3)), 3LL);
+    model.reset_storage();
+    QCOMPARE(model.total_row_count(), 0LL);
+    QVERIFY(!model.database_path().startsWith(QFile::decodeName(full)));
 }
 
 void TestClipboardStore::normalized_records_data()

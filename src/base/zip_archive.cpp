@@ -25,14 +25,24 @@ uLong ZCALLBACK device_read(voidpf, voidpf stream, void *buf, uLong size)
     return got < 0 ? 0 : static_cast<uLong>(got);
 }
 
+// The first failure's system error is the one that says why: the device's own error is
+// cleared by the next write, and a later failure may have none.
+void keep_first_system_error(voidpf opaque)
+{
+    auto *kept = static_cast<int *>(opaque);
+    if (kept != nullptr && *kept == 0 && errno != 0) {
+        *kept = errno;
+    }
+}
+
 uLong ZCALLBACK device_write(voidpf opaque, voidpf stream, const void *buf, uLong size)
 {
     errno = 0;
     const qint64 put =
         static_cast<QIODevice *>(stream)->write(static_cast<const char *>(buf), static_cast<qint64>(size));
     // A short write leaves the device without an error of its own: keep the system's.
-    if (put != static_cast<qint64>(size) && opaque != nullptr && errno != 0) {
-        *static_cast<int *>(opaque) = errno;
+    if (put != static_cast<qint64>(size)) {
+        keep_first_system_error(opaque);
     }
     return put < 0 ? 0 : static_cast<uLong>(put);
 }
@@ -42,7 +52,7 @@ ZPOS64_T ZCALLBACK device_tell(voidpf, voidpf stream)
     return static_cast<ZPOS64_T>(static_cast<QIODevice *>(stream)->pos());
 }
 
-long ZCALLBACK device_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+long ZCALLBACK device_seek(voidpf opaque, voidpf stream, ZPOS64_T offset, int origin)
 {
     auto *device = static_cast<QIODevice *>(stream);
     qint64 target = static_cast<qint64>(offset);
@@ -58,13 +68,20 @@ long ZCALLBACK device_seek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
     default:
         return -1;
     }
-    return device->seek(target) ? 0 : -1;
+    // A file's seek first writes out what it holds: a full disk refuses it here.
+    errno = 0;
+    if (!device->seek(target)) {
+        keep_first_system_error(opaque);
+        return -1;
+    }
+    return 0;
 }
 
 int ZCALLBACK device_close(voidpf, voidpf) { return 0; }  // the owner closes the device
 int ZCALLBACK device_error(voidpf, voidpf) { return 0; }
 
-// `write_error`, when given, receives the system's error of a write that fell short.
+// `write_error`, when given, receives the system's error of the first write or seek that
+// failed.
 zlib_filefunc64_def device_functions(int *write_error = nullptr)
 {
     zlib_filefunc64_def f{};
@@ -287,12 +304,12 @@ struct ZipWriter::Private {
     // `what` failed; a device that refused the bytes (a full disk) adds its reason.
     std::string failure(const char *what) const
     {
+        if (write_error != 0) {
+            return std::string(what) + ": " + std::strerror(write_error);
+        }
         const auto *file = qobject_cast<const QFileDevice *>(device);
         if (file != nullptr && file->error() != QFileDevice::NoError) {
             return std::string(what) + ": " + file->errorString().toStdString();
-        }
-        if (write_error != 0) {
-            return std::string(what) + ": " + std::strerror(write_error);
         }
         return what;
     }

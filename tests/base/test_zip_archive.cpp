@@ -2,8 +2,11 @@
 #include "support/file_size_limit.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -324,6 +327,41 @@ private slots:
         }
         limit.lift();
         QVERIFY2(message.contains(QString::fromUtf8(std::strerror(EFBIG))), qPrintable(message));
+    }
+
+    // Small entries' bytes wait in the file's buffer, and the disk's refusal comes when an
+    // entry is finished and its header updated: that refusal says why too. Only a user
+    // allowed to mount a small file system can fill one here.
+    void writer_says_why_a_finished_entry_was_refused()
+    {
+        const QByteArray folder = QFile::encodeName(dir.filePath(QStringLiteral("small")));
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        if (::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=64k") != 0) {
+            QSKIP("No small file system can be mounted here");
+        }
+        const auto unmount = qScopeGuard([&] { ::umount(folder.constData()); });
+        {
+            QFile filler(QFile::decodeName(folder) + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            QCOMPARE(filler.write(QByteArray(58 * 1024, 'x')), qint64(58 * 1024));
+        }
+        QByteArray noise(4 * 1024, Qt::Uninitialized);
+        quint32 seed = 1;
+        for (char &byte : noise) {
+            seed = seed * 1103515245u + 12345u;
+            byte = static_cast<char>(seed >> 24);
+        }
+        QString message;
+        try {
+            ZipWriter writer(QFile::decodeName(folder) + QStringLiteral("/book.xlsx"));
+            for (int entry = 0; entry < 5; ++entry) {
+                writer.add_entry(QStringLiteral("sheet%1.xml").arg(entry), noise, QDateTime());
+            }
+            writer.close();
+        } catch (const ZipWriteError &error) {
+            message = QString::fromUtf8(error.what());
+        }
+        QVERIFY2(message.contains(QString::fromUtf8(std::strerror(ENOSPC))), qPrintable(message));
     }
 };
 

@@ -25,7 +25,7 @@ QString Main::ConcordanceShared::plain_text_tooltip(const QString &text)
     if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&'))) {
         return text;
     }
-    return QStringLiteral("<p style='white-space:pre'>") +
+    return QStringLiteral("<p style='white-space:pre-wrap'>") +
            text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
 }
 

@@ -439,7 +439,7 @@ void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &sp
         if (shown != name) {
             // Escaped inside a paragraph, so the tooltip reads as rich text and shows the
             // code's characters as they are.
-            chip->setToolTip(QStringLiteral("<p style='white-space:pre'>") + name.toHtmlEscaped() +
+            chip->setToolTip(QStringLiteral("<p style='white-space:pre-wrap'>") + name.toHtmlEscaped() +
                              QStringLiteral("</p>"));
         }
         if (used_width != 0 && used_width + 6 + chip_width > 216) {

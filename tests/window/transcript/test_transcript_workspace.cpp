@@ -24,6 +24,8 @@
 #include "widgets/transcript_text_edit.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_text_input_prompt.h"
+#include "widgets/veldran_tooltip_filter.h"
+#include "widgets/veldran_tooltip_popup.h"
 #include "widgets/wrapping_bar_layout.h"
 #include "worker/worker.h"
 
@@ -141,6 +143,7 @@ private slots:
     void go_to_line();
     void zoom();
     void zoomed_numbers_keep_to_their_lines();
+    void a_long_speaker_codes_tooltip_shows_it_whole();
     void zoom_base_data();
     void zoom_base();
 
@@ -844,6 +847,34 @@ void TestTranscriptWorkspace::zoomed_numbers_keep_to_their_lines()
     const int text_bottom = view->cursorRect(QTextCursor(view->document()->lastBlock())).bottom() + 2;
     QVERIFY2(at_half.last() <= text_bottom, qPrintable(QStringLiteral("%1 > %2").arg(at_half.last()).arg(text_bottom)));
     QVERIFY(at_half.last() - at_half.first() < (at_full.last() - at_full.first()) * 3 / 4);
+}
+
+void TestTranscriptWorkspace::a_long_speaker_codes_tooltip_shows_it_whole()
+{
+    Main &w = *window_;
+    const QString code = QStringLiteral("SPEAKER_WITH_A_VERY_LONG_CODE_NAME_THAT_WILL_BE_ELIDED_IN_CHIP");
+    w.shared_state.combined_files_lines = corpus_of({{QStringLiteral("long.txt"), {"[" + code + "] hello"}}});
+    w.import_shared().add_corpus_file_item(QStringLiteral("long.txt"));
+    show_text(QStringLiteral("long.txt"));
+    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget *chip = nullptr;
+    for (QWidget *widget :
+         w.transcript_shared().transcript_page().calm_transcript_speaker_scroll->findChildren<QWidget *>()) {
+        if (widget->toolTip().contains(code)) {
+            chip = widget;
+        }
+    }
+    QVERIFY(chip != nullptr);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), chip->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(chip, &hover);
+    VeldranTooltipPopup *popup = w.services_part().services_area().veldran_tooltip_filter()->popup();
+    QVERIFY(popup->isVisible());
+    // Wider than the card allows, the code is broken over lines, not cut at the card's edge.
+    QVERIFY(popup->width() <= VeldranTooltipPopup::MAXIMUM_CONTENT_WIDTH + 14);
+    QVERIFY2(popup->height() >= 2 * popup->fontMetrics().lineSpacing(), qPrintable(QString::number(popup->height())));
+    popup->hide();
 }
 
 void TestTranscriptWorkspace::zoom_base_data()

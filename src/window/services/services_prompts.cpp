@@ -434,11 +434,12 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
         QMetaObject::Connection connection;
         ~ConnectionGuard() { QObject::disconnect(connection); }
     } focus_back;
-    if (keep_popup || guard.uses_scrim) {
+    if (keep_popup || (guard.uses_scrim && !popup->is_resizable_popup())) {
         // The covered window is activated by a click beside the scrim (its menu strip), and
         // a kept popup, which makes no native window here, may see the scrim's own
         // activation come after its own: either way the keys would go to the covered
-        // window, so the popup takes them back.
+        // window, so a question or notice takes them back. A review the user works in may
+        // be turned from, to close the window with it open.
         focus_back.connection =
             QObject::connect(qApp, &QGuiApplication::focusWindowChanged, popup, [this, popup](QWindow *focus) {
                 QWidget *owner = focus != nullptr ? QWidget::find(focus->winId()) : nullptr;

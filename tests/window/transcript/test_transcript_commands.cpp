@@ -601,8 +601,11 @@ void TestTranscriptCommands::closing_keeps_the_text_typed_in_a_review()
         QTRY_COMPARE(QGuiApplication::focusWindow(), review->windowHandle());
         QVERIFY(!QFileInfo::exists(project));
         // A close while the check's notice waits over the review leaves the notice in front.
+        // A notice takes the keys back from the window at once; the window's close button
+        // still reaches it.
         script_->expect("VeldranNoticePrompt", "Formatting Check Complete", [&](VeldranPopupWindow &notice) {
-            close_window();
+            w.activateWindow();
+            closed = w.close();
             QVERIFY(!closed);
             QTRY_COMPARE(QGuiApplication::focusWindow(), notice.windowHandle());
             PromptScript::click(QStringLiteral("OK"))(notice);

@@ -7,7 +7,9 @@
 #include "window/core/main_window.h"
 
 #include "../support/prompts/prompt_script.h"
+#include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
+#include "storage/vdn_storage.h"
 
 #include <QFile>
 #include <QStringList>
@@ -17,6 +19,19 @@
 #include <memory>
 
 namespace project_test {
+
+// A saved project of two texts out of A–Z order, "b.txt" spoken by INT and "a.txt" by ANN.
+inline void save_two_speaker_project(const QString &path)
+{
+    veldran::storage::ProjectPayload payload;
+    payload.file_names = QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")};
+    veldran::CorpusTable table =
+        veldran::build_corpus_rows(QStringLiteral("b.txt"), {QStringLiteral("[INT] hello there")});
+    table = table.appended(veldran::build_corpus_rows(QStringLiteral("a.txt"), {QStringLiteral("[ANN] hello again")}));
+    payload.corpus_rows = table;
+    payload.speaker_names = QStringList{QStringLiteral("INT"), QStringLiteral("ANN")};
+    veldran::storage::save_project(path, payload);
+}
 
 class Session {
 protected:

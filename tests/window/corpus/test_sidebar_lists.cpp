@@ -9,6 +9,7 @@
 #include "window/corpus/corpus_area.h"
 #include "window/corpus/corpus_part.h"
 #include "window/import_test_support.h"
+#include "window/project_test_support.h"
 #include "window/shell/shell_area.h"
 #include "window/shell/shell_part.h"
 
@@ -401,15 +402,8 @@ void TestSidebarLists::reordering_one_list_keeps_the_scope_another_chose()
 {
     QFETCH(int, chosen_page);
     QFETCH(int, ordered_page);
-    veldran::storage::ProjectPayload payload;
-    payload.file_names = QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")};
-    veldran::CorpusTable table =
-        veldran::build_corpus_rows(QStringLiteral("b.txt"), {QStringLiteral("[INT] hello there")});
-    table = table.appended(veldran::build_corpus_rows(QStringLiteral("a.txt"), {QStringLiteral("[ANN] hello again")}));
-    payload.corpus_rows = table;
-    payload.speaker_names = QStringList{QStringLiteral("INT"), QStringLiteral("ANN")};
     const QString path = home_.filePath(QStringLiteral("Order.veldran"));
-    veldran::storage::save_project(path, payload);
+    project_test::save_two_speaker_project(path);
     window().resize(1200, 800);
     window().show();
     QVERIFY(QTest::qWaitForWindowExposed(&window()));

@@ -10,6 +10,7 @@
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/project/project_part.h"
+#include "window/project_test_support.h"
 
 #include "window/core/word_index_caches.h"
 
@@ -295,15 +296,8 @@ void TestProjectTracking::looking_around_an_opened_project()
 {
     QFETCH(QString, action);
     QFETCH(bool, dirty);
-    veldran::storage::ProjectPayload payload;
-    payload.file_names = QStringList{QStringLiteral("b.txt"), QStringLiteral("a.txt")};
-    veldran::CorpusTable table =
-        veldran::build_corpus_rows(QStringLiteral("b.txt"), {QStringLiteral("[INT] hello there")});
-    table = table.appended(veldran::build_corpus_rows(QStringLiteral("a.txt"), {QStringLiteral("[ANN] hello again")}));
-    payload.corpus_rows = table;
-    payload.speaker_names = QStringList{QStringLiteral("INT"), QStringLiteral("ANN")};
     const QString path = config_home_.filePath(QStringLiteral("Look.veldran"));
-    veldran::storage::save_project(path, payload);
+    project_test::save_two_speaker_project(path);
 
     Main window;
     window.resize(1200, 800);

@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -62,6 +63,14 @@ void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
         {
             const QSignalBlocker blocker(_window.listview_files_conc);
             item->setText(old_name);
+        }
+        // The typed name is handed over before its editor closes, and the editor cannot be
+        // closed from inside its own hand-over: it shows the stored name instead while the
+        // refusal is read, not the name refused.
+        for (QLineEdit *editor : _window.listview_files_conc->viewport()->findChildren<QLineEdit *>()) {
+            if (editor->isVisible()) {
+                editor->setText(old_name);
+            }
         }
         _window.services_shared().display_file_status(
             check.error ? *check.error

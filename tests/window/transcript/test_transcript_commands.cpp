@@ -365,6 +365,7 @@ private slots:
     void a_code_only_in_comments_is_not_renamed();
 
     void a_rename_reaches_every_holder();
+    void a_refused_rename_shows_the_stored_name_under_its_notice();
     void completed_scopes_data();
     void completed_scopes();
     void the_saved_word_index_follows_data();
@@ -1329,6 +1330,36 @@ void TestTranscriptCommands::text_tooltips()
     QTEST(w.corpus_file_tooltip(QStringLiteral("t")), "tooltip");
     QVERIFY(w.corpus_file_tooltip(QStringLiteral("missing"))
                 .startsWith(QStringLiteral("0 lines · 0 words · 0 speakers\n")));
+}
+
+void TestTranscriptCommands::a_refused_rename_shows_the_stored_name_under_its_notice()
+{
+    Main &w = *window_;
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QListWidget *list = w.listview_files_conc;
+    QListWidgetItem *item = text_item(w, QStringLiteral("talk.txt"));
+    QVERIFY(item != nullptr);
+    // The user opens the name for editing and types one the names may not hold.
+    w.set_calm_sidebar_panel(0);
+    QVERIFY(list->isVisible());
+    list->setCurrentItem(item);
+    list->editItem(item);
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("talk: two"));
+    script_->expect("VeldranNoticePrompt", "Information",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &) {
+                            // While the refusal is read, the row shows the name that was kept.
+                            QVERIFY(editor.isNull() || !editor->isVisible() ||
+                                    editor->text() == QStringLiteral("talk.txt"));
+                            QCOMPARE(item->text(), QStringLiteral("talk.txt"));
+                        },
+                        PromptScript::click(QStringLiteral("OK"))));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(script_->answered(), 1);
+    QCOMPARE(item->text(), QStringLiteral("talk.txt"));
 }
 
 void TestTranscriptCommands::a_rename_reaches_every_holder()

@@ -76,6 +76,12 @@ bool same(const QObject *watched, const Pointer &widget)
 
 bool Main::eventFilter(QObject *watched, QEvent *event)
 {
+    // The children's own destruction still sends events through here, when the form's
+    // widgets are no longer what their members say (a list asked for its viewport is by
+    // then a plain widget): nothing of the window's is done for them.
+    if (_window_destroying) {
+        return QMainWindow::eventFilter(watched, event);
+    }
     const QEvent::Type type = event->type();
 
     // Keyboard in the context popover and the roving button groups.
@@ -279,8 +285,7 @@ bool Main::EventFilterSteps::filter_find_field_return(QObject *watched, QEvent *
 
 bool Main::EventFilterSteps::filter_word_list_sidebar(QObject *watched, QEvent *event)
 {
-    // The list is a form widget, so it lives as long as the window; a destroyed list's
-    // events never reach this filter.
+    // The list is a form widget, so it lives as long as the window.
     QListWidget *list = _window.listview_lateral_wordlist;
     if (list == nullptr || (watched != list && watched != list->viewport())) {
         return false;

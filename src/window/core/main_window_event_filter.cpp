@@ -285,12 +285,17 @@ bool Main::EventFilterSteps::filter_find_field_return(QObject *watched, QEvent *
 
 bool Main::EventFilterSteps::filter_word_list_sidebar(QObject *watched, QEvent *event)
 {
-    // The list is a form widget, so it lives as long as the window.
+    // The type first: a list being destroyed still sends its events through here, when it
+    // is no longer a list to ask for its viewport.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+        type != QEvent::FocusOut) {
+        return false;
+    }
     QListWidget *list = _window.listview_lateral_wordlist;
     if (list == nullptr || (watched != list && watched != list->viewport())) {
         return false;
     }
-    const QEvent::Type type = event->type();
     const auto navigation_key = [](int key) {
         return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
                key == Qt::Key_Home || key == Qt::Key_End;

@@ -246,10 +246,6 @@ bool takes_temporary_files(const QString &folder)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 QStringList temporary_folder_candidates()
 {
     // As Python's tempfile chooses: the first of TMPDIR, TEMP and TMP, then the system's
@@ -268,31 +264,35 @@ QStringList temporary_folder_candidates()
     return candidates;
 }
 
-}  // namespace
-
-QStringList system_temporary_folders()
+// The candidates in which a file can be made now, in order, each once; only the first when
+// `first_only`, so that the usual question probes no more folders than it needs.
+QStringList usable_temporary_folders(bool first_only)
 {
     QStringList folders;
     for (const QString &candidate : temporary_folder_candidates()) {
         const QString folder = QDir(QDir(candidate).absolutePath()).canonicalPath();
         if (!folders.contains(folder) && takes_temporary_files(folder)) {
             folders << folder;
+            if (first_only) {
+                break;
+            }
         }
     }
     return folders;
 }
 
+}  // namespace
+
+QStringList system_temporary_folders() { return usable_temporary_folders(false); }
+
 QString system_temporary_folder()
 {
-    const QStringList candidates = temporary_folder_candidates();
-    for (const QString &candidate : candidates) {
-        const QString folder = QDir(QDir(candidate).absolutePath()).canonicalPath();
-        if (takes_temporary_files(folder)) {
-            return folder;
-        }
+    const QStringList folders = usable_temporary_folders(true);
+    if (!folders.isEmpty()) {
+        return folders.front();
     }
     // None takes a file: the first use says so, naming the folder asked for.
-    return QDir::cleanPath(QDir(candidates.front()).absolutePath());
+    return QDir::cleanPath(QDir(temporary_folder_candidates().front()).absolutePath());
 }
 
 }  // namespace veldran::storage

@@ -205,9 +205,6 @@ void decode_stored_text(StoredText &text)
     text.missing = std::vector<unsigned char>();
 }
 
-// The rows are stepped through here while other threads decode and compact each text
-// already read. The first failure in row order is raised, as reading row after row would
-// raise it.
 // The name of the text a stored line belongs to. A line of no listed text is refused as one
 // of no text at all: opened, it would show without a source and fail every later save.
 QString stored_text_name(const QHash<std::int64_t, QString> &file_name_by_id, std::int64_t file_id)
@@ -219,6 +216,9 @@ QString stored_text_name(const QHash<std::int64_t, QString> &file_name_by_id, st
     return found.value();
 }
 
+// The rows are stepped through here while other threads decode and compact each text
+// already read. The first failure in row order is raised, as reading row after row would
+// raise it.
 CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString> &file_name_by_id)
 {
     Statement select = connection.prepare(

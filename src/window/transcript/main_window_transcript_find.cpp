@@ -5,6 +5,7 @@
 // rows of results count code points, so their offsets are converted within their line.
 
 #include "window/core/appearance_shared.h"
+#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
@@ -437,10 +438,8 @@ void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &sp
         chip->setFixedSize(chip_width, 26);
         chip->setAlignment(Qt::AlignCenter);
         if (shown != name) {
-            // Escaped inside a paragraph, so the tooltip reads as rich text and shows the
-            // code's characters as they are.
-            chip->setToolTip(QStringLiteral("<p style='white-space:pre-wrap'>") + name.toHtmlEscaped() +
-                             QStringLiteral("</p>"));
+            // The code's characters as they are, even those markup would read.
+            chip->setToolTip(ConcordanceShared::plain_text_tooltip(name));
         }
         if (used_width != 0 && used_width + 6 + chip_width > 216) {
             ++rows;

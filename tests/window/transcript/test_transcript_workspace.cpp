@@ -164,6 +164,9 @@ private:
     static int transcript_records(const Main &window, bool success);
     // Shows `name` and waits for its text.
     void show_text(const QString &name);
+    // The text shown in the Transcript workspace of the window on screen; false when the
+    // window never appeared.
+    bool show_on_screen(const QString &name);
 
     QTemporaryDir config_home_;
     std::unique_ptr<ScriptedMain> window_;
@@ -215,6 +218,14 @@ void TestTranscriptWorkspace::show_text(const QString &name)
 {
     window_->transcript_shared().load_file_view(name);
     QTRY_VERIFY(!window_->transcript_part().transcript_area().load_thread());
+}
+
+bool TestTranscriptWorkspace::show_on_screen(const QString &name)
+{
+    show_text(name);
+    window_->tabWidget_Concordance->setCurrentWidget(window_->tab_7);
+    window_->show();
+    return QTest::qWaitForWindowExposed(window_.get());
 }
 
 void TestTranscriptWorkspace::composition()
@@ -595,10 +606,7 @@ void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row()
     QFETCH(int, width);
     QFETCH(int, rows);
     Main &w = *window_;
-    show_text(QStringLiteral("talk.txt"));
-    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(show_on_screen(QStringLiteral("talk.txt")));
     // At least, the window's room for the workspaces: the test's screen is narrower, and the
     // window's own least size gives way to fit it.
     w.resize(width > 0 ? QSize(width, 900) : veldran::test::least_size_for_workspaces(w));
@@ -633,10 +641,7 @@ void TestTranscriptWorkspace::find_options_show_their_boxes()
 {
     QFETCH(QString, mode);
     Main &w = *window_;
-    show_text(QStringLiteral("talk.txt"));
-    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(show_on_screen(QStringLiteral("talk.txt")));
     w.apply_appearance(mode, false);
     QCoreApplication::processEvents();
     const QImage image = w.grab().toImage();
@@ -829,10 +834,7 @@ QVector<int> inked_rows(QWidget *strip)
 void TestTranscriptWorkspace::zoomed_numbers_keep_to_their_lines()
 {
     Main &w = *window_;
-    show_text(QStringLiteral("talk.txt"));
-    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(show_on_screen(QStringLiteral("talk.txt")));
     TranscriptTextEdit *view = w.controls().file_view_text;
     const QVector<int> at_full = inked_rows(view->line_number_area);
     QVERIFY(!at_full.isEmpty());
@@ -855,10 +857,7 @@ void TestTranscriptWorkspace::a_long_speaker_codes_tooltip_shows_it_whole()
     const QString code = QStringLiteral("SPEAKER_WITH_A_VERY_LONG_CODE_NAME_THAT_WILL_BE_ELIDED_IN_CHIP");
     w.shared_state.combined_files_lines = corpus_of({{QStringLiteral("long.txt"), {"[" + code + "] hello"}}});
     w.import_shared().add_corpus_file_item(QStringLiteral("long.txt"));
-    show_text(QStringLiteral("long.txt"));
-    w.tabWidget_Concordance->setCurrentWidget(w.tab_7);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(show_on_screen(QStringLiteral("long.txt")));
     QWidget *chip = nullptr;
     for (QWidget *widget :
          w.transcript_shared().transcript_page().calm_transcript_speaker_scroll->findChildren<QWidget *>()) {

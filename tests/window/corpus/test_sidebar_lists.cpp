@@ -13,13 +13,11 @@
 #include "window/shell/shell_area.h"
 #include "window/shell/shell_part.h"
 
-#include "analysis/corpus/corpus_table.h"
 #include "base/item_roles_and_limits.h"
 #include "models/word_list_filter_proxy_model.h"
 #include "models/word_list_index_proxy_model.h"
 #include "models/word_list_model_fixture.h"
 #include "resources/veldran_resources.h"
-#include "storage/vdn_storage.h"
 #include "widgets/scope_line_edit.h"
 
 #include <QFrame>

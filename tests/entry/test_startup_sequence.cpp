@@ -5,12 +5,14 @@
 // step named). The parent judges the child by the steps it printed, its exit code, the
 // crash files and the session marker it left behind.
 
+#include "base/item_roles_and_limits.h"
 #include "entry/veldran_application.h"
 #include "entry/veldran_startup.h"
 #include "resources/veldran_resources.h"
 #include "shell/veldran_colour_management.h"
 #include "storage/vdn_storage.h"
 #include "support/prompts/prompt_script.h"
+#include "widgets/veldran_popup_window.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
 #include "window/core/transcript_shared.h"
@@ -98,6 +100,17 @@ public:
             throw std::runtime_error("failing start-up step");
         }
         switch (step) {
+        case StartupStep::OpenStartupProject:
+            if (mode_ == QLatin1String("large-clipboard")) {
+                window.services_part().set_prompt_answerer([this, &window](VeldranPopupWindow &popup) {
+                    say(QStringLiteral("step %1 Prompt %2 visible=%3")
+                            .arg(clock_.elapsed())
+                            .arg(popup.title_label->text())
+                            .arg(window.isVisible() ? 1 : 0));
+                    PromptScript::click(QStringLiteral("Keep for Now"))(popup);
+                });
+            }
+            break;
         case StartupStep::OfferRecovery:
             if (mode_ == QLatin1String("recover")) {
                 window.services_part().set_prompt_answerer(PromptScript::click(QStringLiteral("Recover")));
@@ -339,6 +352,7 @@ private slots:
     void edge_cases_data();
     void edge_cases();
     void deferred_steps_fire_by_delay();
+    void a_large_clipboard_is_warned_of_over_the_shown_window();
     void failures_data();
     void failures();
 };
@@ -468,6 +482,33 @@ void TestStartupSequence::deferred_steps_fire_by_delay()
     const qint64 shown = run.step_times.at(run.steps.indexOf("ShowWindow"));
     const qint64 update_check = run.step_times.at(run.steps.indexOf("StartLaunchUpdateCheck"));
     QVERIFY2(update_check - shown >= 9500, qPrintable(QString::number(update_check - shown)));
+}
+
+void TestStartupSequence::a_large_clipboard_is_warned_of_over_the_shown_window()
+{
+    Home home;
+    veldran::storage::ProjectPayload payload = recovery_test::project_with(QStringLiteral("l"));
+    auto rows = std::make_shared<veldran::storage::ClipboardRowList>();
+    for (int row = 0; row < CLIPBOARD_WARNING_ROW_LIMIT; ++row) {
+        rows->rows().push_back(veldran::ordered_json{
+            {"values", {"S1", "left", "river", "right", payload.file_names[0].toStdString(), "1"}},
+            {"token_start", 0},
+            {"token_end", 1},
+            {"token_open_ended", false}});
+    }
+    payload.clipboard_rows = rows;
+    veldran::storage::save_project(home.path("large.veldran"), payload);
+
+    // Opened from the command line, the project is read before the window is shown: the
+    // warning its clipboard calls for waits for the window.
+    const ChildRun run = run_child_process(home, QStringLiteral("large-clipboard"), {"~/large.veldran"}, {},
+                                           {NO_UPDATE_CHECK, NO_CRASH_OFFER}, QString(), 60000);
+    QVERIFY2(run.finished, qPrintable(run.standard_error));
+    QCOMPARE(run.exit_code, 0);
+    const int shown = run.steps.indexOf("ShowWindow");
+    const int prompt = run.steps.indexOf("Prompt Large VELDRAN Clipboard visible=1");
+    QVERIFY2(shown >= 0 && prompt > shown, qPrintable(run.steps.join(", ")));
+    QCOMPARE(run.steps.filter(QStringLiteral("Prompt ")).size(), 1);
 }
 
 void TestStartupSequence::failures_data()

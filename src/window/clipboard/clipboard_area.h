@@ -177,6 +177,9 @@ public:
     bool capacity_warning_shown() const { return _clipboard_capacity_warning_shown; }
     void set_capacity_warning_shown(bool shown) { _clipboard_capacity_warning_shown = shown; }
     bool capacity_warning_pending() const { return _clipboard_capacity_warning_pending; }
+    // While a project opens, a warning its clipboard calls for waits for the open to end:
+    // at start-up the window is not shown yet, and the open's time would count the answer.
+    void hold_capacity_warning(bool held);
 
     // ---- The concordance results' commands and menu ------------------------------------------
 
@@ -246,6 +249,7 @@ private:
                                                                const ConcordanceResultRows &rows, bool result_rows);
     // False when no prompt opened or the clipboard was kept; else the chosen command's result.
     bool show_capacity_warning();
+    void queue_capacity_warning();
     // The ask-replace-or-not chooser both export path choosers share.
     std::optional<QString> choose_export_path(const QString &suggested_filename, const QString &title,
                                               const QString &filter, const QString &extension);
@@ -261,6 +265,8 @@ private:
     bool _clipboard_size_refresh_pending = false;
     bool _clipboard_capacity_warning_shown = false;
     bool _clipboard_capacity_warning_pending = false;
+    bool _clipboard_capacity_warning_held = false;
+    bool _clipboard_capacity_warning_waiting = false;
     QPointer<veldran::models::ClipboardAddJob> _clipboard_add_job;
     QPointer<veldran::models::ClipboardClearJob> _clipboard_clear_job;
     QPointer<VeldranExportProgressPopup> _clipboard_add_popup;

@@ -376,12 +376,31 @@ bool ClipboardArea::maybe_warn_capacity()
     }
     // Queued: the change that crossed the limit finishes before the prompt opens.
     _clipboard_capacity_warning_pending = true;
-    QTimer::singleShot(0, _context.context_window(), [this] {
-        if (!_host.window_destroying()) {
-            show_capacity_warning();
-        }
-    });
+    queue_capacity_warning();
     return true;
+}
+
+void ClipboardArea::queue_capacity_warning()
+{
+    QTimer::singleShot(0, _context.context_window(), [this] {
+        if (_host.window_destroying()) {
+            return;
+        }
+        if (_clipboard_capacity_warning_held) {
+            _clipboard_capacity_warning_waiting = true;
+            return;
+        }
+        show_capacity_warning();
+    });
+}
+
+void ClipboardArea::hold_capacity_warning(bool held)
+{
+    _clipboard_capacity_warning_held = held;
+    if (!held && _clipboard_capacity_warning_waiting) {
+        _clipboard_capacity_warning_waiting = false;
+        queue_capacity_warning();
+    }
 }
 
 bool ClipboardArea::show_capacity_warning()

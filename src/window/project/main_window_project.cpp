@@ -17,6 +17,8 @@
 #include "base/python_text.h"
 #include "models/clipboard_table_model.h"
 #include "storage/import/import_pipeline.h"
+#include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 #include "window/core/main_window_paths.h"
 #include "window/project/project_area.h"
 #include "window/project/project_state.h"
@@ -28,6 +30,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -440,6 +443,9 @@ bool Main::load_state(const std::optional<QString> &filepath)
         services_shared().remember_output_directory(path);
     }
     path = pure_path(path);
+    ClipboardArea &clipboard = clipboard_part().clipboard_area();
+    clipboard.hold_capacity_warning(true);
+    const auto release_warning = qScopeGuard([&clipboard] { clipboard.hold_capacity_warning(false); });
 
     QElapsedTimer open_clock;
     open_clock.start();

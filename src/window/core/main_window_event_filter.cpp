@@ -250,8 +250,11 @@ bool Main::EventFilterSteps::filter_concordance_table_keys(QObject *watched, QEv
     } else if (key_event->matches(QKeySequence::SelectAll)) {
         handled = _window.concordance_shared().select_all_concordance_results();
     } else if (key_event->matches(QKeySequence::Copy)) {
-        handled = _window.clipboard_part()._clipboard_area->copy_concordance_rows(
+        // Refused or not, the copy is the table's: its own would put the current cell on
+        // the system clipboard under the refusal.
+        _window.clipboard_part()._clipboard_area->copy_concordance_rows(
             _window.clipboard_part()._clipboard_area->concordance_selected_rows());
+        handled = true;
     }
     // A key nothing handled keeps the table's own behaviour.
     return handled && consume(event);

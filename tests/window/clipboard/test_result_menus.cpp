@@ -8,6 +8,7 @@
 #include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
+#include "window/core/shell_shared.h"
 #include "window/core/transcript_shared.h"
 #include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
@@ -108,6 +109,8 @@ private slots:
     void copying_data();
     void copying();
     void copy_keeps_cells_as_shown();
+    void ctrl_c_copies_the_clicked_rows_or_nothing_data();
+    void ctrl_c_copies_the_clicked_rows_or_nothing();
     void concordance_menu_data();
     void concordance_menu();
     void adding_all_results_counts_every_page();
@@ -375,6 +378,53 @@ void TestResultMenus::copying()
     window_->table_results_concordance->setModel(plain_model(cells, window_.get()));
     QApplication::clipboard()->setText(QStringLiteral("untouched"));
     QCOMPARE(window_->clipboard_part().clipboard_area().copy_concordance_rows(rows), !rows.empty());
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    QCOMPARE(toasts_, QStringList{toast});
+}
+
+void TestResultMenus::ctrl_c_copies_the_clicked_rows_or_nothing_data()
+{
+    QTest::addColumn<QList<int>>("clicked");  // the first alone, the rest with Ctrl
+    QTest::addColumn<bool>("escape");         // then Escape, which clears the selection
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("two rows") << QList<int>{5, 2} << false << "b\tl2\tt2\tr2\ts\t2\nb\tl5\tt5\tr5\ts\t5"
+                              << "Copied 2 results.";
+    // The current cell stays after Escape: the table's own copy would take it.
+    QTest::newRow("none after escape") << QList<int>{1} << true << "untouched"
+                                       << "Select one or more concordance results first.";
+}
+
+void TestResultMenus::ctrl_c_copies_the_clicked_rows_or_nothing()
+{
+    QFETCH(QList<int>, clicked);
+    QFETCH(bool, escape);
+    QFETCH(QString, text);
+    QFETCH(QString, toast);
+    QList<QStringList> cells;
+    for (int i = 0; i < 6; ++i) {
+        cells << QStringList{i == 0 ? "a" : "b",
+                             QStringLiteral("l%1").arg(i),
+                             QStringLiteral("t%1").arg(i),
+                             QStringLiteral("r%1").arg(i),
+                             "s",
+                             QString::number(i)};
+    }
+    QTableView *table = window_->table_results_concordance;
+    table->setModel(plain_model(cells, window_.get()));
+    window_->shell_shared().open_calm_workspace(0);
+    for (int i = 0; i < clicked.size(); ++i) {
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          row_point(clicked[i]));
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
+    if (escape) {
+        QTest::keyClick(table, Qt::Key_Escape);
+        QVERIFY(!table->selectionModel()->hasSelection());
+        QVERIFY(table->currentIndex().isValid());
+    }
+    QApplication::clipboard()->setText(QStringLiteral("untouched"));
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), text);
     QCOMPARE(toasts_, QStringList{toast});
 }

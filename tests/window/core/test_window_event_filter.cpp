@@ -293,7 +293,7 @@ void TestWindowEventFilter::concordance_table_keys_data()
     QTest::newRow("copy") << true << int(Qt::Key_C) << control << true << true
                           << "copied r1c0\tr1c1\tr1c2\tr1c3\tr1c4\t2;toast Copied 1 result.";
     QTest::newRow("copy with nothing selected")
-        << true << int(Qt::Key_C) << control << false << false << "toast Select one or more concordance results first.";
+        << true << int(Qt::Key_C) << control << false << true << "toast Select one or more concordance results first.";
     QTest::newRow("other key") << true << int(Qt::Key_X) << none << true << false << "";
     QTest::newRow("return on another page") << false << int(Qt::Key_Return) << none << true << false << "";
     QTest::newRow("escape on another page") << false << int(Qt::Key_Escape) << none << true << false << "";

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
@@ -87,6 +88,13 @@ void MenusArea::invoke_focused_edit_command(const QString &method_name)
     }
     // Select All on the results checks every result on every page, not the cells of one page.
     if (method_name == QLatin1String("selectAll") && _host->select_all_results_instead(target)) {
+        return;
+    }
+    // A line edit's cut, paste, undo and redo slots change even a read-only field, whose
+    // own keys refuse them.
+    const auto *line = qobject_cast<const QLineEdit *>(target);
+    if (line != nullptr && line->isReadOnly() && method_name != QLatin1String("copy") &&
+        method_name != QLatin1String("selectAll")) {
         return;
     }
     QMetaObject::invokeMethod(target, method_name.toLatin1().constData());

@@ -1,6 +1,7 @@
 #include "settings_test_support.h"
 #include "window/appearance/appearance_part.h"
 #include "window/core/appearance_shared.h"
+#include "window/core/services_shared.h"
 #include "window/services/services_part.h"
 #include "window/settings/settings_part.h"
 
@@ -19,8 +20,10 @@
 #include "window/core/shared_controls.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -146,6 +149,8 @@ private slots:
     void saved_colours_save_and_clear();
     void custom_colour_added_repaints_the_grid_it_names();
     void the_update_option_sets_the_menus_check_command();
+    void the_folder_field_refuses_the_edit_commands_data();
+    void the_folder_field_refuses_the_edit_commands();
 
 private:
     QTemporaryDir config_home_;
@@ -618,6 +623,47 @@ void TestSettingsRun::custom_colour_added_repaints_the_grid_it_names()
     window->appearance_part().appearance_area().custom_colour_added(&dialog);
     QCOMPARE(Main::window_preferences()->value(Main::APPEARANCE_CUSTOM_COLOURS_KEY).toStringList().mid(0, 2),
              QStringList({"#0A0B0C", "#0D0E0F"}));
+}
+
+void TestSettingsRun::the_folder_field_refuses_the_edit_commands_data()
+{
+    QTest::addColumn<int>("key");  // with Ctrl, after a click into the field and Ctrl+A
+    QTest::newRow("paste") << int(Qt::Key_V);
+    QTest::newRow("cut") << int(Qt::Key_X);
+}
+
+// The folder field is read-only: Edit's Paste and Cut, which its shortcuts reach from the
+// prompt, leave it and the system clipboard as they were.
+void TestSettingsRun::the_folder_field_refuses_the_edit_commands()
+{
+    QFETCH(int, key);
+    const auto window = window_with(QStringLiteral("light"));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTemporaryDir chosen;
+    QVERIFY(chosen.isValid());
+    QVERIFY(window->services_shared().set_configured_default_directory(chosen.path()));
+    QApplication::clipboard()->setText(QStringLiteral("/tmp/pasted"));
+    QString shown;
+    QString directory;
+    PromptScript script;
+    script.expect(PROMPT_CLASS, QStringLiteral("Settings"),
+                  work_then(
+                      [&](VeldranAccentColourPrompt &prompt) {
+                          QLineEdit *field = prompt.default_folder_field;
+                          QTest::mouseClick(field, Qt::LeftButton);
+                          QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                          QTest::keyClick(field, static_cast<Qt::Key>(key), Qt::ControlModifier);
+                          shown = field->text();
+                          directory = prompt.selected_default_directory();
+                      },
+                      QStringLiteral("Cancel")));
+    window->services_part().set_prompt_answerer(script.answerer());
+    QTest::mouseClick(window->controls().calm_navigation_rail->settings_button, Qt::LeftButton);
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
+    QCOMPARE(shown, QDir::toNativeSeparators(chosen.path()));
+    QCOMPARE(directory, QDir::toNativeSeparators(chosen.path()));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("/tmp/pasted"));
 }
 
 QTEST_MAIN(TestSettingsRun)

@@ -116,7 +116,9 @@ constexpr unsigned char no_next = 4;
 
 void add_stored_row(StoredText &text, sqlite3_stmt *statement)
 {
-    if (sqlite3_column_type(statement, 0) == SQLITE_NULL || sqlite3_column_type(statement, 1) == SQLITE_NULL) {
+    // A word or a fraction where the number belongs would be read as another number, and the
+    // next save would store that.
+    if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER || sqlite3_column_type(statement, 1) != SQLITE_INTEGER) {
         throw InvalidVdnError(LINE_OF_NO_TEXT_MESSAGE);
     }
     // The rows come in line order, so a number stored twice comes twice in a row.

@@ -126,6 +126,12 @@ private slots:
         QTest::newRow("a line of no text")
             << loose_lines + "UPDATE transcript_lines SET text_file_id = NULL WHERE id = 1"
             << "error A transcript line of the project belongs to no text file or has no number.";
+        QTest::newRow("a line numbered with a word")
+            << "UPDATE transcript_lines SET line_number = 'abc' WHERE id = 1"
+            << "error A transcript line of the project belongs to no text file or has no number.";
+        QTest::newRow("a line numbered with a fraction")
+            << "UPDATE transcript_lines SET line_number = 1.5 WHERE id = 1"
+            << "error A transcript line of the project belongs to no text file or has no number.";
     }
     void stored_forms_writers_never_produce()
     {

@@ -122,6 +122,29 @@ void apply_content_view_surfaces(Main &window, const QPalette &active_palette, b
     }
 }
 
+// The strips that hold a view's scroll bars take the canvas's sheet, whose rules hold
+// for everything under it and which a live switch leaves as it was: the card behind
+// shows through them, or a scroll bar's margins and transparent track would keep the
+// colour of the mode the window started in.
+void clear_scroll_bar_strips(Main &window)
+{
+    QWidget *shell = window.controls().calm_workspace_shell;
+    if (shell == nullptr) {
+        return;
+    }
+    static const QString clear = QStringLiteral("QWidget#qt_scrollarea_vcontainer, QWidget#qt_scrollarea_hcontainer "
+                                                "{ background: transparent; }");
+    for (QWidget *strip : shell->findChildren<QWidget *>()) {
+        const QString name = strip->objectName();
+        // A combo's list lives in a popup window of its own, which paints its own surface.
+        if ((name != QLatin1String("qt_scrollarea_vcontainer") && name != QLatin1String("qt_scrollarea_hcontainer")) ||
+            strip->window() != &window || strip->styleSheet() == clear) {
+            continue;
+        }
+        strip->setStyleSheet(clear);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<AppearanceArea> Main::AppearancePart::make_appearance_area(
@@ -354,6 +377,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     }
 
     apply_content_view_surfaces(*this, active_palette, light);
+    clear_scroll_bar_strips(*this);
 
     const AccentColors accent = accent_colors();
     const QString effective_mode = effective_appearance_mode();

@@ -8,9 +8,16 @@
 #include "window/appearance/appearance_area.h"
 #include "window/shell/shell_area.h"
 
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+#include "window/core/shared_controls.h"
+
 #include <QAction>
 #include <QActionGroup>
+#include <QImage>
+#include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +30,8 @@ class TestAppearanceSetup : public QObject {
 
 private slots:
     void initTestCase();
+    void a_switch_leaves_no_stripe_of_the_first_mode_data();
+    void a_switch_leaves_no_stripe_of_the_first_mode();
 
     void startup_appearance_data();
     void startup_appearance();
@@ -254,6 +263,44 @@ void TestAppearanceSetup::custom_entry_is_enabled_with_its_swatch()
         window->appearance_part().appearance_area().action_accent_color()->icon().pixmap(16, 16).toImage();
     QCOMPARE(QColor(white.pixel(7, 10)).name(), QStringLiteral("#000000"));
     QCOMPARE(QColor(white.pixel(3, 12)).name(), QStringLiteral("#ffffff"));
+}
+
+void TestAppearanceSetup::a_switch_leaves_no_stripe_of_the_first_mode_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::newRow("light, then dark") << "light";
+    QTest::newRow("dark, then light") << "dark";
+}
+
+// The text list's scroll bar has a transparent track: after the rail's appearance button,
+// it shows the card of the new mode, as the list's empty space beside it does.
+void TestAppearanceSetup::a_switch_leaves_no_stripe_of_the_first_mode()
+{
+    QFETCH(QString, first);
+    const auto window = window_with(first);
+    window->resize(1390, 838);
+    QListWidget *list = window->listview_files_conc;
+    for (int row = 0; row < 60; ++row) {
+        list->addItem(QStringLiteral("t%1").arg(row));
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const auto track_and_card = [&] {
+        QCoreApplication::processEvents();
+        const QImage shown = window->grab().toImage();
+        QScrollBar *bar = list->verticalScrollBar();
+        QWidget *viewport = list->viewport();
+        const QPoint track = bar->mapTo(window.get(), QPoint(bar->width() / 2, bar->height() - 3));
+        const QPoint card = viewport->mapTo(window.get(), QPoint(viewport->width() - 3, viewport->height() / 2));
+        return QStringList{QColor(shown.pixel(track)).name(), QColor(shown.pixel(card)).name()};
+    };
+    QVERIFY(list->verticalScrollBar()->isVisible());
+    const QStringList before = track_and_card();
+    QCOMPARE(before.at(0), before.at(1));
+    QTest::mouseClick(window->controls().calm_navigation_rail->appearance_button, Qt::LeftButton);
+    const QStringList after = track_and_card();
+    QVERIFY(after.at(1) != before.at(1));
+    QCOMPARE(after.at(0), after.at(1));
 }
 
 QTEST_MAIN(TestAppearanceSetup)

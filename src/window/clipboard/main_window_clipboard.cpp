@@ -208,6 +208,11 @@ Main::ClipboardRowKey Main::clipboard_row_key(
 
 void Main::ClipboardShared::reset_clipboard_model() { _window.clipboard_part()._clipboard_area->reset_model(); }
 
+void Main::ClipboardShared::hold_capacity_warning(bool held)
+{
+    _window.clipboard_part()._clipboard_area->hold_capacity_warning(held);
+}
+
 bool Main::clear_clipboard(bool confirm, const QString &completion_message)
 {
     return clipboard_part()._clipboard_area->clear(confirm, completion_message);

@@ -20,6 +20,8 @@ public:
     void update_clipboard_operation_actions();
     ClipboardGutterExtension *clipboard_gutter_extension() const;
     void reset_clipboard_model();
+    // While a project opens, a warning its clipboard calls for waits for the open to end.
+    void hold_capacity_warning(bool held);
     void _configure_calm_clipboard_results();
     QVariant export_all_concordance();
 };

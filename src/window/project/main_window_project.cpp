@@ -2,6 +2,7 @@
 // window, and the New, Save, Save As and Open commands.
 
 #include "window/core/appearance_shared.h"
+#include "window/core/clipboard_shared.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/corpus_shared.h"
 #include "window/core/import_shared.h"
@@ -17,8 +18,6 @@
 #include "base/python_text.h"
 #include "models/clipboard_table_model.h"
 #include "storage/import/import_pipeline.h"
-#include "window/clipboard/clipboard_area.h"
-#include "window/clipboard/clipboard_part.h"
 #include "window/core/main_window_paths.h"
 #include "window/project/project_area.h"
 #include "window/project/project_state.h"
@@ -443,9 +442,8 @@ bool Main::load_state(const std::optional<QString> &filepath)
         services_shared().remember_output_directory(path);
     }
     path = pure_path(path);
-    ClipboardArea &clipboard = clipboard_part().clipboard_area();
-    clipboard.hold_capacity_warning(true);
-    const auto release_warning = qScopeGuard([&clipboard] { clipboard.hold_capacity_warning(false); });
+    clipboard_shared().hold_capacity_warning(true);
+    const auto release_warning = qScopeGuard([this] { clipboard_shared().hold_capacity_warning(false); });
 
     QElapsedTimer open_clock;
     open_clock.start();

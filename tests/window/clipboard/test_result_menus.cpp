@@ -413,6 +413,8 @@ void TestResultMenus::ctrl_c_copies_the_clicked_rows_or_nothing()
     QTableView *table = window_->table_results_concordance;
     table->setModel(plain_model(cells, window_.get()));
     window_->shell_shared().open_calm_workspace(0);
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     for (int i = 0; i < clicked.size(); ++i) {
         QTest::mouseClick(table->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
                           row_point(clicked[i]));

@@ -2,6 +2,7 @@
 
 #include "appearance/appearance_roles.h"
 #include "window/appearance/appearance_host.h"
+#include "window/appearance/hidden_widget_restyler.h"
 #include "window/common/calm_adoption.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
@@ -12,7 +13,8 @@ AppearanceHost::~AppearanceHost() = default;
 
 AppearanceArea::AppearanceArea(WindowContext &context, std::unique_ptr<AppearanceHost> host,
                                std::optional<AppearancePreferences> startup_appearance)
-    : _context(context), _host(std::move(host)), _startup_appearance(std::move(startup_appearance))
+    : _context(context), _host(std::move(host)), _startup_appearance(std::move(startup_appearance)),
+      _hidden_widget_restyler(std::make_unique<HiddenWidgetRestyler>())
 {
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 class AppearanceHost;
+class HiddenWidgetRestyler;
 class QAction;
 class QActionGroup;
 class QColorDialog;
@@ -62,6 +63,8 @@ public:
     QPalette &dark_palette() { return _dark_palette; }
     const QPalette &dark_palette() const { return _dark_palette; }
     DarkWidgetStyles &dark_widget_styles() { return _dark_widget_styles; }
+    // The widgets a switch on the shown window passed over while they were hidden.
+    HiddenWidgetRestyler &hidden_widget_restyler() { return *_hidden_widget_restyler; }
     const DarkWidgetStyles &dark_widget_styles() const { return _dark_widget_styles; }
     // The stored dark sheet of a widget, empty when it has none.
     QString dark_widget_style(const QWidget *widget) const;
@@ -156,6 +159,7 @@ private:
     std::optional<AppearanceSignature> _last_applied_appearance_signature;
     QPalette _dark_palette;
     DarkWidgetStyles _dark_widget_styles;
+    std::unique_ptr<HiddenWidgetRestyler> _hidden_widget_restyler;
     WidgetGroup _light_canvas_widgets;
     WidgetGroup _light_secondary_labels;
     WidgetGroup _content_views;

@@ -29,6 +29,7 @@
 #include "widgets/veldran_modal_scrim.h"
 #include "window/appearance/appearance_area.h"
 #include "window/appearance/appearance_host.h"
+#include "window/appearance/hidden_widget_restyler.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -301,6 +302,29 @@ void Main::choose_accent_color(bool /*checked*/, const QString &initial_page)
 
 // ---- The appearance pass ---------------------------------------------------------------------
 
+// A widget a switch on the shown window passed over while it was hidden, as it is shown: what
+// the pass would have given it then, from the appearance now in force.
+void Main::restyle_widget_shown_late(QWidget *widget, bool derive_sheet)
+{
+    const auto &styles = appearance_part()._appearance_area->dark_widget_styles();
+    const auto found =
+        std::find_if(styles.begin(), styles.end(), [widget](const auto &entry) { return entry.first == widget; });
+    if (found == styles.end()) {
+        return;
+    }
+    widget->setPalette(active_appearance_palette(*this, veldran::appearance::is_light(appearance_shared().appearance)));
+    if (derive_sheet) {
+        const QString sheet = ::themed_stylesheet(appearance_part().style_derivation(), found->second, widget);
+        if (sheet != widget->styleSheet()) {
+            widget->setStyleSheet(sheet);
+            return;
+        }
+    }
+    if (qstrcmp(widget->style()->metaObject()->className(), "QStyleSheetStyle") == 0) {
+        widget->style()->polish(widget);
+    }
+}
+
 void Main::apply_appearance(const QString &requested_mode, bool persist, bool force)
 {
     const QString mode = known_mode(requested_mode);
@@ -338,6 +362,12 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     const bool live_calm_switch = isVisible() && controls().calm_workspace_shell != nullptr;
 
     const StyleDerivation derivation = appearance_part().style_derivation();
+    HiddenWidgetRestyler &restyler = appearance_part()._appearance_area->hidden_widget_restyler();
+    restyler.set_restyle(
+        [this](QWidget *widget, bool derive_sheet) { restyle_widget_shown_late(widget, derive_sheet); });
+    if (!live_calm_switch) {
+        restyler.forget_all();  // this pass reaches every widget
+    }
     std::vector<std::pair<QPointer<QWidget>, QString>> kept;
     kept.reserve(appearance_part()._appearance_area->dark_widget_styles().size());
     std::vector<QPointer<QWidget>> repainted;
@@ -345,10 +375,17 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         if (widget == nullptr) {
             continue;  // destroyed since the set-up: it leaves the records
         }
-        const bool refreshed =
-            !live_calm_switch || (widget->isVisible() && widget != this && widget != centralwidget &&
-                                  !holds(appearance_part()._appearance_area->light_canvas_widgets(), widget) &&
-                                  widget != tabWidget_Concordance);
+        const bool outside_canvas = widget != this && widget != centralwidget &&
+                                    !holds(appearance_part()._appearance_area->light_canvas_widgets(), widget) &&
+                                    widget != tabWidget_Concordance;
+        const bool refreshed = !live_calm_switch || (widget->isVisible() && outside_canvas);
+        if (live_calm_switch && outside_canvas) {
+            if (refreshed) {
+                restyler.forget(widget);
+            } else {
+                restyler.watch(widget, !visual_style_only && !dark_style.isEmpty());
+            }
+        }
         bool sheet_set = false;
         if (refreshed) {
             widget->setPalette(active_palette);

@@ -32,6 +32,8 @@ private slots:
     void initTestCase();
     void a_switch_leaves_no_stripe_of_the_first_mode_data();
     void a_switch_leaves_no_stripe_of_the_first_mode();
+    void a_page_hidden_at_a_switch_shows_the_new_mode_data();
+    void a_page_hidden_at_a_switch_shows_the_new_mode();
 
     void startup_appearance_data();
     void startup_appearance();
@@ -301,6 +303,48 @@ void TestAppearanceSetup::a_switch_leaves_no_stripe_of_the_first_mode()
     const QStringList after = track_and_card();
     QVERIFY(after.at(1) != before.at(1));
     QCOMPARE(after.at(0), after.at(1));
+}
+
+void TestAppearanceSetup::a_page_hidden_at_a_switch_shows_the_new_mode_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("light, then dark") << "light"
+                                      << "dark";
+    QTest::newRow("dark, then light") << "dark"
+                                      << "light";
+}
+
+// The appearance button clicked on the word list: back on the concordance page, its status
+// row reads as in a window started in the new mode.
+void TestAppearanceSetup::a_page_hidden_at_a_switch_shows_the_new_mode()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const auto status_colours = [](Main &window) {
+        QCoreApplication::processEvents();
+        return QStringList{window.label_n_tkn_found->palette().color(QPalette::WindowText).name(),
+                           window.label_time_taken->palette().color(QPalette::WindowText).name()};
+    };
+    QStringList expected;
+    {
+        const auto started = window_with(second);
+        started->show();
+        QVERIFY(QTest::qWaitForWindowExposed(started.get()));
+        expected = status_colours(*started);
+    }
+    const auto window = window_with(first);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList before = status_colours(*window);
+    QVERIFY(before != expected);
+    CalmNavigationRail *rail = window->controls().calm_navigation_rail;
+    QTest::mouseClick(rail->workspace_buttons.at(1), Qt::LeftButton);
+    QVERIFY(!window->label_n_tkn_found->isVisible());
+    QTest::mouseClick(rail->appearance_button, Qt::LeftButton);
+    QTest::mouseClick(rail->workspace_buttons.at(0), Qt::LeftButton);
+    QVERIFY(window->label_n_tkn_found->isVisible());
+    QCOMPARE(status_colours(*window), expected);
 }
 
 QTEST_MAIN(TestAppearanceSetup)

@@ -146,6 +146,30 @@ void clear_scroll_bar_strips(Main &window)
     }
 }
 
+// A widget a switch on the shown window passed over while it was hidden, as it is shown: what
+// the pass would have given it then, from the appearance now in force.
+void restyle_widget_shown_late(Main &window, QWidget *widget, bool derive_sheet)
+{
+    const auto &styles = window.appearance_part().appearance_area().dark_widget_styles();
+    const auto found =
+        std::find_if(styles.begin(), styles.end(), [widget](const auto &entry) { return entry.first == widget; });
+    if (found == styles.end()) {
+        return;
+    }
+    widget->setPalette(
+        active_appearance_palette(window, veldran::appearance::is_light(window.appearance_shared().appearance)));
+    if (derive_sheet) {
+        const QString sheet = ::themed_stylesheet(window.appearance_part().style_derivation(), found->second, widget);
+        if (sheet != widget->styleSheet()) {
+            widget->setStyleSheet(sheet);
+            return;
+        }
+    }
+    if (qstrcmp(widget->style()->metaObject()->className(), "QStyleSheetStyle") == 0) {
+        widget->style()->polish(widget);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<AppearanceArea> Main::AppearancePart::make_appearance_area(
@@ -302,29 +326,6 @@ void Main::choose_accent_color(bool /*checked*/, const QString &initial_page)
 
 // ---- The appearance pass ---------------------------------------------------------------------
 
-// A widget a switch on the shown window passed over while it was hidden, as it is shown: what
-// the pass would have given it then, from the appearance now in force.
-void Main::restyle_widget_shown_late(QWidget *widget, bool derive_sheet)
-{
-    const auto &styles = appearance_part()._appearance_area->dark_widget_styles();
-    const auto found =
-        std::find_if(styles.begin(), styles.end(), [widget](const auto &entry) { return entry.first == widget; });
-    if (found == styles.end()) {
-        return;
-    }
-    widget->setPalette(active_appearance_palette(*this, veldran::appearance::is_light(appearance_shared().appearance)));
-    if (derive_sheet) {
-        const QString sheet = ::themed_stylesheet(appearance_part().style_derivation(), found->second, widget);
-        if (sheet != widget->styleSheet()) {
-            widget->setStyleSheet(sheet);
-            return;
-        }
-    }
-    if (qstrcmp(widget->style()->metaObject()->className(), "QStyleSheetStyle") == 0) {
-        widget->style()->polish(widget);
-    }
-}
-
 void Main::apply_appearance(const QString &requested_mode, bool persist, bool force)
 {
     const QString mode = known_mode(requested_mode);
@@ -364,7 +365,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     const StyleDerivation derivation = appearance_part().style_derivation();
     HiddenWidgetRestyler &restyler = appearance_part()._appearance_area->hidden_widget_restyler();
     restyler.set_restyle(
-        [this](QWidget *widget, bool derive_sheet) { restyle_widget_shown_late(widget, derive_sheet); });
+        [this](QWidget *widget, bool derive_sheet) { restyle_widget_shown_late(*this, widget, derive_sheet); });
     if (!live_calm_switch) {
         restyler.forget_all();  // this pass reaches every widget
     }

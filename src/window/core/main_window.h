@@ -850,8 +850,6 @@ public:
     // style equal the last one's only sets the check marks (and stores the preferences
     // when `persist`), unless `force`. A mode other than "dark" and "light" is "dark".
     void apply_appearance(const QString &mode, bool persist = true, bool force = false);
-    // What a switch on the shown window would have given a widget it passed over while hidden.
-    void restyle_widget_shown_late(QWidget *widget, bool derive_sheet);
     // The Settings prompt on its General page.
     void show_settings(bool checked = false);
     // Runs the Settings prompt and applies and stores the appearance chosen there.

@@ -118,7 +118,8 @@ void Main::ProjectShared::rebuild_recent_projects_menu()
         if (name_counts.value(entry_label) > 1) {
             entry_label += QStringLiteral(" \u2014 ") + path_name(path_parent(path));
         }
-        action->setText(entry_label);
+        // A menu reads a single '&' as the mark of a mnemonic and drops it from the name.
+        action->setText(entry_label.replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setData(path);
         action->setToolTip(path);
         action->setEnabled(true);

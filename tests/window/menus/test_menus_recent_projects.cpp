@@ -228,6 +228,9 @@ void TestMenusRecentProjects::slots_show_the_history_data()
         << QStringList{"Study.veldran \u2014 A", "Study.veldran \u2014 B", "Other.veldran"};
     QTest::newRow("names differing in case only")
         << QStringList{"/w/A/Study.veldran", "/w/B/study.veldran"} << QStringList{"Study.veldran", "study.veldran"};
+    QTest::newRow("ampersands in names and folders")
+        << QStringList{"/w/R&D/Tom & Jerry.veldran", "/w/Q&&A/Tom & Jerry.veldran", "/w/&.veldran"}
+        << QStringList{"Tom & Jerry.veldran \u2014 R&D", "Tom & Jerry.veldran \u2014 Q&&A", "&.veldran"};
 }
 
 void TestMenusRecentProjects::slots_show_the_history()
@@ -244,7 +247,8 @@ void TestMenusRecentProjects::slots_show_the_history()
     for (int slot = 0; slot < window_->controls().recent_project_actions.size(); ++slot) {
         QAction *action = window_->controls().recent_project_actions.at(slot);
         if (action->isVisible()) {
-            shown << action->text();
+            // What the menu draws: the text with its mnemonic marks taken out.
+            shown << action->iconText();
             QCOMPARE(action->isEnabled(), !history.isEmpty());
             QCOMPARE(action->data().toString(), history.value(slot));
             if (!history.isEmpty()) {

@@ -234,6 +234,9 @@ private:
     // Seconds on the steady clock.
     static double clock_seconds();
     void center_on_primary_screen();
+    // Clamps the window into the screen that `placed` (its geometry or frame) overlaps
+    // most, or centres it when it overlaps none.
+    void bring_onto_a_screen(const QRect &placed);
 
     WindowContext &_context;
     std::unique_ptr<ServicesHost> _host;

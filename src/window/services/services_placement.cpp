@@ -29,6 +29,40 @@ void ServicesArea::restore_window_placement()
     _restore_window_maximized = _host->stored_window_setting(*store, WindowConstants::WINDOW_MAXIMIZED_KEY).toBool();
     if (!restored) {
         center_on_primary_screen();
+        return;
+    }
+    // A stored size that no screen here can hold (a record from a larger display, or one
+    // edited by hand) is cut before the first show: shown, the display would first make
+    // room for the whole of it, which at tens of thousands of pixels a side takes seconds
+    // and gigabytes. A maximised window is shown at its screen's size anyway.
+    if (!_restore_window_maximized) {
+        bring_onto_a_screen(_context.context_window()->geometry());
+    }
+}
+
+namespace {
+
+QVector<QRect> available_screen_areas()
+{
+    QVector<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        areas.append(screen->availableGeometry());
+    }
+    return areas;
+}
+
+}  // namespace
+
+void ServicesArea::bring_onto_a_screen(const QRect &placed)
+{
+    QWidget *window = _context.context_window();
+    const std::optional<QRect> target = veldran::window::visible_geometry(placed, available_screen_areas());
+    if (!target) {
+        center_on_primary_screen();
+        return;
+    }
+    if (*target != window->geometry()) {
+        window->setGeometry(*target);
     }
 }
 
@@ -55,16 +89,5 @@ void ServicesArea::ensure_window_is_visible()
     if (window->isMaximized()) {
         return;
     }
-    QVector<QRect> areas;
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        areas.append(screen->availableGeometry());
-    }
-    const std::optional<QRect> target = veldran::window::visible_geometry(window->frameGeometry(), areas);
-    if (!target) {
-        center_on_primary_screen();
-        return;
-    }
-    if (*target != window->geometry()) {
-        window->setGeometry(*target);
-    }
+    bring_onto_a_screen(window->frameGeometry());
 }

@@ -31,6 +31,7 @@ private slots:
     void first_start_is_centred_on_the_primary_screen();
     void closed_maximised_reopens_maximised();
     void closed_normal_reopens_where_it_was();
+    void a_size_no_screen_holds_is_cut_before_the_first_show();
 
 private:
     QTemporaryDir config_home_;
@@ -251,6 +252,24 @@ void TestWindowPlacement::closed_normal_reopens_where_it_was()
     reopened.setGeometry(QRect(available.right() + 5000, available.bottom() + 5000, 500, 400));
     reopened.services_part().ensure_window_is_visible();
     QCOMPARE(reopened.geometry(), veldran::window::centred_geometry(QSize(500, 400), available));
+}
+
+void TestWindowPlacement::a_size_no_screen_holds_is_cut_before_the_first_show()
+{
+    // A record of a window far larger than any screen here, as a larger display or a hand
+    // edit leaves it: shown at that size, the display first makes room for all of it.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        Main window;
+        window.setMinimumSize(1, 1);
+        window.setGeometry(QRect(available.x() + 40, available.y() + 30, 20000, 20000));
+        window.services_part().save_window_placement();
+    }
+    Main reopened;
+    reopened.setMinimumSize(1, 1);
+    reopened.services_part().restore_window_placement();
+    QVERIFY(!reopened.isVisible());
+    QCOMPARE(reopened.geometry(), available);
 }
 
 QTEST_MAIN(TestWindowPlacement)

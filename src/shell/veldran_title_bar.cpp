@@ -2,6 +2,7 @@
 
 #include "shell/shell_owner.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -242,6 +243,7 @@ QPoint VeldranTitleBar::restored_window_origin(int press_x, int title_width, int
 void VeldranTitleBar::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
+        pending_press_.reset();
         toggle_maximized();
         event->accept();
         return;
@@ -255,32 +257,61 @@ void VeldranTitleBar::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    if (window_->isMaximized()) {
-        const int title_width = width();
-        window_->showNormal();
-        window_->move(restored_window_origin(event->pos().x(), title_width, window_->width(), event->globalPos()));
-    }
-    QWindow *handle = window_->windowHandle();
-    if (handle != nullptr && handle->startSystemMove()) {
-        event->accept();
-        return;
-    }
-    drag_offset_ = event->globalPos() - window_->frameGeometry().topLeft();
+    // The move starts once the pointer travels, not at the press: a window manager that
+    // is handed the pointer at a press keeps it, so the release, a double click and the
+    // next click elsewhere never reach the window, and a mere click moves the window.
+    pending_press_ = PendingPress{event->globalPos(), event->pos().x()};
     event->accept();
 }
 
 void VeldranTitleBar::mouseMoveEvent(QMouseEvent *event)
 {
-    if (drag_offset_ && (event->buttons() & Qt::LeftButton)) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (drag_offset_) {
         window_->move(event->globalPos() - *drag_offset_);
+        event->accept();
+        return;
+    }
+    if (pending_press_ &&
+        (event->globalPos() - pending_press_->global).manhattanLength() >= QApplication::startDragDistance()) {
+        start_drag(event->globalPos());
         event->accept();
         return;
     }
     QWidget::mouseMoveEvent(event);
 }
 
+void VeldranTitleBar::start_drag(const QPoint &global)
+{
+    const PendingPress press = *pending_press_;
+    pending_press_.reset();
+    const bool restored = window_->isMaximized();
+    if (restored) {
+        const int title_width = width();
+        window_->showNormal();
+        window_->move(restored_window_origin(press.x, title_width, window_->width(), global));
+    }
+    // The system's move keeps the pointer where it finds it, a drag distance from the
+    // press at most; a move by hand keeps it where it took the title bar.
+    if (begin_system_move()) {
+        return;
+    }
+    drag_offset_ = (restored ? global : press.global) - window_->frameGeometry().topLeft();
+    window_->move(global - *drag_offset_);
+}
+
+bool VeldranTitleBar::begin_system_move()
+{
+    QWindow *handle = window_->windowHandle();
+    return handle != nullptr && handle->startSystemMove();
+}
+
 void VeldranTitleBar::mouseReleaseEvent(QMouseEvent *event)
 {
+    pending_press_.reset();
     drag_offset_.reset();
     QWidget::mouseReleaseEvent(event);
 }

@@ -51,6 +51,7 @@ public:
     QColor border_colour() const { return border_colour_; }
     bool full_screen_transition_pending() const { return full_screen_transition_pending_; }
     std::optional<QPoint> drag_offset() const { return drag_offset_; }
+    bool press_pending() const { return pending_press_.has_value(); }
 
     // "<name> — VELDRAN" ("Untitled" for an empty name) and "Saved" or "Unsaved".
     void set_project_state(const QString &project_name, bool dirty = false);
@@ -71,14 +72,18 @@ public:
     // The painted surface: square while maximised or full screen, else with quadratic top
     // corners of CORNER_RADIUS.
     static QPainterPath surface_path(const QSizeF &size, bool square);
-    // Where a maximised window goes when its title bar is pressed at `press_x` of a title
-    // bar `title_width` wide and it comes back `restored_width` wide: the pointer keeps its
-    // relative place and sits RESTORE_POINTER_OFFSET below the top edge.
+    // Where a maximised window goes when its title bar, pressed at `press_x` of a title
+    // bar `title_width` wide, is dragged to `global` and the window comes back
+    // `restored_width` wide: the pointer keeps its relative place and sits
+    // RESTORE_POINTER_OFFSET below the top edge.
     static QPoint restored_window_origin(int press_x, int title_width, int restored_width, const QPoint &global);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
+    // Hands the window to the window system's own move; false when it refuses, and the
+    // title bar then moves the window itself.
+    virtual bool begin_system_move();
     void paintEvent(QPaintEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -86,7 +91,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // A left press that becomes a drag once the pointer travels the drag distance.
+    struct PendingPress {
+        QPoint global;
+        int x = 0;
+    };
+    void start_drag(const QPoint &global);
+
     QWidget *window_;
+    std::optional<PendingPress> pending_press_;
     std::optional<QPoint> drag_offset_;
     bool full_screen_transition_pending_ = false;
     QColor surface_colour_{59, 66, 65, 232};

@@ -230,22 +230,33 @@ bool VeldranPopupWindow::handle_drag_event(QWidget *handle, QEvent *event)
         if (press->button() != Qt::LeftButton) {
             return false;
         }
-        // The window system moves the window where it offers to; the offscreen and some
-        // X11 window managers refuse, and the popup follows the pointer itself.
-        QWindow *handle_window = windowHandle();
-        if (press->spontaneous() && handle_window != nullptr && handle_window->startSystemMove()) {
-            press->accept();
-            return true;
-        }
-        popup_drag_offset_ = press->globalPos() - frameGeometry().topLeft();
-        handle->grabMouse();
+        // The drag starts once the pointer travels, not at the press: a window manager that
+        // is handed the pointer at a press keeps it, so a mere click on the title moves the
+        // popup and the next click, on one of its buttons, never reaches it.
+        popup_pending_press_ = PendingPress{press->globalPos(), press->spontaneous()};
         press->accept();
         return true;
     }
     case QEvent::MouseMove: {
         auto *move_event = static_cast<QMouseEvent *>(event);
-        if (!popup_drag_offset_ || !(move_event->buttons() & Qt::LeftButton)) {
+        if (!(move_event->buttons() & Qt::LeftButton)) {
             return false;
+        }
+        if (!popup_drag_offset_) {
+            if (!popup_pending_press_ || (move_event->globalPos() - popup_pending_press_->global).manhattanLength() <
+                                             QApplication::startDragDistance()) {
+                return false;
+            }
+            const PendingPress press = *popup_pending_press_;
+            popup_pending_press_.reset();
+            // The window system moves the window where it offers to; the offscreen and some
+            // X11 window managers refuse, and the popup follows the pointer itself.
+            if (press.spontaneous && begin_system_move()) {
+                move_event->accept();
+                return true;
+            }
+            popup_drag_offset_ = press.global - frameGeometry().topLeft();
+            handle->grabMouse();
         }
         move(drag_position(move_event->globalPos(), *popup_drag_offset_, size(), veldran::widgets::screen_areas()));
         setAttribute(Qt::WA_Moved, true);
@@ -254,6 +265,7 @@ bool VeldranPopupWindow::handle_drag_event(QWidget *handle, QEvent *event)
     }
     case QEvent::MouseButtonRelease: {
         // Any button ends a drag, and a release without one is swallowed as well.
+        popup_pending_press_.reset();
         popup_drag_offset_.reset();
         if (QWidget::mouseGrabber() == handle) {
             handle->releaseMouse();
@@ -264,6 +276,12 @@ bool VeldranPopupWindow::handle_drag_event(QWidget *handle, QEvent *event)
     default:
         return false;
     }
+}
+
+bool VeldranPopupWindow::begin_system_move()
+{
+    QWindow *handle_window = windowHandle();
+    return handle_window != nullptr && handle_window->startSystemMove();
 }
 
 QPoint VeldranPopupWindow::drag_position(const QPoint &global, const QPoint &offset, const QSize &size,

@@ -101,6 +101,9 @@ public:
     // Makes a finished popup ready for another run: no result and not finished, so a kept
     // popup answers its next run as a new one would.
     void reopen();
+    // Hands the popup to the window system's own move; false when it refuses, and the
+    // popup then follows the pointer itself.
+    virtual bool begin_system_move();
     // Steps the code that runs a popup takes after sizing it, after placing it and once it
     // is visible; a popup whose geometry needs freezing fills them. Nothing by default.
     virtual void lock_geometry() {}
@@ -213,6 +216,13 @@ protected:
 private:
     bool handle_drag_event(QWidget *handle, QEvent *event);
 
+    // A left press on a drag handle that becomes a drag once the pointer travels the drag
+    // distance.
+    struct PendingPress {
+        QPoint global;
+        bool spontaneous = false;
+    };
+    std::optional<PendingPress> popup_pending_press_;
     std::optional<QPoint> popup_drag_offset_;
     QColor popup_background_;
     QColor popup_title_background_;

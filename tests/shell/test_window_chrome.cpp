@@ -49,6 +49,22 @@ protected:
     }
 };
 
+// Records the hand-overs to the window system's move, which the offscreen platform always
+// refuses, and answers them as a window manager would.
+class RecordingTitleBar : public VeldranTitleBar {
+public:
+    using VeldranTitleBar::VeldranTitleBar;
+    int system_moves = 0;
+    bool system_takes_moves = false;
+
+protected:
+    bool begin_system_move() override
+    {
+        ++system_moves;
+        return system_takes_moves;
+    }
+};
+
 void send_mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
@@ -74,8 +90,10 @@ private slots:
     void full_screen_transition_is_guarded();
     void restore_drag_arithmetic_data();
     void restore_drag_arithmetic();
-    void pressing_a_maximised_title_bar_restores_under_the_pointer();
+    void dragging_a_maximised_title_bar_restores_under_the_pointer();
     void manual_drag_and_double_click();
+    void only_a_drag_hands_the_window_to_the_system_data();
+    void only_a_drag_hands_the_window_to_the_system();
     void menu_strip_titles_and_styling();
     void menu_strip_colours_data();
     void menu_strip_colours();
@@ -363,7 +381,7 @@ void TestWindowChrome::restore_drag_arithmetic()
     QCOMPARE(VeldranTitleBar::restored_window_origin(press_x, title_width, restored_width, global), origin);
 }
 
-void TestWindowChrome::pressing_a_maximised_title_bar_restores_under_the_pointer()
+void TestWindowChrome::dragging_a_maximised_title_bar_restores_under_the_pointer()
 {
     window_->setGeometry(100, 50, 500, 400);
     window_->show();
@@ -372,8 +390,11 @@ void TestWindowChrome::pressing_a_maximised_title_bar_restores_under_the_pointer
     QTRY_VERIFY(window_->isMaximized());
     QTRY_VERIFY(title_bar_->width() > 500);
     const int title_width = title_bar_->width();
-    const QPoint global = title_bar_->mapToGlobal(QPoint(300, 15));
     QTest::mousePress(title_bar_, Qt::LeftButton, {}, QPoint(300, 15));
+    // A press alone leaves the window as it is: it may be the first of a double click.
+    QVERIFY(window_->isMaximized());
+    const QPoint global = title_bar_->mapToGlobal(QPoint(340, 35));
+    send_mouse(title_bar_, QEvent::MouseMove, QPoint(340, 35), Qt::NoButton, Qt::LeftButton);
     QVERIFY(!window_->isMaximized());
     QCOMPARE(window_->pos(), VeldranTitleBar::restored_window_origin(300, title_width, window_->width(), global));
     // The offscreen platform refuses a system move, so the drag goes on by hand.
@@ -388,8 +409,10 @@ void TestWindowChrome::manual_drag_and_double_click()
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     const QPoint start = window_->pos();
     send_mouse(title_bar_, QEvent::MouseButtonPress, QPoint(200, 15), Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(title_bar_->drag_offset().has_value());
+    QVERIFY(title_bar_->press_pending());
+    QVERIFY(!title_bar_->drag_offset());
     send_mouse(title_bar_, QEvent::MouseMove, QPoint(260, 45), Qt::NoButton, Qt::LeftButton);
+    QVERIFY(title_bar_->drag_offset().has_value());
     QCOMPARE(window_->pos(), start + QPoint(60, 30));
     // A move without the left button changes nothing.
     send_mouse(title_bar_, QEvent::MouseMove, QPoint(100, 15), Qt::NoButton, Qt::NoButton);
@@ -407,6 +430,72 @@ void TestWindowChrome::manual_drag_and_double_click()
     QTRY_VERIFY(!window_->isMaximized());
     title_bar_->zoom_button->click();
     QTRY_VERIFY(window_->isMaximized());
+}
+
+void TestWindowChrome::only_a_drag_hands_the_window_to_the_system_data()
+{
+    QTest::addColumn<bool>("maximised");
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("system_takes_moves");
+    QTest::addColumn<int>("system_moves");
+    QTest::addColumn<bool>("maximised_after");
+    QTest::addColumn<bool>("moved_by_hand");
+
+    // A window manager handed the pointer at a press keeps it: the release, the second
+    // click of a double click and the next click elsewhere then never reach the window.
+    QTest::newRow("a click") << false << "click" << true << 0 << false << false;
+    QTest::newRow("a travel under the drag distance") << false << "nudge" << true << 0 << false << false;
+    QTest::newRow("a drag the system takes") << false << "drag" << true << 1 << false << false;
+    QTest::newRow("a drag the system refuses") << false << "drag" << false << 1 << false << true;
+    QTest::newRow("a double click maximises") << false << "double click" << true << 0 << true << false;
+    QTest::newRow("a click on a maximised window") << true << "click" << true << 0 << true << false;
+    QTest::newRow("a double click restores") << true << "double click" << true << 0 << false << false;
+    QTest::newRow("a drag restores") << true << "drag" << true << 1 << false << false;
+}
+
+void TestWindowChrome::only_a_drag_hands_the_window_to_the_system()
+{
+    QFETCH(bool, maximised);
+    QFETCH(QString, gesture);
+    QFETCH(bool, system_takes_moves);
+    QFETCH(int, system_moves);
+    QFETCH(bool, maximised_after);
+    QFETCH(bool, moved_by_hand);
+
+    RecordingTitleBar bar(window_.get());
+    bar.setGeometry(0, 0, 500, 40);
+    bar.system_takes_moves = system_takes_moves;
+    window_->setGeometry(100, 50, 500, 400);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    if (maximised) {
+        window_->showMaximized();
+        QTRY_VERIFY(window_->isMaximized());
+    }
+    const QPoint before = window_->pos();
+    const QPoint press(200, 15);
+    if (gesture == QLatin1String("double click")) {
+        QTest::mouseDClick(&bar, Qt::LeftButton, {}, press);
+    } else {
+        QTest::mousePress(&bar, Qt::LeftButton, {}, press);
+        const QPoint travel = gesture == QLatin1String("drag")    ? QPoint(40, 25)
+                              : gesture == QLatin1String("nudge") ? QPoint(2, 1)
+                                                                  : QPoint();
+        if (!travel.isNull()) {
+            send_mouse(&bar, QEvent::MouseMove, press + travel, Qt::NoButton, Qt::LeftButton);
+        }
+        QCOMPARE(bar.drag_offset().has_value(), moved_by_hand);
+        if (!maximised) {
+            // Moved by hand, the pointer stays where it took the title bar; the system's
+            // own move starts from where the window is.
+            QCOMPARE(window_->pos(), before + (moved_by_hand ? travel : QPoint()));
+        }
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, press + travel);
+    }
+    QCOMPARE(bar.system_moves, system_moves);
+    QTRY_COMPARE(window_->isMaximized(), maximised_after);
+    QVERIFY(!bar.press_pending());
+    QVERIFY(!bar.drag_offset());
 }
 
 void TestWindowChrome::menu_strip_titles_and_styling()
@@ -615,10 +704,10 @@ void TestWindowChrome::resize_by_hand_and_cursors()
     // A press in the top band over the title bar resizes, and the title bar never sees it.
     QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, QPoint(400, 3));
     QCOMPARE(controller->edges(), FramelessResizeController::TOP);
-    QVERIFY(!title_bar_->drag_offset());
+    QVERIFY(!title_bar_->press_pending());
     QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, QPoint(400, 3));
     QTest::mousePress(window_->windowHandle(), Qt::LeftButton, {}, QPoint(400, 15));
-    QVERIFY(title_bar_->drag_offset().has_value());
+    QVERIFY(title_bar_->press_pending());
     QTest::mouseRelease(window_->windowHandle(), Qt::LeftButton, {}, QPoint(400, 15));
 }
 

@@ -31,6 +31,14 @@ public:
     QPushButton *preferred = nullptr;
     QPushButton *default_button() const override { return preferred; }
     using VeldranPopupWindow::focusNextPrevChild;
+    // The hand-overs to the window system's move, which the offscreen platform refuses.
+    int system_moves = 0;
+    bool system_takes_moves = false;
+    bool begin_system_move() override
+    {
+        ++system_moves;
+        return system_takes_moves;
+    }
 };
 
 // A body of fixed size whose controls the test places by hand.
@@ -94,6 +102,7 @@ private slots:
     void dragging_stops_at_each_edge();
     void a_popup_wider_than_the_screen_stays_pinned_left();
     void moves_need_the_left_button_held();
+    void only_a_drag_hands_the_popup_to_the_system();
     void releases_are_swallowed_and_right_presses_pass();
     void drag_position_on_two_screens_data();
     void drag_position_on_two_screens();
@@ -398,10 +407,12 @@ void TestPopupWindow::dragging_stops_at_each_edge()
     const QPoint start_top_left = popup.frameGeometry().topLeft();
     const QPoint press = popup.title_label->mapToGlobal(QPoint(40, 10));
     QTest::mousePress(popup.title_label, Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
-    // Offscreen there is no system move: the popup follows the pointer itself.
+    QVERIFY(!popup.popup_drag_offset());
+    send_mouse(popup.title_label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, press + pull);
+    // The system refuses the move: the popup follows the pointer itself.
+    QCOMPARE(popup.system_moves, 1);
     QCOMPARE(popup.popup_drag_offset(), std::optional<QPoint>(press - start_top_left));
     QCOMPARE(QWidget::mouseGrabber(), popup.title_label);
-    send_mouse(popup.title_label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, press + pull);
     const QRect placed = popup.frameGeometry();
     if (edge == QLatin1String("right")) {
         QCOMPARE(placed.right(), area.right());
@@ -453,6 +464,32 @@ void TestPopupWindow::moves_need_the_left_button_held()
     QCOMPARE(popup.frameGeometry().topLeft(), before);
     send_mouse(popup.title_label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, press + QPoint(50, 50));
     QCOMPARE(popup.frameGeometry().topLeft(), before + QPoint(50, 50));
+    QTest::mouseRelease(popup.title_label, Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
+}
+
+void TestPopupWindow::only_a_drag_hands_the_popup_to_the_system()
+{
+    // A window manager handed the pointer at a press keeps it: a click on the title would
+    // move the popup and lose the next click, on one of its buttons.
+    TestPopup popup(QStringLiteral("Title"));
+    popup.system_takes_moves = true;
+    popup.resize(300, 160);
+    popup.move(100, 100);
+    show_active(popup);
+    const QPoint before = popup.frameGeometry().topLeft();
+    const QPoint press = popup.title_label->mapToGlobal(QPoint(40, 10));
+    QTest::mouseClick(popup.title_label, Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
+    QTest::mousePress(popup.title_label, Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
+    send_mouse(popup.title_label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, press + QPoint(2, 1));
+    QCOMPARE(popup.system_moves, 0);
+    send_mouse(popup.title_label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, press + QPoint(30, 20));
+    QCOMPARE(popup.system_moves, 1);
+    // The system moves it from here on; the popup neither follows nor grabs the pointer.
+    QVERIFY(!popup.popup_drag_offset());
+    QVERIFY(QWidget::mouseGrabber() == nullptr);
+    send_mouse(popup.title_label, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, press + QPoint(60, 40));
+    QCOMPARE(popup.system_moves, 1);
+    QCOMPARE(popup.frameGeometry().topLeft(), before);
     QTest::mouseRelease(popup.title_label, Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
 }
 

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <climits>
@@ -134,6 +135,18 @@ void TranscriptTextEdit::moveEvent(QMoveEvent *event)
 {
     QPlainTextEdit::moveEvent(event);
     update_line_number_area_width();
+}
+
+void TranscriptTextEdit::wheelEvent(QWheelEvent *event)
+{
+    // A read-only plain text view zooms its font on Ctrl+wheel, past the workspace's zoom
+    // control: the control then reads 100 % over text of any size, and its reset brings
+    // back nothing. The text's size is the control's alone; the wheel only scrolls.
+    if (event->modifiers() & Qt::ControlModifier) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    QPlainTextEdit::wheelEvent(event);
 }
 
 bool TranscriptTextEdit::viewportEvent(QEvent *event)

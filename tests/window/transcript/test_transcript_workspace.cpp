@@ -142,6 +142,7 @@ private slots:
     void go_to_line_data();
     void go_to_line();
     void zoom();
+    void ctrl_wheel_leaves_the_size_to_the_zoom_control();
     void zoomed_numbers_keep_to_their_lines();
     void a_long_speaker_codes_tooltip_shows_it_whole();
     void zoom_base_data();
@@ -808,6 +809,29 @@ void TestTranscriptWorkspace::zoom()
     QCOMPARE(w.transcript_part().transcript_area().zoom_percent(), 50);
     QVERIFY(w.controls().file_view_zoom_in->isEnabled());
     QCOMPARE(w.controls().file_view_text->font().pointSizeF(), 5.0);
+}
+
+void TestTranscriptWorkspace::ctrl_wheel_leaves_the_size_to_the_zoom_control()
+{
+    Main &w = *window_;
+    TranscriptTextEdit *view = w.controls().file_view_text;
+    const qreal size = view->font().pointSizeF();
+    auto *reset = qobject_cast<QToolButton *>(w.controls().file_view_zoom_reset.data());
+    QVERIFY(reset != nullptr);
+    const QString shown = reset->text();
+    // Ctrl held over the text, the wheel turned a few notches each way, as a user does.
+    for (const int notches : {3, -12}) {
+        const QPoint inside = view->viewport()->rect().center();
+        QWheelEvent wheel(QPointF(inside), QPointF(view->viewport()->mapToGlobal(inside)), QPoint(),
+                          QPoint(0, 120 * notches), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &wheel);
+        QCOMPARE(view->font().pointSizeF(), size);
+        QCOMPARE(reset->text(), shown);
+    }
+    qobject_cast<QToolButton *>(w.controls().file_view_zoom_in.data())->click();
+    QVERIFY(view->font().pointSizeF() > size);
+    reset->click();
+    QCOMPARE(view->font().pointSizeF(), size);
 }
 
 namespace {

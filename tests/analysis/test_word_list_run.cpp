@@ -1,11 +1,13 @@
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/word_list/word_list_analysis.h"
+#include "analysis/word_list/word_list_counting.h"
 #include "analysis/word_list_fixture.h"
 #include "base/python_number.h"
 #include "base/unicode.h"
 
 #include <QtTest>
 
+#include <map>
 #include <random>
 
 using veldran::CorpusRow;
@@ -150,6 +152,9 @@ private slots:
     void every_poll_ends_the_run_once_data();
     void every_poll_ends_the_run_once();
     void fast_count_path_equals_exact_loop();
+    void counters_match_a_map_whatever_their_numbers_data();
+    void counters_match_a_map_whatever_their_numbers();
+    void thousands_of_speakers_after_a_long_text();
     void sequences_counted_on_threads_equal_one_thread();
     void sequences_ordered_by_numbers_equal_ordered_texts_data();
     void sequences_ordered_by_numbers_equal_ordered_texts();
@@ -355,6 +360,112 @@ void TestWordListRun::fast_count_path_equals_exact_loop()
         run(speakers, table, 1, std::nullopt, table->speaker_codes() << no_speaker);
         QCOMPARE(describe_counts_sorted(payload_counts(*speakers.payload)), describe_counts_sorted(counts));
     }
+}
+
+void TestWordListRun::counters_match_a_map_whatever_their_numbers_data()
+{
+    QTest::addColumn<quint32>("lowest");
+    QTest::addColumn<quint32>("spread");
+    QTest::addColumn<int>("adds");
+    QTest::addColumn<int>("most_slots");
+
+    // A counter's numbers are the whole run's: a speaker of a short text that follows a
+    // text of half a million words counts a few numbers near 550,000.
+    QTest::newRow("numbers from zero") << 0u << 300u << 5000 << 2000;
+    QTest::newRow("a few far numbers") << 550000u << 5u << 40 << 400;
+    QTest::newRow("far numbers spread wide") << 0u << 4000000u << 3000 << 40000;
+    QTest::newRow("far numbers that come to fill the array") << 0u << 40000u << 200000 << 200000;
+}
+
+void TestWordListRun::counters_match_a_map_whatever_their_numbers()
+{
+    QFETCH(quint32, lowest);
+    QFETCH(quint32, spread);
+    QFETCH(int, adds);
+    QFETCH(int, most_slots);
+    using veldran::word_list_analysis::detail::UnitCounter;
+    using veldran::word_list_analysis::detail::UnitId;
+    std::mt19937 random(lowest + spread);
+    std::uniform_int_distribution<quint32> number(lowest, lowest + spread - 1);
+    UnitCounter counter;
+    // Taken and counted again, as a counter reused from text to text is.
+    for (int round = 0; round < 3; ++round) {
+        std::map<UnitId, std::int64_t> expected;
+        std::vector<UnitId> first_counted;
+        for (int i = 0; i < adds; ++i) {
+            const UnitId id = number(random);
+            const std::int64_t by = 1 + i % 3;
+            if (expected.find(id) == expected.end()) {
+                first_counted.push_back(id);
+            }
+            expected[id] += by;
+            const size_t position = counter.add(id, by);
+            QCOMPARE(counter.entries().at(position).first, id);
+        }
+        QCOMPARE(counter.entries().size(), first_counted.size());
+        for (size_t i = 0; i < first_counted.size(); ++i) {
+            QCOMPARE(counter.entries()[i].first, first_counted[i]);
+            QCOMPARE(counter.entries()[i].second, expected[first_counted[i]]);
+            QCOMPARE(counter.count_of(first_counted[i]), expected[first_counted[i]]);
+        }
+        QCOMPARE(counter.count_of(lowest + spread), std::int64_t{0});
+        QVERIFY2(counter.slots_held() <= static_cast<size_t>(most_slots),
+                 qPrintable(QString::number(counter.slots_held())));
+        const auto taken = counter.take();
+        QCOMPARE(taken.size(), first_counted.size());
+        QVERIFY(counter.empty());
+        QCOMPARE(counter.count_of(first_counted.front()), std::int64_t{0});
+    }
+}
+
+void TestWordListRun::thousands_of_speakers_after_a_long_text()
+{
+    // One long text of many words, then a text of a few words from each of 1,500
+    // speakers: every speaker's words count, none twice.
+    QStringList long_lines;
+    CountMap expected;
+    for (int line = 0; line < 600; ++line) {
+        QStringList words;
+        for (int w = 0; w < 5; ++w) {
+            const QString word = QStringLiteral("w%1").arg(line * 5 + w);
+            words << word;
+            expected[u(word)] += 1;
+        }
+        long_lines << QStringLiteral("[LONG] ") + words.join(QLatin1Char(' '));
+    }
+    QStringList coded_lines;
+    for (int speaker = 0; speaker < 1500; ++speaker) {
+        const QString shared = QStringLiteral("w%1").arg(speaker * 2);
+        const QString own = QStringLiteral("x%1").arg(speaker);
+        coded_lines << QStringLiteral("[S%1] %2 %3 zz").arg(speaker).arg(shared, own);
+        expected[u(shared)] += 1;
+        expected[u(own)] += 1;
+        expected[u(QStringLiteral("zz"))] += 1;
+    }
+    const CorpusTablePtr table = corpus(
+        {TranscriptFile{QStringLiteral("long"), long_lines}, TranscriptFile{QStringLiteral("codes"), coded_lines}});
+    for (const bool fast_path : {false, true}) {
+        RecordingEngine engine;
+        if (fast_path) {
+            engine.span_row_limit = 0;
+        }
+        run(engine, table);
+        QVERIFY(engine.payload);
+        QCOMPARE(describe_counts_sorted(payload_counts(*engine.payload)), describe_counts_sorted(expected));
+    }
+    // The speakers of the second text alone.
+    QStringList speakers;
+    CountMap spoken;
+    for (int speaker = 0; speaker < 1500; speaker += 7) {
+        speakers << QStringLiteral("S%1").arg(speaker);
+        spoken[u(QStringLiteral("w%1").arg(speaker * 2))] += 1;
+        spoken[u(QStringLiteral("x%1").arg(speaker))] += 1;
+        spoken[u(QStringLiteral("zz"))] += 1;
+    }
+    RecordingEngine some;
+    run(some, table, 1, std::nullopt, speakers);
+    QVERIFY(some.payload);
+    QCOMPARE(describe_counts_sorted(payload_counts(*some.payload)), describe_counts_sorted(spoken));
 }
 
 void TestWordListRun::sequences_counted_on_threads_equal_one_thread()

@@ -47,16 +47,18 @@ private:
     std::vector<UnitId> buckets_;  // unit number + 1; 0 is empty
 };
 
-// Counts by unit number in order of first count, over a slot array indexed by number.
+// Counts by unit number in order of first count. Numbers up to a bound are found in a
+// slot array indexed by number; the rest in a small hash table. The bound grows only while
+// the array stays within a few slots of each unit counted: a counter's numbers come from
+// the whole run's words, so a counter of few units (a speaker of a short text after a
+// text of half a million words) would otherwise hold a slot for every word of the run,
+// and thousands of such speakers tens of gigabytes.
 class UnitCounter {
 public:
     // Adds to a unit's count; returns its position in entries().
     size_t add(UnitId id, std::int64_t count = 1)
     {
-        if (id >= slot_.size()) {
-            slot_.resize(std::max<size_t>(static_cast<size_t>(id) + 1, slot_.size() * 2), -1);
-        }
-        std::int64_t &slot = slot_[id];
+        std::int64_t &slot = id < slot_.size() ? slot_[id] : far_slot(id);
         if (slot < 0) {
             slot = static_cast<std::int64_t>(entries_.size());
             entries_.emplace_back(id, 0);
@@ -72,29 +74,134 @@ public:
     }
     std::int64_t count_of(UnitId id) const
     {
-        return id < slot_.size() && slot_[id] >= 0 ? entries_[static_cast<size_t>(slot_[id])].second : 0;
+        const std::int64_t slot = id < slot_.size() ? slot_[id] : find_far(id);
+        return slot >= 0 ? entries_[static_cast<size_t>(slot)].second : 0;
     }
     const UnitCounts &entries() const { return entries_; }
     bool empty() const { return entries_.empty(); }
+    // The slots of the array and the hash table together: what finding a number costs in
+    // memory beside the entries.
+    size_t slots_held() const { return slot_.size() + far_.size(); }
     // Frees what only adding needs; the entries stay, and nothing may be added after.
     void finish()
     {
         std::vector<std::int64_t>().swap(slot_);
+        std::vector<FarSlot>().swap(far_);
+        far_used_ = 0;
         entries_.shrink_to_fit();
     }
     // The counts so far; the counter starts afresh.
     UnitCounts take()
     {
         for (const auto &entry : entries_) {
-            slot_[entry.first] = -1;
+            if (entry.first < slot_.size()) {
+                slot_[entry.first] = -1;
+            }
         }
+        clear_far();
         UnitCounts taken = std::move(entries_);
         entries_.clear();
         return taken;
     }
 
 private:
+    struct FarSlot {
+        UnitId id;
+        std::int64_t slot;
+    };
+    static constexpr UnitId EMPTY_FAR = ~UnitId{0};
+    // Slots the array may hold beyond four for each unit counted.
+    static constexpr size_t DENSE_ALLOWANCE = 256;
+
+    std::int64_t &far_slot(UnitId id)
+    {
+        const size_t wanted = std::max<size_t>(static_cast<size_t>(id) + 1, slot_.size() * 2);
+        if (wanted <= DENSE_ALLOWANCE + 4 * (entries_.size() + 1)) {
+            slot_.resize(wanted, -1);
+            if (far_used_ > 0) {
+                // Numbers the array now reaches move into it: a number lives in one place.
+                std::vector<FarSlot> old = std::move(far_);
+                far_.assign(old.size(), FarSlot{EMPTY_FAR, -1});
+                far_used_ = 0;
+                for (const FarSlot &bucket : old) {
+                    if (bucket.id == EMPTY_FAR) {
+                        continue;
+                    }
+                    if (bucket.id < slot_.size()) {
+                        slot_[bucket.id] = bucket.slot;
+                    } else {
+                        far_[far_bucket(bucket.id)] = bucket;
+                        ++far_used_;
+                    }
+                }
+            }
+            return slot_[id];
+        }
+        if ((far_used_ + 1) * 2 > far_.size()) {
+            grow_far();
+        }
+        FarSlot &bucket = far_[far_bucket(id)];
+        if (bucket.id == EMPTY_FAR) {
+            bucket = FarSlot{id, -1};
+            ++far_used_;
+        }
+        return bucket.slot;
+    }
+    std::int64_t find_far(UnitId id) const
+    {
+        if (far_.empty()) {
+            return -1;
+        }
+        const FarSlot &bucket = far_[far_bucket(id)];
+        return bucket.id == id ? bucket.slot : -1;
+    }
+    // The bucket that holds `id`, or the empty one where it belongs.
+    size_t far_bucket(UnitId id) const
+    {
+        const size_t mask = far_.size() - 1;
+        size_t b = static_cast<size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+        while (far_[b].id != id && far_[b].id != EMPTY_FAR) {
+            b = (b + 1) & mask;
+        }
+        return b;
+    }
+    void clear_far()
+    {
+        if (far_used_ == 0) {
+            return;
+        }
+        if (far_used_ * 8 >= far_.size()) {
+            std::fill(far_.begin(), far_.end(), FarSlot{EMPTY_FAR, -1});
+        } else {
+            // A table kept large by an earlier use: only its used buckets are emptied, all
+            // found before any is, so that no probe chain breaks on the way.
+            std::vector<size_t> used;
+            used.reserve(far_used_);
+            for (const auto &entry : entries_) {
+                if (entry.first >= slot_.size()) {
+                    used.push_back(far_bucket(entry.first));
+                }
+            }
+            for (const size_t b : used) {
+                far_[b].id = EMPTY_FAR;
+            }
+        }
+        far_used_ = 0;
+    }
+    void grow_far()
+    {
+        std::vector<FarSlot> old = std::move(far_);
+        far_.assign(std::max<size_t>(16, old.size() * 2), FarSlot{EMPTY_FAR, -1});
+        for (const FarSlot &bucket : old) {
+            if (bucket.id != EMPTY_FAR) {
+                far_[far_bucket(bucket.id)] = bucket;
+            }
+        }
+    }
+
     std::vector<std::int64_t> slot_;
+    std::vector<FarSlot> far_;  // a power of two in size, at most half full
+    size_t far_used_ = 0;
     UnitCounts entries_;
 };
 

@@ -44,6 +44,7 @@
 
 #include <QBackingStore>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -102,6 +103,7 @@ private slots:
 
     void outcomes_in_file_order();
     void added_texts_leave_the_emptied_results_alone();
+    void a_renamed_code_is_asked_of_under_its_new_name();
     void one_file_shows_only_a_failure();
     void an_import_waiting_on_a_question_is_copied_for_recovery();
     void speaker_figures_wait_for_the_import_to_end();
@@ -276,6 +278,38 @@ void TestImportJobs::added_texts_leave_the_emptied_results_alone()
     QTest::qWait(0);
     QCOMPARE(list_texts(window().listview_files_conc), speakers);
     QCOMPARE(selection_models().size(), kept);
+}
+
+void TestImportJobs::a_renamed_code_is_asked_of_under_its_new_name()
+{
+    file("a.txt", "[A] first words\n");
+    file("b.txt", "[nurse] second words\n");
+    file("c.txt", "[a] third words\n");
+    QVERIFY(start({"a.txt"}));
+    wait_until_done();
+
+    QListWidget *speakers = window().listview_speaker_code;
+    QListWidgetItem *code = speakers->findItems(QStringLiteral("A"), Qt::MatchExactly).value(0);
+    QVERIFY(code != nullptr);
+    script_->expect("VeldranTextInputPrompt", "Rename Speaker Code", [](VeldranPopupWindow &popup) {
+        if (auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget())) {
+            line->selectAll();
+        }
+        PromptScript::type(QStringLiteral("NURSE"), Qt::Key_Return)(popup);
+    });
+    script_->expect("VeldranDecisionPrompt", "Confirm Speaker Code Rename", PromptScript::click("Yes"));
+    QVERIFY(window().prompt_rename_speaker_code(code));
+    QTRY_VERIFY(!speakers->findItems(QStringLiteral("NURSE"), Qt::MatchExactly).isEmpty());
+
+    // The code now listed is asked of; the one renamed away is not.
+    script_->expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    finished_completed_.reset();
+    QVERIFY(start({"b.txt", "c.txt"}));
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
+    QCOMPARE(script_->answered(), 4);
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"a", "b", "c"}));
 }
 
 void TestImportJobs::duplicates_of_texts_the_same_import_added_data()

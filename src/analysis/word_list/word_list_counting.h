@@ -120,25 +120,12 @@ private:
             slot_.resize(wanted, -1);
             if (far_used_ > 0) {
                 // Numbers the array now reaches move into it: a number lives in one place.
-                std::vector<FarSlot> old = std::move(far_);
-                far_.assign(old.size(), FarSlot{EMPTY_FAR, -1});
-                far_used_ = 0;
-                for (const FarSlot &bucket : old) {
-                    if (bucket.id == EMPTY_FAR) {
-                        continue;
-                    }
-                    if (bucket.id < slot_.size()) {
-                        slot_[bucket.id] = bucket.slot;
-                    } else {
-                        far_[far_bucket(bucket.id)] = bucket;
-                        ++far_used_;
-                    }
-                }
+                refill_far(far_.size());
             }
             return slot_[id];
         }
         if ((far_used_ + 1) * 2 > far_.size()) {
-            grow_far();
+            refill_far(std::max<size_t>(16, far_.size() * 2));
         }
         FarSlot &bucket = far_[far_bucket(id)];
         if (bucket.id == EMPTY_FAR) {
@@ -188,13 +175,21 @@ private:
         }
         far_used_ = 0;
     }
-    void grow_far()
+    // The table made anew with `buckets` buckets; numbers the array reaches go into it.
+    void refill_far(size_t buckets)
     {
         std::vector<FarSlot> old = std::move(far_);
-        far_.assign(std::max<size_t>(16, old.size() * 2), FarSlot{EMPTY_FAR, -1});
+        far_.assign(buckets, FarSlot{EMPTY_FAR, -1});
+        far_used_ = 0;
         for (const FarSlot &bucket : old) {
-            if (bucket.id != EMPTY_FAR) {
+            if (bucket.id == EMPTY_FAR) {
+                continue;
+            }
+            if (bucket.id < slot_.size()) {
+                slot_[bucket.id] = bucket.slot;
+            } else {
                 far_[far_bucket(bucket.id)] = bucket;
+                ++far_used_;
             }
         }
     }

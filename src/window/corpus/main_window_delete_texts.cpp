@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QSet>
+#include <QSignalBlocker>
 
 void Main::CorpusPart::delete_selected_items()
 {
@@ -40,8 +41,10 @@ void Main::CorpusPart::delete_selected_items()
     }
 
     QStringList deleted;
+    QSet<QString> deleted_set;
     for (const QListWidgetItem *item : selected) {
-        if (!deleted.contains(item->text())) {
+        if (!deleted_set.contains(item->text())) {
+            deleted_set.insert(item->text());
             deleted << item->text();
         }
     }
@@ -49,10 +52,16 @@ void Main::CorpusPart::delete_selected_items()
     // was written for, and only then can the deletion carry it to the next revision.
     _window.prepare_word_indexes_for_corpus_change();
 
-    for (QListWidgetItem *item : selected) {
-        delete _window.listview_files_conc->takeItem(_window.listview_files_conc->row(item));
+    {
+        // Every selected row taken out would tell each listener of the selection apart, and
+        // each of them reads the whole list: a thousand texts of twenty thousand held the
+        // window for many seconds. They hear once, of the list as the last removal leaves it.
+        const QSignalBlocker held_back(_window.listview_files_conc);
+        for (QListWidgetItem *item : selected) {
+            delete _window.listview_files_conc->takeItem(_window.listview_files_conc->row(item));
+        }
     }
-    const QSet<QString> deleted_set(deleted.begin(), deleted.end());
+    emit _window.listview_files_conc->itemSelectionChanged();
     _window.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
         _window.shared_state.combined_files_lines->without_texts(deleted_set));
     for (const QString &name : deleted) {
@@ -61,9 +70,11 @@ void Main::CorpusPart::delete_selected_items()
     }
 
     QStringList remaining;
+    QSet<QString> listed;
     for (int row = 0; row < _window.listview_files_conc->count(); ++row) {
         const QString name = _window.listview_files_conc->item(row)->text();
-        if (!remaining.contains(name)) {
+        if (!listed.contains(name)) {
+            listed.insert(name);
             remaining << name;
         }
     }

@@ -7,6 +7,7 @@
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
+#include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
 #include "window/core/word_index_caches.h"
 #include "window/corpus/corpus_part.h"
@@ -26,6 +27,7 @@
 #include "support/list_readings.h"
 #include "support/prompts/prompt_script.h"
 #include "support/window/concordance_window.h"
+#include "widgets/scope_line_edit.h"
 #include "widgets/veldran_decision_prompt.h"
 
 #include <QFileInfo>
@@ -61,6 +63,7 @@ private slots:
     void refusals_data();
     void refusals();
     void deleting_carries_the_saved_word_index();
+    void deleting_by_key_leaves_the_selection_s_listeners_told();
 
 private:
     void select(const QStringList &names);
@@ -330,6 +333,32 @@ void TestDeleteTexts::deleting_carries_the_saved_word_index()
     QCOMPARE(model->total_row_count(), std::int64_t(2));
     QCOMPARE(model->publication.word_count_index, carried);
     QCOMPARE(window_->word_index_caches().indexes().at(key), carried);
+}
+
+// The list's selection listeners hear of the removed rows once, after the last: the scope
+// field and Create Group must still end as the emptied selection has them.
+void TestDeleteTexts::deleting_by_key_leaves_the_selection_s_listeners_told()
+{
+    QListWidget *list = window_->listview_files_conc;
+    window_->tabWidget->setCurrentIndex(0);
+    list->setFocus();
+    const auto click = [list](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, list->visualItemRect(list->item(row)).center());
+    };
+    click(0, Qt::NoModifier);
+    click(2, Qt::ControlModifier);
+    QCOMPARE(list->selectedItems().size(), 2);
+    QVERIFY(window_->actionMerge->isEnabled());
+    QVERIFY(window_->controls().field_search_scope->text() != QStringLiteral("All text files"));
+
+    script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion", PromptScript::click(QStringLiteral("Yes")));
+    QTest::keyClick(list, Qt::Key_Delete);
+
+    QCOMPARE(list_texts(list), QStringList{"b.txt"});
+    QVERIFY(list->selectedItems().isEmpty());
+    QVERIFY(!window_->actionMerge->isEnabled());
+    QCOMPARE(window_->controls().field_search_scope->text(), QStringLiteral("All text files"));
+    QCOMPARE(window_->shared_state.active_analysis_scope.mode, QStringLiteral("all"));
 }
 
 QTEST_MAIN(TestDeleteTexts)

@@ -1096,11 +1096,11 @@ bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
         const auto highs = static_cast<unsigned>(_mm_movemask_epi8(block));
         if (stops != 0) {
             const auto before = static_cast<unsigned>(__builtin_ctz(stops));
-            high |= (highs & ((1U << before) - 1U)) != 0 ? 0x80 : 0;
+            high |= static_cast<unsigned char>((highs & ((1U << before) - 1U)) != 0 ? 0x80U : 0U);
             at += before;
             break;
         }
-        high |= highs != 0 ? 0x80 : 0;
+        high |= static_cast<unsigned char>(highs != 0 ? 0x80U : 0U);
         at += 16;
     }
 #endif

@@ -256,7 +256,14 @@ QPoint ServicesArea::dialog_position_beside(const QRect &frame, const QSize &siz
 
 void ServicesArea::position_dialog_before_show(QWidget *dialog)
 {
+    // Its window is made now, so that it is placed before it is first shown. A widget made
+    // native makes Qt give each of its siblings, the main window's title bar among them, a
+    // native window too, unless told not to: the title bar's presses then no longer reach
+    // the window the system's move starts from, and a drag put it under a stale point.
+    const bool siblings_kept = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
     dialog->winId();
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblings_kept);
     const QWidget *window = _context.context_window();
     const QScreen *screen = window->screen();
     if (screen == nullptr) {

@@ -9,6 +9,8 @@
 #include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
 #include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
@@ -133,6 +135,7 @@ private slots:
     void progress_display();
     void progress_display_keeps_a_waiting_prompts_scrim();
     void an_unexpected_prompt_ends_with_its_escape_result();
+    void a_notice_leaves_the_window_s_parts_without_windows_of_their_own();
     void screenshots();
 
 private:
@@ -1010,6 +1013,26 @@ void TestMainWindowPrompts::screenshots()
     window_->services_shared().display_file_status("The table was exported to “results.csv”.");
     QVERIFY(!composed.isNull());
     QVERIFY(composed.save(veldran::test::screenshot_path(QStringLiteral("notice-over-window.png"))));
+}
+
+// Under a window manager the title bar hands its drag to the system from the pointer's
+// last place over the main window's own window. A notice that left the window's parts with
+// windows of their own kept their presses from it: the next drag of the title bar threw
+// the window off the screen by where the button that raised the notice had been clicked.
+void TestMainWindowPrompts::a_notice_leaves_the_window_s_parts_without_windows_of_their_own()
+{
+    window_->controls().calm_navigation_rail->workspace_buttons.at(5)->click();
+    script_->expect("VeldranNoticePrompt", "Information", PromptScript::key(Qt::Key_Space));
+    QTest::mouseClick(window_->btn_import_text, Qt::LeftButton);
+    QVERIFY(script_->failures().isEmpty());
+    QCOMPARE(script_->answered(), 1);
+    QStringList native;
+    for (QWidget *part : window_->findChildren<QWidget *>()) {
+        if (!part->isWindow() && part->internalWinId() != 0) {
+            native << QString::fromLatin1(part->metaObject()->className());
+        }
+    }
+    QCOMPARE(native, QStringList());
 }
 
 QTEST_MAIN(TestMainWindowPrompts)

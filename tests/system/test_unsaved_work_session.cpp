@@ -41,6 +41,8 @@ class TestUnsavedWorkSession : public QObject {
 private slots:
     void initTestCase();
     void filter_order_switch_edit_and_recover();
+    void dont_save_before_an_open_keeps_no_copy_of_what_was_given_up_data();
+    void dont_save_before_an_open_keeps_no_copy_of_what_was_given_up();
 
 private:
     // A project of the import fixtures, saved by the window itself, into `path`.
@@ -167,6 +169,80 @@ void TestUnsavedWorkSession::filter_order_switch_edit_and_recover()
     QVERIFY(!second.shared_state.project_dirty);
     QTRY_VERIFY(!QFileInfo::exists(copy));
     second.project_part().shutdown_recovery();
+}
+
+void TestUnsavedWorkSession::dont_save_before_an_open_keeps_no_copy_of_what_was_given_up_data()
+{
+    QTest::addColumn<QString>("answer");  // to the offer of the opened project's copy
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("the offer's copy discarded") << "Discard Recovery" << true;
+    QTest::newRow("the offer cancelled") << "Cancel" << false;
+}
+
+// An untitled window with unsaved work opens a project that has a recovery copy waiting:
+// "Don't Save", then the offer of that copy. While the offer is up the work given up gets no
+// copy (one left behind was offered as unsaved work at the next start); if the open goes no
+// further, the work still shown gets its copy back (it had none until the next edit).
+void TestUnsavedWorkSession::dont_save_before_an_open_keeps_no_copy_of_what_was_given_up()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, opened);
+    QString project;
+    make_project(project);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // Each text by a speaker of its own: a code met again would be asked about.
+    const auto paste = [](Main &window, const QString &speaker, const QString &name) {
+        window.plainTextEdit->setPlainText(QLatin1Char('[') + speaker + QStringLiteral("] Words for ") + name);
+        window.lineEdit_FileName->setText(name);
+        window.btn_import_text->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window.shared_state.combined_files_lines->contains_text(name), 30000);
+    };
+    // The project's copy, left by a window that went as after a crash.
+    QString waiting;
+    {
+        Main first(nullptr, Main::stored_appearance_preferences());
+        QVERIFY(first.load_state(project));
+        paste(first, QStringLiteral("Cy"), QStringLiteral("Crashed talk"));
+        waiting = first.project_part().recovery_path_for_current_project();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(waiting), 3 * Main::RECOVERY_IDLE_DELAY_MS);
+        first.project_part().shutdown_recovery();
+    }
+
+    Main window(nullptr, Main::stored_appearance_preferences());
+    window.resize(1280, 820);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    paste(window, QStringLiteral("Di"), QStringLiteral("Given up"));
+    const QString untitled = window.project_part().recovery_path_for_current_project();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(untitled), 3 * Main::RECOVERY_IDLE_DELAY_MS);
+    // More work, whose copy waits for the idle time, then at once the open.
+    paste(window, QStringLiteral("Ed"), QStringLiteral("Given up too"));
+
+    PromptScript script;
+    bool copied_meanwhile = true;
+    script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click(QStringLiteral("Don\u2019t Save")))
+        .expect("VeldranDecisionPrompt", "Recover Unsaved Work", [&](VeldranPopupWindow &popup) {
+            QTest::qWait(Main::RECOVERY_IDLE_DELAY_MS + 1000);
+            copied_meanwhile = QFileInfo::exists(untitled);
+            PromptScript::click(answer)(popup);
+        });
+    window.services_part().set_prompt_answerer(script.answerer());
+    QCOMPARE(window.load_state(project), opened);
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
+    QVERIFY(!copied_meanwhile);
+    if (opened) {
+        QCOMPARE(window.shared_state.veldran_file_name, std::optional<QString>(project));
+        QVERIFY(!QFileInfo::exists(untitled));
+    } else {
+        QVERIFY(window.shared_state.project_dirty);
+        QVERIFY(window.shared_state.combined_files_lines->contains_text(QStringLiteral("Given up too")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(untitled), 3 * Main::RECOVERY_IDLE_DELAY_MS);
+        QFile::remove(waiting);
+    }
+    window.project_part().shutdown_recovery();
+    QFile::remove(untitled);
 }
 
 QTEST_MAIN(TestUnsavedWorkSession)

@@ -326,7 +326,7 @@ bool Main::ProjectPart::maybe_save_changes()
         return _window.save(false, true);
     }
     if (answer == QVariant(int(QMessageBox::Discard))) {
-        _window.clear_recovery_snapshot();
+        _project_area->discard_recovery_of_current_changes();
         return true;
     }
     return false;
@@ -485,6 +485,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
     }
     const RecoveryDecision recovery = choose_recovery(path);
     if (recovery.action == QLatin1String("cancel")) {
+        project_part()._project_area->resume_recovery_of_current_changes();
         return false;
     }
 
@@ -516,6 +517,9 @@ bool Main::load_state(const std::optional<QString> &filepath)
                 put_back = false;
             }
             shared_state._project_tracking_suspended = false;
+            if (put_back) {
+                project_part()._project_area->resume_recovery_of_current_changes();
+            }
             if (put_back) {
                 show_standard_message(QMessageBox::Critical, QStringLiteral("Recovery Could Not Be Opened"),
                                       QStringLiteral("The recovery copy could not be displayed. The previously open "
@@ -555,6 +559,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
             project_shared().update_project_title();
             shared_state._project_tracking_suspended = false;
             // "Don't Save" removed the recovery copy of the changes that are back now.
+            project_part()._project_area->resume_recovery_of_current_changes();
             if (shared_state.project_dirty) {
                 project_part()._project_area->restart_recovery_idle_timer();
             }

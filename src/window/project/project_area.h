@@ -114,6 +114,11 @@ public:
     void stop_recovery_idle_timer();
     // Another project is now the window's: its copy gets a name of its own.
     void start_recovery_session();
+    // "Don't Save" before another project is opened: the copy goes, and the changes given
+    // up get no new one while the next project's questions are up. Resumed when the open
+    // goes no further, so the changes still shown keep a copy.
+    void discard_recovery_of_current_changes();
+    void resume_recovery_of_current_changes();
     // The user removed every copy: none is this session's, and the project as it is now
     // counts as copied.
     void forget_removed_recovery_copies();
@@ -165,6 +170,7 @@ private:
     std::unique_ptr<QThreadPool> _recovery_executor;  // created on first use
     std::optional<QFuture<QVariant>> _recovery_future;
     int _last_recovery_revision = -1;
+    std::optional<int> _discarded_revision;
     std::optional<int> _recovery_inflight_revision;
     // The last copy written and the corpus table it holds, and the same of the running
     // write: a copy of an unchanged corpus starts from that file instead of writing every

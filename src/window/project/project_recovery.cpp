@@ -218,7 +218,7 @@ bool ProjectArea::create_recovery_snapshot()
     consume_recovery_future(false);
     const int revision = _context.project_revision();
     if (!_host.project_has_unsaved_changes() || manual_save_running() || _recovery_future ||
-        revision == _last_recovery_revision) {
+        revision == _last_recovery_revision || (_discarded_revision && *_discarded_revision == revision)) {
         return false;
     }
     const QString path = recovery_path_for_current_project();
@@ -415,6 +415,26 @@ void ProjectArea::start_recovery_session()
 {
     _recovery_session_id = new_recovery_session_id();
     _recovery_snapshot_path.reset();
+    _discarded_revision.reset();
+}
+
+void ProjectArea::discard_recovery_of_current_changes()
+{
+    clear_recovery_snapshot();
+    _discarded_revision = _context.project_revision();
+}
+
+void ProjectArea::resume_recovery_of_current_changes()
+{
+    if (!_discarded_revision) {
+        return;
+    }
+    _discarded_revision.reset();
+    // The copy of this revision was removed: the next one is written, not skipped as made.
+    _last_recovery_revision = -1;
+    if (_host.project_has_unsaved_changes()) {
+        restart_recovery_idle_timer();
+    }
 }
 
 void ProjectArea::forget_removed_recovery_copies()

@@ -188,7 +188,15 @@ QString ProjectArea::recovery_path_for_current_project() const
         return *_recovery_snapshot_path;
     }
     const QString normalized = normalized_project_path(_host.project_file_path());
-    return QDir(recovery_directory()).filePath(veldran::recovery::recovery_file_name(normalized, _recovery_session_id));
+    const QDir folder(recovery_directory());
+    const QString shared = folder.filePath(veldran::recovery::recovery_file_name(normalized, _recovery_session_id));
+    // This window has no copy yet: one under the project's own name is another window's,
+    // live, or left by a crash and perhaps put off for later. It holds that window's work,
+    // which this window's copy must not replace.
+    if (!normalized.isEmpty() && QFileInfo::exists(shared)) {
+        return folder.filePath(veldran::recovery::session_recovery_file_name(normalized, _recovery_session_id));
+    }
+    return shared;
 }
 
 // ---- Writing ----------------------------------------------------------------------------------

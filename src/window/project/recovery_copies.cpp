@@ -38,6 +38,13 @@ QString recovery_file_name(const QString &normalized_path, const QString &sessio
     return QString::fromLatin1(digest.left(24)) + recovery_suffix();
 }
 
+QString session_recovery_file_name(const QString &normalized_path, const QString &session_id)
+{
+    QString name = recovery_file_name(normalized_path, session_id);
+    name.chop(recovery_suffix().size());
+    return name + QLatin1Char('-') + session_id + recovery_suffix();
+}
+
 bool is_recovery_copy_name(const QString &file_name)
 {
     // The writer's temporaries start with a dot; a hidden name is never a copy of ours.

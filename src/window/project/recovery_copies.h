@@ -23,6 +23,9 @@ QString recovery_directory_from(const QString &variable, const QString &app_data
 // A copy's file name: 24 hexadecimal digits of the SHA-256 of the UTF-8 of the normalised
 // project path, or "untitled-" and the session id for a project without a file.
 QString recovery_file_name(const QString &normalized_path, const QString &session_id);
+// The name a window's copy of a saved project takes when the project's own name already
+// holds another window's copy: those 24 digits, "-" and the session id.
+QString session_recovery_file_name(const QString &normalized_path, const QString &session_id);
 
 // Whether a file name is one the listing offers: "*.recovery.veldran", and not one of the
 // hidden temporaries the writer leaves beside it while it writes.

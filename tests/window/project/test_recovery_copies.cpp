@@ -359,18 +359,28 @@ void TestRecoveryCopies::copy_of_a_saved_project_keeps_its_name()
     QCOMPARE(state["__recovery_source_mtime_ns"].get<std::int64_t>(), *modification_time_ns(project));
     QCOMPARE(state["__recovery_upgraded_from"], veldran::ordered_json(0));
 
-    // Another session of the same project writes to the same name; a deleted project file
-    // gives modification time 0.
+    // Another session of the same project (another window, or this one after the first
+    // crashed) leaves the first copy as it is: it holds that session's work, which a copy
+    // under the same name replaced within seconds. Its own copy takes the session's name;
+    // a deleted project file gives modification time 0.
+    const QString first = *window_->project_part().project_area().snapshot_path();
     window_->project_part().project_area().set_snapshot_path(std::nullopt);
-    window_->project_part().project_area().set_session_id(QStringLiteral("ffffffffffffffffffffffffffffffff"));
-    QCOMPARE(QFileInfo(window_->project_part().recovery_path_for_current_project()).fileName(), expected_name);
+    const QString session = QStringLiteral("ffffffffffffffffffffffffffffffff");
+    window_->project_part().project_area().set_session_id(session);
+    const QString own_name = session_recovery_file_name(QFileInfo(project).canonicalFilePath(), session);
+    QCOMPARE(own_name, expected_name.left(24) + QStringLiteral("-") + session + QStringLiteral(".recovery.veldran"));
+    QCOMPARE(QFileInfo(window_->project_part().recovery_path_for_current_project()).fileName(), own_name);
     QVERIFY(QFile::remove(project));
     window_->mark_project_dirty();
     QVERIFY(window_->create_recovery_snapshot());
     wait_for_copy();
+    QCOMPARE(QFileInfo(*window_->project_part().project_area().snapshot_path()).fileName(), own_name);
     const veldran::ordered_json later =
         veldran::storage::load_project(*window_->project_part().project_area().snapshot_path()).project_state;
     QCOMPARE(later["__recovery_source_mtime_ns"], veldran::ordered_json(0));
+    QCOMPARE(veldran::storage::load_project(first).project_state["__recovery_created_ns"],
+             state["__recovery_created_ns"]);
+    QFile::remove(first);
     QFile::remove(link);
 }
 

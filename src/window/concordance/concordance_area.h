@@ -112,6 +112,9 @@ public:
     void set_request_id(int id) { _concordance_request_id = id; }
     // Numbers the next request, so that whatever the current one still delivers is stale.
     int next_request() { return ++_concordance_request_id; }
+    // How many texts the session had renamed when the current request read the corpus.
+    int request_renames() const { return _concordance_request_renames; }
+    void set_request_renames(int renames) { _concordance_request_renames = renames; }
     // From the start of a request until its publication completes or it is cleared.
     bool request_active() const { return _concordance_request_active; }
     void set_request_active(bool active) { _concordance_request_active = active; }
@@ -315,6 +318,7 @@ private:
     std::optional<SourceCacheHint> _next_concordance_source_cache;
 
     int _concordance_request_id = 0;
+    int _concordance_request_renames = 0;
     bool _concordance_request_active = false;
     std::optional<int> _concordance_completion_request_id;
     bool _concordance_cancel_pending = false;

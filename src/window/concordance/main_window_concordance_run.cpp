@@ -216,8 +216,29 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
     ConcordanceSearchOptions options = search_options ? *search_options : concordance_page_search_options(*this);
 
     if (!_heavy_claimed) {
-        const auto starter = [this, patt, corpus, file_names, speakers, comments, options]() -> bool {
-            populate_table(patt, corpus, file_names, speakers, comments, options, true);
+        // A search that waits searches the corpus of the click, under the names its texts
+        // have when it starts: renamed meanwhile, its rows, its Clipboard lines and its
+        // re-runs named texts that no longer exist.
+        const auto starter = [this, patt, corpus, file_names, speakers, comments, options,
+                              renames = shared_state._text_renames.size()]() -> bool {
+            veldran::CorpusTablePtr renamed_corpus = corpus;
+            std::optional<QStringList> renamed_files = file_names;
+            ConcordanceSearchOptions renamed_options = options;
+            for (int rename = renames; rename < shared_state._text_renames.size(); ++rename) {
+                const auto &[old_name, new_name] = shared_state._text_renames.at(rename);
+                if (renamed_corpus && renamed_corpus->contains_text(old_name)) {
+                    renamed_corpus = std::make_shared<const veldran::CorpusTable>(
+                        renamed_corpus->with_text_renamed(old_name, new_name));
+                }
+                if (renamed_files) {
+                    renamed_files = renamed_file_selection(*renamed_files, old_name, new_name);
+                }
+                if (renamed_options.candidate_file_names) {
+                    renamed_options.candidate_file_names =
+                        renamed_file_selection(*renamed_options.candidate_file_names, old_name, new_name);
+                }
+            }
+            populate_table(patt, renamed_corpus, renamed_files, speakers, comments, renamed_options, true);
             return true;
         };
         if (!request_heavy_operation(CONCORDANCE_KEY, CONCORDANCE_LABEL, starter, true)) {
@@ -238,6 +259,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         concordance_part()._concordance_area->set_request_active(true);
         concordance_part()._concordance_area->started_at() = DiagnosticsShared::monotonic_seconds();
         const int request_id = concordance_part()._concordance_area->next_request();
+        concordance_part()._concordance_area->set_request_renames(shared_state._text_renames.size());
 
         // A thread left here never started: its request failed while being prepared.
         try {
@@ -476,6 +498,13 @@ void Main::receive_concordance_results(qint64 request_id, qint64 token_count, do
         return;
     }
     if (auto *concordance = qobject_cast<ConcordanceTableModel *>(model)) {
+        // Texts renamed while the search ran: its rows still carry the names it read.
+        for (int rename = concordance_part()._concordance_area->request_renames();
+             rename < shared_state._text_renames.size(); ++rename) {
+            concordance->rename_source(shared_state._text_renames.at(rename).first,
+                                       shared_state._text_renames.at(rename).second);
+        }
+        concordance_part()._concordance_area->set_request_renames(shared_state._text_renames.size());
         const veldran::models::ConcordancePublicationValues &values = concordance->publication;
         const WordIndexPtr &index = values.word_count_index;
         if (index) {

@@ -45,6 +45,9 @@ struct WindowState {
     // The corpus's speaker codes, in first-appearance order.
     QStringList actual_speaker_code_names;
     int _corpus_revision = 0;
+    // Every rename of a text this session, old name then new, in order: a search that read
+    // the corpus before one hands back the old name.
+    QVector<QPair<QString, QString>> _text_renames;
 
     // The analysis scope and the selection it was made from.
     AnalysisScope active_analysis_scope;

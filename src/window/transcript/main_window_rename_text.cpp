@@ -208,6 +208,7 @@ void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
     change["kind"] = "rename_file";
     change["old_name"] = old_name.toStdString();
     change["new_name"] = new_name.toStdString();
+    _window.shared_state._text_renames.append({old_name, new_name});
     _window.mark_corpus_statistics_stale(false, change);
     _window.mark_project_dirty();
 }

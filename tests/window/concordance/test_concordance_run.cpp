@@ -5,6 +5,7 @@
 
 #include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
@@ -21,6 +22,7 @@
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
 #include "concordance_run_test_support.h"
+#include "menu_answer.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
@@ -36,6 +38,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -152,6 +155,8 @@ private slots:
     void the_progress_line_shows_the_newest_of_a_burst();
     void page_controls_drive_the_next_search();
     void queued_behind_another_heavy_operation();
+    void a_text_renamed_before_the_rows_arrive_gives_them_its_new_name_data();
+    void a_text_renamed_before_the_rows_arrive_gives_them_its_new_name();
     void failure_drops_a_waiting_word();
     void failed_start_gives_the_slot_back();
     void checked_rows_to_clipboard();
@@ -817,6 +822,67 @@ void TestConcordanceRun::queued_behind_another_heavy_operation()
     QTRY_COMPARE(gated_.gates.size(), std::size_t(1));
     QCOMPARE(window_->concordance_part().concordance_area().request_id(), id + 1);
     QCOMPARE(window_->concordance_shared().last_concordance_request->query_pattern, QStringLiteral("\\bcat\\b"));
+}
+
+void TestConcordanceRun::a_text_renamed_before_the_rows_arrive_gives_them_its_new_name_data()
+{
+    QTest::addColumn<bool>("waiting");  // behind another run, or already running
+    QTest::newRow("a search waiting for another run") << true;
+    QTest::newRow("a search running") << false;
+}
+
+// A text renamed in the sidebar after Search was clicked: the rows that then arrive named it
+// by its old name, so Open in Transcript showed an empty text and Clipboard lines kept a
+// name no text carries.
+void TestConcordanceRun::a_text_renamed_before_the_rows_arrive_gives_them_its_new_name()
+{
+    QFETCH(bool, waiting);
+    // The sidebar's own items, which take a rename in place.
+    window_->shared_state.combined_files_lines = veldran::test::fixture_concordance_corpus(&names_);
+    for (const QString &name : names_) {
+        window_->import_shared().add_corpus_file_item(name);
+    }
+    window_->concordance_worker = gated_.factory();
+    if (waiting) {
+        QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
+                                                 [] { return true; }));
+    }
+    QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
+    QTest::keyClick(window_->lineEdit, Qt::Key_Return);
+    QCOMPARE(gated_.gates.size(), std::size_t(waiting ? 0 : 1));
+
+    QListWidget *files = window_->listview_files_conc;
+    window_->tabWidget->setCurrentIndex(0);
+    const QString old_name = files->item(0)->text();
+    QVERIFY(files->isVisible());
+    double_click(files->viewport(), files->visualItemRect(files->item(0)).center());
+    auto *editor = qobject_cast<QLineEdit *>(in_place_editor(files));
+    QVERIFY(editor != nullptr);
+    editor->setText(QStringLiteral("renamed"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(files->item(0)->text(), QStringLiteral("renamed"));
+
+    if (waiting) {
+        window_->services_shared().finish_heavy_operation(QStringLiteral("word_list"));
+        QTRY_COMPARE(gated_.gates.size(), std::size_t(1));
+    }
+    gated_.gates[0]->open(WorkerGate::Outcome::publish);
+    QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
+    QAbstractItemModel *rows = window_->table_results_concordance->model();
+    int source = -1;
+    for (int column = 0; column < rows->columnCount(); ++column) {
+        if (rows->headerData(column, Qt::Horizontal).toString() == QLatin1String("Source")) {
+            source = column;
+        }
+    }
+    QVERIFY(source >= 0);
+    QStringList named;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        named << rows->index(row, source).data().toString();
+    }
+    QVERIFY(named.contains(QStringLiteral("renamed")));
+    QVERIFY2(!named.contains(old_name), qPrintable(named.join(QLatin1Char(','))));
+    QVERIFY(wait_idle());
 }
 
 void TestConcordanceRun::failure_drops_a_waiting_word()

@@ -98,7 +98,8 @@ veldran::models::WordListTableModel *Main::WordListPart::_word_list_model_from_p
     model->word_match_spans = payload->match_spans;
     model->word_source_cache =
         std::shared_ptr<const veldran::word_list_analysis::SourceCache>(payload, &payload->source_cache);
-    model->setProperty("word_list_corpus_revision", _window.shared_state._corpus_revision);
+    model->setProperty("word_list_corpus_revision",
+                       _word_list_area->run_corpus_revision().value_or(_window.shared_state._corpus_revision));
     return model;
 }
 

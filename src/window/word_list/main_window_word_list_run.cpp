@@ -183,6 +183,7 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
             _window.concordance_shared().stop_thread(_word_list_area->run_thread());
         } catch (...) {
         }
+        _word_list_area->set_run_corpus_revision(_window.shared_state._corpus_revision);
         veldran::Worker *worker = _window.new_word_list_worker(fields);
         // The worker deletes itself right after delivering, before its delivery is handled
         // here: its cancellation handle, which this window keeps, names the run instead.

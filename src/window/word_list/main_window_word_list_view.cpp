@@ -316,7 +316,8 @@ void Main::update_word_list_comparison(const QString &label_a, const QString &la
     auto rows = std::shared_ptr<const veldran::word_list_analysis::WordListRows>(payload, &payload->rows);
     auto *model = new veldran::models::WordListTableModel(rows, payload->headers, payload->header_tooltips,
                                                           payload->properties, this);
-    model->setProperty("word_list_corpus_revision", shared_state._corpus_revision);
+    model->setProperty("word_list_corpus_revision",
+                       word_list_part().word_list_area().run_corpus_revision().value_or(shared_state._corpus_revision));
     model->setProperty("comparison_label_a", label_a);
     model->setProperty("comparison_label_b", label_b);
     word_list_part().show_word_list_comparison_key(label_a, label_b);

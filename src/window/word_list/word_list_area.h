@@ -166,6 +166,11 @@ public:
     // leaves none.
     void set_table_preparation(TablePreparationPtr prepared) { _word_list_table_preparation = std::move(prepared); }
     TablePreparationPtr take_table_preparation();
+    // The corpus revision the latest run counted. A list published after a rename or an
+    // edit made while it ran describes the corpus before it: its hints name texts by
+    // names they no longer carry.
+    void set_run_corpus_revision(int revision) { _word_list_run_corpus_revision = revision; }
+    std::optional<int> run_corpus_revision() const { return _word_list_run_corpus_revision; }
     // The list a new run took off the table. Freeing a long list takes a core for a while:
     // it is kept until the run has ended, so the freeing does not share the machine with it.
     void retire_models(const std::vector<QAbstractItemModel *> &models);
@@ -223,6 +228,7 @@ private:
     // The running worker's cancel, reachable after the worker is gone.
     std::shared_ptr<veldran::WorkerCancellation> _word_list_cancellation;
     TablePreparationPtr _word_list_table_preparation;
+    std::optional<int> _word_list_run_corpus_revision;
     std::vector<QPointer<QAbstractItemModel>> _word_list_retired_models;
     std::optional<int> _pending_word_list_minimum_frequency;
     bool _word_list_scope_elision_pending = false;

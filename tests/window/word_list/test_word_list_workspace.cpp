@@ -32,6 +32,8 @@
 #include "widgets/word_list_overview_card.h"
 #include "worker/worker.h"
 
+#include "menu_answer.h"
+
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -193,6 +195,7 @@ private slots:
 
     void generate_publishes_the_engine_list();
     void listed_words_name_their_files();
+    void a_text_renamed_during_the_run_is_still_searched();
     void cancel_then_restart_starts_one_new_run();
     void piled_up_reports_show_the_newest();
     void replaced_list_goes_once_the_run_ends();
@@ -621,6 +624,60 @@ void TestWordListWorkspace::listed_words_name_their_files()
         // A word the list does not hold is in no file.
         QCOMPARE(files_of("zebra"), std::optional<QStringList>(QStringList()));
     }
+}
+
+// A text renamed while the list is counted: the list that then arrives counted the text
+// under its old name, so its hints must not steer the search of a word opened from it.
+// They did, and the word's rows came back under the name no text carries any more.
+void TestWordListWorkspace::a_text_renamed_during_the_run_is_still_searched()
+{
+    load_corpus();
+    window_->resize(1200, 800);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->tabWidget->setCurrentIndex(0);
+    window_->tabWidget_Concordance->setCurrentWidget(window_->tab_6);
+    // Counted by case, the list is made by reading the texts, not from a word index.
+    window_->controls().check_word_list_case_sensitive->click();
+    window_->script = ScriptedWorker::Script::flood;
+    QTest::mouseClick(qobject_cast<QPushButton *>(window_->controls().calm_generate_word_list_button.data()),
+                      Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->flood.reached, 10000);
+
+    QListWidget *files = window_->listview_files_conc;
+    double_click(files->viewport(), files->visualItemRect(files->item(0)).center());
+    auto *editor = qobject_cast<QLineEdit *>(in_place_editor(files));
+    QVERIFY(editor != nullptr);
+    editor->setText(QStringLiteral("renamed.txt"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(files->item(0)->text(), QStringLiteral("renamed"));
+    // The double click chose the text as the Active selection; its × goes back to the corpus.
+    qobject_cast<QAbstractButton *>(window_->controls().calm_active_selection_reset.data())->click();
+
+    window_->flood.released = true;
+    window_->flood.resumed = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->word_list_part().word_list_area().generation_running() &&
+                                 window_->word_list_part().word_list_area().run_thread().isNull(),
+                             10000);
+    QTableView *table = window_->tableWidget_word_list;
+    QVERIFY(table->model() != nullptr);
+    const QModelIndexList abbey = table->model()->match(table->model()->index(0, 0), Qt::DisplayRole,
+                                                        QStringLiteral("abbey"), 1, Qt::MatchExactly);
+    QCOMPARE(abbey.size(), 1);
+    table->scrollTo(abbey.front());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(abbey.front()).center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(abbey.front()).center());
+    QTRY_COMPARE(window_->tabWidget_Concordance->currentWidget(), window_->tab_5);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->table_results_concordance->model() != nullptr &&
+                                 window_->concordance_part().concordance_area().search_thread().isNull() &&
+                                 window_->table_results_concordance->model()->rowCount() > 0,
+                             10000);
+    QAbstractItemModel *hits = window_->table_results_concordance->model();
+    QStringList sources;
+    for (int row = 0; row < hits->rowCount(); ++row) {
+        sources << hits->index(row, 4).data().toString();
+    }
+    QCOMPARE(sources, (QStringList{"renamed", "renamed"}));
 }
 
 // Reports that come faster than the window takes them (here: while the interface thread is

@@ -9,6 +9,8 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QStringList>
 #include <QTest>
@@ -95,6 +97,21 @@ inline void double_click(QWidget *widget, const QPoint &position)
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, position);
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, position);
     QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, position);
+}
+
+// Renames a list's row as a person does: a double-click opens its editor, the new name is
+// typed over the old one and Return ends the edit. False when no editor opened.
+inline bool rename_in_place(QListWidget *list, int row, const QString &name)
+{
+    double_click(list->viewport(), list->visualItemRect(list->item(row)).center());
+    auto *editor = qobject_cast<QLineEdit *>(in_place_editor(list));
+    if (editor == nullptr) {
+        return false;
+    }
+    editor->selectAll();
+    QTest::keyClicks(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    return true;
 }
 
 // The statement of a decision prompt or notice as the user reads it (the label shows it

@@ -855,11 +855,7 @@ void TestConcordanceRun::a_text_renamed_before_the_rows_arrive_gives_them_its_ne
     window_->tabWidget->setCurrentIndex(0);
     const QString old_name = files->item(0)->text();
     QVERIFY(files->isVisible());
-    double_click(files->viewport(), files->visualItemRect(files->item(0)).center());
-    auto *editor = qobject_cast<QLineEdit *>(in_place_editor(files));
-    QVERIFY(editor != nullptr);
-    editor->setText(QStringLiteral("renamed"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(rename_in_place(files, 0, QStringLiteral("renamed")));
     QTRY_COMPARE(files->item(0)->text(), QStringLiteral("renamed"));
 
     if (waiting) {

@@ -645,11 +645,7 @@ void TestWordListWorkspace::a_text_renamed_during_the_run_is_still_searched()
     QTRY_VERIFY_WITH_TIMEOUT(window_->flood.reached, 10000);
 
     QListWidget *files = window_->listview_files_conc;
-    double_click(files->viewport(), files->visualItemRect(files->item(0)).center());
-    auto *editor = qobject_cast<QLineEdit *>(in_place_editor(files));
-    QVERIFY(editor != nullptr);
-    editor->setText(QStringLiteral("renamed.txt"));
-    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(rename_in_place(files, 0, QStringLiteral("renamed.txt")));
     QTRY_COMPARE(files->item(0)->text(), QStringLiteral("renamed"));
     // The double click chose the text as the Active selection; its × goes back to the corpus.
     qobject_cast<QAbstractButton *>(window_->controls().calm_active_selection_reset.data())->click();

@@ -519,8 +519,6 @@ bool Main::load_state(const std::optional<QString> &filepath)
             shared_state._project_tracking_suspended = false;
             if (put_back) {
                 project_part()._project_area->resume_recovery_of_current_changes();
-            }
-            if (put_back) {
                 show_standard_message(QMessageBox::Critical, QStringLiteral("Recovery Could Not Be Opened"),
                                       QStringLiteral("The recovery copy could not be displayed. The previously open "
                                                      "project was retained.\n\n") +

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -271,6 +272,27 @@ void Database::require_open() const
     if (!database_) {
         throw SqliteError("Cannot operate on a closed database.", SQLITE_MISUSE);
     }
+}
+
+std::string file_uri(const QString &path)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    // An empty authority, so that a path beginning with two slashes stays a path.
+    const QByteArray name = path.toUtf8();
+    std::string uri = name.startsWith('/') ? "file://" : "file:";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || std::strchr("/-._~", c) != nullptr;
+        if (plain && byte != 0) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += digits[byte >> 4];
+            uri += digits[byte & 15];
+        }
+    }
+    return uri;
 }
 
 void Database::open(const QString &path, OpenMode mode)

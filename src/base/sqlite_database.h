@@ -119,6 +119,10 @@ private:
     sqlite3_stmt *statement_ = nullptr;
 };
 
+// A "file:" URI naming `path` with every byte that could change its meaning escaped, and
+// no query: a caller appends its "?..." parameters.
+std::string file_uri(const QString &path);
+
 class Database {
 public:
     enum class OpenMode {
@@ -142,6 +146,7 @@ public:
     void open(const QString &path, OpenMode mode = OpenMode::read_write_create);
     // For callers that need URI parameters: the URI is passed as given, with
     // SQLITE_OPEN_URI added to the flags (SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE...).
+    // file_uri() makes one of a path.
     void open_uri(const std::string &uri, int flags);
     // Closes the connection; statements still alive keep it until they are destroyed.
     void close() noexcept;

@@ -289,8 +289,7 @@ void for_each_saved_row(const storage::ProjectClipboardRows &rows, std::int64_t 
                         std::optional<std::int64_t> limit,
                         const std::function<void(std::int64_t, const ClipboardValue &)> &visit)
 {
-    rows.check_in_place();
-    Database database(rows.path(), Database::OpenMode::read_only);
+    Database database = rows.connect();
     std::string sql = "SELECT row_number, values_json FROM clipboard_rows ORDER BY row_number";
     const bool bounded = limit.has_value() || start != 0;
     if (bounded)
@@ -381,7 +380,9 @@ std::unique_ptr<ClipboardTableModel::Store> ClipboardTableModel::_open_store_in(
     file.close();
     hold_clipboard_store_lock(store->path);
     try {
-        store->connection = std::make_unique<Database>(store->path, Database::OpenMode::read_write);
+        // Opened with URIs, so that saved rows can be attached from a file held open.
+        store->connection = std::make_unique<Database>();
+        store->connection->open_uri(file_uri(store->path), SQLITE_OPEN_READWRITE);
         store->connection->exec("PRAGMA journal_mode=WAL");
         store->connection->exec("PRAGMA synchronous=NORMAL");
         store->connection->exec("PRAGMA temp_store=MEMORY");
@@ -539,9 +540,14 @@ bool ClipboardTableModel::set_page_index(std::int64_t page_index)
         static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(page_index, page_count() - 1)));
     if (target == page_index_ && !page_rows_.empty())
         return false;
+    // The page is read before the reset begins: rows that cannot be read leave the page
+    // shown as it was, under its own number.
+    const std::int64_t start = static_cast<std::int64_t>(target) * page_size_;
+    std::vector<StoredClipboardRow> rows =
+        project_rows_ ? _project_page(start, page_size_) : store_rows(start, page_size_);
     ResetGuard guard(this);
     page_index_ = target;
-    _load_page();
+    page_rows_ = std::move(rows);
     guard.end();
     emit pageStateChanged();
     return true;
@@ -904,7 +910,7 @@ void ClipboardTableModel::_materialize_current_project_rows(const storage::Proje
     register_veldran_sha256(*connection_);
     {
         Statement attach = connection_->prepare("ATTACH DATABASE ? AS saved_project");
-        attach.bind(1, rows.path());
+        attach.bind(1, rows.attach_name());
         attach.execute();
     }
     try {

@@ -23,6 +23,13 @@ struct FileStamp {
     }
 };
 
+inline FileStamp file_stamp_of_status(const struct stat &status)
+{
+    return FileStamp{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
+                     static_cast<long long>(status.st_size),
+                     static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
 // None when the path names nothing that can be looked at.
 inline std::optional<FileStamp> file_stamp(const QString &path)
 {
@@ -30,9 +37,17 @@ inline std::optional<FileStamp> file_stamp(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
         return std::nullopt;
     }
-    return FileStamp{static_cast<unsigned long long>(status.st_dev), static_cast<unsigned long long>(status.st_ino),
-                     static_cast<long long>(status.st_size),
-                     static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+    return file_stamp_of_status(status);
+}
+
+// The file an open descriptor reads, wherever its path has gone.
+inline std::optional<FileStamp> file_stamp_of_descriptor(int descriptor)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        return std::nullopt;
+    }
+    return file_stamp_of_status(status);
 }
 
 }  // namespace veldran::storage

@@ -19,13 +19,14 @@ void ClipboardRowList::for_each(const Visitor &visit)
 }
 
 ProjectClipboardRows::ProjectClipboardRows(const QString &path, std::int64_t count)
-    : path_(QDir::toNativeSeparators(path)), count_(std::max<std::int64_t>(count, 0)), stamp_(file_stamp(path_))
+    : path_(QDir::toNativeSeparators(path)), count_(std::max<std::int64_t>(count, 0)), held_(HeldFile::open(path_)),
+      stamp_(held_ ? held_->stamp() : file_stamp(path_))
 {
 }
 
 bool ProjectClipboardRows::in_place() const
 {
-    const std::optional<FileStamp> now = file_stamp(path_);
+    const std::optional<FileStamp> now = held_ ? held_->stamp() : file_stamp(path_);
     return !now || !stamp_ || *now == *stamp_;
 }
 
@@ -36,6 +37,23 @@ void ProjectClipboardRows::check_in_place() const
                     "\u201d was replaced or changed by another program after it was opened, so its "
                     "Clipboard rows can no longer be read from it.");
     }
+}
+
+Database ProjectClipboardRows::connect() const
+{
+    check_in_place();
+    if (held_) {
+        return held_->connect();
+    }
+    Database connection(path_, Database::OpenMode::read_only);
+    harden_connection(connection);
+    return connection;
+}
+
+std::string ProjectClipboardRows::attach_name() const
+{
+    check_in_place();
+    return held_ ? held_->uri() : file_uri(path_);
 }
 
 void ProjectClipboardRows::for_each(const Visitor &visit)
@@ -67,8 +85,7 @@ bool ProjectClipboardRows::Reader::next(ordered_json &row)
     }
     try {
         if (!database_) {
-            rows_.check_in_place();
-            database_ = std::make_unique<Database>(connect_project(rows_.path()));
+            database_ = std::make_unique<Database>(rows_.connect());
             statement_ = std::make_unique<Statement>(
                 database_->prepare("SELECT values_json FROM clipboard_rows ORDER BY row_number"));
         }

@@ -6,6 +6,7 @@
 
 #include "base/python_json.h"
 #include "storage/file_stamp.h"
+#include "storage/held_file.h"
 
 #include <QString>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace veldran {
@@ -53,10 +55,11 @@ private:
 };
 
 // A re-openable, bounded-memory view over the clipboard rows saved in one project file.
-// It holds the file's path and the row count, nothing open: every reading opens its own
-// connection, streams the rows one by one and closes it again, so the file must stay in
-// place, unchanged, while the view is used. A file put in its place since (another
-// window's save, a sync) is not read: its rows are another clipboard's.
+// It holds the file open, with no connection: every reading opens its own connection to
+// the held file, streams the rows one by one and closes it again. A file put at the path
+// since (another window's save, a sync) or the path's removal leaves the rows readable as
+// they were opened; only the held file written to in place makes them unreadable. A file
+// that could not be held is read by its path, and must stay in place meanwhile.
 class ProjectClipboardRows : public ClipboardRows {
 public:
     // A negative count is taken as 0. The file at `path` now is the one the view reads.
@@ -65,9 +68,14 @@ public:
     const QString &path() const { return path_; }
     // The count given when the view was made; the file is not asked.
     std::int64_t count() const { return count_; }
-    // False once the path names another file than the view was made of, or that file has
-    // been written to since; a missing file is left to the reading's own error.
+    // False once the file the view was made of has been written to since (or, not held,
+    // once the path names another file); a missing file is left to the reading's own
+    // error.
     bool in_place() const;
+    // A read-only connection to the rows' file; raises Error unless in_place().
+    Database connect() const;
+    // What ATTACH takes to reach the rows' file, on a connection opened with URIs.
+    std::string attach_name() const;
     // Raises Error unless in_place().
     void check_in_place() const;
 
@@ -102,6 +110,7 @@ public:
 private:
     QString path_;
     std::int64_t count_;
+    std::shared_ptr<const HeldFile> held_;
     std::optional<FileStamp> stamp_;
 };
 

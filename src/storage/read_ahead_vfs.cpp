@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -51,7 +51,8 @@ public:
             return nullptr;
         }
         ahead->blocks_ = (ahead->size_ + BLOCK_SIZE - 1) / BLOCK_SIZE;
-        ahead->bytes_.reset(static_cast<char *>(std::aligned_alloc(4096, static_cast<std::size_t>(SLOTS * BLOCK_SIZE))));
+        ahead->bytes_.reset(
+            static_cast<char *>(std::aligned_alloc(4096, static_cast<std::size_t>(SLOTS * BLOCK_SIZE))));
         if (!ahead->bytes_) {
             return nullptr;
         }
@@ -177,8 +178,8 @@ private:
             guard.unlock();
             const sqlite3_int64 at = block * BLOCK_SIZE;
             const int amount = static_cast<int>(std::min(BLOCK_SIZE, size_ - at));
-            const bool read = file_->pMethods->xRead(file_, bytes_.get() + (block % SLOTS) * BLOCK_SIZE, amount,
-                                                     at) == SQLITE_OK;
+            const bool read =
+                file_->pMethods->xRead(file_, bytes_.get() + (block % SLOTS) * BLOCK_SIZE, amount, at) == SQLITE_OK;
             guard.lock();
             slot.filling = -1;
             if (read) {
@@ -496,26 +497,7 @@ sqlite3_vfs *registered_vfs()
 
 const char *read_ahead_vfs_name() { return registered_vfs()->zName; }
 
-std::string read_ahead_uri(const QString &path)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    // An empty authority, so that a path beginning with two slashes stays a path.
-    const QByteArray name = path.toUtf8();
-    std::string uri = name.startsWith('/') ? "file://" : "file:";
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                           (byte >= '0' && byte <= '9') || std::strchr("/-._~", c) != nullptr;
-        if (plain && byte != 0) {
-            uri += c;
-        } else {
-            uri += '%';
-            uri += digits[byte >> 4];
-            uri += digits[byte & 15];
-        }
-    }
-    return uri + "?mode=ro&vfs=" + read_ahead_vfs_name();
-}
+std::string read_ahead_uri(const QString &path) { return file_uri(path) + "?mode=ro&vfs=" + read_ahead_vfs_name(); }
 
 void read_ahead_next_transaction(Database &connection)
 {

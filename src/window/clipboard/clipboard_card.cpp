@@ -249,7 +249,14 @@ bool ClipboardArea::move_page(int delta)
     if (model == nullptr) {
         return false;
     }
-    const bool moved = model->set_page_index(static_cast<std::int64_t>(model->page_index()) + delta);
+    bool moved = false;
+    try {
+        moved = model->set_page_index(static_cast<std::int64_t>(model->page_index()) + delta);
+    } catch (const std::exception &error) {
+        _host.display_file_status(QStringLiteral("VELDRAN could not show that Clipboard page.\n\n") +
+                                  QString::fromUtf8(error.what()));
+        return false;
+    }
     if (moved) {
         _host.clipboard_form().table_results_to_export->scrollToTop();
         sync_pager();

@@ -16,6 +16,7 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "base/item_roles_and_limits.h"
+#include "base/sqlite_database.h"
 #include "clipboard_test_support.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
@@ -35,6 +36,8 @@
 #include "widgets/veldran_local_research_data_prompt.h"
 #include "widgets/veldran_settings_category_rail.h"
 #include "widgets/veldran_settings_check_box.h"
+#include "window/clipboard/clipboard_area.h"
+#include "window/clipboard/clipboard_part.h"
 
 #include <QAction>
 #include <QDir>
@@ -43,6 +46,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -136,6 +140,9 @@ private slots:
     void a_replaced_project_file();
 
 private:
+    enum class FileChange { removed, replaced, written_in_place };
+    // What another program does to the opened project file.
+    void change_project_file(const QString &project, int change);
     // A killed window's copy of an untitled project whose clipboard holds `saved_rows`,
     // recovered at startup.
     void recover_untitled_copy(int saved_rows, QString *copy);
@@ -392,16 +399,52 @@ void TestClipboardSavedRows::a_recovered_clipboard_survives_the_next_copy()
 void TestClipboardSavedRows::a_vanished_project_file_data()
 {
     QTest::addColumn<int>("saved_rows");
+    QTest::addColumn<int>("change");
     QTest::addColumn<bool>("rows_reachable");
-    // The page on screen holds every saved row: the clipboard carries on with them.
-    QTest::newRow("every row on the page") << 3 << true;
-    // Rows beyond the page are lost with the file: every change says so.
-    QTest::newRow("rows beyond the page") << CLIPBOARD_PAGE_SIZE + 200 << false;
+    constexpr int beyond = CLIPBOARD_PAGE_SIZE + 200;
+    // The file the rows came from stays readable as it was opened, whatever its path
+    // names since.
+    QTest::newRow("removed, every row on the page") << 3 << int(FileChange::removed) << true;
+    QTest::newRow("removed, rows beyond the page") << beyond << int(FileChange::removed) << true;
+    QTest::newRow("another saved over it, every row on the page") << 3 << int(FileChange::replaced) << true;
+    QTest::newRow("another saved over it, rows beyond the page") << beyond << int(FileChange::replaced) << true;
+    // Written to in place, its rows are no longer the ones opened: the page on screen
+    // carries on when it holds every row; otherwise every change says why it cannot.
+    QTest::newRow("written in place, every row on the page") << 3 << int(FileChange::written_in_place) << true;
+    QTest::newRow("written in place, rows beyond the page") << beyond << int(FileChange::written_in_place) << false;
+}
+
+void TestClipboardSavedRows::change_project_file(const QString &project, int change)
+{
+    switch (FileChange(change)) {
+    case FileChange::removed:
+        QVERIFY(QFile::remove(project));
+        break;
+    case FileChange::replaced: {
+        // The other window's save: a whole new file renamed over the path, its clipboard
+        // empty.
+        const QString other = folder_->filePath(QStringLiteral("other.veldran"));
+        veldran::storage::ProjectPayload theirs = project_with_clipboard(0);
+        theirs.clipboard_rows = std::make_shared<veldran::storage::ClipboardRowList>();
+        veldran::storage::save_project(other, theirs);
+        QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(project).constData()) == 0);
+        break;
+    }
+    case FileChange::written_in_place: {
+        const auto before = veldran::storage::file_stamp(project);
+        veldran::Database database(project, veldran::Database::OpenMode::read_write);
+        database.exec("DELETE FROM clipboard_rows");
+        database.close();
+        QVERIFY(!(veldran::storage::file_stamp(project) == before));
+        break;
+    }
+    }
 }
 
 void TestClipboardSavedRows::a_vanished_project_file()
 {
     QFETCH(int, saved_rows);
+    QFETCH(int, change);
     QFETCH(bool, rows_reachable);
     veldran::test::StandInWindow &w = *window_;
     QString project;
@@ -409,7 +452,10 @@ void TestClipboardSavedRows::a_vanished_project_file()
     if (QTest::currentTestFailed()) {
         return;
     }
-    QVERIFY(QFile::remove(project));
+    change_project_file(project, change);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
 
     // Two additions in a row: each one works, or each one tells the user why not.
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -429,7 +475,7 @@ void TestClipboardSavedRows::a_vanished_project_file()
                      qPrintable(toasts_.front()));
         } else {
             QVERIFY2(notice.contains(ADD_FAILED), qPrintable(notice));
-            QVERIFY2(notice.contains(QStringLiteral("unable to open database file")), qPrintable(notice));
+            QVERIFY2(notice.contains(QStringLiteral("replaced or changed by another program")), qPrintable(notice));
             QCOMPARE(clipboard()->total_row_count(), saved_rows);
         }
     }
@@ -463,13 +509,15 @@ void TestClipboardSavedRows::a_vanished_project_file()
     }
 }
 
-// Another window (or a sync) saves over the opened file: Save must write this window's
-// rows, not read that file's in their place, or say why it cannot.
+// Another window (or a sync) saves over the opened file, or removes it: the next page
+// and Save show and write this window's rows, never that file's in their place, or say why
+// they cannot.
 void TestClipboardSavedRows::a_replaced_project_file_data() { a_vanished_project_file_data(); }
 
 void TestClipboardSavedRows::a_replaced_project_file()
 {
     QFETCH(int, saved_rows);
+    QFETCH(int, change);
     QFETCH(bool, rows_reachable);
     veldran::test::StandInWindow &w = *window_;
     QString project;
@@ -477,16 +525,38 @@ void TestClipboardSavedRows::a_replaced_project_file()
     if (QTest::currentTestFailed()) {
         return;
     }
-    // The other window's save: a whole new file renamed over the path, its clipboard empty.
-    const QString other = folder_->filePath(QStringLiteral("other.veldran"));
-    veldran::storage::ProjectPayload theirs = project_with_clipboard(0);
-    theirs.clipboard_rows = std::make_shared<veldran::storage::ClipboardRowList>();
-    veldran::storage::save_project(other, theirs);
-    QVERIFY(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(project).constData()) == 0);
-    const QByteArray replaced = [&project] {
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(6), Qt::LeftButton);
+    change_project_file(project, change);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const QByteArray changed = [&project] {
         QFile file(project);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
+
+    // The next page, when there is one, as the user turns to it.
+    QPushButton *next = w.clipboard_part().clipboard_area().card().calm_clipboard_next_button;
+    QTableView *table = w.table_results_to_export;
+    if (saved_rows > CLIPBOARD_PAGE_SIZE) {
+        QVERIFY(next->isVisible() && next->isEnabled());
+        QString page_notice;
+        if (!rows_reachable) {
+            script_->expect("VeldranNoticePrompt", "Information", read_notice(&page_notice));
+        }
+        QTest::mouseClick(next, Qt::LeftButton);
+        QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+        const QString first_left = table->model()->index(0, 1).data().toString();
+        if (rows_reachable) {
+            QCOMPARE(clipboard()->page_index(), 1);
+            QCOMPARE(first_left, QStringLiteral("saved left %1").arg(CLIPBOARD_PAGE_SIZE));
+        } else {
+            QVERIFY2(page_notice.contains(QStringLiteral("replaced or changed by another program")),
+                     qPrintable(page_notice));
+            QCOMPARE(clipboard()->page_index(), 0);
+            QCOMPARE(first_left, QStringLiteral("saved left 0"));
+        }
+    }
 
     QString notice;
     if (!rows_reachable) {
@@ -500,13 +570,16 @@ void TestClipboardSavedRows::a_replaced_project_file()
         QVERIFY2(notice.contains(QStringLiteral("replaced or changed by another program")), qPrintable(notice));
         QFile file(project);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY2(file.readAll() == replaced, "the failed save wrote over the other file");
+        QVERIFY2(file.readAll() == changed, "the failed save wrote over the other file");
         QVERIFY(w.shared_state.project_dirty);
         return;
     }
     const veldran::storage::ProjectPayload saved = veldran::storage::load_project(project);
     QVERIFY(saved.clipboard_rows);
-    QCOMPARE(left_contexts(saved), (QStringList{"saved left 0", "saved left 1", "saved left 2"}));
+    const QStringList lefts = left_contexts(saved);
+    QCOMPARE(lefts.size(), saved_rows);
+    QCOMPARE(lefts.front(), QStringLiteral("saved left 0"));
+    QCOMPARE(lefts.back(), QStringLiteral("saved left %1").arg(saved_rows - 1));
     QVERIFY(!w.shared_state.project_dirty);
 }
 

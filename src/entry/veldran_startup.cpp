@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cxxabi.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <exception>
@@ -150,6 +151,11 @@ void start_window(VeldranApplication &app, Main &window, StartupObserver *observ
 int run_veldran(VeldranApplication &app, StartupObserver *observer)
 {
     apply_veldran_application_identity(app);
+    // Under a file-size limit (ulimit -f) the system's default for a write past it ends
+    // the process on the spot, unsaved work and all, the first time a save or a recovery
+    // copy grows that large. Ignored, the write fails with "File too large" instead, and
+    // the program says so as it does for a full disk.
+    ::signal(SIGXFSZ, SIG_IGN);
 
     // The stored appearance is read before any window exists, and the window starts in it.
     Main window(nullptr, Main::stored_appearance_preferences());

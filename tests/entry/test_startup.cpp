@@ -5,6 +5,7 @@
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/transcript_shared.h"
+#include "window/core/window_closing.h"
 #include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <ctime>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -60,6 +62,7 @@ private slots:
     void built_program_ends_in_order_on_a_termination_signal();
     void termination_keeps_unsaved_work_for_recovery_data();
     void termination_keeps_unsaved_work_for_recovery();
+    void a_file_size_limit_fails_the_write_and_keeps_the_program();
 
 private:
     QTemporaryDir config_home_;
@@ -370,6 +373,52 @@ void TestStartup::termination_keeps_unsaved_work_for_recovery()
     QVERIFY(!QFileInfo::exists(store));
     QCOMPARE(files_named(recovery, QStringLiteral("*.recovery.veldran")).size(), 1);
     QCOMPARE(files_named(home.path(), QStringLiteral("active-session.json")), QStringList());
+}
+
+// A file-size limit smaller than the recovery copy of the work: the copy fails and says
+// why, and the program, with the work, goes on.
+void TestStartup::a_file_size_limit_fails_the_write_and_keeps_the_program()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString recovery = home.filePath(QStringLiteral("recovery"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(recovery));
+    struct rlimit before {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto restore = qScopeGuard([&before] {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        qunsetenv("VELDRAN_RECOVERY_DIR");
+    });
+    int argc = 1;
+    char program[] = "veldran";
+    char *argv[] = {program, nullptr};
+    VeldranApplication app(argc, argv);
+    QStringList toasts;
+    bool still_dirty = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (Main *window = shown_main_window()) {
+            poll.stop();
+            window->services_part()._toast_observer = [&toasts](const QString &message, int) { toasts << message; };
+            window->mark_project_dirty();
+            // Smaller than any project file: every page of one is 4,096 bytes.
+            struct rlimit limit = before;
+            limit.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            window->create_recovery_snapshot();
+            window->_consume_recovery_future(true);
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            still_dirty = window->shared_state.project_dirty;
+            window->window_closing().close_keeping_recovery_copy();
+        }
+    });
+    poll.start(10);
+    QCOMPARE(run_veldran(app), 0);
+    QVERIFY(still_dirty);
+    QCOMPARE(toasts.size(), 1);
+    QVERIFY2(toasts.front().startsWith(QStringLiteral("Automatic recovery copy could not be saved: ")),
+             qPrintable(toasts.front()));
 }
 
 int main(int argc, char *argv[])

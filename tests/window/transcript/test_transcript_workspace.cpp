@@ -13,6 +13,8 @@
 #include "window/transcript/transcript_part.h"
 
 #include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
 #include "support/pixel_difference.h"
 #include "support/prompts/prompt_script.h"
 #include "support/window/concordance_window.h"
@@ -36,6 +38,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QStandardItemModel>
@@ -124,6 +127,7 @@ private slots:
     void find_bar_breaks_onto_a_second_row_data();
     void find_bar_breaks_onto_a_second_row();
     void loading_fills_the_inspector();
+    void a_text_of_many_speakers_keeps_the_window_on_its_screen();
     void text_opens_ahead_of_its_counts();
     void speaker_preview_data();
     void speaker_preview();
@@ -341,6 +345,51 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     show_text(QStringLiteral("gone.txt"));
     QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_lines_value->text(), QStringLiteral("0"));
     QCOMPARE(w.controls().file_view_text->toPlainText(), QString());
+}
+
+// The speakers' chips of a text with ninety speakers, opened from the sidebar, must not
+// make the window taller than its screen: its lower controls would be out of reach on
+// every workspace.
+void TestTranscriptWorkspace::a_text_of_many_speakers_keeps_the_window_on_its_screen()
+{
+    Main &w = *window_;
+    QStringList lines;
+    for (int speaker = 1; speaker <= 90; ++speaker) {
+        lines << QStringLiteral("[SPEAKER%1] hello there").arg(speaker);
+    }
+    w.shared_state.combined_files_lines = corpus_of({{"crowd.txt", lines}});
+    w.listview_files_conc->clear();
+    w.import_shared().add_corpus_file_item(QStringLiteral("crowd.txt"));
+    const QRect screen = w.screen()->availableGeometry();
+    w.resize(w.width(), std::max(w.minimumSizeHint().height(), screen.height() - 40));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // The test screen may be smaller than the window's least size: the window may then
+    // stay as tall as it is, but no taller.
+    const int allowed = std::max(w.height(), screen.height());
+
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
+    QListWidget *list = w.listview_files_conc;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
+    QTRY_COMPARE(
+        w.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>().size(), 90);
+    QScrollArea *chips = w.transcript_shared().transcript_page().calm_transcript_speaker_scroll;
+    QVERIFY(!chips->isHidden());
+    QCOMPARE(chips->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QTest::qWait(50);
+    // The chips ask no more of the inspector than it has: what else it needs would grow
+    // the window.
+    const QWidget *inspector = w.transcript_shared().transcript_page().calm_transcript_inspector;
+    QVERIFY2(inspector->minimumSizeHint().height() <= inspector->height(),
+             qPrintable(QStringLiteral("%1 px asked of %2 px")
+                            .arg(inspector->minimumSizeHint().height())
+                            .arg(inspector->height())));
+    QVERIFY2(w.height() <= allowed,
+             qPrintable(QStringLiteral("%1 px tall, %2 px allowed").arg(w.height()).arg(allowed)));
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
+    QTest::qWait(50);
+    QVERIFY(w.height() <= allowed);
 }
 
 void TestTranscriptWorkspace::text_opens_ahead_of_its_counts()

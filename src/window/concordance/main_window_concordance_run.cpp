@@ -218,15 +218,25 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
     if (!_heavy_claimed) {
         // A search that waits searches the corpus of the click, under the names its texts
         // have when it starts: renamed meanwhile, its rows, its Clipboard lines and its
-        // re-runs named texts that no longer exist.
+        // re-runs named texts that no longer exist. A speaker code renamed meanwhile is
+        // renamed in every line of the corpus: the search then reads the corpus as it is,
+        // for its speakers under their new codes.
         const auto starter = [this, patt, corpus, file_names, speakers, comments, options,
-                              renames = shared_state._text_renames.size()]() -> bool {
-            veldran::CorpusTablePtr renamed_corpus = corpus;
+                              renames = shared_state._text_renames.size(),
+                              speaker_renames = shared_state._speaker_renames.size()]() -> bool {
+            const bool codes_renamed = speaker_renames != shared_state._speaker_renames.size();
+            veldran::CorpusTablePtr renamed_corpus = codes_renamed ? shared_state.combined_files_lines : corpus;
+            std::optional<QStringList> renamed_speakers = speakers;
+            for (int rename = speaker_renames; rename < shared_state._speaker_renames.size(); ++rename) {
+                renamed_speakers =
+                    renamed_speaker_selection(renamed_speakers, shared_state._speaker_renames.at(rename).first,
+                                              shared_state._speaker_renames.at(rename).second);
+            }
             std::optional<QStringList> renamed_files = file_names;
             ConcordanceSearchOptions renamed_options = options;
             for (int rename = renames; rename < shared_state._text_renames.size(); ++rename) {
                 const auto &[old_name, new_name] = shared_state._text_renames.at(rename);
-                if (renamed_corpus && renamed_corpus->contains_text(old_name)) {
+                if (!codes_renamed && renamed_corpus && renamed_corpus->contains_text(old_name)) {
                     renamed_corpus = std::make_shared<const veldran::CorpusTable>(
                         renamed_corpus->with_text_renamed(old_name, new_name));
                 }
@@ -238,7 +248,7 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
                         renamed_file_selection(*renamed_options.candidate_file_names, old_name, new_name);
                 }
             }
-            populate_table(patt, renamed_corpus, renamed_files, speakers, comments, renamed_options, true);
+            populate_table(patt, renamed_corpus, renamed_files, renamed_speakers, comments, renamed_options, true);
             return true;
         };
         if (!request_heavy_operation(CONCORDANCE_KEY, CONCORDANCE_LABEL, starter, true)) {

@@ -48,6 +48,8 @@ struct WindowState {
     // Every rename of a text this session, old name then new, in order: a search that read
     // the corpus before one hands back the old name.
     QVector<QPair<QString, QString>> _text_renames;
+    // Every corpus-wide rename of a speaker code this session, old code then new.
+    QVector<QPair<QString, QString>> _speaker_renames;
 
     // The analysis scope and the selection it was made from.
     AnalysisScope active_analysis_scope;

@@ -252,6 +252,7 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
     shared_state.actual_speaker_code_names = codes;
     corpus_shared().retain_available_merge_members(listview_speaker_code_merged, codes);
 
+    shared_state._speaker_renames.append({old_code, new_code});
     concordance_shared().last_concordance_request.reset();
     concordance_shared().clear_results_conc();
     word_list_shared().clear_wordlist();

@@ -32,6 +32,7 @@
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/calm_context_popover.h"
 #include "widgets/veldran_popup_window.h"
+#include "widgets/veldran_text_input_prompt.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -157,6 +158,7 @@ private slots:
     void queued_behind_another_heavy_operation();
     void a_text_renamed_before_the_rows_arrive_gives_them_its_new_name_data();
     void a_text_renamed_before_the_rows_arrive_gives_them_its_new_name();
+    void a_speaker_renamed_while_a_search_waits_gives_its_rows_the_new_code();
     void failure_drops_a_waiting_word();
     void failed_start_gives_the_slot_back();
     void checked_rows_to_clipboard();
@@ -878,6 +880,57 @@ void TestConcordanceRun::a_text_renamed_before_the_rows_arrive_gives_them_its_ne
     }
     QVERIFY(named.contains(QStringLiteral("renamed")));
     QVERIFY2(!named.contains(old_name), qPrintable(named.join(QLatin1Char(','))));
+    QVERIFY(wait_idle());
+}
+
+// A speaker code renamed in the Speakers list while Search waits behind another run: the
+// rows that came carried the old code, a code the corpus no longer holds, in their Speaker
+// column and their contexts.
+void TestConcordanceRun::a_speaker_renamed_while_a_search_waits_gives_its_rows_the_new_code()
+{
+    window_->shared_state.combined_files_lines = veldran::test::fixture_concordance_corpus(&names_);
+    for (const QString &name : names_) {
+        window_->import_shared().add_corpus_file_item(name);
+    }
+    window_->refresh_after_corpus_change(names_.front());
+    window_->concordance_worker = gated_.factory();
+    QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
+                                             [] { return true; }));
+    QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
+    QTest::keyClick(window_->lineEdit, Qt::Key_Return);
+    QCOMPARE(gated_.gates.size(), std::size_t(0));
+
+    QListWidget *speakers = window_->listview_speaker_code;
+    const QList<QListWidgetItem *> found = speakers->findItems(QStringLiteral("S10"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    script_->expect("VeldranTextInputPrompt", "Rename Speaker Code", [](VeldranPopupWindow &popup) {
+        auto *prompt = qobject_cast<VeldranTextInputPrompt *>(&popup);
+        QVERIFY(prompt != nullptr);
+        prompt->text_field->selectAll();
+        QTest::keyClicks(prompt->text_field, QStringLiteral("NURSE"));
+        QTest::keyClick(prompt->text_field, Qt::Key_Return);
+    });
+    script_->expect("VeldranDecisionPrompt", "Confirm Speaker Code Rename", PromptScript::click(QStringLiteral("Yes")));
+    window_->set_calm_sidebar_panel(1);
+    speakers->scrollToItem(found.front());
+    double_click(speakers->viewport(), speakers->visualItemRect(found.front()).center());
+    QTRY_COMPARE(script_->answered(), 2);
+    QTRY_VERIFY(!speakers->findItems(QStringLiteral("NURSE"), Qt::MatchExactly).isEmpty());
+
+    window_->services_shared().finish_heavy_operation(QStringLiteral("word_list"));
+    QTRY_COMPARE(gated_.gates.size(), std::size_t(1));
+    gated_.gates[0]->open(WorkerGate::Outcome::publish);
+    QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
+    QAbstractItemModel *rows = window_->table_results_concordance->model();
+    QStringList cells;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        for (int column = 0; column < rows->columnCount(); ++column) {
+            cells << rows->index(row, column).data().toString();
+        }
+    }
+    QVERIFY(rows->rowCount() > 0);
+    QVERIFY2(cells.contains(QStringLiteral("NURSE")), qPrintable(cells.join(QLatin1Char('|'))));
+    QVERIFY2(!cells.join(QLatin1Char('|')).contains(QStringLiteral("S10")), qPrintable(cells.join(QLatin1Char('|'))));
     QVERIFY(wait_idle());
 }
 

@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <system_error>
+#include <thread>
+
+#include <malloc.h>
 
 namespace {
 
@@ -82,6 +86,11 @@ bool ServicesArea::cancel_queued_heavy_operation(const QString &key, const std::
     return true;
 }
 
+namespace {
+// Long enough for a run's thread to end and the results it replaced to be released.
+constexpr int RETURN_FREE_MEMORY_AFTER_MS = 3000;
+}  // namespace
+
 bool ServicesArea::finish_heavy_operation(const QString &key)
 {
     // A late or repeated completion never frees another operation's slot.
@@ -95,6 +104,17 @@ bool ServicesArea::finish_heavy_operation(const QString &key)
     if (!_heavy_operation_queue.empty() && !_heavy_operation_shutting_down) {
         // The finishing operation's completion handler returns before the next one begins.
         QTimer::singleShot(0, _context.context_window(), [this] { start_next_heavy_operation(); });
+    } else {
+        // A run frees most of what it built, but the allocator keeps what its threads freed
+        // for the process: over a day of word lists and sequences the window held about
+        // four times what its results need. Once the run's leftovers have gone, the free
+        // memory goes back to the system, off the interface thread.
+        QTimer::singleShot(RETURN_FREE_MEMORY_AFTER_MS, _context.context_window(), [] {
+            try {
+                std::thread([] { ::malloc_trim(0); }).detach();
+            } catch (const std::system_error &) {
+            }
+        });
     }
     return true;
 }

@@ -158,7 +158,8 @@ private slots:
     void queued_behind_another_heavy_operation();
     void a_text_renamed_before_the_rows_arrive_gives_them_its_new_name_data();
     void a_text_renamed_before_the_rows_arrive_gives_them_its_new_name();
-    void a_speaker_renamed_while_a_search_waits_gives_its_rows_the_new_code();
+    void a_speaker_renamed_before_the_rows_arrive_gives_them_its_new_code_data();
+    void a_speaker_renamed_before_the_rows_arrive_gives_them_its_new_code();
     void failure_drops_a_waiting_word();
     void failed_start_gives_the_slot_back();
     void checked_rows_to_clipboard();
@@ -883,22 +884,31 @@ void TestConcordanceRun::a_text_renamed_before_the_rows_arrive_gives_them_its_ne
     QVERIFY(wait_idle());
 }
 
-// A speaker code renamed in the Speakers list while Search waits behind another run: the
-// rows that came carried the old code, a code the corpus no longer holds, in their Speaker
-// column and their contexts.
-void TestConcordanceRun::a_speaker_renamed_while_a_search_waits_gives_its_rows_the_new_code()
+// A speaker code renamed in the Speakers list after Search was clicked: waiting behind
+// another run, the rows that came carried the old code, which the corpus no longer holds,
+// in their Speaker column and their contexts; running, the search ended with no rows and
+// no word.
+void TestConcordanceRun::a_speaker_renamed_before_the_rows_arrive_gives_them_its_new_code_data()
 {
+    a_text_renamed_before_the_rows_arrive_gives_them_its_new_name_data();
+}
+
+void TestConcordanceRun::a_speaker_renamed_before_the_rows_arrive_gives_them_its_new_code()
+{
+    QFETCH(bool, waiting);
     window_->shared_state.combined_files_lines = veldran::test::fixture_concordance_corpus(&names_);
     for (const QString &name : names_) {
         window_->import_shared().add_corpus_file_item(name);
     }
     window_->refresh_after_corpus_change(names_.front());
     window_->concordance_worker = gated_.factory();
-    QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
-                                             [] { return true; }));
+    if (waiting) {
+        QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
+                                                 [] { return true; }));
+    }
     QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
     QTest::keyClick(window_->lineEdit, Qt::Key_Return);
-    QCOMPARE(gated_.gates.size(), std::size_t(0));
+    QCOMPARE(gated_.gates.size(), std::size_t(waiting ? 0 : 1));
 
     QListWidget *speakers = window_->listview_speaker_code;
     const QList<QListWidgetItem *> found = speakers->findItems(QStringLiteral("S10"), Qt::MatchExactly);
@@ -917,9 +927,18 @@ void TestConcordanceRun::a_speaker_renamed_while_a_search_waits_gives_its_rows_t
     QTRY_COMPARE(script_->answered(), 2);
     QTRY_VERIFY(!speakers->findItems(QStringLiteral("NURSE"), Qt::MatchExactly).isEmpty());
 
-    window_->services_shared().finish_heavy_operation(QStringLiteral("word_list"));
-    QTRY_COMPARE(gated_.gates.size(), std::size_t(1));
+    if (waiting) {
+        window_->services_shared().finish_heavy_operation(QStringLiteral("word_list"));
+    }
+    QTRY_VERIFY(!gated_.gates.empty());
     gated_.gates[0]->open(WorkerGate::Outcome::publish);
+    // A search that read the corpus before the rename searches it again.
+    for (std::size_t gate = 1; gate < 3; ++gate) {
+        QTest::qWait(100);
+        if (gated_.gates.size() > gate) {
+            gated_.gates[gate]->open(WorkerGate::Outcome::publish);
+        }
+    }
     QTRY_VERIFY(window_->table_results_concordance->model() != nullptr);
     QAbstractItemModel *rows = window_->table_results_concordance->model();
     QStringList cells;

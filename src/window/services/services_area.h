@@ -16,7 +16,9 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+
 #include <QVariant>
+#include <cstdint>
 
 #include <deque>
 #include <functional>
@@ -244,6 +246,8 @@ private:
     std::optional<HeavyOperationActive> _heavy_operation_active;
     std::deque<HeavyOperationWaiting> _heavy_operation_queue;  // oldest first
     bool _heavy_operation_shutting_down = false;
+    // Counts the runs finished, so that only the last one's wait returns freed memory.
+    std::uint64_t _runs_finished = 0;
 
     std::optional<DirectOperation> _diagnostic_direct_operation;
     QString _last_diagnostic_action = QStringLiteral("none");

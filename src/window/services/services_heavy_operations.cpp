@@ -87,8 +87,9 @@ bool ServicesArea::cancel_queued_heavy_operation(const QString &key, const std::
 }
 
 namespace {
-// Long enough for a run's thread to end and the results it replaced to be released.
-constexpr int RETURN_FREE_MEMORY_AFTER_MS = 3000;
+// Long enough for a run's thread to end and the results it replaced to be released, and
+// for the next run a user starts at once to have begun.
+constexpr int RETURN_FREE_MEMORY_AFTER_MS = 5000;
 }  // namespace
 
 bool ServicesArea::finish_heavy_operation(const QString &key)
@@ -107,9 +108,13 @@ bool ServicesArea::finish_heavy_operation(const QString &key)
     } else {
         // A run frees most of what it built, but the allocator keeps what its threads freed
         // for the process: over a day of word lists and sequences the window held about
-        // four times what its results need. Once the run's leftovers have gone, the free
-        // memory goes back to the system, off the interface thread.
-        QTimer::singleShot(RETURN_FREE_MEMORY_AFTER_MS, _context.context_window(), [] {
+        // four times what its results need. Once the window has been idle a while after
+        // the last run, the free memory goes back to the system, off the interface thread.
+        const std::uint64_t finished = ++_runs_finished;
+        QTimer::singleShot(RETURN_FREE_MEMORY_AFTER_MS, _context.context_window(), [this, finished] {
+            if (finished != _runs_finished || _heavy_operation_active || !_heavy_operation_queue.empty()) {
+                return;
+            }
             try {
                 std::thread([] { ::malloc_trim(0); }).detach();
             } catch (const std::system_error &) {

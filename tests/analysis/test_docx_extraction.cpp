@@ -397,8 +397,9 @@ private slots:
         const auto no_poll = [] {};
         const auto size = static_cast<uint64_t>(body.size());
         QCOMPARE(detail::extract_docx_blocks(path, no_poll, size), QStringList{"small"});
-        QCOMPARE(outcome([&] { return detail::extract_docx_blocks(path, no_poll, size - 1); }),
-                 QStringLiteral("error: The Word document could not be read"));
+        QVERIFY(outcome([&] {
+                    return detail::extract_docx_blocks(path, no_poll, size - 1);
+                }).startsWith(QStringLiteral("error: The Word document is too large to import")));
     }
 
     void deflate_bomb_over_the_real_cap_is_refused()
@@ -409,7 +410,8 @@ private slots:
         QVERIFY(bomb.size() < 2 * 1024 * 1024);
         const QString honest = docx_raw_member(bomb, static_cast<ZPOS64_T>(size), 0);
         QCOMPARE(outcome([&] { return extract_docx_blocks(honest); }),
-                 QStringLiteral("error: The Word document could not be read"));
+                 QStringLiteral("error: The Word document is too large to import: its content is larger than 256 MB "
+                                "when unpacked"));
         // A directory that understates the size never lets more than it declares out.
         const QString lying = docx_raw_member(bomb, 4096, 0);
         QCOMPARE(outcome([&] { return extract_docx_blocks(lying); }),

@@ -41,6 +41,12 @@ QByteArray read_document_member(const QString &file_path, uint64_t member_size_l
         throw;  // damaged member data is reported as the ZIP layer's own failure
     } catch (const ZipUnsupportedError &) {
         throw;
+    } catch (const ZipSizeLimitError &) {
+        // A sound document past the cap (or one built to inflate without end): the user is
+        // told its size is the reason, not sent to look for damage.
+        rethrow_as(QStringLiteral("The Word document is too large to import: its content is larger than %1 MB "
+                                  "when unpacked")
+                       .arg(member_size_limit / (1024 * 1024)));
     } catch (const ZipError &) {
         rethrow_as(DOCX_UNREADABLE_MESSAGE);
     }

@@ -168,6 +168,7 @@ private:
     void load_corpus();
     bool wait_idle();
     QString shown_prompt_text(VeldranPopupWindow &popup);
+    void search_the_fixture_by_return(bool waiting);
 
     QTemporaryDir config_home_;
     std::unique_ptr<veldran::test::StandInWindow> window_;
@@ -827,6 +828,25 @@ void TestConcordanceRun::queued_behind_another_heavy_operation()
     QCOMPARE(window_->concordance_shared().last_concordance_request->query_pattern, QStringLiteral("\\bcat\\b"));
 }
 
+// The fixture's texts in the sidebar as its own items (which take a rename in place) and its
+// speakers listed, then "the" searched by Return: waiting behind another run, or running.
+void TestConcordanceRun::search_the_fixture_by_return(bool waiting)
+{
+    window_->shared_state.combined_files_lines = veldran::test::fixture_concordance_corpus(&names_);
+    for (const QString &name : names_) {
+        window_->import_shared().add_corpus_file_item(name);
+    }
+    window_->refresh_after_corpus_change(names_.front());
+    window_->concordance_worker = gated_.factory();
+    if (waiting) {
+        QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
+                                                 [] { return true; }));
+    }
+    QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
+    QTest::keyClick(window_->lineEdit, Qt::Key_Return);
+    QCOMPARE(gated_.gates.size(), std::size_t(waiting ? 0 : 1));
+}
+
 void TestConcordanceRun::a_text_renamed_before_the_rows_arrive_gives_them_its_new_name_data()
 {
     QTest::addColumn<bool>("waiting");  // behind another run, or already running
@@ -840,19 +860,10 @@ void TestConcordanceRun::a_text_renamed_before_the_rows_arrive_gives_them_its_ne
 void TestConcordanceRun::a_text_renamed_before_the_rows_arrive_gives_them_its_new_name()
 {
     QFETCH(bool, waiting);
-    // The sidebar's own items, which take a rename in place.
-    window_->shared_state.combined_files_lines = veldran::test::fixture_concordance_corpus(&names_);
-    for (const QString &name : names_) {
-        window_->import_shared().add_corpus_file_item(name);
+    search_the_fixture_by_return(waiting);
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    window_->concordance_worker = gated_.factory();
-    if (waiting) {
-        QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
-                                                 [] { return true; }));
-    }
-    QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
-    QTest::keyClick(window_->lineEdit, Qt::Key_Return);
-    QCOMPARE(gated_.gates.size(), std::size_t(waiting ? 0 : 1));
 
     QListWidget *files = window_->listview_files_conc;
     window_->tabWidget->setCurrentIndex(0);
@@ -896,19 +907,10 @@ void TestConcordanceRun::a_speaker_renamed_before_the_rows_arrive_gives_them_its
 void TestConcordanceRun::a_speaker_renamed_before_the_rows_arrive_gives_them_its_new_code()
 {
     QFETCH(bool, waiting);
-    window_->shared_state.combined_files_lines = veldran::test::fixture_concordance_corpus(&names_);
-    for (const QString &name : names_) {
-        window_->import_shared().add_corpus_file_item(name);
+    search_the_fixture_by_return(waiting);
+    if (QTest::currentTestFailed()) {
+        return;
     }
-    window_->refresh_after_corpus_change(names_.front());
-    window_->concordance_worker = gated_.factory();
-    if (waiting) {
-        QVERIFY(window_->request_heavy_operation(QStringLiteral("word_list"), QStringLiteral("Word List"),
-                                                 [] { return true; }));
-    }
-    QTest::keyClicks(window_->lineEdit, QStringLiteral("the"));
-    QTest::keyClick(window_->lineEdit, Qt::Key_Return);
-    QCOMPARE(gated_.gates.size(), std::size_t(waiting ? 0 : 1));
 
     QListWidget *speakers = window_->listview_speaker_code;
     const QList<QListWidgetItem *> found = speakers->findItems(QStringLiteral("S10"), Qt::MatchExactly);

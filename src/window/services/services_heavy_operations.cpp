@@ -87,9 +87,10 @@ bool ServicesArea::cancel_queued_heavy_operation(const QString &key, const std::
 }
 
 namespace {
-// Long enough for a run's thread to end and the results it replaced to be released, and
-// for the next run a user starts at once to have begun.
-constexpr int RETURN_FREE_MEMORY_AFTER_MS = 5000;
+// Returned memory costs the next run its page faults (a tenth of a second for a word list
+// of ten million words), so it goes back only once the user has stopped running one
+// analysis after another: reading results, not making them.
+constexpr int RETURN_FREE_MEMORY_AFTER_MS = 30000;
 }  // namespace
 
 bool ServicesArea::finish_heavy_operation(const QString &key)

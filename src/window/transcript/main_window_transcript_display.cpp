@@ -20,6 +20,7 @@
 #include "window/transcript/transcript_area.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,6 +33,31 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// Fits the speakers' chip area to its inspector whenever the inspector is shown or resized:
+// a text may be loaded while the inspector is hidden or of another height.
+class ChipAreaFitter : public QObject {
+public:
+    ChipAreaFitter(QObject *parent, std::function<void()> fit) : QObject(parent), fit_(std::move(fit)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize) {
+            fit_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> fit_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -589,6 +615,8 @@ void Main::TranscriptPart::configure_calm_transcript_workspace()
     _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host = host;
     inspector_layout->addSpacing(8);
     inspector_layout->addWidget(scroll);
+    inspector->installEventFilter(
+        new ChipAreaFitter(inspector, [this] { _window.transcript_part().fit_speaker_chip_area(); }));
 
     _window.controls().btn_edit_file_view_transcript->setParent(inspector);
     _window.controls().btn_edit_file_view_transcript->setStyleSheet(QString());

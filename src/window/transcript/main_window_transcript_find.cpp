@@ -451,30 +451,44 @@ void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &sp
         _window.transcript_shared().transcript_page().calm_transcript_speaker_flow->addWidget(chip);
     }
     const int full_height = rows * 26 + (rows - 1) * 6;
-    int visible_rows = std::min(15, rows);
-    // The chip area's height is part of the window's least height, on every workspace: it
-    // shows fewer rows, and scrolls, rather than make the window taller than its screen
-    // and put the window's lower controls out of reach.
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll->show();
+    fit_speaker_chip_area();
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->updateGeometry();
+    _window.transcript_shared().transcript_page().calm_transcript_speaker_flow->invalidate();
+}
+
+void Main::TranscriptPart::fit_speaker_chip_area()
+{
     QScrollArea *scroll = _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll;
+    const QWidget *host = _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host;
     const QWidget *inspector = _window.transcript_shared().transcript_page().calm_transcript_inspector;
+    if (scroll == nullptr || host == nullptr || inspector == nullptr || scroll->isHidden()) {
+        return;
+    }
+    const int rows = std::max(1, (host->minimumHeight() + 6) / (26 + 6));
+    int visible_rows = std::min(15, rows);
+    // The chip area's height is part of the window's least height, on every workspace and
+    // hidden or not: it shows fewer rows, and scrolls, rather than make the window taller
+    // than its screen and put the window's lower controls out of reach. Until the inspector
+    // is on screen and can be measured, the area takes one row.
     const QScreen *screen = _window.screen();
-    if (screen != nullptr && inspector != nullptr && _window.isVisible()) {
-        const int shown_chips = scroll->isHidden() ? 0 : scroll->minimumHeight();
+    if (screen == nullptr || !inspector->isVisible()) {
+        visible_rows = 1;
+    } else {
         const int free_height = screen->availableGeometry().height() - _window.frameGeometry().height();
         // The inspector as tall as the window may grow on its screen, less what it needs
         // besides the chips, and one row kept back for what the page around it asks on top.
         const int room = inspector->height() + std::max(0, free_height) -
-                         (inspector->minimumSizeHint().height() - shown_chips) - (26 + 6);
+                         (inspector->minimumSizeHint().height() - scroll->minimumHeight()) - (26 + 6);
         visible_rows = std::max(1, std::min(visible_rows, (room + 6) / (26 + 6)));
     }
     const int visible_height = visible_rows * 26 + (visible_rows - 1) * 6;
-    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
-    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
-    scroll->setFixedHeight(visible_height);
+    if (scroll->minimumHeight() != visible_height || scroll->maximumHeight() != visible_height) {
+        scroll->setFixedHeight(visible_height);
+    }
     scroll->setVerticalScrollBarPolicy(rows > visible_rows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll->show();
-    _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->updateGeometry();
-    _window.transcript_shared().transcript_page().calm_transcript_speaker_flow->invalidate();
 }
 
 QString Main::TranscriptPart::transcript_speaker_chip_stylesheet() const

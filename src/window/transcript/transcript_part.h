@@ -22,6 +22,9 @@ public:
     // The text of the current load into the view, and the token a result asked to show.
     void show_file_view_text(const QString &file_data);
     void rebuild_file_view_speaker_chips(const QStringList &speaker_names);
+    // Shows as many chip rows as the inspector has room for; again whenever it is shown or
+    // resized.
+    void fit_speaker_chip_area();
     QString transcript_speaker_chip_stylesheet() const;
     void move_file_view_search(int direction);
     bool prompt_go_to_file_view_line();

@@ -127,6 +127,7 @@ private slots:
     void find_bar_breaks_onto_a_second_row_data();
     void find_bar_breaks_onto_a_second_row();
     void loading_fills_the_inspector();
+    void a_text_of_many_speakers_keeps_the_window_on_its_screen_data();
     void a_text_of_many_speakers_keeps_the_window_on_its_screen();
     void text_opens_ahead_of_its_counts();
     void speaker_preview_data();
@@ -347,11 +348,21 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     QCOMPARE(w.controls().file_view_text->toPlainText(), QString());
 }
 
-// The speakers' chips of a text with ninety speakers, opened from the sidebar, must not
-// make the window taller than its screen: its lower controls would be out of reach on
-// every workspace.
+// The speakers' chips of a text with ninety speakers must not make the window taller than
+// its screen: its lower controls would be out of reach on every workspace.
+void TestTranscriptWorkspace::a_text_of_many_speakers_keeps_the_window_on_its_screen_data()
+{
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("clicked in the sidebar on the Transcript workspace") << "transcript";
+    // The text loads while the inspector is hidden, then the Transcript workspace is shown.
+    QTest::newRow("clicked in the sidebar on the Word List") << "word list";
+    // A project opened with its text chosen loads it before the window is on screen.
+    QTest::newRow("loaded before the window is shown") << "before show";
+}
+
 void TestTranscriptWorkspace::a_text_of_many_speakers_keeps_the_window_on_its_screen()
 {
+    QFETCH(QString, opened);
     Main &w = *window_;
     QStringList lines;
     for (int speaker = 1; speaker <= 90; ++speaker) {
@@ -360,6 +371,9 @@ void TestTranscriptWorkspace::a_text_of_many_speakers_keeps_the_window_on_its_sc
     w.shared_state.combined_files_lines = corpus_of({{"crowd.txt", lines}});
     w.listview_files_conc->clear();
     w.import_shared().add_corpus_file_item(QStringLiteral("crowd.txt"));
+    if (opened == QLatin1String("before show")) {
+        show_text(QStringLiteral("crowd.txt"));
+    }
     const QRect screen = w.screen()->availableGeometry();
     w.resize(w.width(), std::max(w.minimumSizeHint().height(), screen.height() - 40));
     w.show();
@@ -368,9 +382,17 @@ void TestTranscriptWorkspace::a_text_of_many_speakers_keeps_the_window_on_its_sc
     // stay as tall as it is, but no taller.
     const int allowed = std::max(w.height(), screen.height());
 
-    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
     QListWidget *list = w.listview_files_conc;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    if (opened != QLatin1String("before show")) {
+        QTest::mouseClick(
+            w.controls().calm_navigation_rail->workspace_buttons.at(opened == QLatin1String("word list") ? 1 : 4),
+            Qt::LeftButton);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
+        QTest::qWait(50);
+        QVERIFY(w.height() <= allowed);
+    }
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
     QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
     QTRY_COMPARE(
         w.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->findChildren<QLabel *>().size(), 90);

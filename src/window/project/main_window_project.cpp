@@ -493,7 +493,14 @@ bool Main::load_state(const std::optional<QString> &filepath)
     // held, not copied.
     QElapsedTimer protect_clock;
     protect_clock.start();
-    storage::ProjectPayload previous = collect_project_payload();
+    // One that cannot be gathered (a paged Clipboard whose file another program wrote to)
+    // cannot be put back: the user gave it up, so the open goes on without it, and a
+    // failure then starts an empty project.
+    std::optional<storage::ProjectPayload> previous;
+    try {
+        previous = collect_project_payload();
+    } catch (const std::exception &) {
+    }
     const veldran::CorpusTablePtr previous_corpus = shared_state.combined_files_lines;
     const std::optional<QString> previous_file = shared_state.veldran_file_name;
     const bool previous_dirty = shared_state.project_dirty;
@@ -506,13 +513,15 @@ bool Main::load_state(const std::optional<QString> &filepath)
             return true;
         } catch (const std::exception &error) {
             shared_state._project_tracking_suspended = true;
-            bool put_back = true;
+            bool put_back = previous.has_value();
             try {
-                previous.corpus_rows = *previous_corpus;
-                restore_project_payload(previous);
-                shared_state.veldran_file_name = previous_file;
-                shared_state.project_dirty = previous_dirty;
-                project_shared().update_project_title();
+                if (put_back) {
+                    previous->corpus_rows = *previous_corpus;
+                    restore_project_payload(*previous);
+                    shared_state.veldran_file_name = previous_file;
+                    shared_state.project_dirty = previous_dirty;
+                    project_shared().update_project_title();
+                }
             } catch (const std::exception &) {
                 put_back = false;
             }
@@ -544,10 +553,12 @@ bool Main::load_state(const std::optional<QString> &filepath)
         project_part().remember_project_file(path);
         project_part()._project_area->start_recovery_session();
     } catch (const std::exception &error) {
-        bool put_back = true;
+        bool put_back = previous.has_value();
         try {
-            previous.corpus_rows = *previous_corpus;
-            restore_project_payload(previous);
+            if (put_back) {
+                previous->corpus_rows = *previous_corpus;
+                restore_project_payload(*previous);
+            }
         } catch (const std::exception &) {
             put_back = false;
         }

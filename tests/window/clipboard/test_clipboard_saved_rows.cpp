@@ -572,6 +572,14 @@ void TestClipboardSavedRows::a_replaced_project_file()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(file.readAll() == changed, "the failed save wrote over the other file");
         QVERIFY(w.shared_state.project_dirty);
+        // Nor do the unreadable rows keep the user from leaving for another project.
+        const QString another = folder_->filePath(QStringLiteral("another.veldran"));
+        veldran::storage::save_project(another, project_with_clipboard(3));
+        script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
+        QVERIFY(answer_file_dialog(another, [&w] { w.actionOpen->trigger(); }));
+        QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+        QCOMPARE(w.shared_state.veldran_file_name.value_or(QString()), another);
+        QCOMPARE(clipboard()->total_row_count(), 3);
         return;
     }
     const veldran::storage::ProjectPayload saved = veldran::storage::load_project(project);

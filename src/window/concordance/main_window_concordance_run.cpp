@@ -659,6 +659,22 @@ void Main::cancel_concordance_browse(bool clear_pending)
     }
 }
 
+bool Main::ConcordanceShared::clear_results_conc_and_rerun_search()
+{
+    ConcordanceArea &area = *_window.concordance_part()._concordance_area;
+    const bool search_running = _window.concordance_part().concordance_request_active() && !area.cancel_pending() &&
+                                !area.search_thread().isNull();
+    const bool cleared = clear_results_conc();
+    if (cleared && search_running && !area.search_thread().isNull()) {
+        // The user's Search stands: it runs again when the stopped one ends, as a Search
+        // clicked during a cancellation does.
+        area.set_cancel_pending(true);
+        area.set_queued_search(true);
+        _window.update_concordance_search_action();
+    }
+    return cleared;
+}
+
 bool Main::ConcordanceShared::clear_results_conc()
 {
     const QString clipboard_key = QStringLiteral("clipboard_add");

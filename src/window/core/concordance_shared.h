@@ -56,6 +56,9 @@ public:
     // The selected texts, else the current one, else none.
     QStringList selected_corpus_file_names() const;
     bool clear_results_conc();
+    // As clear_results_conc; a search running meanwhile read the corpus as it was, and runs
+    // again once it has stopped.
+    bool clear_results_conc_and_rerun_search();
     void activate_detailed_word_search(const QModelIndex &index);
     // An exact-word search of `token` with the hints the shown word list holds for it.
     void activate_sequence_concordance(const QModelIndex &index);

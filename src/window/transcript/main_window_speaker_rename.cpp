@@ -1,8 +1,6 @@
 // Renaming a speaker code throughout the corpus: the prompt, the report of where the code
 // is a speaker marker, and the rename of transcripts, groups, selections and clipboard rows.
 
-#include "window/concordance/concordance_area.h"
-#include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/corpus_shared.h"
 #include "window/core/import_shared.h"
@@ -256,17 +254,9 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
 
     shared_state._speaker_renames.append({old_code, new_code});
     // A search running through the rename reads the lines as they were: it stops with the
-    // results, and the user's Search runs again on the renamed corpus once it has stopped.
-    const bool search_running = concordance_part().concordance_request_active() &&
-                                !concordance_part()._concordance_area->cancel_pending() &&
-                                !concordance_part()._concordance_area->search_thread().isNull();
+    // results, and the user's Search runs again on the renamed corpus.
     concordance_shared().last_concordance_request.reset();
-    concordance_shared().clear_results_conc();
-    if (search_running && !concordance_part()._concordance_area->search_thread().isNull()) {
-        concordance_part()._concordance_area->set_cancel_pending(true);
-        concordance_part()._concordance_area->set_queued_search(true);
-        update_concordance_search_action();
-    }
+    concordance_shared().clear_results_conc_and_rerun_search();
     word_list_shared().clear_wordlist();
     update_search_scope_options();
     if (transcript_part()._transcript_area->active_file_name() &&

@@ -542,9 +542,7 @@ bool ClipboardTableModel::set_page_index(std::int64_t page_index)
         return false;
     // The page is read before the reset begins: rows that cannot be read leave the page
     // shown as it was, under its own number.
-    const std::int64_t start = static_cast<std::int64_t>(target) * page_size_;
-    std::vector<StoredClipboardRow> rows =
-        project_rows_ ? _project_page(start, page_size_) : store_rows(start, page_size_);
+    std::vector<StoredClipboardRow> rows = rows_at(static_cast<std::int64_t>(target) * page_size_, page_size_);
     ResetGuard guard(this);
     page_index_ = target;
     page_rows_ = std::move(rows);
@@ -565,10 +563,14 @@ std::vector<StoredClipboardRow> ClipboardTableModel::store_rows(std::int64_t off
     return rows;
 }
 
+std::vector<StoredClipboardRow> ClipboardTableModel::rows_at(std::int64_t offset, std::int64_t limit) const
+{
+    return project_rows_ ? _project_page(offset, limit) : store_rows(offset, limit);
+}
+
 void ClipboardTableModel::_load_page()
 {
-    const std::int64_t start = static_cast<std::int64_t>(page_index_) * page_size_;
-    page_rows_ = project_rows_ ? _project_page(start, page_size_) : store_rows(start, page_size_);
+    page_rows_ = rows_at(static_cast<std::int64_t>(page_index_) * page_size_, page_size_);
 }
 
 void ClipboardTableModel::drop_window()
@@ -587,8 +589,7 @@ const StoredClipboardRow *ClipboardTableModel::_record_at(std::int64_t global_ro
     if (!held) {
         drop_window();
         ++window_fills_;
-        std::vector<StoredClipboardRow> rows =
-            project_rows_ ? _project_page(block_start, EXPORT_BLOCK_ROWS) : store_rows(block_start, EXPORT_BLOCK_ROWS);
+        std::vector<StoredClipboardRow> rows = rows_at(block_start, EXPORT_BLOCK_ROWS);
         export_cache_start_ = block_start;
         export_cache_ = std::move(rows);
     }

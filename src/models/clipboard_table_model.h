@@ -127,6 +127,9 @@ private:
     std::unique_ptr<Store> _open_store_in(const QString &folder) const;
     void _load_page();
     std::vector<StoredClipboardRow> store_rows(std::int64_t offset, std::int64_t limit) const;
+    // The rows from `offset` on, from the saved project's file while paging it, else from
+    // the store.
+    std::vector<StoredClipboardRow> rows_at(std::int64_t offset, std::int64_t limit) const;
     void insert_records(const std::vector<ClipboardRecord> &records);
     void delete_ids(const std::vector<std::int64_t> &ids);
     void begin_if_idle();

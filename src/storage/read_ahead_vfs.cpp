@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -51,8 +51,7 @@ public:
             return nullptr;
         }
         ahead->blocks_ = (ahead->size_ + BLOCK_SIZE - 1) / BLOCK_SIZE;
-        ahead->bytes_.reset(
-            static_cast<char *>(std::aligned_alloc(4096, static_cast<std::size_t>(SLOTS * BLOCK_SIZE))));
+        ahead->bytes_.reset(static_cast<char *>(std::aligned_alloc(4096, static_cast<std::size_t>(SLOTS * BLOCK_SIZE))));
         if (!ahead->bytes_) {
             return nullptr;
         }
@@ -178,8 +177,8 @@ private:
             guard.unlock();
             const sqlite3_int64 at = block * BLOCK_SIZE;
             const int amount = static_cast<int>(std::min(BLOCK_SIZE, size_ - at));
-            const bool read =
-                file_->pMethods->xRead(file_, bytes_.get() + (block % SLOTS) * BLOCK_SIZE, amount, at) == SQLITE_OK;
+            const bool read = file_->pMethods->xRead(file_, bytes_.get() + (block % SLOTS) * BLOCK_SIZE, amount,
+                                                     at) == SQLITE_OK;
             guard.lock();
             slot.filling = -1;
             if (read) {

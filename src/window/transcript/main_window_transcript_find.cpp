@@ -410,6 +410,15 @@ void Main::TranscriptShared::open_concordance_result_in_file_view(const QModelIn
     load_file_view(record.source);
 }
 
+namespace {
+// Chip rows are 26 px high with 6 px between them.
+constexpr int CHIP_ROW_HEIGHT = 26;
+constexpr int CHIP_ROW_SPACING = 6;
+int chip_rows_height(int rows) { return rows * CHIP_ROW_HEIGHT + (rows - 1) * CHIP_ROW_SPACING; }
+// Whole rows that fit in `height`.
+int chip_rows_within(int height) { return (height + CHIP_ROW_SPACING) / (CHIP_ROW_HEIGHT + CHIP_ROW_SPACING); }
+}  // namespace
+
 void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &speaker_names)
 {
     if (!_window.transcript_shared().transcript_page().calm_transcript_speaker_flow) {
@@ -436,7 +445,7 @@ void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &sp
         chip->setAttribute(Qt::WA_StyledBackground, true);
         chip->setAutoFillBackground(false);
         chip->setStyleSheet(sheet);
-        chip->setFixedSize(chip_width, 26);
+        chip->setFixedSize(chip_width, CHIP_ROW_HEIGHT);
         chip->setAlignment(Qt::AlignCenter);
         if (shown != name) {
             // The code's characters as they are, even those markup would read.
@@ -450,7 +459,7 @@ void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &sp
         }
         _window.transcript_shared().transcript_page().calm_transcript_speaker_flow->addWidget(chip);
     }
-    const int full_height = rows * 26 + (rows - 1) * 6;
+    const int full_height = chip_rows_height(rows);
     _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->setMinimumHeight(full_height);
     _window.transcript_shared().transcript_page().calm_transcript_speaker_chip_host->setMaximumHeight(full_height);
     _window.transcript_shared().transcript_page().calm_transcript_speaker_scroll->show();
@@ -467,7 +476,7 @@ void Main::TranscriptPart::fit_speaker_chip_area()
     if (scroll == nullptr || host == nullptr || inspector == nullptr || scroll->isHidden()) {
         return;
     }
-    const int rows = std::max(1, (host->minimumHeight() + 6) / (26 + 6));
+    const int rows = std::max(1, chip_rows_within(host->minimumHeight()));
     int visible_rows = std::min(15, rows);
     // The chip area's height is part of the window's least height, on every workspace and
     // hidden or not: it shows fewer rows, and scrolls, rather than make the window taller
@@ -481,10 +490,11 @@ void Main::TranscriptPart::fit_speaker_chip_area()
         // The inspector as tall as the window may grow on its screen, less what it needs
         // besides the chips, and one row kept back for what the page around it asks on top.
         const int room = inspector->height() + std::max(0, free_height) -
-                         (inspector->minimumSizeHint().height() - scroll->minimumHeight()) - (26 + 6);
-        visible_rows = std::max(1, std::min(visible_rows, (room + 6) / (26 + 6)));
+                         (inspector->minimumSizeHint().height() - scroll->minimumHeight()) -
+                         (CHIP_ROW_HEIGHT + CHIP_ROW_SPACING);
+        visible_rows = std::max(1, std::min(visible_rows, chip_rows_within(room)));
     }
-    const int visible_height = visible_rows * 26 + (visible_rows - 1) * 6;
+    const int visible_height = chip_rows_height(visible_rows);
     if (scroll->minimumHeight() != visible_height || scroll->maximumHeight() != visible_height) {
         scroll->setFixedHeight(visible_height);
     }

@@ -312,9 +312,15 @@ std::optional<ci::ImportCandidate> ImportArea::resolve_speaker_code_conflicts(
                 return std::nullopt;
             }
         }
-        if (*resulting != code) {
+        // Every spelling of the code the text holds, not only the one asked about, is the
+        // person decided on: a text whose first spelling is already the corpus's own keeps
+        // its other spellings apart otherwise, as a speaker of their own.
+        QStringList codes = ci::candidate_speaker_codes(copy);
+        const bool respelled = std::any_of(codes.begin(), codes.end(), [&](const QString &own) {
+            return own != *resulting && ci::casefold_text(own) == key;
+        });
+        if (respelled) {
             copy.lines = ci::replace_transcript_speaker_code(copy.lines, code, *resulting);
-            QStringList codes = ci::candidate_speaker_codes(copy);
             for (QString &cached : codes) {
                 if (ci::casefold_text(cached) == key) {
                     cached = *resulting;

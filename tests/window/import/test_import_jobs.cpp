@@ -104,6 +104,8 @@ private slots:
     void outcomes_in_file_order();
     void added_texts_leave_the_emptied_results_alone();
     void a_renamed_code_is_asked_of_under_its_new_name();
+    void same_person_gives_every_spelling_the_corpus_code_data();
+    void same_person_gives_every_spelling_the_corpus_code();
     void one_file_shows_only_a_failure();
     void an_import_waiting_on_a_question_is_copied_for_recovery();
     void speaker_figures_wait_for_the_import_to_end();
@@ -310,6 +312,31 @@ void TestImportJobs::a_renamed_code_is_asked_of_under_its_new_name()
     QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
     QCOMPARE(script_->answered(), 4);
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"a", "b", "c"}));
+}
+
+void TestImportJobs::same_person_gives_every_spelling_the_corpus_code_data()
+{
+    QTest::addColumn<QByteArray>("incoming");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the corpus spelling first")
+        << QByteArray("[Nurse] first\n[nurse] second\n") << QStringLiteral("[Nurse] first\n[Nurse] second");
+    QTest::newRow("another spelling first")
+        << QByteArray("[nurse] first\n[Nurse] second\n") << QStringLiteral("[Nurse] first\n[Nurse] second");
+}
+
+void TestImportJobs::same_person_gives_every_spelling_the_corpus_code()
+{
+    QFETCH(QByteArray, incoming);
+    QFETCH(QString, expected);
+    add_text(window(), "ward", {"[Nurse] here already"});
+    file("talk.txt", incoming);
+    script_->expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"));
+    add_through_the_menu({"talk.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
+    QCOMPARE(window().import_shared().corpus_text("talk"), expected);
+    // One person, so one speaker: not a second one the user could neither scope nor rename.
+    QCOMPARE(list_texts(window().listview_speaker_code), (QStringList{"No speaker assigned", "Nurse"}));
 }
 
 void TestImportJobs::duplicates_of_texts_the_same_import_added_data()

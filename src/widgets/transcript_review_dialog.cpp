@@ -4,6 +4,7 @@
 #include "base/python_number.h"
 #include "base/unicode.h"
 #include "shell/shell_owner.h"
+#include "widgets/exact_plain_text.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 
 #include <QDialog>
@@ -123,7 +124,7 @@ bool TranscriptReviewDialog::check_formatting(bool announce, int initial_error_i
             QStringLiteral("Speaker codes and comments use matching brackets and parentheses."));
         previous_problem->setEnabled(false);
         next_problem->setEnabled(false);
-        apply_button->setEnabled(editor->toPlainText() != original_text);
+        apply_button->setEnabled(exact_plain_text(*editor->document()) != original_text);
         if (announce) {
             if (auto *owner = dynamic_cast<ShellOwner *>(parentWidget())) {
                 owner->show_standard_message(QMessageBox::Information, QStringLiteral("Formatting Check Complete"),
@@ -202,7 +203,7 @@ void TranscriptReviewDialog::apply_changes()
     if (!check_formatting(false, 0)) {
         return;
     }
-    const QString text = editor->toPlainText();
+    const QString text = exact_plain_text(*editor->document());
     if (text == original_text) {
         return;
     }
@@ -212,7 +213,7 @@ void TranscriptReviewDialog::apply_changes()
 
 bool TranscriptReviewDialog::has_unapplied_changes() const
 {
-    return !is_finished() && editor->toPlainText() != original_text;
+    return !is_finished() && exact_plain_text(*editor->document()) != original_text;
 }
 
 void TranscriptReviewDialog::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)

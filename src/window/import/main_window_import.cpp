@@ -8,6 +8,7 @@
 #include "window/import/import_part.h"
 
 #include "base/python_text.h"
+#include "widgets/exact_plain_text.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/import/file_import_job.h"
@@ -130,7 +131,7 @@ bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QS
         }
         name = check.name;
     }
-    const QString text = file_content ? *file_content : plainTextEdit->toPlainText();
+    const QString text = file_content ? *file_content : exact_plain_text(*plainTextEdit->document());
     if (veldran::py::strip(text).isEmpty()) {
         services_shared().display_info_box(QStringLiteral("Please paste some text before importing the file."));
         plainTextEdit->setFocus();

@@ -28,6 +28,7 @@
 #include "support/pixel_difference.h"
 #include "support/prompts/file_dialog_answer.h"
 #include "support/resource_use.h"
+#include "widgets/exact_plain_text.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_compact_action_popup.h"
@@ -929,6 +930,8 @@ void TestImportJobs::pasted_import_checks_data()
                                                   << ""
                                                   << "Caf\u00E9"
                                                   << "";
+    QTest::newRow("no-break spaces and line separators are kept")
+        << "French" << "[A] oui\u00A0! \u00AB\u00A0bon\u00A0\u00BB\u2028encore" << "" << "French" << "";
 }
 
 void TestImportJobs::pasted_import_checks()
@@ -958,9 +961,9 @@ void TestImportJobs::pasted_import_checks()
     }
     QVERIFY(!window().import_part().import_area().file_import_job().isNull());
     QTRY_VERIFY_WITH_TIMEOUT(window().findChildren<FileImportJob *>().isEmpty(), 20000);
-    QVERIFY(window().shared_state.combined_files_lines->contains_text(field_after));
+    QCOMPARE(window().import_shared().corpus_text(field_after), text);
     // The inputs keep their text after the import.
-    QCOMPARE(window().plainTextEdit->toPlainText(), text);
+    QCOMPARE(exact_plain_text(*window().plainTextEdit->document()), text);
 }
 
 void TestImportJobs::pasted_import_times_the_footer()

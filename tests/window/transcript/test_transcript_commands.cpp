@@ -344,6 +344,7 @@ private slots:
     void cleanup();
 
     void edit_and_undo_through_the_menu();
+    void an_edit_keeps_the_characters_it_did_not_touch();
     void closing_keeps_the_text_typed_in_a_review_data();
     void closing_keeps_the_text_typed_in_a_review();
     void eleven_edits_allow_ten_undos();
@@ -532,6 +533,37 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
     QVERIFY(!w.shared_state.project_dirty);
     QCOMPARE(w.project_revision(), project_revision);
     QCOMPARE(w.shared_state._corpus_revision, corpus_revision);
+}
+
+void TestTranscriptCommands::an_edit_keeps_the_characters_it_did_not_touch()
+{
+    Main &w = *window_;
+    // French turns carry no-break spaces before their marks; a Word line may hold a line
+    // separator of its own.
+    const QString first = QStringLiteral("[A] bonjour\u00A0! \u00AB\u00A0merci\u00A0\u00BB");
+    const QString second = QStringLiteral("[B] soft\u2028separated");
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
+                    review_to(first + '\n' + second + QStringLiteral("\n[A] the end")));
+    choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Edit Transcript"));
+    QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")),
+                 first + '\n' + second + QStringLiteral("\n[A] the end"));
+
+    // Then only the last line is typed at: the others stay as they were, character for character.
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
+                    [](VeldranPopupWindow &popup) {
+                        auto *review = qobject_cast<TranscriptReviewDialog *>(&popup);
+                        QVERIFY(review != nullptr);
+                        review->editor->setFocus();
+                        QTest::keyClick(review->editor, Qt::Key_End, Qt::ControlModifier);
+                        QTest::keyClicks(review->editor, QStringLiteral(" now"));
+                        PromptScript::click(QStringLiteral("Check Formatting"))(popup);
+                        PromptScript::click(QStringLiteral("Apply Changes"))(popup);
+                    });
+    expect_notice(QStringLiteral("Formatting Check Complete"), QStringLiteral("No formatting problems were found."));
+    choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Edit Transcript"));
+    QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")),
+                 first + '\n' + second + QStringLiteral("\n[A] the end now"));
+    QCOMPARE(w.shared_state.combined_files_lines->text_row_count(QStringLiteral("talk.txt")), size_t(3));
 }
 
 void TestTranscriptCommands::closing_keeps_the_text_typed_in_a_review_data()

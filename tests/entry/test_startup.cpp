@@ -1,6 +1,7 @@
 #include "entry/veldran_application.h"
 #include "entry/veldran_startup.h"
 #include "models/clipboard_table_model.h"
+#include "support/prompts/prompt_script.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/appearance/appearance_part.h"
 #include "window/core/main_window.h"
@@ -63,6 +64,8 @@ private slots:
     void termination_keeps_unsaved_work_for_recovery_data();
     void termination_keeps_unsaved_work_for_recovery();
     void a_file_size_limit_fails_the_write_and_keeps_the_program();
+    void termination_during_an_import_question_ends_the_program_data();
+    void termination_during_an_import_question_ends_the_program();
 
 private:
     QTemporaryDir config_home_;
@@ -426,6 +429,77 @@ int main(int argc, char *argv[])
     // No application object here: the start-up test makes its own.
     TestStartup test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestStartup::termination_during_an_import_question_ends_the_program_data()
+{
+    QTest::addColumn<QString>("signalled_at");  // the title of the prompt open at the signal
+    QTest::addColumn<QStringList>("asked");
+    const QString question = QStringLiteral("Speaker Code Already in Corpus");
+    QTest::newRow("the import's question") << question << QStringList{question};
+    // "Review Occurrences" shows them over the question, which is asked again once they close.
+    QTest::newRow("the occurrences shown from the question")
+        << QStringLiteral("Occurrences of PAT") << QStringList{question, QStringLiteral("Occurrences of PAT")};
+}
+
+// The session ends while an import waits on the user: the program ends, whatever prompts
+// it had open, and does not go on asking with no window behind the questions.
+void TestStartup::termination_during_an_import_question_ends_the_program()
+{
+    QFETCH(QString, signalled_at);
+    QFETCH(QStringList, asked);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(home.filePath(QStringLiteral("recovery"))));
+    const auto restore = qScopeGuard([] { qunsetenv("VELDRAN_RECOVERY_DIR"); });
+    QStringList files;
+    for (const char *name : {"a.txt", "b.txt"}) {
+        QFile file(home.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[PAT] words of the patient in " + QByteArray(name) + "\n");
+        files << file.fileName();
+    }
+    int argc = 1;
+    char program[] = "veldran";
+    char *argv[] = {program, nullptr};
+    VeldranApplication app(argc, argv);
+    QStringList shown;
+    bool signalled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        Main *window = shown_main_window();
+        if (window == nullptr) {
+            return;
+        }
+        poll.stop();
+        window->services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
+            const QString title = popup.title_label->text();
+            shown << title;
+            if (title == signalled_at && !signalled) {
+                signalled = true;
+                ::kill(::getpid(), SIGTERM);
+                return;
+            }
+            QString answer = QStringLiteral("OK");
+            if (title == QLatin1String("Speaker Code Already in Corpus")) {
+                answer = signalled ? QStringLiteral("Same Person") : QStringLiteral("Review Occurrences");
+            }
+            QTimer::singleShot(0, &popup, [&popup, answer] { PromptScript::click(answer)(popup); });
+        });
+        QVERIFY(window->start_file_import(files));
+    });
+    poll.start(10);
+    // A program that lives on without its window is ended here, and the test fails.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        std::fprintf(stderr, "FAIL: still running 20 s after the signal\n");
+        std::_Exit(1);
+    });
+    watchdog.start(20000);
+    QCOMPARE(run_veldran(app), 0);
+    QCOMPARE(shown, asked);
 }
 
 #include "test_startup.moc"

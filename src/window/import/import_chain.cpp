@@ -215,6 +215,10 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_missing_speaker_decis
             return {QStringLiteral("assign"), check.code};
         }
         _host.show_import_notice(*check.error);
+        // Closed meanwhile (the session ended under the notice): nobody is left to ask.
+        if (questioned_import_cancelled()) {
+            return {QStringLiteral("cancel"), std::nullopt};
+        }
     }
 }
 

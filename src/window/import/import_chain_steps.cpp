@@ -108,6 +108,9 @@ std::optional<QString> ImportArea::choose_new_speaker_code(const QString &incomi
             return check.code;
         }
         _host.show_import_notice(*check.error);
+        if (questioned_import_cancelled()) {
+            return std::nullopt;
+        }
     }
 }
 
@@ -177,5 +180,10 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity
             ci::speaker_code_occurrence_report(_host.import_corpus(), existing_code, existing_files, candidate.lines,
                                                candidate.file_name),
             QMessageBox::Information);
+        // The question comes back only to an import still going: one closed under the
+        // occurrences (the session ended) would ask it with no window behind it.
+        if (questioned_import_cancelled()) {
+            return {QStringLiteral("cancel"), std::nullopt};
+        }
     }
 }

@@ -229,6 +229,12 @@ private slots:
             << QByteArray("<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"w14\"><w:drawing/></mc:Choice>"
                           "<mc:Fallback><w:t>fallback</w:t></mc:Fallback></mc:AlternateContent></w:r></w:p>")
             << "[fallback]";
+        QTest::newRow("of several choices the first with text is read")
+            << QByteArray("<w:p><w:r><w:t>host </w:t><mc:AlternateContent><mc:Choice Requires=\"w14\"><w:drawing/>"
+                          "</mc:Choice><mc:Choice Requires=\"wps\"><w:t>ALPHA</w:t></mc:Choice><mc:Choice "
+                          "Requires=\"wpc\"><w:t>BETA</w:t></mc:Choice><mc:Fallback><w:t>GAMMA</w:t></mc:Fallback>"
+                          "</mc:AlternateContent><w:t> one</w:t></w:r></w:p>")
+            << "[host ALPHA one]";
     }
     void element_rules()
     {

@@ -238,7 +238,11 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
                     alternates.emplace_back();
                     alternate_depths.push_back(depth);
                 } else if (name == QLatin1String("Choice") && !alternates.empty() &&
-                           alternates.back().choice_depth < 0) {
+                           alternates.back().choice_produced) {
+                    // One rendering of the content is read: a later choice is another copy.
+                    xml.skipCurrentElement();
+                    --depth;
+                } else if (name == QLatin1String("Choice") && !alternates.empty()) {
                     alternates.back().choice_depth = depth;
                     alternates.back().pieces_at_choice = pieces;
                 } else if (name == QLatin1String("Fallback") && !alternates.empty() &&

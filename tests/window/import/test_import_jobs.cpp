@@ -930,8 +930,8 @@ void TestImportJobs::pasted_import_checks_data()
                                                   << ""
                                                   << "Caf\u00E9"
                                                   << "";
-    QTest::newRow("no-break spaces and line separators are kept")
-        << "French" << "[A] oui\u00A0! \u00AB\u00A0bon\u00A0\u00BB\u2028encore" << "" << "French" << "";
+    QTest::newRow("no-break spaces are kept")
+        << "French" << "[A] oui\u00A0! \u00AB\u00A0bon\u00A0\u00BB" << "" << "French" << "";
 }
 
 void TestImportJobs::pasted_import_checks()

@@ -1,5 +1,6 @@
 #include "models/sequence_table_model.h"
 
+#include "analysis/index/parallel_items.h"
 #include "base/code_point_text.h"
 #include "base/item_roles_and_limits.h"
 #include "base/python_number.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 namespace veldran::models {
@@ -22,6 +24,57 @@ std::shared_ptr<std::vector<int>> identity_rows(size_t n)
 }
 
 QString normalized_mode(const QString &mode) { return mode.isEmpty() ? QStringLiteral("contains") : mode; }
+
+// Below this many rows one thread sorts faster than several start.
+constexpr size_t PARALLEL_ROWS = 1 << 16;
+
+// Sorts by a strict total order on a few threads: parts sorted apart, then merged in pairs.
+// The order is total, so the outcome is the one a single sort gives.
+template <class T, class Less>
+void sort_in_parts(std::vector<T> &items, Less less)
+{
+    const size_t parts = items.size() < PARALLEL_ROWS ? 1 : std::min<size_t>(8, analysis_index::usable_cores());
+    if (parts <= 1) {
+        std::sort(items.begin(), items.end(), less);
+        return;
+    }
+    std::vector<size_t> bounds(parts + 1);
+    for (size_t part = 0; part <= parts; ++part)
+        bounds[part] = items.size() * part / parts;
+    analysis_index::parallel_items(
+        parts, [&](size_t part) { std::sort(items.begin() + bounds[part], items.begin() + bounds[part + 1], less); });
+    std::vector<T> merged(items.size());
+    while (bounds.size() > 2) {
+        const size_t pairs = (bounds.size() - 1) / 2;
+        analysis_index::parallel_items(pairs, [&](size_t pair) {
+            const auto first = items.begin() + bounds[2 * pair];
+            const auto middle = items.begin() + bounds[2 * pair + 1];
+            const auto last = items.begin() + bounds[2 * pair + 2];
+            std::merge(first, middle, middle, last, merged.begin() + bounds[2 * pair], less);
+        });
+        std::vector<size_t> next;
+        for (size_t bound = 0; bound < bounds.size(); bound += 2)
+            next.push_back(bounds[bound]);
+        if ((bounds.size() - 1) % 2 != 0) {
+            // The odd part out goes over as it is.
+            std::copy(items.begin() + bounds[bounds.size() - 2], items.end(),
+                      merged.begin() + bounds[bounds.size() - 2]);
+            next.push_back(bounds.back());
+        }
+        items.swap(merged);
+        bounds = std::move(next);
+    }
+}
+
+// The first three code points of a text from `from`, in one number that orders as they do
+// (code points fit in 21 bits; a text that ends sorts before any code point).
+std::uint64_t prefix_key(const std::u32string &text, size_t from)
+{
+    std::uint64_t key = 0;
+    for (size_t i = from; i < from + 3; ++i)
+        key = (key << 21) | (i < text.size() ? static_cast<std::uint64_t>(text[i]) & 0x1FFFFF : 0);
+    return key;
+}
 
 }  // namespace
 
@@ -121,10 +174,14 @@ QVariant SequenceTableModel::headerData(int section, Qt::Orientation orientation
 const std::vector<std::u32string> &SequenceTableModel::folded_texts() const
 {
     if (!folded_ready_) {
-        folded_.clear();
-        folded_.reserve(rows_->size());
-        for (size_t row = 0; row < rows_->size(); ++row)
-            folded_.push_back(casefolded_code_points(rows_->sequence(row)));
+        const size_t n = rows_->size();
+        folded_.assign(n, std::u32string());
+        // Millions of rows fold on several threads, each into its own slots.
+        const size_t parts = n < PARALLEL_ROWS ? 1 : std::min<size_t>(8, analysis_index::usable_cores());
+        analysis_index::parallel_items(parts, [this, n, parts](size_t part) {
+            for (size_t row = n * part / parts; row < n * (part + 1) / parts; ++row)
+                folded_[row] = casefolded_code_points(rows_->sequence(row));
+        });
         folded_ready_ = true;
     }
     return folded_;
@@ -144,37 +201,92 @@ std::shared_ptr<const std::vector<int>> SequenceTableModel::_ordered_indices(int
         order_cache_[key] = ordering;
         return ordering;
     }
-    const std::vector<std::u32string> &texts = folded_texts();
-    auto ordering = identity_rows(n);
+    // Every order is by value (for the numbers), then by folded text, then by source row:
+    // the texts are compared once, for their ranks, and each order sorts numbers only.
+    const TextRanks &ranks = text_ranks();
     const bool descending = order == Qt::DescendingOrder;
-    if (column == 0) {
-        std::stable_sort(ordering->begin(), ordering->end(), [&](int a, int b) {
-            const auto &ta = texts[static_cast<size_t>(a)];
-            const auto &tb = texts[static_cast<size_t>(b)];
-            return descending ? tb < ta : ta < tb;
-        });
+    auto ordering = std::make_shared<std::vector<int>>();
+    ordering->reserve(n);
+    if (column == 0 && !descending) {
+        *ordering = ranks.ascending;
+    } else if (column == 0) {
+        // Runs of equal texts in reverse, each run still in source order.
+        for (size_t end = n; end > 0;) {
+            size_t start = end - 1;
+            const std::uint32_t rank = ranks.rank[static_cast<size_t>(ranks.ascending[start])];
+            while (start > 0 && ranks.rank[static_cast<size_t>(ranks.ascending[start - 1])] == rank)
+                --start;
+            ordering->insert(ordering->end(), ranks.ascending.begin() + static_cast<std::ptrdiff_t>(start),
+                             ranks.ascending.begin() + static_cast<std::ptrdiff_t>(end));
+            end = start;
+        }
     } else {
-        std::vector<double> values(n);
-        for (size_t row = 0; row < n; ++row)
-            values[row] = column == 1 ? static_cast<double>(rows_->frequency(row)) : rows_->per_thousand(row);
-        // A stable sort on the reversed key, not a reversal: equal keys keep source order.
-        // NaN rates go after every number in both directions.
-        std::stable_sort(ordering->begin(), ordering->end(), [&](int a, int b) {
-            const double va = values[static_cast<size_t>(a)];
-            const double vb = values[static_cast<size_t>(b)];
-            const bool nan_a = std::isnan(va);
-            const bool nan_b = std::isnan(vb);
+        struct Entry {
+            double value;
+            std::uint32_t rank;
+            int row;
+        };
+        std::vector<Entry> entries(n);
+        for (size_t row = 0; row < n; ++row) {
+            const double value = column == 1 ? static_cast<double>(rows_->frequency(row)) : rows_->per_thousand(row);
+            entries[row] = Entry{value, ranks.rank[row], static_cast<int>(row)};
+        }
+        // NaN rates go after every number in both directions; equal keys keep source order.
+        sort_in_parts(entries, [descending](const Entry &a, const Entry &b) {
+            const bool nan_a = std::isnan(a.value);
+            const bool nan_b = std::isnan(b.value);
             if (nan_a != nan_b)
                 return nan_b;
-            const auto &ta = texts[static_cast<size_t>(a)];
-            const auto &tb = texts[static_cast<size_t>(b)];
-            if (!nan_a && va != vb)
-                return descending ? va > vb : va < vb;
-            return descending ? tb < ta : ta < tb;
+            if (!nan_a && a.value != b.value)
+                return descending ? a.value > b.value : a.value < b.value;
+            if (a.rank != b.rank)
+                return descending ? a.rank > b.rank : a.rank < b.rank;
+            return a.row < b.row;
         });
+        for (const Entry &entry : entries)
+            ordering->push_back(entry.row);
     }
     order_cache_[key] = ordering;
     return ordering;
+}
+
+const SequenceTableModel::TextRanks &SequenceTableModel::text_ranks()
+{
+    if (ranks_ready_)
+        return ranks_;
+    const std::vector<std::u32string> &texts = folded_texts();
+    const size_t n = texts.size();
+    struct Entry {
+        std::uint64_t first;
+        std::uint64_t second;
+        int row;
+    };
+    std::vector<Entry> entries(n);
+    for (size_t row = 0; row < n; ++row)
+        entries[row] = Entry{prefix_key(texts[row], 0), prefix_key(texts[row], 3), static_cast<int>(row)};
+    const auto same_text = [&texts](const Entry &a, const Entry &b) {
+        return a.first == b.first && a.second == b.second &&
+               texts[static_cast<size_t>(a.row)] == texts[static_cast<size_t>(b.row)];
+    };
+    sort_in_parts(entries, [&texts](const Entry &a, const Entry &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (a.second != b.second)
+            return a.second < b.second;
+        const int compared = texts[static_cast<size_t>(a.row)].compare(texts[static_cast<size_t>(b.row)]);
+        return compared != 0 ? compared < 0 : a.row < b.row;
+    });
+    ranks_.ascending.resize(n);
+    ranks_.rank.resize(n);
+    std::uint32_t rank = 0;
+    for (size_t position = 0; position < n; ++position) {
+        if (position > 0 && !same_text(entries[position - 1], entries[position]))
+            ++rank;
+        ranks_.ascending[position] = entries[position].row;
+        ranks_.rank[static_cast<size_t>(entries[position].row)] = rank;
+    }
+    ranks_ready_ = true;
+    return ranks_;
 }
 
 void SequenceTableModel::update_view(const QString &word_filter, std::int64_t minimum_frequency, int column,
@@ -218,6 +330,8 @@ void SequenceTableModel::release_storage()
     order_cache_.clear();
     folded_ = {};
     folded_ready_ = false;
+    ranks_ = {};
+    ranks_ready_ = false;
 }
 
 }  // namespace veldran::models

@@ -106,6 +106,13 @@ private:
     // Descending by frequency or by rate: the order the engine delivers the rows in.
     static bool delivered_order(int column, Qt::SortOrder order);
     const std::vector<std::u32string> &folded_texts() const;
+    // The rows in ascending folded text (equal texts in source order), and each row's rank
+    // in that order, equal texts sharing one.
+    struct TextRanks {
+        std::vector<int> ascending;
+        std::vector<std::uint32_t> rank;
+    };
+    const TextRanks &text_ranks();
     bool row_exists(int visible_row, size_t *source) const;
 
     std::shared_ptr<const SequenceTableRows> rows_;
@@ -120,6 +127,8 @@ private:
     // Folded sequence texts, made on first need and kept: every filter change and sort reads them.
     mutable std::vector<std::u32string> folded_;
     mutable bool folded_ready_ = false;
+    TextRanks ranks_;
+    bool ranks_ready_ = false;
 };
 
 }  // namespace veldran::models

@@ -7,6 +7,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cmath>
+#include <numeric>
+#include <random>
+
 using namespace veldran;
 using veldran::models::SequenceRowList;
 using veldran::models::SequenceTableModel;
@@ -62,6 +66,7 @@ private slots:
     void cells_and_headers();
     void orderings_data();
     void orderings();
+    void orderings_of_many_rows_match_a_plain_sort();
     void filters_data();
     void filters();
     void update_view_signals();
@@ -142,6 +147,56 @@ void TestSequenceTableModel::orderings()
     model.update_view(QString(), 1, column, sort_order);
     QCOMPARE(shown(model), expected);
     QVERIFY(model._ordered_indices(column, sort_order) == model._ordered_indices(column, sort_order));
+}
+
+// Enough rows to be sorted on several threads, with folded ties, equal numbers, NaN rates
+// and both zeros: every order equals a plain stable sort by the rules the table shows.
+void TestSequenceTableModel::orderings_of_many_rows_match_a_plain_sort()
+{
+    const QStringList words{
+        "you",           "You",    "know", "KNOW",         "i",       "mean",        "a", "an", "ann", "\u00E9t\u00E9",
+        "\u00C9T\u00C9", "\u0131", "I",    "\u6211\u4EEC", "strasse", "stra\u00DFe", "x", "xx", "xxx", "\U0001F600"};
+    std::mt19937 random(20261229);
+    std::vector<SequenceRowList::Row> rows;
+    const int count = 200000;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        QString sequence = words[int(random() % unsigned(words.size()))];
+        for (int w = int(random() % 3); w >= 0; --w)
+            sequence += QLatin1Char(' ') + words[int(random() % unsigned(words.size()))];
+        const std::int64_t frequency = 1 + std::int64_t(random() % 40);
+        const auto kind = random() % 50;
+        const double rate = kind == 0 ? std::nan("") : kind == 1 ? -0.0 : kind == 2 ? 0.0 : double(frequency) / 7.0;
+        rows.push_back({sequence, frequency, rate});
+    }
+    std::vector<std::u32string> folded;
+    for (const auto &row : rows)
+        folded.push_back(models::casefolded_code_points(row.sequence));
+    SequenceTableModel model(rows_of(rows), reference_filter);
+    for (int column = 0; column < 3; ++column) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            if (column > 0 && order == Qt::DescendingOrder)
+                continue;  // the delivered order
+            const bool descending = order == Qt::DescendingOrder;
+            std::vector<int> expected(rows.size());
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const auto &ta = folded[size_t(a)];
+                const auto &tb = folded[size_t(b)];
+                if (column > 0) {
+                    const double va = column == 1 ? double(rows[size_t(a)].frequency) : rows[size_t(a)].per_thousand;
+                    const double vb = column == 1 ? double(rows[size_t(b)].frequency) : rows[size_t(b)].per_thousand;
+                    if (std::isnan(va) != std::isnan(vb))
+                        return std::isnan(vb);
+                    if (!std::isnan(va) && va != vb)
+                        return descending ? va > vb : va < vb;
+                }
+                return descending ? tb < ta : ta < tb;
+            });
+            QVERIFY2(*model._ordered_indices(column, order) == expected,
+                     qPrintable(QStringLiteral("column %1, order %2").arg(column).arg(int(order))));
+        }
+    }
 }
 
 void TestSequenceTableModel::filters_data()

@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
@@ -369,6 +370,13 @@ void Main::TranscriptPart::configure_file_view_display()
     connect(case_box, &QCheckBox::toggled, &_window, &Main::update_file_view_search_matches);
     connect(word_box, &QCheckBox::toggled, &_window, &Main::update_file_view_search_matches);
     connect(editor, &QPlainTextEdit::textChanged, &_window, &Main::update_file_view_search_matches);
+    // Past a few thousand matches only those near the screen are highlighted: scrolled,
+    // the view brings its own in.
+    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, &_window, [this] {
+        if (_transcript_area->find_matches().size() > TranscriptArea::FIND_HIGHLIGHTS_EVERYWHERE) {
+            _window.apply_file_view_highlights(false);
+        }
+    });
     connect(editor, &QPlainTextEdit::textChanged, &_window, [this] { _transcript_area->sync_go_to_line(); });
     connect(previous, &QToolButton::clicked, &_window, [this] { move_file_view_search(-1); });
     connect(next, &QToolButton::clicked, &_window, [this] { move_file_view_search(1); });

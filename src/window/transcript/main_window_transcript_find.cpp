@@ -177,36 +177,61 @@ void Main::apply_file_view_highlights(bool scroll_to_current)
     if (!controls().file_view_text) {
         return;
     }
+    QPlainTextEdit *view = controls().file_view_text;
+    const QVector<QPair<int, int>> &matches = transcript_part()._transcript_area->find_matches();
+    const int current = transcript_part()._transcript_area->find_index();
+    QTextDocument *document = view->document();
+    if (scroll_to_current && current >= 0 && current < matches.size()) {
+        QTextCursor cursor(document);
+        cursor.setPosition(matches[current].first);
+        cursor.setPosition(matches[current].second, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+        view->centerCursor();
+    }
+    // Every highlight is a cursor the document keeps up to date and the view looks through
+    // for every line it paints: a letter that matches a hundred thousand times froze the
+    // window for seconds. Past a few thousand, only the matches on and near the screen are
+    // highlighted, again whenever the view scrolls; the count and the steps use them all.
+    int first = 0;
+    int last = matches.size();
+    if (matches.size() > TranscriptArea::FIND_HIGHLIGHTS_EVERYWHERE) {
+        QTextBlock top = view->cursorForPosition(QPoint(0, 0)).block();
+        QTextBlock bottom = view->cursorForPosition(QPoint(0, view->viewport()->height())).block();
+        for (int step = 0; step < TranscriptArea::FIND_HIGHLIGHT_MARGIN_BLOCKS && top.previous().isValid(); ++step) {
+            top = top.previous();
+        }
+        for (int step = 0; step < TranscriptArea::FIND_HIGHLIGHT_MARGIN_BLOCKS && bottom.next().isValid(); ++step) {
+            bottom = bottom.next();
+        }
+        const int from = top.position();
+        const int to = bottom.position() + bottom.length();
+        first = static_cast<int>(
+            std::lower_bound(matches.begin(), matches.end(), from,
+                             [](const QPair<int, int> &match, int position) { return match.second <= position; }) -
+            matches.begin());
+        last = static_cast<int>(
+            std::lower_bound(matches.begin() + first, matches.end(), to,
+                             [](const QPair<int, int> &match, int position) { return match.first < position; }) -
+            matches.begin());
+    }
     QList<QTextEdit::ExtraSelection> selections;
     if (transcript_part()._transcript_area->navigation_selection()) {
         selections.append(*transcript_part()._transcript_area->navigation_selection());
     }
     const bool light = effective_appearance_mode() == QLatin1String("light");
     const veldran::appearance::AccentColors accent = accent_colors();
-    QTextDocument *document = controls().file_view_text->document();
-    for (int i = 0; i < transcript_part()._transcript_area->find_matches().size(); ++i) {
+    for (int i = first; i < last; ++i) {
         QTextCursor cursor(document);
-        cursor.setPosition(transcript_part()._transcript_area->find_matches()[i].first);
-        cursor.setPosition(transcript_part()._transcript_area->find_matches()[i].second, QTextCursor::KeepAnchor);
+        cursor.setPosition(matches[i].first);
+        cursor.setPosition(matches[i].second, QTextCursor::KeepAnchor);
         QTextEdit::ExtraSelection selection;
         selection.cursor = cursor;
-        const bool current = i == transcript_part()._transcript_area->find_index();
-        selection.format.setBackground(current ? accent.base : (light ? accent.soft : accent.deep_pressed));
-        selection.format.setForeground(current ? accent.on_base : (light ? accent.deep_text : accent.on_pressed));
+        const bool is_current = i == current;
+        selection.format.setBackground(is_current ? accent.base : (light ? accent.soft : accent.deep_pressed));
+        selection.format.setForeground(is_current ? accent.on_base : (light ? accent.deep_text : accent.on_pressed));
         selections.append(selection);
     }
-    controls().file_view_text->setExtraSelections(selections);
-    if (scroll_to_current && transcript_part()._transcript_area->find_index() >= 0 &&
-        transcript_part()._transcript_area->find_index() < transcript_part()._transcript_area->find_matches().size()) {
-        QTextCursor cursor(document);
-        cursor.setPosition(
-            transcript_part()._transcript_area->find_matches()[transcript_part()._transcript_area->find_index()].first);
-        cursor.setPosition(
-            transcript_part()._transcript_area->find_matches()[transcript_part()._transcript_area->find_index()].second,
-            QTextCursor::KeepAnchor);
-        controls().file_view_text->setTextCursor(cursor);
-        controls().file_view_text->centerCursor();
-    }
+    view->setExtraSelections(selections);
 }
 
 bool Main::TranscriptPart::prompt_go_to_file_view_line()

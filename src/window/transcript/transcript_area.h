@@ -133,6 +133,10 @@ public:
 
     // ---- Find and zoom -------------------------------------------------------------------
 
+    // Up to this many matches are all highlighted; past it, those on and near the screen,
+    // this many lines either side of it.
+    static constexpr int FIND_HIGHLIGHTS_EVERYWHERE = 2000;
+    static constexpr int FIND_HIGHLIGHT_MARGIN_BLOCKS = 200;
     // The find field's matches in the text on show, as UTF-16 (start, end) pairs, and the
     // current one; -1 when none is current.
     QVector<QPair<int, int>> &find_matches() { return _file_view_find_matches; }

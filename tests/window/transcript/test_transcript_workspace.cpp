@@ -40,6 +40,7 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QStyleOption>
@@ -140,6 +141,7 @@ private slots:
 
     void find_matches_data();
     void find_matches();
+    void a_find_of_many_matches_highlights_those_in_view();
     void find_steps_and_keys();
     void find_options_show_their_boxes_data();
     void find_options_show_their_boxes();
@@ -661,6 +663,56 @@ void TestTranscriptWorkspace::find_matches()
     QTEST(starts, "starts");
     QCOMPARE(w.controls().file_view_find_next->isEnabled(), !starts.isEmpty());
     QCOMPARE(w.controls().file_view_text->extraSelections().size(), starts.size());
+}
+
+// A letter found tens of thousands of times: the count and the steps have every match, and
+// the highlights follow the view, the current match among them wherever it is.
+void TestTranscriptWorkspace::a_find_of_many_matches_highlights_those_in_view()
+{
+    Main &w = *window_;
+    QStringList lines;
+    for (int line = 0; line < 6000; ++line) {
+        lines << QStringLiteral("[A] x and x");
+    }
+    w.shared_state.combined_files_lines = corpus_of({{"many.txt", lines}});
+    w.listview_files_conc->clear();
+    w.import_shared().add_corpus_file_item(QStringLiteral("many.txt"));
+    QVERIFY(show_on_screen(QStringLiteral("many.txt")));
+    QPlainTextEdit *view = w.controls().file_view_text;
+    const auto highlighted = [view] {
+        QList<int> starts;
+        for (const QTextEdit::ExtraSelection &selection : view->extraSelections()) {
+            starts << selection.cursor.selectionStart();
+        }
+        return starts;
+    };
+    const auto current_colour = [view](int start) {
+        for (const QTextEdit::ExtraSelection &selection : view->extraSelections()) {
+            if (selection.cursor.selectionStart() == start) {
+                return selection.format.background().color();
+            }
+        }
+        return QColor();
+    };
+    QTest::keyClicks(w.transcript_part().file_view_find_field, QStringLiteral("x"));
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("1 / 12000"));
+    const QVector<QPair<int, int>> matches = w.transcript_part().transcript_area().find_matches();
+    QCOMPARE(matches.size(), 12000);
+    QVERIFY(highlighted().contains(matches.first().first));
+    QVERIFY(highlighted().size() < 2000);
+    const QColor current = current_colour(matches.first().first);
+
+    // Back from the first: the last match, at the end of the text, highlighted as current.
+    QTest::mouseClick(w.controls().file_view_find_previous, Qt::LeftButton);
+    QCOMPARE(w.transcript_shared().transcript_page().file_view_find_count->text(), QStringLiteral("12000 / 12000"));
+    QVERIFY(highlighted().contains(matches.last().first));
+    QCOMPARE(current_colour(matches.last().first), current);
+    QVERIFY(!highlighted().contains(matches.first().first));
+
+    // Scrolled back to the top by hand, the first matches are highlighted again.
+    view->verticalScrollBar()->setValue(0);
+    QVERIFY(highlighted().contains(matches.first().first));
+    QVERIFY(current_colour(matches.first().first) != current);
 }
 
 void TestTranscriptWorkspace::find_bar_breaks_onto_a_second_row_data()

@@ -205,6 +205,17 @@ void FormattingErrorDialog::_resize_to_contents()
     fix_size_on_screen(stable_width, desired, origin, {{error_excerpt, 40}, {error_list, 38}});
 }
 
+void FormattingErrorDialog::fit_into_area(const QRect &available)
+{
+    // Shown, the details are what gives way on a low screen; hidden, the dialog keeps the
+    // size it opened at and only moves.
+    if (details_widget->isHidden()) {
+        VeldranPopupWindow::fit_into_area(available);
+        return;
+    }
+    _resize_to_contents();
+}
+
 void FormattingErrorDialog::review_and_fix() { finish_with(QStringLiteral("review")); }
 
 void FormattingErrorDialog::import_anyway() { finish_with(QStringLiteral("import")); }

@@ -65,6 +65,9 @@ public:
     QPushButton *import_button = nullptr;
     QPushButton *cancel_button = nullptr;
 
+protected:
+    void fit_into_area(const QRect &available) override;
+
 private:
     // The error list's own height, for up to four rows.
     int error_list_height_ = 38;

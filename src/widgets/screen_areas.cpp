@@ -6,10 +6,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace veldran::widgets {
 
 namespace {
+
+std::optional<QVector<ScreenArea>> &overridden_areas()
+{
+    static std::optional<QVector<ScreenArea>> areas;
+    return areas;
+}
 
 // Squared distance from the point to the nearest pixel of the rectangle; 0 inside it.
 std::int64_t squared_distance(const QPoint &point, const QRect &rect)
@@ -27,12 +34,17 @@ std::int64_t squared_distance(const QPoint &point, const QRect &rect)
 
 QVector<ScreenArea> screen_areas()
 {
+    if (overridden_areas()) {
+        return *overridden_areas();
+    }
     QVector<ScreenArea> areas;
     for (const QScreen *screen : QGuiApplication::screens()) {
         areas.append({screen->geometry(), screen->availableGeometry()});
     }
     return areas;
 }
+
+void override_screen_areas(std::optional<QVector<ScreenArea>> areas) { overridden_areas() = std::move(areas); }
 
 QRect available_area_near(const QPoint &point, const QVector<ScreenArea> &screens)
 {

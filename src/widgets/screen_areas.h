@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QVector>
 
+#include <optional>
+
 namespace veldran::widgets {
 
 struct ScreenArea {
@@ -15,8 +17,13 @@ struct ScreenArea {
     QRect available;  // without task bars and docks
 };
 
-// The application's screens, in the order the application lists them.
+// The application's screens, in the order the application lists them (the primary first).
 QVector<ScreenArea> screen_areas();
+
+// While set, screen_areas() answers `areas` instead of the application's screens; none
+// gives the real ones back. The offscreen platform's one screen can be neither resized
+// nor joined by another, so tests show the program a change of the screens through this.
+void override_screen_areas(std::optional<QVector<ScreenArea>> areas);
 
 // The available area of the screen whose geometry holds `point`, else of the screen
 // nearest to it; an empty rectangle when there is no screen.

@@ -76,6 +76,22 @@ void VeldranExpandableSummaryPrompt::toggle_details()
     _expanded = !_expanded;
     details_view->setVisible(_expanded);
     details_button->setText(_expanded ? HIDE_DETAILS_TEXT : SHOW_DETAILS_TEXT);
+    fit_height_on_screen();
+}
+
+void VeldranExpandableSummaryPrompt::fit_into_area(const QRect &available)
+{
+    // Shown, the details are what gives way on a low screen; hidden, the prompt keeps the
+    // size it opened at and only moves.
+    if (!_expanded) {
+        VeldranCompactActionPopup::fit_into_area(available);
+        return;
+    }
+    fit_height_on_screen();
+}
+
+void VeldranExpandableSummaryPrompt::fit_height_on_screen()
+{
     const QPoint position = pos();
     const int width = this->width();
     setMinimumSize(width, 0);

@@ -42,6 +42,12 @@ public:
     QPlainTextEdit *details_view = nullptr;
     QHBoxLayout *button_row = nullptr;
 
+protected:
+    void fit_into_area(const QRect &available) override;
+
 private:
+    // Fixes the height the shown or hidden details ask, kept on the popup's screen.
+    void fit_height_on_screen();
+
     QVariant _default_result;
 };

@@ -312,3 +312,23 @@ void VeldranPopupWindow::fix_size_on_screen(int width, int height, const QPoint 
     setFixedSize(width, height);
     move(available.isEmpty() ? origin : veldran::widgets::clamp_into_area(origin, size(), available));
 }
+
+void VeldranPopupWindow::keep_on_screen()
+{
+    const QVector<veldran::widgets::ScreenArea> screens = veldran::widgets::screen_areas();
+    const QRect frame = frameGeometry();
+    if (std::any_of(screens.begin(), screens.end(), [&frame](const veldran::widgets::ScreenArea &screen) {
+            return screen.available.contains(frame);
+        })) {
+        return;
+    }
+    const QRect available = veldran::widgets::available_area_near(frame.center(), screens);
+    if (!available.isEmpty()) {
+        fit_into_area(available);
+    }
+}
+
+void VeldranPopupWindow::fit_into_area(const QRect &available)
+{
+    move(veldran::widgets::clamp_into_area(pos(), frameGeometry().size(), available));
+}

@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -147,6 +148,14 @@ public:
     static QPoint drag_position(const QPoint &global, const QPoint &offset, const QSize &size,
                                 const QVector<veldran::widgets::ScreenArea> &screens);
 
+    // ---- Screens ------------------------------------------------------------------------
+
+    // After the screens changed under a shown popup: one no longer wholly inside a screen's
+    // available area is fitted into that of the screen nearest its centre, so that its
+    // buttons are within reach again; one still inside one, where the program or a drag
+    // put it, keeps its place.
+    void keep_on_screen();
+
     // ---- Appearance ---------------------------------------------------------------------
 
     // The nine roles for the owner's visual style, mode and accent.
@@ -208,6 +217,9 @@ protected:
     // must, so its buttons stay within reach.
     void fix_size_on_screen(int width, int height, const QPoint &origin,
                             std::initializer_list<std::pair<QWidget *, int>> shrinkable);
+    // Brings the popup inside `available` by the least move. A popup that fits its size to
+    // its screen with fix_size_on_screen does that again instead.
+    virtual void fit_into_area(const QRect &available);
 
     QVariant result_;
     QVariant escape_result_;

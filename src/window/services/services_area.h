@@ -30,6 +30,7 @@
 class CalmNotificationLaneFrame;
 class QGraphicsOpacityEffect;
 class QLabel;
+class QObject;
 class QPropertyAnimation;
 class QSettings;
 class QTimer;
@@ -239,6 +240,14 @@ private:
     // Clamps the window into the screen that `placed` (its geometry or frame) overlaps
     // most, or centres it when it overlaps none.
     void bring_onto_a_screen(const QRect &placed);
+    // Watches every screen there is and comes: once the screens settled after one of them
+    // changed its size or free area, came or went, keep_windows_on_the_screens runs.
+    void follow_the_screens();
+    void screens_changed();
+    // An open list or menu no longer on a screen is closed, every shown popup is brought
+    // back into a screen's free area, and the window, when neither maximised nor full
+    // screen, as at start-up when its title strip is out of reach.
+    void keep_windows_on_the_screens();
 
     WindowContext &_context;
     std::unique_ptr<ServicesHost> _host;
@@ -274,6 +283,9 @@ private:
 
     // Whether start-up shows the window maximised.
     bool _restore_window_maximized = false;
+    // The receiver of the screens' signals: going with the area, it takes them along.
+    std::unique_ptr<QObject> _screen_watch;
+    bool _screens_change_pending = false;
 
     std::deque<veldran::ordered_json> _performance_history;
     QHash<QString, PerformanceDisplay> _performance_display_by_workspace;

@@ -194,6 +194,7 @@ void ServicesArea::shut_down_heavy_operation_queue()
 ServicesArea::ServicesArea(WindowContext &context, std::unique_ptr<ServicesHost> host)
     : _context(context), _host(std::move(host))
 {
+    follow_the_screens();
 }
 
 ServicesArea::~ServicesArea() = default;

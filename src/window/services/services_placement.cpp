@@ -1,16 +1,23 @@
-// Where the window was when it closed, and bringing it back onto a screen that is there.
+// Where the window was when it closed, and bringing it and its popups back onto the
+// screens that are there, at start-up and whenever the screens change.
 
 #include "window/services/services_area.h"
 
+#include "shell/veldran_title_bar.h"
+#include "widgets/screen_areas.h"
+#include "widgets/veldran_popup_window.h"
 #include "window/common/window_placement.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
 #include "window/services/services_host.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
+
+#include <algorithm>
 
 void ServicesArea::save_window_placement()
 {
@@ -45,8 +52,8 @@ namespace {
 QVector<QRect> available_screen_areas()
 {
     QVector<QRect> areas;
-    for (const QScreen *screen : QGuiApplication::screens()) {
-        areas.append(screen->availableGeometry());
+    for (const veldran::widgets::ScreenArea &screen : veldran::widgets::screen_areas()) {
+        areas.append(screen.available);
     }
     return areas;
 }
@@ -68,12 +75,13 @@ void ServicesArea::bring_onto_a_screen(const QRect &placed)
 
 void ServicesArea::center_on_primary_screen()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) {
+    // The application lists its primary screen first.
+    const QVector<veldran::widgets::ScreenArea> screens = veldran::widgets::screen_areas();
+    if (screens.isEmpty()) {
         return;
     }
     QWidget *window = _context.context_window();
-    const QRect target = veldran::window::centred_geometry(window->size(), screen->availableGeometry());
+    const QRect target = veldran::window::centred_geometry(window->size(), screens.first().available);
     if (window->size() != target.size()) {
         window->resize(target.size());
     }
@@ -90,4 +98,93 @@ void ServicesArea::ensure_window_is_visible()
         return;
     }
     bring_onto_a_screen(window->frameGeometry());
+}
+
+// ---- Changes of the screens -----------------------------------------------------------------
+
+void ServicesArea::follow_the_screens()
+{
+    _screen_watch = std::make_unique<QObject>();
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (application == nullptr) {
+        return;
+    }
+    const auto watch = [this](QScreen *screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, _screen_watch.get(), [this] { screens_changed(); });
+        QObject::connect(screen, &QScreen::availableGeometryChanged, _screen_watch.get(),
+                         [this] { screens_changed(); });
+    };
+    for (QScreen *screen : QGuiApplication::screens()) {
+        watch(screen);
+    }
+    QObject::connect(application, &QGuiApplication::screenAdded, _screen_watch.get(), [this, watch](QScreen *screen) {
+        watch(screen);
+        screens_changed();
+    });
+    QObject::connect(application, &QGuiApplication::screenRemoved, _screen_watch.get(), [this] { screens_changed(); });
+}
+
+void ServicesArea::screens_changed()
+{
+    // One change of the display reports itself several times (a screen's size, then its
+    // free area, the others' places), and the toolkit gives the windows of a screen that
+    // went another only after saying so: the windows are placed once, after all of it.
+    if (_screens_change_pending) {
+        return;
+    }
+    _screens_change_pending = true;
+    QMetaObject::invokeMethod(
+        _screen_watch.get(),
+        [this] {
+            _screens_change_pending = false;
+            keep_windows_on_the_screens();
+        },
+        Qt::QueuedConnection);
+}
+
+void ServicesArea::keep_windows_on_the_screens()
+{
+    const QVector<veldran::widgets::ScreenArea> screens = veldran::widgets::screen_areas();
+    // Between the last screen going and the next coming there is nothing to keep to.
+    if (screens.isEmpty()) {
+        return;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    // A list or menu left off the screens would hold the pointer where nobody can reach it
+    // to close it.
+    for (QWidget *open_list : windows) {
+        if (!open_list->isVisible() || open_list->windowType() != Qt::Popup) {
+            continue;
+        }
+        const QRect shown = open_list->frameGeometry();
+        if (std::any_of(screens.begin(), screens.end(), [&shown](const veldran::widgets::ScreenArea &screen) {
+                return screen.geometry.contains(shown);
+            })) {
+            continue;
+        }
+        if (auto *combo = qobject_cast<QComboBox *>(open_list->parentWidget())) {
+            combo->hidePopup();
+        } else {
+            open_list->close();
+        }
+    }
+    for (QWidget *widget : windows) {
+        auto *popup = qobject_cast<VeldranPopupWindow *>(widget);
+        if (popup != nullptr && popup->isVisible()) {
+            popup->keep_on_screen();
+        }
+    }
+
+    QWidget *window = _context.context_window();
+    if (!window->isVisible() || window->isMaximized() || window->isFullScreen()) {
+        return;
+    }
+    // The title strip is what the window is dragged back by: as long as a piece of it as
+    // large as keeps a window on its screen at start-up is on one, the window stays where
+    // the user has it.
+    const QRect frame = window->frameGeometry();
+    const QRect title_strip(frame.topLeft(), QSize(frame.width(), std::min(frame.height(), VeldranTitleBar::HEIGHT)));
+    if (!veldran::window::visible_geometry(title_strip, available_screen_areas())) {
+        bring_onto_a_screen(frame);
+    }
 }

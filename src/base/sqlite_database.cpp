@@ -1,5 +1,7 @@
 #include "base/sqlite_database.h"
 
+#include "base/sqlite_long_paths.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -323,8 +325,15 @@ void Database::open_uri(const std::string &uri, int flags) { open_with(uri, flag
 void Database::open_with(const std::string &name, int flags)
 {
     close();
+    // Every connection passes here, so the layer is SQLite's default before the first opens.
+    long_path_vfs();
     sqlite3 *database = nullptr;
-    const int code = sqlite3_open_v2(name.c_str(), &database, flags, nullptr);
+    int code = sqlite3_open_v2(name.c_str(), &database, flags, nullptr);
+    if (code == SQLITE_OK && needs_stock_vfs(database)) {
+        sqlite3_close_v2(database);
+        database = nullptr;
+        code = sqlite3_open_v2(name.c_str(), &database, flags, stock_vfs()->zName);
+    }
     if (code != SQLITE_OK) {
         const std::string message = message_of(database, code);
         const int extended = extended_code_of(database, code);

@@ -142,7 +142,8 @@ public:
     ~Database();
 
     // Opens a file by name. ":memory:" and "" (a private temporary database) keep their
-    // SQLite meaning; any other path is a plain file name.
+    // SQLite meaning; any other path is a plain file name, as long as the system allows
+    // (see base/sqlite_long_paths.h).
     void open(const QString &path, OpenMode mode = OpenMode::read_write_create);
     // For callers that need URI parameters: the URI is passed as given, with
     // SQLITE_OPEN_URI added to the flags (SQLITE_OPEN_READONLY, SQLITE_OPEN_READWRITE...).

@@ -1,5 +1,6 @@
 #include "storage/held_file.h"
 
+#include "base/sqlite_long_paths.h"
 #include "storage/vdn_format.h"
 
 #include <QFile>
@@ -183,7 +184,8 @@ int vfs_full_pathname(sqlite3_vfs *, const char *name, int size, char *out)
 sqlite3_vfs *registered_vfs()
 {
     static sqlite3_vfs vfs = [] {
-        base_vfs = sqlite3_vfs_find(nullptr);
+        // Ours, even when this comes before any connection has made it SQLite's default.
+        base_vfs = long_path_vfs();
         // The rest of SQLite's own layer (time, randomness, sleeping, libraries) does not
         // look at the layer it is called through.
         sqlite3_vfs layer = *base_vfs;

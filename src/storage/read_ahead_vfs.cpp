@@ -1,5 +1,7 @@
 #include "storage/read_ahead_vfs.h"
 
+#include "base/sqlite_long_paths.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -466,7 +468,8 @@ const char *const VFS_NAME = "veldran-read-ahead";
 sqlite3_vfs *registered_vfs()
 {
     static sqlite3_vfs vfs = [] {
-        underlying_vfs = sqlite3_vfs_find(nullptr);
+        // Ours, even when this comes before any connection has made it SQLite's default.
+        underlying_vfs = long_path_vfs();
         sqlite3_vfs layer{};
         layer.iVersion = 2;
         layer.szOsFile = static_cast<int>(sizeof(LayeredFile)) + underlying_vfs->szOsFile;

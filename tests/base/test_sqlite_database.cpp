@@ -1,15 +1,21 @@
 // SQLite connections, statements and transactions: bound values keep their type and their
-// bytes, read-only connections refuse writes, locks wait, and uncommitted work is undone.
+// bytes, read-only connections refuse writes, locks wait, uncommitted work is undone, and
+// paths as long as the system allows work as short ones do.
 
 #include "base/sqlite_database.h"
+
+#include "support/deep_folder.h"
 
 #include <QtTest>
 
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 using namespace veldran;
 
@@ -27,6 +33,31 @@ std::int64_t count_rows(Database &database)
 {
     return std::get<std::int64_t>(database.scalar("SELECT count(*) FROM t"));
 }
+
+// The rows of t as "<count> <distinct values>".
+std::string rows_of(Database &database)
+{
+    return std::get<std::string>(database.scalar("SELECT count(*) || ' ' || group_concat(DISTINCT value) FROM t"));
+}
+
+// In octal, "" when the file cannot be looked at.
+QString permissions_of(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return QString();
+    }
+    return QString::number(status.st_mode & 0777, 8);
+}
+
+QByteArray big_endian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+const QByteArray JOURNAL_MAGIC("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
 }  // namespace
 
@@ -237,6 +268,215 @@ private slots:
         QVERIFY(QFile::exists(path));
         Database reader(path, Database::OpenMode::read_only);
         QCOMPARE(std::get<std::int64_t>(reader.scalar("SELECT x FROM t")), std::int64_t(1));
+    }
+
+    // A database deep in nested folders, its path and its journal's longer than the 512
+    // bytes SQLite's own file layer takes: written through a rollback journal that has the
+    // database's permissions, rolled back, played back after a writer stopped part way, and
+    // read by another connection, as at a short path.
+    void paths_longer_than_sqlite_s_own_layer_takes_data()
+    {
+        QTest::addColumn<int>("bytes");  // of the folder; 0: the temporary folder itself
+        QTest::newRow("a short path") << 0;
+        QTest::newRow("1,000 bytes") << 1000;
+        QTest::newRow("3,000 bytes") << 3000;
+    }
+    void paths_longer_than_sqlite_s_own_layer_takes()
+    {
+        QFETCH(int, bytes);
+        QTemporaryDir dir;
+        const QString folder = bytes == 0 ? dir.path() : test::deep_folder(dir.path(), bytes);
+        QVERIFY(!folder.isEmpty());
+        try {
+            const QString path = folder + QStringLiteral("/study.db");
+            const QString journal = path + QStringLiteral("-journal");
+            {
+                Database database(path);
+                database.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, value, padding)");
+            }
+            // Writable by the group, which the umask takes from a file made without care.
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+
+            Database database(path);
+            // Few pages in memory: a transaction writes most of its pages into the file before
+            // it ends, the journal holding what they were.
+            database.exec("PRAGMA journal_mode = DELETE; PRAGMA cache_size = 10");
+            const auto fill = [&](const char *value) {
+                Statement insert = database.prepare("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                    "WHERE i < 200) INSERT INTO t(value, padding) "
+                                                    "SELECT ?, randomblob(1000) FROM n");
+                insert.bind(1, value);
+                insert.execute();
+            };
+            {
+                Transaction transaction(database, Transaction::Mode::immediate);
+                fill("kept");
+                QCOMPARE(permissions_of(journal), QStringLiteral("660"));
+                transaction.commit();
+            }
+            QVERIFY(!QFileInfo::exists(journal));
+            {
+                Transaction transaction(database);
+                database.exec("DELETE FROM t");
+                fill("undone");
+            }
+            QVERIFY(!QFileInfo::exists(journal));
+            QCOMPARE(rows_of(database), std::string("200 kept"));
+
+            // What a writer stopped part way leaves: its file, pages written over, and the
+            // journal that puts them back.
+            const QString stopped = folder + QStringLiteral("/stopped.db");
+            const QByteArray before = [&] {
+                QFile file(path);
+                return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }();
+            {
+                Transaction transaction(database, Transaction::Mode::immediate);
+                fill("written over");
+                // Closing the copies' handles lets go of this process's locks on the file,
+                // which nothing else reads meanwhile.
+                QVERIFY(QFile::copy(path, stopped));
+                QVERIFY(QFile::copy(journal, stopped + QStringLiteral("-journal")));
+            }
+            QFile written(stopped);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QVERIFY(written.readAll() != before);
+            written.close();
+            Database recovered(stopped, Database::OpenMode::read_write);
+            QCOMPARE(rows_of(recovered), std::string("200 kept"));
+            QVERIFY(!QFileInfo::exists(stopped + QStringLiteral("-journal")));
+
+            Database reader(path, Database::OpenMode::read_only);
+            QCOMPARE(rows_of(reader), std::string("200 kept"));
+        } catch (const SqliteError &error) {
+            QFAIL(error.what());
+        }
+    }
+
+    // In write-ahead log mode, as the Clipboard's store runs, at a path of any length: the
+    // log and its index take the database's permissions, another connection reads what was
+    // committed, a copy of the database and its log taken before a checkpoint opens with the
+    // rows, and the log goes with the last connection.
+    void write_ahead_log_data()
+    {
+        QTest::addColumn<int>("bytes");  // of the folder; 0: the temporary folder itself
+        QTest::newRow("a short path") << 0;
+        QTest::newRow("1,000 bytes") << 1000;
+        QTest::newRow("3,000 bytes") << 3000;
+    }
+    void write_ahead_log()
+    {
+        QFETCH(int, bytes);
+        QTemporaryDir dir;
+        const QString folder = bytes == 0 ? dir.path() : test::deep_folder(dir.path(), bytes);
+        QVERIFY(!folder.isEmpty());
+        const QString path = folder + QStringLiteral("/store.db");
+        const QString log = path + QStringLiteral("-wal");
+        try {
+            {
+                Database database(path);
+                database.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, value)");
+            }
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+            {
+                Database database(path);
+                database.exec("PRAGMA journal_mode = WAL; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                              "FROM n WHERE i < 200) INSERT INTO t(value) SELECT 'logged' FROM n");
+                QCOMPARE(permissions_of(log), QStringLiteral("660"));
+                QCOMPARE(permissions_of(path + QStringLiteral("-shm")), QStringLiteral("660"));
+                Database reader(path, Database::OpenMode::read_only);
+                QCOMPARE(rows_of(reader), std::string("200 logged"));
+
+                const QString copied = folder + QStringLiteral("/copied.db");
+                QVERIFY(QFile::copy(path, copied));
+                QVERIFY(QFile::copy(log, copied + QStringLiteral("-wal")));
+                Database copy(copied, Database::OpenMode::read_write);
+                QCOMPARE(rows_of(copy), std::string("200 logged"));
+            }
+            QVERIFY(!QFileInfo::exists(log));
+            Database reopened(path, Database::OpenMode::read_only);
+            QCOMPARE(rows_of(reopened), std::string("200 logged"));
+        } catch (const SqliteError &error) {
+            QFAIL(error.what());
+        }
+    }
+
+    // Work too large for memory goes into temporary files SQLite names itself, in the
+    // temporary folder, also on a connection to a database at a long path.
+    void temporary_files_of_a_connection_to_a_long_path()
+    {
+        QTemporaryDir dir;
+        const QString folder = test::deep_folder(dir.path(), 1000);
+        QVERIFY(!folder.isEmpty());
+        try {
+            Database database(folder + QStringLiteral("/study.db"));
+            database.exec("PRAGMA temp_store = FILE; PRAGMA temp.cache_size = 10; PRAGMA cache_size = 10;"
+                          "CREATE TEMP TABLE spill AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                          "WHERE i < 20000) SELECT i, randomblob(300) AS b FROM n");
+            sqlite3_file *file = nullptr;
+            QCOMPARE(sqlite3_file_control(database.handle(), "temp", SQLITE_FCNTL_FILE_POINTER, &file), SQLITE_OK);
+            QVERIFY(file != nullptr && file->pMethods != nullptr);
+            // A sort larger than the memory it may use spills into temporary files of its own.
+            QCOMPARE(std::get<std::int64_t>(database.scalar("SELECT sum(i) FROM (SELECT i FROM spill ORDER BY b)")),
+                     std::int64_t{20000} * 20001 / 2);
+        } catch (const SqliteError &error) {
+            QFAIL(error.what());
+        }
+    }
+
+    // A journal left beside a database by another program, ending with the name of a
+    // super-journal longer than SQLite's own layer allows. SQLite reads that name into a
+    // buffer of one page: a database of smaller pages goes through SQLite's own layer, which
+    // passes the name over, and cannot be written where only the long-path layer reaches.
+    void a_journal_naming_a_long_super_journal_data()
+    {
+        QTest::addColumn<int>("page_size");
+        QTest::addColumn<int>("bytes");  // of the folder; 0: the temporary folder itself
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("pages of 4096 bytes") << 4096 << 0 << true;
+        QTest::newRow("pages of 4096 bytes, 3,000 bytes deep") << 4096 << 3000 << true;
+        QTest::newRow("pages of 1024 bytes") << 1024 << 0 << true;
+        QTest::newRow("pages of 512 bytes") << 512 << 0 << true;
+        QTest::newRow("pages of 1024 bytes, 1,000 bytes deep") << 1024 << 1000 << false;
+    }
+    void a_journal_naming_a_long_super_journal()
+    {
+        QFETCH(int, page_size);
+        QFETCH(int, bytes);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        const QString folder = bytes == 0 ? dir.path() : test::deep_folder(dir.path(), bytes);
+        QVERIFY(!folder.isEmpty());
+        const QString path = folder + QStringLiteral("/study.db");
+        try {
+            Database database(path);
+            database.exec("PRAGMA page_size = " + std::to_string(page_size) +
+                          "; CREATE TABLE t(value); INSERT INTO t VALUES ('kept');");
+            QCOMPARE(std::get<std::int64_t>(database.scalar("PRAGMA page_size")), std::int64_t{page_size});
+        } catch (const SqliteError &error) {
+            QFAIL(error.what());
+        }
+        // A header that stops the play-back, then the name, its length, its checksum and
+        // the magic again.
+        const QByteArray name = QFile::encodeName(dir.path()) + '/' + QByteArray(3200, 'm');
+        quint32 checksum = 0;
+        for (const char byte : name) {
+            checksum += static_cast<unsigned char>(byte);
+        }
+        QFile journal(path + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(JOURNAL_MAGIC + QByteArray(4088, '\x01') + name + big_endian(static_cast<quint32>(name.size())) +
+                      big_endian(checksum) + JOURNAL_MAGIC);
+        journal.close();
+
+        try {
+            Database database(path, Database::OpenMode::read_write);
+            QVERIFY2(opens, "opened where the layer cannot hold the name");
+            QCOMPARE(rows_of(database), std::string("1 kept"));
+        } catch (const SqliteError &error) {
+            QVERIFY2(!opens, error.what());
+            QCOMPARE(error.result_code(), SQLITE_CANTOPEN);
+        }
     }
 
     void explicit_uri_open()

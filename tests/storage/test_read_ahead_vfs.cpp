@@ -4,6 +4,7 @@
 
 #include "project_fixtures.h"
 #include "storage/read_ahead_vfs.h"
+#include "support/deep_folder.h"
 
 #include <QtTest>
 
@@ -130,6 +131,17 @@ private slots:
         write_bytes(path, intact_);
         QCOMPARE(layered_outcome(path), plain_outcome(path));
         QVERIFY(layered_outcome(path).startsWith(QLatin1String("ok\n")));
+    }
+
+    // A project's check reads it through the layer wherever it is, however deep.
+    void a_file_deep_in_nested_folders()
+    {
+        const QString folder = deep_folder(dir_.path(), 3000);
+        QVERIFY(!folder.isEmpty());
+        const QString path = folder + QStringLiteral("/deep.sqlite");
+        write_bytes(path, intact_);
+        QVERIFY(layered_outcome(path).startsWith(QLatin1String("ok\n")));
+        QCOMPARE(layered_outcome(path), plain_outcome(path));
     }
 };
 

@@ -1,7 +1,8 @@
 // The project commands as a user meets them: the save dialog and the names it returns,
 // the unsaved-changes question before New, Open and a save, opening files the storage
 // refuses (the open project stays), an open that migrates the file, shutting down
-// while a save runs, and a save over a file replaced on disk since it was opened.
+// while a save runs, a save over a file replaced on disk since it was opened, and
+// projects deep in nested folders.
 
 #include "window/core/corpus_shared.h"
 #include "window/core/import_shared.h"
@@ -14,6 +15,7 @@
 
 #include "base/sqlite_database.h"
 #include "storage/vdn_storage.h"
+#include "support/deep_folder.h"
 #include "support/window/stand_in_window.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/veldran_popup_window.h"
@@ -95,6 +97,9 @@ private slots:
     void a_failed_put_back_leaves_an_empty_project();
     void shutdown_waits_for_a_running_save();
     void save_writes_the_window_s_lines_over_a_replaced_file();
+    void saving_a_project_deep_in_folders_data();
+    void saving_a_project_deep_in_folders();
+    void save_as_into_a_deep_folder();
 
 private:
     // The file dialogs open in the test's folder.
@@ -689,6 +694,87 @@ void TestProjectCommands::save_writes_the_window_s_lines_over_a_replaced_file()
     QCOMPARE(saved.project_state["lineEdit"].get<std::string>(), std::string("changed"));
     QCOMPARE(saved.corpus_rows.row_count(), window.shared_state.combined_files_lines->row_count());
     QCOMPARE(saved.corpus_rows.row_count(), std::size_t(3));
+}
+
+void TestProjectCommands::saving_a_project_deep_in_folders_data()
+{
+    QTest::addColumn<int>("bytes");  // of the project's path
+    // It opened, but its save's temporary file, beside it, has a longer name.
+    QTest::newRow("480 bytes") << 480;
+    // It did not open.
+    QTest::newRow("600 bytes") << 600;
+}
+
+void TestProjectCommands::saving_a_project_deep_in_folders()
+{
+    QFETCH(int, bytes);
+    const QString name = QStringLiteral("Study.veldran");
+    const QString folder = veldran::test::deep_folder(folder_->path(), bytes - 1 - static_cast<int>(name.size()));
+    QVERIFY(!folder.isEmpty());
+    const QString file = folder + QLatin1Char('/') + name;
+    QCOMPARE(QFile::encodeName(file).size(), bytes);
+    // Saved elsewhere, then moved there.
+    write_project(path(name), QStringLiteral("Interview.txt"));
+    QVERIFY(QFile::rename(path(name), file));
+
+    Main window;
+    watch(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.load_state(file));
+    window.lineEdit->setText(QStringLiteral("changed"));
+    QVERIFY(window.shared_state.project_dirty);
+    QTest::keySequence(&window, QKeySequence(QKeySequence::Save));
+    QVERIFY(window.project_part().wait_for_manual_save());
+    QVERIFY(window.project_part().project_area().last_save_succeeded());
+    QVERIFY(!window.shared_state.project_dirty);
+    // Nothing of the save is left beside it.
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+    Main reopened;
+    watch(reopened);
+    QVERIFY(reopened.load_state(file));
+    QCOMPARE(reopened.lineEdit->text(), QStringLiteral("changed"));
+    QCOMPARE(reopened.listview_files_conc->count(), 1);
+    QCOMPARE(reopened.listview_files_conc->item(0)->text(), QStringLiteral("Interview.txt"));
+    QVERIFY(!reopened.shared_state.project_dirty);
+}
+
+void TestProjectCommands::save_as_into_a_deep_folder()
+{
+    const QString folder = veldran::test::deep_folder(folder_->path(), 2000);
+    QVERIFY(!folder.isEmpty());
+    write_project(path("Study.veldran"), QStringLiteral("Interview.txt"));
+
+    Main window;
+    watch(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.load_state(path("Study.veldran")));
+    window.lineEdit->setText(QStringLiteral("copied"));
+    QString shown;
+    bool answered = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, answer_file_dialog(folder + QStringLiteral("/Copy"), &shown, &answered));
+    poll.start();
+    window.actionSaveAs->trigger();
+    poll.stop();
+    QVERIFY(answered);
+    QVERIFY(window.project_part().wait_for_manual_save());
+    QVERIFY(window.project_part().project_area().last_save_succeeded());
+    const QString copy = folder + QStringLiteral("/Copy.veldran");
+    QCOMPARE(*window.shared_state.veldran_file_name, copy);
+    QVERIFY(!window.shared_state.project_dirty);
+
+    Main reopened;
+    watch(reopened);
+    QVERIFY(reopened.load_state(copy));
+    QCOMPARE(reopened.lineEdit->text(), QStringLiteral("copied"));
+    QCOMPARE(reopened.listview_files_conc->count(), 1);
+    QCOMPARE(reopened.listview_files_conc->item(0)->text(), QStringLiteral("Interview.txt"));
+    // The project it was copied from stays as it was.
+    QCOMPARE(storage::load_project(path("Study.veldran")).project_state["lineEdit"], ordered_json("saved"));
 }
 
 QTEST_MAIN(TestProjectCommands)

@@ -179,12 +179,28 @@ void ServicesArea::keep_windows_on_the_screens()
     if (!window->isVisible() || window->isMaximized() || window->isFullScreen()) {
         return;
     }
-    // The title strip is what the window is dragged back by: as long as a piece of it as
-    // large as keeps a window on its screen at start-up is on one, the window stays where
-    // the user has it.
+    // A window still whole on a screen stays where the user has it. One the change left
+    // partly off its screen moves back onto it, whole, when it fits there; otherwise, and
+    // when nothing of it is on a screen any more, it is placed as at start-up, which keeps
+    // its title strip, what it is dragged back by, within reach.
     const QRect frame = window->frameGeometry();
+    if (std::any_of(screens.begin(), screens.end(), [&frame](const veldran::widgets::ScreenArea &screen) {
+            return screen.available.contains(frame);
+        })) {
+        return;
+    }
+    const bool on_a_screen =
+        std::any_of(screens.begin(), screens.end(), [&frame](const veldran::widgets::ScreenArea &screen) {
+            return screen.available.intersects(frame);
+        });
+    const QRect available = veldran::widgets::available_area_near(frame.center(), screens);
+    if (on_a_screen && !available.isEmpty() && frame.width() <= available.width() &&
+        frame.height() <= available.height()) {
+        window->move(veldran::widgets::clamp_into_area(window->pos(), frame.size(), available));
+        return;
+    }
     const QRect title_strip(frame.topLeft(), QSize(frame.width(), std::min(frame.height(), VeldranTitleBar::HEIGHT)));
-    if (!veldran::window::visible_geometry(title_strip, available_screen_areas())) {
+    if (!on_a_screen || !veldran::window::visible_geometry(title_strip, available_screen_areas())) {
         bring_onto_a_screen(frame);
     }
 }

@@ -115,8 +115,8 @@ private slots:
 
     void open_popups_come_back_onto_the_screen_data();
     void open_popups_come_back_onto_the_screen();
-    void the_window_comes_back_once_its_title_strip_is_out_of_reach_data();
-    void the_window_comes_back_once_its_title_strip_is_out_of_reach();
+    void the_window_comes_back_onto_a_changed_screen_data();
+    void the_window_comes_back_onto_a_changed_screen();
     void an_open_list_left_off_the_screens_closes_data();
     void an_open_list_left_off_the_screens_closes();
 
@@ -266,7 +266,7 @@ void TestScreenChanges::open_popups_come_back_onto_the_screen()
     QVERIFY(inspected);
 }
 
-void TestScreenChanges::the_window_comes_back_once_its_title_strip_is_out_of_reach_data()
+void TestScreenChanges::the_window_comes_back_onto_a_changed_screen_data()
 {
     QTest::addColumn<QRect>("placed");
     QTest::addColumn<bool>("maximised");
@@ -278,8 +278,14 @@ void TestScreenChanges::the_window_comes_back_once_its_title_strip_is_out_of_rea
     const QRect full_hd(0, 0, 1920, 1080);
     QTest::newRow("95 px of it left after 3200 -> 1920, clamped in")
         << QRect(1825, 121, 1390, 838) << false << full_hd << "size" << QRect(530, 121, 1390, 838);
-    QTest::newRow("220 px of its strip still on the screen: where the user has it")
-        << QRect(1700, 121, 1390, 838) << false << full_hd << "available" << QRect(1700, 121, 1390, 838);
+    QTest::newRow("220 px of it left after 3200 -> 1920, moved wholly onto it")
+        << QRect(1700, 121, 1390, 838) << false << full_hd << "available" << QRect(530, 121, 1390, 838);
+    QTest::newRow("55 px off the right of 1600 x 1000, moved wholly onto it")
+        << QRect(265, 121, 1390, 838) << false << QRect(0, 0, 1600, 1000) << "size" << QRect(210, 121, 1390, 838);
+    QTest::newRow("still whole on the smaller screen: where the user has it")
+        << QRect(100, 60, 700, 500) << false << QRect(0, 0, 1024, 768) << "size" << QRect(100, 60, 700, 500);
+    QTest::newRow("larger than the screen left: its title strip brought within reach")
+        << QRect(1825, 121, 1390, 838) << false << QRect(0, 0, 1024, 768) << "size" << QRect(0, 0, 1024, 768);
     QTest::newRow("all of it on the screen that went: centred on the one left")
         << QRect(2400, 100, 700, 500) << false << full_hd << "size" << QRect(610, 290, 700, 500);
     QTest::newRow("its strip under a new top panel, the rest on the screen")
@@ -288,7 +294,7 @@ void TestScreenChanges::the_window_comes_back_once_its_title_strip_is_out_of_rea
         << QRect() << true << QRect(1000, 0, 800, 600) << "size" << QRect();
 }
 
-void TestScreenChanges::the_window_comes_back_once_its_title_strip_is_out_of_reach()
+void TestScreenChanges::the_window_comes_back_onto_a_changed_screen()
 {
     QFETCH(QRect, placed);
     QFETCH(bool, maximised);

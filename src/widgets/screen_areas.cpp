@@ -46,6 +46,12 @@ QVector<ScreenArea> screen_areas()
 
 void override_screen_areas(std::optional<QVector<ScreenArea>> areas) { overridden_areas() = std::move(areas); }
 
+bool whole_on_a_screen(const QRect &rect, const QVector<ScreenArea> &screens)
+{
+    return std::any_of(screens.begin(), screens.end(),
+                       [&rect](const ScreenArea &screen) { return screen.available.contains(rect); });
+}
+
 QRect available_area_near(const QPoint &point, const QVector<ScreenArea> &screens)
 {
     const ScreenArea *nearest = nullptr;

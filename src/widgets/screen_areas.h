@@ -29,6 +29,9 @@ void override_screen_areas(std::optional<QVector<ScreenArea>> areas);
 // nearest to it; an empty rectangle when there is no screen.
 QRect available_area_near(const QPoint &point, const QVector<ScreenArea> &screens);
 
+// Whether some screen's free area holds all of `rect`.
+bool whole_on_a_screen(const QRect &rect, const QVector<ScreenArea> &screens);
+
 // `position` moved so that a window of `size` lies inside `area` whenever it fits:
 // x = min(max(x, left), max(left, right − width + 1)) with `right` the area's last pixel
 // column, y likewise. A window wider or taller than the area keeps its left or top edge

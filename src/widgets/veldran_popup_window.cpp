@@ -317,9 +317,7 @@ void VeldranPopupWindow::keep_on_screen()
 {
     const QVector<veldran::widgets::ScreenArea> screens = veldran::widgets::screen_areas();
     const QRect frame = frameGeometry();
-    if (std::any_of(screens.begin(), screens.end(), [&frame](const veldran::widgets::ScreenArea &screen) {
-            return screen.available.contains(frame);
-        })) {
+    if (veldran::widgets::whole_on_a_screen(frame, screens)) {
         return;
     }
     const QRect available = veldran::widgets::available_area_near(frame.center(), screens);

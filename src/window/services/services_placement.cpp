@@ -184,9 +184,7 @@ void ServicesArea::keep_windows_on_the_screens()
     // when nothing of it is on a screen any more, it is placed as at start-up, which keeps
     // its title strip, what it is dragged back by, within reach.
     const QRect frame = window->frameGeometry();
-    if (std::any_of(screens.begin(), screens.end(), [&frame](const veldran::widgets::ScreenArea &screen) {
-            return screen.available.contains(frame);
-        })) {
+    if (veldran::widgets::whole_on_a_screen(frame, screens)) {
         return;
     }
     const bool on_a_screen =

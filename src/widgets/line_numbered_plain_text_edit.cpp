@@ -3,6 +3,7 @@
 #include "base/code_point_text.h"
 #include "base/python_number.h"
 #include "base/veldran_brand.h"
+#include "widgets/exact_plain_text.h"
 
 #include <QElapsedTimer>
 #include <QMimeData>
@@ -194,4 +195,9 @@ void LineNumberedPlainTextEdit::changeEvent(QEvent *event)
         update_line_number_area_width();
         line_number_area->update();
     }
+}
+
+QMimeData *LineNumberedPlainTextEdit::createMimeDataFromSelection() const
+{
+    return exact_selection_mime_data(textCursor());
 }

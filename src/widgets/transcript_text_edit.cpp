@@ -3,6 +3,7 @@
 #include "base/veldran_brand.h"
 #include "shell/shell_owner.h"
 #include "widgets/editor_geometry_host.h"
+#include "widgets/exact_plain_text.h"
 
 #include <QContextMenuEvent>
 #include <QMoveEvent>
@@ -238,3 +239,5 @@ void TranscriptTextEdit::paint_line_number_area(QPaintEvent *event)
         line_number_area->paint_numbers(painter, numbers, width - 7);
     }
 }
+
+QMimeData *TranscriptTextEdit::createMimeDataFromSelection() const { return exact_selection_mime_data(textCursor()); }

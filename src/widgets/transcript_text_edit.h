@@ -45,6 +45,7 @@ public:
     LineNumberArea *line_number_area = nullptr;
 
 protected:
+    QMimeData *createMimeDataFromSelection() const override;
     void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -40,6 +40,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -564,6 +565,42 @@ void TestTranscriptCommands::an_edit_keeps_the_characters_it_did_not_touch()
     QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")),
                  first + '\n' + second + QStringLiteral("\n[A] the end now"));
     QCOMPARE(w.shared_state.combined_files_lines->text_row_count(QStringLiteral("talk.txt")), size_t(3));
+
+    // A line moved by cut and paste arrives as it left.
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript — talk.txt"),
+                    [](VeldranPopupWindow &popup) {
+                        auto *review = qobject_cast<TranscriptReviewDialog *>(&popup);
+                        QVERIFY(review != nullptr);
+                        review->editor->setFocus();
+                        QTest::keyClick(review->editor, Qt::Key_Home, Qt::ControlModifier);
+                        QTest::keyClick(review->editor, Qt::Key_End, Qt::ShiftModifier);
+                        QTest::keyClick(review->editor, Qt::Key_X, Qt::ControlModifier);
+                        QTest::keyClick(review->editor, Qt::Key_Delete);
+                        QTest::keyClick(review->editor, Qt::Key_End, Qt::ControlModifier);
+                        QTest::keyClick(review->editor, Qt::Key_Return);
+                        QTest::keyClick(review->editor, Qt::Key_V, Qt::ControlModifier);
+                        PromptScript::click(QStringLiteral("Check Formatting"))(popup);
+                        PromptScript::click(QStringLiteral("Apply Changes"))(popup);
+                    });
+    expect_notice(QStringLiteral("Formatting Check Complete"), QStringLiteral("No formatting problems were found."));
+    choose_in_text_menu(QStringLiteral("talk.txt"), QStringLiteral("Edit Transcript"));
+    const QString moved = second + QStringLiteral("\n[A] the end now\n") + first;
+    QTRY_COMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), moved);
+
+    // And the transcript shown copies as it stands.
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
+    QListWidget *list = w.listview_files_conc;
+    QListWidgetItem *item = text_item(w, QStringLiteral("talk.txt"));
+    QVERIFY(item != nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QPlainTextEdit *view = w.controls().file_view_text;
+    QTRY_COMPARE(view->document()->blockCount(), 3);
+    QTRY_VERIFY(!w.transcript_part().transcript_area().load_thread());
+    QGuiApplication::clipboard()->clear();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), moved);
 }
 
 void TestTranscriptCommands::closing_keeps_the_text_typed_in_a_review_data()

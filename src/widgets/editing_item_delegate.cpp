@@ -69,6 +69,28 @@ void EditingItemDelegate::destroyEditor(QWidget *editor, const QModelIndex &inde
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
+void EditingItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                               const QModelIndex &index) const
+{
+    QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+    // The field takes the item's text rectangle, which the list's padding leaves lower than
+    // the field's own padding and frame need around a line of text: the name being typed
+    // lost its descenders and underscores. It takes the height it needs, within its row
+    // while the row has room.
+    const int needed = editor->minimumSizeHint().height();
+    QRect place = editor->geometry();
+    if (place.height() >= needed) {
+        return;
+    }
+    const QRect row = option.rect;
+    place.setTop(place.center().y() - needed / 2);
+    place.setHeight(needed);
+    if (row.height() >= needed) {
+        place.moveTop(std::clamp(place.top(), row.top(), row.bottom() + 1 - needed));
+    }
+    editor->setGeometry(place);
+}
+
 void EditingItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);

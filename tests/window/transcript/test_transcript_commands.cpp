@@ -1415,6 +1415,10 @@ void TestTranscriptCommands::a_refused_rename_shows_the_stored_name_under_its_no
     list->editItem(item);
     const QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     QVERIFY(editor != nullptr);
+    // The field shows the whole of what is typed, descenders and underscores too, within its row.
+    QVERIFY(editor->height() >= editor->minimumSizeHint().height());
+    const QRect row = list->visualItemRect(item);
+    QVERIFY2(row.contains(editor->geometry()), "the field stays on its own row");
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("talk: two"));
     script_->expect("VeldranNoticePrompt", "Information",

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -163,14 +164,22 @@ void Main::TranscriptShared::rename_corpus_file(QListWidgetItem *item)
             _window.listview_WL_active->item(row)->setText(new_name);
         }
     }
+    QSet<const QAbstractItemModel *> seen_models;
     for (QAbstractItemModel *model :
          {_window.table_results_concordance->model(), _window.table_results_to_export->model(),
           static_cast<QAbstractItemModel *>(_window.shared_state.table_results_to_export_model)}) {
-        const int column = model != nullptr ? model_column(model, QStringLiteral("Source")) : -1;
+        // The Clipboard's view shows the Clipboard's model: each is changed once.
+        const int column =
+            model != nullptr && !seen_models.contains(model) ? model_column(model, QStringLiteral("Source")) : -1;
         if (column < 0) {
             continue;
         }
+        seen_models.insert(model);
         if (auto *clipboard = qobject_cast<veldran::models::ClipboardTableModel *>(model)) {
+            // Lines still under the new name were taken from a text since deleted: they
+            // would point into this one, at lines it may not have, as a text imported
+            // under that name takes none of them either.
+            clipboard->remove_matching_text(column, new_name);
             clipboard->bulk_replace_text(column, old_name, new_name);
         } else if (auto *results = qobject_cast<ConcordanceTableModel *>(model)) {
             results->rename_source(old_name, new_name);

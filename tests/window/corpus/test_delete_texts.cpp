@@ -22,6 +22,7 @@
 #include "base/item_roles_and_limits.h"
 #include "import_test_support.h"
 #include "menu_answer.h"
+#include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/list_readings.h"
@@ -32,11 +33,13 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -64,6 +67,7 @@ private slots:
     void refusals();
     void deleting_carries_the_saved_word_index();
     void deleting_by_key_leaves_the_selection_s_listeners_told();
+    void a_deleted_text_s_clipboard_lines_stay_with_no_later_holder_of_its_name();
 
 private:
     void select(const QStringList &names);
@@ -359,6 +363,57 @@ void TestDeleteTexts::deleting_by_key_leaves_the_selection_s_listeners_told()
     QVERIFY(!window_->actionMerge->isEnabled());
     QCOMPARE(window_->controls().field_search_scope->text(), QStringLiteral("All text files"));
     QCOMPARE(window_->shared_state.active_analysis_scope.mode, QStringLiteral("all"));
+}
+
+void TestDeleteTexts::a_deleted_text_s_clipboard_lines_stay_with_no_later_holder_of_its_name()
+{
+    veldran::models::ClipboardTableModel *clipboard = window_->shared_state.table_results_to_export_model;
+    std::vector<veldran::models::ClipboardInput> rows;
+    for (const auto &[speaker, token, source, line] :
+         {std::tuple{"Ann", "one", "a.txt", "1"}, std::tuple{"Ben", "two", "a.txt", "2"},
+          std::tuple{"Ann", "four", "b.txt", "2"}}) {
+        rows.emplace_back(veldran::ordered_json{{"values", {speaker, "", token, "", source, line}}});
+    }
+    clipboard->append_records(rows);
+    const auto sources = [clipboard] {
+        QStringList values;
+        for (std::int64_t row = 0; row < clipboard->total_row_count(); ++row) {
+            values << clipboard->result_csv_values(row, 6).join(QLatin1Char('|'));
+        }
+        return values;
+    };
+
+    QListWidget *list = window_->listview_files_conc;
+    window_->set_calm_sidebar_panel(0);
+    QVERIFY(list->isVisible());
+    // Names are typed in the row, as the user renames a text.
+    const auto rename = [this, list](int row, const QString &name) {
+        window_->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window_.get());
+        list->setCurrentItem(list->item(row));
+        list->editItem(list->item(row));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        QVERIFY(editor != nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(list->item(row)->text(), name);
+    };
+    rename(0, QStringLiteral("alpha"));
+    QCOMPARE(sources(), (QStringList{"Ann||one||alpha|1", "Ben||two||alpha|2", "Ann||four||b.txt|2"}));
+
+    // The text is deleted; its lines stay on the Clipboard, as they were.
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion", PromptScript::click(QStringLiteral("Yes")));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(list_texts(list), (QStringList{"b.txt", "c.txt"}));
+    QCOMPARE(sources(), (QStringList{"Ann||one||alpha|1", "Ben||two||alpha|2", "Ann||four||b.txt|2"}));
+
+    // Another text is given its name: the deleted text's lines do not become that text's.
+    rename(0, QStringLiteral("alpha"));
+    QCOMPARE(list_texts(list), (QStringList{"alpha", "c.txt"}));
+    QCOMPARE(sources(), (QStringList{"Ann||four||alpha|2"}));
 }
 
 QTEST_MAIN(TestDeleteTexts)

@@ -23,6 +23,7 @@
 #include "widgets/reserved_width_label.h"
 #include "widgets/scope_line_edit.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "widgets/styled_translucent_frame.h"
 #include "widgets/two_line_label.h"
 #include "widgets/word_list_overview_card.h"
 #include "widgets/wrapping_bar_layout.h"
@@ -333,7 +334,8 @@ void Main::WordListPart::arrange_word_list_header()
     summary->installEventFilter(&_window);
 
     // Stage 13: the scope card shown over the scope label.
-    auto *hover = new QFrame(&_window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    auto *hover =
+        new StyledTranslucentFrame(&_window, Qt::ToolTip | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     hover->setObjectName(QStringLiteral("wordListScopeHover"));
     hover->setAttribute(Qt::WA_TranslucentBackground, true);
     hover->setAutoFillBackground(false);

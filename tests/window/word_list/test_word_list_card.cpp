@@ -3,6 +3,7 @@
 // card's mirrored rule buttons, its forwarding and comparison key, the sidebar resets, and
 // the word list's saved state read from and written to the live controls.
 
+#include "window/core/appearance_shared.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/project_shared.h"
@@ -346,6 +347,24 @@ void TestWordListCard::compact_buttons_and_scope_card_follow_the_mode()
     QVERIFY2(card.contains("QFrame#wordListScopeHover { background-color: " + card_background), qPrintable(card));
     QVERIFY2(card.contains("QLabel#wordListScopeHoverText { background: transparent; color: " + card_text),
              qPrintable(card));
+    // And the card, shown over the scope label, is painted in those colours: its window is
+    // translucent, so no background is painted for it but its own.
+    w.set_word_list_scope_summary(QStringLiteral("Comparison"), QStringLiteral("A: one.txt\nB: two.txt"));
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), w.label_file_name->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w.label_file_name, &tip);
+    QWidget *hover = w.word_list_shared().word_list_page().word_list_scope_hover;
+    QVERIFY(hover->isVisible());
+    const QImage shown = hover->grab().toImage();
+    for (const QPoint &inside : {QPoint(shown.width() / 2, shown.height() - 3), QPoint(4, shown.height() / 2)}) {
+        const QColor colour = shown.pixelColor(inside);
+        QCOMPARE(colour.alpha(), 255);
+        QCOMPARE(colour.name(), card_background.toLower());
+    }
+    QCOMPARE(
+        w.word_list_shared().word_list_page().word_list_scope_hover_text->palette().color(QPalette::WindowText).name(),
+        card_text.toLower());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.label_file_name, &leave);
     QVERIFY(w.word_list_shared().word_list_page().word_list_sort_group->isHidden());
     QVERIFY(w.controls().btn_word_list_apostrophe_action->isHidden());
 }

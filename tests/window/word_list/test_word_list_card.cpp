@@ -331,6 +331,9 @@ void TestWordListCard::compact_buttons_and_scope_card_follow_the_mode()
     QFETCH(QString, card_background);
     QFETCH(QString, card_text);
     Main &w = *window_;
+    // The mode is switched live, on the window the user sees.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QString other = mode == "light" ? "dark" : "light";
     w.apply_appearance(other, false, true);
     w.apply_appearance(mode, false, true);

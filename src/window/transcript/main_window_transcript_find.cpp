@@ -125,7 +125,12 @@ QVector<QPair<int, int>> Main::TranscriptPart::file_view_find_matches(const QStr
 
 void Main::update_file_view_search_matches()
 {
-    const QString query = transcript_part().file_view_find_field->text();
+    // The text is searched as shown, each no-break space a space and each line separator a
+    // line break; a query pasted from the text, which holds them as they are, is read alike.
+    QString query = transcript_part().file_view_find_field->text();
+    query.replace(QChar::Nbsp, QLatin1Char(' '));
+    query.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    query.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     // Without a query the text is not read: copying a long transcript out of its document
     // would cost as much as a search.
     const QString text = query.isEmpty() ? QString() : controls().file_view_text->toPlainText();

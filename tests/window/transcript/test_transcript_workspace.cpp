@@ -638,6 +638,12 @@ void TestTranscriptWorkspace::find_matches_data()
                                   << "café" << false << true << "1 / 1" << QList<int>{0};
     QTest::newRow("astral before the match") << "😀 hi"
                                              << "hi" << false << false << "1 / 1" << QList<int>{3};
+    // A no-break space shows as a space: typed as one, or copied from the text as it is.
+    QTest::newRow("space typed for a no-break space") << "two\u00A0three four"
+                                                      << "two three" << false << false << "1 / 1" << QList<int>{0};
+    QTest::newRow("no-break space copied from the text")
+        << "one two\u00A0three"
+        << "two\u00A0three" << false << true << "1 / 1" << QList<int>{4};
     QTest::newRow("no match") << "abc"
                               << "z" << false << false << "0 / 0" << QList<int>{};
     QTest::newRow("empty query") << "abc"

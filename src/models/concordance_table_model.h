@@ -230,6 +230,10 @@ public:
     // Returns how many were installed.
     int64_t install_word_context_positions(
         const std::optional<std::vector<veldran::concordance::WordContextPositions>> &prepared);
+    // Context words are counted under the apostrophe rule in force: positions prepared
+    // under the other one are dropped, to be prepared again. False when the rule is the
+    // one the model counts by.
+    bool set_word_context_rule(bool keep_apostrophe_forms);
     // False (nothing changed) when words are asked for while a record lacks positions.
     bool set_context_width(int64_t context_characters = 80, std::optional<int64_t> context_words = std::nullopt);
 

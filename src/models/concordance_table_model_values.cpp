@@ -259,8 +259,31 @@ int64_t ConcordanceTableModel::install_word_context_positions(
     }
     if (changed) {
         files_ = std::move(changed);
+        // Contexts shown in words at an unchanged width are counted again from the new positions.
+        cache_.clear();
+        const int rows = rowCount();
+        if (context_words_ && rows > 0) {
+            emit dataChanged(index(0, 1), index(rows - 1, 3), {Qt::DisplayRole, Qt::ToolTipRole});
+        }
     }
     return installed;
+}
+
+bool ConcordanceTableModel::set_word_context_rule(bool keep_apostrophe_forms)
+{
+    if (keep_apostrophe_forms == keep_apostrophe_forms_) {
+        return false;
+    }
+    keep_apostrophe_forms_ = keep_apostrophe_forms;
+    auto changed = std::make_shared<ConcordanceFiles>(*files_);
+    for (ConcordanceFileRecord &record : *changed) {
+        record.token_starts.reset();
+        record.token_ends.reset();
+        record.token_positions_ready = false;
+    }
+    files_ = std::move(changed);
+    cache_.clear();
+    return true;
 }
 
 bool ConcordanceTableModel::set_context_width(int64_t context_characters, std::optional<int64_t> context_words)

@@ -2,10 +2,10 @@
 // found on the area's own thread from copies of the sources, and installed only when they
 // are still for the results, unit and apostrophe rule on show.
 
+#include "window/common/single_worker_queue.h"
 #include "window/concordance/concordance_area.h"
 #include "window/concordance/concordance_host.h"
 #include "window/core/window_context.h"
-#include "window/common/single_worker_queue.h"
 
 #include "analysis/concordance/concordance_word_context.h"
 #include "base/cancel_event.h"
@@ -25,6 +25,8 @@ bool ConcordanceArea::start_concordance_word_context_preparation(ConcordanceTabl
         return true;
     }
     cancel_concordance_word_context_preparation();
+    // Results found under the other apostrophe rule count their context words under this one.
+    model->set_word_context_rule(apostrophe_rule);
     std::vector<std::pair<int64_t, veldran::CodePointText>> missing = model->missing_word_context_sources();
     if (missing.empty()) {
         return model->set_context_width(_host.concordance_context_characters(), word_count);

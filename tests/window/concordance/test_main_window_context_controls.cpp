@@ -12,6 +12,7 @@
 #include "window/concordance/concordance_area.h"
 
 #include "analysis/concordance/concordance_word_context.h"
+#include "analysis/corpus/corpus_table.h"
 #include "models/concordance_table_model.h"
 #include "resources/veldran_resources.h"
 #include "support/prompts/prompt_script.h"
@@ -80,6 +81,7 @@ private slots:
     void context_without_results();
     void characters_apply_at_once();
     void words_prepared_in_the_background();
+    void words_follow_a_changed_apostrophe_rule();
     void stale_preparations_are_dropped_data();
     void stale_preparations_are_dropped();
     void a_failed_preparation_is_reported();
@@ -387,6 +389,35 @@ void TestMainWindowContextControls::words_prepared_in_the_background()
     QVERIFY(window_->update_context_results(QStringLiteral("words")));
     QCOMPARE(model->context_words(), std::optional<int64_t>(3));
     QCOMPARE(toasts_.size(), 2);
+}
+
+// Context words counted under the rule the window shows: the rule changed over results in
+// words, by the page's own button, counts them again; so does a later width's Apply.
+void TestMainWindowContextControls::words_follow_a_changed_apostrophe_rule()
+{
+    window_->shared_state.combined_files_lines =
+        std::make_shared<const veldran::CorpusTable>(veldran::build_corpus_rows(
+            QStringLiteral("talk.txt"), {QStringLiteral("[DR] we don't know l'homme est l\u00E0")}));
+    window_->listview_files_conc->addItem(QStringLiteral("talk.txt"));
+    ConcordanceTableModel *model = search_through_window(*window_, QStringLiteral("know"));
+    QVERIFY(model != nullptr);
+    QCOMPARE(model->total_row_count(), qint64(1));
+    window_->controls().spin_context_words->setValue(2);
+    QVERIFY(window_->update_context_results(QStringLiteral("words")));
+    const auto contexts = [model] {
+        return model->index(0, 1).data().toString() + QLatin1Char('|') + model->index(0, 3).data().toString();
+    };
+    QTRY_COMPARE(model->context_words(), std::optional<int64_t>(2));
+    QCOMPARE(contexts(), QStringLiteral("\u2026don t|l homme\u2026").replace(QLatin1Char(' '), QLatin1Char('\'')));
+
+    QPushButton *rule = window_->concordance_shared().concordance_page().calm_apostrophe_option_button;
+    QTest::mouseClick(rule, Qt::LeftButton);
+    QVERIFY(window_->shared_state.keep_apostrophe_forms);
+    QTRY_COMPARE(contexts(), QStringLiteral("[DR] we don't|l'homme est\u2026"));
+
+    QTest::mouseClick(rule, Qt::LeftButton);
+    QVERIFY(!window_->shared_state.keep_apostrophe_forms);
+    QTRY_COMPARE(contexts(), QStringLiteral("\u2026don t|l homme\u2026").replace(QLatin1Char(' '), QLatin1Char('\'')));
 }
 
 void TestMainWindowContextControls::stale_preparations_are_dropped_data()

@@ -8,6 +8,7 @@
 #include "base/ordered_map.h"
 #include "storage/import/import_pipeline.h"
 #include "window/import/import_page.h"
+#include "worker/release_elsewhere.h"
 
 #include <QHash>
 #include <QPointer>
@@ -223,11 +224,7 @@ public:
     // with: those are hashed once.
     QString content_hash(const QStringList &lines) const;
     // Takes `hash` as the content hash of these very lines.
-    void remember_content_hash(const QStringList &lines, const QString &hash) const
-    {
-        _hashed_lines = lines;
-        _hashed_value = hash;
-    }
+    void remember_content_hash(const QStringList &lines, const QString &hash) const;
     // The corpus's speaker codes, carried from table to table: every imported text asks
     // about its codes, and reading the whole corpus for each would grow with the corpus.
     veldran::corpus_import::CorpusSpeakerCodeIndex &speaker_code_index() const { return _speaker_code_index; }
@@ -238,6 +235,8 @@ public:
 private:
     // The questioned import has been cancelled since its file's steps began.
     bool questioned_import_cancelled() const;
+    // Holds `lines` as the lines last hashed, the lines held before let go off this thread.
+    void hold_hashed_lines(const QStringList &lines) const;
 
     ImportHost &_host;
     ImportPage _page;
@@ -260,5 +259,6 @@ private:
     mutable veldran::corpus_import::CorpusSpeakerCodeIndex _speaker_code_index;
     // The lines last hashed, held so that their data cannot change or go while kept.
     mutable QStringList _hashed_lines;
+    mutable veldran::ReleaseBatch<QStringList> _released_lines;
     mutable QString _hashed_value;
 };

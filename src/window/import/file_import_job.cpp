@@ -87,6 +87,7 @@ void FileImportJob::set_status(const QString &text)
 void FileImportJob::start()
 {
     owner->import_part().import_area().set_controls_busy(true);
+    owner->import_part().import_area().begin_coalesced_corpus_views();
     owner->begin_diagnostic_operation(QStringLiteral("import"), QStringLiteral("reading"));
     owner->services_shared().hold_prompt_scrim(true);
     if (!progress_dialog.isNull()) {
@@ -425,6 +426,8 @@ void FileImportJob::_finish(bool cancelled)
     }
     _finished = true;
     _next_file.reset();
+    // Everything after this reads the views as the last text left them.
+    owner->import_part().import_area().end_coalesced_corpus_views();
     _progress_timer->stop();
     owner->services_shared().hold_prompt_scrim(false);
     if (cancelled) {

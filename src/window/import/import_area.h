@@ -10,6 +10,7 @@
 #include "window/import/import_page.h"
 #include "worker/release_elsewhere.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -229,6 +230,22 @@ public:
     // about its codes, and reading the whole corpus for each would grow with the corpus.
     veldran::corpus_import::CorpusSpeakerCodeIndex &speaker_code_index() const { return _speaker_code_index; }
 
+    // ---- The views of the corpus while an import runs ----------------------------------------
+
+    // How often at most the views follow the texts an import adds.
+    static constexpr int CORPUS_VIEWS_INTERVAL_MS = 100;
+    // From now on until the end below, a change of the corpus's views refreshes them at
+    // once when the last refresh was at least the interval ago, and otherwise once the
+    // interval is over: each text of an import refreshed the search scope and emptied the
+    // results and the word list again, which took much of each text's commit.
+    void begin_coalesced_corpus_views();
+    // Runs the refresh held back, if any, and refreshes at once again from now on. An
+    // import ends here before its summary or its cancel's notice.
+    void end_coalesced_corpus_views();
+    // The corpus's views are to follow a change: `refresh` runs now or, while coalescing,
+    // possibly later, in place of any held back before.
+    void corpus_views_changed(std::function<void()> refresh);
+
     // Whether a question of `job`'s file may be on screen now.
     bool questioning_for(const QObject *job) const { return _questioned_import == job; }
 
@@ -255,6 +272,11 @@ private:
     QTimer *_import_clipboard_watch_timer = nullptr;
     // The clipboard's current data object, by identity only.
     const QMimeData *_import_clipboard_mime_identity = nullptr;
+    bool _coalescing_corpus_views = false;
+    // The latest refresh held back, and the time since the last one ran.
+    std::function<void()> _held_corpus_views;
+    QElapsedTimer _since_corpus_views;
+    QTimer *_corpus_views_timer = nullptr;
     mutable std::optional<ListedTextIndex> _listed_text_index;
     mutable veldran::corpus_import::CorpusSpeakerCodeIndex _speaker_code_index;
     // The lines last hashed, held so that their data cannot change or go while kept.

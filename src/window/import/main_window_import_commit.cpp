@@ -174,11 +174,16 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     }
     shared_state.actual_speaker_code_names = names;
     corpus_shared().retain_available_merge_members(listview_speaker_code_merged, names);
-    update_search_scope_options();
-    // Results that are being added to the clipboard stay; the rest of the refresh goes on.
-    concordance_shared().clear_results_conc();
-    word_list_shared().clear_wordlist();
-    concordance_shared().last_concordance_request.reset();
+    // The speaker list above is read by the next text's questions and commit, and the rest
+    // below by whatever comes next; the scope and the emptied views only show. The first
+    // text of an import empties the results at once, and no analysis runs until it ends.
+    import_part()._import_area->corpus_views_changed([this] {
+        update_search_scope_options();
+        // Results that are being added to the clipboard stay; the rest of the refresh goes on.
+        concordance_shared().clear_results_conc();
+        word_list_shared().clear_wordlist();
+        concordance_shared().last_concordance_request.reset();
+    });
 
     // The clipboard's rows taken from the changed text go; each model once. A clipboard
     // that cannot be changed must not keep the rest of the refresh (the transcript view,

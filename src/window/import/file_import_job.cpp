@@ -255,7 +255,8 @@ void FileImportJob::_rows_prepared(const QVariant &rows)
 void FileImportJob::commit_current_candidate()
 {
     try {
-        owner->commit_import_candidate(*current_candidate, current_replace_name);
+        // The candidate goes once committed: its metadata is taken, not copied.
+        owner->commit_import_candidate(std::move(*current_candidate), current_replace_name);
         record(current_candidate->file_name, QStringLiteral("imported"));
     } catch (const std::exception &error) {
         record(current_file_name(), QStringLiteral("problem"), QString::fromUtf8(error.what()));

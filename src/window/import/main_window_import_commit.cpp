@@ -237,6 +237,18 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
 
 void Main::commit_import_candidate(const ImportCandidate &candidate, const std::optional<QString> &replace_name)
 {
+    commit_import_candidate(candidate, candidate.metadata, replace_name);
+}
+
+void Main::commit_import_candidate(ImportCandidate &&candidate, const std::optional<QString> &replace_name)
+{
+    veldran::ordered_json metadata = std::move(candidate.metadata);
+    commit_import_candidate(candidate, std::move(metadata), replace_name);
+}
+
+void Main::commit_import_candidate(const ImportCandidate &candidate, veldran::ordered_json metadata,
+                                   const std::optional<QString> &replace_name)
+{
     const bool replacing = replace_name && !replace_name->isEmpty();
     const QString target = replacing ? *replace_name : candidate.file_name;
     const int revision_before = shared_state._corpus_revision;
@@ -296,10 +308,8 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
         append_corpus_file_item(*listview_files_conc, target);
         word_list_shared().update_word_list_generate_action();
     }
-    // Made from the candidate's metadata in place: a copy of the tree first would copy every
-    // name of its resolutions only to write them as text.
-    veldran::window::ImportMetadataRecord record = candidate.metadata.is_object()
-                                                       ? veldran::window::ImportMetadataRecord(candidate.metadata)
+    veldran::window::ImportMetadataRecord record = metadata.is_object()
+                                                       ? veldran::window::ImportMetadataRecord(std::move(metadata))
                                                        : veldran::window::ImportMetadataRecord();
     record.set("content_sha256", import_part()._import_area->content_hash(candidate.lines).toStdString());
     shared_state.import_metadata.insert_or_assign(target, std::move(record));

@@ -47,6 +47,28 @@ struct ListedTextIndex {
     bool hashes_complete = true;
 };
 
+// The names of a list once each, in their order, blank ones left out. A code shared by
+// most of a large corpus lists thousands of texts, once per question, and each question
+// lists the texts of the one before it and the texts added since: a list that begins with
+// one listed lately is taken on from where that one ended.
+class DistinctNameLists {
+public:
+    const QStringList &of(const QStringList &names);
+
+private:
+    struct Listed {
+        QStringList from;
+        QStringList kept;
+        // The flat table of the places in `from` of the names kept, and those places.
+        std::vector<int> seen;
+        std::vector<int> kept_at;
+    };
+    // Enough for the codes most texts of a corpus share, each asked about in turn.
+    static constexpr std::size_t KEPT_LISTS = 32;
+    static void take_on(Listed &listed, const QStringList &names);
+    std::vector<Listed> lists_;
+};
+
 }  // namespace veldran::window
 
 class ImportArea {
@@ -283,4 +305,5 @@ private:
     mutable QStringList _hashed_lines;
     mutable veldran::ReleaseBatch<QStringList> _released_lines;
     mutable QString _hashed_value;
+    veldran::window::DistinctNameLists _distinct_names;
 };

@@ -819,12 +819,13 @@ void CorpusSpeakerCodeIndex::read(const CorpusTable::Segment &segment)
             auto found = code_of_key_.find(key);
             if (found == code_of_key_.end()) {
                 found = code_of_key_.insert(key, codes_.size());
-                codes_.push_back(Code{key, {}, {}});
+                codes_.push_back(Code{key, {}, {}, {}});
             }
             Code &entry = codes_[found.value()];
             if (!entry.files.contains(segment.file_name)) {
                 entry.files.insert(segment.file_name);
                 entry.carriers.push_back(Carrier{segment.file_name, spelling, met_});
+                entry.file_names << segment.file_name;
             }
             ++met_;
         }
@@ -851,6 +852,15 @@ std::vector<SpeakerCodeIndexEntry> CorpusSpeakerCodeIndex::entries(const std::op
     }
     std::vector<std::pair<size_t, SpeakerCodeIndexEntry>> ordered;
     for (const Code *code : asked) {
+        // Mostly no carrier is left out: the names listed as they were met are then the
+        // entry's, shared rather than listed again for every text asked about.
+        if (!exclude_file || !code->files.contains(*exclude_file)) {
+            if (!code->carriers.empty()) {
+                const Carrier &first = code->carriers.front();
+                ordered.emplace_back(first.order, SpeakerCodeIndexEntry{code->key, first.spelling, code->file_names});
+            }
+            continue;
+        }
         const Carrier *first = nullptr;
         QStringList files;
         for (const Carrier &carrier : code->carriers) {

@@ -169,6 +169,7 @@ private:
         QString key;
         std::vector<Carrier> carriers;  // by their first row carrying the code
         QSet<QString> files;
+        QStringList file_names;  // the carriers' names, in their order
     };
     void read(const CorpusTable::Segment &segment);
 

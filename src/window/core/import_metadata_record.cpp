@@ -1,9 +1,19 @@
 #include "window/core/import_metadata_record.h"
 
+#include "base/utf8.h"
+
+#include <QThreadPool>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <iterator>
 #include <limits>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace veldran::window {
 
@@ -42,7 +52,134 @@ py::DumpOptions held_text_options()
 
 }  // namespace
 
+struct ImportMetadataRecord::Pending {
+    // The tree, until its text is written (and for good when that fails).
+    std::optional<ordered_json> tree;
+    QByteArray text;
+    std::atomic<bool> begun{false};
+    std::mutex mutex;
+    std::condition_variable written;
+    bool done = false;
+
+    // Writes the text unless someone else began it; then waits until it is written.
+    void settle()
+    {
+        if (!begun.exchange(true)) {
+            QByteArray made = held_text_of(*tree);
+            const std::lock_guard<std::mutex> lock(mutex);
+            text = std::move(made);
+            if (!text.isNull()) {
+                tree.reset();
+            }
+            done = true;
+            written.notify_all();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        written.wait(lock, [this] { return done; });
+    }
+};
+
 ImportMetadataRecord::ImportMetadataRecord() : fields_(ordered_json::object()) {}
+
+bool ImportMetadataRecord::holds_as_text(const ordered_json &value)
+{
+    // What held_text_of takes and writes without failing: strings it can encode, and no
+    // numbers. The walk is cheap beside writing and compressing the text.
+    if (!value.is_array() || value.empty()) {
+        return false;
+    }
+    struct Walk {
+        static bool holdable(const ordered_json &item)
+        {
+            switch (item.type()) {
+            case ordered_json::value_t::object:
+                for (auto member = item.begin(); member != item.end(); ++member) {
+                    if (!utf8::valid(member.key()) || !holdable(*member)) {
+                        return false;
+                    }
+                }
+                return true;
+            case ordered_json::value_t::array:
+                for (const ordered_json &inner : item) {
+                    if (!holdable(inner)) {
+                        return false;
+                    }
+                }
+                return true;
+            case ordered_json::value_t::string:
+                return utf8::valid(item.get_ref<const std::string &>());
+            case ordered_json::value_t::boolean:
+            case ordered_json::value_t::null:
+                return true;
+            default:
+                return false;
+            }
+        }
+    };
+    return Walk::holdable(value);
+}
+
+namespace {
+
+// Records whose texts are still to be written, handed to a pool thread in batches: an
+// import makes one record per text, and waking a thread for each cost the window about as
+// much as the writing it saved. A record read before its batch goes writes its own text.
+class PendingBatch {
+public:
+    static constexpr std::size_t BATCH = 16;
+
+    void add(std::function<void()> settle)
+    {
+        std::vector<std::function<void()>> settles;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            held_.push_back(std::move(settle));
+            if (held_.size() < BATCH) {
+                return;
+            }
+            settles.swap(held_);
+        }
+        QThreadPool::globalInstance()->start([settles = std::move(settles)] {
+            for (const std::function<void()> &each : settles) {
+                each();
+            }
+        });
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void()>> held_;
+};
+
+PendingBatch &pending_batch()
+{
+    static PendingBatch batch;
+    return batch;
+}
+
+}  // namespace
+
+void ImportMetadataRecord::hold_later(ordered_json value, std::size_t position)
+{
+    pending_ = std::make_shared<Pending>();
+    pending_->tree = std::move(value);
+    held_position_ = position;
+    pending_batch().add([pending = pending_] { pending->settle(); });
+}
+
+QByteArray ImportMetadataRecord::held_text(const ordered_json **kept) const
+{
+    *kept = nullptr;
+    if (!pending_) {
+        return held_text_;
+    }
+    pending_->settle();
+    if (pending_->text.isNull()) {
+        *kept = &*pending_->tree;
+    }
+    return pending_->text;
+}
 
 QByteArray ImportMetadataRecord::held_text_of(const ordered_json &value)
 {
@@ -71,6 +208,13 @@ ImportMetadataRecord::ImportMetadataRecord(ordered_json &&record) : fields_(std:
     if (found == fields_.end()) {
         return;
     }
+    if (holds_as_text(*found)) {
+        const auto position = static_cast<std::size_t>(std::distance(fields_.begin(), found));
+        ordered_json value = std::move(*found);
+        fields_.erase(found);
+        hold_later(std::move(value), position);
+        return;
+    }
     QByteArray held = held_text_of(*found);
     if (held.isNull()) {
         return;
@@ -83,7 +227,19 @@ ImportMetadataRecord::ImportMetadataRecord(ordered_json &&record) : fields_(std:
 ImportMetadataRecord::ImportMetadataRecord(const ordered_json &record)
 {
     const auto found = record.is_object() ? record.find(HELD_KEY) : record.end();
-    QByteArray held = found != record.end() ? held_text_of(*found) : QByteArray();
+    const bool later = found != record.end() && holds_as_text(*found);
+    QByteArray held = found != record.end() && !later ? held_text_of(*found) : QByteArray();
+    if (later) {
+        // A copy of the tree for the writing, which costs far less than writing it here.
+        fields_ = ordered_json::object();
+        for (auto member = record.begin(); member != record.end(); ++member) {
+            if (member != found) {
+                fields_[member.key()] = *member;
+            }
+        }
+        hold_later(*found, static_cast<std::size_t>(std::distance(record.begin(), found)));
+        return;
+    }
     if (held.isNull()) {
         fields_ = record;
         return;
@@ -100,15 +256,21 @@ ImportMetadataRecord::ImportMetadataRecord(const ordered_json &record)
 
 ordered_json ImportMetadataRecord::json() const
 {
-    if (held_text_.isNull()) {
+    const ordered_json *kept = nullptr;
+    const QByteArray held = held_text(&kept);
+    if (held.isNull() && kept == nullptr) {
         return fields_;
     }
     ordered_json whole = ordered_json::object();
     std::size_t index = 0;
     for (auto member = fields_.begin();; ++member, ++index) {
         if (index == held_position_) {
-            const QByteArray text = qUncompress(held_text_);
-            whole[HELD_KEY] = py::loads(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+            if (kept != nullptr) {
+                whole[HELD_KEY] = *kept;
+            } else {
+                const QByteArray text = qUncompress(held);
+                whole[HELD_KEY] = py::loads(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+            }
         }
         if (member == fields_.end()) {
             break;

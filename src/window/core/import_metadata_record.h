@@ -14,6 +14,7 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace veldran::window {
@@ -42,14 +43,27 @@ public:
     friend bool operator!=(const ImportMetadataRecord &a, const ImportMetadataRecord &b) { return !(a == b); }
 
 private:
+    // The held member's text being written and compressed on a pool thread: an import of
+    // thousands of texts spent a good part of each text's commit on it. Shared by the
+    // record's copies; whoever needs the text first while nobody has begun it writes it.
+    struct Pending;
+
     // The held member's compressed text, or null when it stays in the tree.
     static QByteArray held_text_of(const ordered_json &value);
+    // Whether the held member's text can be written, so that its tree can leave the record.
+    static bool holds_as_text(const ordered_json &value);
+    // Takes `value`, which holds_as_text, from the tree at `position`, its text written later.
+    void hold_later(ordered_json value, std::size_t position);
+    // The held text, waiting for it while it is written; null when the record holds none
+    // apart, or its writing failed after all, and then `kept` holds the tree.
+    QByteArray held_text(const ordered_json **kept) const;
 
     ordered_json fields_;
     // The resolutions' JSON text compressed, and their place among the whole record's
     // members; null when the record holds none apart.
     QByteArray held_text_;
     std::size_t held_position_ = 0;
+    std::shared_ptr<Pending> pending_;
 };
 
 }  // namespace veldran::window

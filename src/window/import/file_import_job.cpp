@@ -12,7 +12,7 @@
 
 #include <QFileInfo>
 #include <QPushButton>
-#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,12 +44,22 @@ FileImportJob::FileImportJob(Main *owner_, QStringList files_, VeldranExportProg
       progress_dialog(progress_dialog_)
 {
     _started_at.start();
+    // Enough for every worker a job runs at once (a file's own, the next file's reading),
+    // so that none waits for another's thread.
+    _pool = std::make_unique<QThreadPool>();
+    _pool->setMaxThreadCount(4);
     _progress_timer = new QTimer(this);
     _progress_timer->setInterval(FILE_PROGRESS_INTERVAL_MS);
     connect(_progress_timer, &QTimer::timeout, this, &FileImportJob::show_file_progress);
     if (progress_dialog_ != nullptr) {
         connect(progress_dialog_, &VeldranExportProgressPopup::canceled, this, [this] { cancel(true); });
     }
+}
+
+FileImportJob::~FileImportJob()
+{
+    // Deleted with its window while a worker runs: the worker is the job's child.
+    _pool->waitForDone();
 }
 
 double FileImportJob::elapsed_seconds() const
@@ -77,6 +87,7 @@ void FileImportJob::set_status(const QString &text)
 void FileImportJob::start()
 {
     owner->import_part().import_area().set_controls_busy(true);
+    owner->import_part().import_area().begin_coalesced_corpus_views();
     owner->begin_diagnostic_operation(QStringLiteral("import"), QStringLiteral("reading"));
     owner->services_shared().hold_prompt_scrim(true);
     if (!progress_dialog.isNull()) {
@@ -244,7 +255,8 @@ void FileImportJob::_rows_prepared(const QVariant &rows)
 void FileImportJob::commit_current_candidate()
 {
     try {
-        owner->commit_import_candidate(*current_candidate, current_replace_name);
+        // The candidate goes once committed: its metadata is taken, not copied.
+        owner->commit_import_candidate(std::move(*current_candidate), current_replace_name);
         record(current_candidate->file_name, QStringLiteral("imported"));
     } catch (const std::exception &error) {
         record(current_file_name(), QStringLiteral("problem"), QString::fromUtf8(error.what()));
@@ -331,36 +343,33 @@ void FileImportJob::_start_worker(veldran::ImportWorkerBase *worker,
                                   void (FileImportJob::*prepared_slot)(const QVariant &),
                                   void (FileImportJob::*failed_slot)(const QString &))
 {
-    auto *thread = new QThread(this);
-    _threads.insert(thread);
+    // The worker stays on this thread, the job's child, and runs on one of the job's pool
+    // threads: a new thread for every file cost the window a thread start and its end.
+    worker->setParent(this);
     _workers.insert(worker);
-    worker->moveToThread(thread);
-
-    connect(thread, &QThread::started, worker, &veldran::ImportWorkerBase::run);
     connect(worker, &veldran::ImportWorkerBase::prepared, this, prepared_slot);
     connect(worker, &veldran::ImportWorkerBase::cancelled, this, &FileImportJob::_worker_cancelled);
     connect(worker, &veldran::ImportWorkerBase::failed, this, failed_slot);
-    // After its one report the worker is deleted on its own thread and the thread ends.
-    connect(worker, &veldran::ImportWorkerBase::prepared, thread, &QThread::quit);
-    connect(worker, &veldran::ImportWorkerBase::cancelled, thread, &QThread::quit);
-    connect(worker, &veldran::ImportWorkerBase::failed, thread, &QThread::quit);
-    connect(worker, &veldran::ImportWorkerBase::prepared, worker, &QObject::deleteLater, Qt::DirectConnection);
-    connect(worker, &veldran::ImportWorkerBase::cancelled, worker, &QObject::deleteLater, Qt::DirectConnection);
-    connect(worker, &veldran::ImportWorkerBase::failed, worker, &QObject::deleteLater, Qt::DirectConnection);
-    connect(thread, &QThread::finished, this, [this, thread, worker] {
-        _threads.remove(thread);
-        _workers.remove(worker);
-        thread->deleteLater();
-        // A cancel that came after the worker's last report but before its thread ended
-        // waited for a report that no worker is left to give.
-        if (!_finished && cancel_event->is_set() && _threads.isEmpty()) {
-            const SlotScope scope(*this);
-            _finish(true);
-            return;
-        }
-        release_if_done();
+    _pool->start([this, worker] {
+        worker->run();
+        // After the worker's one report, which is queued first.
+        QMetaObject::invokeMethod(
+            this, [this, worker] { worker_ended(worker); }, Qt::QueuedConnection);
     });
-    thread->start();
+}
+
+void FileImportJob::worker_ended(veldran::ImportWorkerBase *worker)
+{
+    _workers.remove(worker);
+    delete worker;
+    // A cancel that came after the worker's last report but before its run ended waited
+    // for a report that no worker is left to give.
+    if (!_finished && cancel_event->is_set() && _workers.isEmpty()) {
+        const SlotScope scope(*this);
+        _finish(true);
+        return;
+    }
+    release_if_done();
 }
 
 void FileImportJob::_complete_current_file()
@@ -392,7 +401,7 @@ void FileImportJob::cancel(bool notify)
     if (owner->import_part().import_area().questioning_for(this)) {
         owner->services_shared().dismiss_open_question();
     }
-    if (_threads.isEmpty()) {
+    if (_workers.isEmpty()) {
         QTimer::singleShot(0, this, [this] {
             const SlotScope scope(*this);
             _finish(true);
@@ -406,13 +415,7 @@ void FileImportJob::shutdown()
         return;
     }
     cancel(false);
-    const QSet<QThread *> running = _threads;
-    for (QThread *thread : running) {
-        if (thread->isRunning()) {
-            thread->quit();
-            thread->wait();
-        }
-    }
+    _pool->waitForDone();
     const SlotScope scope(*this);
     _finish(true);
 }
@@ -424,6 +427,8 @@ void FileImportJob::_finish(bool cancelled)
     }
     _finished = true;
     _next_file.reset();
+    // Everything after this reads the views as the last text left them.
+    owner->import_part().import_area().end_coalesced_corpus_views();
     _progress_timer->stop();
     owner->services_shared().hold_prompt_scrim(false);
     if (cancelled) {
@@ -462,7 +467,7 @@ void FileImportJob::_finish(bool cancelled)
 
 void FileImportJob::release_if_done()
 {
-    if (_finished && _threads.isEmpty() && _active_slots == 0 && !_delete_scheduled) {
+    if (_finished && _workers.isEmpty() && _active_slots == 0 && !_delete_scheduled) {
         _delete_scheduled = true;
         deleteLater();
     }

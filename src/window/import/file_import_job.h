@@ -5,7 +5,7 @@
 // preparation on a worker thread, the interactive steps and the commit on the interface
 // thread, the rows on another worker thread. Every text ends with one outcome; the job
 // ends with the summary (or, cancelled by the user, a toast) and deletes itself once it is
-// finished and none of its threads is left.
+// finished and none of its workers is left.
 
 #include "base/cancel_event.h"
 #include "base/progress_meter.h"
@@ -25,7 +25,7 @@
 #include <vector>
 
 class Main;
-class QThread;
+class QThreadPool;
 class QTimer;
 class VeldranExportProgressPopup;
 
@@ -43,6 +43,7 @@ public:
     static constexpr double PREPARATION_SHARE = 0.5;
 
     FileImportJob(Main *owner, QStringList files, VeldranExportProgressPopup *progress_dialog);
+    ~FileImportJob() override;
 
     Main *const owner;
     const QStringList files;
@@ -56,7 +57,7 @@ public:
     std::optional<QString> current_replace_name;
 
     bool is_finished() const { return _finished; }
-    int running_thread_count() const { return _threads.size(); }
+    int running_thread_count() const { return _workers.size(); }
 
     // Once, after the starter has stored the job as the window's running import.
     void start();
@@ -127,8 +128,10 @@ private:
         std::optional<QString> failure;
     };
 
-    // Deletes the job, deferred, once it is finished, threadless and outside its slots.
+    // Deletes the job, deferred, once it is finished, without workers and outside its slots.
     void release_if_done();
+    // After the run of `worker` ended, its report already delivered.
+    void worker_ended(veldran::ImportWorkerBase *worker);
     void show_file_progress();
     void start_reading_next_file();
     // Passes the read file on as its own worker's report would; false while it is being read.
@@ -138,8 +141,10 @@ private:
 
     std::optional<NextFile> _next_file;
 
-    QSet<QThread *> _threads;
+    // Those started whose run has not yet ended.
     QSet<veldran::ImportWorkerBase *> _workers;
+    // The threads the workers run on, kept from file to file.
+    std::unique_ptr<QThreadPool> _pool;
     bool _finished = false;
     bool _notify_cancel = true;
     int _active_slots = 0;

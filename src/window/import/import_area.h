@@ -8,7 +8,9 @@
 #include "base/ordered_map.h"
 #include "storage/import/import_pipeline.h"
 #include "window/import/import_page.h"
+#include "worker/release_elsewhere.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -43,6 +45,28 @@ struct ListedTextIndex {
     std::unordered_map<std::string, std::vector<QString>> by_content_hash;
     // Some listed text has no stored hash yet: contents are then compared by a scan.
     bool hashes_complete = true;
+};
+
+// The names of a list once each, in their order, blank ones left out. A code shared by
+// most of a large corpus lists thousands of texts, once per question, and each question
+// lists the texts of the one before it and the texts added since: a list that begins with
+// one listed lately is taken on from where that one ended.
+class DistinctNameLists {
+public:
+    const QStringList &of(const QStringList &names);
+
+private:
+    struct Listed {
+        QStringList from;
+        QStringList kept;
+        // The flat table of the places in `from` of the names kept, and those places.
+        std::vector<int> seen;
+        std::vector<int> kept_at;
+    };
+    // Enough for the codes most texts of a corpus share, each asked about in turn.
+    static constexpr std::size_t KEPT_LISTS = 32;
+    static void take_on(Listed &listed, const QStringList &names);
+    std::vector<Listed> lists_;
 };
 
 }  // namespace veldran::window
@@ -223,14 +247,26 @@ public:
     // with: those are hashed once.
     QString content_hash(const QStringList &lines) const;
     // Takes `hash` as the content hash of these very lines.
-    void remember_content_hash(const QStringList &lines, const QString &hash) const
-    {
-        _hashed_lines = lines;
-        _hashed_value = hash;
-    }
+    void remember_content_hash(const QStringList &lines, const QString &hash) const;
     // The corpus's speaker codes, carried from table to table: every imported text asks
     // about its codes, and reading the whole corpus for each would grow with the corpus.
     veldran::corpus_import::CorpusSpeakerCodeIndex &speaker_code_index() const { return _speaker_code_index; }
+
+    // ---- The views of the corpus while an import runs ----------------------------------------
+
+    // How often at most the views follow the texts an import adds.
+    static constexpr int CORPUS_VIEWS_INTERVAL_MS = 100;
+    // From now on until the end below, a change of the corpus's views refreshes them at
+    // once when the last refresh was at least the interval ago, and otherwise once the
+    // interval is over: each text of an import refreshed the search scope and emptied the
+    // results and the word list again, which took much of each text's commit.
+    void begin_coalesced_corpus_views();
+    // Runs the refresh held back, if any, and refreshes at once again from now on. An
+    // import ends here before its summary or its cancel's notice.
+    void end_coalesced_corpus_views();
+    // The corpus's views are to follow a change: `refresh` runs now or, while coalescing,
+    // possibly later, in place of any held back before.
+    void corpus_views_changed(std::function<void()> refresh);
 
     // Whether a question of `job`'s file may be on screen now.
     bool questioning_for(const QObject *job) const { return _questioned_import == job; }
@@ -238,6 +274,8 @@ public:
 private:
     // The questioned import has been cancelled since its file's steps began.
     bool questioned_import_cancelled() const;
+    // Holds `lines` as the lines last hashed, the lines held before let go off this thread.
+    void hold_hashed_lines(const QStringList &lines) const;
 
     ImportHost &_host;
     ImportPage _page;
@@ -256,9 +294,16 @@ private:
     QTimer *_import_clipboard_watch_timer = nullptr;
     // The clipboard's current data object, by identity only.
     const QMimeData *_import_clipboard_mime_identity = nullptr;
+    bool _coalescing_corpus_views = false;
+    // The latest refresh held back, and the time since the last one ran.
+    std::function<void()> _held_corpus_views;
+    QElapsedTimer _since_corpus_views;
+    QTimer *_corpus_views_timer = nullptr;
     mutable std::optional<ListedTextIndex> _listed_text_index;
     mutable veldran::corpus_import::CorpusSpeakerCodeIndex _speaker_code_index;
     // The lines last hashed, held so that their data cannot change or go while kept.
     mutable QStringList _hashed_lines;
+    mutable veldran::ReleaseBatch<QStringList> _released_lines;
     mutable QString _hashed_value;
+    veldran::window::DistinctNameLists _distinct_names;
 };

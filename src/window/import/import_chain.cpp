@@ -37,9 +37,24 @@ QString ImportArea::content_hash(const QStringList &lines) const
 {
     if (_hashed_value.isNull() || !lines.isSharedWith(_hashed_lines)) {
         _hashed_value = ci::transcript_content_hash(lines);
-        _hashed_lines = lines;
+        hold_hashed_lines(lines);
     }
     return _hashed_value;
+}
+
+void ImportArea::remember_content_hash(const QStringList &lines, const QString &hash) const
+{
+    hold_hashed_lines(lines);
+    _hashed_value = hash;
+}
+
+void ImportArea::hold_hashed_lines(const QStringList &lines) const
+{
+    // Mostly the last holder of the text before, committed by now.
+    if (!lines.isSharedWith(_hashed_lines)) {
+        _released_lines.take(_hashed_lines);
+    }
+    _hashed_lines = lines;
 }
 
 std::optional<QString> ImportArea::existing_content_name(const QStringList &lines,

@@ -11,47 +11,87 @@
 
 #include <QMessageBox>
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <iterator>
 #include <vector>
 
 namespace ci = veldran::corpus_import;
 
-namespace {
+namespace veldran::window {
 
-// The names once each, in their order, blank ones left out. A code shared by most of a
-// large corpus lists thousands of texts, once per question: the names seen are kept in a
-// flat table of their places in the list rather than a set of nodes made and freed each
-// time.
-QStringList distinct_names(const QStringList &names)
+const QStringList &DistinctNameLists::of(const QStringList &names)
 {
-    std::size_t buckets = 16;
+    const auto begins_with = [&names](const QStringList &listed) {
+        if (listed.size() > names.size()) {
+            return false;
+        }
+        for (int index = 0; index < listed.size(); ++index) {
+            const QString &name = names[index];
+            if (name.constData() != listed[index].constData() && name != listed[index]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto found = std::find_if(lists_.begin(), lists_.end(), [&](const Listed &listed) {
+        return !listed.from.isEmpty() && begins_with(listed.from);
+    });
+    // The list taken on last goes last, and the one least lately taken on gives way.
+    if (found == lists_.end()) {
+        if (lists_.size() >= KEPT_LISTS) {
+            lists_.erase(lists_.begin());
+        }
+        lists_.push_back(Listed{});
+    } else {
+        std::rotate(found, std::next(found), lists_.end());
+    }
+    Listed &listed = lists_.back();
+    take_on(listed, names);
+    return listed.kept;
+}
+
+void DistinctNameLists::take_on(Listed &listed, const QStringList &names)
+{
+    // The names seen are kept in a flat table of their places in the list rather than a
+    // set of nodes made and freed each time.
+    const int from = listed.from.size();
+    std::size_t buckets = std::max<std::size_t>(16, listed.seen.size());
     while (buckets < 2 * static_cast<std::size_t>(names.size())) {
         buckets *= 2;
     }
-    std::vector<int> seen(buckets, -1);
-    QStringList kept;
-    kept.reserve(names.size());
-    for (int index = 0; index < names.size(); ++index) {
+    if (buckets != listed.seen.size()) {
+        listed.seen.assign(buckets, -1);
+        for (const int place : listed.kept_at) {
+            std::size_t slot = qHash(names[place]) & (buckets - 1);
+            while (listed.seen[slot] >= 0) {
+                slot = (slot + 1) & (buckets - 1);
+            }
+            listed.seen[slot] = place;
+        }
+    }
+    for (int index = from; index < names.size(); ++index) {
         const QString &name = names[index];
         if (name.isEmpty() || veldran::py::is_space(name)) {
             continue;
         }
         std::size_t slot = qHash(name) & (buckets - 1);
         bool repeated = false;
-        while (seen[slot] >= 0 && !repeated) {
-            repeated = names[seen[slot]] == name;
+        while (listed.seen[slot] >= 0 && !repeated) {
+            repeated = names[listed.seen[slot]] == name;
             slot = (slot + 1) & (buckets - 1);
         }
         if (!repeated) {
-            seen[slot] = index;
-            kept << name;
+            listed.seen[slot] = index;
+            listed.kept_at.push_back(index);
+            listed.kept << name;
         }
     }
-    return kept;
+    listed.from = names;
 }
 
-}  // namespace
+}  // namespace veldran::window
 
 bool ImportArea::run_claimed_starter(const QString &display_label, const std::function<bool()> &starter)
 {
@@ -130,7 +170,7 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity
                                                                                  const ci::ImportCandidate &candidate)
 {
     const QString incoming_name = candidate.file_name.isEmpty() ? QStringLiteral("Untitled") : candidate.file_name;
-    const QStringList names = distinct_names(existing_files);
+    const QStringList names = _distinct_names.of(existing_files);
     const auto quoted = [](const QString &name) { return QStringLiteral("\u201C") + name + QStringLiteral("\u201D"); };
     QString summary;
     if (names.isEmpty()) {

@@ -29,6 +29,54 @@ ImportArea::ImportArea(ImportHost &host) : _host(host), _receiver(std::make_uniq
 
 ImportArea::~ImportArea() = default;
 
+// ---- The views of the corpus while an import runs ----------------------------------------------
+
+void ImportArea::begin_coalesced_corpus_views()
+{
+    _coalescing_corpus_views = true;
+    _since_corpus_views.invalidate();
+}
+
+void ImportArea::end_coalesced_corpus_views()
+{
+    _coalescing_corpus_views = false;
+    if (_corpus_views_timer != nullptr) {
+        _corpus_views_timer->stop();
+    }
+    if (const std::function<void()> held = std::exchange(_held_corpus_views, nullptr)) {
+        held();
+    }
+}
+
+void ImportArea::corpus_views_changed(std::function<void()> refresh)
+{
+    if (!_coalescing_corpus_views) {
+        refresh();
+        return;
+    }
+    const qint64 since = _since_corpus_views.isValid() ? _since_corpus_views.elapsed() : -1;
+    if (since < 0 || since >= CORPUS_VIEWS_INTERVAL_MS) {
+        _held_corpus_views = nullptr;
+        _since_corpus_views.start();
+        refresh();
+        return;
+    }
+    _held_corpus_views = std::move(refresh);
+    if (_corpus_views_timer == nullptr) {
+        _corpus_views_timer = new QTimer(_receiver.get());
+        _corpus_views_timer->setSingleShot(true);
+        QObject::connect(_corpus_views_timer, &QTimer::timeout, _receiver.get(), [this] {
+            if (const std::function<void()> held = std::exchange(_held_corpus_views, nullptr)) {
+                _since_corpus_views.start();
+                held();
+            }
+        });
+    }
+    if (!_corpus_views_timer->isActive()) {
+        _corpus_views_timer->start(static_cast<int>(CORPUS_VIEWS_INTERVAL_MS - since));
+    }
+}
+
 // ---- Timings ----------------------------------------------------------------------------------
 
 namespace {

@@ -174,11 +174,16 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     }
     shared_state.actual_speaker_code_names = names;
     corpus_shared().retain_available_merge_members(listview_speaker_code_merged, names);
-    update_search_scope_options();
-    // Results that are being added to the clipboard stay; the rest of the refresh goes on.
-    concordance_shared().clear_results_conc();
-    word_list_shared().clear_wordlist();
-    concordance_shared().last_concordance_request.reset();
+    // The speaker list above is read by the next text's questions and commit, and the rest
+    // below by whatever comes next; the scope and the emptied views only show. The first
+    // text of an import empties the results at once, and no analysis runs until it ends.
+    import_part()._import_area->corpus_views_changed([this] {
+        update_search_scope_options();
+        // Results that are being added to the clipboard stay; the rest of the refresh goes on.
+        concordance_shared().clear_results_conc();
+        word_list_shared().clear_wordlist();
+        concordance_shared().last_concordance_request.reset();
+    });
 
     // The clipboard's rows taken from the changed text go; each model once. A clipboard
     // that cannot be changed must not keep the rest of the refresh (the transcript view,
@@ -231,6 +236,18 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
 }
 
 void Main::commit_import_candidate(const ImportCandidate &candidate, const std::optional<QString> &replace_name)
+{
+    commit_import_candidate(candidate, candidate.metadata, replace_name);
+}
+
+void Main::commit_import_candidate(ImportCandidate &&candidate, const std::optional<QString> &replace_name)
+{
+    veldran::ordered_json metadata = std::move(candidate.metadata);
+    commit_import_candidate(candidate, std::move(metadata), replace_name);
+}
+
+void Main::commit_import_candidate(const ImportCandidate &candidate, veldran::ordered_json metadata,
+                                   const std::optional<QString> &replace_name)
 {
     const bool replacing = replace_name && !replace_name->isEmpty();
     const QString target = replacing ? *replace_name : candidate.file_name;
@@ -291,10 +308,8 @@ void Main::commit_import_candidate(const ImportCandidate &candidate, const std::
         append_corpus_file_item(*listview_files_conc, target);
         word_list_shared().update_word_list_generate_action();
     }
-    // Made from the candidate's metadata in place: a copy of the tree first would copy every
-    // name of its resolutions only to write them as text.
-    veldran::window::ImportMetadataRecord record = candidate.metadata.is_object()
-                                                       ? veldran::window::ImportMetadataRecord(candidate.metadata)
+    veldran::window::ImportMetadataRecord record = metadata.is_object()
+                                                       ? veldran::window::ImportMetadataRecord(std::move(metadata))
                                                        : veldran::window::ImportMetadataRecord();
     record.set("content_sha256", import_part()._import_area->content_hash(candidate.lines).toStdString());
     shared_state.import_metadata.insert_or_assign(target, std::move(record));

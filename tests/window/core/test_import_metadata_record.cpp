@@ -33,6 +33,7 @@ private slots:
     void reads_as_made();
     void set_keeps_places_data();
     void set_keeps_places();
+    void a_name_that_is_not_utf8_stays_in_the_tree();
 };
 
 void TestImportMetadataRecord::reads_as_made_data()
@@ -122,6 +123,22 @@ void TestImportMetadataRecord::set_keeps_places()
     QCOMPARE(text_of(before.json()), text_of(py::loads(record.toStdString())));
     // Held again from its whole form, it reads the same.
     QCOMPARE(text_of(ImportMetadataRecord(held.json()).json()), text_of(tree));
+}
+
+// Resolutions with no JSON text to hold (a name read from a damaged project) stay in the
+// tree, and the record still reads as it was made.
+void TestImportMetadataRecord::a_name_that_is_not_utf8_stays_in_the_tree()
+{
+    ordered_json tree = py::loads(record_with(QStringLiteral(R"("source_type":"txt",)"), QString()).toStdString());
+    tree["speaker_code_resolutions"][0]["existing_files"][1] = std::string("b\xff");
+    const ImportMetadataRecord in_place(tree);
+    const ImportMetadataRecord taken{ordered_json(tree)};
+    for (const ImportMetadataRecord *held : {&in_place, &taken}) {
+        QVERIFY(held->json() == tree);
+        QVERIFY(held->fields() == tree);
+        const ImportMetadataRecord copy = *held;
+        QVERIFY(copy.json() == tree);
+    }
 }
 
 QTEST_MAIN(TestImportMetadataRecord)

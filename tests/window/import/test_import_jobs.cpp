@@ -30,6 +30,7 @@
 #include "support/resource_use.h"
 #include "widgets/exact_plain_text.h"
 #include "widgets/line_numbered_plain_text_edit.h"
+#include "widgets/scope_line_edit.h"
 #include "widgets/transcript_review_dialog.h"
 #include "widgets/veldran_compact_action_popup.h"
 #include "widgets/veldran_decision_prompt.h"
@@ -134,6 +135,8 @@ private slots:
     void the_progress_bar_wears_the_accent();
     void questions_leave_the_progress_in_view();
     void cancel_clicked_during_a_question_asks_no_more();
+    void the_window_shows_every_text_added_when_the_import_ends_data();
+    void the_window_shows_every_text_added_when_the_import_ends();
     void a_long_file_name_gives_way_in_the_status();
     void a_long_file_name_wraps_in_the_question();
     void the_summarys_details_are_read_from_the_keyboard();
@@ -930,8 +933,11 @@ void TestImportJobs::pasted_import_checks_data()
                                                   << ""
                                                   << "Caf\u00E9"
                                                   << "";
-    QTest::newRow("no-break spaces are kept")
-        << "French" << "[A] oui\u00A0! \u00AB\u00A0bon\u00A0\u00BB" << "" << "French" << "";
+    QTest::newRow("no-break spaces are kept") << "French"
+                                              << "[A] oui\u00A0! \u00AB\u00A0bon\u00A0\u00BB"
+                                              << ""
+                                              << "French"
+                                              << "";
 }
 
 void TestImportJobs::pasted_import_checks()
@@ -1187,6 +1193,58 @@ void TestImportJobs::cancel_clicked_during_a_question_asks_no_more()
              (QStringList{"a|imported|", "b.txt|skipped|cancelled", "c.txt|skipped|cancelled"}));
     QCOMPARE(list_texts(window().listview_files_conc), QStringList{"a"});
     QCOMPARE(toasts_.filter(CANCELLED), QStringList{QStringLiteral("6000 ") + CANCELLED});
+}
+
+void TestImportJobs::the_window_shows_every_text_added_when_the_import_ends_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("completed, at its summary") << false << QStringList{"a", "b", "c"};
+    QTest::newRow("cancelled at the last question, at its notice") << true << QStringList{"a", "b"};
+}
+
+// The texts of one import come faster than the window's views follow them; what the user
+// reads at the summary, or at the notice of a cancel, shows every text that was added.
+void TestImportJobs::the_window_shows_every_text_added_when_the_import_ends()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QStringList, texts);
+    file("a.txt", "[A] one\n");
+    file("b.txt", "[B] two\n");
+    file("c.txt", "[A] three\n");
+    struct Shown {
+        QString scope;
+        QStringList texts;
+        QStringList speakers;
+    };
+    std::optional<Shown> shown;
+    const auto read_window = [this, &shown] {
+        shown = Shown{window().controls().field_search_scope->toolTip(), list_texts(window().listview_files_conc),
+                      list_texts(window().listview_speaker_code)};
+    };
+    script_->expect(DECISION, CODE_IN_CORPUS, [&](VeldranPopupWindow &popup) {
+        if (cancel) {
+            QTest::mouseClick(import_progress()->cancel_button, Qt::LeftButton);
+        } else {
+            PromptScript::click("Same Person")(popup);
+        }
+    });
+    if (cancel) {
+        window_->services_part()._toast_observer = [read_window](const QString &, int) { read_window(); };
+    } else {
+        script_->expect(SUMMARY, "Import Summary", [read_window](VeldranPopupWindow &popup) {
+            read_window();
+            PromptScript::click("OK")(popup);
+        });
+    }
+    add_through_the_menu({"a.txt", "b.txt", "c.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QCOMPARE(*finished_completed_, !cancel);
+    QVERIFY(shown.has_value());
+    QCOMPARE(shown->texts, texts);
+    QCOMPARE(shown->speakers, (QStringList{"No speaker assigned", "A", "B"}));
+    QCOMPARE(shown->scope, QStringLiteral("Next search text files:\n") + texts.join(QLatin1Char('\n')));
 }
 
 void TestImportJobs::a_long_file_name_gives_way_in_the_status()

@@ -115,6 +115,8 @@ private slots:
     void conflict_summaries();
     void conflict_summaries_name_each_text_once_data();
     void conflict_summaries_name_each_text_once();
+    void conflict_summaries_of_lists_asked_in_turn_data();
+    void conflict_summaries_of_lists_asked_in_turn();
     void commit_adds_codes_by_folding();
     void commit_replaces_in_place();
     void commit_marks_dirty_once_the_table_is_swapped();
@@ -656,6 +658,51 @@ void TestImportSteps::conflict_summaries_name_each_text_once()
     QCOMPARE(decision, QStringLiteral("cancel"));
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains("and is already used in " + named), qPrintable(shown[0]));
+}
+
+void TestImportSteps::conflict_summaries_of_lists_asked_in_turn_data()
+{
+    // The lists asked about one after another, names apart by "|", and what each question
+    // names: mostly a list is the one before it with the texts added since.
+    QTest::addColumn<QStringList>("lists");
+    QTest::addColumn<QStringList>("named");
+    QStringList tens;
+    QStringList forties;
+    for (int i = 0; i < 10; ++i) {
+        tens << QStringLiteral("T%1").arg(i);
+    }
+    forties = tens;
+    for (int i = 10; i < 40; ++i) {
+        forties << QStringLiteral("T%1").arg(i % 20);
+    }
+    QTest::newRow("repeats and blanks added after")
+        << QStringList{"N1", "N1|N1", "N1|N1|N2| |N1|N3"}
+        << QStringList{"\u201CN1\u201D.", "\u201CN1\u201D.", "\u201CN1\u201D, \u201CN2\u201D, and 1 other text."};
+    QTest::newRow("grown past a small table") << QStringList{tens.join('|'), forties.join('|')}
+                                              << QStringList{"\u201CT0\u201D, \u201CT1\u201D, and 8 other texts.",
+                                                             "\u201CT0\u201D, \u201CT1\u201D, and 18 other texts."};
+    QTest::newRow("another list between")
+        << QStringList{"A|B|C", "B|A", "A|B|C|A|D"}
+        << QStringList{"\u201CA\u201D, \u201CB\u201D, and 1 other text.", "\u201CB\u201D and \u201CA\u201D.",
+                       "\u201CA\u201D, \u201CB\u201D, and 2 other texts."};
+    QTest::newRow("shorter than the one before") << QStringList{"A|B|C", "A|B", "A"}
+                                                 << QStringList{"\u201CA\u201D, \u201CB\u201D, and 1 other text.",
+                                                                "\u201CA\u201D and \u201CB\u201D.", "\u201CA\u201D."};
+}
+
+void TestImportSteps::conflict_summaries_of_lists_asked_in_turn()
+{
+    QFETCH(QStringList, lists);
+    QFETCH(QStringList, named);
+    for (int turn = 0; turn < lists.size(); ++turn) {
+        QStringList shown;
+        script_->expect(DECISION, "Speaker Code Already in Corpus", seen(shown, PromptScript::click("Cancel Import")));
+        const QStringList files = lists[turn].split(QLatin1Char('|'));
+        (void)window().import_part().import_area().ask_speaker_code_identity("Anna", "Anna", files,
+                                                                             pasted("Talk", {"[Anna] hi"}));
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("and is already used in " + named[turn]), qPrintable(shown[0]));
+    }
 }
 
 void TestImportSteps::commit_adds_codes_by_folding()

@@ -12,7 +12,6 @@
 #include "window/core/transcript_shared.h"
 #include "window/core/window_display_forms.h"
 #include "window/core/word_list_shared.h"
-#include "window/word_list/word_list_page.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -286,7 +285,7 @@ void Main::AppearancePart::configure_appearance()
     // The word list's scope card is given its sheet for each mode by its own styling: a
     // sheet derived from its dark one, laid when the hidden card was shown after a live
     // change, left it in the dark colours in the light mode.
-    const QWidget *scope_card = _window.word_list_shared().word_list_page().word_list_scope_hover;
+    const QWidget *scope_card = _window.word_list_shared().word_list_scope_card();
     for (QWidget *child : _window.findChildren<QWidget *>()) {
         if (scope_card == nullptr || (child != scope_card && !scope_card->isAncestorOf(child))) {
             _appearance_area->dark_widget_styles().emplace_back(child, child->styleSheet());

@@ -42,6 +42,8 @@ public:
     QString word_list_scope_mode() const;
     void set_word_list_scope_mode(const QString &mode);
     void style_word_list_scope_hover();
+    // The scope card, which styles itself for each mode; none before it is built.
+    QWidget *word_list_scope_card() const;
     void style_word_list_sort_order_button();
     void refresh_word_list_sidebar(const std::vector<std::pair<QString, std::optional<std::int64_t>>> &entries);
     // The table's word list model or proxy; null for anything else.

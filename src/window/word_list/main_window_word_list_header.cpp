@@ -829,6 +829,11 @@ void Main::WordListShared::style_word_list_sort_order_button()
     }
 }
 
+QWidget *Main::WordListShared::word_list_scope_card() const
+{
+    return _window.word_list_shared().word_list_page().word_list_scope_hover;
+}
+
 void Main::WordListShared::style_word_list_scope_hover()
 {
     if (!_window.word_list_shared().word_list_page().word_list_scope_hover) {

@@ -325,11 +325,7 @@ public:
     std::optional<ImportCandidate> resolve_speaker_code_conflicts(ImportCandidate &candidate,
                                                                   const std::optional<QString> &replace_name = {});
     // Puts the candidate into the corpus, as a new text or in place of `replace_name`.
-    void commit_import_candidate(const ImportCandidate &candidate,
-                                 const std::optional<QString> &replace_name = std::nullopt);
-    // The same, taking the candidate's metadata for the text's record rather than a copy.
-    void commit_import_candidate(ImportCandidate &&candidate,
-                                 const std::optional<QString> &replace_name = std::nullopt);
+    void commit_import_candidate(ImportCandidate candidate, const std::optional<QString> &replace_name = std::nullopt);
     void show_import_summary(const std::vector<ImportOutcome> &outcomes, bool force = false);
     // "Add to corpus": the Import workspace's text under the name in its field, checked
     // and then imported by a pasted import job (or queued with the name and text of now).
@@ -958,10 +954,6 @@ signals:
     void speakerTooltipStatisticsReady(int corpus_revision, bool keep_apostrophe_forms, const QVariant &statistics);
 
 private:
-    // Both commits: `metadata` is the candidate's, taken or copied.
-    void commit_import_candidate(const ImportCandidate &candidate, veldran::ordered_json metadata,
-                                 const std::optional<QString> &replace_name);
-
     // The parts, the shared interfaces and the window's own steps, made before everything
     // else and gone last (main_window.cpp).
     struct Composition;

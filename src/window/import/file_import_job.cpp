@@ -256,8 +256,9 @@ void FileImportJob::commit_current_candidate()
 {
     try {
         // The candidate goes once committed: its metadata is taken, not copied.
+        const QString name = current_candidate->file_name;
         owner->commit_import_candidate(std::move(*current_candidate), current_replace_name);
-        record(current_candidate->file_name, QStringLiteral("imported"));
+        record(name, QStringLiteral("imported"));
     } catch (const std::exception &error) {
         record(current_file_name(), QStringLiteral("problem"), QString::fromUtf8(error.what()));
     }

@@ -235,20 +235,11 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     }
 }
 
-void Main::commit_import_candidate(const ImportCandidate &candidate, const std::optional<QString> &replace_name)
-{
-    commit_import_candidate(candidate, candidate.metadata, replace_name);
-}
-
-void Main::commit_import_candidate(ImportCandidate &&candidate, const std::optional<QString> &replace_name)
+// The candidate is taken by value: its lines and rows are shared, and an import moves it in,
+// so the text's record takes the metadata rather than a copy of it.
+void Main::commit_import_candidate(ImportCandidate candidate, const std::optional<QString> &replace_name)
 {
     veldran::ordered_json metadata = std::move(candidate.metadata);
-    commit_import_candidate(candidate, std::move(metadata), replace_name);
-}
-
-void Main::commit_import_candidate(const ImportCandidate &candidate, veldran::ordered_json metadata,
-                                   const std::optional<QString> &replace_name)
-{
     const bool replacing = replace_name && !replace_name->isEmpty();
     const QString target = replacing ? *replace_name : candidate.file_name;
     const int revision_before = shared_state._corpus_revision;

@@ -631,6 +631,8 @@ private slots:
                                  << "Do not include square brackets or line breaks.";
         QTest::newRow("line feed") << "A\nB" << QStringList() << ""
                                    << "Do not include square brackets or line breaks.";
+        QTest::newRow("paragraph separator") << QStringLiteral("A\u2029B") << QStringList() << ""
+                                             << "Do not include square brackets or line breaks.";
         QTest::newRow("parenthesis") << "Wang (Mr" << QStringList() << ""
                                      << "Do not include parentheses: they mark comments.";
         QTest::newRow("tab") << "A\tB" << QStringList() << "" << invisible;

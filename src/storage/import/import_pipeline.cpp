@@ -665,7 +665,9 @@ SpeakerCodeCheck validate_new_speaker_code(const QString &code, const QStringLis
     if (cleaned.size() > static_cast<size_t>(SPEAKER_CODE_MAX_CHARACTERS)) {
         return refused(QStringLiteral("Speaker codes cannot be longer than 100 characters."));
     }
-    if (cleaned.find_first_of(U"[]\r\n") != std::u32string::npos) {
+    // The line and paragraph separators break a line in every editor of the text, so a code
+    // holding one could never be edited back to itself.
+    if (cleaned.find_first_of(U"[]\r\n\u2028\u2029") != std::u32string::npos) {
         return refused(QStringLiteral("Do not include square brackets or line breaks."));
     }
     // A marker holding parentheses reads them as a comment, so the corpus would keep

@@ -99,7 +99,17 @@ PromptScript::Answer PromptScript::type(const QString &text, int then)
         if (target == nullptr || target->window() != &popup) {
             target = &popup;
         }
-        QTest::keyClicks(target, text);
+        // A character no key of the test keyboard gives arrives as an input method or a
+        // paste delivers it: as text with no key.
+        const QVector<uint> code_points = text.toUcs4();
+        for (const uint code_point : code_points) {
+            if (code_point < 0x80) {
+                QTest::keyClick(target, static_cast<char>(code_point));
+            } else {
+                const QString character = QString::fromUcs4(&code_point, 1);
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, character, Qt::NoModifier);
+            }
+        }
         if (then != 0) {
             QTest::keyClick(target, static_cast<Qt::Key>(then));
         }

@@ -1102,6 +1102,11 @@ void TestTranscriptCommands::rename_prompt_data()
     QTest::newRow("taken ignoring case") << 1 << "b" << QStringLiteral("is already in use.") << false << "";
     QTest::newRow("brackets") << 1 << "[Q]"
                               << "Do not include square brackets or line breaks." << false << "";
+    // A line or paragraph separator breaks the line in every editor of the text.
+    QTest::newRow("a paragraph separator")
+        << 1 << QStringLiteral("DOC\u2029TOR") << "Do not include square brackets or line breaks." << false << "";
+    QTest::newRow("a line separator") << 1 << QStringLiteral("DOC\u2028TOR")
+                                      << "Do not include square brackets or line breaks." << false << "";
     QTest::newRow("a comment inside") << 1 << "Dr. Oz (2)"
                                       << "Do not include parentheses: they mark comments." << false << "";
     QTest::newRow("101 characters") << 1 << long_code << "Speaker codes cannot be longer than 100 characters." << false

@@ -5,6 +5,7 @@
 #include "base/unicode.h"
 #include "base/veldran_brand.h"
 #include "shell/shell_owner.h"
+#include "widgets/whole_character_validator.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -49,7 +50,8 @@ GroupEditorDialog::GroupEditorDialog(const QString &title, const QString &member
     name_field = new QLineEdit(this);
     name_field->setText(group_name);
     name_field->setPlaceholderText(QStringLiteral("Leave blank to use an automatic preview"));
-    name_field->setMaxLength(80);
+    // Counted in characters: a name of 80 emoji is as long as one of 80 letters.
+    name_field->setValidator(new WholeCharacterValidator(80, name_field));
 
     // Member names are file names and speaker codes, never markup.
     member_label = new QLabel(member_label_text, this);

@@ -214,7 +214,12 @@ void TestGroupEditorDialog::buttons_and_sizes()
         QVERIFY(dialog.is_resizable_popup());
         QCOMPARE(dialog.size(), QSize(520, 460));
         QCOMPARE(dialog.minimumSize(), QSize(430, 350));
-        QCOMPARE(dialog.name_field->maxLength(), 80);
+        // 80 characters, counted as code points.
+        QTest::keyClicks(dialog.name_field, QString(81, QLatin1Char('x')));
+        QCOMPARE(dialog.name_field->text(), QString(80, QLatin1Char('x')));
+        dialog.name_field->setText(QStringLiteral("\U0001F355").repeated(80));
+        QCOMPARE(dialog.name_field->text(), QStringLiteral("\U0001F355").repeated(80));
+        dialog.name_field->clear();
         QCOMPARE(dialog.name_field->placeholderText(), QStringLiteral("Leave blank to use an automatic preview"));
         QCOMPARE(dialog.member_list->objectName(), QStringLiteral("veldranGroupMemberList"));
         QCOMPARE(dialog.validation_label->objectName(), QStringLiteral("veldranValidationLabel"));

@@ -25,6 +25,7 @@
 #include "widgets/elegant_spin_box.h"
 #include "widgets/filled_table_grid.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "widgets/whole_character_validator.h"
 #include "window/common/calm_adoption.h"
 #include "window/common/results_card_frame.h"
 #include "window/common/results_card_parts.h"
@@ -179,6 +180,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     _calm_reparent(_window.lineEdit, query_control);
     _window.lineEdit->setProperty("calmSearchQuery", true);
     _window.lineEdit->setPlaceholderText(QStringLiteral("Search the corpus\u2026"));
+    _window.lineEdit->setValidator(new WholeCharacterValidator(-1, _window.lineEdit));
     veldran::window::fill_bordered_frame(_window.lineEdit, QSize(QWIDGETSIZE_MAX, 36));
     _window.lineEdit->setTextMargins(0, 0, 30, 0);
 

@@ -25,7 +25,9 @@
 #include "widgets/veldran_text_input_prompt.h"
 #include "widgets/veldran_tooltip_popup.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -116,6 +118,8 @@ private slots:
     void renaming();
     void editing_data();
     void editing();
+    void pasted_names_keep_whole_characters_data();
+    void pasted_names_keep_whole_characters();
     void deleting_data();
     void deleting();
     void reconciling();
@@ -543,6 +547,56 @@ void TestGroupCommands::editing()
     QCOMPARE(group->data(GROUP_ID_ROLE).toString(), id);
     QCOMPARE(group->data(GROUP_KIND_ROLE).toString(), QStringLiteral("text"));
     QCOMPARE(notices_, notice.isEmpty() ? QStringList{} : QStringList{notice});
+}
+
+void TestGroupCommands::pasted_names_keep_whole_characters_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    const QString pizza = QStringLiteral("\U0001F355");
+    const QString han = QStringLiteral("\U00020000");
+    // 41 characters in 82 UTF-16 units: the field once cut the last one in half.
+    QTest::newRow("41 emoji-sized characters")
+        << QStringLiteral("a") + pizza.repeated(40) << QStringLiteral("a") + pizza.repeated(40);
+    QTest::newRow("historic Han") << QStringLiteral("\u0130") + han.repeated(40)
+                                  << QStringLiteral("\u0130") + han.repeated(40);
+    // The field takes 80 characters and drops the rest of a paste, whole.
+    QTest::newRow("81 emoji") << pizza.repeated(81) << pizza.repeated(80);
+    QTest::newRow("81 letters") << QString(81, QLatin1Char('x')) << QString(80, QLatin1Char('x'));
+}
+
+void TestGroupCommands::pasted_names_keep_whole_characters()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    select_texts(window_->listview_files_conc, {"A.txt", "B.txt"});
+    QString shown;
+    script_->expect("GroupEditorDialog", "Create Text Group", [&](VeldranPopupWindow &popup) {
+        auto &editor = dynamic_cast<GroupEditorDialog &>(popup);
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::mouseClick(editor.name_field, Qt::LeftButton);
+        QTest::keyClick(editor.name_field, Qt::Key_V, Qt::ControlModifier);
+        shown = editor.name_field->text();
+        QTest::mouseClick(editor.accept_button, Qt::LeftButton);
+    });
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(script_->answered(), 1);
+    QCOMPARE(shown, stored);
+    QListWidget *groups = window_->listview_files_conc_merged;
+    QCOMPARE(groups->count(), 1);
+    QListWidgetItem *group = groups->item(0);
+    QCOMPARE(group->data(GROUP_NAME_ROLE).toString(), stored);
+    // Opened again and saved unchanged, the name stays whole.
+    script_->expect("GroupEditorDialog", "Edit Text Group", [&](VeldranPopupWindow &popup) {
+        auto &editor = dynamic_cast<GroupEditorDialog &>(popup);
+        shown = editor.name_field->text();
+        QTest::mouseClick(editor.accept_button, Qt::LeftButton);
+    });
+    window_->corpus_part().corpus_area().edit_group_item(group);
+    QCOMPARE(shown, stored);
+    QCOMPARE(group->data(GROUP_NAME_ROLE).toString(), stored);
 }
 
 void TestGroupCommands::deleting_data()

@@ -115,5 +115,8 @@ QString ConcordanceArea::scope_button_text(const QString &summary) const
     // and the pill's own padding leave, 320 px at most.
     const int padding = std::max(0, button->sizeHint().width() - metrics.horizontalAdvance(button->text()));
     const int room = std::min(320, button->maximumWidth() - padding - metrics.horizontalAdvance(prefix));
-    return prefix + metrics.elidedText(summary, Qt::ElideRight, std::max(0, room));
+    // A button reads "&" as the mark of its shortcut key: a text named "R&D" would lose
+    // the "&" and take Alt+D.
+    QString elided = metrics.elidedText(summary, Qt::ElideRight, std::max(0, room));
+    return prefix + elided.replace(QLatin1Char('&'), QLatin1String("&&"));
 }

@@ -35,7 +35,9 @@
 #include "widgets/veldran_text_input_prompt.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -150,6 +152,7 @@ private slots:
     void publication_and_hold();
     void clearing();
     void completed_scope_and_popover();
+    void a_pasted_query_keeps_whole_characters();
     void a_repeated_scope_leaves_a_fresh_list();
     void search_runs_and_cancel_queues_one_rerun();
     void published_rows_are_painted_once();
@@ -625,6 +628,33 @@ void TestConcordanceRun::completed_scope_and_popover()
     QCOMPARE(window_->concordance_part().btn_scope_arrow->arrowType(), Qt::RightArrow);
     window_->concordance_part().toggle_scope_details();
     QVERIFY(!window_->controls().scope_popover->isVisible());
+
+    // A text named with "&" reads with it ("&&" is how a button shows one) and gives the
+    // pill no shortcut key: Alt+D leaves the popover closed.
+    window_->set_completed_search_scope(QStringLiteral("R&D \u00DCnal & Co"), {QStringLiteral("R&D \u00DCnal & Co")},
+                                        QStringLiteral("files"), QStringLiteral("selected_files"));
+    QCOMPARE(window_->concordance_shared().concordance_page().btn_scope_details->text(),
+             QStringLiteral("Results from: R&&D \u00DCnal && Co"));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_D, Qt::AltModifier);
+    QTest::qWait(50);
+    QVERIFY(!window_->controls().scope_popover->isVisible());
+}
+
+// The query field holds 32,767 UTF-16 units; a paste of emoji past that was cut in the
+// middle of one, and the lone half was saved with the project as "?".
+void TestConcordanceRun::a_pasted_query_keeps_whole_characters()
+{
+    const QString pizza = QStringLiteral("\U0001F355");
+    QGuiApplication::clipboard()->setText(QStringLiteral("ab") + pizza.repeated(16400));
+    QTest::mouseClick(window_->lineEdit, Qt::LeftButton);
+    QTest::keyClick(window_->lineEdit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window_->lineEdit->text(), QStringLiteral("ab") + pizza.repeated(16382));
+    // Typed after it, a letter takes the place left by the half.
+    QTest::keyClick(window_->lineEdit, Qt::Key_End);
+    QTest::keyClicks(window_->lineEdit, QStringLiteral("z"));
+    QCOMPARE(window_->lineEdit->text(), QStringLiteral("ab") + pizza.repeated(16382) + QLatin1Char('z'));
 }
 
 // Search after search over the same texts the list keeps its rows, but it must read as

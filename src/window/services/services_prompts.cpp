@@ -431,6 +431,15 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
     position_dialog_before_show(popup);
     popup->lock_position();
 
+    // A window manager keeps a window above the one it stands for: a notice made for the
+    // main window but opened over the transcript review went under the review at a click
+    // on it, and the review, held until the notice is answered, seemed frozen.
+    if (guard.previous_held && guard.previous->windowHandle() != nullptr) {
+        popup->winId();
+        if (QWindow *handle = popup->windowHandle()) {
+            handle->setTransientParent(guard.previous->windowHandle());
+        }
+    }
     popup->show();
     popup->lock_visible_geometry();
     popup->raise();
@@ -447,11 +456,15 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
         // activation come after its own: either way the keys would go to the covered
         // window, so a question or notice takes them back. A review the user works in may
         // be turned from, to close the window with it open.
+        // So does the popup it opened over, which takes no input meanwhile.
+        const QPointer<VeldranPopupWindow> held = guard.previous_held ? guard.previous : nullptr;
         focus_back.connection =
-            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, popup, [this, popup](QWindow *focus) {
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, popup, [this, popup, held](QWindow *focus) {
                 QWidget *owner = focus != nullptr ? QWidget::find(focus->winId()) : nullptr;
-                if (owner != nullptr && owner->window() == _context.context_window() && popup->isVisible() &&
-                    !popup->is_finished()) {
+                const bool covered = owner != nullptr && (owner->window() == _context.context_window() ||
+                                                          (!held.isNull() && owner->window() == held.data()));
+                if (covered && popup->isVisible() && !popup->is_finished()) {
+                    popup->raise();
                     popup->windowHandle()->requestActivate();
                 }
             });

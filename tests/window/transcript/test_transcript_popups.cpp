@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -345,6 +346,13 @@ private slots:
                             QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
                         });
         script_->expect("VeldranNoticePrompt", "Formatting Check Complete", [&](VeldranPopupWindow &notice) {
+            // The notice stands for the review, so a window manager keeps it above; a click
+            // that activates the review gives the notice its keys back.
+            QVERIFY(notice.windowHandle() != nullptr);
+            QCOMPARE(notice.windowHandle()->transientParent(), dialog->windowHandle());
+            QTRY_COMPARE(QApplication::activeWindow(), &notice);
+            dialog->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &notice);
             QVERIFY(dialog->apply_button->isEnabled() || !dialog->isEnabled());
             QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
             QTest::mouseClick(dialog->cancel_button, Qt::LeftButton);

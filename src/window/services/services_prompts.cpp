@@ -515,6 +515,18 @@ void ServicesArea::show_progress_popup(VeldranExportProgressPopup *popup)
     popup->show();
     popup->raise();
     _shown_progress_popup = popup;
+    // The popup takes no focus, so that work in the window goes on beside the job; so its
+    // own Escape is never reached, and Escape in the window cancels a job that can stop.
+    if (popup->cancellable()) {
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), _context.context_window());
+        escape->setContext(Qt::WindowShortcut);
+        QObject::connect(escape, &QShortcut::activated, popup, [popup] {
+            if (popup->isVisible() && !popup->is_finished()) {
+                emit popup->canceled();
+            }
+        });
+        QObject::connect(popup, &QObject::destroyed, escape, &QObject::deleteLater);
+    }
 }
 
 void ServicesArea::hide_progress_popup(VeldranExportProgressPopup *popup)

@@ -25,12 +25,14 @@
 #include "widgets/veldran_export_progress_popup.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,6 +59,7 @@ private slots:
     void addition_at_once();
     void addition_refusals();
     void addition_as_a_job();
+    void cancelled_job_adds_nothing_data();
     void cancelled_job_adds_nothing();
     void a_new_project_ends_a_running_addition();
     void a_job_that_runs_out_of_room_keeps_the_rows_before_it();
@@ -342,9 +345,24 @@ void TestMainWindowClipboard::addition_as_a_job()
     window_->services_shared().finish_heavy_operation("word_list");
 }
 
+void TestMainWindowClipboard::cancelled_job_adds_nothing_data()
+{
+    QTest::addColumn<bool>("by_escape");
+    QTest::newRow("the popup's Cancel") << false;
+    // The key reaches the window, where the results table has it.
+    QTest::newRow("Escape in the window") << true;
+}
+
 void TestMainWindowClipboard::cancelled_job_adds_nothing()
 {
+    QFETCH(bool, by_escape);
     show_results(6000);
+    if (by_escape) {
+        window_->show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        window_->table_results_concordance->setFocus();
+    }
     window_->add_concordance_rows_to_clipboard({1, 2});
     window_->project_part().mark_project_clean();
     const std::int64_t bytes = window_->clipboard_part().clipboard_area().estimated_bytes();
@@ -353,7 +371,15 @@ void TestMainWindowClipboard::cancelled_job_adds_nothing()
     // The popup's Cancel button, once the first slice has been added.
     QTRY_VERIFY(window_->clipboard_part().clipboard_area().add_job() &&
                 window_->clipboard_part().clipboard_area().add_job()->processed() > 0);
-    window_->clipboard_part().clipboard_area().add_popup()->cancel_button->click();
+    if (by_escape) {
+        // As after the question that started it: the window has the keys, not the popup.
+        window_->activateWindow();
+        QTRY_VERIFY(window_->isActiveWindow());
+        QVERIFY(!window_->clipboard_part().clipboard_area().add_popup()->isActiveWindow());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+        window_->clipboard_part().clipboard_area().add_popup()->cancel_button->click();
+    }
     wait_for_job();
     QCOMPARE(clipboard()->total_row_count(), 2);
     QCOMPARE(window_->clipboard_part().clipboard_area().estimated_bytes(), bytes);

@@ -117,6 +117,7 @@ private slots:
     void a_hostile_word_file_is_refused_soon();
     void unsupported_files_start_no_thread();
     void the_next_file_is_read_during_a_question();
+    void the_files_after_a_question_are_read_during_it();
     void records_hash_the_text_as_added();
     void formatting_flags_follow_the_review();
     void cancel_in_each_stage_data();
@@ -628,6 +629,40 @@ void TestImportJobs::the_next_file_is_read_during_a_question()
     QCOMPARE(counter.threads, 2);
     QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"open|imported|", "two|imported|"}));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two"}));
+}
+
+void TestImportJobs::the_files_after_a_question_are_read_during_it()
+{
+    // Three files after the one asked about are read while it waits, one that cannot be
+    // read among them; its failure is told at its turn, and the file after them is read
+    // once the reading of one of them is taken.
+    file("open.txt", "opening words\n[S] more\n");
+    file("two.txt", "[T] words\n");
+    file("four.txt", "[F] words\n");
+    file("five.txt", "[V] words\n");
+    ThreadCounter counter;
+    QPointer<FileImportJob> job;
+    int threads_while_asked = 0;
+    script_->expect(DECISION, "Speaker Not Assigned", [&](VeldranPopupWindow &popup) {
+        QTRY_COMPARE(counter.threads, 4);
+        QTRY_COMPARE(job->running_thread_count(), 0);
+        threads_while_asked = counter.threads;
+        QCOMPARE(job->position, 0);
+        PromptScript::click("Import Anyway")(popup);
+    });
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    job = start({"open.txt", "two.txt", "missing.txt", "four.txt", "five.txt"});
+    QVERIFY(job);
+    job->installEventFilter(&counter);
+    wait_until_done();
+    QCOMPARE(threads_while_asked, 4);
+    QCOMPARE(counter.threads, 5);
+    const QStringList lines = outcome_lines(finished_outcomes_);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.mid(0, 2), (QStringList{"open|imported|", "two|imported|"}));
+    QVERIFY2(lines[2].startsWith("missing.txt|problem|The file could not be read: "), qPrintable(lines[2]));
+    QCOMPARE(lines.mid(3), (QStringList{"four|imported|", "five|imported|"}));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two", "four", "five"}));
 }
 
 void TestImportJobs::records_hash_the_text_as_added()

@@ -55,6 +55,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
@@ -140,6 +141,7 @@ private slots:
     void the_window_shows_every_text_added_when_the_import_ends();
     void a_long_file_name_gives_way_in_the_status();
     void a_long_file_name_wraps_in_the_question();
+    void each_question_of_an_import_shows_as_a_new_prompt_would();
     void the_summarys_details_are_read_from_the_keyboard();
     void a_word_list_waiting_for_an_import_counts_every_text();
 
@@ -1351,6 +1353,78 @@ void TestImportJobs::a_long_file_name_wraps_in_the_question()
 
 // The problems of an import are listed in the summary's details, below the files added: a
 // keyboard user reaches the details with Tab and scrolls them down to the last problem.
+void TestImportJobs::each_question_of_an_import_shows_as_a_new_prompt_would()
+{
+    // One window asks all of an import's questions of a kind. Its information names the
+    // code: a long code wraps it to a second line, and the codes come back from file to
+    // file, each question answered its own way; every one must show as a prompt built
+    // for its texts alone would.
+    const QString long_code = QStringLiteral("INTERVIEWER_OF_THE_SECOND_GROUP_IN_THE_LATE_EVENING_SESSION");
+    add_text(window(), "base", {"[A] old words", "[" + long_code + "] more old words"});
+    file("one.txt", "[A] first\n[" + long_code.toUtf8() + "] second\n");
+    file("two.txt", "[" + long_code.toUtf8() + "] third\n[A] fourth\n");
+    struct Seen {
+        QString statement;
+        QString information;
+        QSize size;
+        QRect information_place;
+        QImage image;
+    };
+    std::vector<Seen> asked;
+    const auto seeing = [&asked](const QString &button) {
+        return PromptScript::inspect(
+            [&asked](VeldranPopupWindow &popup) {
+                auto &decision = static_cast<VeldranDecisionPrompt &>(popup);
+                QTextDocument statement;
+                statement.setHtml(decision.reason_label->text());
+                asked.push_back({statement.toPlainText(), decision.information_label->text(), popup.size(),
+                                 decision.information_label->geometry(), popup.grab().toImage()});
+            },
+            PromptScript::click(button));
+    };
+    script_->expect(DECISION, CODE_IN_CORPUS, seeing("Same Person"));
+    script_->expect(DECISION, CODE_IN_CORPUS, seeing("Different Person \u2014 Change Code"));
+    script_->expect("VeldranUniqueSpeakerCodePrompt", "Use a Unique Speaker Code",
+                    PromptScript::type("NEW", Qt::Key_Return));
+    script_->expect(DECISION, CODE_IN_CORPUS, seeing("Same Person"));
+    script_->expect(DECISION, CODE_IN_CORPUS, seeing("Same Person"));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    add_through_the_menu({"one.txt", "two.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QCOMPARE(asked.size(), std::size_t(4));
+    QVERIFY(asked[1].information.contains(long_code));
+    QVERIFY2(asked[1].information_place.height() > asked[0].information_place.height(),
+             qPrintable(QString::number(asked[1].information_place.height())));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "one", "two"}));
+
+    const PromptActions actions{{QStringLiteral("Same Person"), QStringLiteral("same")},
+                                {QStringLiteral("Different Person \u2014 Change Code"), QStringLiteral("different")},
+                                {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
+                                {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}};
+    for (const Seen &again : asked) {
+        QSize size;
+        QRect information_place;
+        QImage image;
+        script_->expect(DECISION, CODE_IN_CORPUS,
+                        PromptScript::inspect(
+                            [&](VeldranPopupWindow &popup) {
+                                size = popup.size();
+                                information_place =
+                                    static_cast<VeldranDecisionPrompt &>(popup).information_label->geometry();
+                                image = popup.grab().toImage();
+                            },
+                            PromptScript::click("Cancel Import")));
+        window().execute_veldran_popup(new VeldranDecisionPrompt(CODE_IN_CORPUS, again.statement, again.information,
+                                                                 actions, QVariant(), QStringLiteral("cancel"),
+                                                                 QStringLiteral("question"), &window()));
+        QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+        QCOMPARE(again.size, size);
+        QCOMPARE(again.information_place, information_place);
+        QCOMPARE(again.image, image);
+    }
+}
+
 void TestImportJobs::the_summarys_details_are_read_from_the_keyboard()
 {
     QStringList files{QStringLiteral("a.txt")};

@@ -36,9 +36,28 @@ int FittedWrapLabel::heightForWidth(int width) const
         if (measures_itself()) {
             height_ = size_for_width(width).height();
         } else if (measures_plain_text() && width >= 0) {
-            const auto [size, within] = plain_size_for_width(width);
-            height_ = size.height();
-            measured_within_ = within;
+            // Everything else the measure reads: the minimum size it is widened to, the
+            // frame an indent is taken from and the resolution the metrics are for.
+            const QSize minimum = minimumSize();
+            const int frame = frameWidth();
+            const int dpi = logicalDpiY();
+            const auto recalled =
+                std::find_if(recalled_heights_.begin(), recalled_heights_.end(), [&](const RecalledHeight &entry) {
+                    return entry.minimum_size == minimum && entry.frame_width == frame && entry.dpi == dpi &&
+                           entry.measured == now;
+                });
+            if (recalled != recalled_heights_.end()) {
+                height_ = recalled->height;
+                measured_within_ = recalled->within;
+            } else {
+                const auto [size, within] = plain_size_for_width(width);
+                height_ = size.height();
+                measured_within_ = within;
+                if (recalled_heights_.size() >= RECALLED_HEIGHTS) {
+                    recalled_heights_.erase(recalled_heights_.begin());
+                }
+                recalled_heights_.push_back({now, minimum, frame, dpi, height_, measured_within_});
+            }
         } else {
             height_ = QLabel::heightForWidth(width);
         }
@@ -116,8 +135,7 @@ QSize FittedWrapLabel::size_for_width(int width) const
 FittedWrapLabel::Extras FittedWrapLabel::extras(int align) const
 {
     const QMargins margins = contentsMargins();
-    Extras extra{2 * margin(), 2 * margin(),
-                 QSize(margins.left() + margins.right(), margins.top() + margins.bottom())};
+    Extras extra{2 * margin(), 2 * margin(), QSize(margins.left() + margins.right(), margins.top() + margins.bottom())};
     int shift = indent();
     if (shift < 0 && frameWidth() != 0) {
         shift = fontMetrics().horizontalAdvance(QLatin1Char('x')) - margin() * 2;

@@ -104,6 +104,20 @@ private:
         QSize minimum_size_hint;
     };
     mutable std::vector<RecalledHints> recalled_;
+
+    // The heights of the last few plain texts at the widths they were measured for: a
+    // question's information names its speaker code, and an import asks about the same
+    // few codes again and again, each answer a wrapped layout of the whole text.
+    static constexpr std::size_t RECALLED_HEIGHTS = 64;
+    struct RecalledHeight {
+        Measured measured;
+        QSize minimum_size;
+        int frame_width = 0;
+        int dpi = 0;
+        int height = 0;
+        bool within = false;
+    };
+    mutable std::vector<RecalledHeight> recalled_heights_;
 };
 
 class VeldranCompactActionPopup : public VeldranPopupWindow {

@@ -44,10 +44,10 @@ FileImportJob::FileImportJob(Main *owner_, QStringList files_, VeldranExportProg
       progress_dialog(progress_dialog_)
 {
     _started_at.start();
-    // Enough for every worker a job runs at once (a file's own, the next file's reading),
+    // Enough for every worker a job runs at once (a file's own, the next files' reading),
     // so that none waits for another's thread.
     _pool = std::make_unique<QThreadPool>();
-    _pool->setMaxThreadCount(4);
+    _pool->setMaxThreadCount(READ_AHEAD + 1);
     _progress_timer = new QTimer(this);
     _progress_timer->setInterval(FILE_PROGRESS_INTERVAL_MS);
     connect(_progress_timer, &QTimer::timeout, this, &FileImportJob::show_file_progress);
@@ -140,9 +140,9 @@ void FileImportJob::_start_next_file()
     }
     owner->services_shared().update_diagnostic_operation(QStringLiteral("reading"));
     set_status(QStringLiteral("Reading ") + name);
-    if (_next_file && _next_file->position == position) {
+    if (NextFile *read = next_file_at(position)) {
         if (!take_next_file_read()) {
-            _next_file->awaited = true;
+            read->awaited = true;
         }
         return;
     }
@@ -292,23 +292,42 @@ void FileImportJob::_worker_cancelled()
 
 void FileImportJob::start_reading_next_file()
 {
-    const int next = position + 1;
-    if (_next_file || next >= total || !is_transcript_suffix(QFileInfo(files[next]).fileName())) {
-        return;
+    // Those read ahead of an earlier file are the first of them.
+    while (!_next_files.empty() && _next_files.front().position <= position) {
+        _next_files.pop_front();
     }
-    _next_file = NextFile{next, std::make_shared<veldran::ProgressMeter>(), false, false, QVariant(), std::nullopt};
-    auto *worker = new veldran::ImportPreparationWorker(files[next], cancel_event, owner->shared_state._local_now);
-    worker->report_progress_to(_next_file->progress, 0.0, PREPARATION_SHARE);
-    _start_worker(worker, &FileImportJob::_next_candidate_prepared, &FileImportJob::_next_candidate_failed);
+    const int last = std::min(total - 1, position + READ_AHEAD);
+    for (int next = position + 1; next <= last; ++next) {
+        if (next_file_at(next) != nullptr || !is_transcript_suffix(QFileInfo(files[next]).fileName())) {
+            continue;
+        }
+        _next_files.push_back(
+            NextFile{next, std::make_shared<veldran::ProgressMeter>(), false, false, QVariant(), std::nullopt});
+        auto *worker = new veldran::ImportPreparationWorker(files[next], cancel_event, owner->shared_state._local_now);
+        worker->report_progress_to(_next_files.back().progress, 0.0, PREPARATION_SHARE);
+        connect(worker, &veldran::ImportWorkerBase::prepared, this,
+                [this, next](const QVariant &candidate) { next_file_read(next, candidate, std::nullopt); });
+        connect(worker, &veldran::ImportWorkerBase::failed, this,
+                [this, next](const QString &message) { next_file_read(next, QVariant(), message); });
+        _start_worker(worker, nullptr, nullptr);
+    }
+}
+
+FileImportJob::NextFile *FileImportJob::next_file_at(int file_position)
+{
+    const auto found = std::find_if(_next_files.begin(), _next_files.end(),
+                                    [file_position](const NextFile &next) { return next.position == file_position; });
+    return found == _next_files.end() ? nullptr : &*found;
 }
 
 bool FileImportJob::take_next_file_read()
 {
-    if (!_next_file->done) {
+    NextFile *current = next_file_at(position);
+    if (current == nullptr || !current->done) {
         return false;
     }
-    NextFile read = std::move(*_next_file);
-    _next_file.reset();
+    NextFile read = std::move(*current);
+    _next_files.erase(_next_files.begin() + (current - &_next_files.front()));
     if (read.failure) {
         _worker_failed(*read.failure);
     } else {
@@ -317,14 +336,11 @@ bool FileImportJob::take_next_file_read()
     return true;
 }
 
-void FileImportJob::_next_candidate_prepared(const QVariant &candidate) { next_file_read(candidate, std::nullopt); }
-
-void FileImportJob::_next_candidate_failed(const QString &message) { next_file_read(QVariant(), message); }
-
-void FileImportJob::next_file_read(const QVariant &candidate, const std::optional<QString> &failure)
+void FileImportJob::next_file_read(int file_position, const QVariant &candidate, const std::optional<QString> &failure)
 {
     const SlotScope scope(*this);
-    if (_finished || !_next_file) {
+    NextFile *read = next_file_at(file_position);
+    if (_finished || read == nullptr) {
         return;
     }
     // As the current file's worker does, the last report after a cancel ends the job.
@@ -332,10 +348,10 @@ void FileImportJob::next_file_read(const QVariant &candidate, const std::optiona
         _finish(true);
         return;
     }
-    _next_file->done = true;
-    _next_file->candidate = candidate;
-    _next_file->failure = failure;
-    if (_next_file->awaited) {
+    read->done = true;
+    read->candidate = candidate;
+    read->failure = failure;
+    if (read->awaited) {
         take_next_file_read();
     }
 }
@@ -348,9 +364,12 @@ void FileImportJob::_start_worker(veldran::ImportWorkerBase *worker,
     // threads: a new thread for every file cost the window a thread start and its end.
     worker->setParent(this);
     _workers.insert(worker);
-    connect(worker, &veldran::ImportWorkerBase::prepared, this, prepared_slot);
+    // A file read ahead has its reports connected by its reader.
+    if (prepared_slot != nullptr) {
+        connect(worker, &veldran::ImportWorkerBase::prepared, this, prepared_slot);
+        connect(worker, &veldran::ImportWorkerBase::failed, this, failed_slot);
+    }
     connect(worker, &veldran::ImportWorkerBase::cancelled, this, &FileImportJob::_worker_cancelled);
-    connect(worker, &veldran::ImportWorkerBase::failed, this, failed_slot);
     _pool->start([this, worker] {
         worker->run();
         // After the worker's one report, which is queued first.
@@ -376,8 +395,8 @@ void FileImportJob::worker_ended(veldran::ImportWorkerBase *worker)
 void FileImportJob::_complete_current_file()
 {
     ++position;
-    _file_progress = _next_file && _next_file->position == position ? _next_file->progress
-                                                                    : std::make_shared<veldran::ProgressMeter>();
+    const NextFile *read = next_file_at(position);
+    _file_progress = read != nullptr ? read->progress : std::make_shared<veldran::ProgressMeter>();
     if (!progress_dialog.isNull()) {
         progress_dialog->setProgress(position, total);
     }
@@ -427,7 +446,7 @@ void FileImportJob::_finish(bool cancelled)
         return;
     }
     _finished = true;
-    _next_file.reset();
+    _next_files.clear();
     // Everything after this reads the views as the last text left them.
     owner->import_part().import_area().end_coalesced_corpus_views();
     _progress_timer->stop();

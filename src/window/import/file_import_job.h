@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,8 +78,6 @@ protected slots:
     void _rows_prepared(const QVariant &rows);
     void _worker_failed(const QString &message);
     void _worker_cancelled();
-    void _next_candidate_prepared(const QVariant &candidate);
-    void _next_candidate_failed(const QString &message);
 
 protected:
     // Counts the job's slots on the stack: a prompt of a step runs a local event loop in
@@ -115,9 +114,9 @@ protected:
     const std::shared_ptr<veldran::ProgressMeter> &file_progress() const { return _file_progress; }
 
 private:
-    // The file after the current one is read while the current one is asked about and
+    // The files after the current one are read while the current one is asked about and
     // added: reading does not depend on the corpus, and the user no longer waits for it
-    // after answering. Its result waits here until the file's turn comes.
+    // after answering. Each result waits here until its file's turn comes.
     struct NextFile {
         int position = -1;
         std::shared_ptr<veldran::ProgressMeter> progress;
@@ -133,13 +132,23 @@ private:
     // After the run of `worker` ended, its report already delivered.
     void worker_ended(veldran::ImportWorkerBase *worker);
     void show_file_progress();
+    // Starts reading the transcripts among the next READ_AHEAD files that are not read yet.
     void start_reading_next_file();
-    // Passes the read file on as its own worker's report would; false while it is being read.
+    // The file at `position` being read or read ahead; null when none is.
+    NextFile *next_file_at(int position);
+    // Passes the current file, read ahead, on as its own worker's report would; false while
+    // it is being read.
     bool take_next_file_read();
-    // The next file's reading ended with its candidate or its failure.
-    void next_file_read(const QVariant &candidate, const std::optional<QString> &failure);
+    // The reading of the file at `position` ended with its candidate or its failure.
+    void next_file_read(int position, const QVariant &candidate, const std::optional<QString> &failure);
 
-    std::optional<NextFile> _next_file;
+    // How many files after the current one are read at once. Reading a file takes about
+    // as long as the window's steps for one, so with the next file alone read ahead the
+    // window waited for it after about every other file; with a few, each file is read
+    // well before its turn, while a file whose steps take long keeps few texts waiting.
+    static constexpr int READ_AHEAD = 3;
+    // The files read ahead, in file order.
+    std::deque<NextFile> _next_files;
 
     // Those started whose run has not yet ended.
     QSet<veldran::ImportWorkerBase *> _workers;

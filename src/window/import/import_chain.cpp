@@ -23,6 +23,34 @@ namespace ci = veldran::corpus_import;
 
 namespace {
 
+// The names as a JSON array of their UTF-8 texts, as toStdString writes each. A resolution
+// lists every text that held its code, thousands on a large corpus, once per question:
+// a name of ASCII alone, as nearly all are, is written straight into its string rather
+// than through a byte array first.
+veldran::ordered_json utf8_names(const QStringList &names)
+{
+    veldran::ordered_json array = veldran::ordered_json::array();
+    array.get_ref<veldran::ordered_json::array_t &>().reserve(static_cast<std::size_t>(names.size()));
+    for (const QString &name : names) {
+        const QChar *units = name.constData();
+        const int size = name.size();
+        bool ascii = true;
+        for (int index = 0; index < size && ascii; ++index) {
+            ascii = units[index].unicode() < 0x80;
+        }
+        if (!ascii) {
+            array.push_back(name.toStdString());
+            continue;
+        }
+        std::string text(static_cast<std::size_t>(size), '\0');
+        for (int index = 0; index < size; ++index) {
+            text[static_cast<std::size_t>(index)] = static_cast<char>(units[index].unicode());
+        }
+        array.push_back(std::move(text));
+    }
+    return array;
+}
+
 bool candidate_has_unattributed_opening(ci::ImportCandidate &candidate)
 {
     if (!candidate.has_unattributed_opening) {
@@ -347,10 +375,7 @@ std::optional<ci::ImportCandidate> ImportArea::resolve_speaker_code_conflicts(
             }
             copy.speaker_codes = codes;
         }
-        veldran::ordered_json files = veldran::ordered_json::array();
-        for (const QString &file : entry->files) {
-            files.push_back(file.toStdString());
-        }
+        veldran::ordered_json files = utf8_names(entry->files);
         veldran::ordered_json resolution = veldran::ordered_json::object();
         resolution["imported_code"] = code.toStdString();
         resolution["resolution"] = decision.toStdString();

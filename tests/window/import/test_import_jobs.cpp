@@ -55,6 +55,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
@@ -117,6 +118,7 @@ private slots:
     void a_hostile_word_file_is_refused_soon();
     void unsupported_files_start_no_thread();
     void the_next_file_is_read_during_a_question();
+    void the_files_after_a_question_are_read_during_it();
     void records_hash_the_text_as_added();
     void formatting_flags_follow_the_review();
     void cancel_in_each_stage_data();
@@ -139,6 +141,7 @@ private slots:
     void the_window_shows_every_text_added_when_the_import_ends();
     void a_long_file_name_gives_way_in_the_status();
     void a_long_file_name_wraps_in_the_question();
+    void each_question_of_an_import_shows_as_a_new_prompt_would();
     void the_summarys_details_are_read_from_the_keyboard();
     void a_word_list_waiting_for_an_import_counts_every_text();
 
@@ -628,6 +631,40 @@ void TestImportJobs::the_next_file_is_read_during_a_question()
     QCOMPARE(counter.threads, 2);
     QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"open|imported|", "two|imported|"}));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two"}));
+}
+
+void TestImportJobs::the_files_after_a_question_are_read_during_it()
+{
+    // Three files after the one asked about are read while it waits, one that cannot be
+    // read among them; its failure is told at its turn, and the file after them is read
+    // once the reading of one of them is taken.
+    file("open.txt", "opening words\n[S] more\n");
+    file("two.txt", "[T] words\n");
+    file("four.txt", "[F] words\n");
+    file("five.txt", "[V] words\n");
+    ThreadCounter counter;
+    QPointer<FileImportJob> job;
+    int threads_while_asked = 0;
+    script_->expect(DECISION, "Speaker Not Assigned", [&](VeldranPopupWindow &popup) {
+        QTRY_COMPARE(counter.threads, 4);
+        QTRY_COMPARE(job->running_thread_count(), 0);
+        threads_while_asked = counter.threads;
+        QCOMPARE(job->position, 0);
+        PromptScript::click("Import Anyway")(popup);
+    });
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    job = start({"open.txt", "two.txt", "missing.txt", "four.txt", "five.txt"});
+    QVERIFY(job);
+    job->installEventFilter(&counter);
+    wait_until_done();
+    QCOMPARE(threads_while_asked, 4);
+    QCOMPARE(counter.threads, 5);
+    const QStringList lines = outcome_lines(finished_outcomes_);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.mid(0, 2), (QStringList{"open|imported|", "two|imported|"}));
+    QVERIFY2(lines[2].startsWith("missing.txt|problem|The file could not be read: "), qPrintable(lines[2]));
+    QCOMPARE(lines.mid(3), (QStringList{"four|imported|", "five|imported|"}));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two", "four", "five"}));
 }
 
 void TestImportJobs::records_hash_the_text_as_added()
@@ -1316,6 +1353,78 @@ void TestImportJobs::a_long_file_name_wraps_in_the_question()
 
 // The problems of an import are listed in the summary's details, below the files added: a
 // keyboard user reaches the details with Tab and scrolls them down to the last problem.
+void TestImportJobs::each_question_of_an_import_shows_as_a_new_prompt_would()
+{
+    // One window asks all of an import's questions of a kind. Its information names the
+    // code: a long code wraps it to a second line, and the codes come back from file to
+    // file, each question answered its own way; every one must show as a prompt built
+    // for its texts alone would.
+    const QString long_code = QStringLiteral("INTERVIEWER_OF_THE_SECOND_GROUP_IN_THE_LATE_EVENING_SESSION");
+    add_text(window(), "base", {"[A] old words", "[" + long_code + "] more old words"});
+    file("one.txt", "[A] first\n[" + long_code.toUtf8() + "] second\n");
+    file("two.txt", "[" + long_code.toUtf8() + "] third\n[A] fourth\n");
+    struct Seen {
+        QString statement;
+        QString information;
+        QSize size;
+        QRect information_place;
+        QImage image;
+    };
+    std::vector<Seen> asked;
+    const auto seeing = [&asked](const QString &button) {
+        return PromptScript::inspect(
+            [&asked](VeldranPopupWindow &popup) {
+                auto &decision = static_cast<VeldranDecisionPrompt &>(popup);
+                QTextDocument statement;
+                statement.setHtml(decision.reason_label->text());
+                asked.push_back({statement.toPlainText(), decision.information_label->text(), popup.size(),
+                                 decision.information_label->geometry(), popup.grab().toImage()});
+            },
+            PromptScript::click(button));
+    };
+    script_->expect(DECISION, CODE_IN_CORPUS, seeing("Same Person"));
+    script_->expect(DECISION, CODE_IN_CORPUS, seeing("Different Person \u2014 Change Code"));
+    script_->expect("VeldranUniqueSpeakerCodePrompt", "Use a Unique Speaker Code",
+                    PromptScript::type("NEW", Qt::Key_Return));
+    script_->expect(DECISION, CODE_IN_CORPUS, seeing("Same Person"));
+    script_->expect(DECISION, CODE_IN_CORPUS, seeing("Same Person"));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    add_through_the_menu({"one.txt", "two.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QCOMPARE(asked.size(), std::size_t(4));
+    QVERIFY(asked[1].information.contains(long_code));
+    QVERIFY2(asked[1].information_place.height() > asked[0].information_place.height(),
+             qPrintable(QString::number(asked[1].information_place.height())));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "one", "two"}));
+
+    const PromptActions actions{{QStringLiteral("Same Person"), QStringLiteral("same")},
+                                {QStringLiteral("Different Person \u2014 Change Code"), QStringLiteral("different")},
+                                {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
+                                {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}};
+    for (const Seen &again : asked) {
+        QSize size;
+        QRect information_place;
+        QImage image;
+        script_->expect(DECISION, CODE_IN_CORPUS,
+                        PromptScript::inspect(
+                            [&](VeldranPopupWindow &popup) {
+                                size = popup.size();
+                                information_place =
+                                    static_cast<VeldranDecisionPrompt &>(popup).information_label->geometry();
+                                image = popup.grab().toImage();
+                            },
+                            PromptScript::click("Cancel Import")));
+        window().execute_veldran_popup(new VeldranDecisionPrompt(CODE_IN_CORPUS, again.statement, again.information,
+                                                                 actions, QVariant(), QStringLiteral("cancel"),
+                                                                 QStringLiteral("question"), &window()));
+        QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+        QCOMPARE(again.size, size);
+        QCOMPARE(again.information_place, information_place);
+        QCOMPARE(again.image, image);
+    }
+}
+
 void TestImportJobs::the_summarys_details_are_read_from_the_keyboard()
 {
     QStringList files{QStringLiteral("a.txt")};

@@ -111,6 +111,7 @@ private slots:
     void assigning_a_code();
     void conflict_step_data();
     void conflict_step();
+    void resolutions_name_the_texts_as_written();
     void conflict_summaries_data();
     void conflict_summaries();
     void conflict_summaries_name_each_text_once_data();
@@ -593,6 +594,28 @@ void TestImportSteps::conflict_step()
                      anna ? QStringLiteral("[\"One\",\"Two\"]") : QStringLiteral("[\"One\"]"));
         }
     }
+}
+
+void TestImportSteps::resolutions_name_the_texts_as_written()
+{
+    // Names of ASCII alone, and names with letters, quotes and characters beyond it: each
+    // is recorded as its own UTF-8 text, in corpus order.
+    const QStringList names{QStringLiteral("plain"), QStringLiteral("Stra\u00DFe \"zwei\""),
+                            QStringLiteral("tab\there"), QStringLiteral("emoji \U0001F600"), QStringLiteral("last")};
+    for (const QString &name : names) {
+        add_text(window(), name, {"[Anna] words"});
+    }
+    run_script({"decision|Speaker Code Already in Corpus|click:Same Person"});
+    ci::ImportCandidate candidate = pasted("Talk", {"[Anna] hi"});
+    const auto result = window().resolve_speaker_code_conflicts(candidate, std::nullopt);
+    QVERIFY(result);
+    const veldran::ordered_json expected =
+        veldran::ordered_json::array({"plain",
+                                      "Stra\xC3\x9F"
+                                      "e \"zwei\"",
+                                      "tab\there", "emoji \xF0\x9F\x98\x80", "last"});
+    QCOMPARE(QString::fromStdString(result->metadata["speaker_code_resolutions"][0]["existing_files"].dump()),
+             QString::fromStdString(expected.dump()));
 }
 
 void TestImportSteps::conflict_summaries_data()

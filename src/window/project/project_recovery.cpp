@@ -513,7 +513,9 @@ ProjectArea::RecoveryCandidates ProjectArea::recovery_candidates(const std::opti
                 continue;
             }
             const std::int64_t created = created_ns_of(state);
-            if (!saved_source.isEmpty() && QFileInfo::exists(saved_source)) {
+            // Only the project file written after the copy makes it stale: a folder or
+            // anything else now at that path holds none of the work.
+            if (!saved_source.isEmpty() && QFileInfo(saved_source).isFile()) {
                 const std::optional<std::int64_t> modified = veldran::recovery::modification_time_ns(saved_source);
                 if (modified && created <= *modified) {
                     remove_copy(path, _recovery_lock_path);

@@ -9,8 +9,8 @@
 #include "window/project/recovery_copies.h"
 
 #include "resources/veldran_resources.h"
-#include "support/prompts/prompt_script.h"
 #include "support/other_user.h"
+#include "support/prompts/prompt_script.h"
 #include "support/test_support.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/recovery_test_support.h"
@@ -169,6 +169,10 @@ void TestRecoveryOffer::listing_data()
         << QVector<CopyRow>{{"a", "thesis", t, t}} << any << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("copy newer than its project by one nanosecond")
         << QVector<CopyRow>{{"a", "thesis", t, t - 1}} << any << QStringList{"a"} << QStringList{} << QStringList{"a"};
+    // Only a file written after the copy makes it stale: a folder now at the project's
+    // path, however new, holds none of its work.
+    QTest::newRow("a folder at the project's path: valid")
+        << QVector<CopyRow>{{"a", "folder", t, t + 1}} << any << QStringList{"a"} << QStringList{} << QStringList{"a"};
     QTest::newRow("project file gone: valid")
         << QVector<CopyRow>{{"a", "gone", t, 0}} << any << QStringList{"a"} << QStringList{} << QStringList{"a"};
     QTest::newRow("creation time missing: last, or stale beside its project")
@@ -212,7 +216,10 @@ void TestRecoveryOffer::listing()
             state.created_ns = ns(row.created);
         }
         write_copy(copy_path(row.name), row.name, state);
-        if (row.project_mtime > 0) {
+        if (row.project_mtime > 0 && row.project == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(project_path(row.project)));
+            set_mtime_ns(project_path(row.project), row.project_mtime);
+        } else if (row.project_mtime > 0) {
             veldran::storage::save_project(project_path(row.project), recovery_test::project_with("p"));
             set_mtime_ns(project_path(row.project), row.project_mtime);
         }

@@ -280,10 +280,11 @@ void AtomicFileWriter::commit()
     }
 }
 
-QString temporary_file_name(const QString &prefix, const QString &name, const QString &random, const QString &suffix)
+QString temporary_file_name(const QString &prefix, const QString &name, const QString &random, const QString &suffix,
+                            qsizetype reserved)
 {
     constexpr qsizetype name_max = 255;
-    const qsizetype fixed = (prefix + QLatin1Char('.') + random + suffix).toUtf8().size();
+    const qsizetype fixed = (prefix + QLatin1Char('.') + random + suffix).toUtf8().size() + reserved;
     qsizetype room = name_max - fixed;
     QString kept;
     for (const uint code_point : name.toUcs4()) {

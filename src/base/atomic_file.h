@@ -79,8 +79,10 @@ int create_private_folders(const QString &folder, QString *failed_path = nullptr
 
 // The name of a temporary file written beside `name`: `prefix`, the name, ".", `random`
 // and `suffix`. A long name is cut, at a character, so that the whole keeps within the
-// 255 bytes a file name may take: any name the file system accepts can be written to.
-QString temporary_file_name(const QString &prefix, const QString &name, const QString &random, const QString &suffix);
+// 255 bytes a file name may take, less `reserved` for a name made from it (a database's
+// journal): any name the file system accepts can be written to.
+QString temporary_file_name(const QString &prefix, const QString &name, const QString &random, const QString &suffix,
+                            qsizetype reserved = 0);
 
 class AtomicFileWriter {
 public:

@@ -25,6 +25,20 @@ namespace veldran::storage {
 
 namespace {
 
+QString saving_suffix() { return QStringLiteral(".saving") + PROJECT_EXTENSION; }
+constexpr int SAVING_RANDOM_LENGTH = 32;
+
+// The stem in a save's temporary name: the project's, cut at a character where a long one
+// would take the temporary's name, or SQLite's journal beside it, past 255 bytes, which
+// no file system takes.
+QString saving_stem(const QString &destination)
+{
+    const QString name = temporary_file_name(QStringLiteral("."), path_stem(destination),
+                                             QString(SAVING_RANDOM_LENGTH, QLatin1Char('0')), saving_suffix(),
+                                             QStringLiteral("-journal").size());
+    return name.mid(1, name.size() - 2 - SAVING_RANDOM_LENGTH - saving_suffix().size());
+}
+
 // "." + stem + "." + random part + ".saving" + extension: hidden, and still a project
 // file by its extension.
 AtomicWriteOptions project_write_options(const QString &destination)
@@ -33,9 +47,8 @@ AtomicWriteOptions project_write_options(const QString &destination)
     // A project holds whole transcripts: a new one is readable by its owner alone, as the
     // recovery copies are. One that is replaced keeps what its owner gave it.
     options.new_file_mode = 0600;
-    options.temporary_name =
-        temporary_file_name(QStringLiteral("."), path_stem(destination), QUuid::createUuid().toString(QUuid::Id128),
-                            QStringLiteral(".saving") + PROJECT_EXTENSION);
+    options.temporary_name = QLatin1Char('.') + saving_stem(destination) + QLatin1Char('.') +
+                             QUuid::createUuid().toString(QUuid::Id128) + saving_suffix();
     options.validate = [](const QString &temporary_path) {
         reach_save_step(SaveStep::validate);
         validate_project(temporary_path);
@@ -71,7 +84,7 @@ void remove_abandoned_matching(const QDir &folder, const QRegularExpression &pat
 // those no running save holds and that are more than a minute old.
 void remove_abandoned_temporaries(const QString &destination, const QString &own_temporary)
 {
-    const QRegularExpression pattern(QStringLiteral("^\\.") + QRegularExpression::escape(path_stem(destination)) +
+    const QRegularExpression pattern(QStringLiteral("^\\.") + QRegularExpression::escape(saving_stem(destination)) +
                                      QStringLiteral("\\.[0-9a-f]{32}\\.saving") +
                                      QRegularExpression::escape(PROJECT_EXTENSION) + QStringLiteral("$"));
     remove_abandoned_matching(QFileInfo(destination).absoluteDir(), pattern, own_temporary);
@@ -92,7 +105,9 @@ void finish_save(AtomicFileWriter &writer, unsigned final_mode)
     // replaced, never of the new one: left there, the next reader would roll its pages
     // into the new file (and a read-only one could not open it at all).
     const QString journal = writer.target_path() + QStringLiteral("-journal");
-    if (::unlink(QFile::encodeName(journal).constData()) != 0 && errno != ENOENT) {
+    // A project's name may take all of the 255 bytes a name can: no journal's name fits
+    // beside it, so none is there.
+    if (::unlink(QFile::encodeName(journal).constData()) != 0 && errno != ENOENT && errno != ENAMETOOLONG) {
         throw_file_error("Could not remove the leftover journal", journal, errno);
     }
     writer.commit();

@@ -698,24 +698,35 @@ void TestProjectCommands::save_writes_the_window_s_lines_over_a_replaced_file()
 
 void TestProjectCommands::saving_a_project_deep_in_folders_data()
 {
-    QTest::addColumn<int>("bytes");  // of the project's path
+    QTest::addColumn<int>("bytes");  // of the project's path; 0: in the test's folder
+    QTest::addColumn<QString>("name");
     // It opened, but its save's temporary file, beside it, has a longer name.
-    QTest::newRow("480 bytes") << 480;
+    QTest::newRow("480 bytes") << 480 << "Study.veldran";
     // It did not open.
-    QTest::newRow("600 bytes") << 600;
+    QTest::newRow("600 bytes") << 600 << "Study.veldran";
+    // The longest names a folder takes: the save's temporary, with SQLite's journal beside
+    // it, would not fit unless cut.
+    QTest::newRow("a 207-byte name") << 0 << QString(199, QLatin1Char('d')) + QStringLiteral(".veldran");
+    QTest::newRow("a 255-byte name in two-byte letters")
+        << 0 << QString(123, QChar(0x416)) + QStringLiteral("d.veldran");
 }
 
 void TestProjectCommands::saving_a_project_deep_in_folders()
 {
     QFETCH(int, bytes);
-    const QString name = QStringLiteral("Study.veldran");
-    const QString folder = veldran::test::deep_folder(folder_->path(), bytes - 1 - static_cast<int>(name.size()));
+    QFETCH(QString, name);
+    QCOMPARE(QFile::encodeName(name).size() <= 255, true);
+    const QString folder = bytes == 0
+                               ? folder_->path()
+                               : veldran::test::deep_folder(folder_->path(), bytes - 1 - static_cast<int>(name.size()));
     QVERIFY(!folder.isEmpty());
     const QString file = folder + QLatin1Char('/') + name;
-    QCOMPARE(QFile::encodeName(file).size(), bytes);
+    if (bytes != 0) {
+        QCOMPARE(QFile::encodeName(file).size(), bytes);
+    }
     // Saved elsewhere, then moved there.
-    write_project(path(name), QStringLiteral("Interview.txt"));
-    QVERIFY(QFile::rename(path(name), file));
+    write_project(path(QStringLiteral("Study.veldran")), QStringLiteral("Interview.txt"));
+    QVERIFY(QFile::rename(path(QStringLiteral("Study.veldran")), file));
 
     Main window;
     watch(window);

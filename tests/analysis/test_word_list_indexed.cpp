@@ -104,7 +104,7 @@ private slots:
     void indexed_word_list_equals_scanned();
     void declined_requests_are_scanned_data();
     void declined_requests_are_scanned();
-    void an_unreadable_partition_fails_the_run();
+    void an_unreadable_partition_is_counted_from_the_corpus();
     void cancel_after_the_index_answered();
     void spans_are_read_when_asked();
 };
@@ -245,9 +245,10 @@ void TestWordListIndexed::declined_requests_are_scanned()
     QCOMPARE(engine.progress.at(1) == 70, false);
 }
 
-void TestWordListIndexed::an_unreadable_partition_fails_the_run()
+void TestWordListIndexed::an_unreadable_partition_is_counted_from_the_corpus()
 {
-    // An index whose texts wait in a cache file that is not there.
+    // An index whose texts wait in a cache file that is no longer there: removed, or
+    // rewritten by another window's save.
     index::CorpusWordIndex::Parts parts;
     parts.cache_key = key_for();
     parts.words = std::make_shared<index::WordTable>();
@@ -256,17 +257,15 @@ void TestWordListIndexed::an_unreadable_partition_fails_the_run()
     parts.corpus_counts = index::CorpusCountMap();
     parts.has_file_speaker_counts = true;
     const auto word_index = std::make_shared<index::CorpusWordIndex>(std::move(parts));
+    RecordingEngine scanned;
+    run(scanned, small_corpus(), nullptr, names({"a.txt"}), std::nullopt);
     RecordingEngine engine;
-    bool failed = false;
-    try {
-        run(engine, small_corpus(), word_index, names({"a.txt"}), std::nullopt);
-    } catch (const veldran::Error &error) {
-        failed = true;
-        QCOMPARE(QString::fromStdString(error.what()),
-                 QStringLiteral("The requested cached scope could not be loaded"));
-    }
-    QVERIFY(failed);
-    QCOMPARE(engine.events, QStringList{"progress 1"});
+    run(engine, small_corpus(), word_index, names({"a.txt"}), std::nullopt);
+    QCOMPARE(engine.terminal_events(), 1);
+    QVERIFY(engine.payload != nullptr && scanned.payload != nullptr);
+    QCOMPARE(describe_rows(engine.payload->rows),
+             (QStringList{"apple:2:500.00", "banana:1:250.00", "cherry:1:250.00"}));
+    QCOMPARE(describe_rows(engine.payload->rows), describe_rows(scanned.payload->rows));
     QVERIFY(word_index->lock().try_lock());
     word_index->lock().unlock();
 }

@@ -5,6 +5,7 @@
 #include "analysis/sequences/speaker_statistics.h"
 
 #include <mutex>
+#include <string_view>
 
 namespace veldran::word_list_analysis {
 
@@ -49,7 +50,18 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
         // one state of the index. The corpus totals are that state's snapshot, which an
         // edit replaces rather than changes, so they agree with the counts read here.
         const std::lock_guard<std::recursive_mutex> lock(word_index->lock());
-        analysis = index::analysis_for_scope(*word_index, file_names, speaker_names);
+        // A text's counts that wait in the index's file are gone when the file is removed
+        // or rewritten under the window (another window's save): the corpus is still here,
+        // and counting it gives the list, where refusing would refuse every text's and
+        // speaker's list until the corpus next changed.
+        try {
+            analysis = index::analysis_for_scope(*word_index, file_names, speaker_names);
+        } catch (const index::ValueError &error) {
+            if (std::string_view(error.what()) != index::SCOPE_NOT_LOADED_MESSAGE) {
+                throw;
+            }
+            return false;
+        }
         if (!speaker_names) {
             // Read word by word when a concordance asks: copying every word's spans here
             // would cost more than the list itself.
@@ -69,19 +81,15 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
     // Read word by word when a concordance asks, like the spans: a map of texts to lists
     // of names for every word would cost more than the list itself.
     UnitCandidateFilesPtr candidates = indexed_candidate_files(word_index, std::move(analysis.candidates));
-    _publish_precounted_word_list(counts, std::move(candidates), std::move(match_spans), &sources,
-                                  analysis.file_count, analysis.speaker_count, totals->total, totals->unique(),
-                                  word_index);
+    _publish_precounted_word_list(counts, std::move(candidates), std::move(match_spans), &sources, analysis.file_count,
+                                  analysis.speaker_count, totals->total, totals->unique(), word_index);
     return true;
 }
 
-void WordListAnalysisMixin::_publish_precounted_word_list(const CountMap &word_counts,
-                                                          UnitCandidateFilesPtr candidate_files,
-                                                          UnitMatchSpansPtr match_spans,
-                                                          const SourceCache *source_cache, std::int64_t file_count,
-                                                          std::int64_t speaker_count, std::int64_t corpus_total,
-                                                          std::int64_t corpus_unique,
-                                                          analysis_index::CorpusWordIndexPtr word_count_index)
+void WordListAnalysisMixin::_publish_precounted_word_list(
+    const CountMap &word_counts, UnitCandidateFilesPtr candidate_files, UnitMatchSpansPtr match_spans,
+    const SourceCache *source_cache, std::int64_t file_count, std::int64_t speaker_count, std::int64_t corpus_total,
+    std::int64_t corpus_unique, analysis_index::CorpusWordIndexPtr word_count_index)
 {
     if (finish_cancelled_word_list_work()) {
         return;

@@ -315,6 +315,48 @@ private slots:
         }
     }
 
+    // A ticked box reads as ticked in both modes: in the dark one its tick was drawn in the
+    // light text colour on the light box, and a user choosing rows could not see which.
+    void a_ticked_box_shows_its_tick_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("dark") << QStringLiteral("dark");
+    }
+    void a_ticked_box_shows_its_tick()
+    {
+        QFETCH(QString, mode);
+        window_->apply_appearance(mode, false);
+        QCoreApplication::processEvents();
+        QTableView *table = window_->table_results_concordance;
+        const int check_column = 6;
+        const QModelIndex index = model_->index(1, check_column);
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.widget = table;
+        option.rect = table->visualRect(index);
+        const QRect box = CenteredCheckBoxDelegate::indicator_rect(option);
+        // Ticked as the user ticks it: a click on the box.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        QTRY_COMPARE(index.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCoreApplication::processEvents();
+
+        const QImage image = window_->grab().toImage();
+        QWidget *viewport = table->viewport();
+        const auto colour = [&image, viewport, this](const QPoint &point) {
+            return QColor(image.pixel(viewport->mapTo(window_.get(), point) * image.devicePixelRatio()));
+        };
+        // The box's fill just inside its outline, against the tick's strongest pixel.
+        const QColor fill = colour(box.topLeft() + QPoint(2, 2));
+        int strongest = 0;
+        for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
+            for (int x = box.left() + 2; x <= box.right() - 2; ++x) {
+                strongest = std::max(strongest, veldran::test::colour_distance(colour(QPoint(x, y)), fill));
+            }
+        }
+        QVERIFY2(strongest >= 300, qPrintable(QString::number(strongest)));
+    }
+
 private:
     QTemporaryDir config_home_;
     PromptScript script_;

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -112,6 +113,43 @@ private:
 
     // The newest question: one asked while another waits is the one answered first.
     const QPointer<VeldranPopupWindow> &_question;
+};
+
+// Escape pressed in the window, outside every popup, while a job that can stop shows its
+// progress: a key, not a shortcut, since a window's shortcut also fires in its popups and
+// would take Escape from a question asked during the job (an import's).
+class EscapeCancelsJob : public QObject {
+public:
+    EscapeCancelsJob(VeldranExportProgressPopup *popup, QWidget *window)
+        : QObject(popup), _popup(popup), _window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape ||
+            static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier) {
+            return false;
+        }
+        const auto *widget = qobject_cast<const QWidget *>(receiver);
+        if (widget == nullptr || _window.isNull() || widget->window() != _window.data() || !_popup->isVisible() ||
+            _popup->is_finished()) {
+            return false;
+        }
+        for (const QWidget *above = widget; above != nullptr; above = above->parentWidget()) {
+            if (qobject_cast<const VeldranPopupWindow *>(above) != nullptr) {
+                return false;
+            }
+        }
+        emit _popup->canceled();
+        return true;
+    }
+
+private:
+    VeldranExportProgressPopup *const _popup;
+    const QPointer<QWidget> _window;
 };
 
 }  // namespace
@@ -518,14 +556,7 @@ void ServicesArea::show_progress_popup(VeldranExportProgressPopup *popup)
     // The popup takes no focus, so that work in the window goes on beside the job; so its
     // own Escape is never reached, and Escape in the window cancels a job that can stop.
     if (popup->cancellable()) {
-        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), _context.context_window());
-        escape->setContext(Qt::WindowShortcut);
-        QObject::connect(escape, &QShortcut::activated, popup, [popup] {
-            if (popup->isVisible() && !popup->is_finished()) {
-                emit popup->canceled();
-            }
-        });
-        QObject::connect(popup, &QObject::destroyed, escape, &QObject::deleteLater);
+        new EscapeCancelsJob(popup, _context.context_window());
     }
 }
 

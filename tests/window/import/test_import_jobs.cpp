@@ -137,6 +137,7 @@ private slots:
     void the_progress_bar_wears_the_accent();
     void questions_leave_the_progress_in_view();
     void cancel_clicked_during_a_question_asks_no_more();
+    void escape_on_a_question_skips_its_file();
     void the_window_shows_every_text_added_when_the_import_ends_data();
     void the_window_shows_every_text_added_when_the_import_ends();
     void a_long_file_name_gives_way_in_the_status();
@@ -1230,6 +1231,28 @@ void TestImportJobs::cancel_clicked_during_a_question_asks_no_more()
              (QStringList{"a|imported|", "b.txt|skipped|cancelled", "c.txt|skipped|cancelled"}));
     QCOMPARE(list_texts(window().listview_files_conc), QStringList{"a"});
     QCOMPARE(toasts_.filter(CANCELLED), QStringList{QStringLiteral("6000 ") + CANCELLED});
+}
+
+// Escape on a question answers it as its Cancel Import does, skipping that file: Escape in
+// the window, which cancels the whole import while no question waits, took the key from
+// the question, which then stayed open.
+void TestImportJobs::escape_on_a_question_skips_its_file()
+{
+    file("a.txt", "[A] one\n");
+    file("b.txt", "[A] two\n");
+    file("c.txt", "[C] three\n");
+    script_->expect(DECISION, CODE_IN_CORPUS, [](VeldranPopupWindow &popup) {
+        popup.activateWindow();
+        QTRY_VERIFY(popup.isActiveWindow());
+        PromptScript::key(Qt::Key_Escape)(popup);
+    });
+    script_->expect(SUMMARY, "Import Summary", PromptScript::key(Qt::Key_Escape));
+    add_through_the_menu({"a.txt", "b.txt", "c.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QCOMPARE(outcome_lines(finished_outcomes_),
+             (QStringList{"a|imported|", "b.txt|skipped|speaker identity not confirmed", "c|imported|"}));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"a", "c"}));
 }
 
 void TestImportJobs::the_window_shows_every_text_added_when_the_import_ends_data()

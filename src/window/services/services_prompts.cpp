@@ -77,9 +77,14 @@ constexpr qint64 SCRIM_BACKDROP_REFRESH_MS = 500;
 // the question, whose answer may then act on a project it no longer asks about. While a
 // question waits, a shortcut reaches only the question's own controls and the edit
 // commands, which act on the focused field and so on the question's.
+//
+// Nor do keys reach the covered window: a click on it or Alt+Tab gives it the keyboard
+// while the question waits, and a Space on its focused Edit Transcript button opened a
+// second review of the text under the first, whose later Apply undid the other's.
 class QuestionShortcutsOnly : public QObject {
 public:
-    explicit QuestionShortcutsOnly(const QPointer<VeldranPopupWindow> &question) : _question(question)
+    QuestionShortcutsOnly(const QPointer<VeldranPopupWindow> &question, QWidget *covered)
+        : _question(question), _covered(covered)
     {
         qApp->installEventFilter(this);
     }
@@ -87,7 +92,21 @@ public:
 protected:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        return event->type() == QEvent::Shortcut && !reaches_the_question(receiver);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::InputMethod) {
+            const auto *widget = qobject_cast<const QWidget *>(receiver);
+            if (widget == nullptr || _covered.isNull() || widget->window() != _covered.data()) {
+                return false;
+            }
+            // A popup, whatever window it is drawn in, takes its own keys.
+            for (const QWidget *above = widget; above != nullptr; above = above->parentWidget()) {
+                if (qobject_cast<const VeldranPopupWindow *>(above) != nullptr) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        return type == QEvent::Shortcut && !reaches_the_question(receiver);
     }
 
 private:
@@ -113,6 +132,7 @@ private:
 
     // The newest question: one asked while another waits is the one answered first.
     const QPointer<VeldranPopupWindow> &_question;
+    const QPointer<QWidget> _covered;
 };
 
 // Escape pressed in the window, outside every popup, while a job that can stop shows its
@@ -439,7 +459,7 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
         guard.uses_scrim = true;
         ++_waiting_scrim_runs;
         show_modal_scrim();
-        shortcuts_held.emplace(_active_veldran_popup);
+        shortcuts_held.emplace(_active_veldran_popup, _context.context_window());
     }
 
     if (VeldranDialogButtonFilter *styler = veldran_dialog_button_filter()) {

@@ -346,6 +346,7 @@ private slots:
 
     void edit_and_undo_through_the_menu();
     void an_edit_keeps_the_characters_it_did_not_touch();
+    void keys_wait_under_the_review();
     void closing_keeps_the_text_typed_in_a_review_data();
     void closing_keeps_the_text_typed_in_a_review();
     void eleven_edits_allow_ten_undos();
@@ -534,6 +535,39 @@ void TestTranscriptCommands::edit_and_undo_through_the_menu()
     QVERIFY(!w.shared_state.project_dirty);
     QCOMPARE(w.project_revision(), project_revision);
     QCOMPARE(w.shared_state._corpus_revision, corpus_revision);
+}
+
+// A click on the dimmed window, or Alt+Tab, gives it the keyboard while the review waits:
+// a Space on its focused Edit Transcript button opened a second review of the text, and
+// the later Apply of the one beneath undid the other's.
+void TestTranscriptCommands::keys_wait_under_the_review()
+{
+    Main &w = *window_;
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
+    QListWidget *list = w.listview_files_conc;
+    QListWidgetItem *item = text_item(w, QStringLiteral("talk.txt"));
+    QVERIFY(item != nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    auto *edit = qobject_cast<QPushButton *>(w.controls().btn_edit_file_view_transcript.data());
+    QVERIFY(edit != nullptr);
+    QTRY_VERIFY(edit->isEnabled());
+    const QString before = w.import_shared().corpus_text(QStringLiteral("talk.txt"));
+    script_->expect("TranscriptReviewDialog", QStringLiteral("Review Transcript \u2014 talk.txt"),
+                    [&](VeldranPopupWindow &popup) {
+                        w.activateWindow();
+                        QTRY_VERIFY(w.isActiveWindow());
+                        edit->setFocus();
+                        QTest::keyClick(edit, Qt::Key_Space);
+                        QTest::keyClicks(w.lineEdit, QStringLiteral("typed"));
+                        QTest::qWait(50);
+                        QVERIFY(w.lineEdit->text().isEmpty());
+                        PromptScript::click(QStringLiteral("Cancel"))(popup);
+                    });
+    edit->click();
+    QTRY_COMPARE(script_->answered(), 1);
+    QTest::qWait(100);
+    QCOMPARE(script_->answered(), 1);
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("talk.txt")), before);
 }
 
 void TestTranscriptCommands::an_edit_keeps_the_characters_it_did_not_touch()

@@ -274,14 +274,16 @@ private slots:
     }
 
     // The results' check boxes sit on a see-through table: an empty one still shows its
-    // outline on every side, not only the style's shading along its top.
-    void empty_check_box_shows_its_outline_data()
+    // outline on every side, not only the style's shading along its top; and a ticked one
+    // reads as ticked: in the dark look its tick was drawn in the light text colour on the
+    // light box, and a user choosing rows could not see which were chosen.
+    void check_boxes_read_in_each_mode_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::newRow("light") << QStringLiteral("light");
         QTest::newRow("dark") << QStringLiteral("dark");
     }
-    void empty_check_box_shows_its_outline()
+    void check_boxes_read_in_each_mode()
     {
         QFETCH(QString, mode);
         window_->apply_appearance(mode, false);
@@ -298,7 +300,7 @@ private slots:
         QVERIFY(option.rect.contains(box.adjusted(-4, -3, 4, 3)));
 
         // The window as shown: the see-through table over its card.
-        const QImage image = window_->grab().toImage();
+        QImage image = window_->grab().toImage();
         QWidget *viewport = table->viewport();
         const auto colour = [&image, viewport, this](const QPoint &point) {
             return QColor(image.pixel(viewport->mapTo(window_.get(), point) * image.devicePixelRatio()));
@@ -313,45 +315,18 @@ private slots:
             QVERIFY2(colour_distance(colour(edge), colour(beside)) >= 40, qPrintable(where));
             QVERIFY2(colour_distance(colour(edge), inside) >= 40, qPrintable(where));
         }
-    }
 
-    // A ticked box reads as ticked in both modes: in the dark one its tick was drawn in the
-    // light text colour on the light box, and a user choosing rows could not see which.
-    void a_ticked_box_shows_its_tick_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("light") << QStringLiteral("light");
-        QTest::newRow("dark") << QStringLiteral("dark");
-    }
-    void a_ticked_box_shows_its_tick()
-    {
-        QFETCH(QString, mode);
-        window_->apply_appearance(mode, false);
-        QCoreApplication::processEvents();
-        QTableView *table = window_->table_results_concordance;
-        const int check_column = 6;
-        const QModelIndex index = model_->index(1, check_column);
-        QStyleOptionViewItem option;
-        option.initFrom(table);
-        option.widget = table;
-        option.rect = table->visualRect(index);
-        const QRect box = CenteredCheckBoxDelegate::indicator_rect(option);
-        // Ticked as the user ticks it: a click on the box.
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        // Ticked as the user ticks it, by a click on the box: the tick's strongest pixel
+        // against the box's fill just inside its outline.
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, box.center());
         QTRY_COMPARE(index.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCoreApplication::processEvents();
-
-        const QImage image = window_->grab().toImage();
-        QWidget *viewport = table->viewport();
-        const auto colour = [&image, viewport, this](const QPoint &point) {
-            return QColor(image.pixel(viewport->mapTo(window_.get(), point) * image.devicePixelRatio()));
-        };
-        // The box's fill just inside its outline, against the tick's strongest pixel.
+        image = window_->grab().toImage();
         const QColor fill = colour(box.topLeft() + QPoint(2, 2));
         int strongest = 0;
         for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
             for (int x = box.left() + 2; x <= box.right() - 2; ++x) {
-                strongest = std::max(strongest, veldran::test::colour_distance(colour(QPoint(x, y)), fill));
+                strongest = std::max(strongest, colour_distance(colour(QPoint(x, y)), fill));
             }
         }
         QVERIFY2(strongest >= 300, qPrintable(QString::number(strongest)));

@@ -111,6 +111,15 @@ void finish_save(AtomicFileWriter &writer, unsigned final_mode)
         throw_file_error("Could not remove the leftover journal", journal, errno);
     }
     writer.commit();
+    // A write-ahead log beside the project is another connection's, of the file just
+    // replaced: SQLite reads a log it finds beside a database whatever the file's own
+    // mode, and would lay the replaced file's pages over the new one.
+    for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm")}) {
+        const QString leftover = writer.target_path() + suffix;
+        if (::unlink(QFile::encodeName(leftover).constData()) != 0 && errno != ENOENT && errno != ENAMETOOLONG) {
+            throw_file_error("Could not remove the replaced project's write-ahead log", leftover, errno);
+        }
+    }
     try {
         reach_save_step(SaveStep::sync_folder);
         sync_folder_quietly(QFileInfo(writer.target_path()).absolutePath());
@@ -204,6 +213,12 @@ bool save_project_from_existing(const QString &source_path, const QString &path,
 {
     reach_save_step(SaveStep::validate_source);
     validate_project(source_path);
+    // Another connection's write-ahead log may hold commits the file's own pages do not
+    // yet: a copy of the file alone would drop lines the window shows, so the complete
+    // write takes them from the window instead.
+    if (QFileInfo(source_path + QStringLiteral("-wal")).size() > 0) {
+        return false;
+    }
     const QString destination = followed_link_target(path);
     create_folders(QFileInfo(destination).absolutePath());
     AtomicFileWriter writer(destination, project_write_options(destination));

@@ -11,6 +11,7 @@
 #include "window/services/services_part.h"
 
 #include "base/item_roles_and_limits.h"
+#include "base/sqlite_database.h"
 #include "models/clipboard_table_model.h"
 #include "storage/vdn_storage.h"
 #include "support/window/stand_in_window.h"
@@ -150,6 +151,8 @@ private slots:
     void a_second_save_is_refused_and_a_close_waits();
     void a_damaged_open_file_does_not_stop_saving();
     void a_leftover_journal_beside_the_project_goes_with_a_save();
+    void another_programs_write_ahead_log_stays_in_the_save_data();
+    void another_programs_write_ahead_log_stays_in_the_save();
     void a_project_opened_through_a_link_is_saved_into_its_file();
 
     void a_failed_restore_puts_the_previous_project_back();
@@ -609,6 +612,78 @@ void TestProjectSaveRestore::a_leftover_journal_beside_the_project_goes_with_a_s
     watch(reopened);
     QVERIFY(reopened.load_state(file));
     QCOMPARE(reopened.lineEdit->text(), QString("saved beside a journal"));
+}
+
+// A colleague's database tool keeps the project open in write-ahead mode, its last commit
+// not yet in the file's own pages: the window shows it, and a save, whether it copies the
+// file or writes it whole, keeps it, with no log left beside the new file to lay the
+// replaced one's pages over it.
+void TestProjectSaveRestore::another_programs_write_ahead_log_stays_in_the_save_data()
+{
+    QTest::addColumn<bool>("delete_a_text");
+    QTest::newRow("a search option changed") << false;
+    QTest::newRow("a text deleted") << true;
+}
+
+void TestProjectSaveRestore::another_programs_write_ahead_log_stays_in_the_save()
+{
+    QFETCH(bool, delete_a_text);
+    const QString file = path("Shared.veldran");
+    {
+        Main first;
+        watch(first);
+        first.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+            veldran::build_corpus_rows("A.txt", {"[S1] see you", "[S2] bye"})
+                .appended(veldran::build_corpus_rows("B.txt", {"[S1] hello"})));
+        first.listview_files_conc->addItem("A.txt");
+        first.listview_files_conc->addItem("B.txt");
+        QVERIFY(first.project_part().start_manual_save(file));
+        QVERIFY(settle(first));
+    }
+    veldran::Database other(file, veldran::Database::OpenMode::read_write);
+    other.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
+    other.exec("UPDATE transcript_lines SET current_text = '[S2] see you tomorrow' WHERE line_number = 2");
+    QVERIFY(QFileInfo(file + "-wal").size() > 0);
+
+    const auto lines_of = [](const veldran::CorpusTable &table) {
+        QStringList lines;
+        for (std::size_t row = 0; row < table.row_count(); ++row) {
+            lines << table.file_name(row) + ": " + table.current_line(row);
+        }
+        return lines;
+    };
+    Main window;
+    watch(window);
+    QVERIFY(window.load_state(file));
+    QVERIFY(lines_of(*window.shared_state.combined_files_lines).contains("A.txt: [S2] see you tomorrow"));
+    if (delete_a_text) {
+        QListWidget *list = window.listview_files_conc;
+        window.tabWidget->setCurrentIndex(0);
+        list->setFocus();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(1)).center());
+        script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion", PromptScript::click("Yes"));
+        QTest::keyClick(list, Qt::Key_Delete);
+    } else {
+        window.lineEdit->setText("tomorrow");
+    }
+    const QStringList shown = lines_of(*window.shared_state.combined_files_lines);
+    QCOMPARE(shown.size(), delete_a_text ? 2 : 3);
+    window.actionSave->trigger();
+    QVERIFY(settle(window));
+    QVERIFY(window.project_part().project_area().last_save_succeeded());
+
+    QVERIFY(!QFileInfo::exists(file + "-wal"));
+    QVERIFY(!QFileInfo::exists(file + "-shm"));
+    const QString alone = path("alone/Shared.veldran");
+    QVERIFY(QDir().mkpath(path("alone")));
+    QVERIFY(QFile::copy(file, alone));
+    QCOMPARE(lines_of(storage::load_project(alone).corpus_rows), shown);
+    Main reopened;
+    watch(reopened);
+    QVERIFY(reopened.load_state(file));
+    QCOMPARE(lines_of(*reopened.shared_state.combined_files_lines), shown);
+    QCOMPARE(reopened.lineEdit->text(), QString(delete_a_text ? "" : "tomorrow"));
 }
 
 // A project kept in a shared folder and opened through a link in a working folder: Save

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,6 +75,22 @@ QString clipboard_store_folder(const QString &temporary_folder)
         storage::throw_file_error("Cannot create the clipboard store folder", folder, errno);
     }
     return is_private_folder(folder) ? folder : stand_in_folder(temporary_folder, name);
+}
+
+QStringList earlier_stand_in_folders(const QString &temporary_folder)
+{
+    // mkdtemp's six characters after the name this user's own folder would have.
+    const QRegularExpression stand_in(QStringLiteral("^veldran-%1-[A-Za-z0-9]{6}$").arg(::geteuid()));
+    QStringList folders;
+    const QStringList names =
+        QDir(temporary_folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        const QString folder = joined(temporary_folder, name);
+        if (stand_in.match(name).hasMatch() && is_private_folder(folder)) {
+            folders << folder;
+        }
+    }
+    return folders;
 }
 
 QString clipboard_store_folder() { return clipboard_store_folder(storage::system_temporary_folder()); }

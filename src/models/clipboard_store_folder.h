@@ -6,6 +6,7 @@
 // stores live in a folder of their own that only this user can enter.
 
 #include <QString>
+#include <QStringList>
 
 namespace veldran::models {
 
@@ -17,6 +18,10 @@ namespace veldran::models {
 QString clipboard_store_folder(const QString &temporary_folder);
 // The same inside the system's temporary folder of the moment.
 QString clipboard_store_folder();
+
+// The stand-in folders earlier runs made inside `temporary_folder` that are still this
+// user's private folders: a run killed with rows on its Clipboard left its store there.
+QStringList earlier_stand_in_folders(const QString &temporary_folder);
 
 // Whether `folder` is a real folder owned by this user that nobody else may enter.
 bool is_private_folder(const QString &folder);

@@ -128,12 +128,25 @@ RemovalResult Main::HousekeepingPart::clear_orphaned_temporary_research_files()
         const QString store = _window.shared_state.table_results_to_export_model->database_path();
         protected_paths << store << store + QStringLiteral("-wal") << store + QStringLiteral("-shm");
     }
-    // Stores live in this user's private folder; stores of older versions and upgrade
-    // copies lie in the temporary folder itself.
-    const QStringList folders{veldran::storage::system_temporary_folder(), veldran::models::clipboard_store_folder()};
-    return veldran::housekeeping::remove_orphaned_temporary_files(
-        folders, protected_paths, veldran::models::clipboard_store_locked,
-        [this](const QString &path, bool folder) { return _window.remove_local_data_item(path, folder); });
+    // Stores live in this user's private folder, or in a stand-in for it when another
+    // user held its name; stores of older versions and upgrade copies lie in the temporary
+    // folder itself.
+    const QString temporary = veldran::storage::system_temporary_folder();
+    const QString own = veldran::models::clipboard_store_folder();
+    const QStringList stand_ins = veldran::models::earlier_stand_in_folders(temporary);
+    const auto remover = [this](const QString &path, bool folder) {
+        return _window.remove_local_data_item(path, folder);
+    };
+    RemovalResult result = veldran::housekeeping::remove_orphaned_temporary_files(
+        QStringList{temporary, own} + stand_ins, protected_paths, veldran::models::clipboard_store_locked, remover);
+    // An earlier run's stand-in emptied by the sweep has nothing more to hold.
+    for (const QString &folder : stand_ins) {
+        if (folder != own &&
+            QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            (void)remover(folder, true);
+        }
+    }
+    return result;
 }
 
 RemovalResult Main::HousekeepingPart::clear_crash_diagnostic_reports()

@@ -137,6 +137,7 @@ private slots:
     void prompt_cancelled_or_errors_shown_data();
     void prompt_cancelled_or_errors_shown();
     void prompt_passes_fifos_and_keeps_copies_when_the_sweep_fails();
+    void prompt_sweeps_the_stores_of_earlier_runs_stand_in_folders();
 
 private:
     QString root(const QString &name) const { return work_.filePath(name); }
@@ -698,4 +699,47 @@ void TestHousekeepingLocalData::prompt_passes_fifos_and_keeps_copies_when_the_sw
 }
 
 QTEST_MAIN(TestHousekeepingLocalData)
+// A run that found another user's folder under its own store folder's name kept its
+// Clipboard in a stand-in folder of a random name; killed, it left its rows there, and a
+// later run's clearing of temporary files must find them, and only in this user's own
+// private folders.
+void TestHousekeepingLocalData::prompt_sweeps_the_stores_of_earlier_runs_stand_in_folders()
+{
+    // Whatever earlier cases left in the temporary folder goes first, to count only these.
+    window_->housekeeping_part().clear_orphaned_temporary_research_files();
+    const QString uid = QString::number(::geteuid());
+    const auto folder = [&](const QString &name, mode_t mode) {
+        const QString path = QDir::tempPath() + QLatin1Char('/') + name;
+        [&] { QVERIFY(QDir().mkpath(path)); }();
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        write_file(path + QStringLiteral("/veldran-clipboard-left.sqlite"));
+        return path;
+    };
+    const QString earlier = folder(QStringLiteral("veldran-%1-Ab12Cd").arg(uid), 0700);
+    write_file(earlier + QStringLiteral("/veldran-clipboard-left.sqlite-wal"));
+    const QStringList kept{folder(QStringLiteral("veldran-%1-Zz99zz").arg(uid), 0755),
+                           folder(QStringLiteral("veldran-%1-toolong").arg(uid), 0700),
+                           folder(QStringLiteral("veldran-%1-Qq11qq").arg(::geteuid() + 1), 0700)};
+
+    PrivacyPage page(window_.get());
+    page.widget->show();
+    script_->expect(QStringLiteral("VeldranLocalResearchDataPrompt"), QStringLiteral("Clear Local Research Data"),
+                    [](VeldranPopupWindow &popup) {
+                        auto &prompt = static_cast<VeldranLocalResearchDataPrompt &>(popup);
+                        for (const auto &entry : prompt.option_checkboxes) {
+                            entry.second->setChecked(entry.first == VeldranLocalResearchDataPrompt::TEMPORARY_FILES);
+                        }
+                        PromptScript::click(QStringLiteral("Clear Data"))(popup);
+                    });
+    const auto report = window_->show_clear_local_research_data_prompt(&page);
+    QVERIFY(report.has_value());
+    QCOMPARE(report->errors, QStringList());
+    QCOMPARE(page.statuses, QStringList{"Cleared 2 local data items."});
+    QVERIFY(!QFileInfo::exists(earlier));
+    for (const QString &path : kept) {
+        QVERIFY2(QFileInfo::exists(path + QStringLiteral("/veldran-clipboard-left.sqlite")), qPrintable(path));
+        QDir(path).removeRecursively();
+    }
+}
+
 #include "test_housekeeping_local_data.moc"

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sys/stat.h>
 
 using veldran::ordered_json;
 namespace storage = veldran::storage;
@@ -91,6 +93,30 @@ ordered_json json_value_of(const QVariant &value)
 
 // "%.2f" as glibc rounds it: exact ties to even, as Python's formatting does.
 using veldran::window_forms::two_decimals;
+
+// What tells one file at a path from the next one put there: a save renames a new file
+// into place, and an edit in place changes its time or size.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modified_ns = 0;
+
+    bool operator==(const FileIdentity &other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size && modified_ns == other.modified_ns;
+    }
+};
+
+std::optional<FileIdentity> file_identity(const QString &path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{status.st_dev, status.st_ino, status.st_size,
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
 
 }  // namespace
 
@@ -448,39 +474,52 @@ bool Main::load_state(const std::optional<QString> &filepath)
     QElapsedTimer open_clock;
     open_clock.start();
     storage::ProjectPayload payload;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        storage::LoadOptions options;
-        options.stream_clipboard = true;
-        payload = storage::load_project(path, options, project_part()._project_schema_rules);
-    } catch (const std::exception &error) {
-        const QString reason = QString::fromUtf8(error.what());
-        QString title = QStringLiteral("Project Could Not Be Opened");
-        QString text;
-        if (dynamic_cast<const storage::UnsupportedVdnVersionError *>(&error) != nullptr) {
-            title = QStringLiteral("Newer VELDRAN Project");
-            text = QStringLiteral(
-                "This project was created with a newer version of VELDRAN. Please update VELDRAN to open it.");
-        } else if (dynamic_cast<const storage::VdnMigrationError *>(&error) != nullptr) {
-            title = QStringLiteral("Project Upgrade Could Not Be Completed");
-            text = QStringLiteral("VELDRAN could not safely upgrade this older project. The original project was "
-                                  "not changed.\n\n") +
-                   reason;
-        } else if (dynamic_cast<const storage::InvalidVdnError *>(&error) != nullptr) {
-            text = QStringLiteral("This file is not a valid current-format VELDRAN project. The selected file does "
-                                  "not use the current VELDRAN project format.\n\n") +
-                   reason;
-        } else {
-            text = QStringLiteral("VELDRAN could not read this project.\n\n") + reason;
+    std::optional<FileIdentity> read_file;
+    const auto read = [&]() {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            storage::LoadOptions options;
+            options.stream_clipboard = true;
+            read_file = file_identity(path);
+            payload = storage::load_project(path, options, project_part()._project_schema_rules);
+        } catch (const std::exception &error) {
+            const QString reason = QString::fromUtf8(error.what());
+            QString title = QStringLiteral("Project Could Not Be Opened");
+            QString text;
+            if (dynamic_cast<const storage::UnsupportedVdnVersionError *>(&error) != nullptr) {
+                title = QStringLiteral("Newer VELDRAN Project");
+                text = QStringLiteral(
+                    "This project was created with a newer version of VELDRAN. Please update VELDRAN to open it.");
+            } else if (dynamic_cast<const storage::VdnMigrationError *>(&error) != nullptr) {
+                title = QStringLiteral("Project Upgrade Could Not Be Completed");
+                text = QStringLiteral("VELDRAN could not safely upgrade this older project. The original project was "
+                                      "not changed.\n\n") +
+                       reason;
+            } else if (dynamic_cast<const storage::InvalidVdnError *>(&error) != nullptr) {
+                text = QStringLiteral("This file is not a valid current-format VELDRAN project. The selected file does "
+                                      "not use the current VELDRAN project format.\n\n") +
+                       reason;
+            } else {
+                text = QStringLiteral("VELDRAN could not read this project.\n\n") + reason;
+            }
+            show_standard_message(QMessageBox::Critical, title, text);
+            QApplication::restoreOverrideCursor();
+            return false;
         }
-        show_standard_message(QMessageBox::Critical, title, text);
         QApplication::restoreOverrideCursor();
+        return true;
+    };
+    if (!read()) {
         return false;
     }
-    QApplication::restoreOverrideCursor();
     const double read_seconds = static_cast<double>(open_clock.nsecsElapsed()) / 1e9;
 
     if (!project_part().maybe_save_changes()) {
+        return false;
+    }
+    // Opening the open project again, the question's Save (or a save it waited for) has
+    // just replaced the file that was read: what goes on screen is what it now holds.
+    if (!(file_identity(path) == read_file) && !read()) {
         return false;
     }
     const RecoveryDecision recovery = choose_recovery(path);

@@ -152,6 +152,8 @@ private slots:
     void a_damaged_open_file_does_not_stop_saving();
     void a_leftover_journal_beside_the_project_goes_with_a_save();
     void another_programs_write_ahead_log_stays_in_the_save_data();
+    void opening_the_open_project_after_its_save_shows_the_saved_file_data();
+    void opening_the_open_project_after_its_save_shows_the_saved_file();
     void another_programs_write_ahead_log_stays_in_the_save();
     void a_project_opened_through_a_link_is_saved_into_its_file();
 
@@ -684,6 +686,73 @@ void TestProjectSaveRestore::another_programs_write_ahead_log_stays_in_the_save(
     QVERIFY(reopened.load_state(file));
     QCOMPARE(lines_of(*reopened.shared_state.combined_files_lines), shown);
     QCOMPARE(reopened.lineEdit->text(), QString(delete_a_text ? "" : "tomorrow"));
+}
+
+// Opening the open project again (Open Recent, Open, a link to it) with a text deleted:
+// the unsaved changes answered Save, or a save of them still running, replace the file
+// that the open had already read; the window must show the saved file, not the one
+// before, or the next save would write the deleted text back.
+void TestProjectSaveRestore::opening_the_open_project_after_its_save_shows_the_saved_file_data()
+{
+    QTest::addColumn<bool>("save_running");
+    QTest::newRow("Unsaved Changes answered Save") << false;
+    QTest::newRow("a save still running") << true;
+}
+
+void TestProjectSaveRestore::opening_the_open_project_after_its_save_shows_the_saved_file()
+{
+    QFETCH(bool, save_running);
+    const QString file = path("Again.veldran");
+    {
+        Main first;
+        watch(first);
+        first.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+            veldran::build_corpus_rows("A.txt", {"[S1] kept"})
+                .appended(veldran::build_corpus_rows("B.txt", {"[S1] gone"})));
+        first.listview_files_conc->addItem("A.txt");
+        first.listview_files_conc->addItem("B.txt");
+        QVERIFY(first.project_part().start_manual_save(file));
+        QVERIFY(settle(first));
+    }
+    veldran::test::StandInWindow window;
+    watch(window);
+    QVERIFY(window.load_state(file));
+    QListWidget *list = window.listview_files_conc;
+    window.tabWidget->setCurrentIndex(0);
+    list->setFocus();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(1)).center());
+    script_->expect("VeldranDecisionPrompt", "Confirm Text File Deletion", PromptScript::click("Yes"));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(list->count(), 1);
+
+    auto gate = std::make_shared<QSemaphore>();
+    if (save_running) {
+        window.project_saver = [gate](const QString &filepath, storage::ProjectPayload payload,
+                                      const veldran::CorpusTable &corpus, const QString &, const QString &) {
+            gate->acquire();
+            payload.corpus_rows = corpus;
+            storage::save_project(filepath, payload);
+            return filepath;
+        };
+        window.actionSave->trigger();
+        QTimer::singleShot(200, &window, [gate] { gate->release(); });
+    } else {
+        script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Save"));
+    }
+    QVERIFY(window.load_state(file));
+    QVERIFY(settle(window));
+    QCOMPARE(storage::load_project(file).file_names, QStringList{"A.txt"});
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QString("A.txt"));
+    QCOMPARE(window.shared_state.combined_files_lines->row_count(), size_t{1});
+    QVERIFY(!window.shared_state.project_dirty);
+
+    window.project_saver = {};
+    window.lineEdit->setText("later");
+    window.actionSave->trigger();
+    QVERIFY(settle(window));
+    QVERIFY(window.project_part().project_area().last_save_succeeded());
+    QCOMPARE(storage::load_project(file).file_names, QStringList{"A.txt"});
 }
 
 // A project kept in a shared folder and opened through a link in a working folder: Save

@@ -2,6 +2,7 @@
 
 #include "widgets/veldran_popup_window.h"
 
+#include "widgets/click_through_guard.h"
 #include "widgets/screen_areas.h"
 
 #include <QAbstractButton>
@@ -48,6 +49,7 @@ VeldranPopupWindow::VeldranPopupWindow(const QString &title, QWidget *parent)
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("veldranPopupWindow"));
+    ClickThroughGuard::instance();
 
     title_label = new QLabel(title, this);
     title_label->setObjectName(QStringLiteral("veldranPopupTitle"));
@@ -160,6 +162,7 @@ void VeldranPopupWindow::keyPressEvent(QKeyEvent *event)
 void VeldranPopupWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    ClickThroughGuard::instance().popup_shown(windowHandle());
     prepare_keyboard_navigation();
 }
 

@@ -38,6 +38,7 @@
 #include "base/python_text.h"
 #include "models/clipboard_table_model.h"
 #include "shell/veldran_colour_management.h"
+#include "widgets/click_through_guard.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/appearance/appearance_area.h"
 #include "window/clipboard/clipboard_area.h"
@@ -146,6 +147,9 @@ Main::WordListShared &Main::word_list_shared() const { return *_composition->wor
 Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appearance)
     : QMainWindow(parent), _composition(std::make_unique<Composition>())
 {
+    // Counting presses from the start, so that even the first popup opened by a click
+    // knows the click was not made on it.
+    ClickThroughGuard::instance();
     // One by one, so that each part may reach those made before it.
     _composition->appearance_part = std::make_unique<AppearancePart>(*this);
     _composition->clipboard_part = std::make_unique<ClipboardPart>(*this);

@@ -119,6 +119,7 @@ private slots:
     void unsupported_files_start_no_thread();
     void the_next_file_is_read_during_a_question();
     void the_files_after_a_question_are_read_during_it();
+    void a_double_click_answers_one_question();
     void records_hash_the_text_as_added();
     void formatting_flags_follow_the_review();
     void cancel_in_each_stage_data();
@@ -666,6 +667,41 @@ void TestImportJobs::the_files_after_a_question_are_read_during_it()
     QVERIFY2(lines[2].startsWith("missing.txt|problem|The file could not be read: "), qPrintable(lines[2]));
     QCOMPARE(lines.mid(3), (QStringList{"four|imported|", "five|imported|"}));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two", "four", "five"}));
+}
+
+// A double-click on a question's button: the next question opens under the pointer
+// between the two presses, and the second press, made before it was there, must not
+// answer it.
+void TestImportJobs::a_double_click_answers_one_question()
+{
+    add_text(window(), "a", {"[Old] first"});
+    add_text(window(), "b", {"[Old] second"});
+    file("a.txt", "[Old] new first\n");
+    file("b.txt", "[New] second again\n");
+    // Through the window system, as a user's presses come, at the times given.
+    const auto press_and_release = [](VeldranPopupWindow &popup, const QString &text, int at) {
+        QPushButton *button = PromptScript::button_of(popup, text);
+        QVERIFY(button != nullptr);
+        const QPoint local = button->mapTo(&popup, button->rect().center());
+        const QPoint global = popup.mapToGlobal(local);
+        qt_handleMouseEvent(popup.windowHandle(), local, global, Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, Qt::NoModifier, at);
+        qt_handleMouseEvent(popup.windowHandle(), local, global, Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, at + 60);
+    };
+    script_->expect("VeldranDuplicateTextPrompt", "Duplicate Text",
+                    [&](VeldranPopupWindow &popup) { press_and_release(popup, "Cancel", 100000); });
+    script_->expect("VeldranDuplicateTextPrompt", "Duplicate Text", [&](VeldranPopupWindow &popup) {
+        press_and_release(popup, "Cancel", 100150);
+        QVERIFY(popup.isVisible());
+        PromptScript::click("Replace Existing")(popup);
+    });
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start({"a.txt", "b.txt"}));
+    wait_until_done();
+    QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"a.txt|skipped|cancelled", "b|imported|"}));
+    QCOMPARE(window().import_shared().corpus_text("a"), QString("[Old] first"));
+    QCOMPARE(window().import_shared().corpus_text("b"), QString("[New] second again"));
 }
 
 void TestImportJobs::records_hash_the_text_as_added()

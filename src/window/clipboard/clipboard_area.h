@@ -190,10 +190,11 @@ public:
     std::vector<int> concordance_selected_rows() const;
     // A right-click on an unselected row selects that row alone first.
     void select_concordance_context_row(const QPoint &position);
-    // A right press moves the view's current row under the pointer; a menu then opened
-    // inside the selection gives back the row current before it, which "Open in
-    // Transcript" opens.
-    void note_concordance_context_press();
+    // A right press moves the view's current row under the pointer, and selects its row;
+    // a menu then opened on a row that was already selected gives back the row current
+    // before it, which "Open in Transcript" opens. `position` is the press's, in the
+    // viewport, before the view has handled it.
+    void note_concordance_context_press(const QPoint &position);
     // Checks every selected row unless all are checked, then unchecks them; the rows.
     int toggle_selected_concordance_checks();
     bool open_current_concordance_result();
@@ -274,4 +275,5 @@ private:
     QPointer<QStandardItemModel> _plain_clipboard_model;
     QPointer<QObject> _csv_export_job;
     QPersistentModelIndex _current_before_context_press;
+    bool _context_press_inside_selection = false;
 };

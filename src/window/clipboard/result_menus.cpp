@@ -223,17 +223,24 @@ void ClipboardArea::configure_concordance_context_menu()
                      [this](const QPoint &position) { show_concordance_context_menu(position); });
 }
 
-void ClipboardArea::note_concordance_context_press()
+void ClipboardArea::note_concordance_context_press(const QPoint &position)
 {
-    _current_before_context_press = _host.clipboard_form().table_results_concordance->currentIndex();
+    QTableView *table = _host.clipboard_form().table_results_concordance;
+    _current_before_context_press = table->currentIndex();
+    const QModelIndex pressed = table->indexAt(position);
+    _context_press_inside_selection = pressed.isValid() && table->selectionModel() != nullptr &&
+                                      table->selectionModel()->isRowSelected(pressed.row(), QModelIndex());
 }
 
 void ClipboardArea::show_concordance_context_menu(const QPoint &position)
 {
     QTableView *table_results_concordance = _host.clipboard_form().table_results_concordance;
     const QPersistentModelIndex current_before = std::exchange(_current_before_context_press, QPersistentModelIndex());
+    const bool inside_selection = std::exchange(_context_press_inside_selection, false);
     const QModelIndex pressed = table_results_concordance->indexAt(position);
-    if (pressed.isValid() && current_before.isValid() && table_results_concordance->selectionModel() != nullptr &&
+    // The press itself selected its row: only a row selected before it keeps the old one.
+    if (pressed.isValid() && current_before.isValid() && inside_selection &&
+        table_results_concordance->selectionModel() != nullptr &&
         table_results_concordance->selectionModel()->isRowSelected(pressed.row(), QModelIndex())) {
         table_results_concordance->selectionModel()->setCurrentIndex(current_before, QItemSelectionModel::NoUpdate);
     }

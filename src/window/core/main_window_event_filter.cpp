@@ -95,7 +95,7 @@ bool Main::eventFilter(QObject *watched, QEvent *event)
 
     if (type == QEvent::MouseButtonPress && watched == viewport_of(table_results_concordance) &&
         static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
-        clipboard_part()._clipboard_area->note_concordance_context_press();
+        clipboard_part()._clipboard_area->note_concordance_context_press(static_cast<QMouseEvent *>(event)->pos());
     }
 
     if (type == QEvent::Resize) {

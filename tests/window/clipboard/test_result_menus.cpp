@@ -103,7 +103,8 @@ private slots:
     void without_a_model();
     void right_click_adjusts_the_selection_data();
     void right_click_adjusts_the_selection();
-    void open_from_a_selection_keeps_its_current_row();
+    void open_from_a_right_click_data();
+    void open_from_a_right_click();
     void toggling_checks();
     void opening();
     void copying_data();
@@ -275,10 +276,23 @@ void TestResultMenus::right_click_adjusts_the_selection()
     }
 }
 
-// Clicked rows, then a right-click on one of them: the press moves the view's current row
-// under the pointer, but the menu's "Open in Transcript" opens the row current before it.
-void TestResultMenus::open_from_a_selection_keeps_its_current_row()
+// Clicked rows, then a right-click: the press moves the view's current row under the
+// pointer. Inside the selection, "Open in Transcript" opens the row current before it;
+// on a row outside it, that row alone is selected and opened.
+void TestResultMenus::open_from_a_right_click_data()
 {
+    QTest::addColumn<int>("right_clicked");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("current");
+    QTest::newRow("inside the selection") << 0 << QList<int>{0, 2} << 2;
+    QTest::newRow("on a row outside it") << 1 << QList<int>{1} << 1;
+}
+
+void TestResultMenus::open_from_a_right_click()
+{
+    QFETCH(int, right_clicked);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, current);
     window_->table_results_concordance->setModel(paged_model(window_.get()));
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -288,15 +302,15 @@ void TestResultMenus::open_from_a_selection_keeps_its_current_row()
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::ControlModifier, row_point(2));
     QCOMPARE(table->currentIndex().row(), 2);
     const std::shared_ptr<MenuReading> menu = answer_next_menu(QStringLiteral("Open in Transcript"));
-    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, row_point(0));
-    request_context_menu(table, row_point(0));
-    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, row_point(0));
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, row_point(right_clicked));
+    request_context_menu(table, row_point(right_clicked));
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, row_point(right_clicked));
     QVERIFY(menu->opened);
     note_opened();
-    QCOMPARE(calls_, QStringList{QStringLiteral("open talk.txt line 3")});
+    QCOMPARE(calls_, QStringList{QStringLiteral("open talk.txt line %1").arg(current + 1)});
     const std::vector<int> rows = window_->clipboard_part().clipboard_area().concordance_selected_rows();
-    QCOMPARE(QList<int>(rows.begin(), rows.end()), (QList<int>{0, 2}));
-    QCOMPARE(table->currentIndex().row(), 2);
+    QCOMPARE(QList<int>(rows.begin(), rows.end()), selected);
+    QCOMPARE(table->currentIndex().row(), current);
 }
 
 void TestResultMenus::toggling_checks()

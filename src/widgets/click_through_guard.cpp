@@ -52,11 +52,16 @@ bool ClickThroughGuard::eventFilter(QObject *watched, QEvent *event)
     const QVariant shown_after = window->property(shown_after_property);
     const bool first_since_shown = shown_after.isValid() && shown_after.value<quint64>() == presses_;
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    const bool drop = first_since_shown && pressed_ && press->timestamp() >= last_press_time_ &&
+    // A popup uncovered by the first press's answer (the import's progress, shown all
+    // along beneath the question) was not shown after it, but was not pressed either.
+    const bool came_from_elsewhere = first_since_shown || last_press_window_ != window;
+    const bool drop = shown_after.isValid() && came_from_elsewhere && pressed_ &&
+                      press->timestamp() >= last_press_time_ &&
                       press->timestamp() - last_press_time_ < static_cast<ulong>(interval);
     ++presses_;
     pressed_ = true;
     last_press_time_ = press->timestamp();
+    last_press_window_ = window;
     if (drop) {
         dropping_ = window;
     }

@@ -1,10 +1,11 @@
 #pragma once
 
 // A popup that opens under the pointer between the two presses of a double-click (the
-// next question of an import, once the first is answered) would take the second press
-// as its own answer, one the user never saw. The guard drops a popup's first press when
-// it follows the previous press, made before the popup was shown, within the
-// double-click interval.
+// next question of an import, once the first is answered), or one the first press's
+// answer uncovers (the import's progress with its Cancel), would take the second press as
+// its own, one the user never meant for it. The guard drops a press on a popup when the
+// previous press, within the double-click interval, was made before the popup was shown
+// or on another window.
 
 #include <QObject>
 #include <QPointer>
@@ -28,5 +29,6 @@ private:
     quint64 presses_ = 0;  // presses the windows received
     bool pressed_ = false;
     ulong last_press_time_ = 0;
+    QPointer<QWindow> last_press_window_;
     QPointer<QWindow> dropping_;  // the window whose press was dropped, until its release
 };

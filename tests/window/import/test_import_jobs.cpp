@@ -119,6 +119,7 @@ private slots:
     void unsupported_files_start_no_thread();
     void the_next_file_is_read_during_a_question();
     void the_files_after_a_question_are_read_during_it();
+    void a_double_click_answers_one_question_data();
     void a_double_click_answers_one_question();
     void records_hash_the_text_as_added();
     void formatting_flags_follow_the_review();
@@ -670,10 +671,19 @@ void TestImportJobs::the_files_after_a_question_are_read_during_it()
 }
 
 // A double-click on a question's button: the next question opens under the pointer
-// between the two presses, and the second press, made before it was there, must not
-// answer it.
+// between the two presses, or the import's progress, beneath the question all along, is
+// uncovered there; the second press, meant for the first question, must not answer the
+// next one or cancel the import.
+void TestImportJobs::a_double_click_answers_one_question_data()
+{
+    QTest::addColumn<bool>("on_the_progress");
+    QTest::newRow("the second press on the next question") << false;
+    QTest::newRow("the second press on the import's progress") << true;
+}
+
 void TestImportJobs::a_double_click_answers_one_question()
 {
+    QFETCH(bool, on_the_progress);
     add_text(window(), "a", {"[Old] first"});
     add_text(window(), "b", {"[Old] second"});
     file("a.txt", "[Old] new first\n");
@@ -692,13 +702,16 @@ void TestImportJobs::a_double_click_answers_one_question()
     script_->expect("VeldranDuplicateTextPrompt", "Duplicate Text",
                     [&](VeldranPopupWindow &popup) { press_and_release(popup, "Cancel", 100000); });
     script_->expect("VeldranDuplicateTextPrompt", "Duplicate Text", [&](VeldranPopupWindow &popup) {
-        press_and_release(popup, "Cancel", 100150);
+        VeldranPopupWindow *progress = import_progress();
+        QVERIFY(progress != nullptr);
+        press_and_release(on_the_progress ? *progress : popup, "Cancel", 100150);
         QVERIFY(popup.isVisible());
         PromptScript::click("Replace Existing")(popup);
     });
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
     QVERIFY(start({"a.txt", "b.txt"}));
     wait_until_done();
+    QCOMPARE(*finished_completed_, true);
     QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"a.txt|skipped|cancelled", "b|imported|"}));
     QCOMPARE(window().import_shared().corpus_text("a"), QString("[Old] first"));
     QCOMPARE(window().import_shared().corpus_text("b"), QString("[New] second again"));

@@ -6,6 +6,7 @@
 #include "widgets/exact_plain_text.h"
 
 #include <QContextMenuEvent>
+#include <QMimeData>
 #include <QMoveEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -240,4 +241,33 @@ void TranscriptTextEdit::paint_line_number_area(QPaintEvent *event)
     }
 }
 
-QMimeData *TranscriptTextEdit::createMimeDataFromSelection() const { return exact_selection_mime_data(textCursor()); }
+QString TranscriptTextEdit::stored_text_between(int start, int end) const
+{
+    QTextCursor range(document());
+    range.setPosition(start);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    QString shown = exact_selected_text(range);
+    if (!stored_text) {
+        return shown;
+    }
+    const QString stored = stored_text();
+    if (stored.size() != document()->characterCount() - 1 || start < 0 || end > stored.size()) {
+        return shown;
+    }
+    // Position for position the view's text, where it shows what was stored.
+    const QString part = stored.mid(start, end - start);
+    for (int at = 0; at < part.size(); ++at) {
+        if (part[at] != shown[at] && shown[at] != QChar(QChar::ReplacementCharacter)) {
+            return shown;
+        }
+    }
+    return part;
+}
+
+QMimeData *TranscriptTextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto *copied = new QMimeData;
+    copied->setText(stored_text_between(cursor.selectionStart(), cursor.selectionEnd()));
+    return copied;
+}

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 
+#include <functional>
+
 class TranscriptTextEdit : public QPlainTextEdit, public LineNumberAreaEditor {
     Q_OBJECT
 
@@ -28,6 +30,13 @@ public:
     // setPlainText, laid out once at the width the new text leaves the view (see the
     // definition).
     void set_transcript_text(const QString &text);
+
+    // The text as stored, where the view shows a replacement character for each character
+    // the toolkit would start a new line at (a carriage return inside a line): copies take
+    // the stored characters. Unset, or giving another text, copies take the shown ones.
+    std::function<QString()> stored_text;
+    // The stored text between two positions of the view's document.
+    QString stored_text_between(int start, int end) const;
 
     int line_number_area_width() const override;
     void update_line_number_area_width(int count = 0);

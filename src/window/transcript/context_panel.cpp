@@ -118,7 +118,7 @@ std::optional<QString> TranscriptArea::line_at(const QPoint &position) const
         point.y() > rectangle.bottom()) {
         return std::nullopt;
     }
-    return block.text();
+    return file_view_text->stored_text_between(block.position(), block.position() + block.length() - 1);
 }
 
 void TranscriptArea::copy_selection_from_context_panel()

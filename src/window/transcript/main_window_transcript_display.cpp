@@ -2,6 +2,7 @@
 // its find bar and shortcuts, and the workspace frame with the document card and the
 // inspector. Colours come from the workspace theme through the object names set here.
 
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/named_lookup.h"
 #include "window/core/part_slot.h"
@@ -355,6 +356,10 @@ void Main::TranscriptPart::configure_file_view_display()
     editor->setObjectName(QStringLiteral("label_text_FileView"));
     editor->setContextMenuPolicy(Qt::DefaultContextMenu);
     _window.controls().file_view_text = editor;
+    editor->stored_text = [this] {
+        const std::optional<QString> &name = _transcript_area->active_file_name();
+        return name ? _window.import_shared().corpus_text(*name) : QString();
+    };
 
     _window.gridLayout_24->addWidget(bar, 0, 0, 1, 1);
     _window.gridLayout_24->addWidget(editor, 1, 0, 1, 1);

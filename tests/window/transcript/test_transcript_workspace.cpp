@@ -10,6 +10,7 @@
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_page.h"
 #include "window/transcript/transcript_part.h"
 
 #include "resources/veldran_resources.h"
@@ -32,6 +33,8 @@
 #include "worker/worker.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -134,6 +137,7 @@ private slots:
     void speaker_preview_data();
     void speaker_preview();
     void block_breaking_characters_keep_rows_as_blocks();
+    void copies_take_the_stored_characters();
     void selection_and_page_changes();
     void replaced_and_failed_loads();
     void random_loads_show_the_newest();
@@ -485,6 +489,36 @@ void TestTranscriptWorkspace::block_breaking_characters_keep_rows_as_blocks()
     QCOMPARE(w.controls().file_view_text->document()->findBlockByNumber(0).text(), QString("a") + QChar(0xFFFD) + "b");
     QVERIFY(w.transcript_part().go_to_file_view_line(4));
     QCOMPARE(w.controls().file_view_text->textCursor().block().text(), QStringLiteral("last"));
+}
+
+// The view shows a replacement character for a carriage return inside a line (a Word
+// document's), but what is copied is the transcript: by Ctrl+C over a selection and by
+// the right-click panel's Copy Line.
+void TestTranscriptWorkspace::copies_take_the_stored_characters()
+{
+    Main &w = *window_;
+    w.shared_state.combined_files_lines =
+        corpus_of({{"odd.txt", {QStringLiteral("[A] carriage\rreturn"), QStringLiteral("[B] next")}}});
+    w.import_shared().add_corpus_file_item(QStringLiteral("odd.txt"));
+    QVERIFY(show_on_screen(QStringLiteral("odd.txt")));
+    TranscriptTextEdit *view = w.controls().file_view_text;
+    // A drag from the fifth character of the first line to the fifth of the second.
+    QTextCursor dragged(view->document());
+    dragged.setPosition(4);
+    dragged.setPosition(view->document()->findBlockByNumber(1).position() + 4, QTextCursor::KeepAnchor);
+    view->setTextCursor(dragged);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("carriage\rreturn\n[B] "));
+
+    QApplication::clipboard()->clear();
+    const QPoint at = view->cursorRect(QTextCursor(view->document()->firstBlock())).center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &request);
+    QPushButton *copy_line = w.transcript_shared().transcript_page().file_view_context_copy_line;
+    QTRY_VERIFY(copy_line->isVisible());
+    QTest::mouseClick(copy_line, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("[A] carriage\rreturn"));
 }
 
 void TestTranscriptWorkspace::selection_and_page_changes()

@@ -154,6 +154,16 @@ QString create_hidden_temporary(const QString &folder, const QString &stem, cons
 
 void copy_file_over(const QString &source, const QString &destination, std::optional<unsigned> mode)
 {
+    const Descriptor to(open_retrying(native_path(destination).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW));
+    if (to.get() < 0) {
+        throw_file_error("Could not open", destination, errno);
+    }
+    copy_file_into(source, to.get(), destination, mode);
+}
+
+void copy_file_into(const QString &source, int destination_descriptor, const QString &destination,
+                    std::optional<unsigned> mode)
+{
     const Descriptor from(open_retrying(native_path(source).c_str(), O_RDONLY));
     if (from.get() < 0) {
         throw_file_error("Could not open", source, errno);
@@ -165,16 +175,13 @@ void copy_file_over(const QString &source, const QString &destination, std::opti
     if (S_ISDIR(source_status.st_mode)) {
         throw_file_error("Could not read", source, EISDIR);
     }
-    const Descriptor to(open_retrying(native_path(destination).c_str(), O_WRONLY | O_TRUNC));
-    if (to.get() < 0) {
-        throw_file_error("Could not open", destination, errno);
-    }
-    copy_contents(from.get(), to.get(), source, destination);
-    if (::fchmod(to.get(), static_cast<mode_t>(mode ? *mode : source_status.st_mode & 07777)) != 0) {
+    const int to = destination_descriptor;
+    copy_contents(from.get(), to, source, destination);
+    if (::fchmod(to, static_cast<mode_t>(mode ? *mode : source_status.st_mode & 07777)) != 0) {
         throw_file_error("Could not set the permissions of", destination, errno);
     }
     const std::array<timespec, 2> times{source_status.st_atim, source_status.st_mtim};
-    if (::futimens(to.get(), times.data()) != 0) {
+    if (::futimens(to, times.data()) != 0) {
         throw_file_error("Could not set the times of", destination, errno);
     }
 }

@@ -51,7 +51,12 @@ QString create_hidden_temporary(const QString &folder, const QString &stem, cons
 // Replaces the contents of the existing file `destination` by those of `source`, then
 // gives it the source's access and modification times and its permission bits, or
 // `mode` when one is given.
+// A destination that is a link is refused.
 void copy_file_over(const QString &source, const QString &destination, std::optional<unsigned> mode = std::nullopt);
+// The same onto the open file `destination_descriptor` (from its current offset; an empty
+// file is wholly replaced); `destination` names it in errors.
+void copy_file_into(const QString &source, int destination_descriptor, const QString &destination,
+                    std::optional<unsigned> mode = std::nullopt);
 
 // The permission bits of a file, and setting them.
 unsigned permission_bits(const QString &path);

@@ -1,8 +1,8 @@
 // In a folder that others may write, someone can put a link to one of the user's private
-// files, or a file of their own, under the name of a save's or an export's temporary file
-// the moment it appears. Whatever is put there, the private file keeps its bytes and its
-// permissions, the save or export reports a failure, and the destination is the file it
-// was before, never the link.
+// files, or a file of their own, under the name of a save's or an export's temporary file,
+// or of an upgrade's backup or scratch copy, the moment it appears. Whatever is put there,
+// the private file keeps its bytes and its permissions, the write reports a failure, and
+// the destination is the file it was before, never the link.
 
 #include "../storage/project_fixtures.h"
 #include "base/atomic_file.h"
@@ -96,7 +96,9 @@ private slots:
         const std::pair<const char *, Writer> writers[] = {{"complete save", Writer::complete_save},
                                                            {"light save", Writer::light_save},
                                                            {"workbook export", Writer::workbook_export},
-                                                           {"CSV export", Writer::csv_export}};
+                                                           {"CSV export", Writer::csv_export},
+                                                           {"backup before an upgrade", Writer::upgrade_backup},
+                                                           {"copy being upgraded", Writer::upgrade_copy}};
         const std::pair<const char *, Planted> plants[] = {{"a link to a private file", Planted::link_to_private_file},
                                                            {"another, empty file", Planted::other_file}};
         for (const auto &[writer_name, writer] : writers) {

@@ -251,8 +251,9 @@ bool save_project_from_existing(const QString &source_path, const QString &path,
     {
         // The writer removes its temporary file on every way out that is not the rename.
         reach_save_step(SaveStep::copy_source);
-        // The new file keeps the source's permissions.
-        const unsigned final_mode = permission_bits(source_path);
+        // As the complete save: the replaced project's permissions, or a new file's, never
+        // the source's, which may be another user's file open to everyone.
+        const unsigned final_mode = writer.created_mode();
         // The copy goes through the handle the writer created the file with.
         copy_file_into(source_path, writer.descriptor(), temporary, writing_mode);
         writer.close_handle();

@@ -151,6 +151,11 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
     if (options_.owner_only) {
         (void)::fchmod(fd_, 0600);
     } else if (target_exists) {
+        // The replacement stays with the old file's group, so that a project shared through
+        // a group folder stays readable to the group; a group the user is not in is refused,
+        // and the file then has the user's. Before the permissions: a change of group may
+        // clear the set-group bit.
+        (void)::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
         // The replacement keeps the permissions the user gave the old file.
         (void)::fchmod(fd_, existing.st_mode & 07777);
     }

@@ -800,6 +800,8 @@ void TestProjectCommands::saved_files_permissions_and_group_data()
     // Another user's file open to everyone, saved as the user's own new file: a new file's
     // permissions, not the opened file's.
     QTest::newRow("save as from a file open to everyone") << true << 0666u << false << 0600u;
+    // A project shared through a group folder stays with its group and keeps its mode.
+    QTest::newRow("save over a group's project") << false << 0660u << true << 0660u;
 }
 
 void TestProjectCommands::saved_files_permissions_and_group()

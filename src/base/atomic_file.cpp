@@ -41,6 +41,12 @@ std::string system_message(int errno_value) { return std::generic_category().mes
 
 std::string random_part() { return QUuid::createUuid().toString(QUuid::Id128).toStdString(); }
 
+std::function<void(const QString &)> &temporary_created_hook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 }  // namespace
 
 int create_private_folders(const QString &folder, QString *failed_path)
@@ -145,8 +151,98 @@ AtomicFileWriter::AtomicFileWriter(const QString &target_path, AtomicWriteOption
     if (options_.owner_only) {
         (void)::fchmod(fd_, 0600);
     } else if (target_exists) {
+        // The replacement stays with the old file's group, so that a project shared through
+        // a group folder stays readable to the group; a group the user is not in is refused,
+        // and the file then has the user's. Before the permissions: a change of group may
+        // clear the set-group bit.
+        (void)::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
         // The replacement keeps the permissions the user gave the old file.
         (void)::fchmod(fd_, existing.st_mode & 07777);
+    }
+    struct stat created {};
+    if (::fstat(fd_, &created) != 0) {
+        const int error = errno;
+        fail("Could not read the temporary file " + shown(temporary_path_), error);
+    }
+    device_ = created.st_dev;
+    inode_ = created.st_ino;
+    created_mode_ = created.st_mode & 07777;
+    reach_temporary_created(temporary_path_);
+}
+
+void set_temporary_created_hook(std::function<void(const QString &temporary_path)> hook)
+{
+    temporary_created_hook() = std::move(hook);
+}
+
+void reach_temporary_created(const QString &path)
+{
+    if (temporary_created_hook()) {
+        temporary_created_hook()(path);
+    }
+}
+
+namespace {
+
+std::string replaced_message(const QString &temporary_path)
+{
+    return "The temporary file " + shown(temporary_path) +
+           " was replaced by something else while it was written; nothing was saved";
+}
+
+}  // namespace
+
+int AtomicFileWriter::reopen_temporary(int flags) const
+{
+    int fd = -1;
+    do {
+        fd = ::open(native(temporary_path_).constData(), flags | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP || error == ENXIO) {
+            throw AtomicWriteError(replaced_message(temporary_path_), error);
+        }
+        throw AtomicWriteError("Could not open " + shown(temporary_path_) + ": " + system_message(error), error);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_dev != device_ || status.st_ino != inode_) {
+        ::close(fd);
+        throw AtomicWriteError(replaced_message(temporary_path_), 0);
+    }
+    // Opened without waiting (a FIFO planted under the name); the file is regular.
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+void AtomicFileWriter::set_temporary_mode(unsigned mode) const
+{
+    const int fd = reopen_temporary(O_RDONLY);
+    const int result = ::fchmod(fd, static_cast<mode_t>(mode & 07777));
+    const int error = errno;
+    ::close(fd);
+    if (result != 0) {
+        throw AtomicWriteError(
+            "Could not set the permissions of " + shown(temporary_path_) + ": " + system_message(error), error);
+    }
+}
+
+QString AtomicFileWriter::checked_path_without_links() const
+{
+    check_temporary();
+    const QString folder = QDir(QFileInfo(temporary_path_).absolutePath()).canonicalPath();
+    return folder.isEmpty() ? temporary_path_ : QDir(folder).filePath(QFileInfo(temporary_path_).fileName());
+}
+
+void AtomicFileWriter::check_temporary() const
+{
+    struct stat status {};
+    if (::lstat(native(temporary_path_).constData(), &status) != 0) {
+        const int error = errno;
+        throw AtomicWriteError(replaced_message(temporary_path_), error);
+    }
+    if (!S_ISREG(status.st_mode) || status.st_dev != device_ || status.st_ino != inode_) {
+        throw AtomicWriteError(replaced_message(temporary_path_), 0);
     }
 }
 
@@ -236,10 +332,14 @@ void AtomicFileWriter::commit()
     }
     if (options_.sync_file) {
         const bool own = fd_ < 0;
-        const int fd = own ? ::open(native(temporary_path_).constData(), O_RDONLY | O_CLOEXEC) : fd_;
-        if (fd < 0) {
-            const int error = errno;
-            fail("Could not sync " + shown(temporary_path_), error);
+        int fd = fd_;
+        if (own) {
+            try {
+                fd = reopen_temporary(O_RDONLY);
+            } catch (...) {
+                discard();
+                throw;
+            }
         }
         const int result = ::fsync(fd);
         const int error = errno;
@@ -251,13 +351,17 @@ void AtomicFileWriter::commit()
         }
     }
     close_handle();
-    if (options_.validate) {
-        try {
+    try {
+        // Checked before the validation reads it and again right before the rename: what
+        // is renamed over the target is the file written, never a link or another's file.
+        check_temporary();
+        if (options_.validate) {
             options_.validate(temporary_path_);
-        } catch (...) {
-            discard();
-            throw;
         }
+        check_temporary();
+    } catch (...) {
+        discard();
+        throw;
     }
     const bool replacing = QFileInfo::exists(target_path_);
     if (::rename(native(temporary_path_).constData(), native(target_path_).constData()) != 0) {

@@ -107,6 +107,29 @@ public:
     // Flushes and closes the handle so that another library can open the temporary path.
     void close_handle();
 
+    // The open handle (-1 once closed), for a library that writes through a descriptor of
+    // its own making; nothing written through write() may still be buffered.
+    int descriptor() const noexcept { return fd_; }
+
+    // The permission bits the temporary file was given at its creation: the replaced
+    // file's, or a new file's.
+    unsigned created_mode() const noexcept { return created_mode_; }
+
+    // In a folder that others may write, anyone can put a link or a file of their own under
+    // the temporary's name once it exists. These reach only the very file this writer
+    // created, never through a link, and throw AtomicWriteError when the name leads
+    // elsewhere.
+    // Opens the temporary file again (the caller closes the descriptor).
+    int reopen_temporary(int flags) const;
+    // Sets the temporary file's permission bits.
+    void set_temporary_mode(unsigned mode) const;
+    // Throws unless the temporary name still names the file created.
+    void check_temporary() const;
+    // After that check, the temporary's path with any link in its folder's path resolved,
+    // for a library that opens it by name and refuses links anywhere in the path (SQLite's
+    // SQLITE_OPEN_NOFOLLOW).
+    QString checked_path_without_links() const;
+
     // Flushes, syncs when asked, validates, renames over the target and syncs the folder
     // when asked. On failure the temporary file is removed and the target is untouched
     // (a failed folder sync comes after the rename and is still reported).
@@ -127,10 +150,21 @@ private:
     QString temporary_path_;
     AtomicWriteOptions options_;
     int fd_ = -1;
+    // The temporary file's identity, recorded when it was created.
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    unsigned created_mode_ = 0;
     std::string buffer_;
     bool committed_ = false;
     bool discarded_ = false;
 };
+
+// Called with the path of each file a writer has just created exclusively and goes on to
+// write (a temporary file, a backup, a scratch copy), before anything is written to it. For
+// tests only: null (the default) does nothing. Not thread-safe to change while one is made.
+void set_temporary_created_hook(std::function<void(const QString &temporary_path)> hook);
+// Runs that hook, if one is set; every such writer calls it.
+void reach_temporary_created(const QString &path);
 
 // Writes bytes to path atomically.
 void write_file_atomically(const QString &path, std::string_view bytes,

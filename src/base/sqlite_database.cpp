@@ -307,6 +307,9 @@ void Database::open(const QString &path, OpenMode mode)
     case OpenMode::read_write:
         flags = SQLITE_OPEN_READWRITE;
         break;
+    case OpenMode::read_write_not_through_links:
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW;
+        break;
     case OpenMode::read_only:
         flags = SQLITE_OPEN_READONLY;
         break;

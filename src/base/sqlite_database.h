@@ -126,9 +126,10 @@ std::string file_uri(const QString &path);
 class Database {
 public:
     enum class OpenMode {
-        read_write_create,  // the default: opens or creates
-        read_write,         // the file must exist
-        read_only,          // writes fail with SQLITE_READONLY
+        read_write_create,             // the default: opens or creates
+        read_write,                    // the file must exist
+        read_write_not_through_links,  // the same, and no part of the path may be a link
+        read_only,                     // writes fail with SQLITE_READONLY
     };
 
     static constexpr int default_busy_timeout_ms = 5000;

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace veldran::storage {
 
@@ -70,8 +71,9 @@ QString backup_project_before_upgrade(const QString &source, const QString &dest
     BackupNames names(destination, schema_version, now);
     for (;;) {
         const QString candidate = names.next();
+        int fd = -1;
         try {
-            create_file_exclusively(candidate, 0600);
+            fd = open_new_file(candidate, 0600);
         } catch (const FileSystemError &error) {
             if (error.errno_value() == EEXIST) {
                 continue;
@@ -79,12 +81,17 @@ QString backup_project_before_upgrade(const QString &source, const QString &dest
             throw;
         }
         try {
-            copy_file_over(source, candidate);
+            // Through the handle it was created with: in a folder others may write, the name
+            // could lead to another file by now.
+            copy_file_into(source, fd, candidate);
+            require_same_file(fd, candidate);
         } catch (...) {
+            ::close(fd);
             // A half-written backup is no backup; the name was ours alone.
             remove_quietly(candidate);
             throw;
         }
+        ::close(fd);
         return candidate;
     }
 }

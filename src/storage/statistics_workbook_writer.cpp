@@ -7,6 +7,7 @@
 #include "base/zip_archive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
@@ -215,9 +216,15 @@ QString StatisticsWorkbookWriter::write()
     options.temporary_name = QFileInfo(temporary_).fileName();
     // The temporary file is removed on every way out that does not end in the replace.
     AtomicFileWriter file(destination_, options);
-    file.close_handle();
     {
-        ZipWriter archive(file.temporary_path());
+        // The archive goes through the handle the file was created with: by its name, the
+        // temporary file in a folder others may write could be a link to another file.
+        QFile handle;
+        if (!handle.open(file.descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            throw AtomicWriteError("Could not write " + QDir::toNativeSeparators(file.temporary_path()).toStdString() +
+                                   ": " + handle.errorString().toStdString());
+        }
+        ZipWriter archive(&handle);
         for (const auto &[name, xml] : package_parts()) {
             check_cancelled();
             archive.add_entry(name, QByteArray::fromStdString(xml), entry_time_);
@@ -228,6 +235,10 @@ QString StatisticsWorkbookWriter::write()
         write_table_sheet(archive, 3, QStringLiteral("speakers"), QStringLiteral("Speakers"),
                           QStringLiteral("Writing Speakers"));
         archive.close();
+        if (!handle.flush()) {
+            throw AtomicWriteError("Could not write " + QDir::toNativeSeparators(file.temporary_path()).toStdString() +
+                                   ": " + handle.errorString().toStdString());
+        }
     }
     check_cancelled();
     file.commit();

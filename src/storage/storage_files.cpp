@@ -1,5 +1,7 @@
 #include "storage/storage_files.h"
 
+#include "base/atomic_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,16 +124,27 @@ void create_folders(const QString &folder)
     }
 }
 
-void create_file_exclusively(const QString &path, unsigned mode)
+int open_new_file(const QString &path, unsigned mode)
 {
     const int fd = open_retrying(native_path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, static_cast<mode_t>(mode));
     if (fd < 0) {
         throw_file_error("Could not create", path, errno);
     }
-    ::close(fd);
+    reach_temporary_created(path);
+    return fd;
 }
 
+void create_file_exclusively(const QString &path, unsigned mode) { ::close(open_new_file(path, mode)); }
+
 QString create_hidden_temporary(const QString &folder, const QString &stem, const QString &suffix)
+{
+    int fd = -1;
+    const QString path = create_hidden_temporary(folder, stem, suffix, &fd);
+    ::close(fd);
+    return path;
+}
+
+QString create_hidden_temporary(const QString &folder, const QString &stem, const QString &suffix, int *descriptor)
 {
     // A clash of 128 random bits is not expected; a few tries cover a hostile folder.
     int last_error = EEXIST;
@@ -141,7 +154,8 @@ QString create_hidden_temporary(const QString &folder, const QString &stem, cons
         const QString path = QDir(folder).filePath(name);
         const int fd = open_retrying(native_path(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
-            ::close(fd);
+            *descriptor = fd;
+            reach_temporary_created(path);
             return path;
         }
         last_error = errno;
@@ -154,6 +168,16 @@ QString create_hidden_temporary(const QString &folder, const QString &stem, cons
 
 void copy_file_over(const QString &source, const QString &destination, std::optional<unsigned> mode)
 {
+    const Descriptor to(open_retrying(native_path(destination).c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW));
+    if (to.get() < 0) {
+        throw_file_error("Could not open", destination, errno);
+    }
+    copy_file_into(source, to.get(), destination, mode);
+}
+
+void copy_file_into(const QString &source, int destination_descriptor, const QString &destination,
+                    std::optional<unsigned> mode)
+{
     const Descriptor from(open_retrying(native_path(source).c_str(), O_RDONLY));
     if (from.get() < 0) {
         throw_file_error("Could not open", source, errno);
@@ -165,17 +189,29 @@ void copy_file_over(const QString &source, const QString &destination, std::opti
     if (S_ISDIR(source_status.st_mode)) {
         throw_file_error("Could not read", source, EISDIR);
     }
-    const Descriptor to(open_retrying(native_path(destination).c_str(), O_WRONLY | O_TRUNC));
-    if (to.get() < 0) {
-        throw_file_error("Could not open", destination, errno);
-    }
-    copy_contents(from.get(), to.get(), source, destination);
-    if (::fchmod(to.get(), static_cast<mode_t>(mode ? *mode : source_status.st_mode & 07777)) != 0) {
+    const int to = destination_descriptor;
+    copy_contents(from.get(), to, source, destination);
+    if (::fchmod(to, static_cast<mode_t>(mode ? *mode : source_status.st_mode & 07777)) != 0) {
         throw_file_error("Could not set the permissions of", destination, errno);
     }
     const std::array<timespec, 2> times{source_status.st_atim, source_status.st_mtim};
-    if (::futimens(to.get(), times.data()) != 0) {
+    if (::futimens(to, times.data()) != 0) {
         throw_file_error("Could not set the times of", destination, errno);
+    }
+}
+
+void require_same_file(int descriptor, const QString &path)
+{
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(descriptor, &opened) != 0) {
+        throw_file_error("Could not read", path, errno);
+    }
+    if (::lstat(native_path(path).c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_dev != opened.st_dev ||
+        named.st_ino != opened.st_ino) {
+        throw FileSystemError("The file " + QDir::toNativeSeparators(path).toStdString() +
+                                  " was replaced by something else while it was written",
+                              0);
     }
 }
 

@@ -43,15 +43,29 @@ void create_folders(const QString &folder);
 // umask) and closes it. Throws FileSystemError; errno_value() is EEXIST when the name is
 // taken by anything, a dangling link included.
 void create_file_exclusively(const QString &path, unsigned mode);
+// The same, returning the open descriptor (for writing; the caller closes it), so that what
+// is written reaches the file created even should its name be taken over meanwhile.
+int open_new_file(const QString &path, unsigned mode);
 
 // A hidden name in `folder` that no entry holds: "." + stem + "." + 32 random hex digits +
 // suffix, created exclusively and empty, readable and writable by its owner only.
 QString create_hidden_temporary(const QString &folder, const QString &stem, const QString &suffix);
+// The same, leaving the file open for writing in `descriptor` (the caller closes it).
+QString create_hidden_temporary(const QString &folder, const QString &stem, const QString &suffix, int *descriptor);
 
 // Replaces the contents of the existing file `destination` by those of `source`, then
 // gives it the source's access and modification times and its permission bits, or
 // `mode` when one is given.
+// A destination that is a link is refused.
 void copy_file_over(const QString &source, const QString &destination, std::optional<unsigned> mode = std::nullopt);
+// The same onto the open file `destination_descriptor` (from its current offset; an empty
+// file is wholly replaced); `destination` names it in errors.
+void copy_file_into(const QString &source, int destination_descriptor, const QString &destination,
+                    std::optional<unsigned> mode = std::nullopt);
+
+// Throws FileSystemError unless `path` still names, itself and not through a link, the file
+// open as `descriptor`: in a folder others may write, a file's name can be given to another.
+void require_same_file(int descriptor, const QString &path);
 
 // The permission bits of a file, and setting them.
 unsigned permission_bits(const QString &path);

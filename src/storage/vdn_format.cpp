@@ -109,9 +109,10 @@ void harden_connection(Database &connection)
     connection.exec("PRAGMA cell_size_check = ON");
 }
 
-Database connect_project(const QString &path)
+Database connect_project(const QString &path, bool not_through_links)
 {
-    Database connection(path, Database::OpenMode::read_write);
+    Database connection(path, not_through_links ? Database::OpenMode::read_write_not_through_links
+                                                : Database::OpenMode::read_write);
     harden_connection(connection);
     connection.exec("PRAGMA foreign_keys = ON");
     return connection;

@@ -29,8 +29,10 @@ const std::vector<std::string> &required_tables();
 // triggers and views, which the format never uses, do not run at all.
 void harden_connection(Database &connection);
 
-// A read-write connection to an existing file, hardened, with foreign keys enforced.
-Database connect_project(const QString &path);
+// A read-write connection to an existing file, hardened, with foreign keys enforced. With
+// `not_through_links` a path with a link anywhere in it is refused: a file being written in
+// a folder others may write is reached only under its own name.
+Database connect_project(const QString &path, bool not_through_links = false);
 
 // The journal and sync settings of a connection that writes a new project file; outside
 // any transaction.

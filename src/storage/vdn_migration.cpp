@@ -7,13 +7,16 @@
 #include "storage/vdn_format.h"
 #include "storage/vdn_storage.h"
 
+#include <unistd.h>
+
 namespace veldran::storage {
 
 namespace {
 
 void run_steps(const QString &copy, int starting_version, const MigrationTable &steps)
 {
-    Database connection = connect_project(copy);
+    // The copy's folder is the system's temporary one, its path free of links.
+    Database connection = connect_project(copy, true);
     for (int version = starting_version; version < SCHEMA_VERSION; ++version) {
         const auto step = steps.find(version);
         if (step == steps.end()) {
@@ -46,11 +49,20 @@ QString migrate_project_copy(const QString &path, int starting_version)
 
 QString migrate_project_copy(const QString &path, int starting_version, const MigrationTable &steps)
 {
+    int fd = -1;
     const QString copy = create_hidden_temporary(system_temporary_folder(), path_stem(path),
-                                                 QStringLiteral(".upgrading") + PROJECT_EXTENSION);
+                                                 QStringLiteral(".upgrading") + PROJECT_EXTENSION, &fd);
     try {
-        // The scratch copy is private and must be writable, whatever the project's mode.
-        copy_file_over(path, copy, 0600);
+        // The scratch copy is private and must be writable, whatever the project's mode; it
+        // is written through the handle it was created with, never by its name again.
+        try {
+            copy_file_into(path, fd, copy, 0600);
+            require_same_file(fd, copy);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        ::close(fd);
         run_steps(copy, starting_version, steps);
         validate_project(copy);
         return copy;

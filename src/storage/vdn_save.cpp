@@ -19,6 +19,8 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace veldran::storage {
@@ -98,9 +100,17 @@ constexpr unsigned writing_mode = 0600;
 // it, then syncs the folder, whose failure no longer matters: the new file is in place.
 void finish_save(AtomicFileWriter &writer, unsigned final_mode)
 {
-    set_permission_bits(writer.temporary_path(), final_mode);
+    writer.set_temporary_mode(final_mode);
     reach_save_step(SaveStep::sync_file);
-    sync_file(writer.temporary_path());
+    {
+        const int fd = writer.reopen_temporary(O_RDONLY);
+        const int synced = ::fsync(fd);
+        const int error = errno;
+        ::close(fd);
+        if (synced != 0) {
+            throw_file_error("Could not sync", writer.temporary_path(), error);
+        }
+    }
     // A rollback journal beside the project is an interrupted writer's of the file being
     // replaced, never of the new one: left there, the next reader would roll its pages
     // into the new file (and a read-only one could not open it at all).
@@ -127,10 +137,25 @@ void finish_save(AtomicFileWriter &writer, unsigned final_mode)
     }
 }
 
+// The temporary file's path for SQLite, which opens it by name: never through a link, and
+// never after rolling back a journal someone put beside it.
+QString path_for_sqlite(const AtomicFileWriter &writer)
+{
+    const QString path = writer.checked_path_without_links();
+    const QString journal = writer.temporary_path() + QStringLiteral("-journal");
+    struct stat status {};
+    if (::lstat(QFile::encodeName(journal).constData(), &status) == 0 || (errno != ENOENT && errno != ENAMETOOLONG)) {
+        throw FileSystemError("Could not write " + QDir::toNativeSeparators(writer.temporary_path()).toStdString() +
+                                  ": something was put beside it under its journal's name",
+                              EEXIST);
+    }
+    return path;
+}
+
 void write_complete_file(const QString &path, const ProjectPayload &payload)
 {
     reach_save_step(SaveStep::connect);
-    Database connection = connect_project(path);
+    Database connection = connect_project(path, true);
     set_writing_settings(connection);
     {
         // The schema and the payload go into the empty file in one transaction: nobody
@@ -164,7 +189,7 @@ QStringList read_column(Database &connection, const char *sql)
 bool rewrite_light_state(const QString &path, const ProjectPayload &payload)
 {
     reach_save_step(SaveStep::connect);
-    Database connection = connect_project(path);
+    Database connection = connect_project(path, true);
     reach_save_step(SaveStep::read_names);
     const QStringList file_names = read_column(connection, "SELECT display_name FROM text_files ORDER BY sort_order");
     const QStringList speaker_codes = read_column(connection, "SELECT code FROM speakers ORDER BY sort_order");
@@ -196,9 +221,9 @@ void save_project(const QString &path, const ProjectPayload &payload)
     try {
         const SharedFileLock held(temporary);
         // The writer gave its file the replaced project's permissions, or a new file's.
-        const unsigned final_mode = permission_bits(temporary);
-        set_permission_bits(temporary, writing_mode);
-        write_complete_file(temporary, payload);
+        const unsigned final_mode = writer.created_mode();
+        writer.set_temporary_mode(writing_mode);
+        write_complete_file(path_for_sqlite(writer), payload);
         finish_save(writer, final_mode);
     } catch (...) {
         writer.discard();
@@ -222,17 +247,18 @@ bool save_project_from_existing(const QString &source_path, const QString &path,
     const QString destination = followed_link_target(path);
     create_folders(QFileInfo(destination).absolutePath());
     AtomicFileWriter writer(destination, project_write_options(destination));
-    writer.close_handle();
     const QString temporary = writer.temporary_path();
     {
         // The writer removes its temporary file on every way out that is not the rename.
         reach_save_step(SaveStep::copy_source);
-        // The new file keeps the source's permissions.
-        const unsigned final_mode = permission_bits(source_path);
-        set_permission_bits(temporary, writing_mode);
-        copy_file_over(source_path, temporary, writing_mode);
+        // As the complete save: the replaced project's permissions, or a new file's, never
+        // the source's, which may be another user's file open to everyone.
+        const unsigned final_mode = writer.created_mode();
+        // The copy goes through the handle the writer created the file with.
+        copy_file_into(source_path, writer.descriptor(), temporary, writing_mode);
+        writer.close_handle();
         const SharedFileLock held(temporary);
-        if (!rewrite_light_state(temporary, payload)) {
+        if (!rewrite_light_state(path_for_sqlite(writer), payload)) {
             return false;
         }
         finish_save(writer, final_mode);

@@ -338,7 +338,8 @@ private slots:
         QVERIFY(::chmod(destination.toLocal8Bit().constData(), 0604) == 0);
         const ProjectPayload payload = changed_light_state(load_project(source));
         QVERIFY(save_project_from_existing(source, destination, payload));
-        QCOMPARE(mode_of(destination), 0640u);
+        // As the complete save: the permissions of the file replaced, not the source's.
+        QCOMPARE(mode_of(destination), 0604u);
         QCOMPARE(query_rows(destination, "SELECT key, value FROM metadata ORDER BY rowid"),
                  QStringLiteral("format|VELDRAN; schema_version|1; note|kept"));
         QCOMPARE(query_integer(destination, "PRAGMA application_id"), std::int64_t(APPLICATION_ID));

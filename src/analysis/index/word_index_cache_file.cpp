@@ -1050,7 +1050,7 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
     AtomicFileWriter writer(destination, options);
     writer.close_handle();
     {
-        Database database(writer.temporary_path(), Database::OpenMode::read_write);
+        Database database(writer.checked_path_without_links(), Database::OpenMode::read_write_not_through_links);
         database.exec(creation_script);
         database.set_application_id(SQLITE_APPLICATION_ID);
         database.set_user_version(VERSION);

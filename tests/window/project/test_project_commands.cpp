@@ -1,8 +1,8 @@
 // The project commands as a user meets them: the save dialog and the names it returns,
 // the unsaved-changes question before New, Open and a save, opening files the storage
 // refuses (the open project stays), an open that migrates the file, shutting down
-// while a save runs, a save over a file replaced on disk since it was opened, and
-// projects deep in nested folders.
+// while a save runs, a save over a file replaced on disk since it was opened,
+// projects deep in nested folders, and the permissions and group a saved file keeps.
 
 #include "window/core/corpus_shared.h"
 #include "window/core/import_shared.h"
@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using veldran::ordered_json;
 namespace storage = veldran::storage;
@@ -100,6 +101,8 @@ private slots:
     void saving_a_project_deep_in_folders_data();
     void saving_a_project_deep_in_folders();
     void save_as_into_a_deep_folder();
+    void saved_files_permissions_and_group_data();
+    void saved_files_permissions_and_group();
 
 private:
     // The file dialogs open in the test's folder.
@@ -786,6 +789,70 @@ void TestProjectCommands::save_as_into_a_deep_folder()
     QCOMPARE(reopened.listview_files_conc->item(0)->text(), QStringLiteral("Interview.txt"));
     // The project it was copied from stays as it was.
     QCOMPARE(storage::load_project(path("Study.veldran")).project_state["lineEdit"], ordered_json("saved"));
+}
+
+void TestProjectCommands::saved_files_permissions_and_group_data()
+{
+    QTest::addColumn<bool>("save_as");
+    QTest::addColumn<unsigned>("opened_mode");
+    QTest::addColumn<bool>("other_group");  // the opened file belongs to another group
+    QTest::addColumn<unsigned>("saved_mode");
+    // Another user's file open to everyone, saved as the user's own new file: a new file's
+    // permissions, not the opened file's.
+    QTest::newRow("save as from a file open to everyone") << true << 0666u << false << 0600u;
+    // A project shared through a group folder stays with its group and keeps its mode.
+    QTest::newRow("save over a group's project") << false << 0660u << true << 0660u;
+}
+
+void TestProjectCommands::saved_files_permissions_and_group()
+{
+    QFETCH(bool, save_as);
+    QFETCH(unsigned, opened_mode);
+    QFETCH(bool, other_group);
+    QFETCH(unsigned, saved_mode);
+    const QString opened = path("Team.veldran");
+    write_project(opened, QStringLiteral("Interview.txt"));
+    QVERIFY(::chmod(QFile::encodeName(opened).constData(), opened_mode) == 0);
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(opened).constData(), &status) == 0);
+    gid_t group = status.st_gid;
+    if (other_group) {
+        // A group the user may give a file: any, for root, as the tests run here.
+        group = status.st_gid + 4242;
+        if (::chown(QFile::encodeName(opened).constData(), static_cast<uid_t>(-1), group) != 0) {
+            QSKIP("no second group to give the project");
+        }
+    }
+    const mode_t mask = ::umask(022);
+
+    Main window;
+    watch(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.load_state(opened));
+    window.lineEdit->setText(QStringLiteral("changed"));
+    QString saved = opened;
+    if (save_as) {
+        QString shown;
+        bool answered = false;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, answer_file_dialog(path("Mine"), &shown, &answered));
+        poll.start();
+        window.actionSaveAs->trigger();
+        poll.stop();
+        QVERIFY(answered);
+        saved = path("Mine.veldran");
+    } else {
+        window.actionSave->trigger();
+    }
+    QVERIFY(window.project_part().wait_for_manual_save());
+    ::umask(mask);
+    QVERIFY(window.project_part().project_area().last_save_succeeded());
+    QCOMPARE(storage::load_project(saved).project_state["lineEdit"], ordered_json("changed"));
+    QVERIFY(::stat(QFile::encodeName(saved).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 07777u, saved_mode);
+    QCOMPARE(status.st_gid, group);
 }
 
 QTEST_MAIN(TestProjectCommands)

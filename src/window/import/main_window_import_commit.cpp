@@ -178,6 +178,7 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     // below by whatever comes next; the scope and the emptied views only show. The first
     // text of an import empties the results at once, and no analysis runs until it ends.
     import_part()._import_area->corpus_views_changed([this] {
+        listview_files_conc->lay_out_appended_rows();
         update_search_scope_options();
         // Results that are being added to the clipboard stay; the rest of the refresh goes on.
         concordance_shared().clear_results_conc();

@@ -1276,11 +1276,23 @@ void TestImportJobs::the_window_shows_every_text_added_when_the_import_ends()
         QString scope;
         QStringList texts;
         QStringList speakers;
+        // The texts found where the list shows each row, in the rows' order.
+        QStringList placed;
     };
     std::optional<Shown> shown;
-    const auto read_window = [this, &shown] {
-        shown = Shown{window().controls().field_search_scope->toolTip(), list_texts(window().listview_files_conc),
-                      list_texts(window().listview_speaker_code)};
+    QListWidget *files = window().listview_files_conc;
+    const auto placed_texts = [files] {
+        QStringList placed;
+        for (int row = 0; row < files->count(); ++row) {
+            const QRect place = files->visualItemRect(files->item(row));
+            const QListWidgetItem *found = place.isValid() ? files->itemAt(place.center()) : nullptr;
+            placed << (found != nullptr ? found->text() : QStringLiteral("(row %1 not shown)").arg(row));
+        }
+        return placed;
+    };
+    const auto read_window = [this, &shown, files, placed_texts] {
+        shown = Shown{window().controls().field_search_scope->toolTip(), list_texts(files),
+                      list_texts(window().listview_speaker_code), placed_texts()};
     };
     script_->expect(DECISION, CODE_IN_CORPUS, [&](VeldranPopupWindow &popup) {
         if (cancel) {
@@ -1305,6 +1317,14 @@ void TestImportJobs::the_window_shows_every_text_added_when_the_import_ends()
     QCOMPARE(shown->texts, texts);
     QCOMPARE(shown->speakers, (QStringList{"No speaker assigned", "A", "B"}));
     QCOMPARE(shown->scope, QStringLiteral("Next search text files:\n") + texts.join(QLatin1Char('\n')));
+    QCOMPARE(shown->placed, texts);
+    // The last text added is there to be clicked.
+    QTest::qWait(50);
+    QCOMPARE(placed_texts(), texts);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      files->visualItemRect(files->item(files->count() - 1)).center());
+    QVERIFY(files->currentItem() != nullptr);
+    QCOMPARE(files->currentItem()->text(), texts.last());
 }
 
 void TestImportJobs::a_long_file_name_gives_way_in_the_status()

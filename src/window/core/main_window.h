@@ -323,7 +323,8 @@ public:
     static QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code);
     static QStringList transcript_speaker_codes(const QStringList &lines);
     std::optional<ImportCandidate> resolve_speaker_code_conflicts(ImportCandidate &candidate,
-                                                                  const std::optional<QString> &replace_name = {});
+                                                                  const std::optional<QString> &replace_name = {},
+                                                                  bool hold_resolutions = false);
     // Puts the candidate into the corpus, as a new text or in place of `replace_name`.
     void commit_import_candidate(ImportCandidate candidate, const std::optional<QString> &replace_name = std::nullopt);
     void show_import_summary(const std::vector<ImportOutcome> &outcomes, bool force = false);

@@ -303,6 +303,8 @@ void Main::commit_import_candidate(ImportCandidate candidate, const std::optiona
     veldran::window::ImportMetadataRecord record = metadata.is_object()
                                                        ? veldran::window::ImportMetadataRecord(std::move(metadata))
                                                        : veldran::window::ImportMetadataRecord();
+    // The resolutions the steps left for the record come last, as set into the metadata.
+    record.hold_resolutions(std::move(candidate.held_resolutions));
     record.set("content_sha256", import_part()._import_area->content_hash(candidate.lines).toStdString());
     shared_state.import_metadata.insert_or_assign(target, std::move(record));
     refresh_after_corpus_change(target, speaker_list);

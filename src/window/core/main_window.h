@@ -825,6 +825,8 @@ public:
     veldran::appearance::AccentColors accent_colors() const override;
     // The surface roles of the window's style; `light` none follows the effective mode.
     veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const override;
+    // The appearance state as stored, field by field: every role above is made from it.
+    std::optional<QString> appearance_key() const override;
 
     // The colour rules, icons and style sheets as window operations: each forwards to the
     // appearance layer. The static blend_colors comes from ShellOwner.

@@ -33,7 +33,30 @@ constexpr double WORD_WRAP_SHARE = 0.5;
 
 QDateTime now_from(const ImportClock &clock) { return clock ? clock() : QDateTime::currentDateTime(); }
 
-QString casefolded(const QString &text) { return qstring_from_code_points(unicode::casefold(code_points_of(text))); }
+QString casefolded(const QString &text)
+{
+    // ASCII folds to its lower case alone. Speaker codes and names nearly always are
+    // ASCII, and an import folds every listed code again for each text it asks about and
+    // adds: those are folded without going through their code points.
+    bool upper = false;
+    for (const QChar unit : text) {
+        const char16_t code = unit.unicode();
+        if (code >= 0x80) {
+            return qstring_from_code_points(unicode::casefold(code_points_of(text)));
+        }
+        upper = upper || (code >= u'A' && code <= u'Z');
+    }
+    if (!upper) {
+        return text;
+    }
+    QString folded = text;
+    for (QChar &unit : folded) {
+        if (unit.unicode() >= u'A' && unit.unicode() <= u'Z') {
+            unit = QChar(static_cast<char16_t>(unit.unicode() + (u'a' - u'A')));
+        }
+    }
+    return folded;
+}
 
 bool has_visible_character(const QStringList &lines)
 {

@@ -21,6 +21,8 @@ AccentColors ShellOwner::accent_colors() const
     return veldran::appearance::accent_colors_for_base(QColor(QString::fromLatin1(VELDRAN_ACCENT_COLOR)));
 }
 
+std::optional<QString> ShellOwner::appearance_key() const { return std::nullopt; }
+
 veldran::appearance::SurfaceRoles ShellOwner::appearance_surface_roles(std::optional<bool> light) const
 {
     const bool is_light = light.value_or(effective_appearance_mode() == QLatin1String("light"));

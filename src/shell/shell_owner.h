@@ -58,6 +58,10 @@ public:
     // The surface roles of the window's visual style, light or dark; none follows the
     // effective mode.
     virtual veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const;
+    // A text that differs whenever anything above does: the mode, style, accent and
+    // surfaces are all the window's for that text. None when the window keeps no such
+    // text; a popup then reads them all each time it asks.
+    virtual std::optional<QString> appearance_key() const;
     // Channel-wise blend of two colours, second_ratio clamped to 0..1 (NaN reads 1), rounded
     // half to even; both alphas are ignored and the result is opaque. No window paints it
     // differently, so it is the appearance layer's rule itself.

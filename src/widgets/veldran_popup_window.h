@@ -168,6 +168,8 @@ public:
     // Everything apply_appearance styles the popup from, as one text: two equal stamps
     // style the popup alike.
     QString appearance_stamp(const ShellOwner &owner) const;
+    // The part of the stamp the owner's appearance gives.
+    static QString owner_appearance_stamp(const ShellOwner &owner);
     QColor popup_background() const { return popup_background_; }
     QColor popup_title_background() const { return popup_title_background_; }
     QColor popup_border() const { return popup_border_; }
@@ -243,4 +245,10 @@ private:
     QList<QPointer<QWidget>> popup_drag_handles_;
     // None until the first configuration; each configuration starts a new mapping.
     std::optional<QHash<QString, QPointer<QPushButton>>> bare_action_buttons_;
+    // The owner's part of the last stamp and the owner and appearance key it was made
+    // for: a kept prompt asks for its stamp at every showing, and spelling out every role
+    // of an unchanged look again was felt in an import's thousands of questions.
+    mutable const ShellOwner *stamped_owner_ = nullptr;
+    mutable std::optional<QString> stamped_key_;
+    mutable QString stamped_owner_part_;
 };

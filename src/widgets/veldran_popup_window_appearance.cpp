@@ -112,15 +112,13 @@ QString VeldranPopupWindow::combo_drop_down_rules(const QString &combo_selector,
         .arg(combo_selector, light ? QStringLiteral("light") : QStringLiteral("dark"));
 }
 
-QString VeldranPopupWindow::appearance_stamp(const ShellOwner &owner) const
+QString VeldranPopupWindow::owner_appearance_stamp(const ShellOwner &owner)
 {
     const PopupAppearanceRoles roles = appearance_roles(owner);
     const AccentColors accent = owner.accent_colors();
     const veldran::appearance::SurfaceRoles surface = owner.appearance_surface_roles();
     QStringList parts{owner.effective_appearance_mode(),
                       owner.visual_style(),
-                      font().key(),
-                      QString::number(semantic_icon_ratio(), 'g', 17),
                       roles.window,
                       roles.title,
                       roles.border,
@@ -138,6 +136,18 @@ QString VeldranPopupWindow::appearance_stamp(const ShellOwner &owner) const
     parts << surface.canvas << surface.panel << surface.card << surface.reading << surface.field << surface.group
           << surface.header << surface.border << surface.ink << surface.muted;
     return parts.join(QLatin1Char('\x1f'));
+}
+
+QString VeldranPopupWindow::appearance_stamp(const ShellOwner &owner) const
+{
+    std::optional<QString> key = owner.appearance_key();
+    if (!key || &owner != stamped_owner_ || key != stamped_key_) {
+        stamped_owner_part_ = owner_appearance_stamp(owner);
+        stamped_owner_ = &owner;
+        stamped_key_ = std::move(key);
+    }
+    return stamped_owner_part_ + QLatin1Char('\x1f') + font().key() + QLatin1Char('\x1f') +
+           QString::number(semantic_icon_ratio(), 'g', 17);
 }
 
 void VeldranPopupWindow::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)

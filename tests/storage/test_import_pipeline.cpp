@@ -2,6 +2,8 @@
 #include "analysis/text/docx_extraction.h"
 #include "analysis/text/line_wrapping.h"
 #include "analysis/text/text_processing_cancel.h"
+#include "base/code_point_text.h"
+#include "base/unicode.h"
 #include "base/zip_archive.h"
 #include "storage/import/import_pipeline.h"
 #include "support/resource_use.h"
@@ -107,6 +109,25 @@ class ImportPipelineTest : public QObject {
     }
 
 private slots:
+    // Names and codes are compared by their full Unicode folding, which every ASCII string
+    // is given by its lower case alone; the strings that are not ASCII fold whole.
+    void casefold_text_folds_as_the_whole_unicode_folding()
+    {
+        QStringList texts{QString(),
+                          QStringLiteral("already folded"),
+                          QStringLiteral("MiXeD Case_01 [@`{]"),
+                          QStringLiteral("Stra\u00dfe"),
+                          QStringLiteral("ASCII then \u0130"),
+                          QStringLiteral("\u03a3\u0391\u03a3")};
+        for (char16_t code = 0; code < 0x80; ++code) {
+            texts << QString(QChar(code)) + QStringLiteral("x") + QString(QChar(code));
+        }
+        for (const QString &text : texts) {
+            const QString whole = qstring_from_code_points(unicode::casefold(code_points_of(text)));
+            QCOMPARE(casefold_text(text), whole);
+        }
+    }
+
     void txt_file_becomes_candidate()
     {
         const QString path =

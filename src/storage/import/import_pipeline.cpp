@@ -33,7 +33,30 @@ constexpr double WORD_WRAP_SHARE = 0.5;
 
 QDateTime now_from(const ImportClock &clock) { return clock ? clock() : QDateTime::currentDateTime(); }
 
-QString casefolded(const QString &text) { return qstring_from_code_points(unicode::casefold(code_points_of(text))); }
+QString casefolded(const QString &text)
+{
+    // ASCII folds to its lower case alone. Speaker codes and names nearly always are
+    // ASCII, and an import folds every listed code again for each text it asks about and
+    // adds: those are folded without going through their code points.
+    bool upper = false;
+    for (const QChar unit : text) {
+        const char16_t code = unit.unicode();
+        if (code >= 0x80) {
+            return qstring_from_code_points(unicode::casefold(code_points_of(text)));
+        }
+        upper = upper || (code >= u'A' && code <= u'Z');
+    }
+    if (!upper) {
+        return text;
+    }
+    QString folded = text;
+    for (QChar &unit : folded) {
+        if (unit.unicode() >= u'A' && unit.unicode() <= u'Z') {
+            unit = QChar(static_cast<char16_t>(unit.unicode() + (u'a' - u'A')));
+        }
+    }
+    return folded;
+}
 
 bool has_visible_character(const QStringList &lines)
 {
@@ -389,6 +412,51 @@ void attach_docx_review_locations(std::vector<tp::FormatDiagnostic> &errors, con
     }
     first_line_of_block.push_back(lines.size());
     attach_review_locations(errors, blocks, lines, first_line_of_block);
+}
+
+namespace {
+
+// The names as a JSON array of their UTF-8 texts, as toStdString writes each. A name of
+// ASCII alone, as nearly all are, is written straight into its string rather than through
+// a byte array first.
+ordered_json utf8_names(const QStringList &names)
+{
+    ordered_json array = ordered_json::array();
+    array.get_ref<ordered_json::array_t &>().reserve(static_cast<std::size_t>(names.size()));
+    for (const QString &name : names) {
+        const QChar *units = name.constData();
+        const int size = name.size();
+        bool ascii = true;
+        for (int index = 0; index < size && ascii; ++index) {
+            ascii = units[index].unicode() < 0x80;
+        }
+        if (!ascii) {
+            array.push_back(name.toStdString());
+            continue;
+        }
+        std::string text(static_cast<std::size_t>(size), '\0');
+        for (int index = 0; index < size; ++index) {
+            text[static_cast<std::size_t>(index)] = static_cast<char>(units[index].unicode());
+        }
+        array.push_back(std::move(text));
+    }
+    return array;
+}
+
+}  // namespace
+
+ordered_json speaker_code_resolutions_json(const std::vector<SpeakerCodeResolution> &resolutions)
+{
+    ordered_json array = ordered_json::array();
+    for (const SpeakerCodeResolution &settled : resolutions) {
+        ordered_json resolution = ordered_json::object();
+        resolution["imported_code"] = settled.imported_code.toStdString();
+        resolution["resolution"] = settled.resolution.toStdString();
+        resolution["resulting_code"] = settled.resulting_code.toStdString();
+        resolution["existing_files"] = utf8_names(settled.existing_files);
+        array.push_back(std::move(resolution));
+    }
+    return array;
 }
 
 QString transcript_content_hash(const QStringList &lines)

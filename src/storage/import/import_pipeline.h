@@ -41,6 +41,17 @@ constexpr int IMPORT_WRAP_TARGET_CHARACTERS = 108;
 constexpr int CORPUS_NAME_MAX_CHARACTERS = 200;
 constexpr int SPEAKER_CODE_MAX_CHARACTERS = 100;
 
+// How the user settled a speaker code of an incoming text that the corpus already uses,
+// and the texts that held it then.
+struct SpeakerCodeResolution {
+    QString imported_code;
+    QString resolution;
+    QString resulting_code;
+    QStringList existing_files;
+};
+// The resolutions as the text's metadata lists them under "speaker_code_resolutions".
+ordered_json speaker_code_resolutions_json(const std::vector<SpeakerCodeResolution> &resolutions);
+
 struct ImportCandidate {
     QString file_name;
     QStringList lines;
@@ -60,6 +71,11 @@ struct ImportCandidate {
     // The content hash of `lines` as they were prepared, taken off the interface thread;
     // empty when not taken. Not updated when the lines change.
     QString prepared_content_hash;
+    // Resolutions that go last into the metadata, as "speaker_code_resolutions", only when
+    // the text's record is made at its commit: their lists of texts, thousands of names on
+    // a large corpus for each question, are then written off the interface thread. Empty
+    // when the metadata holds the resolutions itself.
+    std::vector<SpeakerCodeResolution> held_resolutions;
 };
 
 // The local time stamped on a candidate; tests pass a fixed one.

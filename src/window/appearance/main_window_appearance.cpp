@@ -217,6 +217,14 @@ SurfaceRoles Main::appearance_surface_roles(std::optional<bool> light) const
     return veldran::appearance::appearance_surface_roles(appearance_shared().appearance, light);
 }
 
+std::optional<QString> Main::appearance_key() const
+{
+    // The fields as they are, not normalised: the roles are read from them so.
+    const veldran::appearance::AppearanceState &state = appearance_shared().appearance;
+    return state.appearance_mode + QLatin1Char('\x1f') + state.visual_style + QLatin1Char('\x1f') +
+           (state.custom_accent_color ? QLatin1Char('+') + *state.custom_accent_color : QStringLiteral("-"));
+}
+
 void Main::AppearanceShared::forget_applied_appearance_signature()
 {
     _window.appearance_part()._appearance_area->last_applied_appearance_signature().reset();

@@ -174,8 +174,8 @@ void Main::set_active_analysis_scope(const AnalysisScope &scope, QListWidget *so
     }
     {
         const SelectionSync syncing(shared_state._syncing_active_selection);
-        for (QListWidget *list :
-             {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
+        for (QListWidget *list : QList<QListWidget *>{listview_files_conc, listview_files_conc_merged,
+                                                      listview_speaker_code, listview_speaker_code_merged}) {
             if (list == source_list) {
                 continue;
             }
@@ -272,7 +272,8 @@ void Main::ConcordanceShared::restore_active_analysis_scope(const std::optional<
     const QSet<QString> wanted(wanted_values.cbegin(), wanted_values.cend());
     {
         const SelectionSync syncing(_window.shared_state._syncing_active_selection);
-        for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
+        for (QListWidget *list :
+             QList<QListWidget *>{_window.listview_files_conc, _window.listview_files_conc_merged,
                                   _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
             const ListSilence silence(list);
             list->clearSelection();

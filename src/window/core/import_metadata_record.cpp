@@ -53,8 +53,10 @@ py::DumpOptions held_text_options()
 }  // namespace
 
 struct ImportMetadataRecord::Pending {
-    // The tree, until its text is written (and for good when that fails).
+    // The tree, until its text is written (and for good when that fails); made from
+    // `resolutions` by whoever writes the text when the record was given those instead.
     std::optional<ordered_json> tree;
+    std::vector<corpus_import::SpeakerCodeResolution> resolutions;
     QByteArray text;
     std::atomic<bool> begun{false};
     std::mutex mutex;
@@ -65,6 +67,10 @@ struct ImportMetadataRecord::Pending {
     void settle()
     {
         if (!begun.exchange(true)) {
+            if (!tree) {
+                tree = corpus_import::speaker_code_resolutions_json(resolutions);
+                resolutions.clear();
+            }
             QByteArray made = held_text_of(*tree);
             const std::lock_guard<std::mutex> lock(mutex);
             text = std::move(made);
@@ -278,6 +284,24 @@ ordered_json ImportMetadataRecord::json() const
         whole[member.key()] = *member;
     }
     return whole;
+}
+
+void ImportMetadataRecord::hold_resolutions(std::vector<corpus_import::SpeakerCodeResolution> resolutions)
+{
+    if (resolutions.empty()) {
+        return;
+    }
+    // Names made from QStrings are UTF-8 and the tree holds no numbers: its text can be
+    // written, so the tree need not be walked here to tell.
+    if (!fields_.is_object() || pending_ || !held_text_.isNull() || fields_.contains(HELD_KEY)) {
+        set(HELD_KEY, corpus_import::speaker_code_resolutions_json(resolutions));
+        return;
+    }
+    pending_ = std::make_shared<Pending>();
+    pending_->resolutions = std::move(resolutions);
+    // A new member, after all the others.
+    held_position_ = fields_.size();
+    pending_batch().add([pending = pending_] { pending->settle(); });
 }
 
 void ImportMetadataRecord::set(const std::string &key, ordered_json value)

@@ -10,12 +10,14 @@
 // is asked for; the record reads and saves exactly as the tree it was made from.
 
 #include "base/python_json.h"
+#include "storage/import/import_pipeline.h"
 
 #include <QByteArray>
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace veldran::window {
 
@@ -35,6 +37,10 @@ public:
     bool is_object() const { return fields_.is_object(); }
     // As json()[key] = value would: a member set keeps its place, a new one comes last.
     void set(const std::string &key, ordered_json value);
+    // As set("speaker_code_resolutions", corpus_import::speaker_code_resolutions_json(
+    // resolutions)) would, their tree and its text made off the interface thread when the
+    // record holds no resolutions yet. None changes nothing.
+    void hold_resolutions(std::vector<corpus_import::SpeakerCodeResolution> resolutions);
 
     friend bool operator==(const ImportMetadataRecord &a, const ImportMetadataRecord &b)
     {

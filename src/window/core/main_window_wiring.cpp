@@ -58,8 +58,8 @@ void Main::Handel_Buttons()
     connect(tabWidget, &QTabWidget::currentChanged, this,
             veldran::window::part_slot(word_list_part(), &Main::WordListPart::show_default_word_list_for_sidebar_tab));
     connect(tabWidget, &QTabWidget::currentChanged, this, [this] { update_search_scope_options(); });
-    for (QListWidget *list :
-         {listview_files_conc, listview_files_conc_merged, listview_speaker_code, listview_speaker_code_merged}) {
+    for (QListWidget *list : QList<QListWidget *>{listview_files_conc, listview_files_conc_merged,
+                                                  listview_speaker_code, listview_speaker_code_merged}) {
         connect(list, &QListWidget::itemSelectionChanged, this,
                 [this, list] { concordance_shared().set_active_selection_from_list(list); });
     }

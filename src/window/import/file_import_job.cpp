@@ -208,7 +208,8 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
         skip(QStringLiteral("speaker choice cancelled"));
         return;
     }
-    auto resolved = owner->resolve_speaker_code_conflicts(*attributed, replace_name);
+    // The commit below makes the text's record, which writes the resolutions off this thread.
+    auto resolved = owner->resolve_speaker_code_conflicts(*attributed, replace_name, true);
     if (stopped_in_step()) {
         return;
     }

@@ -220,9 +220,12 @@ public:
     // text before the first code lacks a speaker; the prompts read the same either way.
     std::pair<QString, std::optional<QString>> ask_missing_speaker_decision(const ImportCandidate &candidate,
                                                                             bool opening = false);
-    // The speaker code conflict step, as the missing attribution step.
+    // The speaker code conflict step, as the missing attribution step. With
+    // `hold_resolutions`, the resolutions wait in the candidate for its commit, which puts
+    // them last into the text's metadata, rather than going into the metadata at once.
     std::optional<ImportCandidate> resolve_speaker_code_conflicts(
-        ImportCandidate &candidate, const std::optional<QString> &replace_name = std::nullopt);
+        ImportCandidate &candidate, const std::optional<QString> &replace_name = std::nullopt,
+        bool hold_resolutions = false);
     // The same chain on this thread, without cancel or progress; none for no files.
     std::optional<std::vector<veldran::corpus_import::ImportOutcome>> import_text_files(const QStringList &files);
     // The summary of the texts an import took and left, unless the summary handler takes it.

@@ -23,34 +23,6 @@ namespace ci = veldran::corpus_import;
 
 namespace {
 
-// The names as a JSON array of their UTF-8 texts, as toStdString writes each. A resolution
-// lists every text that held its code, thousands on a large corpus, once per question:
-// a name of ASCII alone, as nearly all are, is written straight into its string rather
-// than through a byte array first.
-veldran::ordered_json utf8_names(const QStringList &names)
-{
-    veldran::ordered_json array = veldran::ordered_json::array();
-    array.get_ref<veldran::ordered_json::array_t &>().reserve(static_cast<std::size_t>(names.size()));
-    for (const QString &name : names) {
-        const QChar *units = name.constData();
-        const int size = name.size();
-        bool ascii = true;
-        for (int index = 0; index < size && ascii; ++index) {
-            ascii = units[index].unicode() < 0x80;
-        }
-        if (!ascii) {
-            array.push_back(name.toStdString());
-            continue;
-        }
-        std::string text(static_cast<std::size_t>(size), '\0');
-        for (int index = 0; index < size; ++index) {
-            text[static_cast<std::size_t>(index)] = static_cast<char>(units[index].unicode());
-        }
-        array.push_back(std::move(text));
-    }
-    return array;
-}
-
 bool candidate_has_unattributed_opening(ci::ImportCandidate &candidate)
 {
     if (!candidate.has_unattributed_opening) {
@@ -298,7 +270,7 @@ std::optional<ci::ImportCandidate> ImportArea::resolve_missing_speaker_attributi
 }
 
 std::optional<ci::ImportCandidate> ImportArea::resolve_speaker_code_conflicts(
-    ci::ImportCandidate &candidate, const std::optional<QString> &replace_name)
+    ci::ImportCandidate &candidate, const std::optional<QString> &replace_name, bool hold_resolutions)
 {
     const QStringList incoming = ci::candidate_speaker_codes(candidate);
     QSet<QString> listed;
@@ -327,7 +299,7 @@ std::optional<ci::ImportCandidate> ImportArea::resolve_speaker_code_conflicts(
     };
 
     ci::ImportCandidate copy = candidate;
-    veldran::ordered_json resolutions = veldran::ordered_json::array();
+    std::vector<ci::SpeakerCodeResolution> resolutions;
     QSet<QString> processed;
     for (const QString &code : incoming) {
         const QString key = ci::casefold_text(code);
@@ -375,19 +347,18 @@ std::optional<ci::ImportCandidate> ImportArea::resolve_speaker_code_conflicts(
             }
             copy.speaker_codes = codes;
         }
-        veldran::ordered_json files = utf8_names(entry->files);
-        veldran::ordered_json resolution = veldran::ordered_json::object();
-        resolution["imported_code"] = code.toStdString();
-        resolution["resolution"] = decision.toStdString();
-        resolution["resulting_code"] = resulting->toStdString();
-        resolution["existing_files"] = std::move(files);
-        resolutions.push_back(std::move(resolution));
+        resolutions.push_back(ci::SpeakerCodeResolution{code, decision, *resulting, entry->files});
     }
     if (!resolutions.empty()) {
         if (!copy.metadata.is_object()) {
             copy.metadata = veldran::ordered_json::object();
         }
-        copy.metadata["speaker_code_resolutions"] = std::move(resolutions);
+        // Held, they go last into the metadata: only a new member goes there.
+        if (hold_resolutions && !copy.metadata.contains("speaker_code_resolutions")) {
+            copy.held_resolutions = std::move(resolutions);
+        } else {
+            copy.metadata["speaker_code_resolutions"] = ci::speaker_code_resolutions_json(resolutions);
+        }
     }
     return copy;
 }

@@ -4,6 +4,7 @@
 #include "base/code_point_text.h"
 #include "base/python_number.h"
 #include "widgets/line_numbered_plain_text_edit.h"
+#include "window/core/main_window_form.h"
 #include "window/import/import_host.h"
 
 #include <QApplication>
@@ -35,11 +36,14 @@ void ImportArea::begin_coalesced_corpus_views()
 {
     _coalescing_corpus_views = true;
     _since_corpus_views.invalidate();
+    // The files list lays out the texts added with the views' refresh below.
+    _host.import_form().listview_files_conc->hold_layout(true);
 }
 
 void ImportArea::end_coalesced_corpus_views()
 {
     _coalescing_corpus_views = false;
+    _host.import_form().listview_files_conc->hold_layout(false);
     if (_corpus_views_timer != nullptr) {
         _corpus_views_timer->stop();
     }

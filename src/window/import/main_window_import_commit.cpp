@@ -178,6 +178,7 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
     // below by whatever comes next; the scope and the emptied views only show. The first
     // text of an import empties the results at once, and no analysis runs until it ends.
     import_part()._import_area->corpus_views_changed([this] {
+        listview_files_conc->lay_out_appended_rows();
         update_search_scope_options();
         // Results that are being added to the clipboard stay; the rest of the refresh goes on.
         concordance_shared().clear_results_conc();
@@ -302,6 +303,8 @@ void Main::commit_import_candidate(ImportCandidate candidate, const std::optiona
     veldran::window::ImportMetadataRecord record = metadata.is_object()
                                                        ? veldran::window::ImportMetadataRecord(std::move(metadata))
                                                        : veldran::window::ImportMetadataRecord();
+    // The resolutions the steps left for the record come last, as set into the metadata.
+    record.hold_resolutions(std::move(candidate.held_resolutions));
     record.set("content_sha256", import_part()._import_area->content_hash(candidate.lines).toStdString());
     shared_state.import_metadata.insert_or_assign(target, std::move(record));
     refresh_after_corpus_change(target, speaker_list);

@@ -77,16 +77,16 @@ void Main::ProjectShared::clear_all_data()
     _window.radio_sort_alpha->setChecked(true);
     _window.word_list_shared().refresh_word_list_sort_order_button();
 
-    for (QListWidget *list :
-         {_window.list_FileView_participants, _window.listview_speaker_code, _window.listview_lateral_wordlist,
-          _window.listview_WL_active, _window.listview_files_conc, _window.listview_files_conc_merged,
-          _window.listview_speaker_code_merged}) {
+    for (QListWidget *list : QList<QListWidget *>{_window.list_FileView_participants, _window.listview_speaker_code,
+                                                  _window.listview_lateral_wordlist, _window.listview_WL_active,
+                                                  _window.listview_files_conc, _window.listview_files_conc_merged,
+                                                  _window.listview_speaker_code_merged}) {
         list->clear();
     }
     // A sidebar filter typed for the old corpus would hide the next one's texts, speakers
     // or words and leave its list looking empty.
-    for (QListWidget *list :
-         {_window.listview_files_conc, _window.listview_speaker_code, _window.listview_lateral_wordlist}) {
+    for (QListWidget *list : QList<QListWidget *>{_window.listview_files_conc, _window.listview_speaker_code,
+                                                  _window.listview_lateral_wordlist}) {
         if (QLineEdit *filter = _window.corpus_shared().sidebar_filter_for(list)) {
             filter->clear();
         }

@@ -41,8 +41,8 @@ void Main::ProjectPart::configure_project_tracking()
 
     // The speaker list's own model is left out: filling it is no change of the project,
     // only choosing in it is.
-    for (QListWidget *list :
-         {_window.listview_files_conc, _window.listview_files_conc_merged, _window.listview_speaker_code_merged}) {
+    for (QListWidget *list : QList<QListWidget *>{_window.listview_files_conc, _window.listview_files_conc_merged,
+                                                  _window.listview_speaker_code_merged}) {
         const QAbstractItemModel *model = list != nullptr ? list->model() : nullptr;
         track(model, &QAbstractItemModel::rowsInserted);
         track(model, &QAbstractItemModel::rowsRemoved);
@@ -85,7 +85,8 @@ void Main::ProjectPart::configure_project_tracking()
     if (auto *sequences = qobject_cast<QTableView *>(_window.controls().sequence_table.data())) {
         track(sequences->horizontalHeader(), &QHeaderView::sectionClicked);
     }
-    for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
+    for (QListWidget *list :
+         QList<QListWidget *>{_window.listview_files_conc, _window.listview_files_conc_merged,
                               _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
         track(list, &QListWidget::itemSelectionChanged);
     }

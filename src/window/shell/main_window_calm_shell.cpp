@@ -61,7 +61,8 @@ void let_width_shrink(QWidget *widget)
 struct SidebarPageRow {
     QString key;
     QString placeholder;
-    QListWidget *Ui_MainWindow::*main_list;
+    // Read by a function: the texts' list is of a class of its own.
+    QListWidget *(*main_list)(Ui_MainWindow &);
     QListWidget *Ui_MainWindow::*footer_list;
     QString footer_title;  // empty: the footer list is kept hidden, in no layout
 };
@@ -69,11 +70,14 @@ struct SidebarPageRow {
 const std::vector<SidebarPageRow> &sidebar_page_rows()
 {
     static const std::vector<SidebarPageRow> rows{
-        {QStringLiteral("corpus"), QStringLiteral("Filter texts\u2026"), &Ui_MainWindow::listview_files_conc,
+        {QStringLiteral("corpus"), QStringLiteral("Filter texts\u2026"),
+         [](Ui_MainWindow &form) -> QListWidget * { return form.listview_files_conc; },
          &Ui_MainWindow::listview_files_conc_merged, QStringLiteral("Groups")},
-        {QStringLiteral("speaker"), QStringLiteral("Filter speakers\u2026"), &Ui_MainWindow::listview_speaker_code,
+        {QStringLiteral("speaker"), QStringLiteral("Filter speakers\u2026"),
+         [](Ui_MainWindow &form) -> QListWidget * { return form.listview_speaker_code; },
          &Ui_MainWindow::listview_speaker_code_merged, QStringLiteral("Groups")},
-        {QStringLiteral("word"), QStringLiteral("Filter words\u2026"), &Ui_MainWindow::listview_lateral_wordlist,
+        {QStringLiteral("word"), QStringLiteral("Filter words\u2026"),
+         [](Ui_MainWindow &form) -> QListWidget * { return form.listview_lateral_wordlist; },
          &Ui_MainWindow::listview_WL_active, QString()},
     };
     return rows;
@@ -372,7 +376,7 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     QList<QPointer<QAbstractItemView>> main_lists;
     QList<QPointer<QAbstractItemView>> footer_lists;
     for (const SidebarPageRow &row : sidebar_page_rows()) {
-        QListWidget *main_list = &_window->*row.main_list;
+        QListWidget *main_list = row.main_list(_window);
         QListWidget *footer_list = &_window->*row.footer_list;
         auto *page = new QWidget(stack);
         page->setObjectName(QStringLiteral("calmSidebarPage"));
@@ -481,7 +485,8 @@ QWidget *Main::ShellPart::_build_calm_corpus_card(QWidget *parent)
     _shell_area->adopt_sidebar_lists(std::move(main_lists), std::move(footer_lists));
     calm_sidebar_buttons.first()->setChecked(true);
     stack->setCurrentIndex(0);
-    for (QListWidget *list : {_window.listview_files_conc, _window.listview_speaker_code,
+    for (QListWidget *list :
+         QList<QListWidget *>{_window.listview_files_conc, _window.listview_speaker_code,
                               _window.listview_files_conc_merged, _window.listview_speaker_code_merged}) {
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setDragDropMode(QAbstractItemView::NoDragDrop);

@@ -812,7 +812,8 @@ void Main::WordListPart::connect_word_list_controls()
     connect(_window.tableWidget_word_list, &QAbstractItemView::doubleClicked, &_window,
             veldran::window::part_slot(_window.concordance_shared(),
                                        &Main::ConcordanceShared::activate_detailed_word_search));
-    for (QListWidget *list : {_window.listview_files_conc, _window.listview_files_conc_merged,
+    for (QListWidget *list :
+         QList<QListWidget *>{_window.listview_files_conc, _window.listview_files_conc_merged,
                               _window.listview_speaker_code, _window.listview_speaker_code_merged}) {
         connect(list, &QListWidget::itemSelectionChanged, &_window,
                 [this] { _word_list_area->request_selection_refresh(); });

@@ -355,8 +355,8 @@ void TestScopeSelection::deselecting()
     QCOMPARE(w.shared_state.active_analysis_scope.mode, mode);
     if (mode == QLatin1String("all")) {
         QVERIFY(w.shared_state.active_analysis_scope == Scope());
-        for (QListWidget *list : {w.listview_files_conc, w.listview_files_conc_merged, w.listview_speaker_code,
-                                  w.listview_speaker_code_merged}) {
+        for (QListWidget *list : QList<QListWidget *>{w.listview_files_conc, w.listview_files_conc_merged,
+                                                      w.listview_speaker_code, w.listview_speaker_code_merged}) {
             QVERIFY(list->selectedItems().isEmpty());
         }
     } else {
@@ -491,8 +491,8 @@ void TestScopeSelection::restoring()
     w.listview_speaker_code->item(2)->setSelected(true);
     w.listview_files_conc_merged->item(1)->setSelected(true);
     std::vector<std::unique_ptr<QSignalSpy>> spies;
-    for (QListWidget *each : {w.listview_files_conc, w.listview_files_conc_merged, w.listview_speaker_code,
-                              w.listview_speaker_code_merged}) {
+    for (QListWidget *each : QList<QListWidget *>{w.listview_files_conc, w.listview_files_conc_merged,
+                                                  w.listview_speaker_code, w.listview_speaker_code_merged}) {
         spies.push_back(std::make_unique<QSignalSpy>(each, &QListWidget::itemSelectionChanged));
         spies.push_back(std::make_unique<QSignalSpy>(each->selectionModel(), &QItemSelectionModel::selectionChanged));
     }
@@ -501,8 +501,8 @@ void TestScopeSelection::restoring()
         QCOMPARE(spy->count(), 0);
     }
     QCOMPARE(w.controls().field_search_scope->text(), field);
-    for (QListWidget *each : {w.listview_files_conc, w.listview_files_conc_merged, w.listview_speaker_code,
-                              w.listview_speaker_code_merged}) {
+    for (QListWidget *each : QList<QListWidget *>{w.listview_files_conc, w.listview_files_conc_merged,
+                                                  w.listview_speaker_code, w.listview_speaker_code_merged}) {
         QList<int> rows;
         for (int row = 0; row < each->count(); ++row) {
             if (each->item(row)->isSelected()) {

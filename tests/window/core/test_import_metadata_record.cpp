@@ -34,6 +34,8 @@ private slots:
     void set_keeps_places_data();
     void set_keeps_places();
     void a_name_that_is_not_utf8_stays_in_the_tree();
+    void held_resolutions_read_as_set_data();
+    void held_resolutions_read_as_set();
 };
 
 void TestImportMetadataRecord::reads_as_made_data()
@@ -139,6 +141,43 @@ void TestImportMetadataRecord::a_name_that_is_not_utf8_stays_in_the_tree()
         const ImportMetadataRecord copy = *held;
         QVERIFY(copy.json() == tree);
     }
+}
+
+void TestImportMetadataRecord::held_resolutions_read_as_set_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::newRow("a record without resolutions") << R"({"source_type":"txt","sha":"ab"})";
+    QTest::newRow("an empty record") << "{}";
+    QTest::newRow("a record with resolutions of its own")
+        << record_with(QStringLiteral(R"("source_type":"txt",)"), QStringLiteral(R"(,"sha":"ab")"));
+    QTest::newRow("a record that was null") << "null";
+}
+
+// Resolutions handed to a record for their text to be written later read, and go on
+// reading after another member is set, as the same resolutions set into it as a tree; a
+// copy taken before reads as the record did then.
+void TestImportMetadataRecord::held_resolutions_read_as_set()
+{
+    QFETCH(QString, record);
+    namespace ci = veldran::corpus_import;
+    const std::vector<ci::SpeakerCodeResolution> resolutions{
+        {QStringLiteral("ANN"),
+         QStringLiteral("same"),
+         QStringLiteral("Ann"),
+         {QStringLiteral("a"), QStringLiteral("Stra\u00dfe")}},
+        {QStringLiteral("x"), QStringLiteral("different"), QStringLiteral("X2"), {QStringLiteral("a")}}};
+    const ordered_json tree = py::loads(record.toStdString());
+    ImportMetadataRecord held = tree.is_object() ? ImportMetadataRecord(tree) : ImportMetadataRecord();
+    ImportMetadataRecord set = held;
+    held.hold_resolutions(resolutions);
+    set.set("speaker_code_resolutions", ci::speaker_code_resolutions_json(resolutions));
+    const ImportMetadataRecord copy = held;
+    QCOMPARE(text_of(copy.json()), text_of(set.json()));
+    held.set("content_sha256", "cd");
+    QCOMPARE(text_of(copy.json()), text_of(set.json()));
+    set.set("content_sha256", "cd");
+    QCOMPARE(text_of(held.json()), text_of(set.json()));
+    QCOMPARE(text_of(held.fields()), text_of(set.fields()));
 }
 
 QTEST_MAIN(TestImportMetadataRecord)

@@ -352,7 +352,7 @@ std::vector<ExpectedObject> expected_objects(Ui_MainWindow &u)
     ROW(tab_3, "QWidget", SIDE);
     ROW(gridLayout_3, "QGridLayout", T3);
     ROW(verticalLayout_6, "QVBoxLayout", T3 + "/gridLayout_3");
-    ROW(listview_files_conc, "QListWidget", T3);
+    ROW(listview_files_conc, "HeldLayoutListWidget", T3);
     ROW(label, "QLabel", T3);
     ROW(listview_files_conc_merged, "QListWidget", T3);
     ROW(tab_4, "QWidget", SIDE);

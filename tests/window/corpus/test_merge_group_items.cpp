@@ -292,7 +292,8 @@ void TestMergeGroupItems::clear_all_data_resets_the_workspace()
 
     QVERIFY(window.shared_state.combined_files_lines->empty());
     QCOMPARE(window.shared_state.import_metadata.size(), size_t(0));
-    for (QListWidget *list : {window.listview_files_conc, window.listview_speaker_code,
+    for (QListWidget *list :
+         QList<QListWidget *>{window.listview_files_conc, window.listview_speaker_code,
                               window.listview_files_conc_merged, window.listview_speaker_code_merged}) {
         QCOMPARE(list->count(), 0);
     }

@@ -25,6 +25,7 @@
 #include "analysis/text/docx_extraction.h"
 #include "base/zip_archive.h"
 #include "resources/veldran_resources.h"
+#include "storage/vdn_storage.h"
 #include "support/pixel_difference.h"
 #include "support/prompts/file_dialog_answer.h"
 #include "support/resource_use.h"
@@ -147,6 +148,7 @@ private slots:
     void each_question_of_an_import_shows_as_a_new_prompt_would();
     void the_summarys_details_are_read_from_the_keyboard();
     void a_word_list_waiting_for_an_import_counts_every_text();
+    void the_answers_to_an_imports_questions_are_saved_and_reopened();
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
@@ -1325,11 +1327,23 @@ void TestImportJobs::the_window_shows_every_text_added_when_the_import_ends()
         QString scope;
         QStringList texts;
         QStringList speakers;
+        // The texts found where the list shows each row, in the rows' order.
+        QStringList placed;
     };
     std::optional<Shown> shown;
-    const auto read_window = [this, &shown] {
-        shown = Shown{window().controls().field_search_scope->toolTip(), list_texts(window().listview_files_conc),
-                      list_texts(window().listview_speaker_code)};
+    QListWidget *files = window().listview_files_conc;
+    const auto placed_texts = [files] {
+        QStringList placed;
+        for (int row = 0; row < files->count(); ++row) {
+            const QRect place = files->visualItemRect(files->item(row));
+            const QListWidgetItem *found = place.isValid() ? files->itemAt(place.center()) : nullptr;
+            placed << (found != nullptr ? found->text() : QStringLiteral("(row %1 not shown)").arg(row));
+        }
+        return placed;
+    };
+    const auto read_window = [this, &shown, files, placed_texts] {
+        shown = Shown{window().controls().field_search_scope->toolTip(), list_texts(files),
+                      list_texts(window().listview_speaker_code), placed_texts()};
     };
     script_->expect(DECISION, CODE_IN_CORPUS, [&](VeldranPopupWindow &popup) {
         if (cancel) {
@@ -1354,6 +1368,14 @@ void TestImportJobs::the_window_shows_every_text_added_when_the_import_ends()
     QCOMPARE(shown->texts, texts);
     QCOMPARE(shown->speakers, (QStringList{"No speaker assigned", "A", "B"}));
     QCOMPARE(shown->scope, QStringLiteral("Next search text files:\n") + texts.join(QLatin1Char('\n')));
+    QCOMPARE(shown->placed, texts);
+    // The last text added is there to be clicked.
+    QTest::qWait(50);
+    QCOMPARE(placed_texts(), texts);
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      files->visualItemRect(files->item(files->count() - 1)).center());
+    QVERIFY(files->currentItem() != nullptr);
+    QCOMPARE(files->currentItem()->text(), texts.last());
 }
 
 void TestImportJobs::a_long_file_name_gives_way_in_the_status()
@@ -1577,6 +1599,47 @@ void TestImportJobs::a_word_list_waiting_for_an_import_counts_every_text()
     QTest::mouseClick(generate, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(generated(), 20000);
     QCOMPARE(waited, listed());
+}
+
+// What the user answered about each shared speaker code is stored with the text, naming
+// every text that held the code, after the text's other members, as the import's metadata
+// reads; the saved project holds it so, and opens with it.
+void TestImportJobs::the_answers_to_an_imports_questions_are_saved_and_reopened()
+{
+    add_text(window(), "base", {"[A] old words", "[B] more old words"});
+    add_text(window(), "other", {"[A] other words"});
+    file("new.txt", "[a] first\n[B] second\n[C] third\n");
+    script_->expect(DECISION, CODE_IN_CORPUS, PromptScript::click("Same Person"));
+    script_->expect(DECISION, CODE_IN_CORPUS, PromptScript::click("Same Person"));
+    add_through_the_menu({"new.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "other", "new"}));
+
+    const QString saved = folder_->filePath(QStringLiteral("answers.veldran"));
+    QVERIFY(window().project_part().start_manual_save(saved));
+    QTRY_VERIFY_WITH_TIMEOUT(!window().project_part().project_area().save_future(), 20000);
+    const veldran::ordered_json stored = veldran::storage::load_project(saved).project_state["import_metadata"]["new"];
+    QStringList members;
+    for (auto member = stored.begin(); member != stored.end(); ++member) {
+        members << QString::fromStdString(member.key());
+    }
+    QVERIFY2(members.size() > 2, qPrintable(members.join(QLatin1Char(' '))));
+    QCOMPARE(members.mid(members.size() - 3),
+             (QStringList{"content_sha256", "imported_with_formatting_errors", "speaker_code_resolutions"}));
+    QCOMPARE(QString::fromStdString(stored["speaker_code_resolutions"].dump()),
+             QStringLiteral(R"([{"imported_code":"a","resolution":"same","resulting_code":"A",)"
+                            R"("existing_files":["base","other"]},{"imported_code":"B","resolution":"same",)"
+                            R"("resulting_code":"B","existing_files":["base"]}])"));
+
+    window().mark_project_dirty();
+    script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
+    QVERIFY(answer_file_dialog(saved, [this] { window().actionOpen->trigger(); }));
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "other", "new"}));
+    const veldran::window::ImportMetadataRecord *reopened = window().shared_state.import_metadata.get("new");
+    QVERIFY(reopened != nullptr);
+    QCOMPARE(QString::fromStdString(reopened->json().dump()), QString::fromStdString(stored.dump()));
 }
 
 QTEST_MAIN(TestImportJobs)

@@ -417,8 +417,8 @@ void TestProjectSaveRestore::legacy_scope()
     QCOMPARE(window.shared_state.active_analysis_scope.details, details);
     // The reopened sidebar shows the scope as its one list's selection.
     QListWidget *source = window.active_scope_source_list();
-    for (QListWidget *list : {window.listview_files_conc, window.listview_files_conc_merged,
-                              window.listview_speaker_code, window.listview_speaker_code_merged}) {
+    for (QListWidget *list : QList<QListWidget *>{window.listview_files_conc, window.listview_files_conc_merged,
+                                                  window.listview_speaker_code, window.listview_speaker_code_merged}) {
         QCOMPARE(list->selectedItems().isEmpty(), list != source);
     }
 }

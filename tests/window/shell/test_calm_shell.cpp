@@ -345,7 +345,8 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
     QHash<QListWidget *, ScopeLineEdit *> filters;
     QHash<QListWidget *, QPushButton *> sort_buttons;
     QHash<QListWidget *, QLabel *> labels;
-    for (QListWidget *list : {w.listview_files_conc, w.listview_speaker_code, w.listview_lateral_wordlist}) {
+    for (QListWidget *list :
+         QList<QListWidget *>{w.listview_files_conc, w.listview_speaker_code, w.listview_lateral_wordlist}) {
         auto *filter = new ScopeLineEdit(QString(), &holder);
         filter->setFixedHeight(28);
         filter->setPlaceholderText(QStringLiteral("old"));

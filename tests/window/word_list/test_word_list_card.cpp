@@ -113,7 +113,8 @@ void TestWordListCard::cleanup()
 void TestWordListCard::fill_sidebar()
 {
     // Selected without the window's own reactions, which keep one scope list selected.
-    for (QListWidget *list : {window_->listview_files_conc, window_->listview_files_conc_merged,
+    for (QListWidget *list :
+         QList<QListWidget *>{window_->listview_files_conc, window_->listview_files_conc_merged,
                               window_->listview_speaker_code, window_->listview_speaker_code_merged}) {
         const QSignalBlocker quiet(list);
         list->clear();

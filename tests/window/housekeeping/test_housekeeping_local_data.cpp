@@ -141,6 +141,8 @@ private slots:
 
 private:
     QString root(const QString &name) const { return work_.filePath(name); }
+    // Clear Local Research Data with only the temporary files ticked, as the page offers it.
+    std::optional<Main::LocalDataClearingReport> clear_only_temporary_files(SettingsPromptAccess &page);
 
     QTemporaryDir home_;
     QTemporaryDir work_;
@@ -148,6 +150,20 @@ private:
     std::unique_ptr<PromptScript> script_;
     QStringList toasts_;
 };
+
+std::optional<Main::LocalDataClearingReport> TestHousekeepingLocalData::clear_only_temporary_files(
+    SettingsPromptAccess &page)
+{
+    script_->expect(QStringLiteral("VeldranLocalResearchDataPrompt"), QStringLiteral("Clear Local Research Data"),
+                    [](VeldranPopupWindow &popup) {
+                        auto &prompt = static_cast<VeldranLocalResearchDataPrompt &>(popup);
+                        for (const auto &entry : prompt.option_checkboxes) {
+                            entry.second->setChecked(entry.first == VeldranLocalResearchDataPrompt::TEMPORARY_FILES);
+                        }
+                        PromptScript::click(QStringLiteral("Clear Data"))(popup);
+                    });
+    return window_->show_clear_local_research_data_prompt(&page);
+}
 
 void TestHousekeepingLocalData::initTestCase()
 {
@@ -648,15 +664,7 @@ void TestHousekeepingLocalData::prompt_passes_fifos_and_keeps_copies_when_the_sw
     });
     PrivacyPage page(window_.get());
     page.widget->show();
-    script_->expect(QStringLiteral("VeldranLocalResearchDataPrompt"), QStringLiteral("Clear Local Research Data"),
-                    [](VeldranPopupWindow &popup) {
-                        auto &prompt = static_cast<VeldranLocalResearchDataPrompt &>(popup);
-                        for (const auto &entry : prompt.option_checkboxes) {
-                            entry.second->setChecked(entry.first == VeldranLocalResearchDataPrompt::TEMPORARY_FILES);
-                        }
-                        PromptScript::click(QStringLiteral("Clear Data"))(popup);
-                    });
-    const auto report = window_->show_clear_local_research_data_prompt(&page);
+    const auto report = clear_only_temporary_files(page);
     {
         const std::lock_guard<std::mutex> lock(mutex);
         done = true;
@@ -723,15 +731,7 @@ void TestHousekeepingLocalData::prompt_sweeps_the_stores_of_earlier_runs_stand_i
 
     PrivacyPage page(window_.get());
     page.widget->show();
-    script_->expect(QStringLiteral("VeldranLocalResearchDataPrompt"), QStringLiteral("Clear Local Research Data"),
-                    [](VeldranPopupWindow &popup) {
-                        auto &prompt = static_cast<VeldranLocalResearchDataPrompt &>(popup);
-                        for (const auto &entry : prompt.option_checkboxes) {
-                            entry.second->setChecked(entry.first == VeldranLocalResearchDataPrompt::TEMPORARY_FILES);
-                        }
-                        PromptScript::click(QStringLiteral("Clear Data"))(popup);
-                    });
-    const auto report = window_->show_clear_local_research_data_prompt(&page);
+    const auto report = clear_only_temporary_files(page);
     QVERIFY(report.has_value());
     QCOMPARE(report->errors, QStringList());
     QCOMPARE(page.statuses, QStringList{"Cleared 2 local data items."});

@@ -172,6 +172,8 @@ private:
     }
     // `window`, watched, holding the text "A.txt", saved to `file`.
     void save_one_text_project(Main &window, const QString &file);
+    // The texts "A.txt" and "B.txt" of these lines, saved to `file` from a window of their own.
+    void save_two_text_project(const QString &file, const QStringList &a_lines, const QStringList &b_lines);
 };
 
 void TestProjectSaveRestore::initTestCase() { QVERIFY(start_session()); }
@@ -565,6 +567,19 @@ void TestProjectSaveRestore::save_one_text_project(Main &window, const QString &
     QVERIFY(settle(window));
 }
 
+void TestProjectSaveRestore::save_two_text_project(const QString &file, const QStringList &a_lines,
+                                                   const QStringList &b_lines)
+{
+    Main first;
+    watch(first);
+    first.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
+        veldran::build_corpus_rows("A.txt", a_lines).appended(veldran::build_corpus_rows("B.txt", b_lines)));
+    first.listview_files_conc->addItem("A.txt");
+    first.listview_files_conc->addItem("B.txt");
+    QVERIFY(first.project_part().start_manual_save(file));
+    QVERIFY(settle(first));
+}
+
 void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
 {
     Main window;
@@ -631,16 +646,9 @@ void TestProjectSaveRestore::another_programs_write_ahead_log_stays_in_the_save(
 {
     QFETCH(bool, delete_a_text);
     const QString file = path("Shared.veldran");
-    {
-        Main first;
-        watch(first);
-        first.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
-            veldran::build_corpus_rows("A.txt", {"[S1] see you", "[S2] bye"})
-                .appended(veldran::build_corpus_rows("B.txt", {"[S1] hello"})));
-        first.listview_files_conc->addItem("A.txt");
-        first.listview_files_conc->addItem("B.txt");
-        QVERIFY(first.project_part().start_manual_save(file));
-        QVERIFY(settle(first));
+    save_two_text_project(file, {"[S1] see you", "[S2] bye"}, {"[S1] hello"});
+    if (QTest::currentTestFailed()) {
+        return;
     }
     veldran::Database other(file, veldran::Database::OpenMode::read_write);
     other.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;");
@@ -703,16 +711,9 @@ void TestProjectSaveRestore::opening_the_open_project_after_its_save_shows_the_s
 {
     QFETCH(bool, save_running);
     const QString file = path("Again.veldran");
-    {
-        Main first;
-        watch(first);
-        first.shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(
-            veldran::build_corpus_rows("A.txt", {"[S1] kept"})
-                .appended(veldran::build_corpus_rows("B.txt", {"[S1] gone"})));
-        first.listview_files_conc->addItem("A.txt");
-        first.listview_files_conc->addItem("B.txt");
-        QVERIFY(first.project_part().start_manual_save(file));
-        QVERIFY(settle(first));
+    save_two_text_project(file, {"[S1] kept"}, {"[S1] gone"});
+    if (QTest::currentTestFailed()) {
+        return;
     }
     veldran::test::StandInWindow window;
     watch(window);

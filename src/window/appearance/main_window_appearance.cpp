@@ -219,7 +219,8 @@ SurfaceRoles Main::appearance_surface_roles(std::optional<bool> light) const
 
 std::optional<QString> Main::appearance_key() const
 {
-    // The fields as they are, not normalised: the roles are read from them so.
+    // The appearance state field by field, as every popup role is made from it; the fields
+    // as they are, not normalised: the roles are read from them so.
     const veldran::appearance::AppearanceState &state = appearance_shared().appearance;
     return state.appearance_mode + QLatin1Char('\x1f') + state.visual_style + QLatin1Char('\x1f') +
            (state.custom_accent_color ? QLatin1Char('+') + *state.custom_accent_color : QStringLiteral("-"));

@@ -323,8 +323,7 @@ public:
     static QStringList assign_speaker_to_entire_transcript(const QStringList &lines, const QString &code);
     static QStringList transcript_speaker_codes(const QStringList &lines);
     std::optional<ImportCandidate> resolve_speaker_code_conflicts(ImportCandidate &candidate,
-                                                                  const std::optional<QString> &replace_name = {},
-                                                                  bool hold_resolutions = false);
+                                                                  const std::optional<QString> &replace_name = {});
     // Puts the candidate into the corpus, as a new text or in place of `replace_name`.
     void commit_import_candidate(ImportCandidate candidate, const std::optional<QString> &replace_name = std::nullopt);
     void show_import_summary(const std::vector<ImportOutcome> &outcomes, bool force = false);
@@ -825,7 +824,6 @@ public:
     veldran::appearance::AccentColors accent_colors() const override;
     // The surface roles of the window's style; `light` none follows the effective mode.
     veldran::appearance::SurfaceRoles appearance_surface_roles(std::optional<bool> light = std::nullopt) const override;
-    // The appearance state as stored, field by field: every role above is made from it.
     std::optional<QString> appearance_key() const override;
 
     // The colour rules, icons and style sheets as window operations: each forwards to the

@@ -209,7 +209,7 @@ void FileImportJob::_candidate_prepared(const QVariant &prepared)
         return;
     }
     // The commit below makes the text's record, which writes the resolutions off this thread.
-    auto resolved = owner->resolve_speaker_code_conflicts(*attributed, replace_name, true);
+    auto resolved = owner->import_part().import_area().resolve_speaker_code_conflicts(*attributed, replace_name, true);
     if (stopped_in_step()) {
         return;
     }

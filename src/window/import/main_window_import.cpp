@@ -227,8 +227,7 @@ std::optional<Main::ImportCandidate> Main::ImportShared::resolve_missing_speaker
 }
 
 std::optional<Main::ImportCandidate> Main::resolve_speaker_code_conflicts(ImportCandidate &candidate,
-                                                                          const std::optional<QString> &replace_name,
-                                                                          bool hold_resolutions)
+                                                                          const std::optional<QString> &replace_name)
 {
-    return import_part()._import_area->resolve_speaker_code_conflicts(candidate, replace_name, hold_resolutions);
+    return import_part()._import_area->resolve_speaker_code_conflicts(candidate, replace_name);
 }

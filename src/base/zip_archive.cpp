@@ -1,5 +1,7 @@
 #include "base/zip_archive.h"
 
+#include "base/regular_file_reading.h"
+
 #include <QFile>
 #include <QIODevice>
 
@@ -183,10 +185,10 @@ struct ZipReader::Private {
 
 ZipReader::ZipReader(const QString &path) : d_(std::make_unique<Private>())
 {
-    d_->own_file = std::make_unique<QFile>(path);
-    if (!d_->own_file->open(QIODevice::ReadOnly)) {
-        throw ZipFormatError(
-            QStringLiteral("The file cannot be opened: %1").arg(d_->own_file->errorString()).toStdString());
+    d_->own_file = std::make_unique<QFile>();
+    QString error;
+    if (!open_regular_file_for_reading(*d_->own_file, path, &error)) {
+        throw ZipFormatError(QStringLiteral("The file cannot be opened: %1").arg(error).toStdString());
     }
     d_->device = d_->own_file.get();
     try {

@@ -8,6 +8,7 @@
 #include "analysis/text/text_processing_cancel.h"
 #include "base/code_point_text.h"
 #include "base/python_text.h"
+#include "base/regular_file_reading.h"
 #include "base/sha256.h"
 #include "base/unicode.h"
 
@@ -247,10 +248,10 @@ QStringList wrap_keeping_codes(const QString &text, const CancelEvent *cancel_ev
 
 QByteArray read_txt_bytes(const QString &path, const CancelEvent *cancel_event, ProgressSpan progress)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw ImportPreparationError(
-            QStringLiteral("The file could not be read: %1").arg(file.errorString()).toStdString());
+    QFile file;
+    QString error;
+    if (!open_regular_file_for_reading(file, path, &error)) {
+        throw ImportPreparationError(QStringLiteral("The file could not be read: %1").arg(error).toStdString());
     }
     QByteArray bytes;
     const qint64 size = file.size();

@@ -62,6 +62,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 using namespace import_test;
 namespace ci = veldran::corpus_import;
 
@@ -118,6 +120,7 @@ private slots:
     void duplicates_of_texts_the_same_import_added();
     void a_hostile_word_file_is_refused_soon();
     void unsupported_files_start_no_thread();
+    void pipes_and_devices_are_refused_at_once();
     void the_next_file_is_read_during_a_question();
     void the_files_after_a_question_are_read_during_it();
     void a_double_click_answers_one_question_data();
@@ -605,6 +608,28 @@ void TestImportJobs::unsupported_files_start_no_thread()
     QCOMPARE(counter.threads, 2);
     QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"c.rtf|skipped|unsupported file type", "Upper|imported|",
                                                              "Word.Docx|problem|The Word document could not be read"}));
+}
+
+void TestImportJobs::pipes_and_devices_are_refused_at_once()
+{
+    // A pipe named like a transcript held its reader in open() until some program wrote
+    // to it: Cancel showed "Cancelling" for good and closing the window waited on the
+    // reader; a link to a device never ends. Each is told at its turn, and the import goes on.
+    QVERIFY(::mkfifo(QFile::encodeName(folder_->filePath(QStringLiteral("pipe.txt"))).constData(), 0600) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(folder_->filePath(QStringLiteral("pipe.docx"))).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder_->filePath(QStringLiteral("zero.txt"))));
+    file("good.txt", "[A] words\n");
+    QStringList shown;
+    script_->expect(SUMMARY, "Import Summary", seen(shown, PromptScript::click("OK")));
+    // As a drop of them on the files list starts it: the file dialog lists no pipes.
+    QVERIFY(start({"pipe.txt", "zero.txt", "pipe.docx", "good.txt"}));
+    wait_until_done();
+    QCOMPARE(outcome_lines(finished_outcomes_),
+             (QStringList{"pipe.txt|problem|The file could not be read: Not a regular file",
+                          "zero.txt|problem|The file could not be read: Not a regular file",
+                          "pipe.docx|problem|The Word document could not be read", "good|imported|"}));
+    QVERIFY(shown[0].contains("Imported: 1    Skipped: 0    Problems: 3"));
+    QCOMPARE(list_texts(window().listview_files_conc), QStringList{"good"});
 }
 
 void TestImportJobs::the_next_file_is_read_during_a_question()

@@ -42,8 +42,8 @@ bool Main::TranscriptShared::export_selected_transcript()
     const QString destination = TranscriptPart::transcript_export_path(chosen);
     // The dialog only asked about the name chosen in it; the appended name may be taken.
     if (destination != chosen && QFileInfo::exists(destination) &&
-        _window.ask_yes_no(QStringLiteral("Replace Existing File?"),
-                           QStringLiteral("\"%1\" already exists. Do you want to replace it?")
+        _window.ask_yes_no(QStringLiteral("Replace Existing File"),
+                           QStringLiteral("\u201C%1\u201D already exists. Do you want to replace it?")
                                .arg(QFileInfo(destination).fileName())) != QMessageBox::Yes) {
         return false;
     }

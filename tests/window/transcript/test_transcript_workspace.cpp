@@ -1359,9 +1359,20 @@ void TestTranscriptWorkspace::exporting()
     QCOMPARE(written.readAll(), QStringLiteral("[A] hello there\n[B] hello again 😀 hello\n[A] the end").toUtf8());
     QCOMPARE(toasts, QStringList{"Exported notes.txt"});
     // The appended name is taken: the dialog never asked about it, so the export does.
-    script_->expect("VeldranDecisionPrompt", "Replace Existing File?", PromptScript::click(QStringLiteral("No")));
+    // Asked in the words of every other export's question.
+    QString question;
+    script_->expect("VeldranDecisionPrompt", "Replace Existing File",
+                    PromptScript::inspect(
+                        [&question](VeldranPopupWindow &popup) {
+                            for (const QLabel *label : popup.findChildren<QLabel *>()) {
+                                question += label->text();
+                            }
+                        },
+                        PromptScript::click(QStringLiteral("No"))));
     w.shared_state.combined_files_lines = corpus_of({{"talk.txt", {"changed"}}});
     QVERIFY(!w.transcript_shared().export_selected_transcript());
+    QVERIFY2(question.contains(QStringLiteral("\u201Cnotes.txt\u201D already exists. Do you want to replace it?")),
+             qPrintable(question));
     written.seek(0);
     QCOMPARE(written.readAll().left(3), QByteArray("[A]"));
     // Not exactly one text selected.

@@ -14,7 +14,10 @@ bool open_regular_file_for_reading(QFile &file, const QString &path, QString *er
 {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0) {
-        *error = qt_error_string(errno);
+        // A name whose bytes are not UTF-8 reaches here with stand-ins for them, naming
+        // another file: "No such file" would say the user's file is not there.
+        const bool name_lost = errno == ENOENT && path.contains(QChar(QChar::ReplacementCharacter));
+        *error = name_lost ? QStringLiteral("The file name holds bytes that are not UTF-8") : qt_error_string(errno);
         return false;
     }
     struct stat status {};

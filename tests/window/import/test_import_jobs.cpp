@@ -61,8 +61,11 @@
 #include <QTimer>
 
 #include <cmath>
+#include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace import_test;
 namespace ci = veldran::corpus_import;
@@ -120,7 +123,7 @@ private slots:
     void duplicates_of_texts_the_same_import_added();
     void a_hostile_word_file_is_refused_soon();
     void unsupported_files_start_no_thread();
-    void pipes_and_devices_are_refused_at_once();
+    void what_no_reader_can_take_is_told_at_once();
     void the_next_file_is_read_during_a_question();
     void the_files_after_a_question_are_read_during_it();
     void a_double_click_answers_one_question_data();
@@ -610,7 +613,7 @@ void TestImportJobs::unsupported_files_start_no_thread()
                                                              "Word.Docx|problem|The Word document could not be read"}));
 }
 
-void TestImportJobs::pipes_and_devices_are_refused_at_once()
+void TestImportJobs::what_no_reader_can_take_is_told_at_once()
 {
     // A pipe named like a transcript held its reader in open() until some program wrote
     // to it: Cancel showed "Cancelling" for good and closing the window waited on the
@@ -618,17 +621,28 @@ void TestImportJobs::pipes_and_devices_are_refused_at_once()
     QVERIFY(::mkfifo(QFile::encodeName(folder_->filePath(QStringLiteral("pipe.txt"))).constData(), 0600) == 0);
     QVERIFY(::mkfifo(QFile::encodeName(folder_->filePath(QStringLiteral("pipe.docx"))).constData(), 0600) == 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder_->filePath(QStringLiteral("zero.txt"))));
+    // A name that is not UTF-8 comes from a drop with stand-ins for its bytes.
+    const QByteArray raw_name = QFile::encodeName(folder_->path()) + "/bad\xff.txt";
+    const int made = ::open(raw_name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(made >= 0);
+    ::close(made);
+    // The folder's own removal cannot name it.
+    const std::unique_ptr<const char, void (*)(const char *)> remove_bad_name(raw_name.constData(),
+                                                                              [](const char *name) { ::unlink(name); });
     file("good.txt", "[A] words\n");
     QStringList shown;
     script_->expect(SUMMARY, "Import Summary", seen(shown, PromptScript::click("OK")));
-    // As a drop of them on the files list starts it: the file dialog lists no pipes.
-    QVERIFY(start({"pipe.txt", "zero.txt", "pipe.docx", "good.txt"}));
+    // As a drop of them on the files list starts it: the file dialog lists none of them.
+    QVERIFY(start({"pipe.txt", "zero.txt", "pipe.docx", QString::fromUtf8("bad\xff.txt"), "good.txt"}));
     wait_until_done();
-    QCOMPARE(outcome_lines(finished_outcomes_),
-             (QStringList{"pipe.txt|problem|The file could not be read: Not a regular file",
-                          "zero.txt|problem|The file could not be read: Not a regular file",
-                          "pipe.docx|problem|The Word document could not be read", "good|imported|"}));
-    QVERIFY(shown[0].contains("Imported: 1    Skipped: 0    Problems: 3"));
+    QCOMPARE(
+        outcome_lines(finished_outcomes_),
+        (QStringList{"pipe.txt|problem|The file could not be read: Not a regular file",
+                     "zero.txt|problem|The file could not be read: Not a regular file",
+                     "pipe.docx|problem|The Word document could not be read",
+                     "bad\uFFFD.txt|problem|The file could not be read: The file name holds bytes that are not UTF-8",
+                     "good|imported|"}));
+    QVERIFY(shown[0].contains("Imported: 1    Skipped: 0    Problems: 4"));
     QCOMPARE(list_texts(window().listview_files_conc), QStringList{"good"});
 }
 

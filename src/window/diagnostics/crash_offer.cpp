@@ -101,6 +101,13 @@ bool DiagnosticsArea::offer_pending_crash_diagnostic()
         if (offered != record->end() && veldran::py::truth(*offered)) {
             continue;
         }
+        // An error this very run survived is written before the offer's turn: saying that
+        // the program closed would be false while it runs. The next start offers it.
+        const auto session = record->find("session_id");
+        if (!_crash_diagnostics_session_id.isEmpty() && session != record->end() && session->is_string() &&
+            QString::fromStdString(session->get<std::string>()) == _crash_diagnostics_session_id) {
+            continue;
+        }
         QString details;
         try {
             details = veldran::diagnostics::crash_diagnostic_text(*record);

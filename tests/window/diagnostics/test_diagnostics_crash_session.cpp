@@ -486,7 +486,23 @@ void TestDiagnosticsCrashSession::uncaught_error_of_a_slot_is_recorded()
         QVERIFY(!bytes.contains("secret"));
         QVERIFY(bytes.contains("\"diagnostics\""));
     }
+    // The run goes on, so its offer, due a moment after the start, must not say that it
+    // closed; the next start offers what this run recorded.
+    window.settings_part().set_crash_diagnostics_prompt_enabled(true);
+    PromptScript script;
+    window.services_part().set_prompt_answerer(script.answerer());
+    QVERIFY(!window.offer_pending_crash_diagnostic());
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
     window.diagnostics_part().finish_crash_diagnostics_session();
+    Main next;
+    QVERIFY(next.diagnostics_part().prepare_crash_diagnostics_session());
+    next.settings_part().set_crash_diagnostics_prompt_enabled(true);
+    script.expect(QStringLiteral("VeldranExpandableSummaryPrompt"), QStringLiteral("Crash Diagnostic"),
+                  PromptScript::key(Qt::Key_Escape));
+    next.services_part().set_prompt_answerer(script.answerer());
+    QVERIFY(next.offer_pending_crash_diagnostic());
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join('\n')));
+    next.diagnostics_part().finish_crash_diagnostics_session();
 }
 
 void TestDiagnosticsCrashSession::snapshots_pass_the_report_checks()

@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QStyle>
 #include <QTextFrame>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -22,7 +23,14 @@ bool FittedWrapLabel::Laid::operator==(const Laid &other) const
     return alignment == other.alignment && text == other.text && font == other.font;
 }
 
-FittedWrapLabel::~FittedWrapLabel() = default;
+FittedWrapLabel::~FittedWrapLabel()
+{
+    // Its thread ends here, with the application still up for the fonts it let go of.
+    if (foreseeing_) {
+        foreseeing_->clear();
+        foreseeing_->waitForDone();
+    }
+}
 
 int FittedWrapLabel::heightForWidth(int width) const
 {
@@ -95,41 +103,123 @@ bool FittedWrapLabel::measures_itself() const
     return wordWrap() && textFormat() == Qt::RichText && !text().isEmpty();
 }
 
+std::unique_ptr<QTextDocument> FittedWrapLabel::laid_document(const Laid &laid)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(laid.font);
+    document->setHtml(laid.text);
+    QTextOption option = document->defaultTextOption();
+    option.setAlignment(Qt::Alignment(int(laid.alignment) | Qt::TextWordWrap));
+    option.setWrapMode(QTextOption::WordWrap);
+    document->setDefaultTextOption(option);
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    document->rootFrame()->setFrameFormat(frame);
+    return document;
+}
+
+int FittedWrapLabel::text_width_for(int width, const Extras &extra)
+{
+    return std::max(width - extra.horizontal - extra.contents.width(), 0);
+}
+
 QSize FittedWrapLabel::size_for_width(int width) const
 {
     // As QLabel measures a text label with a document: its margin, indent and contents
     // margins around the document's size, at least the label's minimum size.
     const Qt::Alignment align = alignment();
     Laid now{text(), font(), align};
-    if (!document_ || !laid_ || !(*laid_ == now)) {
-        laid_width_ = -1;
-        document_ = std::make_unique<QTextDocument>();
-        document_->setUndoRedoEnabled(false);
-        document_->setDefaultFont(now.font);
-        document_->setHtml(now.text);
-        QTextOption option = document_->defaultTextOption();
-        option.setAlignment(Qt::Alignment(int(align) | Qt::TextWordWrap));
-        option.setWrapMode(QTextOption::WordWrap);
-        document_->setDefaultTextOption(option);
-        QTextFrameFormat frame = document_->rootFrame()->frameFormat();
-        frame.setMargin(0);
-        document_->rootFrame()->setFrameFormat(frame);
-        laid_ = std::move(now);
-    }
     if (minimumWidth() > 0) {
         width = std::max(width, minimumWidth());
     }
     const Extras extra = extras(int(align));
-    if (width >= 0) {
-        document_->setTextWidth(std::max(width - extra.horizontal - extra.contents.width(), 0));
-    } else {
-        document_->adjustSize();
+    const bool laid_here = document_ && laid_ && *laid_ == now;
+    std::optional<QSizeF> foreseen;
+    if (!laid_here && width >= 0) {
+        foreseen = foreseen_size(now, text_width_for(width, extra));
     }
-    const QSizeF laid = document_->size();
+    QSizeF laid;
+    if (foreseen) {
+        laid = *foreseen;
+        laid_within_ = laid.width() <= text_width_for(width, extra);
+    } else {
+        if (!laid_here) {
+            laid_width_ = -1;
+            document_ = laid_document(now);
+            laid_ = std::move(now);
+        }
+        if (width >= 0) {
+            document_->setTextWidth(text_width_for(width, extra));
+        } else {
+            document_->adjustSize();
+        }
+        laid = document_->size();
+        laid_within_ = width >= 0 && laid.width() <= document_->textWidth();
+    }
     laid_width_ = width;
-    laid_within_ = width >= 0 && laid.width() <= document_->textWidth();
     const QSize contents(qCeil(laid.width()) + extra.horizontal, qCeil(laid.height()) + extra.vertical);
     return (contents + extra.contents).expandedTo(minimumSize());
+}
+
+std::optional<QSizeF> FittedWrapLabel::foreseen_size(const Laid &laid, int text_width) const
+{
+    if (!foreseen_) {
+        return std::nullopt;
+    }
+    const std::lock_guard<std::mutex> lock(foreseen_->mutex);
+    for (auto entry = foreseen_->sizes.rbegin(); entry != foreseen_->sizes.rend(); ++entry) {
+        if (entry->text_width == text_width && entry->laid == laid) {
+            return entry->size;
+        }
+    }
+    return std::nullopt;
+}
+
+void FittedWrapLabel::foresee(const QStringList &texts, int width)
+{
+    if (!wordWrap() || textFormat() != Qt::RichText || width < 0) {
+        return;
+    }
+    const Qt::Alignment align = alignment();
+    if (minimumWidth() > 0) {
+        width = std::max(width, minimumWidth());
+    }
+    const int text_width = text_width_for(width, extras(int(align)));
+    // The thread lays out with a font of its own: one shared with the label's would have
+    // each thread drop the fonts the other loaded for it.
+    QFont own = font();
+    const uint resolved = own.resolve();
+    own.resolve(QFont::AllPropertiesResolved);
+    QFont shared_with_label = font();
+    shared_with_label.resolve(0);
+    own = own.resolve(shared_with_label);
+    own.resolve(resolved);
+    if (!foreseen_) {
+        foreseen_ = std::make_shared<Foreseen>();
+        foreseeing_ = std::make_unique<QThreadPool>();
+        foreseeing_->setMaxThreadCount(1);
+        foreseeing_->setExpiryTimeout(-1);
+    }
+    std::vector<std::pair<Laid, Laid>> queued;
+    for (const QString &text : texts) {
+        if (!text.isEmpty()) {
+            queued.emplace_back(Laid{text, font(), align}, Laid{text, own, align});
+        }
+    }
+    // One task for them all, in the order they will be asked: one wake of the thread.
+    foreseeing_->start([store = foreseen_, queued = std::move(queued), text_width] {
+        for (const auto &[key, laid] : queued) {
+            const std::unique_ptr<QTextDocument> document = laid_document(laid);
+            document->setTextWidth(text_width);
+            const QSizeF size = document->size();
+            const std::lock_guard<std::mutex> lock(store->mutex);
+            if (store->sizes.size() >= FORESEEN_TEXTS) {
+                store->sizes.erase(store->sizes.begin());
+            }
+            store->sizes.push_back({key, text_width, size});
+        }
+    });
 }
 
 FittedWrapLabel::Extras FittedWrapLabel::extras(int align) const

@@ -9,9 +9,12 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QThreadPool;
 
 // A word-wrapped label that remembers its last height for a width. A popup fits its
 // wrapped labels to their column and its layouts then ask them the same again on every
@@ -32,6 +35,11 @@ public:
     // Whether word-wrapped text laid out at `width` keeps every line within it, so that
     // the label may be fixed at that width; false for other labels.
     bool fits_within(int width) const;
+    // Lays each rich text out at `width` on a thread of the label's own, as the label
+    // would lay it out in its font and alignment now: a later measure of one of them at
+    // that width takes the size laid out there. A question asked again and again with a
+    // new statement each time spent a third of its showing laying that statement out.
+    void foresee(const QStringList &texts, int width);
 
 private:
     bool is_fixed() const;
@@ -55,6 +63,8 @@ private:
         QSize contents;
     };
     Extras extras(int align) const;
+    // The width a word-wrapped document is laid out at for the label's width.
+    static int text_width_for(int width, const Extras &extra);
     // The hints for the label as it is now, kept until what QLabel keeps its own for changes.
     void update_hints() const;
 
@@ -83,6 +93,8 @@ private:
         Qt::Alignment alignment;
         bool operator==(const Laid &other) const;
     };
+    // A document holding `text` in `font`, aligned, as QLabel lays its own out.
+    static std::unique_ptr<QTextDocument> laid_document(const Laid &laid);
     mutable std::unique_ptr<QTextDocument> document_;
     mutable std::optional<Laid> laid_;
     // The width the document was last laid out for (negative: its own), and whether every
@@ -118,6 +130,22 @@ private:
         bool within = false;
     };
     mutable std::vector<RecalledHeight> recalled_heights_;
+
+    // The sizes the foreseeing thread laid texts out to, the latest last; shared with it.
+    static constexpr std::size_t FORESEEN_TEXTS = 32;
+    struct ForeseenSize {
+        Laid laid;
+        int text_width = 0;
+        QSizeF size;
+    };
+    struct Foreseen {
+        std::mutex mutex;
+        std::vector<ForeseenSize> sizes;
+    };
+    std::optional<QSizeF> foreseen_size(const Laid &laid, int text_width) const;
+    std::shared_ptr<Foreseen> foreseen_;
+    // Its one thread stays while the label does: a new thread would load its fonts anew.
+    std::unique_ptr<QThreadPool> foreseeing_;
 };
 
 class VeldranCompactActionPopup : public VeldranPopupWindow {

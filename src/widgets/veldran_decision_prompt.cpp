@@ -106,6 +106,31 @@ void VeldranDecisionPrompt::set_texts(const QString &statement, const QString &i
     }
 }
 
+void VeldranDecisionPrompt::foresee_statements(const QStringList &statements)
+{
+    auto *fitted = dynamic_cast<FittedWrapLabel *>(reason_label);
+    if (fitted == nullptr || statements.isEmpty()) {
+        return;
+    }
+    // The column and the statement's markup as fit_labels makes them for the look the
+    // prompt has now: a change of look measures anew.
+    const int width = content_width();
+    const QFontMetrics metrics(statement_font());
+    QStringList markups;
+    markups.reserve(statements.size());
+    for (const QString &statement : statements) {
+        markups << statement_markup(with_breaks_in_long_words(statement, metrics, width), _emphasize_statement);
+    }
+    fitted->foresee(markups, width);
+}
+
+QFont VeldranDecisionPrompt::statement_font() const
+{
+    QFont font = reason_label->font();
+    font.setBold(font.bold() || _emphasize_statement);
+    return font;
+}
+
 QString VeldranDecisionPrompt::statement_markup(const QString &statement, bool emphasize_statement)
 {
     QString markup = statement.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
@@ -158,10 +183,8 @@ QString VeldranDecisionPrompt::with_breaks_in_long_words(const QString &text, co
 void VeldranDecisionPrompt::break_long_words(int width)
 {
     if (reason_label != nullptr && reason_label->text() == _reason_shown) {
-        QFont font = reason_label->font();
-        font.setBold(font.bold() || _emphasize_statement);
-        const QString markup =
-            statement_markup(with_breaks_in_long_words(_statement, QFontMetrics(font), width), _emphasize_statement);
+        const QString markup = statement_markup(
+            with_breaks_in_long_words(_statement, QFontMetrics(statement_font()), width), _emphasize_statement);
         if (markup != reason_label->text()) {
             reason_label->setText(markup);
         }

@@ -25,6 +25,9 @@ public:
 
     // Gives the prompt another statement and information text, as if built with them.
     void set_texts(const QString &statement, const QString &information);
+    // Has the statements the prompt is about to be given laid out meanwhile for the column
+    // it has now, to be shown as it would show them itself.
+    void foresee_statements(const QStringList &statements);
 
     // The buttons the map holds, in its order: a result given twice names only its later
     // button.
@@ -74,6 +77,8 @@ private:
     // Gives the labels the texts they were given with breaks in their words wider than
     // `width`, unless a label's text was changed since.
     void break_long_words(int width);
+    // The statement's font: the label's, bold when emphasised.
+    QFont statement_font() const;
 
     QString _statement;
     QString _information;

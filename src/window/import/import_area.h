@@ -191,6 +191,11 @@ public:
     std::pair<QString, std::optional<QString>> ask_speaker_code_identity(
         const QString &code, const QString &existing_code, const QStringList &existing_files,
         const veldran::corpus_import::ImportCandidate &candidate);
+    // The statement that question opens with.
+    QString speaker_code_identity_statement(const QString &code, const QStringList &existing_files,
+                                            const veldran::corpus_import::ImportCandidate &candidate);
+    // The statements that question is about to be asked with, made ready meanwhile.
+    void foresee_speaker_code_identity(const QStringList &statements);
     // A new code for the incoming person, or none when the user gives up.
     std::optional<QString> choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable);
     // The corpus text named like `proposed_name` under full case folding, in its own spelling.

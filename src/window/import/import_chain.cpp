@@ -298,9 +298,26 @@ std::optional<ci::ImportCandidate> ImportArea::resolve_speaker_code_conflicts(
         return found == index.end() ? nullptr : &*found;
     };
 
+    // The questions after the first are made ready while the first waits on the user.
+    QStringList statements;
+    QSet<QString> processed;
+    for (const QString &code : incoming) {
+        const QString key = ci::casefold_text(code);
+        if (processed.contains(key)) {
+            continue;
+        }
+        processed.insert(key);
+        if (const ci::SpeakerCodeIndexEntry *entry = entry_of(key)) {
+            statements << speaker_code_identity_statement(code, entry->files, candidate);
+        }
+    }
+    if (statements.size() > 1) {
+        foresee_speaker_code_identity(statements.mid(1));
+    }
+
     ci::ImportCandidate copy = candidate;
     std::vector<ci::SpeakerCodeResolution> resolutions;
-    QSet<QString> processed;
+    processed.clear();
     for (const QString &code : incoming) {
         const QString key = ci::casefold_text(code);
         if (processed.contains(key)) {

@@ -19,6 +19,20 @@
 
 namespace ci = veldran::corpus_import;
 
+namespace {
+
+const QString SPEAKER_CODE_IDENTITY_TITLE = QStringLiteral("Speaker Code Already in Corpus");
+
+PromptActions speaker_code_identity_actions()
+{
+    return {{QStringLiteral("Same Person"), QStringLiteral("same")},
+            {QStringLiteral("Different Person \u2014 Change Code"), QStringLiteral("different")},
+            {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
+            {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}};
+}
+
+}  // namespace
+
 namespace veldran::window {
 
 const QStringList &DistinctNameLists::of(const QStringList &names)
@@ -164,10 +178,8 @@ std::optional<QString> ImportArea::existing_file_name(const QString &proposed_na
     return *found;
 }
 
-std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity(const QString &code,
-                                                                                 const QString &existing_code,
-                                                                                 const QStringList &existing_files,
-                                                                                 const ci::ImportCandidate &candidate)
+QString ImportArea::speaker_code_identity_statement(const QString &code, const QStringList &existing_files,
+                                                    const ci::ImportCandidate &candidate)
 {
     const QString incoming_name = candidate.file_name.isEmpty() ? QStringLiteral("Untitled") : candidate.file_name;
     const QStringList names = _distinct_names.of(existing_files);
@@ -185,22 +197,33 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity
                   QString::number(others) + QStringLiteral(" other ") +
                   (others == 1 ? QStringLiteral("text") : QStringLiteral("texts"));
     }
+    return QStringLiteral("The speaker code \u201C") + code +
+           QStringLiteral("\u201D appears in the incoming text \u201C") + incoming_name +
+           QStringLiteral("\u201D and is already used in ") + summary + QStringLiteral(".");
+}
+
+void ImportArea::foresee_speaker_code_identity(const QStringList &statements)
+{
+    _host.foresee_import_decisions(SPEAKER_CODE_IDENTITY_TITLE, statements, speaker_code_identity_actions(), QVariant(),
+                                   QStringLiteral("cancel"), QStringLiteral("question"));
+}
+
+std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity(const QString &code,
+                                                                                 const QString &existing_code,
+                                                                                 const QStringList &existing_files,
+                                                                                 const ci::ImportCandidate &candidate)
+{
+    const QStringList names = _distinct_names.of(existing_files);
     const QString question =
         names.size() == 1
             ? QStringLiteral("Does \u201C") + code + QStringLiteral("\u201D identify the same person in both texts?")
             : QStringLiteral("Does \u201C") + code +
                   QStringLiteral("\u201D identify the same person in the incoming and existing texts?");
-    const QString statement = QStringLiteral("The speaker code \u201C") + code +
-                              QStringLiteral("\u201D appears in the incoming text \u201C") + incoming_name +
-                              QStringLiteral("\u201D and is already used in ") + summary + QStringLiteral(".");
+    const QString statement = speaker_code_identity_statement(code, existing_files, candidate);
     for (;;) {
-        const QVariant decision = _host.request_import_decision(
-            QStringLiteral("Speaker Code Already in Corpus"), statement, question,
-            {{QStringLiteral("Same Person"), QStringLiteral("same")},
-             {QStringLiteral("Different Person \u2014 Change Code"), QStringLiteral("different")},
-             {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
-             {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}},
-            QVariant(), QStringLiteral("cancel"), QStringLiteral("question"));
+        const QVariant decision = _host.request_import_decision(SPEAKER_CODE_IDENTITY_TITLE, statement, question,
+                                                                speaker_code_identity_actions(), QVariant(),
+                                                                QStringLiteral("cancel"), QStringLiteral("question"));
         if (questioned_import_cancelled()) {
             return {QStringLiteral("cancel"), std::nullopt};
         }

@@ -73,6 +73,14 @@ public:
     virtual QVariant request_import_decision(const QString &title, const QString &statement, const QString &information,
                                              const PromptActions &actions, const QVariant &default_result,
                                              const QVariant &escape_result, const QString &icon) = 0;
+    // The statements the same question is about to be asked with, one after another, to be
+    // made ready meanwhile; asking them stays request_import_decision's.
+    virtual void foresee_import_decisions(const QString &title, const QStringList &statements,
+                                          const PromptActions &actions, const QVariant &default_result,
+                                          const QVariant &escape_result, const QString &icon)
+    {
+        (void)title, (void)statements, (void)actions, (void)default_result, (void)escape_result, (void)icon;
+    }
     // A summary with its details view and OK only; `icon` a QMessageBox::Icon.
     virtual void show_import_details(const QString &title, const QString &statement, const QString &details,
                                      int icon) = 0;

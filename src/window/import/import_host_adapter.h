@@ -61,6 +61,12 @@ public:
     {
         return _window.request_decision(title, statement, information, actions, default_result, escape_result, icon);
     }
+    void foresee_import_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,
+                                  const QVariant &default_result, const QVariant &escape_result,
+                                  const QString &icon) override
+    {
+        _window.foresee_decisions(title, statements, actions, default_result, escape_result, icon);
+    }
     void show_import_details(const QString &title, const QString &statement, const QString &details, int icon) override
     {
         _window.show_expandable_summary(title, statement, QString(), details,

@@ -212,6 +212,12 @@ QVariant Main::request_decision(const QString &title, const QString &statement, 
                                                             escape_result, icon);
 }
 
+void Main::foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,
+                             const QVariant &default_result, const QVariant &escape_result, const QString &icon)
+{
+    services_part()._services_area->foresee_decisions(title, statements, actions, default_result, escape_result, icon);
+}
+
 QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,
                                        const QString &details, const PromptActions &actions,
                                        const QVariant &default_result, const QVariant &escape_result, int icon)

@@ -116,6 +116,10 @@ public:
     QVariant request_decision(const QString &title, const QString &statement, const QString &information,
                               const PromptActions &actions, const QVariant &default_result,
                               const QVariant &escape_result, const QString &icon);
+    // Has the kept prompt of the question kind lay out the statements it is about to be
+    // asked with, while the window waits on another; nothing when none is kept.
+    void foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,
+                           const QVariant &default_result, const QVariant &escape_result, const QString &icon);
     // The summary with its details view; the chosen action's result, the escape result or none.
     QVariant show_expandable_summary(const QString &title, const QString &statement, const QString &information,
                                      const QString &details, const PromptActions &actions,

@@ -225,6 +225,18 @@ QVariant ServicesArea::request_decision(const QString &title, const QString &sta
     return execute_popup(prompt, nullptr, !kind_is_kept);
 }
 
+void ServicesArea::foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,
+                                     const QVariant &default_result, const QVariant &escape_result, const QString &icon)
+{
+    const QString kind = decision_kind(title, actions, default_result, escape_result, icon);
+    const auto found =
+        std::find_if(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
+                     [&kind](const auto &entry) { return entry.first == kind && !entry.second.isNull(); });
+    if (found != _kept_decision_prompts.end()) {
+        found->second->foresee_statements(statements);
+    }
+}
+
 VeldranDecisionPrompt *ServicesArea::reusable_decision_prompt(const QString &kind)
 {
     const auto found =

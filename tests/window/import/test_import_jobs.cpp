@@ -152,6 +152,8 @@ private slots:
     void a_long_file_name_gives_way_in_the_status();
     void a_long_file_name_wraps_in_the_question();
     void each_question_of_an_import_shows_as_a_new_prompt_would();
+    void each_statement_of_a_files_questions_shows_as_a_new_prompt_would_data();
+    void each_statement_of_a_files_questions_shows_as_a_new_prompt_would();
     void the_summarys_details_are_read_from_the_keyboard();
     void a_word_list_waiting_for_an_import_counts_every_text();
     void the_answers_to_an_imports_questions_are_saved_and_reopened();
@@ -1554,6 +1556,89 @@ void TestImportJobs::each_question_of_an_import_shows_as_a_new_prompt_would()
         QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
         QCOMPARE(again.size, size);
         QCOMPARE(again.information_place, information_place);
+        QCOMPARE(again.image, image);
+    }
+}
+
+void TestImportJobs::each_statement_of_a_files_questions_shows_as_a_new_prompt_would_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    // The second text asks about each of its codes in turn; its statements after the first
+    // are made ready while the first is asked. A long code wraps its statement to more
+    // lines than a short one, on either side of it.
+    QTest::newRow("long between short") << QStringList{"A", "LONG", "B"};
+    QTest::newRow("long after short") << QStringList{"B", "A", "LONG"};
+}
+
+void TestImportJobs::each_statement_of_a_files_questions_shows_as_a_new_prompt_would()
+{
+    QFETCH(QStringList, codes);
+    const QString long_code = QStringLiteral("INTERVIEWER_OF_THE_SECOND_GROUP_IN_THE_LATE_EVENING_SESSION");
+    for (QString &code : codes) {
+        code = code == QLatin1String("LONG") ? long_code : code;
+    }
+    add_text(window(), "base", {"[A] old words", "[B] more old words", "[" + long_code + "] still more old words"});
+    file("one.txt", "[A] first\n");
+    QByteArray two;
+    for (const QString &code : codes) {
+        two += "[" + code.toUtf8() + "] words of " + code.toUtf8() + "\n";
+    }
+    file("two.txt", two);
+    struct Seen {
+        QString statement;
+        QString information;
+        QSize size;
+        QRect statement_place;
+        QImage image;
+    };
+    std::vector<Seen> asked;
+    const auto seeing = PromptScript::inspect(
+        [&asked](VeldranPopupWindow &popup) {
+            auto &decision = static_cast<VeldranDecisionPrompt &>(popup);
+            QTextDocument statement;
+            statement.setHtml(decision.reason_label->text());
+            asked.push_back({statement.toPlainText().remove(QChar(0x200B)), decision.information_label->text(),
+                             popup.size(), decision.reason_label->geometry(), popup.grab().toImage()});
+        },
+        PromptScript::click("Same Person"));
+    for (int question = 0; question <= codes.size(); ++question) {
+        script_->expect(DECISION, CODE_IN_CORPUS, seeing);
+    }
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    add_through_the_menu({"one.txt", "two.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QCOMPARE(asked.size(), std::size_t(codes.size() + 1));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "one", "two"}));
+    const auto tallest = std::max_element(asked.begin(), asked.end(), [](const Seen &a, const Seen &b) {
+        return a.statement_place.height() < b.statement_place.height();
+    });
+    QVERIFY(tallest->statement.contains(long_code));
+    QVERIFY2(tallest->statement_place.height() > asked.front().statement_place.height(),
+             qPrintable(QString::number(tallest->statement_place.height())));
+
+    const PromptActions actions{{QStringLiteral("Same Person"), QStringLiteral("same")},
+                                {QStringLiteral("Different Person \u2014 Change Code"), QStringLiteral("different")},
+                                {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
+                                {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}};
+    for (const Seen &again : asked) {
+        QSize size;
+        QRect statement_place;
+        QImage image;
+        script_->expect(DECISION, CODE_IN_CORPUS,
+                        PromptScript::inspect(
+                            [&](VeldranPopupWindow &popup) {
+                                size = popup.size();
+                                statement_place = static_cast<VeldranDecisionPrompt &>(popup).reason_label->geometry();
+                                image = popup.grab().toImage();
+                            },
+                            PromptScript::click("Cancel Import")));
+        window().execute_veldran_popup(new VeldranDecisionPrompt(CODE_IN_CORPUS, again.statement, again.information,
+                                                                 actions, QVariant(), QStringLiteral("cancel"),
+                                                                 QStringLiteral("question"), &window()));
+        QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+        QCOMPARE(again.size, size);
+        QCOMPARE(again.statement_place, statement_place);
         QCOMPARE(again.image, image);
     }
 }

@@ -1,6 +1,7 @@
 #include "base/regular_file_reading.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -10,14 +11,19 @@
 
 namespace veldran {
 
+bool names_a_file_by_stand_ins(const QString &path)
+{
+    return path.contains(QChar(QChar::ReplacementCharacter)) && !QFileInfo::exists(path);
+}
+
+QString name_not_utf8_message() { return QStringLiteral("The file name holds bytes that are not UTF-8"); }
+
 bool open_regular_file_for_reading(QFile &file, const QString &path, QString *error)
 {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0) {
-        // A name whose bytes are not UTF-8 reaches here with stand-ins for them, naming
-        // another file: "No such file" would say the user's file is not there.
         const bool name_lost = errno == ENOENT && path.contains(QChar(QChar::ReplacementCharacter));
-        *error = name_lost ? QStringLiteral("The file name holds bytes that are not UTF-8") : qt_error_string(errno);
+        *error = name_lost ? name_not_utf8_message() : qt_error_string(errno);
         return false;
     }
     struct stat status {};

@@ -11,6 +11,7 @@
 #include "base/code_point_text.h"
 #include "base/error.h"
 #include "base/python_text.h"
+#include "base/regular_file_reading.h"
 #include "base/unicode.h"
 #include "storage/import/import_pipeline.h"
 #include "storage/vdn_storage.h"
@@ -428,6 +429,9 @@ CorpusArea::EditorDropText CorpusArea::prepare_import_editor_drop(const QString 
     // and a file too large to hold is refused before it is read.
     const QFileInfo info(path);
     if (!info.exists()) {
+        if (veldran::names_a_file_by_stand_ins(path)) {
+            return refused(QStringLiteral("%1: '%2'").arg(veldran::name_not_utf8_message(), path));
+        }
         return refused(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(path));
     }
     if (info.isDir()) {

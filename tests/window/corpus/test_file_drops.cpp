@@ -31,7 +31,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -354,13 +356,26 @@ void TestFileDrops::editor_drop_refuses_what_is_no_regular_file_data()
     // A FIFO would block the read until a writer came; it is refused before it is opened.
     QTest::newRow("FIFO") << "fifo"
                           << "Only a regular file can be loaded here";
+    // A drop names such a file with stand-ins for its bytes, which name nothing.
+    QTest::newRow("name not UTF-8") << "not UTF-8"
+                                    << "The file name holds bytes that are not UTF-8: '";
 }
 
 void TestFileDrops::editor_drop_refuses_what_is_no_regular_file()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    const QString path = folder_.filePath(kind + QStringLiteral(".txt"));
+    const bool not_utf8 = kind == QLatin1String("not UTF-8");
+    const QByteArray raw_name = QFile::encodeName(folder_.path()) + (not_utf8 ? "/bad\xff.txt" : "/none");
+    const QString path = not_utf8 ? QString::fromUtf8(raw_name) : folder_.filePath(kind + QStringLiteral(".txt"));
+    if (not_utf8) {
+        const int made = ::open(raw_name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(made >= 0);
+        ::close(made);
+    }
+    // The folder's own removal cannot name it.
+    const std::unique_ptr<const char, void (*)(const char *)> remove_raw_name(raw_name.constData(),
+                                                                              [](const char *name) { ::unlink(name); });
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("fifo")) {

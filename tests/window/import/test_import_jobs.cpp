@@ -100,6 +100,15 @@ QStringList outcome_lines(const std::vector<ci::ImportOutcome> &outcomes)
     return lines;
 }
 
+// A code question as it was shown, to be shown again as a new prompt of the same texts.
+struct SeenQuestion {
+    QString statement;
+    QString information;
+    QSize size;
+    QRect place;  // of the label a test watches
+    QImage image;
+};
+
 }  // namespace
 
 class TestImportJobs : public ImportWindowTest {
@@ -169,6 +178,9 @@ private:
     // The running import's progress popup, or null.
     VeldranExportProgressPopup *import_progress() const;
     void wait_until_done();
+    // Shows each question again as a prompt built for its texts alone: the same size, the
+    // watched label in the same place, the same pixels.
+    void shows_as_new_prompts_would(const std::vector<SeenQuestion> &asked, QLabel *VeldranDecisionPrompt::*label);
 
     std::unique_ptr<QTemporaryDir> folder_;
     QStringList toasts_;
@@ -248,6 +260,35 @@ void TestImportJobs::wait_until_done()
         finished_completed_.has_value() && window().import_part().import_area().file_import_job().isNull(), 20000);
     // The job goes once its threads have ended.
     QTRY_VERIFY_WITH_TIMEOUT(window().findChildren<FileImportJob *>().isEmpty(), 20000);
+}
+
+void TestImportJobs::shows_as_new_prompts_would(const std::vector<SeenQuestion> &asked,
+                                                QLabel *VeldranDecisionPrompt::*label)
+{
+    const PromptActions actions{{QStringLiteral("Same Person"), QStringLiteral("same")},
+                                {QStringLiteral("Different Person \u2014 Change Code"), QStringLiteral("different")},
+                                {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
+                                {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}};
+    for (const SeenQuestion &again : asked) {
+        QSize size;
+        QRect place;
+        QImage image;
+        script_->expect(DECISION, CODE_IN_CORPUS,
+                        PromptScript::inspect(
+                            [&](VeldranPopupWindow &popup) {
+                                size = popup.size();
+                                place = (static_cast<VeldranDecisionPrompt &>(popup).*label)->geometry();
+                                image = popup.grab().toImage();
+                            },
+                            PromptScript::click("Cancel Import")));
+        window().execute_veldran_popup(new VeldranDecisionPrompt(CODE_IN_CORPUS, again.statement, again.information,
+                                                                 actions, QVariant(), QStringLiteral("cancel"),
+                                                                 QStringLiteral("question"), &window()));
+        QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+        QCOMPARE(again.size, size);
+        QCOMPARE(again.place, place);
+        QCOMPARE(again.image, image);
+    }
 }
 
 void TestImportJobs::outcomes_in_file_order()
@@ -1498,14 +1539,7 @@ void TestImportJobs::each_question_of_an_import_shows_as_a_new_prompt_would()
     add_text(window(), "base", {"[A] old words", "[" + long_code + "] more old words"});
     file("one.txt", "[A] first\n[" + long_code.toUtf8() + "] second\n");
     file("two.txt", "[" + long_code.toUtf8() + "] third\n[A] fourth\n");
-    struct Seen {
-        QString statement;
-        QString information;
-        QSize size;
-        QRect information_place;
-        QImage image;
-    };
-    std::vector<Seen> asked;
+    std::vector<SeenQuestion> asked;
     const auto seeing = [&asked](const QString &button) {
         return PromptScript::inspect(
             [&asked](VeldranPopupWindow &popup) {
@@ -1529,35 +1563,10 @@ void TestImportJobs::each_question_of_an_import_shows_as_a_new_prompt_would()
     QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
     QCOMPARE(asked.size(), std::size_t(4));
     QVERIFY(asked[1].information.contains(long_code));
-    QVERIFY2(asked[1].information_place.height() > asked[0].information_place.height(),
-             qPrintable(QString::number(asked[1].information_place.height())));
+    QVERIFY2(asked[1].place.height() > asked[0].place.height(), qPrintable(QString::number(asked[1].place.height())));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "one", "two"}));
 
-    const PromptActions actions{{QStringLiteral("Same Person"), QStringLiteral("same")},
-                                {QStringLiteral("Different Person \u2014 Change Code"), QStringLiteral("different")},
-                                {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
-                                {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}};
-    for (const Seen &again : asked) {
-        QSize size;
-        QRect information_place;
-        QImage image;
-        script_->expect(DECISION, CODE_IN_CORPUS,
-                        PromptScript::inspect(
-                            [&](VeldranPopupWindow &popup) {
-                                size = popup.size();
-                                information_place =
-                                    static_cast<VeldranDecisionPrompt &>(popup).information_label->geometry();
-                                image = popup.grab().toImage();
-                            },
-                            PromptScript::click("Cancel Import")));
-        window().execute_veldran_popup(new VeldranDecisionPrompt(CODE_IN_CORPUS, again.statement, again.information,
-                                                                 actions, QVariant(), QStringLiteral("cancel"),
-                                                                 QStringLiteral("question"), &window()));
-        QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
-        QCOMPARE(again.size, size);
-        QCOMPARE(again.information_place, information_place);
-        QCOMPARE(again.image, image);
-    }
+    shows_as_new_prompts_would(asked, &VeldranDecisionPrompt::information_label);
 }
 
 void TestImportJobs::each_statement_of_a_files_questions_shows_as_a_new_prompt_would_data()
@@ -1584,14 +1593,7 @@ void TestImportJobs::each_statement_of_a_files_questions_shows_as_a_new_prompt_w
         two += "[" + code.toUtf8() + "] words of " + code.toUtf8() + "\n";
     }
     file("two.txt", two);
-    struct Seen {
-        QString statement;
-        QString information;
-        QSize size;
-        QRect statement_place;
-        QImage image;
-    };
-    std::vector<Seen> asked;
+    std::vector<SeenQuestion> asked;
     const auto seeing = PromptScript::inspect(
         [&asked](VeldranPopupWindow &popup) {
             auto &decision = static_cast<VeldranDecisionPrompt &>(popup);
@@ -1610,37 +1612,14 @@ void TestImportJobs::each_statement_of_a_files_questions_shows_as_a_new_prompt_w
     QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
     QCOMPARE(asked.size(), std::size_t(codes.size() + 1));
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "one", "two"}));
-    const auto tallest = std::max_element(asked.begin(), asked.end(), [](const Seen &a, const Seen &b) {
-        return a.statement_place.height() < b.statement_place.height();
+    const auto tallest = std::max_element(asked.begin(), asked.end(), [](const SeenQuestion &a, const SeenQuestion &b) {
+        return a.place.height() < b.place.height();
     });
     QVERIFY(tallest->statement.contains(long_code));
-    QVERIFY2(tallest->statement_place.height() > asked.front().statement_place.height(),
-             qPrintable(QString::number(tallest->statement_place.height())));
+    QVERIFY2(tallest->place.height() > asked.front().place.height(),
+             qPrintable(QString::number(tallest->place.height())));
 
-    const PromptActions actions{{QStringLiteral("Same Person"), QStringLiteral("same")},
-                                {QStringLiteral("Different Person \u2014 Change Code"), QStringLiteral("different")},
-                                {QStringLiteral("Review Occurrences"), QStringLiteral("review")},
-                                {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}};
-    for (const Seen &again : asked) {
-        QSize size;
-        QRect statement_place;
-        QImage image;
-        script_->expect(DECISION, CODE_IN_CORPUS,
-                        PromptScript::inspect(
-                            [&](VeldranPopupWindow &popup) {
-                                size = popup.size();
-                                statement_place = static_cast<VeldranDecisionPrompt &>(popup).reason_label->geometry();
-                                image = popup.grab().toImage();
-                            },
-                            PromptScript::click("Cancel Import")));
-        window().execute_veldran_popup(new VeldranDecisionPrompt(CODE_IN_CORPUS, again.statement, again.information,
-                                                                 actions, QVariant(), QStringLiteral("cancel"),
-                                                                 QStringLiteral("question"), &window()));
-        QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
-        QCOMPARE(again.size, size);
-        QCOMPARE(again.statement_place, statement_place);
-        QCOMPARE(again.image, image);
-    }
+    shows_as_new_prompts_would(asked, &VeldranDecisionPrompt::reason_label);
 }
 
 void TestImportJobs::the_summarys_details_are_read_from_the_keyboard()

@@ -44,4 +44,12 @@ std::vector<CodeLocation> error_locations(const std::exception &error)
     return {};
 }
 
+std::string error_message(const std::exception &error)
+{
+    if (dynamic_cast<const std::bad_alloc *>(&error)) {
+        return OUT_OF_MEMORY_MESSAGE;
+    }
+    return error.what();
+}
+
 }  // namespace veldran

@@ -49,4 +49,10 @@ private:
 std::string error_type_name(const std::exception &error);
 std::vector<CodeLocation> error_locations(const std::exception &error);
 
+// What a user is told of a failure: the error's own message, except where that is the
+// library's name for running out of memory, which says nothing to a user.
+std::string error_message(const std::exception &error);
+
+inline const char *const OUT_OF_MEMORY_MESSAGE = "Not enough memory. Close other programs and try again.";
+
 }  // namespace veldran

@@ -1,5 +1,6 @@
 #include "models/clipboard_add_job.h"
 
+#include "base/error.h"
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
@@ -88,7 +89,7 @@ void ClipboardAddJob::start()
             throw Error("The clipboard is gone.");
         clipboard_->begin_bulk_add();
     } catch (const std::exception &error) {
-        _fail(QString::fromUtf8(error.what()));
+        _fail(QString::fromStdString(veldran::error_message(error)));
         return;
     }
     if (hooks_.set_progress)
@@ -118,7 +119,7 @@ void ClipboardAddJob::_add_next_batch()
         }
         inserted = clipboard_->append_records(batch, false);
     } catch (const std::exception &error) {
-        _fail(QString::fromUtf8(error.what()));
+        _fail(QString::fromStdString(veldran::error_message(error)));
         return;
     }
     slice_sizes_.push_back(position - processed_);
@@ -164,7 +165,7 @@ void ClipboardAddJob::_complete()
         end_bulk(true);
     } catch (const std::exception &error) {
         finished_ = false;
-        _fail(QString::fromUtf8(error.what()));
+        _fail(QString::fromStdString(veldran::error_message(error)));
         return;
     }
     if (reset_checks_ && hooks_.uncheck_rows)

@@ -1,6 +1,7 @@
 #include "models/csv_export_job.h"
 
 #include "base/atomic_file.h"
+#include "base/error.h"
 #include "base/item_roles_and_limits.h"
 #include "models/clipboard_table_model.h"
 #include "models/concordance_table_model.h"
@@ -135,7 +136,7 @@ void CsvExportJob::start()
         append_csv_record(header, headers_);
         writer_->write(header);
     } catch (const std::exception &error) {
-        _fail(QString::fromUtf8(error.what()));
+        _fail(QString::fromStdString(veldran::error_message(error)));
         return;
     }
     _update_progress();
@@ -179,7 +180,7 @@ void CsvExportJob::_write_next_batch()
         writer.finish();
         writer_->write(records);
     } catch (const std::exception &error) {
-        _fail(QString::fromUtf8(error.what()));
+        _fail(QString::fromStdString(veldran::error_message(error)));
         return;
     }
     slice_sizes_.push_back(position - processed_);
@@ -211,7 +212,7 @@ void CsvExportJob::_complete()
     try {
         writer_->commit();
     } catch (const std::exception &error) {
-        _fail(QString::fromUtf8(error.what()));
+        _fail(QString::fromStdString(veldran::error_message(error)));
         return;
     }
     writer_.reset();

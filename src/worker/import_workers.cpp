@@ -1,6 +1,7 @@
 #include "worker/import_workers.h"
 
 #include "analysis/text/text_processing_cancel.h"
+#include "base/error.h"
 
 #include <exception>
 
@@ -31,7 +32,7 @@ void ImportWorkerBase::run()
         emit cancelled();
         return;
     } catch (const std::exception &error) {
-        emit failed(QString::fromUtf8(error.what()));
+        emit failed(QString::fromStdString(veldran::error_message(error)));
         return;
     } catch (...) {
         emit failed(QStringLiteral("unknown error"));

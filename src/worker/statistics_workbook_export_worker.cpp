@@ -1,4 +1,5 @@
 #include "worker/statistics_workbook_export_worker.h"
+#include "base/error.h"
 
 #include <exception>
 #include <utility>
@@ -26,7 +27,7 @@ void StatisticsWorkbookExportWorker::run()
     } catch (const StatisticsWorkbookExportCancelled &) {
         emit cancelled();
     } catch (const std::exception &error) {
-        emit failed(QString::fromStdString(error.what()));
+        emit failed(QString::fromStdString(veldran::error_message(error)));
     } catch (...) {
         emit failed(QString());
     }

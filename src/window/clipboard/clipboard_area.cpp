@@ -3,6 +3,7 @@
 
 #include "window/clipboard/clipboard_area.h"
 
+#include "base/error.h"
 #include "window/clipboard/clipboard_host.h"
 #include "window/core/main_window_form.h"
 #include "window/core/window_context.h"
@@ -407,7 +408,7 @@ void ClipboardArea::add_concordance_rows(const ConcordanceResultRows &rows, bool
     } catch (const std::exception &error) {
         // The store keeps what it had; the user learns why, as from a failed job, every time.
         _host.display_file_status(QStringLiteral("VELDRAN could not finish adding results to the Clipboard.\n\n") +
-                                  QString::fromUtf8(error.what()));
+                                  QString::fromStdString(veldran::error_message(error)));
         return;
     }
     const std::int64_t skipped = static_cast<std::int64_t>(records.size()) - added;

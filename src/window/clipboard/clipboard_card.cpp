@@ -6,6 +6,7 @@
 
 #include "window/clipboard/clipboard_area.h"
 
+#include "base/error.h"
 #include "window/clipboard/clipboard_host.h"
 #include "window/common/results_card_parts.h"
 #include "window/core/main_window_form.h"
@@ -254,7 +255,7 @@ bool ClipboardArea::move_page(int delta)
         moved = model->set_page_index(static_cast<std::int64_t>(model->page_index()) + delta);
     } catch (const std::exception &error) {
         _host.display_file_status(QStringLiteral("VELDRAN could not show that Clipboard page.\n\n") +
-                                  QString::fromUtf8(error.what()));
+                                  QString::fromStdString(veldran::error_message(error)));
         return false;
     }
     if (moved) {

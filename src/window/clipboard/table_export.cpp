@@ -3,6 +3,7 @@
 
 #include "window/clipboard/clipboard_area.h"
 
+#include "base/error.h"
 #include "window/clipboard/clipboard_host.h"
 #include "window/core/window_context.h"
 #include "window/core/window_display_forms.h"
@@ -239,7 +240,7 @@ bool ClipboardArea::export_model_to_csv(QAbstractItemModel *model, const QString
         } catch (const std::exception &error) {
             _host.finish_diagnostic_operation(key, QStringLiteral("failed"));
             _host.display_file_status(QStringLiteral("VELDRAN could not export the CSV file.\n\n") +
-                                      QString::fromUtf8(error.what()));
+                                      QString::fromStdString(veldran::error_message(error)));
             return false;
         }
     }

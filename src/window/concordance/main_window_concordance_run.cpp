@@ -6,6 +6,7 @@
 // result and thread end carries enough to tell whether it still belongs to the newest
 // request, and one that does not is dropped.
 
+#include "base/error.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/clipboard_shared.h"
 #include "window/core/concordance_shared.h"
@@ -374,7 +375,8 @@ bool Main::populate_table(const QString &patt, const veldran::CorpusTablePtr &co
         services_shared().finish_heavy_operation(CONCORDANCE_KEY);
         update_concordance_search_action();
         services_shared().display_info_box(QStringLiteral("VELDRAN could not start ") + CONCORDANCE_LABEL +
-                                           QStringLiteral(".\n\n") + QString::fromUtf8(error.what()));
+                                           QStringLiteral(".\n\n") +
+                                           QString::fromStdString(veldran::error_message(error)));
         return true;
     }
 

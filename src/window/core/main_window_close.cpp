@@ -4,6 +4,7 @@
 // still run, because they stop threads that would otherwise outlive the window and delete
 // the clipboard store, which holds research data.
 
+#include "base/error.h"
 #include "window/clipboard/clipboard_part.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/clipboard_shared.h"
@@ -55,7 +56,8 @@ void Main::WindowClosing::run_close_step(const char *name, const std::function<v
     try {
         step();
     } catch (const std::exception &error) {
-        _close_step_failures.append(QStringLiteral("%1: %2").arg(QLatin1String(name), QString::fromUtf8(error.what())));
+        _close_step_failures.append(
+            QStringLiteral("%1: %2").arg(QLatin1String(name), QString::fromStdString(veldran::error_message(error))));
         qWarning("Closing the window: %s failed: %s", name, error.what());
     } catch (...) {
         _close_step_failures.append(QStringLiteral("%1: unknown error").arg(QLatin1String(name)));
@@ -113,7 +115,7 @@ void Main::closeEvent(QCloseEvent *event)
     } catch (const std::exception &error) {
         // Without an answer, unsaved changes are not given up.
         window_closing()._close_step_failures.append(
-            QStringLiteral("maybe_save_changes: %1").arg(QString::fromUtf8(error.what())));
+            QStringLiteral("maybe_save_changes: %1").arg(QString::fromStdString(veldran::error_message(error))));
         may_close = !shared_state.project_dirty;
     }
     if (!may_close) {

@@ -466,7 +466,7 @@ CorpusArea::EditorDropText CorpusArea::prepare_import_editor_drop(const QString 
         try {
             text = veldran::text_processing::extract_docx_blocks(path).join(QLatin1Char('\n'));
         } catch (const std::exception &error) {
-            return refused(QString::fromStdString(error.what()));
+            return refused(QString::fromStdString(veldran::error_message(error)));
         }
     }
     if (veldran::py::strip(text).isEmpty()) {

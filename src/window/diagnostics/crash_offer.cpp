@@ -4,6 +4,7 @@
 
 #include "window/diagnostics/diagnostics_area.h"
 
+#include "base/error.h"
 #include "services/report_delivery.h"
 #include "window/common/single_worker_queue.h"
 #include "window/core/window_context.h"
@@ -58,7 +59,7 @@ void finish_outcome(const std::shared_ptr<Outcome> &outcome,
         receipt = send();
     } catch (const std::exception &caught) {
         failed = true;
-        error = QString::fromUtf8(caught.what());
+        error = QString::fromStdString(veldran::error_message(caught));
     } catch (...) {
         failed = true;
     }

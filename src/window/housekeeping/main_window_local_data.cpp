@@ -1,6 +1,7 @@
 // Clearing the disposable data the program keeps on this computer, category by category,
 // from the Settings prompt. Saved projects and imported transcripts are never touched.
 
+#include "base/error.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/part_slot.h"
@@ -35,7 +36,7 @@ QString failure_message(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
+        return QString::fromStdString(veldran::error_message(error));
     } catch (...) {
         return QStringLiteral("unknown error");
     }

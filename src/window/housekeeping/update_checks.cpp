@@ -4,6 +4,7 @@
 
 #include "window/housekeeping/housekeeping_area.h"
 
+#include "base/error.h"
 #include "base/veldran_version.h"
 #include "services/update_manifest.h"
 #include "window/common/single_worker_queue.h"
@@ -130,7 +131,7 @@ bool HousekeepingArea::start_update_check(bool automatic)
             record = development ? veldran::services::load_development_manifest(source)
                                  : veldran::services::fetch_update_manifest(source);
         } catch (const std::exception &failure) {
-            error = QString::fromUtf8(failure.what());
+            error = QString::fromStdString(veldran::error_message(failure));
         } catch (...) {
             error = QStringLiteral("Unknown error.");
         }

@@ -1,5 +1,6 @@
 #include "window/import/file_import_job.h"
 
+#include "base/error.h"
 #include "base/unicode.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "window/core/import_shared.h"
@@ -261,7 +262,7 @@ void FileImportJob::commit_current_candidate()
         owner->commit_import_candidate(std::move(*current_candidate), current_replace_name);
         record(name, QStringLiteral("imported"));
     } catch (const std::exception &error) {
-        record(current_file_name(), QStringLiteral("problem"), QString::fromUtf8(error.what()));
+        record(current_file_name(), QStringLiteral("problem"), QString::fromStdString(veldran::error_message(error)));
     }
     if (_finished) {
         return;

@@ -425,7 +425,8 @@ std::optional<std::vector<ci::ImportOutcome>> ImportArea::import_text_files(cons
         } catch (const veldran::Error &error) {
             // The reading, decoding and naming failures the user can act on; anything
             // else ends the import.
-            outcomes.push_back(ci::ImportOutcome{name, QStringLiteral("problem"), QString::fromUtf8(error.what())});
+            outcomes.push_back(ci::ImportOutcome{name, QStringLiteral("problem"),
+                                                 QString::fromStdString(veldran::error_message(error))});
             continue;
         }
         auto conflict = resolve_external_import_conflict(std::move(prepared));

@@ -5,6 +5,7 @@
 
 #include "window/import/import_area.h"
 
+#include "base/error.h"
 #include "base/python_text.h"
 #include "widgets/formatting_error_dialog.h"
 #include "window/import/import_host.h"
@@ -116,7 +117,7 @@ bool ImportArea::run_claimed_starter(const QString &display_label, const std::fu
     try {
         started = starter();
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = QString::fromStdString(veldran::error_message(error));
     }
     if (failure) {
         if (!_file_import_job.isNull()) {

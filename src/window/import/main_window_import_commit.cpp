@@ -1,6 +1,7 @@
 // The corpus rows of one text: replacing them in place, their undo history, the speaker
 // list, the refresh of everything derived from the corpus, and the commit of an import.
 
+#include "base/error.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/corpus_shared.h"
 #include "window/core/import_shared.h"
@@ -209,7 +210,7 @@ void Main::refresh_after_corpus_change(const QString &file_name, const std::opti
             try {
                 clipboard->remove_matching_text(source_column, file_name);
             } catch (const std::exception &error) {
-                clipboard_failure = QString::fromUtf8(error.what());
+                clipboard_failure = QString::fromStdString(veldran::error_message(error));
             }
             continue;
         }

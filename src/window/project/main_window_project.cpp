@@ -1,6 +1,7 @@
 // The project as a whole: the payload handed to the storage, restoring one into the
 // window, and the New, Save, Save As and Open commands.
 
+#include "base/error.h"
 #include "window/core/appearance_shared.h"
 #include "window/core/clipboard_shared.h"
 #include "window/core/concordance_shared.h"
@@ -443,7 +444,7 @@ void Main::ProjectCommands::start_empty_project_after_failed_open(Main &window, 
                                  what_failed +
                                      QStringLiteral(", and the previously open project could not be put back. VELDRAN "
                                                     "started a new, empty project.\n\n") +
-                                     QString::fromUtf8(error.what()));
+                                     QString::fromStdString(veldran::error_message(error)));
 }
 
 bool Main::load_state(const std::optional<QString> &filepath)
@@ -483,7 +484,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
             read_file = file_identity(path);
             payload = storage::load_project(path, options, project_part()._project_schema_rules);
         } catch (const std::exception &error) {
-            const QString reason = QString::fromUtf8(error.what());
+            const QString reason = QString::fromStdString(veldran::error_message(error));
             QString title = QStringLiteral("Project Could Not Be Opened");
             QString text;
             if (dynamic_cast<const storage::UnsupportedVdnVersionError *>(&error) != nullptr) {
@@ -570,7 +571,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
                 show_standard_message(QMessageBox::Critical, QStringLiteral("Recovery Could Not Be Opened"),
                                       QStringLiteral("The recovery copy could not be displayed. The previously open "
                                                      "project was retained.\n\n") +
-                                          QString::fromUtf8(error.what()));
+                                          QString::fromStdString(veldran::error_message(error)));
             } else {
                 ProjectCommands::start_empty_project_after_failed_open(
                     *this, QStringLiteral("Recovery Could Not Be Opened"),
@@ -614,7 +615,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
             show_standard_message(QMessageBox::Critical, QStringLiteral("Project Could Not Be Opened"),
                                   QStringLiteral("The project passed file validation but could not be displayed. "
                                                  "The previously open project was retained.\n\n") +
-                                      QString::fromUtf8(error.what()));
+                                      QString::fromStdString(veldran::error_message(error)));
             return false;
         }
         ProjectCommands::start_empty_project_after_failed_open(

@@ -4,6 +4,7 @@
 
 #include "window/project/project_area.h"
 
+#include "base/error.h"
 #include "storage/project_persistence.h"
 #include "storage/vdn_storage.h"
 #include "window/core/main_window_paths.h"
@@ -76,7 +77,7 @@ bool ProjectArea::start_manual_save(const QString &filepath)
         }
         _context.show_notice(QStringLiteral("Project Could Not Be Saved"),
                              QStringLiteral("VELDRAN could not prepare this project for saving.\n\n") +
-                                 QString::fromUtf8(error.what()),
+                                 QString::fromStdString(veldran::error_message(error)),
                              QMessageBox::Critical);
         return false;
     }
@@ -114,7 +115,7 @@ bool ProjectArea::start_manual_save(const QString &filepath)
             result.insert(QStringLiteral("path"),
                           _host.write_project_save(target, std::move(payload), *corpus, upgrade_source, reuse_source));
         } catch (const std::exception &error) {
-            result.insert(QStringLiteral("error"), QString::fromUtf8(error.what()));
+            result.insert(QStringLiteral("error"), QString::fromStdString(veldran::error_message(error)));
         } catch (...) {
             result.insert(QStringLiteral("error"), QStringLiteral("Unknown error"));
         }

@@ -49,7 +49,7 @@ constexpr int recovery_toast_ms = 8000;
 // Copies hold unsaved research data: owner only, as are the folders made for them.
 constexpr mode_t copy_mode = 0600;
 
-QString error_text(const std::exception &error) { return QString::fromUtf8(error.what()); }
+QString error_text(const std::exception &error) { return QString::fromStdString(veldran::error_message(error)); }
 
 // The file beside a recovery copy whose lock says a running window still writes the copy.
 QString owner_lock_path(const QString &copy_path) { return copy_path + QStringLiteral(".lock"); }

@@ -3,6 +3,7 @@
 
 #include "window/services/services_area.h"
 
+#include "base/error.h"
 #include "window/core/window_context.h"
 #include "window/services/services_host.h"
 
@@ -144,7 +145,7 @@ void ServicesArea::start_next_heavy_operation()
     try {
         running = entry.starter ? entry.starter() : true;
     } catch (const std::exception &error) {
-        failure = QString::fromUtf8(error.what());
+        failure = QString::fromStdString(veldran::error_message(error));
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }

@@ -62,7 +62,7 @@ bool Main::review_and_apply_corpus_file(const QString &file_name, int error_inde
         services_shared().display_info_box(
             QStringLiteral("“%1” is no longer in the corpus, so the changes were not applied.").arg(file_name));
     } catch (const std::invalid_argument &error) {
-        services_shared().display_info_box(QString::fromUtf8(error.what()));
+        services_shared().display_info_box(QString::fromStdString(veldran::error_message(error)));
     }
     return false;
 }
@@ -157,7 +157,7 @@ bool Main::TranscriptShared::replace_selected_corpus_text()
     } catch (const std::exception &error) {
         _window.show_standard_message(QMessageBox::Critical, QStringLiteral("Text Could Not Be Replaced"),
                                       QStringLiteral("VELDRAN could not prepare this replacement.\n\n") +
-                                          QString::fromUtf8(error.what()));
+                                          QString::fromStdString(veldran::error_message(error)));
         return false;
     }
     if (const std::optional<QString> twin = _window.existing_content_name(candidate.lines, name)) {

@@ -1,5 +1,6 @@
 // Exporting one text's transcript to a plain UTF-8 file.
 
+#include "base/error.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
@@ -52,7 +53,7 @@ bool Main::TranscriptShared::export_selected_transcript()
     } catch (const std::exception &error) {
         _window.show_standard_message(QMessageBox::Critical, QStringLiteral("Transcript Could Not Be Exported"),
                                       QStringLiteral("VELDRAN could not export the transcript.\n\n") +
-                                          QString::fromUtf8(error.what()));
+                                          QString::fromStdString(veldran::error_message(error)));
         return false;
     }
     _window.show_toast(QStringLiteral("Exported ") + QFileInfo(destination).fileName());

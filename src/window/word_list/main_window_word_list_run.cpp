@@ -2,6 +2,7 @@
 // "word_list". The interface never waits on the worker while the window is open: a cancel
 // only signals, and the thread's end decides, failure first, then cancel, then completion.
 
+#include "base/error.h"
 #include "window/common/latest_progress.h"
 #include "window/common/results_card_parts.h"
 #include "window/core/concordance_shared.h"
@@ -270,7 +271,8 @@ void Main::WordListPart::start_word_list_worker(const veldran::WorkerFields &fie
         _window.services_shared().finish_heavy_operation(WORD_LIST_KEY);
         _window.word_list_shared().update_word_list_generate_action();
         _window.services_shared().display_info_box(QStringLiteral("VELDRAN could not start ") + WORD_LIST_LABEL +
-                                                   QStringLiteral(".\n\n") + QString::fromUtf8(error.what()));
+                                                   QStringLiteral(".\n\n") +
+                                                   QString::fromStdString(veldran::error_message(error)));
     }
 }
 

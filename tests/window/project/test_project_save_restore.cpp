@@ -10,6 +10,7 @@
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 
+#include "base/error.h"
 #include "base/item_roles_and_limits.h"
 #include "base/sqlite_database.h"
 #include "models/clipboard_table_model.h"
@@ -472,40 +473,57 @@ void TestProjectSaveRestore::save_actions_keep_their_states()
 
 void TestProjectSaveRestore::save_outcomes_data()
 {
-    QTest::addColumn<bool>("task_fails");
+    // A failing task's error, as "disk full" or "memory", and the reason its notice gives.
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
     QTest::addColumn<bool>("edit_during_write");
     QTest::addColumn<QString>("toast");
     QTest::addColumn<bool>("dirty_after");
-    QTest::newRow("saved") << false << false << "Project saved in" << false;
-    QTest::newRow("edited while written") << false << true << "Project saved; newer changes remain unsaved." << true;
-    QTest::newRow("task fails") << true << false << "" << true;
+    QTest::newRow("saved") << QString() << QString() << false << "Project saved in" << false;
+    QTest::newRow("edited while written")
+        << QString() << QString() << true << "Project saved; newer changes remain unsaved." << true;
+    QTest::newRow("task fails") << "disk full"
+                                << "disk full" << false << QString() << true;
+    // The library's own message for this names a C++ type.
+    QTest::newRow("out of memory") << "memory" << QString::fromLatin1(veldran::OUT_OF_MEMORY_MESSAGE) << false
+                                   << QString() << true;
 }
 
 void TestProjectSaveRestore::save_outcomes()
 {
-    QFETCH(bool, task_fails);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
     QFETCH(bool, edit_during_write);
     QFETCH(QString, toast);
     QFETCH(bool, dirty_after);
+    const bool task_fails = !failure.isEmpty();
 
     veldran::test::StandInWindow window;
     watch(window);
     auto gate = std::make_shared<QSemaphore>();
-    window.project_saver = [gate, task_fails](const QString &filepath, storage::ProjectPayload,
-                                              const veldran::CorpusTable &, const QString &, const QString &) {
+    window.project_saver = [gate, failure](const QString &filepath, storage::ProjectPayload,
+                                           const veldran::CorpusTable &, const QString &, const QString &) {
         gate->acquire();
-        if (task_fails) {
-            throw std::runtime_error("disk full");
+        if (failure == QLatin1String("memory")) {
+            throw std::bad_alloc();
+        }
+        if (!failure.isEmpty()) {
+            throw std::runtime_error(failure.toStdString());
         }
         return filepath;
     };
     window.shared_state.veldran_file_name = path("Old.veldran");
     window.mark_project_dirty();
+    QStringList notice_texts;
     if (task_fails) {
-        script_->expect(
-            "VeldranNoticePrompt", "Project Could Not Be Saved",
-            PromptScript::inspect([](VeldranPopupWindow &popup) { QVERIFY(popup.findChild<QLabel *>() != nullptr); },
-                                  PromptScript::click("OK")));
+        script_->expect("VeldranNoticePrompt", "Project Could Not Be Saved",
+                        PromptScript::inspect(
+                            [&notice_texts](VeldranPopupWindow &popup) {
+                                for (const QLabel *label : popup.findChildren<QLabel *>()) {
+                                    notice_texts.append(label->text());
+                                }
+                            },
+                            PromptScript::click("OK")));
     }
     QVERIFY(window.project_part().start_manual_save(path("./New.veldran")));
     QVERIFY(!window.actionSave->isEnabled());
@@ -523,6 +541,7 @@ void TestProjectSaveRestore::save_outcomes()
         QVERIFY2(toasts_.last().startsWith(toast), qPrintable(toasts_.last()));
     }
     if (task_fails) {
+        QVERIFY2(notice_texts.join(QLatin1Char('\n')).contains(reason), qPrintable(notice_texts.join('|')));
         // Nothing still says the project is being saved.
         QTRY_VERIFY(!window.services_part().services_area().toast().notification_active);
     }

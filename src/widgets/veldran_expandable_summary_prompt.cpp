@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const QString VeldranExpandableSummaryPrompt::SHOW_DETAILS_TEXT = QStringLiteral("Show Details  \u203A");
 const QString VeldranExpandableSummaryPrompt::HIDE_DETAILS_TEXT = QStringLiteral("Hide Details  \u2304");
 
@@ -19,7 +21,8 @@ VeldranExpandableSummaryPrompt::VeldranExpandableSummaryPrompt(const QString &ti
                                                                const QVariant &default_result,
                                                                const QVariant &escape_result, const QString &icon,
                                                                QWidget *parent)
-    : VeldranCompactActionPopup(title, parent), _default_result(default_result)
+    : VeldranCompactActionPopup(title, parent), _default_result(default_result), _statement(statement),
+      _information(information)
 {
     escape_result_ = escape_result;
 
@@ -147,4 +150,21 @@ void VeldranExpandableSummaryPrompt::apply_appearance(ShellOwner *owner, DialogB
                        "2px solid %4; padding: 3px; }")
             .arg(background, text, border, roles.selection));
     setFixedWidth(WIDTH);
+    break_long_words();
+}
+
+void VeldranExpandableSummaryPrompt::break_long_words()
+{
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins body = body_layout->contentsMargins();
+    const int column = std::max(120, WIDTH - outer.left() - outer.right() - body.left() - body.right() -
+                                         summary_icon->sizeHint().width() - 14);
+    statement_label->ensurePolished();
+    QFont bold = statement_label->font();
+    bold.setBold(true);
+    statement_label->setText(VeldranDecisionPrompt::statement_markup(
+        VeldranDecisionPrompt::with_breaks_in_long_words(_statement, QFontMetrics(bold), column), true));
+    information_label->ensurePolished();
+    information_label->setText(
+        VeldranDecisionPrompt::with_breaks_in_long_words(_information, information_label->fontMetrics(), column));
 }

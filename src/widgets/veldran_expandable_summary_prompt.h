@@ -48,6 +48,11 @@ protected:
 private:
     // Fixes the height the shown or hidden details ask, kept on the popup's screen.
     void fit_height_on_screen();
+    // Lets a name with no blank in it break inside itself where it is wider than the column
+    // beside the icon, in the fonts the styling gave.
+    void break_long_words();
 
     QVariant _default_result;
+    QString _statement;
+    QString _information;
 };

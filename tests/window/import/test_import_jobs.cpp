@@ -38,6 +38,7 @@
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "widgets/veldran_modal_scrim.h"
+#include "widgets/veldran_unique_speaker_code_prompt.h"
 #include "widgets/window_silhouette.h"
 #include "window/import/file_import_job.h"
 #include "window/import/import_area.h"
@@ -160,6 +161,7 @@ private slots:
     void the_window_shows_every_text_added_when_the_import_ends();
     void a_long_file_name_gives_way_in_the_status();
     void a_long_file_name_wraps_in_the_question();
+    void a_long_code_wraps_in_the_question_for_its_new_code();
     void each_question_of_an_import_shows_as_a_new_prompt_would();
     void each_statement_of_a_files_questions_shows_as_a_new_prompt_would_data();
     void each_statement_of_a_files_questions_shows_as_a_new_prompt_would();
@@ -1525,6 +1527,40 @@ void TestImportJobs::a_long_file_name_wraps_in_the_question()
     QVERIFY2(reason.remove(QChar(0x200B))
                  .contains(QStringLiteral("\u201C") + stem + QStringLiteral("\u201D and is already used in")),
              qPrintable(reason));
+}
+
+// A code with no blank in it, wider than the question for its new code, breaks inside
+// itself: cut at the edge, the question hid which code it renames.
+void TestImportJobs::a_long_code_wraps_in_the_question_for_its_new_code()
+{
+    const QString code = QStringLiteral("INTERVIEWER_PRINCIPAL_RESEARCHER_ALEXANDRA_KONSTANTINOPOULOU_OF_THE_MARKET");
+    add_text(window(), "base", {"[" + code + "] old words"});
+    file("one.txt", "[" + code.toUtf8() + "] new words\n");
+    QString label_text;
+    int needed = 0;
+    int room = 0;
+    script_->expect(DECISION, CODE_IN_CORPUS,
+                    PromptScript::click(QStringLiteral("Different Person \u2014 Change Code")));
+    script_->expect(
+        QStringLiteral("VeldranUniqueSpeakerCodePrompt"), QStringLiteral("Use a Unique Speaker Code"),
+        PromptScript::inspect(
+            [&](VeldranPopupWindow &popup) {
+                const QLabel *label = static_cast<VeldranUniqueSpeakerCodePrompt &>(popup).prompt_label;
+                QVERIFY(label != nullptr);
+                label_text = label->text();
+                room = label->contentsRect().width();
+                needed =
+                    label->fontMetrics().boundingRect(QRect(0, 0, room, 100000), Qt::TextWordWrap, label_text).width();
+            },
+            PromptScript::type(QStringLiteral("NEW"), Qt::Key_Return)));
+    add_through_the_menu({"one.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QVERIFY2(needed <= room, qPrintable(QString::number(needed) + " > " + QString::number(room)));
+    QCOMPARE(label_text.remove(QChar(0x200B)),
+             QStringLiteral("New code for the person currently identified as \u201C") + code +
+                 QStringLiteral("\u201D:"));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "one"}));
 }
 
 // The problems of an import are listed in the summary's details, below the files added: a

@@ -52,6 +52,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QThread>
 #include <QtTest>
 
@@ -356,6 +357,7 @@ private slots:
     void replacing_a_text();
     void text_information_data();
     void text_information();
+    void a_long_name_wraps_in_its_information();
     void formatting_check_of_one_text();
     void formatting_summary();
 
@@ -962,6 +964,38 @@ void TestTranscriptCommands::text_information()
     QCOMPARE(shown.mid(1, 8) + shown.mid(10), expected);
     QCOMPARE(summary,
              expected.at(8).mid(7) + " lines · " + expected.at(9).mid(13) + " words · " + expected.at(7).mid(12));
+}
+
+// A name with no blank in it, wider than the popup, breaks inside itself: cut at the edge,
+// the statement hid which text it tells of.
+void TestTranscriptCommands::a_long_name_wraps_in_its_information()
+{
+    Main &w = *window_;
+    const QString name = QStringLiteral("Interview_with_the_market_traders_").repeated(3) + QStringLiteral("2026");
+    w.shared_state.combined_files_lines = corpus_of({{name, {"[A] words"}}});
+    w.listview_files_conc->clear();
+    w.import_shared().add_corpus_file_item(name);
+    QString statement;
+    bool fits = false;
+    bool inside = false;
+    script_->expect("VeldranExpandableSummaryPrompt", "Text Information",
+                    PromptScript::inspect(
+                        [&](VeldranPopupWindow &popup) {
+                            auto *prompt = qobject_cast<VeldranExpandableSummaryPrompt *>(&popup);
+                            auto *label = dynamic_cast<FittedWrapLabel *>(prompt->statement_label);
+                            QVERIFY(label != nullptr);
+                            statement = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+                            fits = label->fits_within(label->width());
+                            inside = popup.rect().contains(QRect(label->mapTo(&popup, QPoint(0, 0)), label->size()));
+                        },
+                        PromptScript::click(QStringLiteral("OK"))));
+    choose_in_text_menu(name, QStringLiteral("Text Information"));
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join('\n')));
+    QVERIFY2(fits, qPrintable(statement));
+    QVERIFY(inside);
+    QVERIFY2(statement.remove(QChar(0x200B))
+                 .contains(QStringLiteral("Information for \u201C") + name + QStringLiteral("\u201D")),
+             qPrintable(statement));
 }
 
 void TestTranscriptCommands::formatting_check_of_one_text()

@@ -238,6 +238,9 @@ private:
     void show_modal_scrim();
     // Hides the scrim unless a prompt run still waits behind it.
     void settle_modal_scrim();
+    // Gives `popup` the keys back should the covered window take them in the moments after
+    // a popup over it has gone.
+    void hand_focus_back_after_nested_run(const QPointer<VeldranPopupWindow> &popup);
     // Seconds on the steady clock.
     static double clock_seconds();
     void center_on_primary_screen();

@@ -30,6 +30,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -71,6 +72,10 @@ constexpr int SCRIM_LINGER_MS = 250;
 // retake paints the whole window, which each question used to cost. One with no frame
 // takes one at once: the window showing through would repaint under every change.
 constexpr qint64 SCRIM_BACKDROP_REFRESH_MS = 500;
+
+// How long after a popup over another has gone the covered window's activation is still
+// taken for the window manager's and handed back to the popup beneath.
+constexpr int NESTED_FOCUS_HANDBACK_MS = 500;
 
 // Qt keeps the shortcuts of a tool window's parent working while the tool window is
 // active, and a question is one: the window's commands (Open, New, Save) would run inside
@@ -410,6 +415,28 @@ void ServicesArea::hold_modal_scrim(bool held)
     }
 }
 
+// A window manager picks the window to focus when a popup closes, and may do so after the
+// popup beneath asked for the focus: it went to the covered window, and a review the user
+// had typed in took no key until clicked. A review may be turned from later, so only an
+// activation of the covered window that soon after is taken back.
+void ServicesArea::hand_focus_back_after_nested_run(const QPointer<VeldranPopupWindow> &popup)
+{
+    QWidget *covered = _context.context_window();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, popup,
+                                   [popup, covered, connection](QWindow *focus) {
+                                       QWidget *owner = focus != nullptr ? QWidget::find(focus->winId()) : nullptr;
+                                       if (owner == nullptr || owner->window() != covered || popup.isNull() ||
+                                           !popup->isVisible() || popup->is_finished() || !popup->isEnabled()) {
+                                           return;
+                                       }
+                                       QObject::disconnect(*connection);
+                                       popup->raise();
+                                       popup->windowHandle()->requestActivate();
+                                   });
+    QTimer::singleShot(NESTED_FOCUS_HANDBACK_MS, popup, [connection] { QObject::disconnect(*connection); });
+}
+
 QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_widget, bool keep_popup)
 {
     // Everything a run changes on the window is undone here, also when styling, sizing,
@@ -441,6 +468,7 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
                     if (!previous_focus.isNull()) {
                         previous_focus->setFocus(Qt::OtherFocusReason);
                     }
+                    area.hand_focus_back_after_nested_run(previous);
                 }
             }
             // A kept popup whose run failed is not trusted with another.

@@ -343,6 +343,14 @@ private slots:
                             QVERIFY(dialog->isEnabled());
                             QCOMPARE(dialog->focusWidget(), dialog->check_button);
                             QTRY_COMPARE(QApplication::activeWindow(), dialog);
+                            // A window manager may focus the covered window once the notice
+                            // has gone, after the review asked for the focus: the review
+                            // takes it back, or it would take no key until clicked.
+                            QSignalSpy focus_moves(qApp, &QGuiApplication::focusWindowChanged);
+                            window_->activateWindow();
+                            QTRY_VERIFY(!focus_moves.isEmpty());
+                            QTRY_COMPARE(QApplication::activeWindow(), dialog);
+                            QCOMPARE(dialog->focusWidget(), dialog->check_button);
                             QTest::mouseClick(dialog->apply_button, Qt::LeftButton);
                         });
         script_->expect("VeldranNoticePrompt", "Formatting Check Complete", [&](VeldranPopupWindow &notice) {

@@ -10,10 +10,38 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <mutex>
 
 namespace veldran::bench {
+namespace {
+
+QtMessageHandler previous_handler = nullptr;
+
+// The offscreen platform writes a line to the error stream for every window hint and
+// raise it cannot carry out, where a user's X display takes them silently: an import
+// asking thousands of questions would be timed writing those lines. Every other message
+// goes on as before.
+void drop_offscreen_hint_warnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support ")) &&
+        QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return;
+    }
+    if (previous_handler != nullptr) {
+        previous_handler(type, context, message);
+    }
+}
+
+}  // namespace
+
+void drop_offscreen_platform_warnings()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { previous_handler = qInstallMessageHandler(drop_offscreen_hint_warnings); });
+}
 
 WindowApplication::WindowApplication()
 {
@@ -32,6 +60,7 @@ WindowApplication::WindowApplication()
     static char name[] = "veldran_bench";
     static char *argv[] = {name, nullptr};
     application_ = std::make_unique<QApplication>(argc, argv);
+    drop_offscreen_platform_warnings();
 }
 
 std::unique_ptr<Main> shown_window()

@@ -29,6 +29,10 @@ private:
     std::unique_ptr<QApplication> application_;
 };
 
+// From now on, drops the offscreen platform's warnings about window hints and raises it
+// cannot carry out (a user's display takes them silently); other messages go on.
+void drop_offscreen_platform_warnings();
+
 // A window at the size the figures use, shown and painted once.
 std::unique_ptr<Main> shown_window();
 

@@ -4,6 +4,7 @@
 // stock QPlainTextEdits doing the same (registered here as the *_qt operations, which
 // bench/figures/editors.py runs). Both sides report the blocks and the steps.
 
+#include "bench_application.h"
 #include "bench_common.h"
 
 #include "widgets/line_numbered_plain_text_edit.h"
@@ -61,7 +62,9 @@ std::unique_ptr<QApplication> offscreen_application()
     static int argc = 1;
     static char name[] = "veldran_bench";
     static char *argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    drop_offscreen_platform_warnings();
+    return application;
 }
 
 void show(QPlainTextEdit &editor)

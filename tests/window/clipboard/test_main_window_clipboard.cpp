@@ -42,6 +42,29 @@ using veldran::models::ClipboardTableModel;
 using veldran::models::ConcordanceResultRows;
 using veldran::test::GeneratedResults;
 
+namespace {
+
+// Keeps a job at its first slice: each next slice is a call the job posts to itself, and
+// the filter holds those back once one slice is in, however fast the slices run.
+class HoldAfterFirstSlice : public QObject {
+public:
+    explicit HoldAfterFirstSlice(veldran::models::ClipboardAddJob *job) : QObject(job), job_(job)
+    {
+        job->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == job_ && event->type() == QEvent::MetaCall && job_->processed() > 0;
+    }
+
+private:
+    veldran::models::ClipboardAddJob *job_;
+};
+
+}  // namespace
+
 class TestMainWindowClipboard : public QObject {
     Q_OBJECT
 
@@ -368,6 +391,8 @@ void TestMainWindowClipboard::cancelled_job_adds_nothing()
     const std::int64_t bytes = window_->clipboard_part().clipboard_area().estimated_bytes();
     window_->add_concordance_rows_to_clipboard(ConcordanceResultRows::range(0, 6000));
     QVERIFY(window_->clipboard_part().clipboard_area().add_popup() != nullptr);
+    QVERIFY(window_->clipboard_part().clipboard_area().add_job() != nullptr);
+    new HoldAfterFirstSlice(window_->clipboard_part().clipboard_area().add_job());
     // The popup's Cancel button, once the first slice has been added.
     QTRY_VERIFY(window_->clipboard_part().clipboard_area().add_job() &&
                 window_->clipboard_part().clipboard_area().add_job()->processed() > 0);

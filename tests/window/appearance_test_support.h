@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QMenuBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <memory>
 #include <optional>
@@ -22,8 +24,7 @@ inline void use_temporary_config_home(QTemporaryDir &home)
 }
 
 // "-" for no custom accent.
-inline Main::AppearancePreferences startup_appearance(const QString &mode, const QString &accent,
-                                                      const QString &style)
+inline Main::AppearancePreferences startup_appearance(const QString &mode, const QString &accent, const QString &style)
 {
     return Main::AppearancePreferences{mode, accent == QLatin1String("-") ? std::nullopt : std::optional(accent),
                                        style};
@@ -33,6 +34,18 @@ inline std::unique_ptr<Main> window_with(const QString &mode, const QString &acc
                                          const QString &style = QStringLiteral("calm"))
 {
     return std::make_unique<Main>(nullptr, startup_appearance(mode, accent, style));
+}
+
+// The menu a menu bar's overflow button opens: the toolkit makes it the first time the bar is
+// laid out too narrow for its menus, whatever the look, so it tells the window's history.
+inline bool is_menu_bar_overflow_menu(const QWidget *widget)
+{
+    const auto *bar = qobject_cast<const QMenuBar *>(widget->parentWidget());
+    if (bar == nullptr) {
+        return false;
+    }
+    const auto *overflow = bar->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+    return overflow != nullptr && overflow->menu() == widget;
 }
 
 // Labels scheduled for deletion go now, so that they no longer count as children.

@@ -62,7 +62,8 @@ QStringList sheets_of(Main &window)
     QStringList sheets;
     for (QWidget *widget : window.findChildren<QWidget *>()) {
         // A card keeps its outline overlay hidden for reuse once a look has shown it.
-        if (widget->isHidden() && qobject_cast<CalmCardOutline *>(widget) != nullptr) {
+        if ((widget->isHidden() && qobject_cast<CalmCardOutline *>(widget) != nullptr) ||
+            veldran::test::is_menu_bar_overflow_menu(widget)) {
             continue;
         }
         sheets << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() +

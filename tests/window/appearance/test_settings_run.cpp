@@ -51,7 +51,8 @@ QStringList look_of(Main &window)
     QStringList look{window.palette().color(QPalette::Window).name(), window.styleSheet()};
     for (QWidget *widget : window.findChildren<QWidget *>()) {
         // The scrim comes with the first prompt and has no sheet of its own.
-        if (widget->objectName() != QLatin1String("veldranModalScrim")) {
+        if (widget->objectName() != QLatin1String("veldranModalScrim") &&
+            !veldran::test::is_menu_bar_overflow_menu(widget)) {
             look << widget->styleSheet();
         }
     }

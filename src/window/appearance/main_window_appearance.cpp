@@ -123,6 +123,25 @@ void apply_content_view_surfaces(Main &window, const QPalette &active_palette, b
     }
 }
 
+// Before the window is first shown, the widgets of its canvas are polished only once the
+// construction's appearance has laid every sheet; the few polished earlier (measured while
+// the controls were set up) kept what the sheets of the canvas and the shell gave them
+// then, and are polished again here under the sheets laid since, before anything measures
+// them. (The bars outside the canvas take their own sheets, which polish them again.)
+void repolish_early_polished_widgets(Main &window)
+{
+    if (window.centralwidget == nullptr) {
+        return;
+    }
+    QEvent change(QEvent::StyleChange);
+    for (QWidget *widget : window.centralwidget->findChildren<QWidget *>()) {
+        if (widget->testAttribute(Qt::WA_WState_Polished)) {
+            widget->style()->polish(widget);
+            QCoreApplication::sendEvent(widget, &change);
+        }
+    }
+}
+
 // The strips that hold a view's scroll bars take the canvas's sheet, whose rules hold
 // for everything under it and which a live switch leaves as it was: the card behind
 // shows through them, or a scroll bar's margins and transparent track would keep the
@@ -494,6 +513,9 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
 
     appearance_part().style_popup_surfaces();
     appearance_shared().refresh_calm_shell_theme();
+    if (!isVisible() && !appearance_part()._appearance_area->first_show_appearance_finalized()) {
+        repolish_early_polished_widgets(*this);
+    }
 
     appearance_part()._appearance_area->last_applied_appearance_signature() = signature;
     // A style's sheets change the fonts and paddings the workspaces' controls need.

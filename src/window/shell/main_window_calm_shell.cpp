@@ -223,7 +223,10 @@ void Main::ShellPart::configure_calm_shell()
     _window.sequences_shared()._configure_calm_sequences_workspace();
     _window.statistics_shared()._configure_calm_statistics_workspace();
 
-    _window.shell_part().sync_calm_workspace(_window.tabWidget_Concordance->currentIndex());
+    // Measuring the least width polishes every widget of the window under the sheets it has
+    // now, and each sheet the first appearance lays would then polish its whole subtree
+    // again: that appearance fits the width once its sheets are laid.
+    _shell_area->sync_calm_workspace(_window.tabWidget_Concordance->currentIndex(), false);
     // The shell gets its theme from the window's first appearance, at the end of its
     // construction: themed here as well, every page's sheets were parsed and polished twice.
     // That appearance takes its full path, not the style-only one.

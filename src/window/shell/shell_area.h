@@ -58,8 +58,9 @@ public:
     // The header's title of a rail index (0..6).
     static QString workspace_header_title(int rail_index);
     // Follows the tab widget's current tab: rail, View menu, header, content stack, the
-    // page's commands and sheet, the window's least width, timing text and diagnostics.
-    void sync_calm_workspace(int index);
+    // page's commands and sheet, the window's least width, timing text and diagnostics;
+    // the least width only when `fit_least_width`.
+    void sync_calm_workspace(int index, bool fit_least_width = true);
     // The content stack asks the window for no width, so that long rows never widen it;
     // the window's least width instead leaves the widest workspace the room its fixed
     // controls need in the current fonts, measured with the rail collapsed, and no more

@@ -105,7 +105,7 @@ QString ShellArea::workspace_header_title(int rail_index)
     return entry.first == QLatin1String("stats") ? QStringLiteral("Corpus Statistics") : entry.second;
 }
 
-void ShellArea::sync_calm_workspace(int index)
+void ShellArea::sync_calm_workspace(int index, bool fit_least_width)
 {
     CalmNavigationRail *rail = _host->navigation_rail();
     CalmProjectHeader *header = _host->project_header();
@@ -125,7 +125,9 @@ void ShellArea::sync_calm_workspace(int index)
         stack->setCurrentIndex(index == 0 ? 0 : 1);
     }
     _host->theme_shown_workspace();
-    fit_window_minimum_to_workspaces();
+    if (fit_least_width) {
+        fit_window_minimum_to_workspaces();
+    }
     _host->record_workspace_navigation();
 }
 

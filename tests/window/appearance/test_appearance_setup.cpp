@@ -11,10 +11,13 @@
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
+#include "window/transcript/transcript_page.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
@@ -37,6 +40,8 @@ private slots:
 
     void startup_appearance_data();
     void startup_appearance();
+    void controls_are_measured_in_their_final_fonts_data();
+    void controls_are_measured_in_their_final_fonts();
     void menu_and_toolbar_entries();
     void records_of_the_set_up();
     void presets_data();
@@ -125,6 +130,32 @@ void TestAppearanceSetup::startup_appearance()
     QCOMPARE(window->appearance_part().appearance_area().action_accent_color()->icon().isNull(),
              !window->appearance_shared().appearance.custom_accent_color.has_value());
     QVERIFY(window->appearance_part().appearance_area().last_applied_appearance_signature().has_value());
+}
+
+void TestAppearanceSetup::controls_are_measured_in_their_final_fonts_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("style");
+    for (const char *mode : {"light", "dark"}) {
+        for (const char *style : {"calm", "aurora", "clarity"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(mode, style))) << mode << style;
+        }
+    }
+}
+
+// A new window polishes its canvas once its first appearance has laid the sheets; the
+// transcript's find count, measured during the set-up, must be sized in the font those
+// sheets give it, not in the one it had when it was measured.
+void TestAppearanceSetup::controls_are_measured_in_their_final_fonts()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, style);
+    const auto window = window_with(mode, QStringLiteral("-"), style);
+    QLabel *count = window->transcript_shared().transcript_page().file_view_find_count;
+    QVERIFY(count != nullptr);
+    const int width = count->width();
+    count->style()->polish(count);
+    QCOMPARE(width, count->fontMetrics().horizontalAdvance(QStringLiteral("00000 / 00000")) + 16);
 }
 
 void TestAppearanceSetup::menu_and_toolbar_entries()

@@ -513,7 +513,9 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
 
     appearance_part().style_popup_surfaces();
     appearance_shared().refresh_calm_shell_theme();
-    if (!isVisible() && !appearance_part()._appearance_area->first_show_appearance_finalized()) {
+    // The construction's pass over the built shell: the only one that lays sheets over
+    // widgets left unpolished.
+    if (!previous && !isVisible() && controls().calm_workspace_shell != nullptr) {
         repolish_early_polished_widgets(*this);
     }
 

@@ -182,18 +182,21 @@ function(veldran_add_test)
   set_tests_properties(${ARG_NAME} PROPERTIES ENVIRONMENT "${_environment}" TIMEOUT 600)
 endfunction()
 
-# veldran_add_folder_tests(PREFIX <prefix> LIBS <targets...> [PCH <headers...>])
+# veldran_add_folder_tests(PREFIX <prefix> LIBS <targets...> [PCH <headers...> | PCH_FROM <prefix>])
 # Every test_*.cpp in the calling folder, or in a sub-folder of it (one per area of a
 # large library), becomes its own test executable; the folder's own helper headers stay
 # at its top and are reachable from the sub-folders. With PCH, the
 # tests share one precompiled set of QtTest and the named headers, compiled once in a
 # target of its own (<prefix>_test_headers) with the tests' flags: a test needing other
 # compile definitions or libraries than its folder's would not match it (-Winvalid-pch
-# then fails the build), so such a folder goes without.
+# then fails the build), so such a folder goes without. PCH_FROM reuses the set of a
+# folder added before, whose libraries this folder's LIBS must include.
 function(veldran_add_folder_tests)
-  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;PCH_FROM" "LIBS;PCH" ${ARGN})
   set(_pch_host)
-  if(ARG_PCH AND VELDRAN_PRECOMPILED_HEADERS)
+  if(ARG_PCH_FROM AND VELDRAN_PRECOMPILED_HEADERS)
+    set(_pch_host ${ARG_PCH_FROM}_test_headers)
+  elseif(ARG_PCH AND VELDRAN_PRECOMPILED_HEADERS)
     set(_pch_host ${ARG_PREFIX}_test_headers)
     set(_host_source ${CMAKE_CURRENT_BINARY_DIR}/${_pch_host}.cpp)
     file(CONFIGURE OUTPUT ${_host_source} CONTENT "// Compiles the precompiled headers the folder's tests share.\n")

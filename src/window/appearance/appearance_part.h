@@ -31,6 +31,11 @@ public:
     // corpus card and the displayed page. Widgets not built yet (during construction) are
     // skipped.
     void apply_calm_workspace_theme(bool light, const QColor &accent);
+    // The workspace pages whose sheets that theme lays itself while the window is hidden,
+    // over whatever the appearance pass derived for them.
+    QList<QWidget *> pages_surfaced_while_hidden() const;
+    // Those pages the running appearance pass left for that theme to polish.
+    std::vector<QPointer<QWidget>> _pages_awaiting_theme_polish;
     // The concordance page's forty rules on the page and on both pagers.
     void apply_concordance_theme(bool light, const QColor &accent);
     // The sequences page's sheet, kept for the workspace sheet's composition.

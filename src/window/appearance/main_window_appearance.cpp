@@ -403,6 +403,12 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     if (!live_calm_switch) {
         restyler.forget_all();  // this pass reaches every widget
     }
+    // Hidden, the shell's theme later in this pass lays its own sheets on the workspace pages:
+    // a derived sheet set first would polish each page's whole subtree once more, for a sheet
+    // replaced before anything is drawn. The theme polishes the pages this pass would have.
+    const QList<QWidget *> surfaced_later = !isVisible() && controls().calm_navigation_rail != nullptr
+                                                ? appearance_part().pages_surfaced_while_hidden()
+                                                : QList<QWidget *>();
     std::vector<std::pair<QPointer<QWidget>, QString>> kept;
     kept.reserve(appearance_part()._appearance_area->dark_widget_styles().size());
     std::vector<QPointer<QWidget>> repainted;
@@ -428,7 +434,11 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         if (!visual_style_only && refreshed && (!live_calm_switch || !dark_style.isEmpty())) {
             const QString sheet = ::themed_stylesheet(derivation, dark_style, widget);
             if (sheet != widget->styleSheet()) {
-                widget->setStyleSheet(sheet);
+                if (surfaced_later.contains(widget)) {
+                    appearance_part()._pages_awaiting_theme_polish.emplace_back(widget);
+                } else {
+                    widget->setStyleSheet(sheet);
+                }
                 sheet_set = true;
             }
         }
@@ -513,6 +523,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
 
     appearance_part().style_popup_surfaces();
     appearance_shared().refresh_calm_shell_theme();
+    appearance_part()._pages_awaiting_theme_polish.clear();
     // The construction's pass over the built shell: the only one that lays sheets over
     // widgets left unpolished.
     if (!previous && !isVisible() && controls().calm_workspace_shell != nullptr) {

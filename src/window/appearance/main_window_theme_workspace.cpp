@@ -9,6 +9,7 @@
 #include "window/core/named_lookup.h"
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
+#include "window/core/window_display_forms.h"
 
 #include "appearance/colour_blending.h"
 #include "appearance/painted_icons.h"
@@ -89,6 +90,16 @@ void set_styled_sheet(QWidget *widget, const QString &sheet)
 
 }  // namespace
 
+QList<QWidget *> Main::AppearancePart::pages_surfaced_while_hidden() const
+{
+    return {_window.controls().main_tabs_container.data(),
+            _window.tab_6,
+            _window.tab_2,
+            _window.tab_7,
+            _window.tab_8,
+            _window.tabWidget_Concordance};
+}
+
 void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &accent)
 {
     const VisualStyle style = visual_style_of(_window.visual_style());
@@ -159,14 +170,22 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
 
     // Once shown, the displayed page takes its background from the composed sheet instead.
     if (!_window.isVisible()) {
-        if (_window.controls().main_tabs_container != nullptr) {
-            set_sheet(_window.controls().main_tabs_container,
-                      hidden_page_qss(QStringLiteral("QWidget#mainTabsContainer"), c.workspace_surface));
+        for (QWidget *page : pages_surfaced_while_hidden()) {
+            if (page == nullptr) {
+                continue;
+            }
+            const QString sheet =
+                page == _window.tabWidget_Concordance
+                    ? hidden_tab_widget_qss(c.workspace_surface)
+                    : hidden_page_qss(QStringLiteral("QWidget#") + page->objectName(), c.workspace_surface);
+            // A page the appearance pass left to this theme is polished here, as the pass's
+            // own sheet would have had it, even when its sheet stays.
+            if (holds(_pages_awaiting_theme_polish, page)) {
+                page->setStyleSheet(sheet);
+            } else {
+                set_sheet(page, sheet);
+            }
         }
-        for (QWidget *page : {_window.tab_6, _window.tab_2, _window.tab_7, _window.tab_8}) {
-            set_sheet(page, hidden_page_qss(QStringLiteral("QWidget#") + page->objectName(), c.workspace_surface));
-        }
-        set_sheet(_window.tabWidget_Concordance, hidden_tab_widget_qss(c.workspace_surface));
     }
     _window.gridLayout_7->setContentsMargins(0, 0, 0, 0);
 

@@ -15,6 +15,7 @@
 #include "widgets/transcript_text_edit.h"
 #include "window/appearance/appearance_area.h"
 #include "window/corpus/corpus_area.h"
+#include "window/recovery_test_support.h"
 #include "window/transcript/transcript_area.h"
 
 #include <QAbstractScrollArea>
@@ -124,6 +125,8 @@ private slots:
     void flip_tiles_follow_the_accent();
     void editors_spin_boxes_and_fields_follow_the_mode();
     void unchanged_sheets_need_no_second_polish();
+    void opening_a_project_keeps_the_hidden_window_look_data();
+    void opening_a_project_keeps_the_hidden_window_look();
 
 private:
     QTemporaryDir config_home_;
@@ -603,6 +606,47 @@ void TestAppearancePass::unchanged_sheets_need_no_second_polish()
                      qPrintable(name));
             QVERIFY2(widgets[index]->grab().toImage() == left[static_cast<size_t>(index)].second, qPrintable(name));
         }
+    }
+}
+
+void TestAppearancePass::opening_a_project_keeps_the_hidden_window_look_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const char *style : {"calm", "aurora", "clarity"}) {
+        QTest::newRow(style) << QString::fromLatin1(style);
+    }
+}
+
+// Opening a project forces a full pass. On the window not shown yet the shell's theme, not
+// the pass's own sheets, polishes the workspace pages; the fields it styles before that
+// polish (the spin boxes' editors) still take the colours the pages' sheets lay.
+void TestAppearancePass::opening_a_project_keeps_the_hidden_window_look()
+{
+    QFETCH(QString, style);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString project = folder.filePath(QStringLiteral("study.veldran"));
+    veldran::storage::ProjectPayload payload;
+    payload.corpus_rows = recovery_test::corpus_with(QStringLiteral("look"), 40);
+    payload.file_names = payload.corpus_rows.file_names();
+    payload.speaker_names = payload.corpus_rows.speaker_codes();
+    veldran::storage::save_project(project, payload);
+
+    const auto window = window_with(QStringLiteral("dark"), QStringLiteral("-"), style);
+    const auto editor_palettes = [&window] {
+        QStringList palettes;
+        for (ElegantSpinBox *spin : window->findChildren<ElegantSpinBox *>()) {
+            for (QLineEdit *editor : spin->findChildren<QLineEdit *>()) {
+                palettes << spin->objectName() + QStringLiteral(": ") + palette_text(editor->palette());
+            }
+        }
+        return palettes;
+    };
+    const QStringList before = editor_palettes();
+    QVERIFY(!before.isEmpty());
+    for (int open = 0; open < 2; ++open) {
+        QVERIFY(window->load_state(project));
+        QCOMPARE(editor_palettes(), before);
     }
 }
 

@@ -381,15 +381,22 @@ QString CorpusTable::corpus_text(const QString &file_name) const
 {
     qsizetype length = 0;
     size_t pieces = 0;
+    const Segment *last = nullptr;
     for (const SegmentPtr &segment : segments_) {
         if (segment->file_name == file_name) {
             length += static_cast<qsizetype>(segment->text().size()) + 1;
             ++pieces;
+            last = segment.get();
         }
     }
     QString text;
     if (pieces == 0) {
         return text;
+    }
+    // Nearly every text is one segment, whose decoded form is the text: joined, it would
+    // be copied once more at the size of the whole transcript.
+    if (pieces == 1) {
+        return last->text().to_qstring();
     }
     text.reserve(static_cast<int>(length));
     bool first = true;

@@ -23,23 +23,34 @@ ScopeLineEdit::ScopeLineEdit(const QString &text, QWidget *parent) : QLineEdit(t
 
 void ScopeLineEdit::set_appearance_mode(const QString &mode)
 {
-    const bool light = mode == QLatin1String("light");
+    set_field_appearance_mode(mode);
+    set_reset_appearance_mode(mode);
+}
+
+// An unchanged sheet is left alone. Its colours are laid over the palette whenever the
+// widget is polished, and a palette that reaches it from a parent leaves them in place,
+// so polishing again with the same sheet would change nothing.
+void ScopeLineEdit::set_field_appearance_mode(const QString &mode)
+{
     const QString field =
-        light ? QStringLiteral("QLineEdit { background-color: #FFFFFF; color: #1C1C1E; border: 1px solid "
-                               "#E5E5EA; border-radius: 3px; padding: 5px 8px; }")
-              : QStringLiteral("QLineEdit { background-color: rgb(39, 44, 54); color: white; border: 1px "
-                               "solid rgb(52, 59, 72); border-radius: 3px; padding: 5px 8px; }");
-    const QString reset =
-        light ? QStringLiteral("QToolButton { color: #3A3A3C; background: transparent; border: none; padding: 0px; } "
-                               "QToolButton:hover { background-color: #E5E5EA; border-radius: 3px; }")
-              : QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: 0px; } "
-                               "QToolButton:hover { background-color: rgb(52, 59, 72); border-radius: 3px; }");
-    // An unchanged sheet is left alone. Its colours are laid over the palette whenever the
-    // widget is polished, and a palette that reaches it from a parent leaves them in place,
-    // so polishing again with the same sheet would change nothing.
+        mode == QLatin1String("light")
+            ? QStringLiteral("QLineEdit { background-color: #FFFFFF; color: #1C1C1E; border: 1px solid "
+                             "#E5E5EA; border-radius: 3px; padding: 5px 8px; }")
+            : QStringLiteral("QLineEdit { background-color: rgb(39, 44, 54); color: white; border: 1px "
+                             "solid rgb(52, 59, 72); border-radius: 3px; padding: 5px 8px; }");
     if (styleSheet() != field) {
         setStyleSheet(field);
     }
+}
+
+void ScopeLineEdit::set_reset_appearance_mode(const QString &mode)
+{
+    const QString reset =
+        mode == QLatin1String("light")
+            ? QStringLiteral("QToolButton { color: #3A3A3C; background: transparent; border: none; padding: 0px; } "
+                             "QToolButton:hover { background-color: #E5E5EA; border-radius: 3px; }")
+            : QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: 0px; } "
+                             "QToolButton:hover { background-color: rgb(52, 59, 72); border-radius: 3px; }");
     if (reset_button->styleSheet() != reset) {
         reset_button->setStyleSheet(reset);
     }

@@ -15,6 +15,9 @@ public:
 
     // "light" exactly selects the light pair of style sheets; anything else the dark pair.
     void set_appearance_mode(const QString &mode);
+    // One sheet of that pair: the field's own, or its reset button's.
+    void set_field_appearance_mode(const QString &mode);
+    void set_reset_appearance_mode(const QString &mode);
     void setResetVisible(bool visible);
 
     QToolButton *reset_button = nullptr;

@@ -34,6 +34,10 @@ public:
     // The workspace pages whose sheets that theme lays itself while the window is hidden,
     // over whatever the appearance pass derived for them.
     QList<QWidget *> pages_surfaced_while_hidden() const;
+    // The widgets whose own sheets that theme lays on every run, whatever the look: a pass
+    // that runs the theme leaves their sheets to it, or Qt would polish each of them (and all
+    // they hold) once for a sheet replaced moments later.
+    QList<QWidget *> sheets_laid_by_workspace_theme() const;
     // Those pages the running appearance pass left for that theme to polish.
     std::vector<QPointer<QWidget>> _pages_awaiting_theme_polish;
     // The concordance page's forty rules on the page and on both pagers.

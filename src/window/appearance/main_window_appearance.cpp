@@ -30,12 +30,14 @@
 #include "window/appearance/appearance_area.h"
 #include "window/appearance/appearance_host.h"
 #include "window/appearance/hidden_widget_restyler.h"
+#include "window/appearance/main_window_theme_widgets.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
+#include <QSet>
 #include <QSettings>
 #include <QShowEvent>
 #include <QStyle>
@@ -86,7 +88,8 @@ QPalette active_appearance_palette(const Main &window, bool light)
 
 // The views' viewports: transparent over the cards that paint rounded surfaces, the
 // reading surface in light mode and the styled looks, and their dark sheets otherwise.
-void apply_content_view_surfaces(Main &window, const QPalette &active_palette, bool light)
+void apply_content_view_surfaces(Main &window, const QPalette &active_palette, bool light,
+                                 const QSet<QWidget *> &laid_by_theme)
 {
     const std::vector<QWidget *> rounded_cards = {
         window.table_results_concordance,        window.tableWidget_word_list, window.table_results_to_export,
@@ -99,13 +102,16 @@ void apply_content_view_surfaces(Main &window, const QPalette &active_palette, b
             continue;
         }
         QWidget *viewport = view->viewport();
+        const bool sheet_laid_later = laid_by_theme.contains(viewport);
         if (std::find(rounded_cards.begin(), rounded_cards.end(), view) != rounded_cards.end()) {
             // The card behind the view paints its rounded surface.
             view->setAutoFillBackground(false);
             view->setAttribute(Qt::WA_TranslucentBackground, true);
             viewport->setAutoFillBackground(false);
             viewport->setAttribute(Qt::WA_TranslucentBackground, true);
-            viewport->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+            if (!sheet_laid_later) {
+                viewport->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+            }
         } else if (styled_surface || light) {
             QPalette surface(active_palette);
             for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -114,11 +120,19 @@ void apply_content_view_surfaces(Main &window, const QPalette &active_palette, b
             }
             viewport->setPalette(surface);
             viewport->setAutoFillBackground(true);
-            viewport->setStyleSheet(styled_surface ? QStringLiteral("background-color:") + reading + QLatin1Char(';')
-                                                   : QStringLiteral("background-color: #FFFFFF;"));
+            if (!sheet_laid_later) {
+                viewport->setStyleSheet(styled_surface
+                                            ? QStringLiteral("background-color:") + reading + QLatin1Char(';')
+                                            : QStringLiteral("background-color: #FFFFFF;"));
+            } else {
+                // The theme may keep the sheet as it is.
+                veldran::window_theme::lay_sheets_again(viewport);
+            }
         } else {
             viewport->setAutoFillBackground(false);
-            viewport->setStyleSheet(window.appearance_shared().dark_widget_style(viewport));
+            if (!sheet_laid_later) {
+                viewport->setStyleSheet(window.appearance_shared().dark_widget_style(viewport));
+            }
         }
     }
 }
@@ -184,9 +198,7 @@ void restyle_widget_shown_late(Main &window, QWidget *widget, bool derive_sheet)
             return;
         }
     }
-    if (qstrcmp(widget->style()->metaObject()->className(), "QStyleSheetStyle") == 0) {
-        widget->style()->polish(widget);
-    }
+    veldran::window_theme::lay_sheets_again(widget);
 }
 
 }  // namespace
@@ -395,6 +407,14 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     setPalette(active_palette);
     // Once the shell is on screen, only what shows outside the canvas is refreshed.
     const bool live_calm_switch = isVisible() && controls().calm_workspace_shell != nullptr;
+    // The shell's theme, later in this pass, lays its own sheets on these: a sheet derived
+    // for them now would only polish them once more.
+    QSet<QWidget *> laid_by_theme;
+    if (live_calm_switch && controls().calm_navigation_rail != nullptr) {
+        for (QWidget *widget : appearance_part().sheets_laid_by_workspace_theme()) {
+            laid_by_theme.insert(widget);
+        }
+    }
 
     const StyleDerivation derivation = appearance_part().style_derivation();
     HiddenWidgetRestyler &restyler = appearance_part()._appearance_area->hidden_widget_restyler();
@@ -431,7 +451,8 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         if (refreshed) {
             widget->setPalette(active_palette);
         }
-        if (!visual_style_only && refreshed && (!live_calm_switch || !dark_style.isEmpty())) {
+        if (!visual_style_only && refreshed && (!live_calm_switch || !dark_style.isEmpty()) &&
+            !laid_by_theme.contains(widget)) {
             const QString sheet = ::themed_stylesheet(derivation, dark_style, widget);
             if (sheet != widget->styleSheet()) {
                 if (surfaced_later.contains(widget)) {
@@ -449,16 +470,13 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     }
     appearance_part()._appearance_area->dark_widget_styles() = std::move(kept);
 
-    // A new palette replaces the colours the style sheets had laid over the old one, and
-    // only a changed sheet lays them again; polishing lays the sheets that apply to a widget
-    // over its new palette, so the window looks the same whichever pass set its sheets.
+    // Polished over their new palettes, so the window looks the same whichever pass set
+    // their sheets.
     for (const QPointer<QWidget> &widget : repainted) {
-        if (widget != nullptr && qstrcmp(widget->style()->metaObject()->className(), "QStyleSheetStyle") == 0) {
-            widget->style()->polish(widget);
-        }
+        veldran::window_theme::lay_sheets_again(widget);
     }
 
-    apply_content_view_surfaces(*this, active_palette, light);
+    apply_content_view_surfaces(*this, active_palette, light, laid_by_theme);
     clear_scroll_bar_strips(*this);
 
     const AccentColors accent = accent_colors();
@@ -489,8 +507,14 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
         filter_fields.append(field.data());
     }
     for (ScopeLineEdit *field : filter_fields) {
-        if (field != nullptr) {
-            field->set_appearance_mode(effective_mode);
+        if (field == nullptr) {
+            continue;
+        }
+        if (!laid_by_theme.contains(field)) {
+            field->set_field_appearance_mode(effective_mode);
+        }
+        if (!laid_by_theme.contains(field->reset_button)) {
+            field->set_reset_appearance_mode(effective_mode);
         }
     }
     // The find highlights carry the mode's and the accent's colours.

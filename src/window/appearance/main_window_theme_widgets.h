@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPalette>
 #include <QString>
+#include <QStyle>
 #include <QWidget>
 
 #include "window/core/named_lookup.h"
@@ -45,6 +46,15 @@ inline void set_sheet(QWidget *widget, const QString &sheet)
 {
     if (widget != nullptr && widget->styleSheet() != sheet) {
         widget->setStyleSheet(sheet);
+    }
+}
+
+// Lays the sheets that apply to a widget over its palette again. A new palette replaces the
+// colours the sheets had laid, and only a changed sheet lays them again by itself.
+inline void lay_sheets_again(QWidget *widget)
+{
+    if (widget != nullptr && qstrcmp(widget->style()->metaObject()->className(), "QStyleSheetStyle") == 0) {
+        widget->style()->polish(widget);
     }
 }
 

@@ -67,8 +67,14 @@ void make_view_transparent(QAbstractScrollArea *view)
     QWidget *viewport = view->viewport();
     viewport->setAutoFillBackground(false);
     viewport->setAttribute(Qt::WA_TranslucentBackground, true);
+    const QPalette laid = viewport->palette();
     set_palette_roles(viewport, {QPalette::Base, QPalette::AlternateBase}, TRANSPARENT_COLOUR);
-    set_sheet(viewport, QStringLiteral("background:transparent; border:none;"));
+    const QString sheet = QStringLiteral("background:transparent; border:none;");
+    if (viewport->styleSheet() != sheet) {
+        viewport->setStyleSheet(sheet);
+    } else if (viewport->palette() != laid) {
+        veldran::window_theme::lay_sheets_again(viewport);
+    }
 }
 
 // A page that shows the workspace's aurora glass through it.
@@ -88,7 +94,98 @@ void set_styled_sheet(QWidget *widget, const QString &sheet)
     }
 }
 
+// The sidebar's widgets whose own sheets the theme lays on every run, whatever the look.
+struct SidebarSheetTargets {
+    QList<QWidget *> reading_viewports;
+    QList<QWidget *> footer_viewports;
+    QList<ScopeLineEdit *> filters;
+    QList<QFrame *> order_rows;
+    QList<QAbstractButton *> sort_buttons;
+};
+
+SidebarSheetTargets sidebar_sheet_targets(Main &window)
+{
+    SidebarSheetTargets targets;
+    for (QListWidget *list : window.findChildren<QListWidget *>()) {
+        if (list->property("calmSidebarReadingCard").toBool()) {
+            targets.reading_viewports << list->viewport();
+        }
+    }
+    for (QFrame *footer :
+         veldran::window_lookup::named_children<QFrame>(&window, QStringLiteral("calmSidebarFooter"))) {
+        for (QListWidget *list : footer->findChildren<QListWidget *>()) {
+            targets.footer_viewports << list->viewport();
+        }
+    }
+    for (ScopeLineEdit *editor : window.findChildren<ScopeLineEdit *>()) {
+        if (editor->property("calmSidebarFilter").toBool()) {
+            targets.filters << editor;
+        }
+    }
+    for (QFrame *row : window.findChildren<QFrame *>()) {
+        if (row->property("calmSidebarOrderRow").toBool()) {
+            targets.order_rows << row;
+        }
+    }
+    for (const QPointer<QAbstractButton> &button : window.corpus_shared().sidebar_sort_buttons()) {
+        if (button != nullptr) {
+            targets.sort_buttons << button.data();
+        }
+    }
+    return targets;
+}
+
+// The views the theme makes see-through over the cards that paint their rounded surfaces.
+QList<QAbstractScrollArea *> transparent_views(Main &window)
+{
+    QList<QAbstractScrollArea *> views;
+    for (QWidget *widget :
+         {static_cast<QWidget *>(window.table_results_concordance),
+          static_cast<QWidget *>(window.tableWidget_word_list), static_cast<QWidget *>(window.table_results_to_export),
+          window.controls().sequence_table.data(), static_cast<QWidget *>(window.controls().file_view_text.data()),
+          static_cast<QWidget *>(window.plainTextEdit)}) {
+        if (auto *view = qobject_cast<QAbstractScrollArea *>(widget)) {
+            views << view;
+        }
+    }
+    return views;
+}
+
+QLineEdit *word_list_filter(Main &window)
+{
+    return named<QLineEdit>(window.tab_6, QStringLiteral("word_list_filter_edit"));
+}
+
 }  // namespace
+
+QList<QWidget *> Main::AppearancePart::sheets_laid_by_workspace_theme() const
+{
+    const SidebarSheetTargets sidebar = sidebar_sheet_targets(_window);
+    QList<QWidget *> widgets = sidebar.reading_viewports + sidebar.footer_viewports;
+    for (ScopeLineEdit *editor : sidebar.filters) {
+        widgets << editor;
+        if (editor->reset_button != nullptr) {
+            widgets << editor->reset_button;
+        }
+    }
+    for (QFrame *row : sidebar.order_rows) {
+        widgets << row;
+        for (QLabel *order_label : row->findChildren<QLabel *>()) {
+            widgets << order_label;
+        }
+    }
+    for (QAbstractButton *button : sidebar.sort_buttons) {
+        widgets << button;
+    }
+    widgets << _window.lineEdit;
+    if (QLineEdit *filter = word_list_filter(_window)) {
+        widgets << filter;
+    }
+    for (QAbstractScrollArea *view : transparent_views(_window)) {
+        widgets << view->viewport();
+    }
+    return widgets;
+}
 
 QList<QWidget *> Main::AppearancePart::pages_surfaced_while_hidden() const
 {
@@ -189,40 +286,29 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     }
     _window.gridLayout_7->setContentsMargins(0, 0, 0, 0);
 
-    for (QListWidget *list : _window.findChildren<QListWidget *>()) {
-        if (list->property("calmSidebarReadingCard").toBool()) {
-            set_sheet(list->viewport(),
-                      sidebar_viewport_qss(aurora ? c.sidebar_reading : QStringLiteral("transparent")));
-        }
+    const SidebarSheetTargets sidebar = sidebar_sheet_targets(_window);
+    for (QWidget *viewport : sidebar.reading_viewports) {
+        set_sheet(viewport, sidebar_viewport_qss(aurora ? c.sidebar_reading : QStringLiteral("transparent")));
     }
-    for (QFrame *footer :
-         veldran::window_lookup::named_children<QFrame>(&_window, QStringLiteral("calmSidebarFooter"))) {
-        for (QListWidget *list : footer->findChildren<QListWidget *>()) {
-            set_sheet(list->viewport(), sidebar_viewport_qss(QStringLiteral("transparent")));
-        }
+    for (QWidget *viewport : sidebar.footer_viewports) {
+        set_sheet(viewport, sidebar_viewport_qss(QStringLiteral("transparent")));
     }
-    for (ScopeLineEdit *editor : _window.findChildren<ScopeLineEdit *>()) {
-        if (editor->property("calmSidebarFilter").toBool()) {
-            set_sheet(editor, sidebar_filter_qss(c));
-            if (editor->reset_button != nullptr) {
-                set_sheet(editor->reset_button, QString());
-            }
+    for (ScopeLineEdit *editor : sidebar.filters) {
+        set_sheet(editor, sidebar_filter_qss(c));
+        if (editor->reset_button != nullptr) {
+            set_sheet(editor->reset_button, QString());
         }
     }
     // The order controls drop the dark sheets they were built with: the workspace sheet's
     // rules for the sidebar pages reach them.
-    for (QFrame *row : _window.findChildren<QFrame *>()) {
-        if (row->property("calmSidebarOrderRow").toBool()) {
-            set_sheet(row, QString());
-            for (QLabel *order_label : row->findChildren<QLabel *>()) {
-                set_sheet(order_label, QString());
-            }
+    for (QFrame *row : sidebar.order_rows) {
+        set_sheet(row, QString());
+        for (QLabel *order_label : row->findChildren<QLabel *>()) {
+            set_sheet(order_label, QString());
         }
     }
-    for (const QPointer<QAbstractButton> &button : _window.corpus_shared().sidebar_sort_buttons()) {
-        if (button != nullptr) {
-            set_sheet(button, QString());
-        }
+    for (QAbstractButton *button : sidebar.sort_buttons) {
+        set_sheet(button, QString());
     }
 
     auto *match_combo = named<QComboBox>(concordance_page, QStringLiteral("calmMatchCombo"));
@@ -422,9 +508,8 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
         QWidget *viewport = transcript_view->viewport();
         viewport->setAutoFillBackground(false);
         viewport->setAttribute(Qt::WA_TranslucentBackground, true);
-        set_sheet(viewport, QStringLiteral("background:transparent; border:0px;"));
     }
-    if (auto *filter = named<QLineEdit>(word_list_page, QStringLiteral("word_list_filter_edit"))) {
+    if (QLineEdit *filter = word_list_filter(_window)) {
         filter->setFrame(true);
         set_sheet(filter, filter_field_qss(c, QStringLiteral("QLineEdit#word_list_filter_edit"), QStringLiteral("8px"),
                                            QStringLiteral("0 27px 0 10px"), QStringLiteral("13px")));
@@ -467,7 +552,6 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
         _window.plainTextEdit->setAttribute(Qt::WA_TranslucentBackground, true);
         _window.plainTextEdit->viewport()->setAutoFillBackground(false);
         _window.plainTextEdit->viewport()->setAttribute(Qt::WA_TranslucentBackground, true);
-        set_sheet(_window.plainTextEdit->viewport(), QStringLiteral("background:transparent; border:0px;"));
         if (auto *editor = qobject_cast<LineNumberedPlainTextEdit *>(_window.plainTextEdit)) {
             editor->set_line_number_colours(QColor(c.header), QColor(c.border), QColor(c.muted));
         }
@@ -483,15 +567,10 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
         }
     }
     set_styled_sheet(_window.controls().calm_import_footer.data(), import_footer_qss(c));
-    for (QWidget *widget :
-         {static_cast<QWidget *>(_window.table_results_concordance),
-          static_cast<QWidget *>(_window.tableWidget_word_list),
-          static_cast<QWidget *>(_window.table_results_to_export), _window.controls().sequence_table.data(),
-          static_cast<QWidget *>(_window.controls().file_view_text.data()),
-          static_cast<QWidget *>(_window.plainTextEdit)}) {
-        if (auto *view = qobject_cast<QAbstractScrollArea *>(widget)) {
-            make_view_transparent(view);
-        }
+    // The views' viewports take their sheets here alone: laid earlier in the run as well,
+    // each would be polished twice.
+    for (QAbstractScrollArea *view : transparent_views(_window)) {
+        make_view_transparent(view);
     }
     _window.transcript_shared().refresh_transcript_speaker_chip_styles();
     if (auto *find_match_group = named<QFrame>(transcript_page, QStringLiteral("fileViewMatchGroup"))) {

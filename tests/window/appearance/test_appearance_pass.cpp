@@ -125,6 +125,7 @@ private slots:
     void flip_tiles_follow_the_accent();
     void editors_spin_boxes_and_fields_follow_the_mode();
     void unchanged_sheets_need_no_second_polish();
+    void a_live_switch_leaves_the_shell_sheets_to_its_theme();
     void opening_a_project_keeps_the_hidden_window_look_data();
     void opening_a_project_keeps_the_hidden_window_look();
 
@@ -605,6 +606,50 @@ void TestAppearancePass::unchanged_sheets_need_no_second_polish()
             QVERIFY2(palette_text(widgets[index]->palette()) == left[static_cast<size_t>(index)].first,
                      qPrintable(name));
             QVERIFY2(widgets[index]->grab().toImage() == left[static_cast<size_t>(index)].second, qPrintable(name));
+        }
+    }
+}
+
+// A switch on the shown window leaves the sheets of these widgets to the shell's theme alone:
+// whatever look it switches to, the theme must lay every one of them again.
+void TestAppearancePass::a_live_switch_leaves_the_shell_sheets_to_its_theme()
+{
+    const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
+    window->resize(1280, 820);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QList<QWidget *> laid = window->appearance_part().sheets_laid_by_workspace_theme();
+    QVERIFY(laid.contains(window->lineEdit));
+    QVERIFY(laid.contains(window->table_results_concordance->viewport()));
+    QVERIFY(laid.size() > 12);
+    const QString stale = QStringLiteral("QWidget { background: #FF00FF; }");
+    struct Look {
+        const char *style;
+        const char *accent;
+        bool light;
+    };
+    for (const Look &look :
+         {Look{"calm", "#005EA8", false}, Look{"calm", "#005EA8", true}, Look{"aurora", "#005EA8", true},
+          Look{"clarity", "#B53464", true}, Look{"clarity", "#B53464", false}, Look{"aurora", "-", false}}) {
+        for (QWidget *widget : laid) {
+            widget->setStyleSheet(stale);
+        }
+        window->appearance_shared().appearance.visual_style = QString::fromLatin1(look.style);
+        window->appearance_shared().appearance.custom_accent_color =
+            qstrcmp(look.accent, "-") == 0 ? std::nullopt : std::optional<QString>(QString::fromLatin1(look.accent));
+        window->apply_appearance(look.light ? QStringLiteral("light") : QStringLiteral("dark"), false);
+        QCoreApplication::processEvents();
+        const auto fresh = window_with(look.light ? QStringLiteral("light") : QStringLiteral("dark"),
+                                       QString::fromLatin1(look.accent), QString::fromLatin1(look.style));
+        fresh->resize(1280, 820);
+        fresh->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+        const QList<QWidget *> fresh_laid = fresh->appearance_part().sheets_laid_by_workspace_theme();
+        QCOMPARE(fresh_laid.size(), laid.size());
+        for (int index = 0; index < laid.size(); ++index) {
+            const QString name = QString::fromLatin1(look.style) + QLatin1Char(' ') +
+                                 laid[index]->metaObject()->className() + QLatin1Char(' ') + laid[index]->objectName();
+            QVERIFY2(laid[index]->styleSheet() == fresh_laid[index]->styleSheet(), qPrintable(name));
         }
     }
 }

@@ -407,8 +407,9 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     setPalette(active_palette);
     // Once the shell is on screen, only what shows outside the canvas is refreshed.
     const bool live_calm_switch = isVisible() && controls().calm_workspace_shell != nullptr;
-    // The shell's theme, later in this pass, lays its own sheets on these: a sheet derived
-    // for them now would only polish them once more.
+    // The shell's theme, later in this pass, lays its own sheets on these, hidden or not: a
+    // sheet derived for them now would only polish them once more, and one derived as a
+    // hidden one is shown would replace the theme's.
     QSet<QWidget *> laid_by_theme;
     if (live_calm_switch && controls().calm_navigation_rail != nullptr) {
         for (QWidget *widget : appearance_part().sheets_laid_by_workspace_theme()) {
@@ -444,7 +445,7 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
             if (refreshed) {
                 restyler.forget(widget);
             } else {
-                restyler.watch(widget, !visual_style_only && !dark_style.isEmpty());
+                restyler.watch(widget, !visual_style_only && !dark_style.isEmpty() && !laid_by_theme.contains(widget));
             }
         }
         bool sheet_set = false;

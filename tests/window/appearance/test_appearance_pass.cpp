@@ -6,6 +6,8 @@
 #include "window/transcript/transcript_part.h"
 
 #include "appearance/window_palettes.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
 #include "shell/calm_results_card.h"
 #include "widgets/calm_spin_step_button.h"
 #include "widgets/elegant_spin_box.h"
@@ -126,6 +128,7 @@ private slots:
     void editors_spin_boxes_and_fields_follow_the_mode();
     void unchanged_sheets_need_no_second_polish();
     void a_live_switch_leaves_the_shell_sheets_to_its_theme();
+    void controls_hidden_in_a_switch_come_back_in_the_shell_look();
     void opening_a_project_keeps_the_hidden_window_look_data();
     void opening_a_project_keeps_the_hidden_window_look();
 
@@ -654,6 +657,37 @@ void TestAppearancePass::a_live_switch_leaves_the_shell_sheets_to_its_theme()
     }
 }
 
+// The query field and the sidebar's controls are hidden with their workspace while the look
+// changes, and take the shell's look when the workspace is opened again.
+void TestAppearancePass::controls_hidden_in_a_switch_come_back_in_the_shell_look()
+{
+    const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
+    window->resize(1280, 820);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    CalmNavigationRail *rail = window->controls().calm_navigation_rail;
+    QTest::mouseClick(rail->workspace_buttons.at(1), Qt::LeftButton);
+    QVERIFY(!window->lineEdit->isVisible());
+    window->appearance_part().appearance_area().action_light_mode()->trigger();
+    QTest::mouseClick(rail->workspace_buttons.at(0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY(window->lineEdit->isVisible());
+
+    const auto fresh =
+        window_with(QStringLiteral("light"),
+                    window->appearance_shared().appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                    window->appearance_shared().appearance.visual_style);
+    fresh->resize(1280, 820);
+    fresh->show();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+    const QList<QWidget *> laid = window->appearance_part().sheets_laid_by_workspace_theme();
+    const QList<QWidget *> fresh_laid = fresh->appearance_part().sheets_laid_by_workspace_theme();
+    QCOMPARE(fresh_laid.size(), laid.size());
+    for (int index = 0; index < laid.size(); ++index) {
+        QVERIFY2(laid[index]->styleSheet() == fresh_laid[index]->styleSheet(),
+                 qPrintable(laid[index]->metaObject()->className() + QStringLiteral(" ") + laid[index]->objectName()));
+    }
+}
 void TestAppearancePass::opening_a_project_keeps_the_hidden_window_look_data()
 {
     QTest::addColumn<QString>("style");

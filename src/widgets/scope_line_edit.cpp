@@ -27,33 +27,38 @@ void ScopeLineEdit::set_appearance_mode(const QString &mode)
     set_reset_appearance_mode(mode);
 }
 
+namespace {
+
 // An unchanged sheet is left alone. Its colours are laid over the palette whenever the
 // widget is polished, and a palette that reaches it from a parent leaves them in place,
 // so polishing again with the same sheet would change nothing.
+void set_sheet_of_mode(QWidget &widget, const QString &mode, const QString &light, const QString &dark)
+{
+    const QString &sheet = mode == QLatin1String("light") ? light : dark;
+    if (widget.styleSheet() != sheet) {
+        widget.setStyleSheet(sheet);
+    }
+}
+
+}  // namespace
+
 void ScopeLineEdit::set_field_appearance_mode(const QString &mode)
 {
-    const QString field =
-        mode == QLatin1String("light")
-            ? QStringLiteral("QLineEdit { background-color: #FFFFFF; color: #1C1C1E; border: 1px solid "
-                             "#E5E5EA; border-radius: 3px; padding: 5px 8px; }")
-            : QStringLiteral("QLineEdit { background-color: rgb(39, 44, 54); color: white; border: 1px "
-                             "solid rgb(52, 59, 72); border-radius: 3px; padding: 5px 8px; }");
-    if (styleSheet() != field) {
-        setStyleSheet(field);
-    }
+    set_sheet_of_mode(*this, mode,
+                      QStringLiteral("QLineEdit { background-color: #FFFFFF; color: #1C1C1E; border: 1px solid "
+                                     "#E5E5EA; border-radius: 3px; padding: 5px 8px; }"),
+                      QStringLiteral("QLineEdit { background-color: rgb(39, 44, 54); color: white; border: 1px "
+                                     "solid rgb(52, 59, 72); border-radius: 3px; padding: 5px 8px; }"));
 }
 
 void ScopeLineEdit::set_reset_appearance_mode(const QString &mode)
 {
-    const QString reset =
-        mode == QLatin1String("light")
-            ? QStringLiteral("QToolButton { color: #3A3A3C; background: transparent; border: none; padding: 0px; } "
-                             "QToolButton:hover { background-color: #E5E5EA; border-radius: 3px; }")
-            : QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: 0px; } "
-                             "QToolButton:hover { background-color: rgb(52, 59, 72); border-radius: 3px; }");
-    if (reset_button->styleSheet() != reset) {
-        reset_button->setStyleSheet(reset);
-    }
+    set_sheet_of_mode(*reset_button, mode,
+                      QStringLiteral("QToolButton { color: #3A3A3C; background: transparent; border: none; padding: "
+                                     "0px; } QToolButton:hover { background-color: #E5E5EA; border-radius: 3px; }"),
+                      QStringLiteral("QToolButton { color: white; background: transparent; border: none; padding: "
+                                     "0px; } QToolButton:hover { background-color: rgb(52, 59, 72); border-radius: "
+                                     "3px; }"));
 }
 
 void ScopeLineEdit::setResetVisible(bool visible) { reset_button->setVisible(visible); }

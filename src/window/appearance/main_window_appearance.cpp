@@ -410,12 +410,10 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     // The shell's theme, later in this pass, lays its own sheets on these, hidden or not: a
     // sheet derived for them now would only polish them once more, and one derived as a
     // hidden one is shown would replace the theme's.
-    QSet<QWidget *> laid_by_theme;
-    if (live_calm_switch && controls().calm_navigation_rail != nullptr) {
-        for (QWidget *widget : appearance_part().sheets_laid_by_workspace_theme()) {
-            laid_by_theme.insert(widget);
-        }
-    }
+    const QList<QWidget *> laid = live_calm_switch && controls().calm_navigation_rail != nullptr
+                                      ? appearance_part().sheets_laid_by_workspace_theme()
+                                      : QList<QWidget *>();
+    const QSet<QWidget *> laid_by_theme(laid.begin(), laid.end());
 
     const StyleDerivation derivation = appearance_part().style_derivation();
     HiddenWidgetRestyler &restyler = appearance_part()._appearance_area->hidden_widget_restyler();

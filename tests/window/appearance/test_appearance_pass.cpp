@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,26 @@ QStringList sheets_of(Main &window)
     }
     sheets.sort();
     sheets.prepend(window.styleSheet());
+    return sheets;
+}
+
+// A window in that look, shown at the size the figures use.
+std::unique_ptr<Main> shown_window_with(const QString &mode, const QString &accent, const QString &style)
+{
+    auto window = window_with(mode, accent, style);
+    window->resize(1280, 820);
+    window->show();
+    return window;
+}
+
+// The sheets the shell's theme lays itself, each with its widget's class and name.
+QStringList sheets_laid_by_theme(Main &window)
+{
+    QStringList sheets;
+    for (QWidget *widget : window.appearance_part().sheets_laid_by_workspace_theme()) {
+        sheets << widget->metaObject()->className() + QStringLiteral(" ") + widget->objectName() +
+                      QStringLiteral(": ") + widget->styleSheet();
+    }
     return sheets;
 }
 
@@ -617,9 +638,7 @@ void TestAppearancePass::unchanged_sheets_need_no_second_polish()
 // whatever look it switches to, the theme must lay every one of them again.
 void TestAppearancePass::a_live_switch_leaves_the_shell_sheets_to_its_theme()
 {
-    const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
-    window->resize(1280, 820);
-    window->show();
+    const auto window = shown_window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"), QStringLiteral("calm"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QList<QWidget *> laid = window->appearance_part().sheets_laid_by_workspace_theme();
     QVERIFY(laid.contains(window->lineEdit));
@@ -637,23 +656,15 @@ void TestAppearancePass::a_live_switch_leaves_the_shell_sheets_to_its_theme()
         for (QWidget *widget : laid) {
             widget->setStyleSheet(stale);
         }
+        const QString mode = look.light ? QStringLiteral("light") : QStringLiteral("dark");
         window->appearance_shared().appearance.visual_style = QString::fromLatin1(look.style);
         window->appearance_shared().appearance.custom_accent_color =
             qstrcmp(look.accent, "-") == 0 ? std::nullopt : std::optional<QString>(QString::fromLatin1(look.accent));
-        window->apply_appearance(look.light ? QStringLiteral("light") : QStringLiteral("dark"), false);
+        window->apply_appearance(mode, false);
         QCoreApplication::processEvents();
-        const auto fresh = window_with(look.light ? QStringLiteral("light") : QStringLiteral("dark"),
-                                       QString::fromLatin1(look.accent), QString::fromLatin1(look.style));
-        fresh->resize(1280, 820);
-        fresh->show();
+        const auto fresh = shown_window_with(mode, QString::fromLatin1(look.accent), QString::fromLatin1(look.style));
         QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
-        const QList<QWidget *> fresh_laid = fresh->appearance_part().sheets_laid_by_workspace_theme();
-        QCOMPARE(fresh_laid.size(), laid.size());
-        for (int index = 0; index < laid.size(); ++index) {
-            const QString name = QString::fromLatin1(look.style) + QLatin1Char(' ') +
-                                 laid[index]->metaObject()->className() + QLatin1Char(' ') + laid[index]->objectName();
-            QVERIFY2(laid[index]->styleSheet() == fresh_laid[index]->styleSheet(), qPrintable(name));
-        }
+        QCOMPARE(sheets_laid_by_theme(*window), sheets_laid_by_theme(*fresh));
     }
 }
 
@@ -661,9 +672,7 @@ void TestAppearancePass::a_live_switch_leaves_the_shell_sheets_to_its_theme()
 // changes, and take the shell's look when the workspace is opened again.
 void TestAppearancePass::controls_hidden_in_a_switch_come_back_in_the_shell_look()
 {
-    const auto window = window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"));
-    window->resize(1280, 820);
-    window->show();
+    const auto window = shown_window_with(QStringLiteral("dark"), QStringLiteral("#1A7F5A"), QStringLiteral("calm"));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     CalmNavigationRail *rail = window->controls().calm_navigation_rail;
     QTest::mouseClick(rail->workspace_buttons.at(1), Qt::LeftButton);
@@ -674,20 +683,13 @@ void TestAppearancePass::controls_hidden_in_a_switch_come_back_in_the_shell_look
     QVERIFY(window->lineEdit->isVisible());
 
     const auto fresh =
-        window_with(QStringLiteral("light"),
-                    window->appearance_shared().appearance.custom_accent_color.value_or(QStringLiteral("-")),
-                    window->appearance_shared().appearance.visual_style);
-    fresh->resize(1280, 820);
-    fresh->show();
+        shown_window_with(QStringLiteral("light"),
+                          window->appearance_shared().appearance.custom_accent_color.value_or(QStringLiteral("-")),
+                          window->appearance_shared().appearance.visual_style);
     QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
-    const QList<QWidget *> laid = window->appearance_part().sheets_laid_by_workspace_theme();
-    const QList<QWidget *> fresh_laid = fresh->appearance_part().sheets_laid_by_workspace_theme();
-    QCOMPARE(fresh_laid.size(), laid.size());
-    for (int index = 0; index < laid.size(); ++index) {
-        QVERIFY2(laid[index]->styleSheet() == fresh_laid[index]->styleSheet(),
-                 qPrintable(laid[index]->metaObject()->className() + QStringLiteral(" ") + laid[index]->objectName()));
-    }
+    QCOMPARE(sheets_laid_by_theme(*window), sheets_laid_by_theme(*fresh));
 }
+
 void TestAppearancePass::opening_a_project_keeps_the_hidden_window_look_data()
 {
     QTest::addColumn<QString>("style");

@@ -4,6 +4,7 @@
 #include "base/error.h"
 
 #include <exception>
+#include <string>
 
 namespace veldran {
 
@@ -54,11 +55,17 @@ namespace {
 // texts pass the questions with their lines unchanged, and the commit then need not wait.
 QVariant prepared_for_the_window(ImportCandidatePtr candidate, const CancelEvent *cancel_event)
 {
-    candidate->prepared_content_hash = corpus_import::transcript_content_hash(candidate->lines);
-    corpus_import::candidate_speaker_codes(*candidate);
+    // The preparation hashed these very lines for the record: not hashed twice.
+    const auto recorded = candidate->metadata.find("content_sha256");
+    candidate->prepared_content_hash = recorded != candidate->metadata.end() && recorded->is_string()
+                                           ? QString::fromStdString(recorded->get<std::string>())
+                                           : corpus_import::transcript_content_hash(candidate->lines);
+    // The codes and the rows are found in the same masked text, masked once.
+    const std::u32string masked = comment_masked_lines(candidate->lines, cancel_event);
+    corpus_import::candidate_speaker_codes(*candidate, masked);
     try {
         candidate->prepared_rows = std::make_shared<const CorpusTable>(
-            build_corpus_rows(candidate->file_name, candidate->lines, cancel_event));
+            build_corpus_rows(candidate->file_name, candidate->lines, masked, cancel_event));
         candidate->prepared_rows_lines = candidate->lines;
     } catch (const text_processing::TextProcessingCancelled &) {
         throw;

@@ -7,6 +7,7 @@
 
 using veldran::build_corpus_rows;
 using veldran::CancelEvent;
+using veldran::comment_masked_lines;
 using veldran::CorpusRow;
 using veldran::CorpusTable;
 
@@ -114,6 +115,9 @@ void TestCorpusTable::speaker_codes_per_line()
 
     const CorpusTable table = build_corpus_rows(QStringLiteral("t.txt"), lines);
     QCOMPARE(speaker_column(table), expected);
+    // An import masks the lines once for their codes and rows: the rows are the same.
+    QVERIFY(build_corpus_rows(QStringLiteral("t.txt"), lines, comment_masked_lines(lines), nullptr).rows() ==
+            table.rows());
     // "No code yet" is a null code, not an empty one.
     for (size_t row = 0; row < table.row_count(); ++row) {
         for (const QString &code : table.speaker_name(row)) {
@@ -197,7 +201,8 @@ void TestCorpusTable::rows_read_back_as_given()
         QVERIFY2(row == rows[at], qPrintable(QStringLiteral("row %1").arg(at)));
         QCOMPARE(row.current_line.isNull(), rows[at].current_line.isNull());
         QCOMPARE(table.current_line(at).isNull(), rows[at].current_line.isNull());
-        for (const auto &[got, want] : {std::pair{row.pre_line, rows[at].pre_line}, {row.next_line, rows[at].next_line}}) {
+        for (const auto &[got, want] :
+             {std::pair{row.pre_line, rows[at].pre_line}, {row.next_line, rows[at].next_line}}) {
             QCOMPARE(got.has_value(), want.has_value());
             QCOMPARE(got && got->isNull(), want && want->isNull());
         }
@@ -220,7 +225,7 @@ void TestCorpusTable::many_distinct_code_lists()
     // null code stays apart from an empty one.
     Rows rows;
     for (int i = 0; i < 300; ++i) {
-        const QStringList codes = i % 3 == 0 ? QStringList{QString()}
+        const QStringList codes = i % 3 == 0   ? QStringList{QString()}
                                   : i % 3 == 1 ? QStringList{QStringLiteral("")}
                                                : QStringList{QStringLiteral("S%1").arg(i % 40), QStringLiteral("T")};
         rows.push_back({"m.txt", i + 1, codes, std::nullopt, QStringLiteral("line %1").arg(i), std::nullopt});

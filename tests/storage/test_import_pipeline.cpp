@@ -622,6 +622,11 @@ private slots:
         QCOMPARE(candidate_speaker_codes(candidate), codes);
         QCOMPARE(candidate.speaker_codes, std::optional<QStringList>(codes));
         QCOMPARE(candidate.has_unattributed_opening, std::optional<bool>(unattributed));
+        // The same from the masked text an import makes once for the codes and the rows.
+        ImportCandidate masked_once;
+        masked_once.lines = lines;
+        QCOMPARE(candidate_speaker_codes(masked_once, comment_masked_lines(lines)), codes);
+        QCOMPARE(masked_once.has_unattributed_opening, std::optional<bool>(unattributed));
     }
 
     void cached_empty_codes_are_kept()

@@ -503,31 +503,12 @@ namespace {
 
 QString code_text(const std::u32string &code) { return qstring_from_code_points(code); }
 
-}  // namespace
-
-CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, const CancelEvent *cancel_event)
+// The rows of the lines, given their comment-masked text.
+template <typename CheckCancelled>
+CorpusTable rows_of_masked(const QString &file_name, const QStringList &lines, std::u32string_view masked,
+                           const CheckCancelled &check_cancelled, const ProgressSpan &progress)
 {
-    return build_corpus_rows(file_name, lines, cancel_event, CancelCallback());
-}
-
-CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, const CancelEvent *cancel_event,
-                              const CancelCallback &cancel_requested, ProgressSpan progress)
-{
-    const auto check_cancelled = [&]() {
-        text_processing::_check_cancelled(cancel_event);
-        if (cancel_requested && cancel_requested()) {
-            throw text_processing::TextProcessingCancelled();
-        }
-    };
-
     const QStringList own_lines = lines;
-    check_cancelled();
-
-    // One pass over the whole text, so a comment that runs over several lines hides the
-    // codes of every line it covers.
-    const std::u32string masked = text_processing::mask_parenthetical_comments(
-        std::u32string_view(code_points_of(own_lines.join(QLatin1Char('\n')))), cancel_event);
-
     CorpusTable::SegmentColumns columns;
     const size_t count = static_cast<size_t>(own_lines.size());
     columns.line_number.reserve(count);
@@ -583,6 +564,44 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
     // Made now, while the text is at hand, so the first search after an import finds it.
     segment->text_form();
     return CorpusTable::from_segments(std::vector<CorpusTable::SegmentPtr>{std::move(segment)});
+}
+
+}  // namespace
+
+CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, const CancelEvent *cancel_event)
+{
+    return build_corpus_rows(file_name, lines, cancel_event, CancelCallback());
+}
+
+CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, const CancelEvent *cancel_event,
+                              const CancelCallback &cancel_requested, ProgressSpan progress)
+{
+    const auto check_cancelled = [&]() {
+        text_processing::_check_cancelled(cancel_event);
+        if (cancel_requested && cancel_requested()) {
+            throw text_processing::TextProcessingCancelled();
+        }
+    };
+
+    check_cancelled();
+    // One pass over the whole text, so a comment that runs over several lines hides the
+    // codes of every line it covers.
+    const std::u32string masked = comment_masked_lines(lines, cancel_event);
+    return rows_of_masked(file_name, lines, masked, check_cancelled, progress);
+}
+
+std::u32string comment_masked_lines(const QStringList &lines, const CancelEvent *cancel_event)
+{
+    return text_processing::mask_parenthetical_comments(
+        std::u32string_view(code_points_of(lines.join(QLatin1Char('\n')))), cancel_event);
+}
+
+CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, std::u32string_view masked,
+                              const CancelEvent *cancel_event)
+{
+    const auto check_cancelled = [cancel_event]() { text_processing::_check_cancelled(cancel_event); };
+    check_cancelled();
+    return rows_of_masked(file_name, lines, masked, check_cancelled, ProgressSpan());
 }
 
 }  // namespace veldran

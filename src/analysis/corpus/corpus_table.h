@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace veldran {
@@ -87,17 +89,11 @@ public:
         // Whether a row's previous line is the row before's line, and its next line the
         // row after's.
         bool pre_line_is_previous(size_t row) const { return row > 0 && !find_neighbour(pre_lines_, row); }
-        bool next_line_is_following(size_t row) const
-        {
-            return row + 1 < rows_ && !find_neighbour(next_lines_, row);
-        }
+        bool next_line_is_following(size_t row) const { return row + 1 < rows_ && !find_neighbour(next_lines_, row); }
 
         // Where a row's line lies in text(), end exclusive.
         size_t line_start(size_t row) const { return (*line_starts_)[row]; }
-        size_t line_end(size_t row) const
-        {
-            return row + 1 < rows_ ? (*line_starts_)[row + 1] - 1 : text_.size();
-        }
+        size_t line_end(size_t row) const { return row + 1 < rows_ ? (*line_starts_)[row + 1] - 1 : text_.size(); }
 
         // The current lines in order, and the line numbers.
         std::vector<QString> current_lines(size_t begin = 0, size_t end = npos) const;
@@ -221,5 +217,13 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
 // the span fills as the lines are done.
 CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, const CancelEvent *cancel_event,
                               const CancelCallback &cancel_requested, ProgressSpan progress = {});
+
+// The lines joined by line feeds, in code points, their parenthetical comments masked: the
+// text build_corpus_rows finds the speaker codes in. The cancel event is checked inside.
+std::u32string comment_masked_lines(const QStringList &lines, const CancelEvent *cancel_event = nullptr);
+// build_corpus_rows given that text, for a caller that needs it for more than the rows and
+// so masks the lines once.
+CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, std::u32string_view masked,
+                              const CancelEvent *cancel_event);
 
 }  // namespace veldran

@@ -701,14 +701,19 @@ QStringList candidate_speaker_codes(ImportCandidate &candidate)
     if (candidate.speaker_codes) {
         return *candidate.speaker_codes;
     }
-    const std::u32string masked =
-        tp::mask_parenthetical_comments(std::u32string_view(code_points_of(candidate.lines.join(QLatin1Char('\n')))));
+    return candidate_speaker_codes(candidate, comment_masked_lines(candidate.lines));
+}
+
+QStringList candidate_speaker_codes(ImportCandidate &candidate, std::u32string_view masked)
+{
+    if (candidate.speaker_codes) {
+        return *candidate.speaker_codes;
+    }
     QStringList codes;
     QSet<QString> seen;
-    const auto spans = tp::SPEAKER_CODE_PATTERN.find_spans(std::u32string_view(masked));
+    const auto spans = tp::SPEAKER_CODE_PATTERN.find_spans(masked);
     for (const auto &span : spans) {
-        QString code =
-            qstring_from_code_points(std::u32string_view(masked).substr(span.start + 1, span.end - span.start - 2));
+        QString code = qstring_from_code_points(masked.substr(span.start + 1, span.end - span.start - 2));
         if (!seen.contains(code)) {
             seen.insert(code);
             codes << std::move(code);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace veldran::corpus_import {
@@ -138,6 +139,8 @@ QStringList transcript_speaker_codes(const QStringList &lines);
 
 // The distinct codes of the candidate's lines, cached in the candidate on first call.
 QStringList candidate_speaker_codes(ImportCandidate &candidate);
+// The same, given the candidate's comment_masked_lines, made once for its rows as well.
+QStringList candidate_speaker_codes(ImportCandidate &candidate, std::u32string_view masked);
 
 struct SpeakerCodeCheck {
     std::optional<QString> code;

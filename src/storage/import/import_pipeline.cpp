@@ -7,6 +7,7 @@
 #include "analysis/text/text_masking.h"
 #include "analysis/text/text_processing_cancel.h"
 #include "base/code_point_text.h"
+#include "base/python_json.h"
 #include "base/python_text.h"
 #include "base/regular_file_reading.h"
 #include "base/sha256.h"
@@ -458,6 +459,49 @@ ordered_json speaker_code_resolutions_json(const std::vector<SpeakerCodeResoluti
         array.push_back(std::move(resolution));
     }
     return array;
+}
+
+std::string speaker_code_resolutions_text(const std::vector<SpeakerCodeResolution> &resolutions)
+{
+    std::string out;
+    std::string utf8;
+    const auto append_text = [&out, &utf8](const QString &text) {
+        const QChar *units = text.constData();
+        const int size = text.size();
+        int index = 0;
+        while (index < size && units[index].unicode() < 0x80) {
+            ++index;
+        }
+        if (index == size) {
+            utf8.resize(static_cast<std::size_t>(size));
+            for (index = 0; index < size; ++index) {
+                utf8[static_cast<std::size_t>(index)] = static_cast<char>(units[index].unicode());
+            }
+        } else {
+            utf8 = text.toStdString();
+        }
+        py::append_dumped_text(out, utf8, false);
+    };
+    out += '[';
+    for (std::size_t i = 0; i < resolutions.size(); ++i) {
+        const SpeakerCodeResolution &settled = resolutions[i];
+        out += i == 0 ? "{\"imported_code\":" : ",{\"imported_code\":";
+        append_text(settled.imported_code);
+        out += ",\"resolution\":";
+        append_text(settled.resolution);
+        out += ",\"resulting_code\":";
+        append_text(settled.resulting_code);
+        out += ",\"existing_files\":[";
+        for (int name = 0; name < settled.existing_files.size(); ++name) {
+            if (name > 0) {
+                out += ',';
+            }
+            append_text(settled.existing_files[name]);
+        }
+        out += "]}";
+    }
+    out += ']';
+    return out;
 }
 
 QString transcript_content_hash(const QStringList &lines)

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,6 +53,9 @@ struct SpeakerCodeResolution {
 };
 // The resolutions as the text's metadata lists them under "speaker_code_resolutions".
 ordered_json speaker_code_resolutions_json(const std::vector<SpeakerCodeResolution> &resolutions);
+// The JSON text of those, compact and not ASCII-escaped, written without the tree: an import
+// of thousands of texts sharing codes names every earlier text in each later one's list.
+std::string speaker_code_resolutions_text(const std::vector<SpeakerCodeResolution> &resolutions);
 
 struct ImportCandidate {
     QString file_name;

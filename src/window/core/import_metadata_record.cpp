@@ -53,8 +53,9 @@ py::DumpOptions held_text_options()
 }  // namespace
 
 struct ImportMetadataRecord::Pending {
-    // The tree, until its text is written (and for good when that fails); made from
-    // `resolutions` by whoever writes the text when the record was given those instead.
+    // The tree, until its text is written (and for good when that fails). A record given
+    // `resolutions` instead has their text written straight from them, and a tree made
+    // only when that text cannot be held.
     std::optional<ordered_json> tree;
     std::vector<corpus_import::SpeakerCodeResolution> resolutions;
     QByteArray text;
@@ -67,11 +68,20 @@ struct ImportMetadataRecord::Pending {
     void settle()
     {
         if (!begun.exchange(true)) {
+            QByteArray made;
             if (!tree) {
-                tree = corpus_import::speaker_code_resolutions_json(resolutions);
+                try {
+                    made = compressed(corpus_import::speaker_code_resolutions_text(resolutions));
+                } catch (const JsonError &) {
+                    // Not reached for names from QStrings; the tree below holds them all the same.
+                }
+                if (made.isNull()) {
+                    tree = corpus_import::speaker_code_resolutions_json(resolutions);
+                }
                 resolutions.clear();
+            } else {
+                made = held_text_of(*tree);
             }
-            QByteArray made = held_text_of(*tree);
             const std::lock_guard<std::mutex> lock(mutex);
             text = std::move(made);
             if (!text.isNull()) {
@@ -199,6 +209,11 @@ QByteArray ImportMetadataRecord::held_text_of(const ordered_json &value)
         // Text that is not UTF-8 has no JSON text to hold: the tree stays as it is.
         return QByteArray();
     }
+    return compressed(text);
+}
+
+QByteArray ImportMetadataRecord::compressed(const std::string &text)
+{
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return QByteArray();
     }

@@ -56,6 +56,8 @@ private:
 
     // The held member's compressed text, or null when it stays in the tree.
     static QByteArray held_text_of(const ordered_json &value);
+    // The held member's JSON text compressed; null when it is too long to compress.
+    static QByteArray compressed(const std::string &text);
     // Whether the held member's text can be written, so that its tree can leave the record.
     static bool holds_as_text(const ordered_json &value);
     // Takes `value`, which holds_as_text, from the tree at `position`, its text written later.

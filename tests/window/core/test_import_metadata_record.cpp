@@ -165,7 +165,14 @@ void TestImportMetadataRecord::held_resolutions_read_as_set()
          QStringLiteral("same"),
          QStringLiteral("Ann"),
          {QStringLiteral("a"), QStringLiteral("Stra\u00dfe")}},
-        {QStringLiteral("x"), QStringLiteral("different"), QStringLiteral("X2"), {QStringLiteral("a")}}};
+        {QStringLiteral("x"), QStringLiteral("different"), QStringLiteral("X2"), {QStringLiteral("a")}},
+        // Names the text must escape or carry as they are, and one with a lone surrogate.
+        {QStringLiteral("\u0130\u015e"),
+         QStringLiteral("same"),
+         QString(),
+         {QStringLiteral("q\"uote\\d\t\n\u0001.txt"), QStringLiteral("\u2028\u65e5\u672c\U0001F600"), QString(),
+          QString(QChar(0xd800)) + QStringLiteral("x")}},
+        {QStringLiteral("[A]"), QStringLiteral("different"), QStringLiteral("B"), {}}};
     const ordered_json tree = py::loads(record.toStdString());
     ImportMetadataRecord held = tree.is_object() ? ImportMetadataRecord(tree) : ImportMetadataRecord();
     ImportMetadataRecord set = held;

@@ -45,10 +45,11 @@ FileImportJob::FileImportJob(Main *owner_, QStringList files_, VeldranExportProg
       progress_dialog(progress_dialog_)
 {
     _started_at.start();
-    // Enough for every worker a job runs at once (a file's own, the next files' reading),
-    // so that none waits for another's thread.
+    // A file's own worker and the reading of three files after it at once; the files read
+    // further ahead wait their turn, and a file's own worker, which the window waits for,
+    // goes before them.
     _pool = std::make_unique<QThreadPool>();
-    _pool->setMaxThreadCount(READ_AHEAD + 1);
+    _pool->setMaxThreadCount(READ_AHEAD_ANY_SIZE + 1);
     _progress_timer = new QTimer(this);
     _progress_timer->setInterval(FILE_PROGRESS_INTERVAL_MS);
     connect(_progress_timer, &QTimer::timeout, this, &FileImportJob::show_file_progress);
@@ -298,13 +299,23 @@ void FileImportJob::start_reading_next_file()
     while (!_next_files.empty() && _next_files.front().position <= position) {
         _next_files.pop_front();
     }
+    qint64 waiting = 0;
+    for (const NextFile &next : _next_files) {
+        waiting += next.bytes;
+    }
     const int last = std::min(total - 1, position + READ_AHEAD);
     for (int next = position + 1; next <= last; ++next) {
-        if (next_file_at(next) != nullptr || !is_transcript_suffix(QFileInfo(files[next]).fileName())) {
+        const QFileInfo info(files[next]);
+        if (next_file_at(next) != nullptr || !is_transcript_suffix(info.fileName())) {
             continue;
         }
+        const qint64 bytes = std::max<qint64>(0, info.size());
+        if (next > position + READ_AHEAD_ANY_SIZE && waiting + bytes > READ_AHEAD_BYTES) {
+            break;
+        }
+        waiting += bytes;
         _next_files.push_back(
-            NextFile{next, std::make_shared<veldran::ProgressMeter>(), false, false, QVariant(), std::nullopt});
+            NextFile{next, bytes, std::make_shared<veldran::ProgressMeter>(), false, false, QVariant(), std::nullopt});
         auto *worker = new veldran::ImportPreparationWorker(files[next], cancel_event, owner->shared_state._local_now);
         worker->report_progress_to(_next_files.back().progress, 0.0, PREPARATION_SHARE);
         connect(worker, &veldran::ImportWorkerBase::prepared, this,
@@ -372,12 +383,14 @@ void FileImportJob::_start_worker(veldran::ImportWorkerBase *worker,
         connect(worker, &veldran::ImportWorkerBase::failed, this, failed_slot);
     }
     connect(worker, &veldran::ImportWorkerBase::cancelled, this, &FileImportJob::_worker_cancelled);
-    _pool->start([this, worker] {
-        worker->run();
-        // After the worker's one report, which is queued first.
-        QMetaObject::invokeMethod(
-            this, [this, worker] { worker_ended(worker); }, Qt::QueuedConnection);
-    });
+    _pool->start(
+        [this, worker] {
+            worker->run();
+            // After the worker's one report, which is queued first.
+            QMetaObject::invokeMethod(
+                this, [this, worker] { worker_ended(worker); }, Qt::QueuedConnection);
+        },
+        prepared_slot != nullptr ? 1 : 0);
 }
 
 void FileImportJob::worker_ended(veldran::ImportWorkerBase *worker)

@@ -42,6 +42,17 @@ public:
     static constexpr int FILE_PROGRESS_INTERVAL_MS = 100;
     // The part of a file's step that its preparation fills; building its rows fills the rest.
     static constexpr double PREPARATION_SHARE = 0.5;
+    // How many files after the current one are read ahead, at most. Reading a file takes
+    // about as long as the window's steps for one, yet those steps vary from file to file
+    // (one with many questions takes several times one with none): with the next file alone
+    // read ahead the window waited for it after about every other file, and with three the
+    // reading still stood idle behind files of many questions while the window caught up.
+    static constexpr int READ_AHEAD = 8;
+    // The first of those files are read ahead whatever their size; one after them only
+    // while the files read ahead and waiting, it with them, come to no more than
+    // READ_AHEAD_BYTES, as each waits whole in memory at several times its size.
+    static constexpr int READ_AHEAD_ANY_SIZE = 3;
+    static constexpr qint64 READ_AHEAD_BYTES = 8 * 1024 * 1024;
 
     FileImportJob(Main *owner, QStringList files, VeldranExportProgressPopup *progress_dialog);
     ~FileImportJob() override;
@@ -119,6 +130,8 @@ private:
     // after answering. Each result waits here until its file's turn comes.
     struct NextFile {
         int position = -1;
+        // The file's size when its reading began.
+        qint64 bytes = 0;
         std::shared_ptr<veldran::ProgressMeter> progress;
         bool done = false;
         // Its turn came before its reading ended.
@@ -132,7 +145,8 @@ private:
     // After the run of `worker` ended, its report already delivered.
     void worker_ended(veldran::ImportWorkerBase *worker);
     void show_file_progress();
-    // Starts reading the transcripts among the next READ_AHEAD files that are not read yet.
+    // Starts reading the transcripts among the next READ_AHEAD files that are not read yet,
+    // as far as READ_AHEAD_BYTES allows.
     void start_reading_next_file();
     // The file at `position` being read or read ahead; null when none is.
     NextFile *next_file_at(int position);
@@ -142,11 +156,6 @@ private:
     // The reading of the file at `position` ended with its candidate or its failure.
     void next_file_read(int position, const QVariant &candidate, const std::optional<QString> &failure);
 
-    // How many files after the current one are read at once. Reading a file takes about
-    // as long as the window's steps for one, so with the next file alone read ahead the
-    // window waited for it after about every other file; with a few, each file is read
-    // well before its turn, while a file whose steps take long keeps few texts waiting.
-    static constexpr int READ_AHEAD = 3;
     // The files read ahead, in file order.
     std::deque<NextFile> _next_files;
 

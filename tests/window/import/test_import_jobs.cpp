@@ -135,6 +135,7 @@ private slots:
     void unsupported_files_start_no_thread();
     void what_no_reader_can_take_is_told_at_once();
     void the_next_file_is_read_during_a_question();
+    void the_files_after_a_question_are_read_during_it_data();
     void the_files_after_a_question_are_read_during_it();
     void a_double_click_answers_one_question_data();
     void a_double_click_answers_one_question();
@@ -722,38 +723,73 @@ void TestImportJobs::the_next_file_is_read_during_a_question()
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two"}));
 }
 
+void TestImportJobs::the_files_after_a_question_are_read_during_it_data()
+{
+    // The files after the one asked about; "missing" names a file that is not there.
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("large");
+    QTest::addColumn<int>("read_while_asked");
+    QStringList small;
+    for (int index = 1; index <= FileImportJob::READ_AHEAD + 1; ++index) {
+        small << (index == 3 ? QStringLiteral("missing.txt") : QStringLiteral("f%1.txt").arg(index));
+    }
+    // As many as are read ahead, one that cannot be read among them, and one after them,
+    // read once the reading of one of them is taken.
+    QTest::newRow("small files") << small << -1 << FileImportJob::READ_AHEAD;
+    // A file past the first few whose size would take the files waiting over their
+    // allowance waits for its turn, and so do the files after it.
+    QStringList with_large;
+    for (int index = 1; index <= FileImportJob::READ_AHEAD_ANY_SIZE + 2; ++index) {
+        with_large << QStringLiteral("f%1.txt").arg(index);
+    }
+    QTest::newRow("a large file") << with_large << FileImportJob::READ_AHEAD_ANY_SIZE
+                                  << FileImportJob::READ_AHEAD_ANY_SIZE;
+}
+
 void TestImportJobs::the_files_after_a_question_are_read_during_it()
 {
-    // Three files after the one asked about are read while it waits, one that cannot be
-    // read among them; its failure is told at its turn, and the file after them is read
-    // once the reading of one of them is taken.
+    QFETCH(QStringList, names);
+    QFETCH(int, large);
+    QFETCH(int, read_while_asked);
     file("open.txt", "opening words\n[S] more\n");
-    file("two.txt", "[T] words\n");
-    file("four.txt", "[F] words\n");
-    file("five.txt", "[V] words\n");
+    QStringList expected{"open|imported|"};
+    for (int index = 0; index < names.size(); ++index) {
+        const QString base = QFileInfo(names[index]).completeBaseName();
+        if (index == large) {
+            // Refused at once at its first byte, once its turn comes and it is read.
+            file(names[index], "\xff" + QByteArray(static_cast<int>(FileImportJob::READ_AHEAD_BYTES), 'a'));
+            expected << names[index] + QStringLiteral("|problem|");
+        } else if (names[index] != QLatin1String("missing.txt")) {
+            file(names[index], "[T" + QByteArray::number(index) + "] words\n");
+            expected << base + QStringLiteral("|imported|");
+        } else {
+            expected << names[index] + QStringLiteral("|problem|The file could not be read: ");
+        }
+    }
     ThreadCounter counter;
     QPointer<FileImportJob> job;
     int threads_while_asked = 0;
     script_->expect(DECISION, "Speaker Not Assigned", [&](VeldranPopupWindow &popup) {
-        QTRY_COMPARE(counter.threads, 4);
+        QTRY_COMPARE(counter.threads, 1 + read_while_asked);
         QTRY_COMPARE(job->running_thread_count(), 0);
+        // None more is started while the question waits.
+        QTest::qWait(20);
         threads_while_asked = counter.threads;
         QCOMPARE(job->position, 0);
         PromptScript::click("Import Anyway")(popup);
     });
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
-    job = start({"open.txt", "two.txt", "missing.txt", "four.txt", "five.txt"});
+    job = start(QStringList{"open.txt"} + names);
     QVERIFY(job);
     job->installEventFilter(&counter);
     wait_until_done();
-    QCOMPARE(threads_while_asked, 4);
-    QCOMPARE(counter.threads, 5);
+    QCOMPARE(threads_while_asked, 1 + read_while_asked);
+    QCOMPARE(counter.threads, 1 + names.size());
     const QStringList lines = outcome_lines(finished_outcomes_);
-    QCOMPARE(lines.size(), 5);
-    QCOMPARE(lines.mid(0, 2), (QStringList{"open|imported|", "two|imported|"}));
-    QVERIFY2(lines[2].startsWith("missing.txt|problem|The file could not be read: "), qPrintable(lines[2]));
-    QCOMPARE(lines.mid(3), (QStringList{"four|imported|", "five|imported|"}));
-    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"open", "two", "four", "five"}));
+    QCOMPARE(lines.size(), expected.size());
+    for (int index = 0; index < lines.size(); ++index) {
+        QVERIFY2(lines[index].startsWith(expected[index]), qPrintable(lines[index] + " / " + expected[index]));
+    }
 }
 
 // A double-click on a question's button: the next question opens under the pointer

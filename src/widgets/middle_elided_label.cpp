@@ -3,6 +3,15 @@
 #include <QPainter>
 #include <QStyle>
 
+MiddleElidedLabel::MiddleElidedLabel(QWidget *parent) : MiddleElidedLabel(QString(), parent) {}
+
+MiddleElidedLabel::MiddleElidedLabel(const QString &text, QWidget *parent) : QLabel(parent)
+{
+    // Elided, the name is drawn as plain text; whole, it must not be read as markup either.
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
 QString MiddleElidedLabel::shown_text() const
 {
     return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());

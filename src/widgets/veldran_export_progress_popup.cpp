@@ -2,6 +2,7 @@
 
 #include "base/python_number.h"
 #include "shell/shell_owner.h"
+#include "widgets/plain_text_tooltip.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -128,7 +129,7 @@ void VeldranExportProgressPopup::keyPressEvent(QKeyEvent *event)
 void VeldranExportProgressPopup::setLabelText(const QString &text)
 {
     status_label->setText(text);
-    status_label->setToolTip(text);
+    status_label->setToolTip(veldran::widgets::plain_text_tooltip(text));
 }
 
 QString VeldranExportProgressPopup::labelText() const

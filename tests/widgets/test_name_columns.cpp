@@ -163,6 +163,32 @@ private slots:
         }
         QVERIFY(label->minimumSizeHint().width() < label->fontMetrics().horizontalAdvance(NAMES.front()));
     }
+
+    void a_name_is_drawn_as_typed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QStringLiteral("notes.txt");
+        QTest::newRow("a tag") << QStringLiteral("<b>notes</b>.txt");
+        QTest::newRow("entities") << QStringLiteral("notes &lt;draft&gt;.txt");
+    }
+    void a_name_is_drawn_as_typed()
+    {
+        QFETCH(QString, name);
+        // Drawn whole, the name must look as a plain label draws it, tags and all.
+        QWidget host;
+        auto *label = new MiddleElidedLabel(name, &host);
+        auto *plain = new QLabel(&host);
+        plain->setTextFormat(Qt::PlainText);
+        plain->setText(name);
+        label->setGeometry(0, 0, 400, 24);
+        plain->setGeometry(0, 30, 400, 24);
+        host.resize(400, 60);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QCOMPARE(label->shown_text(), name);
+        QCOMPARE(label->sizeHint(), plain->sizeHint());
+        QVERIFY(label->grab().toImage() == plain->grab().toImage());
+    }
 };
 
 QTEST_MAIN(TestNameColumns)

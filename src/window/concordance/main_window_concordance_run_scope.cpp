@@ -13,6 +13,7 @@
 
 #include "analysis/sequences/speaker_statistics.h"
 #include "base/item_roles_and_limits.h"
+#include "widgets/plain_text_tooltip.h"
 #include "window/concordance/scope_popover_geometry.h"
 
 #include <QAbstractButton>
@@ -94,7 +95,7 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
     if (controls().scope_popover) {
         controls().scope_popover->hide();
     }
-    const QString tooltip = ConcordanceShared::plain_text_tooltip(
+    const QString tooltip = veldran::widgets::plain_text_tooltip(
         scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
     concordance_shared().concordance_page().btn_scope_details->setText(
         concordance_part()._concordance_area->scope_button_text(summary));

@@ -2,6 +2,7 @@
 // corpus. Names in the card are shown as typed: a text called "<b>a</b>.txt" keeps its
 // brackets in the labels and in the tooltips.
 
+#include "widgets/plain_text_tooltip.h"
 #include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/corpus_shared.h"
@@ -12,22 +13,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
-#include <QTextDocument>
 
 #include <array>
 #include <memory>
 #include <vector>
-
-QString Main::ConcordanceShared::plain_text_tooltip(const QString &text)
-{
-    // Both Qt's tooltips and the window's own popup (which looks past the first line) may
-    // read a "<" as the start of markup, and "&" as the start of an entity.
-    if (!text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('&'))) {
-        return text;
-    }
-    return QStringLiteral("<p style='white-space:pre-wrap'>") +
-           text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
-}
 
 namespace {
 
@@ -90,7 +79,7 @@ void Main::ConcordanceShared::update_active_selection_block()
     _window.controls().calm_active_selection_preview->setText(preview.isEmpty() ? QString()
                                                                                 : QStringLiteral("\u00b7 ") + preview);
     _window.controls().calm_active_selection_reset->setVisible(has_texts && mode != QLatin1String("all"));
-    const QString shown_tooltip = plain_text_tooltip(tooltip);
+    const QString shown_tooltip = veldran::widgets::plain_text_tooltip(tooltip);
     for (QWidget *widget : {static_cast<QWidget *>(_window.controls().calm_active_selection_card.data()),
                             static_cast<QWidget *>(_window.controls().calm_active_selection_count.data()),
                             static_cast<QWidget *>(_window.controls().calm_active_selection_preview.data())}) {

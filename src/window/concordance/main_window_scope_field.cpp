@@ -11,6 +11,7 @@
 
 #include "analysis/text/between_markers.h"
 #include "base/python_text.h"
+#include "widgets/plain_text_tooltip.h"
 #include "widgets/scope_line_edit.h"
 
 #include <QFontMetrics>
@@ -101,7 +102,7 @@ void Main::update_search_scope_options(bool reconcile)
         const QStringList members = detail_kind == QLatin1String("speakers") && !labels.isEmpty() ? labels : details;
         const QString heading = QStringLiteral("Next search");
         controls().field_search_scope->setToolTip(
-            ConcordanceShared::plain_text_tooltip(scope_preview_tooltip(heading, members, detail_kind)));
+            veldran::widgets::plain_text_tooltip(scope_preview_tooltip(heading, members, detail_kind)));
     }
     concordance_shared().update_active_selection_block();
 

@@ -41,8 +41,6 @@ public:
     void update_active_selection_block();
     // The default scope, the four scope lists cleared without their signals.
     void clear_active_analysis_selection();
-    // A tooltip that shows names as typed, even where Qt would guess it is markup.
-    static QString plain_text_tooltip(const QString &text);
     // Each selected item's no-speaker value when it has one, else its text; repeats kept.
     static QStringList selected_scope_names(const QListWidget *list_widget);
     // The selection slot of the four scope lists.

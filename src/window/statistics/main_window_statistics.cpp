@@ -2,7 +2,6 @@
 // the area its corpus, its heavy-operation slot and the page that shows the result.
 
 #include "window/core/appearance_shared.h"
-#include "window/core/concordance_shared.h"
 #include "window/core/diagnostics_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
@@ -13,6 +12,7 @@
 
 #include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
+#include "widgets/plain_text_tooltip.h"
 #include "window/common/results_card_parts.h"
 #include "window/core/word_index_caches.h"
 #include "window/statistics/statistics_area.h"
@@ -115,7 +115,7 @@ public:
     QWidget *statistics_card() const override { return _window.statistics_part().calm_statistics_card.data(); }
     QString statistics_plain_tooltip(const QString &text) const override
     {
-        return Main::ConcordanceShared::plain_text_tooltip(text);
+        return veldran::widgets::plain_text_tooltip(text);
     }
     bool export_statistics_table(QAbstractItemModel *table, const QString &title) override
     {

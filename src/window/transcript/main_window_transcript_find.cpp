@@ -5,7 +5,6 @@
 // rows of results count code points, so their offsets are converted within their line.
 
 #include "window/core/appearance_shared.h"
-#include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/shared_controls.h"
 #include "window/core/transcript_shared.h"
@@ -15,6 +14,7 @@
 #include "base/item_roles_and_limits.h"
 #include "base/python_number.h"
 #include "widgets/calm_flow_layout.h"
+#include "widgets/plain_text_tooltip.h"
 #include "widgets/transcript_text_edit.h"
 #include "widgets/veldran_text_input_prompt.h"
 #include "window/transcript/transcript_area.h"
@@ -479,7 +479,7 @@ void Main::TranscriptPart::rebuild_file_view_speaker_chips(const QStringList &sp
         chip->setAlignment(Qt::AlignCenter);
         if (shown != name) {
             // The code's characters as they are, even those markup would read.
-            chip->setToolTip(ConcordanceShared::plain_text_tooltip(name));
+            chip->setToolTip(veldran::widgets::plain_text_tooltip(name));
         }
         if (used_width != 0 && used_width + 6 + chip_width > 216) {
             ++rows;

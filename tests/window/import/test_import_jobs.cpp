@@ -38,6 +38,7 @@
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "widgets/veldran_modal_scrim.h"
+#include "widgets/veldran_tooltip_popup.h"
 #include "widgets/veldran_unique_speaker_code_prompt.h"
 #include "widgets/window_silhouette.h"
 #include "window/import/file_import_job.h"
@@ -161,6 +162,7 @@ private slots:
     void the_window_shows_every_text_added_when_the_import_ends_data();
     void the_window_shows_every_text_added_when_the_import_ends();
     void a_long_file_name_gives_way_in_the_status();
+    void a_file_name_like_markup_shows_as_typed_in_the_status();
     void a_long_file_name_wraps_in_the_question();
     void a_long_code_wraps_in_the_question_for_its_new_code();
     void each_question_of_an_import_shows_as_a_new_prompt_would();
@@ -1532,6 +1534,50 @@ void TestImportJobs::a_long_file_name_gives_way_in_the_status()
     QVERIFY2(shown.startsWith(QStringLiteral("Checking ")) && shown.endsWith(QStringLiteral("01176.txt")),
              qPrintable(shown));
     QCOMPARE(whole, QStringLiteral("Checking ") + name);
+}
+
+// A file may be called "notes &lt;draft&gt;.txt": the status names it so, where Qt would
+// read the entities as markup and show "notes <draft>.txt", and so does its tooltip.
+void TestImportJobs::a_file_name_like_markup_shows_as_typed_in_the_status()
+{
+    const QString name = QStringLiteral("notes &lt;draft&gt;.txt");
+    file("a.txt", "[A] one\n");
+    file(name, "[A] two\n");
+    QString text;
+    int asked = 0;
+    int needed = 0;
+    QStringList tooltips_read;
+    script_->expect(
+        DECISION, CODE_IN_CORPUS,
+        PromptScript::inspect(
+            [&](VeldranPopupWindow &) {
+                VeldranExportProgressPopup *progress = import_progress();
+                QVERIFY(progress != nullptr);
+                const auto *label = progress->status_label;
+                text = label->text();
+                asked = label->sizeHint().width() - label->contentsMargins().left() - label->contentsMargins().right();
+                needed = label->fontMetrics().horizontalAdvance(text);
+                // Read as Qt's tooltips and as the window's own popup read it.
+                const QString tip = label->toolTip();
+                for (const bool rich : {Qt::mightBeRichText(tip), VeldranTooltipPopup::looks_like_rich_text(tip)}) {
+                    QTextDocument tooltip;
+                    if (rich) {
+                        tooltip.setHtml(tip);
+                    } else {
+                        tooltip.setPlainText(tip);
+                    }
+                    tooltips_read << tooltip.toPlainText();
+                }
+            },
+            PromptScript::click("Same Person")));
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    add_through_the_menu({"a.txt", name});
+    wait_until_done();
+    const QString status = QStringLiteral("Checking ") + name;
+    QCOMPARE(text, status);
+    QVERIFY2(asked >= needed,
+             qPrintable(QStringLiteral("asks for %1 px; the name as typed takes %2").arg(asked).arg(needed)));
+    QCOMPARE(tooltips_read, (QStringList{status, status}));
 }
 
 // A name with no blank in it, wider than the question, breaks inside itself: it is read

@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QByteArray>
 #include <QComboBox>
 #include <QHash>
 #include <QLineEdit>
@@ -166,7 +167,15 @@ QWidget *stop_beside(const QWidget *root, const WidgetList &widgets, const QVect
 
 bool _property_is_set(const QObject *object, const char *name)
 {
-    return object != nullptr && truthy(object->property(name));
+    if (object == nullptr) {
+        return false;
+    }
+    // QObject::property looks through every declared property of the class and its bases
+    // before the dynamic ones, and each question's keyboard set-up asks this of every
+    // control it holds: the dynamic names, a few at most, are looked at first.
+    const QList<QByteArray> names = object->dynamicPropertyNames();
+    return std::any_of(names.cbegin(), names.cend(), [name](const QByteArray &held) { return held == name; }) &&
+           truthy(object->property(name));
 }
 
 void _let_tab_leave_views_and_editors(const QWidget *root)
@@ -174,14 +183,15 @@ void _let_tab_leave_views_and_editors(const QWidget *root)
     if (root == nullptr) {
         return;
     }
-    for (QAbstractItemView *view : root->findChildren<QAbstractItemView *>()) {
-        view->setTabKeyNavigation(false);
-    }
-    for (QPlainTextEdit *editor : root->findChildren<QPlainTextEdit *>()) {
-        editor->setTabChangesFocus(true);
-    }
-    for (QTextEdit *editor : root->findChildren<QTextEdit *>()) {
-        editor->setTabChangesFocus(true);
+    // One walk of the tree, as a question asks this each time it is shown.
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+            view->setTabKeyNavigation(false);
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+            plain->setTabChangesFocus(true);
+        } else if (auto *rich = qobject_cast<QTextEdit *>(widget)) {
+            rich->setTabChangesFocus(true);
+        }
     }
 }
 
@@ -255,7 +265,7 @@ WidgetList _keyboard_focus_candidates(const QWidget *root)
     }
     QVector<QWidget *> candidates;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (!is_candidate_class(widget) && !truthy(widget->property("veldranKeyboardFocusable"))) {
+        if (!is_candidate_class(widget) && !_property_is_set(widget, "veldranKeyboardFocusable")) {
             continue;
         }
         // A spin box stands for its own editor.

@@ -221,12 +221,21 @@ void TestKeyboardNavigation::candidates_classes_and_containers()
     label->setGeometry(80, 10, 60, 20);
     auto *custom = new QWidget(root);
     custom->setObjectName(QStringLiteral("custom"));
+    // The mark is found among other dynamic properties, and only a set one counts.
+    custom->setProperty("veldranRole", QStringLiteral("tile"));
     custom->setProperty("veldranKeyboardFocusable", true);
     custom->setFocusPolicy(Qt::StrongFocus);
     custom->setGeometry(150, 10, 20, 20);
     auto *unmarked = new QWidget(root);
     unmarked->setFocusPolicy(Qt::StrongFocus);
     unmarked->setGeometry(180, 10, 20, 20);
+    for (const QVariant &unset : {QVariant(false), QVariant(0), QVariant(QString()), QVariant()}) {
+        auto *marked_unset = new QWidget(root);
+        marked_unset->setProperty("veldranRole", QStringLiteral("tile"));
+        marked_unset->setProperty("veldranKeyboardFocusable", unset);
+        marked_unset->setFocusPolicy(Qt::StrongFocus);
+        marked_unset->setGeometry(180, 40, 20, 20);
+    }
     auto *combo = new QComboBox(root);
     combo->setObjectName(QStringLiteral("combo"));
     combo->setGeometry(210, 10, 60, 20);

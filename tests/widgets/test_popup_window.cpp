@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -283,22 +284,29 @@ void TestPopupWindow::views_and_editors_pass_tab_on()
     list->setTabKeyNavigation(true);
     auto *editor = new QPlainTextEdit(&popup);
     editor->setObjectName(QStringLiteral("editor"));
+    auto *notes = new QTextEdit(&popup);
+    notes->setObjectName(QStringLiteral("notes"));
     auto *ok = new QPushButton(QStringLiteral("OK"), &popup);
     ok->setObjectName(QStringLiteral("ok"));
     popup.body_layout->addWidget(list);
     popup.body_layout->addWidget(editor);
+    popup.body_layout->addWidget(notes);
     popup.body_layout->addWidget(ok);
     show_active(popup);
     QVERIFY(!list->tabKeyNavigation());
     QVERIFY(editor->tabChangesFocus());
+    QVERIFY(notes->tabChangesFocus());
     list->setFocus();
     list->setCurrentRow(0);
     QTest::keyClick(list, Qt::Key_Tab);
     QCOMPARE(focus_name(), QStringLiteral("editor"));
     QCOMPARE(list->currentRow(), 0);
     QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(focus_name(), QStringLiteral("notes"));
+    QTest::keyClick(notes, Qt::Key_Tab);
     QCOMPARE(focus_name(), QStringLiteral("ok"));
     QVERIFY(editor->toPlainText().isEmpty());
+    QVERIFY(notes->toPlainText().isEmpty());
 }
 
 void TestPopupWindow::tab_without_candidates_keeps_the_focus()

@@ -63,6 +63,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -183,6 +184,9 @@ private:
     // The running import's progress popup, or null.
     VeldranExportProgressPopup *import_progress() const;
     void wait_until_done();
+    // Imports a text and then one called `name` that repeats its code, and hands `look` the
+    // progress popup, laid out, while the question about that code waits.
+    void look_at_the_status_of(const QString &name, const std::function<void(VeldranExportProgressPopup &)> &look);
     // Shows each question again as a prompt built for its texts alone: the same size, the
     // watched label in the same place, the same pixels.
     void shows_as_new_prompts_would(const std::vector<SeenQuestion> &asked, QLabel *VeldranDecisionPrompt::*label);
@@ -1500,34 +1504,44 @@ void TestImportJobs::the_window_shows_every_text_added_when_the_import_ends()
     QCOMPARE(files->currentItem()->text(), texts.last());
 }
 
-void TestImportJobs::a_long_file_name_gives_way_in_the_status()
+void TestImportJobs::look_at_the_status_of(const QString &name,
+                                           const std::function<void(VeldranExportProgressPopup &)> &look)
 {
-    const QString name = QStringLiteral("transcript_of_the_second_afternoon_session_at_the_harbour_01176.txt");
     file("a.txt", "[A] one\n");
     file(name, "[A] two\n");
-    QString shown;
-    QString whole;
-    int advance = 0;
-    int room = 0;
-    bool inside_its_row = false;
+    bool looked = false;
     script_->expect(DECISION, CODE_IN_CORPUS,
                     PromptScript::inspect(
                         [&](VeldranPopupWindow &) {
                             VeldranExportProgressPopup *progress = import_progress();
                             QVERIFY(progress != nullptr);
                             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                            const auto *label = progress->status_label;
-                            shown = label->shown_text();
-                            whole = label->toolTip();
-                            advance = label->fontMetrics().horizontalAdvance(shown);
-                            room = label->contentsRect().width();
-                            inside_its_row =
-                                label->geometry().right() < progress->completed_count_label->geometry().left();
+                            look(*progress);
+                            looked = true;
                         },
                         PromptScript::click("Same Person")));
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
     add_through_the_menu({"a.txt", name});
     wait_until_done();
+    QVERIFY(looked);
+}
+
+void TestImportJobs::a_long_file_name_gives_way_in_the_status()
+{
+    const QString name = QStringLiteral("transcript_of_the_second_afternoon_session_at_the_harbour_01176.txt");
+    QString shown;
+    QString whole;
+    int advance = 0;
+    int room = 0;
+    bool inside_its_row = false;
+    look_at_the_status_of(name, [&](VeldranExportProgressPopup &progress) {
+        const auto *label = progress.status_label;
+        shown = label->shown_text();
+        whole = label->toolTip();
+        advance = label->fontMetrics().horizontalAdvance(shown);
+        room = label->contentsRect().width();
+        inside_its_row = label->geometry().right() < progress.completed_count_label->geometry().left();
+    });
     QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
     QVERIFY2(advance <= room, qPrintable(QStringLiteral("%1 px in %2 px").arg(advance).arg(room)));
     QVERIFY(inside_its_row);
@@ -1541,38 +1555,27 @@ void TestImportJobs::a_long_file_name_gives_way_in_the_status()
 void TestImportJobs::a_file_name_like_markup_shows_as_typed_in_the_status()
 {
     const QString name = QStringLiteral("notes &lt;draft&gt;.txt");
-    file("a.txt", "[A] one\n");
-    file(name, "[A] two\n");
     QString text;
     int asked = 0;
     int needed = 0;
     QStringList tooltips_read;
-    script_->expect(
-        DECISION, CODE_IN_CORPUS,
-        PromptScript::inspect(
-            [&](VeldranPopupWindow &) {
-                VeldranExportProgressPopup *progress = import_progress();
-                QVERIFY(progress != nullptr);
-                const auto *label = progress->status_label;
-                text = label->text();
-                asked = label->sizeHint().width() - label->contentsMargins().left() - label->contentsMargins().right();
-                needed = label->fontMetrics().horizontalAdvance(text);
-                // Read as Qt's tooltips and as the window's own popup read it.
-                const QString tip = label->toolTip();
-                for (const bool rich : {Qt::mightBeRichText(tip), VeldranTooltipPopup::looks_like_rich_text(tip)}) {
-                    QTextDocument tooltip;
-                    if (rich) {
-                        tooltip.setHtml(tip);
-                    } else {
-                        tooltip.setPlainText(tip);
-                    }
-                    tooltips_read << tooltip.toPlainText();
-                }
-            },
-            PromptScript::click("Same Person")));
-    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
-    add_through_the_menu({"a.txt", name});
-    wait_until_done();
+    look_at_the_status_of(name, [&](VeldranExportProgressPopup &progress) {
+        const auto *label = progress.status_label;
+        text = label->text();
+        asked = label->sizeHint().width() - label->contentsMargins().left() - label->contentsMargins().right();
+        needed = label->fontMetrics().horizontalAdvance(text);
+        // Read as Qt's tooltips and as the window's own popup read it.
+        const QString tip = label->toolTip();
+        for (const bool rich : {Qt::mightBeRichText(tip), VeldranTooltipPopup::looks_like_rich_text(tip)}) {
+            QTextDocument tooltip;
+            if (rich) {
+                tooltip.setHtml(tip);
+            } else {
+                tooltip.setPlainText(tip);
+            }
+            tooltips_read << tooltip.toPlainText();
+        }
+    });
     const QString status = QStringLiteral("Checking ") + name;
     QCOMPARE(text, status);
     QVERIFY2(asked >= needed,

@@ -310,6 +310,47 @@ private slots:
         QCOMPARE(rows_text(search), QStringLiteral("a:1:A:4-6 a:1:A:7-9 b:1:B:4-6 b:1:B:7-9 c:1:A:4-6 c:1:A:7-9"));
     }
 
+    void texts_prepared_ahead_in_many_batches_keep_their_order_data()
+    {
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("long texts: batches cut by lines") << 12 << 3000;
+        QTest::newRow("one-line texts: batches cut by texts") << 2100 << 1;
+    }
+    void texts_prepared_ahead_in_many_batches_keep_their_order()
+    {
+        QFETCH(int, texts);
+        QFETCH(int, lines);
+        Files files;
+        int matched_lines = 0;
+        for (int k = 0; k < texts; ++k) {
+            QStringList text;
+            for (int line = 0; line < lines; ++line) {
+                // Some lines without a match, so that texts and lines differ in rows.
+                const bool matched = (k + line) % 7 != 0;
+                text << (matched ? QStringLiteral("[A] go %1 go").arg(line) : QStringLiteral("[B] no"));
+                matched_lines += matched ? 1 : 0;
+            }
+            files.emplace_back(QStringLiteral("f%1").arg(k, 4, 10, QLatin1Char('0')), text.join(QLatin1Char('\n')));
+        }
+        QString on_the_search_thread;
+        for (int threads : {0, 3}) {
+            RecordingSearch search;
+            search.concordance_scan_threads = threads;
+            search.concordance_inputs.org_df = corpus_of(files);
+            search.concordance_inputs.search_query = QStringLiteral("go");
+            search.process_concordance_results();
+            QCOMPARE(search.results, 1);
+            const QString rows = rows_text(search);
+            if (threads == 0) {
+                on_the_search_thread = rows;
+                QCOMPARE(rows.count(QLatin1Char(' ')) + 1, 2 * matched_lines);
+            } else {
+                QCOMPARE(rows, on_the_search_thread);
+            }
+        }
+    }
+
     void span_cache_holds_256_texts()
     {
         Files files;

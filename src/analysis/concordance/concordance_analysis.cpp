@@ -258,12 +258,25 @@ public:
         if (workers == 0) {
             return;
         }
-        constexpr size_t BATCH_LINES = 4096;
-        constexpr size_t BATCH_FILES = 64;
+        // About eight batches a thread: a rare word's probe runs through a few thousand lines
+        // in about the time a thread takes to wake on a busy machine, so batches of that size
+        // left the threads waking more than working. Never under MIN_BATCH_LINES, so a small
+        // corpus is still shared out, nor over MAX_BATCH_LINES, which bounds the prepared
+        // files waiting for the scan.
+        constexpr size_t MIN_BATCH_LINES = 4096;
+        constexpr size_t MAX_BATCH_LINES = 65536;
+        constexpr size_t BATCHES_PER_THREAD = 8;
+        constexpr size_t BATCH_FILES = 1024;
+        size_t all_lines = 0;
+        for (size_t i = 0; i < total; ++i) {
+            all_lines += lines(i);
+        }
+        const size_t most_lines =
+            std::clamp(all_lines / (workers * BATCHES_PER_THREAD), MIN_BATCH_LINES, MAX_BATCH_LINES);
         batch_of_.resize(total);
         size_t batch_lines = 0;
         for (size_t i = 0; i < total; ++i) {
-            if (batch_starts_.empty() || batch_lines >= BATCH_LINES || i - batch_starts_.back() >= BATCH_FILES) {
+            if (batch_starts_.empty() || batch_lines >= most_lines || i - batch_starts_.back() >= BATCH_FILES) {
                 batch_starts_.push_back(i);
                 batch_lines = 0;
             }
@@ -285,7 +298,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             stopped_ = true;
         }
-        changed_.notify_all();
+        room_.notify_all();
         for (std::thread &thread : threads_) {
             thread.join();
         }
@@ -314,7 +327,7 @@ public:
             lock.lock();
             slots_[own] = std::move(prepared);
         }
-        changed_.wait(lock, [&] { return !slots_[batch].empty(); });
+        filled_.wait(lock, [&] { return !slots_[batch].empty(); });
         PreparedFile out = std::move(slots_[batch][index - batch_starts_[batch]]);
         const bool batch_done = index + 1 == batch_starts_[batch + 1];
         if (batch_done) {
@@ -323,7 +336,8 @@ public:
         }
         lock.unlock();
         if (batch_done) {
-            changed_.notify_all();
+            // One more batch may be begun: one worker is enough to begin it.
+            room_.notify_one();
         }
         return out;
     }
@@ -337,7 +351,7 @@ private:
             size_t batch;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                changed_.wait(lock, [&] {
+                room_.wait(lock, [&] {
                     return stopped_ || (next_batch_ < batches && next_batch_ < consumed_batches_ + window_);
                 });
                 if (stopped_ || next_batch_ >= batches) {
@@ -350,7 +364,7 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 slots_[batch] = std::move(prepared);
             }
-            changed_.notify_all();
+            filled_.notify_one();
         }
     }
 
@@ -379,7 +393,10 @@ private:
     std::vector<size_t> batch_of_;
     size_t window_ = 0;
     mutable std::mutex mutex_;
-    std::condition_variable changed_;
+    // The scan waits on `filled_` for its batch, the workers on `room_` for a batch to begin:
+    // apart, a batch handed over wakes only the scan and one taken wakes only one worker.
+    std::condition_variable filled_;
+    std::condition_variable room_;
     // The files of each prepared batch until the scan has taken them all; empty before.
     std::vector<std::vector<PreparedFile>> slots_;
     std::vector<std::thread> threads_;

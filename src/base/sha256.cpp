@@ -24,6 +24,15 @@ QString hex_of(const unsigned char *digest, unsigned int size)
     return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
 }
 
+// Fetched once from the providers: a digest named by EVP_sha256() is looked up among them
+// again, under a lock, at every hash begun, which took about a tenth of the clipboard's
+// bulk add of short rows.
+const EVP_MD *sha256_method()
+{
+    static EVP_MD *const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return fetched != nullptr ? fetched : EVP_sha256();
+}
+
 void require(int done)
 {
     // The digest functions fail only when memory runs out.
@@ -39,7 +48,7 @@ Sha256::Sha256() : context_(EVP_MD_CTX_new())
     if (context_ == nullptr) {
         throw std::bad_alloc();
     }
-    if (EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) != 1) {
+    if (EVP_DigestInit_ex(context_, sha256_method(), nullptr) != 1) {
         EVP_MD_CTX_free(context_);
         throw std::bad_alloc();
     }
@@ -61,7 +70,7 @@ void append_sha256_hex(std::string &out, const char *data, std::size_t size)
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    require(EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr));
+    require(EVP_Digest(data, size, digest, &length, sha256_method(), nullptr));
     append_hex(out, digest, length);
 }
 

@@ -1,5 +1,6 @@
 #include "window/import/file_import_job.h"
 
+#include "analysis/index/parallel_items.h"
 #include "base/error.h"
 #include "base/unicode.h"
 #include "widgets/veldran_export_progress_popup.h"
@@ -47,9 +48,12 @@ FileImportJob::FileImportJob(Main *owner_, QStringList files_, VeldranExportProg
     _started_at.start();
     // A file's own worker and the reading of three files after it at once; the files read
     // further ahead wait their turn, and a file's own worker, which the window waits for,
-    // goes before them.
+    // goes before them. No more threads than the process has cores: on two, four readers
+    // took turns with the window and each other, and the window's share of the work alone
+    // grew by about a third.
     _pool = std::make_unique<QThreadPool>();
-    _pool->setMaxThreadCount(READ_AHEAD_ANY_SIZE + 1);
+    _pool->setMaxThreadCount(
+        static_cast<int>(std::clamp<std::size_t>(veldran::analysis_index::usable_cores(), 1, READ_AHEAD_ANY_SIZE + 1)));
     _progress_timer = new QTimer(this);
     _progress_timer->setInterval(FILE_PROGRESS_INTERVAL_MS);
     connect(_progress_timer, &QTimer::timeout, this, &FileImportJob::show_file_progress);

@@ -391,6 +391,16 @@ void TestCorpusStatistics::index_answers_as_the_scan_data()
         << QStringList{"f|[Stra\u00DFe] one", "g|[STRASSE] one two", "g|[B] (STRASSE) x"}
         << "4w 3u 2t 3s | text g 3w 3u 2s [STRASSE 2, B 1] | text f 1w 1u 1s [Stra\u00DFe 1] "
            "| speaker STRASSE 2w 2u 1t [g 2] | speaker B 1w 1u 1t [g 1] | speaker Stra\u00DFe 1w 1u 1t [f 1]";
+    // Many words before two speakers of one word each: the second must still count the
+    // word the first had.
+    QStringList vocabulary;
+    for (int word = 0; word < 200; ++word) {
+        vocabulary << QStringLiteral("w%1").arg(word);
+    }
+    QTest::newRow("speakers of few words after one of many")
+        << QStringList{"f|[A] " + vocabulary.join(QLatin1Char(' ')), "g|[B] yes", "h|[C] yes"}
+        << "202w 201u 3t 3s | text f 200w 200u 1s [A 200] | text g 1w 1u 1s [B 1] | text h 1w 1u 1s [C 1] "
+           "| speaker A 200w 200u 1t [f 200] | speaker B 1w 1u 1t [g 1] | speaker C 1w 1u 1t [h 1]";
     QTest::newRow("comments, codes in comments and the active speaker")
         << QStringList{"f|[A] so (and [B] said", "f|then) well [B] yes", "f|and more"}
         << "5w 5u 1t 2s | text f 5w 5u 2s [B 3, A 2] | speaker B 3w 3u 1t [f 3] | speaker A 2w 2u 1t [f 2]";

@@ -36,6 +36,40 @@ struct RowStructure {
     std::vector<std::vector<QString>> file_speakers;  // by file id
 };
 
+// The distinct words of a speaker's tables, marked in `seen` (a bit per word id, grown as
+// needed and left clear): a set of (speaker, word) pairs over the whole corpus missed the
+// processor's caches at nearly every word, where the bits of one speaker stay in them.
+qint64 distinct_words(const std::vector<const analysis_index::TextCounts *> &tables, std::vector<std::uint64_t> &seen)
+{
+    qint64 distinct = 0;
+    std::size_t entries = 0;
+    for (const analysis_index::TextCounts *table : tables) {
+        entries += table->size();
+        for (const analysis_index::WordCount &entry : *table) {
+            const std::size_t at = entry.word / 64;
+            if (at >= seen.size()) {
+                seen.resize(at + 1, 0);
+            }
+            const std::uint64_t bit = std::uint64_t{1} << (entry.word % 64);
+            if ((seen[at] & bit) == 0) {
+                seen[at] |= bit;
+                ++distinct;
+            }
+        }
+    }
+    // Cleared by whichever is shorter: the speaker's words again, or the whole map.
+    if (entries >= seen.size()) {
+        std::fill(seen.begin(), seen.end(), 0);
+    } else {
+        for (const analysis_index::TextCounts *table : tables) {
+            for (const analysis_index::WordCount &entry : *table) {
+                seen[entry.word / 64] = 0;
+            }
+        }
+    }
+    return distinct;
+}
+
 }  // namespace
 
 std::shared_ptr<CorpusWordIndex> CorpusStatisticsEngine::_available_word_count_index()
@@ -144,6 +178,7 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
 
     qint64 corpus_words = 0;
     qint64 corpus_unique = 0;
+    std::vector<std::uint64_t> seen_words;
     {
         // Held over the comparisons and the sums, so the tables cannot change between them.
         std::lock_guard<std::recursive_mutex> guard(index->lock());
@@ -180,7 +215,9 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
         corpus_words = index->corpus_total();
         corpus_unique = index->corpus_unique();
         const std::size_t file_total = std::max<std::size_t>(1, file_order.size());
-        PairSet speaker_words;
+        // Each speaker's tables over the texts; its distinct words are counted once all
+        // are known.
+        std::vector<std::vector<const analysis_index::TextCounts *>> speaker_tables(speakers.size());
         std::size_t file_number = 0;
         for (const QString &name : file_order) {
             const std::uint32_t file_id = structure.files.at(name);
@@ -207,10 +244,8 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
                         }
                         for (const analysis_index::WordCount &entry : *speaker_counts) {
                             count += entry.count;
-                            if (speaker_words.insert(PairSet::key(speaker_id, entry.word))) {
-                                ++speaker.unique;
-                            }
                         }
+                        speaker_tables[speaker_id].push_back(speaker_counts.get());
                     }
                 }
                 words = count;
@@ -219,6 +254,9 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
             }
             ++file_number;
             report(20 + static_cast<int>(file_number * 70 / file_total));
+        }
+        for (std::size_t speaker = 0; speaker < speakers.size(); ++speaker) {
+            speakers[speaker].unique = distinct_words(speaker_tables[speaker], seen_words);
         }
     }
 

@@ -117,9 +117,6 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
     // that differ yet fold alike are told apart by their texts; two of them in one text
     // leave it unable to answer.
     PairSet named_keys;
-    QStringList last_cell;
-    QStringList last_codes;
-    bool have_last_cell = false;
     for (const CorpusTable::SegmentPtr &segment : table.segments()) {
         const QString &raw_name = segment->file_name;
         const QString trimmed = py::strip(raw_name);
@@ -132,14 +129,11 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
             structure.file_speakers.emplace_back();
         }
         const std::uint32_t file = file_at->second;
-        for (std::size_t row = 0; row < segment->size(); ++row) {
-            const QStringList &cell = segment->speaker_name(row);
-            if (!have_last_cell || cell != last_cell) {
-                last_cell = cell;
-                last_codes = _speaker_values(cell);
-                have_last_cell = true;
-            }
-            for (const QString &code : last_codes) {
+        // Each distinct list of codes once, in the order the rows first use them: the codes
+        // come in the order the rows first name them, at a cost that grows with the lists
+        // rather than the lines.
+        for (const QStringList &cell : segment->speaker_lists()) {
+            for (const QString &code : _speaker_values(cell)) {
                 const auto [code_at, new_code] =
                     codes.try_emplace(code, Code{static_cast<std::uint32_t>(codes.size()), std::u32string()});
                 if (new_code) {
@@ -155,6 +149,9 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
                     structure.file_speakers[file].push_back(code);
                 }
             }
+        }
+        // The percents a pass over the lines would report.
+        for (std::size_t row = 0; row < segment->size(); ++row) {
             ++row_number;
             report(static_cast<int>(row_number * 20 / total_rows));
         }

@@ -72,7 +72,6 @@ class QMimeData;
 class QSettings;
 class QShowEvent;
 class QStandardItem;
-class QStandardItemModel;
 class QTableView;
 class QTimer;
 class QToolButton;
@@ -676,7 +675,7 @@ public:
     // ---- statistics/: corpus statistics ---------------------------------------------------------
     QTableView *_new_statistics_table(QWidget *parent, bool main = false);
     static QStandardItem *_statistics_item(const QString &display, const QVariant &value = QVariant());
-    void _install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column = 1);
+    void _install_statistics_model(const QString &kind, QAbstractItemModel *model, int sort_column = 1);
     // False: a current result is only shown again; true: every call computes.
     std::optional<bool> generate_corpus_statistics(
         bool force = false, bool heavy_claimed = false,

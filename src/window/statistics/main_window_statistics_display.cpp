@@ -10,6 +10,7 @@
 #include "window/statistics/statistics_part.h"
 
 #include "analysis/statistics/corpus_statistics.h"
+#include "models/statistics_table_model.h"
 #include "shell/calm_results_card.h"
 #include "widgets/calm_chevron_tool_button.h"
 #include "widgets/statistics_percentage_delegate.h"
@@ -53,7 +54,7 @@ QStandardItem *Main::_statistics_item(const QString &display, const QVariant &va
     return StatisticsArea::statistics_item(display, value);
 }
 
-void Main::_install_statistics_model(const QString &kind, QStandardItemModel *model, int sort_column)
+void Main::_install_statistics_model(const QString &kind, QAbstractItemModel *model, int sort_column)
 {
     QTableView *table = statistics_part()._statistics_area->page().statistics_tables.value(kind, nullptr);
     if (table == nullptr) {
@@ -81,7 +82,7 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     // The replaced pair is no longer shown; it goes once the view has let go of it.
     QPointer<QSortFilterProxyModel> old_proxy =
         statistics_part()._statistics_area->page()._statistics_proxies.value(kind, nullptr);
-    QPointer<QStandardItemModel> old_model =
+    QPointer<QAbstractItemModel> old_model =
         statistics_part()._statistics_area->page()._statistics_models.value(kind, nullptr);
     table->setModel(proxy);
     if (old_proxy) {
@@ -98,7 +99,7 @@ void Main::_install_statistics_model(const QString &kind, QStandardItemModel *mo
     }
     table->sortByColumn(sort_column, Qt::DescendingOrder);
     // Fitted once the rows are sorted: fitted before, the sort fitted the column again.
-    statistics_part()._statistics_area->fit_name_columns();
+    statistics_part()._statistics_area->fit_name_column(table);
     statistics_part()._statistics_area->page()._statistics_models[kind] = model;
     statistics_part()._statistics_area->page()._statistics_proxies[kind] = proxy;
     connect(
@@ -148,18 +149,19 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
     }
     const QString texts = QStringLiteral("texts");
     const QString speakers = QStringLiteral("speakers");
-    const auto install = [this](const QString &kind, const QString &first, const QString &fourth, const auto &rows) {
+    const auto install = [this](const QString &kind, const QString &first, const QString &fourth,
+                                std::vector<StatisticsArea::StatisticsRow> rows) {
         _window._install_statistics_model(
             kind, _statistics_area->make_model({first, QStringLiteral("Words"), QStringLiteral("Corpus share"), fourth,
                                                 QStringLiteral("Unique words")},
-                                               rows));
+                                               std::move(rows)));
         if (QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr)) {
             _statistics_area->install_percentage_delegate(table, 2, kind);
             _statistics_area->install_primary_delegate(table, kind);
         }
     };
-    install(texts, QStringLiteral("Text file"), QStringLiteral("Speakers"), text_rows);
-    install(speakers, QStringLiteral("Speaker"), QStringLiteral("Texts"), speaker_rows);
+    install(texts, QStringLiteral("Text file"), QStringLiteral("Speakers"), std::move(text_rows));
+    install(speakers, QStringLiteral("Speaker"), QStringLiteral("Texts"), std::move(speaker_rows));
     for (const QString &kind : {texts, speakers}) {
         QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
         QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr);

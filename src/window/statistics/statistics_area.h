@@ -24,7 +24,6 @@
 
 class QModelIndex;
 class QStandardItem;
-class QStandardItemModel;
 class QTableView;
 class StatisticsHost;
 class WindowContext;
@@ -32,6 +31,9 @@ class WindowContext;
 namespace veldran {
 class CorpusStatisticsWorker;
 struct CorpusStatisticsRecord;
+namespace models {
+class StatisticsTableModel;
+}
 }  // namespace veldran
 
 class StatisticsArea {
@@ -69,9 +71,9 @@ public:
     using StatisticsRow = std::vector<std::pair<QString, QVariant>>;
     // A read-only cell sorted by `value`, or by its text when no value is given.
     static QStandardItem *statistics_item(const QString &display, const QVariant &value = QVariant());
-    QStandardItemModel *make_model(const QStringList &headers, const std::vector<StatisticsRow> &rows);
-    // Fits the name column of every table to its names again, after each new model.
-    void fit_name_columns();
+    veldran::models::StatisticsTableModel *make_model(const QStringList &headers, std::vector<StatisticsRow> rows);
+    // Fits the name column of `table` to its names again, after its new model.
+    void fit_name_column(const QTableView *table);
     // Measures the file names of `table` for the texts table's name column ahead of the
     // result that will show them.
     void measure_text_names(const veldran::CorpusTable &table);

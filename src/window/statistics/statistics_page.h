@@ -17,13 +17,13 @@
 class CalmChevronToolButton;
 class CalmResultsCard;
 class ContentShareColumn;
+class QAbstractItemModel;
 class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
 class QSortFilterProxyModel;
 class QStackedWidget;
-class QStandardItemModel;
 class QTableView;
 class QTimer;
 class QWidget;
@@ -68,7 +68,7 @@ struct StatisticsPage {
     QPointer<QWidget> calm_statistics_detail_card;
     // Ticks the time display while a run is timed.
     QPointer<QTimer> statistics_elapsed_timer;
-    veldran::OrderedMap<QString, QPointer<QStandardItemModel>> _statistics_models;
+    veldran::OrderedMap<QString, QPointer<QAbstractItemModel>> _statistics_models;
     veldran::OrderedMap<QString, QPointer<QSortFilterProxyModel>> _statistics_proxies;
     // The export job reaches the window through this; made with the window.
     veldran::StatisticsWorkbookExportOwner *_statistics_export_owner = nullptr;

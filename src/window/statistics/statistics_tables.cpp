@@ -7,6 +7,7 @@
 
 #include "analysis/statistics/corpus_statistics.h"
 #include "base/python_number.h"
+#include "models/statistics_table_model.h"
 #include "shell/calm_results_card.h"
 #include "widgets/content_share_column.h"
 #include "widgets/progress_bar_value.h"
@@ -43,23 +44,15 @@ QStandardItem *StatisticsArea::statistics_item(const QString &display, const QVa
     return item;
 }
 
-QStandardItemModel *StatisticsArea::make_model(const QStringList &headers, const std::vector<StatisticsRow> &rows)
+veldran::models::StatisticsTableModel *StatisticsArea::make_model(const QStringList &headers,
+                                                                  std::vector<StatisticsRow> rows)
 {
-    auto *model = new QStandardItemModel(0, headers.size(), _context.context_window());
-    model->setSortRole(Qt::UserRole);
-    model->setHorizontalHeaderLabels(headers);
+    auto *model = new veldran::models::StatisticsTableModel(headers, std::move(rows), _context.context_window());
     QFont font = QApplication::font();
     font.setBold(false);
     font.setWeight(QFont::Normal);
     for (int column = 0; column < headers.size(); ++column) {
         model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
-    }
-    for (const StatisticsRow &row : rows) {
-        QList<QStandardItem *> items;
-        for (const auto &cell : row) {
-            items << statistics_item(cell.first, cell.second);
-        }
-        model->appendRow(items);
     }
     return model;
 }
@@ -115,9 +108,9 @@ void StatisticsArea::update_detail(const QString &kind, const QModelIndex &proxy
                             {text::percent(entry.share), entry.share}});
         }
     }
-    QStandardItemModel *model = make_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
+    QAbstractItemModel *model = make_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
                                             QStringLiteral("Words"), QStringLiteral("Share")},
-                                           rows);
+                                           std::move(rows));
     QTableView *table = _page.statistics_detail_tables.value(kind, nullptr);
     if (table != nullptr) {
         QAbstractItemModel *previous = table->model();
@@ -285,10 +278,10 @@ void StatisticsArea::measure_text_names(const veldran::CorpusTable &table)
     }
 }
 
-void StatisticsArea::fit_name_columns()
+void StatisticsArea::fit_name_column(const QTableView *table)
 {
     for (const QPointer<ContentShareColumn> &column : _page.statistics_name_columns) {
-        if (column != nullptr) {
+        if (column != nullptr && column->table() == table) {
             column->fit();
         }
     }

@@ -6,6 +6,7 @@
 #include "window/core/main_window.h"
 
 #include <QMetaMethod>
+#include <QStandardItemModel>
 #include <QtTest>
 
 #include <type_traits>

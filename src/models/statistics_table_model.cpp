@@ -1,0 +1,173 @@
+#include "models/statistics_table_model.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <numeric>
+
+namespace veldran::models {
+
+StatisticsTableModel::StatisticsTableModel(const QStringList &headers, std::vector<Row> rows, QObject *parent)
+    : QAbstractTableModel(parent), rows_(std::move(rows))
+{
+    headings_.reserve(static_cast<size_t>(headers.size()));
+    for (const QString &header : headers) {
+        headings_.push_back({header, QVariant()});
+    }
+    for (Row &row : rows_) {
+        row.resize(headings_.size());
+        for (Cell &cell : row) {
+            if (!cell.second.isValid()) {
+                cell.second = cell.first;
+            }
+        }
+    }
+}
+
+int StatisticsTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int StatisticsTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(headings_.size());
+}
+
+const QVariant &StatisticsTableModel::value(int row, int column) const
+{
+    return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)].second;
+}
+
+QVariant StatisticsTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) {
+        return QVariant();
+    }
+    const Cell &cell = rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cell.first;
+    case Qt::UserRole:
+        return cell.second;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant StatisticsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const int sections = orientation == Qt::Horizontal ? columnCount() : rowCount();
+    if (section < 0 || section >= sections) {
+        return QVariant();
+    }
+    if (orientation == Qt::Vertical) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    const Heading &heading = headings_[static_cast<size_t>(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return heading.text;
+    case Qt::FontRole:
+        return heading.font;
+    default:
+        return QVariant();
+    }
+}
+
+bool StatisticsTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) {
+        return false;
+    }
+    Heading &heading = headings_[static_cast<size_t>(section)];
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        heading.text = value.toString();
+    } else if (role == Qt::FontRole) {
+        heading.font = value;
+    } else {
+        return false;
+    }
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+Qt::ItemFlags StatisticsTableModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+}
+
+bool StatisticsTableModel::value_less(const QVariant &left, const QVariant &right)
+{
+    if (left.userType() == QMetaType::UnknownType) {
+        return false;
+    }
+    if (right.userType() == QMetaType::UnknownType) {
+        return true;
+    }
+    switch (left.userType()) {
+    case QMetaType::Int:
+        return left.toInt() < right.toInt();
+    case QMetaType::UInt:
+        return left.toUInt() < right.toUInt();
+    case QMetaType::LongLong:
+        return left.toLongLong() < right.toLongLong();
+    case QMetaType::ULongLong:
+        return left.toULongLong() < right.toULongLong();
+    case QMetaType::Float:
+        return left.toFloat() < right.toFloat();
+    case QMetaType::Double:
+        return left.toDouble() < right.toDouble();
+    case QMetaType::QChar:
+        return left.toChar() < right.toChar();
+    case QMetaType::QDate:
+        return left.toDate() < right.toDate();
+    case QMetaType::QTime:
+        return left.toTime() < right.toTime();
+    case QMetaType::QDateTime:
+        return left.toDateTime() < right.toDateTime();
+    default:
+        return left.toString().compare(right.toString(), Qt::CaseSensitive) < 0;
+    }
+}
+
+void StatisticsTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount() || rows_.empty()) {
+        return;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> sorted(rows_.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    const auto column_value = [this, column](int row) -> const QVariant & { return value(row, column); };
+    if (order == Qt::AscendingOrder) {
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](int a, int b) { return value_less(column_value(a), column_value(b)); });
+    } else {
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [&](int a, int b) { return value_less(column_value(b), column_value(a)); });
+    }
+    std::vector<Row> reordered;
+    reordered.reserve(rows_.size());
+    std::vector<int> moved_to(rows_.size());
+    for (size_t place = 0; place < sorted.size(); ++place) {
+        reordered.push_back(std::move(rows_[static_cast<size_t>(sorted[place])]));
+        moved_to[static_cast<size_t>(sorted[place])] = static_cast<int>(place);
+    }
+    rows_ = std::move(reordered);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        after << this->index(moved_to[static_cast<size_t>(index.row())], index.column());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+}  // namespace veldran::models

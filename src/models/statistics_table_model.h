@@ -1,0 +1,54 @@
+#pragma once
+
+// The read-only table of one statistics result: each cell a display text and the value it
+// sorts by. It holds its rows as delivered, so a result of thousands of texts is shown
+// without an item made for every cell; it reads, sorts and compares exactly as a standard
+// item model of the same cells with the sort role `Qt::UserRole`.
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QStringList>
+#include <QVariant>
+
+#include <utility>
+#include <vector>
+
+namespace veldran::models {
+
+class StatisticsTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    // One (display text, sort value) pair per cell; an invalid value sorts by the text.
+    using Cell = std::pair<QString, QVariant>;
+    using Row = std::vector<Cell>;
+
+    StatisticsTableModel(const QStringList &headers, std::vector<Row> rows, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Takes a heading's text or font.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A stable sort by the column's values: equal values keep their present order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Whether `left` sorts before `right`, as Qt's item models order variants: numbers
+    // and times as such, anything else by its text, case-sensitively and not by locale.
+    static bool value_less(const QVariant &left, const QVariant &right);
+
+private:
+    const QVariant &value(int row, int column) const;
+
+    struct Heading {
+        QString text;
+        QVariant font;
+    };
+    std::vector<Heading> headings_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace veldran::models

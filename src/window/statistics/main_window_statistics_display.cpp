@@ -179,6 +179,16 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
     _set_statistics_actions(true);
     _statistics_area->filter(
         _window.controls().statistics_filter_edit ? _window.controls().statistics_filter_edit->text() : QString());
+    // A view lays out new rows on a timer of its own, which came after the page's next paint
+    // and painted the tables again: laid out now, that one paint draws the result whole.
+    for (const QString &kind : {texts, speakers}) {
+        for (QTableView *table : {_statistics_area->page().statistics_tables.value(kind, nullptr),
+                                  _statistics_area->page().statistics_detail_tables.value(kind, nullptr)}) {
+            if (table != nullptr) {
+                table->doItemsLayout();
+            }
+        }
+    }
 }
 
 // ---- Filter, indicator and state ----------------------------------------------------------------

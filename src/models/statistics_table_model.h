@@ -6,7 +6,6 @@
 // item model of the same cells with the sort role `Qt::UserRole`.
 
 #include <QAbstractTableModel>
-#include <QFont>
 #include <QStringList>
 #include <QVariant>
 

@@ -13,6 +13,7 @@
 #include "widgets/progress_bar_value.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
+#include "widgets/statistics_segmented_tab_bar.h"
 #include "window/core/window_context.h"
 #include "window/core/window_display_forms.h"
 #include "window/statistics/statistics_formats.h"

@@ -72,11 +72,6 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     _statistics_generation_apostrophe = apostrophe;
     begin_elapsed_time();
     QProgressBar *progress = _page.statistics_progress.data();
-    if (progress != nullptr) {
-        veldran::widgets::set_progress_value(progress, 0);
-        progress->show();
-    }
-    _host.refresh_statistics_commands();
 
     QWidget *window = _context.context_window();
     auto *thread = new QThread(window);
@@ -115,6 +110,14 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     _statistics_thread = thread;
     _statistics_worker = worker;
     thread->start();
+    // The page shows the run once it counts: its reports and result reach the page only
+    // through this thread's loop, after these steps, and the commands' refresh took about
+    // a millisecond that the run's start waited for.
+    if (progress != nullptr) {
+        veldran::widgets::set_progress_value(progress, 0);
+        progress->show();
+    }
+    _host.refresh_statistics_commands();
     // The texts table shows the corpus's file names: measured while the run counts, the
     // result's name column is fitted without shaping every name after the run.
     QMetaObject::invokeMethod(

@@ -14,6 +14,7 @@ StatisticsTableModel::StatisticsTableModel(const QStringList &headers, std::vect
     for (const QString &header : headers) {
         headings_.push_back({header, QVariant()});
     }
+    formats_.resize(headings_.size(), nullptr);
     for (Row &row : rows_) {
         row.resize(headings_.size());
         for (Cell &cell : row) {
@@ -21,6 +22,13 @@ StatisticsTableModel::StatisticsTableModel(const QStringList &headers, std::vect
                 cell.second = cell.first;
             }
         }
+    }
+}
+
+void StatisticsTableModel::set_column_format(int column, Format format)
+{
+    if (column >= 0 && column < columnCount()) {
+        formats_[static_cast<size_t>(column)] = format;
     }
 }
 
@@ -44,10 +52,15 @@ QVariant StatisticsTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) {
         return QVariant();
     }
-    const Cell &cell = rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+    Cell &cell = rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (cell.first.isNull()) {
+            if (const Format format = formats_[static_cast<size_t>(index.column())]) {
+                cell.first = format(cell.second);
+            }
+        }
         return cell.first;
     case Qt::UserRole:
         return cell.second;
@@ -168,6 +181,23 @@ void StatisticsTableModel::sort(int column, Qt::SortOrder order)
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void StatisticsSortProxyModel::setSourceModel(QAbstractItemModel *model)
+{
+    table_ = qobject_cast<const StatisticsTableModel *>(model);
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+bool StatisticsSortProxyModel::lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const
+{
+    // The stock comparison is the same one under these settings only.
+    if (table_ == nullptr || sortRole() != Qt::UserRole || sortCaseSensitivity() != Qt::CaseSensitive ||
+        isSortLocaleAware() || source_left.model() != table_ || source_right.model() != table_) {
+        return QSortFilterProxyModel::lessThan(source_left, source_right);
+    }
+    return StatisticsTableModel::value_less(table_->sort_value(source_left.row(), source_left.column()),
+                                            table_->sort_value(source_right.row(), source_right.column()));
 }
 
 }  // namespace veldran::models

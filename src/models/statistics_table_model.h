@@ -6,6 +6,7 @@
 // item model of the same cells with the sort role `Qt::UserRole`.
 
 #include <QAbstractTableModel>
+#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QVariant>
 
@@ -19,10 +20,19 @@ class StatisticsTableModel : public QAbstractTableModel {
 
 public:
     // One (display text, sort value) pair per cell; an invalid value sorts by the text.
+    // A null text in a column with a format is written from the value when first read.
     using Cell = std::pair<QString, QVariant>;
     using Row = std::vector<Cell>;
+    using Format = QString (*)(const QVariant &value);
 
     StatisticsTableModel(const QStringList &headers, std::vector<Row> rows, QObject *parent = nullptr);
+
+    // Texts of a result's thousands of rows are written as they are shown, filtered or
+    // read: formatting every figure up front held the result off the screen for longer
+    // than showing it.
+    void set_column_format(int column, Format format);
+    // The value `column` of `row` sorts by.
+    const QVariant &sort_value(int row, int column) const { return value(row, column); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -47,7 +57,27 @@ private:
         QVariant font;
     };
     std::vector<Heading> headings_;
-    std::vector<Row> rows_;
+    std::vector<Format> formats_;
+    // Texts are written in on first read.
+    mutable std::vector<Row> rows_;
+};
+
+// A proxy that sorts a statistics table by `Qt::UserRole` reading the values in place, in
+// the order the stock proxy gives; the stock one copied two variants out of the model for
+// each of the tens of thousands of comparisons a result of thousands of texts takes.
+class StatisticsSortProxyModel : public QSortFilterProxyModel {
+    Q_OBJECT
+
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setSourceModel(QAbstractItemModel *model) override;
+
+protected:
+    bool lessThan(const QModelIndex &source_left, const QModelIndex &source_right) const override;
+
+private:
+    const StatisticsTableModel *table_ = nullptr;
 };
 
 }  // namespace veldran::models

@@ -7,6 +7,7 @@
 
 #include <random>
 
+using veldran::models::StatisticsSortProxyModel;
 using veldran::models::StatisticsTableModel;
 
 namespace {
@@ -86,6 +87,7 @@ private slots:
     void reads_as_standard_items();
     void sorts_as_standard_items();
     void sorts_behind_a_proxy_as_standard_items();
+    void writes_texts_from_values_as_read();
     void sort_keeps_persistent_rows();
     void many_rows_sort_as_standard_items();
 };
@@ -153,9 +155,9 @@ void TestStatisticsTableModel::sorts_behind_a_proxy_as_standard_items()
 {
     StatisticsTableModel model(HEADERS, texts());
     const auto standard = reference(HEADERS, texts());
-    QSortFilterProxyModel ours;
+    StatisticsSortProxyModel ours;
     QSortFilterProxyModel theirs;
-    for (QSortFilterProxyModel *proxy : {&ours, &theirs}) {
+    for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&ours), &theirs}) {
         proxy->setSortRole(Qt::UserRole);
         proxy->setFilterKeyColumn(-1);
         proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -173,6 +175,39 @@ void TestStatisticsTableModel::sorts_behind_a_proxy_as_standard_items()
             }
         }
     }
+}
+
+// Figures that come without their texts are written as they are read: shown, filtered
+// and sorted behind a proxy, they are the cells that came with the same texts.
+void TestStatisticsTableModel::writes_texts_from_values_as_read()
+{
+    std::vector<StatisticsTableModel::Row> bare = texts();
+    for (StatisticsTableModel::Row &row : bare) {
+        row[1].first = QString();
+        row[2].first = QString();
+    }
+    StatisticsTableModel model(HEADERS, bare);
+    model.set_column_format(1, [](const QVariant &value) { return QString::number(value.toLongLong()); });
+    model.set_column_format(2, [](const QVariant &value) { return QString::number(value.toDouble()); });
+    const auto standard = reference(HEADERS, texts());
+    StatisticsSortProxyModel ours;
+    QSortFilterProxyModel theirs;
+    for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&ours), &theirs}) {
+        proxy->setSortRole(Qt::UserRole);
+        proxy->setFilterKeyColumn(-1);
+    }
+    ours.setSourceModel(&model);
+    theirs.setSourceModel(standard.get());
+    for (const QString &filter : {QStringLiteral("0.25"), QString()}) {
+        ours.setFilterFixedString(filter);
+        theirs.setFilterFixedString(filter);
+        ours.sort(2, Qt::DescendingOrder);
+        theirs.sort(2, Qt::DescendingOrder);
+        QCOMPARE(rows_shown(ours), rows_shown(theirs));
+    }
+    QCOMPARE(rows_shown(model), rows_shown(*standard));
+    // A column without a format shows what came, an empty text too.
+    QCOMPARE(model.index(2, 3).data(), QVariant(QString()));
 }
 
 void TestStatisticsTableModel::sort_keeps_persistent_rows()

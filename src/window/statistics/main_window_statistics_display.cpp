@@ -62,13 +62,11 @@ void Main::_install_statistics_model(const QString &kind, QAbstractItemModel *mo
     }
     // The headings take their light font before the view sees the model: set afterwards,
     // each heading's change had the header lay its sections out again.
-    QFont font = QApplication::font();
-    font.setBold(false);
-    font.setWeight(QFont::Light);
+    const QFont font = StatisticsArea::light_heading_font();
     for (int column = 0; column < model->columnCount(); ++column) {
         model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
     }
-    auto *proxy = new QSortFilterProxyModel(this);
+    auto *proxy = new veldran::models::StatisticsSortProxyModel(this);
     proxy->setSourceModel(model);
     proxy->setSortRole(Qt::UserRole);
     proxy->setFilterKeyColumn(-1);
@@ -129,32 +127,37 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
     }
     _statistics_area->show_top_five(*result);
 
+    // The figures come as values; each table writes their texts as its rows are shown.
     std::vector<StatisticsArea::StatisticsRow> text_rows;
     text_rows.reserve(result->texts.size());
     for (const veldran::TextFileStatistics &row : result->texts) {
         text_rows.push_back({{row.name, row.name},
-                             {text::grouped(row.words), row.words},
-                             {text::percent(row.share), row.share},
-                             {text::grouped(row.speakers), row.speakers},
-                             {text::grouped(row.unique), row.unique}});
+                             {QString(), row.words},
+                             {QString(), row.share},
+                             {QString(), row.speakers},
+                             {QString(), row.unique}});
     }
     std::vector<StatisticsArea::StatisticsRow> speaker_rows;
     speaker_rows.reserve(result->speakers.size());
     for (const veldran::SpeakerStatistics &row : result->speakers) {
         speaker_rows.push_back({{row.name, row.name},
-                                {text::grouped(row.words), row.words},
-                                {text::percent(row.share), row.share},
-                                {text::grouped(row.texts), row.texts},
-                                {text::grouped(row.unique), row.unique}});
+                                {QString(), row.words},
+                                {QString(), row.share},
+                                {QString(), row.texts},
+                                {QString(), row.unique}});
     }
     const QString texts = QStringLiteral("texts");
     const QString speakers = QStringLiteral("speakers");
     const auto install = [this](const QString &kind, const QString &first, const QString &fourth,
                                 std::vector<StatisticsArea::StatisticsRow> rows) {
-        _window._install_statistics_model(
-            kind, _statistics_area->make_model({first, QStringLiteral("Words"), QStringLiteral("Corpus share"), fourth,
-                                                QStringLiteral("Unique words")},
-                                               std::move(rows)));
+        veldran::models::StatisticsTableModel *model = _statistics_area->make_model(
+            {first, QStringLiteral("Words"), QStringLiteral("Corpus share"), fourth, QStringLiteral("Unique words")},
+            std::move(rows));
+        for (const int column : {1, 3, 4}) {
+            model->set_column_format(column, text::grouped_value);
+        }
+        model->set_column_format(2, text::percent_value);
+        _window._install_statistics_model(kind, model);
         if (QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr)) {
             _statistics_area->install_percentage_delegate(table, 2, kind);
             _statistics_area->install_primary_delegate(table, kind);

@@ -10,6 +10,7 @@
 #include "window/statistics/statistics_page.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QPointer>
 #include <QRegExp>
 #include <QString>
@@ -71,6 +72,8 @@ public:
     using StatisticsRow = std::vector<std::pair<QString, QVariant>>;
     // A read-only cell sorted by `value`, or by its text when no value is given.
     static QStandardItem *statistics_item(const QString &display, const QVariant &value = QVariant());
+    // The font of a result's headings.
+    static QFont light_heading_font();
     veldran::models::StatisticsTableModel *make_model(const QStringList &headers, std::vector<StatisticsRow> rows);
     // Fits the name column of `table` to its names again, after its new model.
     void fit_name_column(const QTableView *table);

@@ -13,6 +13,10 @@ QString percent(double value, int decimals)
     return QString::fromStdString(py::format_fixed(value, decimals)) + QStringLiteral("%");
 }
 
+QString grouped_value(const QVariant &value) { return grouped(value.toLongLong()); }
+
+QString percent_value(const QVariant &value) { return percent(value.toDouble()); }
+
 int share_bar_value(double share) { return static_cast<int>(py::round_half_even(share * 10.0)); }
 
 int top_five_name_width(int widest_advance) { return std::min(190, std::max(90, widest_advance + 6)); }

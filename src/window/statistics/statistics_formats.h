@@ -5,6 +5,7 @@
 // even, and the detail card's two-line summary.
 
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 
@@ -13,6 +14,9 @@ namespace veldran::statistics_text {
 QString grouped(long long value);
 // The value with `decimals` places and "%".
 QString percent(double value, int decimals = 2);
+// The same texts of a table cell's value, for tables that write them as they are shown.
+QString grouped_value(const QVariant &value);
+QString percent_value(const QVariant &value);
 // A share of 0 to 100 on a bar of 0 to 1000.
 int share_bar_value(double share);
 // The name labels' shared width for the widest visible name's advance.

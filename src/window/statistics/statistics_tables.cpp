@@ -45,6 +45,14 @@ QStandardItem *StatisticsArea::statistics_item(const QString &display, const QVa
     return item;
 }
 
+QFont StatisticsArea::light_heading_font()
+{
+    QFont font = QApplication::font();
+    font.setBold(false);
+    font.setWeight(QFont::Light);
+    return font;
+}
+
 veldran::models::StatisticsTableModel *StatisticsArea::make_model(const QStringList &headers,
                                                                   std::vector<StatisticsRow> rows)
 {
@@ -104,14 +112,15 @@ void StatisticsArea::update_detail(const QString &kind, const QModelIndex &proxy
     std::vector<StatisticsRow> rows;
     if (const auto *breakdown = details.get(name)) {
         for (const veldran::StatisticsBreakdownRow &entry : *breakdown) {
-            rows.push_back({{entry.name, entry.name},
-                            {text::grouped(entry.words), entry.words},
-                            {text::percent(entry.share), entry.share}});
+            rows.push_back({{entry.name, entry.name}, {QString(), entry.words}, {QString(), entry.share}});
         }
     }
-    QAbstractItemModel *model = make_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
-                                            QStringLiteral("Words"), QStringLiteral("Share")},
-                                           std::move(rows));
+    veldran::models::StatisticsTableModel *model =
+        make_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"), QStringLiteral("Words"),
+                    QStringLiteral("Share")},
+                   std::move(rows));
+    model->set_column_format(1, text::grouped_value);
+    model->set_column_format(2, text::percent_value);
     QTableView *table = _page.statistics_detail_tables.value(kind, nullptr);
     if (table != nullptr) {
         QAbstractItemModel *previous = table->model();
@@ -260,6 +269,17 @@ void StatisticsArea::filter(const QString &filter_text)
 
 void StatisticsArea::measure_text_names(const veldran::CorpusTable &table)
 {
+    // A result's headings take a light font, and a header sizes its sections in the bold
+    // of its headings' font: the session's first result loaded both faces while the page
+    // waited for it, a few milliseconds. Loaded here, while the run counts.
+    const QFont light = light_heading_font();
+    QFont bold = light;
+    bold.setBold(true);
+    for (const QFont &font : {light, bold}) {
+        const QFontMetrics metrics(font);
+        static_cast<void>(metrics.maxWidth());
+        static_cast<void>(metrics.horizontalAdvance(QStringLiteral("Text file")));
+    }
     const QTableView *texts = _page.statistics_tables.value(QStringLiteral("texts"), nullptr);
     for (const QPointer<ContentShareColumn> &column : _page.statistics_name_columns) {
         if (column == nullptr || texts == nullptr || column->table() != texts) {

@@ -186,9 +186,6 @@ private:
     bool light_mode() const;
     void settle_window_layouts();
 
-    // More levels than the window nests layouts between itself and the workspace stack.
-    static constexpr int SETTLED_LAYOUT_LEVELS = 12;
-
     WindowContext &_context;
     ShellOwner &_owner;
     std::unique_ptr<ShellHost> _host;

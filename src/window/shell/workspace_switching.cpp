@@ -6,12 +6,12 @@
 
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_project_header.h"
+#include "window/common/posted_layouts.h"
 #include "window/core/main_window_form.h"
 #include "window/core/window_context.h"
 #include "window/shell/shell_host.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QStackedWidget>
@@ -270,12 +270,9 @@ void ShellArea::cut_for_short_screen(int sidebar_cut, int rail_gap_cut)
 
 void ShellArea::settle_window_layouts()
 {
-    // A change of a least size climbs the layouts one posted request a level, and only in
-    // a shown window: what the rest of the window takes reads true once every level has
-    // heard of the change.
-    for (int level = 0; level < SETTLED_LAYOUT_LEVELS; ++level) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
+    // Only in a shown window: what the rest of the window takes reads true once every
+    // level has heard of the change.
+    veldran::window::send_posted_layout_requests();
     QWidget *window = _context.context_window();
     if (window != nullptr && window->layout() != nullptr) {
         window->layout()->activate();

@@ -8,6 +8,7 @@
 #include "analysis/statistics/corpus_statistics.h"
 #include "widgets/progress_bar_value.h"
 #include "window/common/latest_progress.h"
+#include "window/common/posted_layouts.h"
 #include "window/common/results_card_parts.h"
 #include "window/core/window_context.h"
 #include "window/statistics/statistics_host.h"
@@ -192,6 +193,9 @@ void StatisticsArea::thread_finished(QThread *origin)
         progress->hide();
     }
     _host.refresh_statistics_commands();
+    // The result's figures and the commands changed the page's sizes: laid out now, the
+    // next paint shows each in its place rather than where the run had it.
+    veldran::window::send_posted_layout_requests();
     if (_statistics_thread) {
         _statistics_thread->deleteLater();
     }

@@ -123,6 +123,7 @@ private slots:
     void result_shows_with_the_end_of_its_run();
     void top_five_widths_and_plain_names();
     void name_column_shows_each_result_names_whole();
+    void the_first_paint_of_a_result_is_laid_out();
     void tables_fit_their_cards_in_either_view();
     void the_view_is_chosen_from_the_keyboard();
     void filter_is_literal_and_case_blind();
@@ -522,6 +523,60 @@ void TestStatisticsWorkspace::name_column_shows_each_result_names_whole()
         QVERIFY(width > last_width);
         last_width = width;
     }
+}
+
+// The page a result first paints is the page laid out for it: the figures and the top
+// five rows changed sizes whose layouts heard of them one posted request a level, and the
+// first paint came between, the status and figures in their old widths, until a second.
+void TestStatisticsWorkspace::the_first_paint_of_a_result_is_laid_out()
+{
+    Main &w = *window_;
+    QWidget *page = w.controls().calm_statistics_page;
+    w.tabWidget_Concordance->setCurrentWidget(page);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    const auto geometries = [page] {
+        QStringList placed;
+        for (const QWidget *widget : page->findChildren<QWidget *>()) {
+            if (widget->isVisible()) {
+                placed << QStringLiteral("%1 %2 %3x%4")
+                              .arg(widget->objectName())
+                              .arg(widget->mapTo(page, QPoint()).x())
+                              .arg(widget->width())
+                              .arg(widget->height());
+            }
+        }
+        return placed;
+    };
+    QLabel *words = w.statistics_part().statistics_area().page().statistics_overview_values[QStringLiteral("words")];
+    const QString before = words->text();
+    QStringList first_painted;
+    // The words' figure paints with the result's first paint of the page.
+    class FirstPaint : public QObject {
+    public:
+        std::function<bool()> seen;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && seen && seen()) {
+                seen = nullptr;
+            }
+            return false;
+        }
+    } first_paint;
+    first_paint.seen = [&] {
+        if (words->text() == before) {
+            return false;
+        }
+        first_painted = geometries();
+        return true;
+    };
+    words->installEventFilter(&first_paint);
+    const auto disarm = qScopeGuard([words, &first_paint] { words->removeEventFilter(&first_paint); });
+    QTest::mouseClick(w.controls().statistics_generate_button, Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !first_painted.isEmpty(); }));
+    QTest::qWait(50);
+    QCOMPARE(first_painted, geometries());
 }
 
 // Every column of the statistics tables stretches, so none scrolls sideways: the Speakers

@@ -5,6 +5,7 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <memory>
 #include <random>
 
 using veldran::models::StatisticsSortProxyModel;
@@ -49,6 +50,21 @@ std::unique_ptr<QStandardItemModel> reference(const QStringList &headers,
 }
 
 const QStringList HEADERS = {"Text file", "Words", "Corpus share", "Speakers"};
+
+// The same texts with the figures handed as values only: the table writes their texts as
+// they are read, the way the statistics page fills it.
+std::unique_ptr<StatisticsTableModel> texts_written_as_read()
+{
+    std::vector<StatisticsTableModel::Row> bare = texts();
+    for (StatisticsTableModel::Row &row : bare) {
+        row[1].first = QString();
+        row[2].first = QString();
+    }
+    auto model = std::make_unique<StatisticsTableModel>(HEADERS, std::move(bare));
+    model->set_column_format(1, [](const QVariant &value) { return QString::number(value.toLongLong()); });
+    model->set_column_format(2, [](const QVariant &value) { return QString::number(value.toDouble()); });
+    return model;
+}
 
 QStringList column_texts(const QAbstractItemModel &model, int column)
 {
@@ -153,61 +169,40 @@ void TestStatisticsTableModel::sorts_as_standard_items()
 
 void TestStatisticsTableModel::sorts_behind_a_proxy_as_standard_items()
 {
-    StatisticsTableModel model(HEADERS, texts());
     const auto standard = reference(HEADERS, texts());
-    StatisticsSortProxyModel ours;
-    QSortFilterProxyModel theirs;
-    for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&ours), &theirs}) {
-        proxy->setSortRole(Qt::UserRole);
-        proxy->setFilterKeyColumn(-1);
-        proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    }
-    ours.setSourceModel(&model);
-    theirs.setSourceModel(standard.get());
-    for (const QString &filter : {QString(), QStringLiteral("B"), QStringLiteral("0.25"), QStringLiteral("none")}) {
-        ours.setFilterFixedString(filter);
-        theirs.setFilterFixedString(filter);
-        for (int column = 0; column < HEADERS.size(); ++column) {
-            for (Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
-                ours.sort(column, order);
-                theirs.sort(column, order);
-                QCOMPARE(rows_shown(ours), rows_shown(theirs));
+    StatisticsTableModel with_texts(HEADERS, texts());
+    const auto written = texts_written_as_read();
+    for (StatisticsTableModel *model : {&with_texts, written.get()}) {
+        StatisticsSortProxyModel ours;
+        QSortFilterProxyModel theirs;
+        for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&ours), &theirs}) {
+            proxy->setSortRole(Qt::UserRole);
+            proxy->setFilterKeyColumn(-1);
+            proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+        }
+        ours.setSourceModel(model);
+        theirs.setSourceModel(standard.get());
+        for (const QString &filter : {QString(), QStringLiteral("B"), QStringLiteral("0.25"), QStringLiteral("none")}) {
+            ours.setFilterFixedString(filter);
+            theirs.setFilterFixedString(filter);
+            for (int column = 0; column < HEADERS.size(); ++column) {
+                for (Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+                    ours.sort(column, order);
+                    theirs.sort(column, order);
+                    QCOMPARE(rows_shown(ours), rows_shown(theirs));
+                }
             }
         }
     }
 }
 
-// Figures that come without their texts are written as they are read: shown, filtered
-// and sorted behind a proxy, they are the cells that came with the same texts.
+// Figures that come without their texts read as the cells that came with them; a column
+// without a format shows what came, an empty text too.
 void TestStatisticsTableModel::writes_texts_from_values_as_read()
 {
-    std::vector<StatisticsTableModel::Row> bare = texts();
-    for (StatisticsTableModel::Row &row : bare) {
-        row[1].first = QString();
-        row[2].first = QString();
-    }
-    StatisticsTableModel model(HEADERS, bare);
-    model.set_column_format(1, [](const QVariant &value) { return QString::number(value.toLongLong()); });
-    model.set_column_format(2, [](const QVariant &value) { return QString::number(value.toDouble()); });
-    const auto standard = reference(HEADERS, texts());
-    StatisticsSortProxyModel ours;
-    QSortFilterProxyModel theirs;
-    for (QSortFilterProxyModel *proxy : {static_cast<QSortFilterProxyModel *>(&ours), &theirs}) {
-        proxy->setSortRole(Qt::UserRole);
-        proxy->setFilterKeyColumn(-1);
-    }
-    ours.setSourceModel(&model);
-    theirs.setSourceModel(standard.get());
-    for (const QString &filter : {QStringLiteral("0.25"), QString()}) {
-        ours.setFilterFixedString(filter);
-        theirs.setFilterFixedString(filter);
-        ours.sort(2, Qt::DescendingOrder);
-        theirs.sort(2, Qt::DescendingOrder);
-        QCOMPARE(rows_shown(ours), rows_shown(theirs));
-    }
-    QCOMPARE(rows_shown(model), rows_shown(*standard));
-    // A column without a format shows what came, an empty text too.
-    QCOMPARE(model.index(2, 3).data(), QVariant(QString()));
+    const auto model = texts_written_as_read();
+    QCOMPARE(rows_shown(*model), rows_shown(*reference(HEADERS, texts())));
+    QCOMPARE(model->index(2, 3).data(), QVariant(QString()));
 }
 
 void TestStatisticsTableModel::sort_keeps_persistent_rows()

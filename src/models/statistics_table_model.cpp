@@ -42,7 +42,7 @@ int StatisticsTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : static_cast<int>(headings_.size());
 }
 
-const QVariant &StatisticsTableModel::value(int row, int column) const
+const QVariant &StatisticsTableModel::sort_value(int row, int column) const
 {
     return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)].second;
 }
@@ -157,7 +157,7 @@ void StatisticsTableModel::sort(int column, Qt::SortOrder order)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> sorted(rows_.size());
     std::iota(sorted.begin(), sorted.end(), 0);
-    const auto column_value = [this, column](int row) -> const QVariant & { return value(row, column); };
+    const auto column_value = [this, column](int row) -> const QVariant & { return sort_value(row, column); };
     if (order == Qt::AscendingOrder) {
         std::stable_sort(sorted.begin(), sorted.end(),
                          [&](int a, int b) { return value_less(column_value(a), column_value(b)); });

@@ -32,7 +32,7 @@ public:
     // than showing it.
     void set_column_format(int column, Format format);
     // The value `column` of `row` sorts by.
-    const QVariant &sort_value(int row, int column) const { return value(row, column); }
+    const QVariant &sort_value(int row, int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -50,8 +50,6 @@ public:
     static bool value_less(const QVariant &left, const QVariant &right);
 
 private:
-    const QVariant &value(int row, int column) const;
-
     struct Heading {
         QString text;
         QVariant font;

@@ -150,14 +150,10 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
     const QString speakers = QStringLiteral("speakers");
     const auto install = [this](const QString &kind, const QString &first, const QString &fourth,
                                 std::vector<StatisticsArea::StatisticsRow> rows) {
-        veldran::models::StatisticsTableModel *model = _statistics_area->make_model(
-            {first, QStringLiteral("Words"), QStringLiteral("Corpus share"), fourth, QStringLiteral("Unique words")},
-            std::move(rows));
-        for (const int column : {1, 3, 4}) {
-            model->set_column_format(column, text::grouped_value);
-        }
-        model->set_column_format(2, text::percent_value);
-        _window._install_statistics_model(kind, model);
+        _window._install_statistics_model(
+            kind, _statistics_area->make_model({first, QStringLiteral("Words"), QStringLiteral("Corpus share"), fourth,
+                                                QStringLiteral("Unique words")},
+                                               std::move(rows)));
         if (QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr)) {
             _statistics_area->install_percentage_delegate(table, 2, kind);
             _statistics_area->install_primary_delegate(table, kind);

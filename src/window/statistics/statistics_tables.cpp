@@ -57,6 +57,11 @@ veldran::models::StatisticsTableModel *StatisticsArea::make_model(const QStringL
                                                                   std::vector<StatisticsRow> rows)
 {
     auto *model = new veldran::models::StatisticsTableModel(headers, std::move(rows), _context.context_window());
+    // Every table names its rows first and holds their shares third; its other figures
+    // are counts.
+    for (int column = 1; column < headers.size(); ++column) {
+        model->set_column_format(column, column == 2 ? text::percent_value : text::grouped_value);
+    }
     QFont font = QApplication::font();
     font.setBold(false);
     font.setWeight(QFont::Normal);
@@ -115,12 +120,9 @@ void StatisticsArea::update_detail(const QString &kind, const QModelIndex &proxy
             rows.push_back({{entry.name, entry.name}, {QString(), entry.words}, {QString(), entry.share}});
         }
     }
-    veldran::models::StatisticsTableModel *model =
-        make_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"), QStringLiteral("Words"),
-                    QStringLiteral("Share")},
-                   std::move(rows));
-    model->set_column_format(1, text::grouped_value);
-    model->set_column_format(2, text::percent_value);
+    QAbstractItemModel *model = make_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
+                                            QStringLiteral("Words"), QStringLiteral("Share")},
+                                           std::move(rows));
     QTableView *table = _page.statistics_detail_tables.value(kind, nullptr);
     if (table != nullptr) {
         QAbstractItemModel *previous = table->model();

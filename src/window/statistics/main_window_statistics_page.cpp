@@ -16,6 +16,7 @@
 #include "widgets/content_share_column.h"
 #include "widgets/middle_elided_label.h"
 #include "widgets/reserved_width_label.h"
+#include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_header_view.h"
 #include "widgets/statistics_metric_icon.h"
 #include "widgets/statistics_segmented_tab_bar.h"
@@ -448,6 +449,10 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
 {
     auto *table = new QTableView(parent);
     table->setObjectName(QStringLiteral("calmStatisticsTable"));
+    // The figures' columns look as the stock delegate draws them, from one layout of each
+    // cell's text where the stock one lays it out several times: a result's first paint
+    // drew a page of figures that way.
+    table->setItemDelegate(new SingleLayoutTextDelegate(table));
     auto *header = new StatisticsHeaderView(Qt::Horizontal, table);
     if (main) {
         header->set_top_radius(14);

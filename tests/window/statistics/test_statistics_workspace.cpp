@@ -21,9 +21,11 @@
 #include "base/zip_archive.h"
 #include "resources/veldran_resources.h"
 #include "storage/statistics_workbook_writer.h"
+#include "support/pixel_difference.h"
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/calm_chevron_tool_button.h"
+#include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
@@ -44,6 +46,8 @@
 #include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -125,6 +129,7 @@ private slots:
     void name_column_shows_each_result_names_whole();
     void the_first_paint_of_a_result_is_laid_out();
     void tables_fit_their_cards_in_either_view();
+    void figures_look_as_the_stock_delegate_draws_them();
     void the_view_is_chosen_from_the_keyboard();
     void filter_is_literal_and_case_blind();
     void counterpart_double_click();
@@ -605,6 +610,51 @@ void TestStatisticsWorkspace::tables_fit_their_cards_in_either_view()
                                            .arg(table->horizontalHeader()->length())
                                            .arg(table->viewport()->width())));
         }
+    }
+}
+
+namespace {
+
+class OpenSingleLayoutDelegate : public SingleLayoutTextDelegate {
+public:
+    using SingleLayoutTextDelegate::initStyleOption;
+};
+
+}  // namespace
+
+// The tables draw their figures from one layout of each cell: in the page's own look every
+// cell of a table and of its detail looks as the stock delegate draws it.
+void TestStatisticsWorkspace::figures_look_as_the_stock_delegate_draws_them()
+{
+    Main &w = *window_;
+    w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_statistics_page);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(generate_and_wait());
+    const QString texts = QStringLiteral("texts");
+    const StatisticsPage &page = w.statistics_part().statistics_area().page();
+    for (QTableView *table :
+         {page.statistics_tables.value(texts).data(), page.statistics_detail_tables.value(texts).data()}) {
+        QVERIFY(table != nullptr && table->model() != nullptr && table->model()->rowCount() > 0);
+        QAbstractItemDelegate *own = table->itemDelegate();
+        QVERIFY(qobject_cast<SingleLayoutTextDelegate *>(own) != nullptr);
+        // A figure's cell is one the delegate draws itself, or the pictures would agree
+        // without it having drawn anything.
+        QStyleOptionViewItem option;
+        option.initFrom(table);
+        option.widget = table;
+        option.showDecorationSelected = true;
+        OpenSingleLayoutDelegate probe;
+        probe.initStyleOption(&option, table->model()->index(0, 1));
+        QVERIFY(SingleLayoutTextDelegate::draws_text_itself(option));
+
+        const QImage drawn = table->viewport()->grab().toImage();
+        QStyledItemDelegate stock;
+        table->setItemDelegate(&stock);
+        const QImage expected = table->viewport()->grab().toImage();
+        table->setItemDelegate(own);
+        const QString difference = veldran::test::first_pixel_difference(expected, drawn);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 }
 

@@ -250,7 +250,13 @@ void StatisticsArea::filter(const QString &filter_text)
                 summary->clear();
             }
             if (QTableView *detail = _page.statistics_detail_tables.value(kind, nullptr)) {
+                // Let go of, not only taken off: the window owns every detail's rows, and
+                // each filter that emptied a table kept another table's worth of them.
+                QAbstractItemModel *previous = detail->model();
                 detail->setModel(nullptr);
+                if (previous != nullptr) {
+                    previous->deleteLater();
+                }
             }
             continue;
         }

@@ -19,6 +19,7 @@
 
 #include "analysis/statistics/corpus_statistics.h"
 #include "base/zip_archive.h"
+#include "models/statistics_table_model.h"
 #include "resources/veldran_resources.h"
 #include "storage/statistics_workbook_writer.h"
 #include "support/pixel_difference.h"
@@ -46,7 +47,6 @@
 #include <QScopeGuard>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
@@ -132,6 +132,7 @@ private slots:
     void figures_look_as_the_stock_delegate_draws_them();
     void the_view_is_chosen_from_the_keyboard();
     void filter_is_literal_and_case_blind();
+    void a_filter_that_empties_a_detail_lets_its_rows_go();
     void counterpart_double_click();
     void details_follow_a_new_result();
     void the_first_detail_lists_ties_by_name();
@@ -743,6 +744,35 @@ void TestStatisticsWorkspace::filter_is_literal_and_case_blind()
     QTest::keyClicks(w.controls().statistics_filter_edit, QStringLiteral("ANNA"));
     QCOMPARE(speakers->rowCount(), 1);
     QCOMPARE(speakers->index(0, 0).data().toString(), QStringLiteral("anna"));
+}
+
+// Typing a filter no speaker matches empties the speakers' detail, and clearing it fills the
+// detail again: however often, the window holds the one detail table's rows it shows.
+void TestStatisticsWorkspace::a_filter_that_empties_a_detail_lets_its_rows_go()
+{
+    Main &w = *window_;
+    load_corpus(w, corpus_of({{QStringLiteral("a.b.txt"), {QStringLiteral("[anna] one two")}},
+                              {QStringLiteral("axb.txt"), {QStringLiteral("[bob] three")}}}));
+    QVERIFY(generate_and_wait());
+    QLineEdit *filter = w.controls().statistics_filter_edit;
+    const auto held_tables = [&w] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w.findChildren<veldran::models::StatisticsTableModel *>().size();
+    };
+    const auto empty_and_refill = [filter] {
+        QTest::keyClicks(filter, QStringLiteral("a.b"));
+        filter->selectAll();
+        QTest::keyClick(filter, Qt::Key_Backspace);
+    };
+    empty_and_refill();
+    const int held = held_tables();
+    for (int round = 0; round < 5; ++round) {
+        empty_and_refill();
+    }
+    QVERIFY(
+        w.statistics_part().statistics_area().page().statistics_detail_tables[QStringLiteral("speakers")]->model() !=
+        nullptr);
+    QCOMPARE(held_tables(), held);
 }
 
 void TestStatisticsWorkspace::counterpart_double_click()

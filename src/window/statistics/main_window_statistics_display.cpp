@@ -309,13 +309,7 @@ void Main::StatisticsShared::_clear_statistics()
         _window.statistics_part().calm_statistics_card->update();
     }
     for (const auto &entry : _window.statistics_part()._statistics_area->page().statistics_detail_tables) {
-        if (entry.second) {
-            QAbstractItemModel *previous = entry.second->model();
-            entry.second->setModel(nullptr);
-            if (previous != nullptr) {
-                previous->deleteLater();
-            }
-        }
+        StatisticsArea::empty_detail_table(entry.second);
     }
     for (const auto &entry : _window.statistics_part()._statistics_area->page()._statistics_proxies) {
         if (entry.second) {

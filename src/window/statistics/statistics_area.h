@@ -83,6 +83,8 @@ public:
     // Gives the table's column the share (or the name) drawing, in the page's colours.
     void install_percentage_delegate(QTableView *table, int column, const QString &key);
     void install_primary_delegate(QTableView *table, const QString &key);
+    // Empties a detail table and deletes the rows it showed, which the window owns.
+    static void empty_detail_table(QTableView *table);
     // The detail pane of `kind` shows the row of the cached result at `proxy_index`.
     void update_detail(const QString &kind, const QModelIndex &proxy_index);
     // The top five cards show the first rows of `result`, their names in one width.

@@ -100,6 +100,18 @@ void StatisticsArea::install_primary_delegate(QTableView *table, const QString &
     _page.statistics_primary_delegates[key] = delegate;
 }
 
+void StatisticsArea::empty_detail_table(QTableView *table)
+{
+    if (table == nullptr) {
+        return;
+    }
+    QAbstractItemModel *previous = table->model();
+    table->setModel(nullptr);
+    if (previous != nullptr) {
+        previous->deleteLater();
+    }
+}
+
 void StatisticsArea::update_detail(const QString &kind, const QModelIndex &proxy_index)
 {
     const veldran::CorpusStatisticsRecord *cache = _statistics_cache.get();
@@ -249,15 +261,9 @@ void StatisticsArea::filter(const QString &filter_text)
             if (QLabel *summary = _page.statistics_detail_summaries.value(kind, nullptr)) {
                 summary->clear();
             }
-            if (QTableView *detail = _page.statistics_detail_tables.value(kind, nullptr)) {
-                // Let go of, not only taken off: the window owns every detail's rows, and
-                // each filter that emptied a table kept another table's worth of them.
-                QAbstractItemModel *previous = detail->model();
-                detail->setModel(nullptr);
-                if (previous != nullptr) {
-                    previous->deleteLater();
-                }
-            }
+            // Let go of, not only taken off: each filter that emptied a table kept another
+            // table's worth of rows.
+            empty_detail_table(_page.statistics_detail_tables.value(kind, nullptr));
             continue;
         }
         QTableView *table = _page.statistics_tables.value(kind, nullptr);

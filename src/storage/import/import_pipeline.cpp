@@ -21,6 +21,7 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace veldran::corpus_import {
 
@@ -754,13 +755,14 @@ QStringList candidate_speaker_codes(ImportCandidate &candidate, std::u32string_v
         return *candidate.speaker_codes;
     }
     QStringList codes;
-    QSet<QString> seen;
+    // Told apart in the masked text itself: a text names a few codes hundreds of times, and
+    // only the first of each need become a string.
+    std::unordered_set<std::u32string_view> seen;
     const auto spans = tp::SPEAKER_CODE_PATTERN.find_spans(masked);
     for (const auto &span : spans) {
-        QString code = qstring_from_code_points(masked.substr(span.start + 1, span.end - span.start - 2));
-        if (!seen.contains(code)) {
-            seen.insert(code);
-            codes << std::move(code);
+        const std::u32string_view code = masked.substr(span.start + 1, span.end - span.start - 2);
+        if (seen.insert(code).second) {
+            codes << qstring_from_code_points(code);
         }
     }
     const size_t opening_end = spans.empty() ? masked.size() : spans.front().start;

@@ -27,6 +27,10 @@ FittedWrapLabel::~FittedWrapLabel()
 {
     // Its thread ends here, with the application still up for the fonts it let go of.
     if (foreseeing_) {
+        {
+            const std::lock_guard<std::mutex> lock(foreseen_->mutex);
+            foreseen_->waiting.clear();
+        }
         foreseeing_->clear();
         foreseeing_->waitForDone();
     }
@@ -167,12 +171,19 @@ std::optional<QSizeF> FittedWrapLabel::foreseen_size(const Laid &laid, int text_
     if (!foreseen_) {
         return std::nullopt;
     }
-    const std::lock_guard<std::mutex> lock(foreseen_->mutex);
-    for (auto entry = foreseen_->sizes.rbegin(); entry != foreseen_->sizes.rend(); ++entry) {
+    Foreseen &store = *foreseen_;
+    std::unique_lock<std::mutex> lock(store.mutex);
+    const auto is_asked = [&](const ForeseenText &text) { return text.text_width == text_width && text.key == laid; };
+    // The text being laid out now is waited for: laid out here as well, the same work was
+    // done twice, and on a machine with few cores the thread and the label took turns.
+    store.stored.wait(lock, [&] { return !store.laying || !is_asked(*store.laying); });
+    for (auto entry = store.sizes.rbegin(); entry != store.sizes.rend(); ++entry) {
         if (entry->text_width == text_width && entry->laid == laid) {
             return entry->size;
         }
     }
+    // Not begun: the label lays it out itself, and the thread is spared it.
+    store.waiting.erase(std::remove_if(store.waiting.begin(), store.waiting.end(), is_asked), store.waiting.end());
     return std::nullopt;
 }
 
@@ -201,23 +212,52 @@ void FittedWrapLabel::foresee(const QStringList &texts, int width)
         foreseeing_->setMaxThreadCount(1);
         foreseeing_->setExpiryTimeout(-1);
     }
-    std::vector<std::pair<Laid, Laid>> queued;
-    for (const QString &text : texts) {
-        if (!text.isEmpty()) {
-            queued.emplace_back(Laid{text, font(), align}, Laid{text, own, align});
+    {
+        const std::lock_guard<std::mutex> lock(foreseen_->mutex);
+        for (const QString &text : texts) {
+            if (!text.isEmpty()) {
+                foreseen_->waiting.push_back({Laid{text, font(), align}, Laid{text, own, align}, text_width});
+            }
         }
     }
     // One task for them all, in the order they will be asked: one wake of the thread.
-    foreseeing_->start([store = foreseen_, queued = std::move(queued), text_width] {
-        for (const auto &[key, laid] : queued) {
-            const std::unique_ptr<QTextDocument> document = laid_document(laid);
-            document->setTextWidth(text_width);
-            const QSizeF size = document->size();
-            const std::lock_guard<std::mutex> lock(store->mutex);
-            if (store->sizes.size() >= FORESEEN_TEXTS) {
-                store->sizes.erase(store->sizes.begin());
+    foreseeing_->start([store = foreseen_] {
+        for (;;) {
+            ForeseenText next;
+            {
+                const std::lock_guard<std::mutex> lock(store->mutex);
+                if (store->waiting.empty()) {
+                    return;
+                }
+                next = std::move(store->waiting.front());
+                store->waiting.pop_front();
+                store->laying = next;
             }
-            store->sizes.push_back({key, text_width, size});
+            // A text the thread cannot lay out (no memory left) is left to the label, which
+            // meets the failure itself: the label must never wait for it in vain.
+            std::optional<QSizeF> size;
+            try {
+                const std::unique_ptr<QTextDocument> document = laid_document(next.laid);
+                document->setTextWidth(next.text_width);
+                size = document->size();
+            } catch (...) {
+            }
+            {
+                const std::lock_guard<std::mutex> lock(store->mutex);
+                if (size) {
+                    if (store->sizes.size() >= FORESEEN_TEXTS) {
+                        store->sizes.erase(store->sizes.begin());
+                    }
+                    store->sizes.push_back({std::move(next.key), next.text_width, *size});
+                } else {
+                    store->waiting.clear();
+                }
+                store->laying.reset();
+            }
+            store->stored.notify_all();
+            if (!size) {
+                return;
+            }
         }
     });
 }

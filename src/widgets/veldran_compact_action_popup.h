@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTextDocument>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -131,17 +133,29 @@ private:
     };
     mutable std::vector<RecalledHeight> recalled_heights_;
 
-    // The sizes the foreseeing thread laid texts out to, the latest last; shared with it.
+    // What the foreseeing thread shares with the label: the texts waiting for it in the
+    // order they will be asked, the one it lays out now, and the sizes it laid texts out
+    // to, the latest last.
     static constexpr std::size_t FORESEEN_TEXTS = 32;
     struct ForeseenSize {
         Laid laid;
         int text_width = 0;
         QSizeF size;
     };
+    struct ForeseenText {
+        Laid key;   // in the label's font, as a measure asks for it
+        Laid laid;  // in the thread's own font
+        int text_width = 0;
+    };
     struct Foreseen {
         std::mutex mutex;
+        std::condition_variable stored;
+        std::deque<ForeseenText> waiting;
+        std::optional<ForeseenText> laying;
         std::vector<ForeseenSize> sizes;
     };
+    // The size the thread laid `laid` out to at `text_width`, waiting for it while the
+    // thread lays it out; none when it has not, and then the thread no longer will.
     std::optional<QSizeF> foreseen_size(const Laid &laid, int text_width) const;
     std::shared_ptr<Foreseen> foreseen_;
     // Its one thread stays while the label does: a new thread would load its fonts anew.

@@ -90,6 +90,7 @@ private slots:
     void fitted_label_hints_as_a_label();
     void sized_as_its_layout_asks_data();
     void sized_as_its_layout_asks();
+    void foreseen_statements_fit_as_measured_here();
 
 private:
     FakeShellOwner owner_;
@@ -582,6 +583,46 @@ void TestDecisionPrompts::sized_as_its_layout_asks()
     if (!information.isEmpty()) {
         QCOMPARE(prompt.information_label->geometry(), reference.information_label->geometry());
     }
+}
+
+// A kept question has its next statements laid out on a thread of its own while it waits;
+// asked for one the thread has not reached, is laying out or has done, it must fit each
+// as a prompt that never foresaw any.
+void TestDecisionPrompts::foreseen_statements_fit_as_measured_here()
+{
+    const PromptActions actions{{QStringLiteral("Same Person"), QStringLiteral("same")},
+                                {QStringLiteral("Cancel Import"), QStringLiteral("cancel")}};
+    QStringList statements;
+    for (int index = 0; index < 40; ++index) {
+        statements << QStringLiteral("The speaker code \u201CS%1\u201D appears in the incoming text \u201C%2.txt\u201D "
+                                     "and is already used in %3.")
+                          .arg(index)
+                          .arg(QString(1 + index * 7 % 90, QLatin1Char('n')))
+                          .arg(QStringLiteral("\u201Cearlier.txt\u201D, ").repeated(index % 6) +
+                               QStringLiteral("another corpus text"));
+    }
+    QWidget owner;
+    const auto make_prompt = [&] {
+        auto prompt =
+            std::make_unique<VeldranDecisionPrompt>(QStringLiteral("Q"), statements.first(), QString(), actions,
+                                                    QVariant(), QVariant(), QStringLiteral("question"), &owner);
+        prompt->apply_appearance(&owner_, &filter_);
+        return prompt;
+    };
+    const std::unique_ptr<VeldranDecisionPrompt> foreseeing = make_prompt();
+    const std::unique_ptr<VeldranDecisionPrompt> measuring = make_prompt();
+    foreseeing->foresee_statements(statements);
+    for (const QString &statement : statements) {
+        for (VeldranDecisionPrompt *prompt : {foreseeing.get(), measuring.get()}) {
+            prompt->set_texts(statement, QString());
+            prompt->apply_appearance(&owner_, &filter_);
+        }
+        QCOMPARE(foreseeing->reason_label->size(), measuring->reason_label->size());
+    }
+    // One let go of with its statements still waiting ends its thread with it.
+    std::unique_ptr<VeldranDecisionPrompt> dropped = make_prompt();
+    dropped->foresee_statements(statements + statements + statements);
+    dropped.reset();
 }
 
 QTEST_MAIN(TestDecisionPrompts)

@@ -172,17 +172,16 @@ std::optional<QSizeF> FittedWrapLabel::foreseen_size(const Laid &laid, int text_
         return std::nullopt;
     }
     Foreseen &store = *foreseen_;
-    std::unique_lock<std::mutex> lock(store.mutex);
-    const auto is_asked = [&](const ForeseenText &text) { return text.text_width == text_width && text.key == laid; };
-    // The text being laid out now is waited for: laid out here as well, the same work was
-    // done twice, and on a machine with few cores the thread and the label took turns.
-    store.stored.wait(lock, [&] { return !store.laying || !is_asked(*store.laying); });
+    const std::lock_guard<std::mutex> lock(store.mutex);
     for (auto entry = store.sizes.rbegin(); entry != store.sizes.rend(); ++entry) {
         if (entry->text_width == text_width && entry->laid == laid) {
             return entry->size;
         }
     }
-    // Not begun: the label lays it out itself, and the thread is spared it.
+    // Not laid out yet: the label lays it out itself, and the thread is spared it unless it
+    // has begun. It is not waited for: on a machine with few cores the thread may be
+    // preempted halfway, and the label's window would wait a whole turn of the scheduler.
+    const auto is_asked = [&](const ForeseenText &text) { return text.text_width == text_width && text.key == laid; };
     store.waiting.erase(std::remove_if(store.waiting.begin(), store.waiting.end(), is_asked), store.waiting.end());
     return std::nullopt;
 }
@@ -231,10 +230,9 @@ void FittedWrapLabel::foresee(const QStringList &texts, int width)
                 }
                 next = std::move(store->waiting.front());
                 store->waiting.pop_front();
-                store->laying = next;
             }
             // A text the thread cannot lay out (no memory left) is left to the label, which
-            // meets the failure itself: the label must never wait for it in vain.
+            // meets the failure itself.
             std::optional<QSizeF> size;
             try {
                 const std::unique_ptr<QTextDocument> document = laid_document(next.laid);
@@ -252,9 +250,7 @@ void FittedWrapLabel::foresee(const QStringList &texts, int width)
                 } else {
                     store->waiting.clear();
                 }
-                store->laying.reset();
             }
-            store->stored.notify_all();
             if (!size) {
                 return;
             }

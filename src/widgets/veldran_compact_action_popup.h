@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QTextDocument>
 
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -134,8 +133,7 @@ private:
     mutable std::vector<RecalledHeight> recalled_heights_;
 
     // What the foreseeing thread shares with the label: the texts waiting for it in the
-    // order they will be asked, the one it lays out now, and the sizes it laid texts out
-    // to, the latest last.
+    // order they will be asked, and the sizes it laid texts out to, the latest last.
     static constexpr std::size_t FORESEEN_TEXTS = 32;
     struct ForeseenSize {
         Laid laid;
@@ -149,13 +147,11 @@ private:
     };
     struct Foreseen {
         std::mutex mutex;
-        std::condition_variable stored;
         std::deque<ForeseenText> waiting;
-        std::optional<ForeseenText> laying;
         std::vector<ForeseenSize> sizes;
     };
-    // The size the thread laid `laid` out to at `text_width`, waiting for it while the
-    // thread lays it out; none when it has not, and then the thread no longer will.
+    // The size the thread laid `laid` out to at `text_width`; none when it has not, and
+    // then the thread no longer will unless it has begun.
     std::optional<QSizeF> foreseen_size(const Laid &laid, int text_width) const;
     std::shared_ptr<Foreseen> foreseen_;
     // Its one thread stays while the label does: a new thread would load its fonts anew.

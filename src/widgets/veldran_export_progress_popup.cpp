@@ -10,11 +10,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -54,7 +56,8 @@ VeldranExportProgressPopup::VeldranExportProgressPopup(double maximum, QWidget *
     completed_count_label->setFixedWidth(std::max(12, total_advance + 2));
     total_count_label = new QLabel(total_text(), this);
     total_count_label->setObjectName(QStringLiteral("veldranExportTotalCountLabel"));
-    percentage_label = new QLabel(QStringLiteral("0.0%"), this);
+    percentage_text_ = QStringLiteral("0.0%");
+    percentage_label = new QLabel(percentage_text_, this);
     percentage_label->setObjectName(QStringLiteral("veldranExportPercentageLabel"));
     percentage_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     percentage_label->setMinimumWidth(48);
@@ -128,8 +131,12 @@ void VeldranExportProgressPopup::keyPressEvent(QKeyEvent *event)
 
 void VeldranExportProgressPopup::setLabelText(const QString &text)
 {
-    status_label->setText(text);
-    status_label->setToolTip(veldran::widgets::plain_text_tooltip(text));
+    if (holds_changes()) {
+        pending_status_ = text;
+        return;
+    }
+    pending_status_.reset();
+    put_up_status(text);
 }
 
 QString VeldranExportProgressPopup::labelText() const
@@ -143,22 +150,107 @@ void VeldranExportProgressPopup::setPercentage(double percentage)
 {
     // NaN reads 0, as comparisons with it fail.
     const double shown = std::isnan(percentage) ? 0.0 : std::max(0.0, std::min(100.0, percentage));
-    percentage_label->setText(QString::fromStdString(veldran::py::format_fixed(shown, 1)) + QLatin1Char('%'));
+    percentage_text_ = QString::fromStdString(veldran::py::format_fixed(shown, 1)) + QLatin1Char('%');
+    if (holds_changes()) {
+        pending_percentage_ = true;
+        return;
+    }
+    pending_percentage_ = false;
+    percentage_label->setText(percentage_text_);
 }
 
 void VeldranExportProgressPopup::setProgress(qint64 processed, std::optional<qint64> total)
 {
     if (total) {
         total_ = std::max<qint64>(0, *total);
-        total_count_label->setText(total_text());
     }
     processed_ = std::max<qint64>(0, std::min(processed, total_));
-    completed_count_label->setText(grouped(processed_));
-    setValue(static_cast<int>(std::min<qint64>(processed_, std::numeric_limits<int>::max())));
-    setPercentage(total_ == 0 ? 100.0 : static_cast<double>(processed_) / static_cast<double>(total_) * 100.0);
+    const double percentage =
+        total_ == 0 ? 100.0 : static_cast<double>(processed_) / static_cast<double>(total_) * 100.0;
+    percentage_text_ = QString::fromStdString(veldran::py::format_fixed(percentage, 1)) + QLatin1Char('%');
+    if (holds_changes()) {
+        pending_counts_ = true;
+        pending_total_ = pending_total_ || total.has_value();
+        pending_percentage_ = true;
+        return;
+    }
+    // A change that shows at once (the popup hidden) takes what still waited along with it.
+    put_up_counts(total.has_value() || pending_total_);
+    percentage_label->setText(percentage_text_);
+    pending_counts_ = false;
+    pending_total_ = false;
+    pending_percentage_ = false;
 }
 
-QString VeldranExportProgressPopup::percentageText() const { return percentage_label->text(); }
+QString VeldranExportProgressPopup::percentageText() const { return percentage_text_; }
+
+void VeldranExportProgressPopup::set_update_interval(int milliseconds)
+{
+    update_interval_ = std::max(0, milliseconds);
+    if (update_interval_ == 0) {
+        show_pending();
+    }
+}
+
+void VeldranExportProgressPopup::show_pending()
+{
+    if (update_timer_ != nullptr) {
+        update_timer_->stop();
+    }
+    if (pending_status_) {
+        put_up_status(*std::exchange(pending_status_, std::nullopt));
+    }
+    if (pending_counts_) {
+        put_up_counts(pending_total_);
+    }
+    if (pending_percentage_) {
+        percentage_label->setText(percentage_text_);
+    }
+    pending_counts_ = false;
+    pending_total_ = false;
+    pending_percentage_ = false;
+    if (update_interval_ > 0) {
+        last_update_.start();
+    }
+}
+
+bool VeldranExportProgressPopup::holds_changes()
+{
+    if (update_interval_ == 0 || !isVisible()) {
+        return false;
+    }
+    if (!last_update_.isValid() || last_update_.hasExpired(update_interval_)) {
+        // Shown now, and the interval runs from here.
+        if (update_timer_ == nullptr || !update_timer_->isActive()) {
+            last_update_.start();
+            return false;
+        }
+    }
+    if (update_timer_ == nullptr) {
+        update_timer_ = new QTimer(this);
+        update_timer_->setSingleShot(true);
+        connect(update_timer_, &QTimer::timeout, this, &VeldranExportProgressPopup::show_pending);
+    }
+    if (!update_timer_->isActive()) {
+        update_timer_->start(static_cast<int>(std::max<qint64>(0, update_interval_ - last_update_.elapsed())));
+    }
+    return true;
+}
+
+void VeldranExportProgressPopup::put_up_status(const QString &text)
+{
+    status_label->setText(text);
+    status_label->setToolTip(veldran::widgets::plain_text_tooltip(text));
+}
+
+void VeldranExportProgressPopup::put_up_counts(bool with_total)
+{
+    if (with_total) {
+        total_count_label->setText(total_text());
+    }
+    completed_count_label->setText(grouped(processed_));
+    setValue(static_cast<int>(std::min<qint64>(processed_, std::numeric_limits<int>::max())));
+}
 
 int VeldranExportProgressPopup::value() const { return progress_bar->value(); }
 

@@ -9,6 +9,7 @@
 #include "widgets/middle_elided_label.h"
 #include "widgets/veldran_popup_window.h"
 
+#include <QElapsedTimer>
 #include <QtGlobal>
 
 #include <optional>
@@ -16,6 +17,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 // The options callers name; the defaults are the CSV export's.
 struct ExportProgressOptions {
@@ -61,9 +63,19 @@ public:
     // A new total (below 0 counts as 0) rewrites the total text; the count is limited to
     // 0..total; the bar's range never changes; a total of 0 reads "100.0%".
     void setProgress(qint64 processed, std::optional<qint64> total = std::nullopt);
+    // The percentage last set, shown now or at the next update (see set_update_interval).
     QString percentageText() const;
     int value() const;
     int maximum() const;
+
+    // A job that reports faster than a screen can show has its status, counts and
+    // percentage put up at most once in `milliseconds` while the popup is shown, the latest
+    // of each winning: each new text laid the popup out and painted it again, hundreds of
+    // times a second in an import of small files. 0 (the default) puts each up at once.
+    void set_update_interval(int milliseconds);
+    // Puts up at once what waits for the next update: a question asked beside the job's
+    // progress finds it naming the file asked about.
+    void show_pending();
 
     qint64 total() const { return total_; }
     qint64 processed() const { return processed_; }
@@ -79,9 +91,21 @@ protected:
 
 private:
     QString total_text() const;
+    // Whether a change now waits for the next update rather than showing at once.
+    bool holds_changes();
+    void put_up_status(const QString &text);
+    void put_up_counts(bool with_total);
 
     qint64 total_ = 0;
     qint64 processed_ = 0;
+    QString percentage_text_;
+    int update_interval_ = 0;
+    QElapsedTimer last_update_;
+    QTimer *update_timer_ = nullptr;
+    std::optional<QString> pending_status_;
+    bool pending_counts_ = false;
+    bool pending_total_ = false;
+    bool pending_percentage_ = false;
     QString verb_;
     QString unit_;
     bool cancellable_ = true;

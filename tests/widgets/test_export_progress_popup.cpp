@@ -37,6 +37,8 @@ private slots:
     void escape_on_other_popups_finishes_with_false();
     void cancel_button_asks_to_cancel();
     void appearance_rules_are_added_once();
+    void a_shown_popup_puts_up_changes_at_its_interval();
+    void a_hidden_popup_shows_changes_at_once();
 };
 
 void TestExportProgressPopup::construction_data()
@@ -233,6 +235,86 @@ void TestExportProgressPopup::appearance_rules_are_added_once()
     QCOMPARE(dark.count(QLatin1String("::chunk")), 1);
     QVERIFY(dark.contains(QLatin1String("background-color: #26323D; color: #F7F7F8; border: 1px solid #151719;")));
     QVERIFY(dark.contains(QLatin1String("::chunk { background-color: #2266aa;")));
+}
+
+// What the popup shows, as the user reads it.
+struct Shown {
+    QString status;
+    QString count;
+    QString total;
+    QString percentage;
+    int bar = -1;
+    bool operator==(const Shown &other) const
+    {
+        return status == other.status && count == other.count && total == other.total &&
+               percentage == other.percentage && bar == other.bar;
+    }
+};
+
+Shown shown_by(const VeldranExportProgressPopup &popup)
+{
+    return {popup.status_label->text(), popup.completed_count_label->text(), popup.total_count_label->text(),
+            popup.percentage_label->text(), popup.progress_bar->value()};
+}
+
+void TestExportProgressPopup::a_shown_popup_puts_up_changes_at_its_interval()
+{
+    VeldranExportProgressPopup popup(4);
+    popup.set_update_interval(60000);
+    popup.show();
+    popup.setLabelText(QStringLiteral("Reading a.txt"));
+    const Shown first{QStringLiteral("Reading a.txt"), QStringLiteral("0"), "of 4 rows" + ellipsis(),
+                      QStringLiteral("0.0%"), 0};
+    QVERIFY(shown_by(popup) == first);
+    // Within the interval nothing moves on screen, though the popup answers with the
+    // latest figures.
+    popup.setLabelText(QStringLiteral("Reading b.txt"));
+    popup.setProgress(1);
+    popup.setLabelText(QStringLiteral("Reading c.txt"));
+    popup.setProgress(3, 10);
+    QVERIFY(shown_by(popup) == first);
+    QCOMPARE(popup.percentageText(), QStringLiteral("30.0%"));
+    QCOMPARE(popup.labelText(), "Exporting 3 of 10 rows" + ellipsis());
+    // Put up at once, the latest of each wins.
+    popup.show_pending();
+    QVERIFY(shown_by(popup) == (Shown{QStringLiteral("Reading c.txt"), QStringLiteral("3"), "of 10 rows" + ellipsis(),
+                                      QStringLiteral("30.0%"), 3}));
+    QCOMPARE(popup.status_label->toolTip(), QStringLiteral("Reading c.txt"));
+
+    // At a short interval, what waits comes up by itself.
+    popup.set_update_interval(250);
+    QTest::qWait(300);
+    popup.setLabelText(QStringLiteral("Reading d.txt"));
+    popup.setPercentage(35.0);
+    popup.setLabelText(QStringLiteral("Checking d.txt"));
+    QCOMPARE(popup.status_label->text(), QStringLiteral("Reading d.txt"));
+    QTRY_COMPARE(popup.status_label->text(), QStringLiteral("Checking d.txt"));
+    QCOMPARE(popup.percentage_label->text(), QStringLiteral("35.0%"));
+}
+
+void TestExportProgressPopup::a_hidden_popup_shows_changes_at_once()
+{
+    VeldranExportProgressPopup popup(4);
+    popup.set_update_interval(60000);
+    popup.setLabelText(QStringLiteral("Reading a.txt"));
+    popup.setProgress(2);
+    QVERIFY(shown_by(popup) == (Shown{QStringLiteral("Reading a.txt"), QStringLiteral("2"), "of 4 rows" + ellipsis(),
+                                      QStringLiteral("50.0%"), 2}));
+    // A change held while the popup was shown never comes up over one made after it hid.
+    popup.show();
+    popup.setLabelText(QStringLiteral("Reading b.txt"));
+    popup.setLabelText(QStringLiteral("Reading c.txt"));
+    popup.hide();
+    popup.setLabelText(QStringLiteral("Cancelling"));
+    popup.show_pending();
+    QCOMPARE(popup.status_label->text(), QStringLiteral("Cancelling"));
+    // Without an interval, a shown popup shows each change at once too.
+    popup.set_update_interval(0);
+    popup.show();
+    popup.setProgress(3);
+    popup.setProgress(4);
+    QCOMPARE(popup.completed_count_label->text(), QStringLiteral("4"));
+    QCOMPARE(popup.percentage_label->text(), QStringLiteral("100.0%"));
 }
 
 QTEST_MAIN(TestExportProgressPopup)

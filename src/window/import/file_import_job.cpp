@@ -59,6 +59,8 @@ FileImportJob::FileImportJob(Main *owner_, QStringList files_, VeldranExportProg
     connect(_progress_timer, &QTimer::timeout, this, &FileImportJob::show_file_progress);
     if (progress_dialog_ != nullptr) {
         connect(progress_dialog_, &VeldranExportProgressPopup::canceled, this, [this] { cancel(true); });
+        // Small files pass in well under a millisecond each, with three steps apiece.
+        progress_dialog_->set_update_interval(PROGRESS_UPDATE_INTERVAL_MS);
     }
 }
 

@@ -40,6 +40,8 @@ public:
     // How often the percentage follows the current file's workers, so that one large file
     // does not sit at its first figure until it is done.
     static constexpr int FILE_PROGRESS_INTERVAL_MS = 100;
+    // The popup's status and counts are put up at most this often.
+    static constexpr int PROGRESS_UPDATE_INTERVAL_MS = 40;
     // The part of a file's step that its preparation fills; building its rows fills the rest.
     static constexpr double PREPARATION_SHARE = 0.5;
     // How many files after the current one are read ahead, at most. Reading a file takes

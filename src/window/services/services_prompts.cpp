@@ -483,6 +483,10 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
 
     RunGuard guard{*this, popup, _active_veldran_popup, false, keep_popup, std::nullopt, false, nullptr};
     _active_veldran_popup = popup;
+    // The job's progress beside the question names the file asked about, not one before it.
+    if (VeldranExportProgressPopup *progress = _shown_progress_popup.data(); progress != nullptr && progress != popup) {
+        progress->show_pending();
+    }
     // The scrim covers the window, not a popup the new one opens over (a notice over the
     // transcript review): that one takes no input until the new one is answered, or its
     // buttons would act beneath the question, and stack a second one on it.

@@ -22,6 +22,12 @@ namespace {
 
 QString grouped(qint64 count) { return QString::fromStdString(veldran::py::group_thousands(count)); }
 
+// "12.3%": one decimal, as the popup shows its percentage.
+QString percent_text(double percentage)
+{
+    return QString::fromStdString(veldran::py::format_fixed(percentage, 1)) + QLatin1Char('%');
+}
+
 // int(maximum), never below 0: a fraction is cut off, and what no integer holds counts as 0
 // (not a number) or as the largest count.
 qint64 whole_count(double maximum)
@@ -56,7 +62,7 @@ VeldranExportProgressPopup::VeldranExportProgressPopup(double maximum, QWidget *
     completed_count_label->setFixedWidth(std::max(12, total_advance + 2));
     total_count_label = new QLabel(total_text(), this);
     total_count_label->setObjectName(QStringLiteral("veldranExportTotalCountLabel"));
-    percentage_text_ = QStringLiteral("0.0%");
+    percentage_text_ = percent_text(0.0);
     percentage_label = new QLabel(percentage_text_, this);
     percentage_label->setObjectName(QStringLiteral("veldranExportPercentageLabel"));
     percentage_label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -68,6 +74,10 @@ VeldranExportProgressPopup::VeldranExportProgressPopup(double maximum, QWidget *
     progress_bar->setValue(0);
     progress_bar->setTextVisible(false);
     progress_bar->setFixedHeight(16);
+
+    update_timer_ = new QTimer(this);
+    update_timer_->setSingleShot(true);
+    connect(update_timer_, &QTimer::timeout, this, &VeldranExportProgressPopup::show_pending);
 
     cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
     connect(cancel_button, &QPushButton::clicked, this, &VeldranExportProgressPopup::canceled);
@@ -131,12 +141,8 @@ void VeldranExportProgressPopup::keyPressEvent(QKeyEvent *event)
 
 void VeldranExportProgressPopup::setLabelText(const QString &text)
 {
-    if (holds_changes()) {
-        pending_status_ = text;
-        return;
-    }
-    pending_status_.reset();
-    put_up_status(text);
+    pending_status_ = text;
+    show_unless_held();
 }
 
 QString VeldranExportProgressPopup::labelText() const
@@ -149,14 +155,9 @@ void VeldranExportProgressPopup::setValue(int value) { progress_bar->setValue(va
 void VeldranExportProgressPopup::setPercentage(double percentage)
 {
     // NaN reads 0, as comparisons with it fail.
-    const double shown = std::isnan(percentage) ? 0.0 : std::max(0.0, std::min(100.0, percentage));
-    percentage_text_ = QString::fromStdString(veldran::py::format_fixed(shown, 1)) + QLatin1Char('%');
-    if (holds_changes()) {
-        pending_percentage_ = true;
-        return;
-    }
-    pending_percentage_ = false;
-    percentage_label->setText(percentage_text_);
+    percentage_text_ = percent_text(std::isnan(percentage) ? 0.0 : std::max(0.0, std::min(100.0, percentage)));
+    pending_percentage_ = true;
+    show_unless_held();
 }
 
 void VeldranExportProgressPopup::setProgress(qint64 processed, std::optional<qint64> total)
@@ -165,21 +166,12 @@ void VeldranExportProgressPopup::setProgress(qint64 processed, std::optional<qin
         total_ = std::max<qint64>(0, *total);
     }
     processed_ = std::max<qint64>(0, std::min(processed, total_));
-    const double percentage =
-        total_ == 0 ? 100.0 : static_cast<double>(processed_) / static_cast<double>(total_) * 100.0;
-    percentage_text_ = QString::fromStdString(veldran::py::format_fixed(percentage, 1)) + QLatin1Char('%');
-    if (holds_changes()) {
-        pending_counts_ = true;
-        pending_total_ = pending_total_ || total.has_value();
-        pending_percentage_ = true;
-        return;
-    }
-    // A change that shows at once (the popup hidden) takes what still waited along with it.
-    put_up_counts(total.has_value() || pending_total_);
-    percentage_label->setText(percentage_text_);
-    pending_counts_ = false;
-    pending_total_ = false;
-    pending_percentage_ = false;
+    percentage_text_ =
+        percent_text(total_ == 0 ? 100.0 : static_cast<double>(processed_) / static_cast<double>(total_) * 100.0);
+    pending_counts_ = true;
+    pending_total_ = pending_total_ || total.has_value();
+    pending_percentage_ = true;
+    show_unless_held();
 }
 
 QString VeldranExportProgressPopup::percentageText() const { return percentage_text_; }
@@ -194,9 +186,7 @@ void VeldranExportProgressPopup::set_update_interval(int milliseconds)
 
 void VeldranExportProgressPopup::show_pending()
 {
-    if (update_timer_ != nullptr) {
-        update_timer_->stop();
-    }
+    update_timer_->stop();
     if (pending_status_) {
         put_up_status(*std::exchange(pending_status_, std::nullopt));
     }
@@ -209,32 +199,24 @@ void VeldranExportProgressPopup::show_pending()
     pending_counts_ = false;
     pending_total_ = false;
     pending_percentage_ = false;
+    // The interval runs from what was last put up.
     if (update_interval_ > 0) {
         last_update_.start();
     }
 }
 
-bool VeldranExportProgressPopup::holds_changes()
+void VeldranExportProgressPopup::show_unless_held()
 {
-    if (update_interval_ == 0 || !isVisible()) {
-        return false;
-    }
-    if (!last_update_.isValid() || last_update_.hasExpired(update_interval_)) {
-        // Shown now, and the interval runs from here.
-        if (update_timer_ == nullptr || !update_timer_->isActive()) {
-            last_update_.start();
-            return false;
+    // A change within the interval of the last one shown waits for the interval's end; a
+    // change made while the popup is hidden shows at once, with whatever still waited.
+    if (update_interval_ > 0 && isVisible() &&
+        (update_timer_->isActive() || (last_update_.isValid() && !last_update_.hasExpired(update_interval_)))) {
+        if (!update_timer_->isActive()) {
+            update_timer_->start(static_cast<int>(std::max<qint64>(0, update_interval_ - last_update_.elapsed())));
         }
+        return;
     }
-    if (update_timer_ == nullptr) {
-        update_timer_ = new QTimer(this);
-        update_timer_->setSingleShot(true);
-        connect(update_timer_, &QTimer::timeout, this, &VeldranExportProgressPopup::show_pending);
-    }
-    if (!update_timer_->isActive()) {
-        update_timer_->start(static_cast<int>(std::max<qint64>(0, update_interval_ - last_update_.elapsed())));
-    }
-    return true;
+    show_pending();
 }
 
 void VeldranExportProgressPopup::put_up_status(const QString &text)

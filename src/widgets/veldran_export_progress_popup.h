@@ -91,8 +91,8 @@ protected:
 
 private:
     QString total_text() const;
-    // Whether a change now waits for the next update rather than showing at once.
-    bool holds_changes();
+    // Puts up what waits, unless the interval holds it until the update timer's end.
+    void show_unless_held();
     void put_up_status(const QString &text);
     void put_up_counts(bool with_total);
 

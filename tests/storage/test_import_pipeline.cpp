@@ -732,14 +732,39 @@ private slots:
         const auto index = corpus_speaker_code_index(table, std::nullopt, std::nullopt);
         QCOMPARE(index.size(), size_t(2));
         QCOMPARE(index[0].canonical, QStringLiteral("Ab"));
-        QCOMPARE(index[0].files, (QStringList{"one", "two"}));
+        QCOMPARE(index[0].files.to_list(), (QStringList{"one", "two"}));
         QCOMPARE(index[1].key, QStringLiteral("cy"));
-        QCOMPARE(corpus_speaker_code_index(table, QStringLiteral("ONE"), std::nullopt)[0].files,
+        QCOMPARE(corpus_speaker_code_index(table, QStringLiteral("ONE"), std::nullopt)[0].files.to_list(),
                  (QStringList{"one", "two"}));
         const auto excluded = corpus_speaker_code_index(table, QStringLiteral("one"), QStringList{"ab"});
         QCOMPARE(excluded.size(), size_t(1));
         QCOMPARE(excluded[0].canonical, QStringLiteral("AB"));
         QVERIFY(corpus_speaker_code_index(table, std::nullopt, QStringList{"zz"}).empty());
+    }
+
+    // A question's list of texts is a view of the index's list, which goes on growing and
+    // moves to larger room as it does: each view keeps the names it was taken with, and a
+    // later view of the same list begins with it, as a list of the same names does.
+    void views_of_a_growing_list_keep_their_names()
+    {
+        GrowingNames growing;
+        std::vector<ListedNames> views{growing.names()};
+        QStringList names;
+        for (int i = 0; i < 70; ++i) {
+            names << QStringLiteral("text %1").arg(i);
+            growing.append(names.back());
+            views.push_back(growing.names());
+        }
+        for (int taken = 0; taken < int(views.size()); ++taken) {
+            const ListedNames &view = views[size_t(taken)];
+            QCOMPARE(view.to_list(), names.mid(0, taken));
+            QVERIFY(views.back().begins_with(view));
+            QCOMPARE(view.begins_with(views.back()), taken == int(views.size()) - 1);
+            QVERIFY(ListedNames(names).begins_with(view));
+            QCOMPARE(ListedNames(names.mid(0, taken)), view);
+        }
+        QVERIFY(!views.back().begins_with(ListedNames{QStringLiteral("text 0"), QStringLiteral("other")}));
+        QVERIFY(ListedNames().begins_with(ListedNames()));
     }
 
     // The kept index against a fresh walk over every row, as the corpus changes under it:
@@ -751,6 +776,7 @@ private slots:
                                const std::optional<QStringList> &wanted) {
             QHash<QString, int> at;
             std::vector<SpeakerCodeIndexEntry> index;
+            std::vector<QStringList> files_of;
             for (size_t row = 0; row < table.row_count(); ++row) {
                 if (exclude && table.file_name(row) == *exclude) {
                     continue;
@@ -766,19 +792,24 @@ private slots:
                     if (!at.contains(key)) {
                         at.insert(key, int(index.size()));
                         index.push_back({key, spelling, {}});
+                        files_of.emplace_back();
                     }
-                    QStringList &files = index[size_t(at[key])].files;
+                    QStringList &files = files_of[size_t(at[key])];
                     if (!files.contains(table.file_name(row))) {
                         files << table.file_name(row);
                     }
                 }
+            }
+            for (size_t entry = 0; entry < index.size(); ++entry) {
+                index[entry].files = files_of[entry];
             }
             return index;
         };
         const auto shown = [](const std::vector<SpeakerCodeIndexEntry> &index) {
             QStringList texts;
             for (const SpeakerCodeIndexEntry &entry : index) {
-                texts << entry.key + QLatin1Char('=') + entry.canonical + QLatin1Char(':') + entry.files.join(',');
+                texts << entry.key + QLatin1Char('=') + entry.canonical + QLatin1Char(':') +
+                             entry.files.to_list().join(',');
             }
             return texts.join(QLatin1Char(' '));
         };

@@ -422,7 +422,7 @@ namespace {
 // The names as a JSON array of their UTF-8 texts, as toStdString writes each. A name of
 // ASCII alone, as nearly all are, is written straight into its string rather than through
 // a byte array first.
-ordered_json utf8_names(const QStringList &names)
+ordered_json utf8_names(const ListedNames &names)
 {
     ordered_json array = ordered_json::array();
     array.get_ref<ordered_json::array_t &>().reserve(static_cast<std::size_t>(names.size()));
@@ -460,49 +460,6 @@ ordered_json speaker_code_resolutions_json(const std::vector<SpeakerCodeResoluti
         array.push_back(std::move(resolution));
     }
     return array;
-}
-
-std::string speaker_code_resolutions_text(const std::vector<SpeakerCodeResolution> &resolutions)
-{
-    std::string out;
-    std::string utf8;
-    const auto append_text = [&out, &utf8](const QString &text) {
-        const QChar *units = text.constData();
-        const int size = text.size();
-        int index = 0;
-        while (index < size && units[index].unicode() < 0x80) {
-            ++index;
-        }
-        if (index == size) {
-            utf8.resize(static_cast<std::size_t>(size));
-            for (index = 0; index < size; ++index) {
-                utf8[static_cast<std::size_t>(index)] = static_cast<char>(units[index].unicode());
-            }
-        } else {
-            utf8 = text.toStdString();
-        }
-        py::append_dumped_text(out, utf8, false);
-    };
-    out += '[';
-    for (std::size_t i = 0; i < resolutions.size(); ++i) {
-        const SpeakerCodeResolution &settled = resolutions[i];
-        out += i == 0 ? "{\"imported_code\":" : ",{\"imported_code\":";
-        append_text(settled.imported_code);
-        out += ",\"resolution\":";
-        append_text(settled.resolution);
-        out += ",\"resulting_code\":";
-        append_text(settled.resulting_code);
-        out += ",\"existing_files\":[";
-        for (int name = 0; name < settled.existing_files.size(); ++name) {
-            if (name > 0) {
-                out += ',';
-            }
-            append_text(settled.existing_files[name]);
-        }
-        out += "]}";
-    }
-    out += ']';
-    return out;
 }
 
 QString transcript_content_hash(const QStringList &lines)
@@ -941,13 +898,13 @@ void CorpusSpeakerCodeIndex::read(const CorpusTable::Segment &segment)
             auto found = code_of_key_.find(key);
             if (found == code_of_key_.end()) {
                 found = code_of_key_.insert(key, codes_.size());
-                codes_.push_back(Code{key, {}, {}, {}});
+                codes_.push_back(Code{key, {}, {}, GrowingNames()});
             }
             Code &entry = codes_[found.value()];
             if (!entry.files.contains(segment.file_name)) {
                 entry.files.insert(segment.file_name);
                 entry.carriers.push_back(Carrier{segment.file_name, spelling, met_});
-                entry.file_names << segment.file_name;
+                entry.file_names.append(segment.file_name);
             }
             ++met_;
         }
@@ -979,7 +936,8 @@ std::vector<SpeakerCodeIndexEntry> CorpusSpeakerCodeIndex::entries(const std::op
         if (!exclude_file || !code->files.contains(*exclude_file)) {
             if (!code->carriers.empty()) {
                 const Carrier &first = code->carriers.front();
-                ordered.emplace_back(first.order, SpeakerCodeIndexEntry{code->key, first.spelling, code->file_names});
+                ordered.emplace_back(first.order,
+                                     SpeakerCodeIndexEntry{code->key, first.spelling, code->file_names.names()});
             }
             continue;
         }
@@ -995,7 +953,7 @@ std::vector<SpeakerCodeIndexEntry> CorpusSpeakerCodeIndex::entries(const std::op
             files << carrier.file_name;
         }
         if (first != nullptr) {
-            ordered.emplace_back(first->order, SpeakerCodeIndexEntry{code->key, first->spelling, files});
+            ordered.emplace_back(first->order, SpeakerCodeIndexEntry{code->key, first->spelling, ListedNames(files)});
         }
     }
     std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/progress_meter.h"
 #include "base/python_json.h"
+#include "storage/import/listed_names.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -49,13 +50,10 @@ struct SpeakerCodeResolution {
     QString imported_code;
     QString resolution;
     QString resulting_code;
-    QStringList existing_files;
+    ListedNames existing_files;
 };
 // The resolutions as the text's metadata lists them under "speaker_code_resolutions".
 ordered_json speaker_code_resolutions_json(const std::vector<SpeakerCodeResolution> &resolutions);
-// The JSON text of those, compact and not ASCII-escaped, written without the tree: an import
-// of thousands of texts sharing codes names every earlier text in each later one's list.
-std::string speaker_code_resolutions_text(const std::vector<SpeakerCodeResolution> &resolutions);
 
 struct ImportCandidate {
     QString file_name;
@@ -78,8 +76,8 @@ struct ImportCandidate {
     QString prepared_content_hash;
     // Resolutions that go last into the metadata, as "speaker_code_resolutions", only when
     // the text's record is made at its commit: their lists of texts, thousands of names on
-    // a large corpus for each question, are then written off the interface thread. Empty
-    // when the metadata holds the resolutions itself.
+    // a large corpus for each question, are then held as views of the corpus's lists rather
+    // than written out. Empty when the metadata holds the resolutions itself.
     std::vector<SpeakerCodeResolution> held_resolutions;
 };
 
@@ -160,7 +158,7 @@ QStringList replace_transcript_speaker_code(const QStringList &lines, const QStr
 struct SpeakerCodeIndexEntry {
     QString key;        // trimmed, fully case-folded
     QString canonical;  // the trimmed spelling met first
-    QStringList files;  // in the order of each text's first row carrying the code
+    ListedNames files;  // in the order of each text's first row carrying the code
 };
 // In the order the codes are first met in the table. Rows of exclude_file are left out;
 // when wanted_codes is given only their (case-folded, untrimmed) keys are kept.
@@ -192,7 +190,7 @@ private:
         QString key;
         std::vector<Carrier> carriers;  // by their first row carrying the code
         QSet<QString> files;
-        QStringList file_names;  // the carriers' names, in their order
+        GrowingNames file_names;  // the carriers' names, in their order
     };
     void read(const CorpusTable::Segment &segment);
 

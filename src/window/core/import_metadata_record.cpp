@@ -53,11 +53,8 @@ py::DumpOptions held_text_options()
 }  // namespace
 
 struct ImportMetadataRecord::Pending {
-    // The tree, until its text is written (and for good when that fails). A record given
-    // `resolutions` instead has their text written straight from them, and a tree made
-    // only when that text cannot be held.
+    // The tree, until its text is written (and for good when that fails).
     std::optional<ordered_json> tree;
-    std::vector<corpus_import::SpeakerCodeResolution> resolutions;
     QByteArray text;
     std::atomic<bool> begun{false};
     std::mutex mutex;
@@ -68,20 +65,7 @@ struct ImportMetadataRecord::Pending {
     void settle()
     {
         if (!begun.exchange(true)) {
-            QByteArray made;
-            if (!tree) {
-                try {
-                    made = compressed(corpus_import::speaker_code_resolutions_text(resolutions));
-                } catch (const JsonError &) {
-                    // Not reached for names from QStrings; the tree below holds them all the same.
-                }
-                if (made.isNull()) {
-                    tree = corpus_import::speaker_code_resolutions_json(resolutions);
-                }
-                resolutions.clear();
-            } else {
-                made = held_text_of(*tree);
-            }
+            QByteArray made = held_text_of(*tree);
             const std::lock_guard<std::mutex> lock(mutex);
             text = std::move(made);
             if (!text.isNull()) {
@@ -278,15 +262,17 @@ ImportMetadataRecord::ImportMetadataRecord(const ordered_json &record)
 ordered_json ImportMetadataRecord::json() const
 {
     const ordered_json *kept = nullptr;
-    const QByteArray held = held_text(&kept);
-    if (held.isNull() && kept == nullptr) {
+    const QByteArray held = resolutions_.empty() ? held_text(&kept) : QByteArray();
+    if (held.isNull() && kept == nullptr && resolutions_.empty()) {
         return fields_;
     }
     ordered_json whole = ordered_json::object();
     std::size_t index = 0;
     for (auto member = fields_.begin();; ++member, ++index) {
         if (index == held_position_) {
-            if (kept != nullptr) {
+            if (!resolutions_.empty()) {
+                whole[HELD_KEY] = corpus_import::speaker_code_resolutions_json(resolutions_);
+            } else if (kept != nullptr) {
                 whole[HELD_KEY] = *kept;
             } else {
                 const QByteArray text = qUncompress(held);
@@ -306,17 +292,14 @@ void ImportMetadataRecord::hold_resolutions(std::vector<corpus_import::SpeakerCo
     if (resolutions.empty()) {
         return;
     }
-    // Names made from QStrings are UTF-8 and the tree holds no numbers: its text can be
-    // written, so the tree need not be walked here to tell.
-    if (!fields_.is_object() || pending_ || !held_text_.isNull() || fields_.contains(HELD_KEY)) {
+    if (!fields_.is_object() || pending_ || !held_text_.isNull() || !resolutions_.empty() ||
+        fields_.contains(HELD_KEY)) {
         set(HELD_KEY, corpus_import::speaker_code_resolutions_json(resolutions));
         return;
     }
-    pending_ = std::make_shared<Pending>();
-    pending_->resolutions = std::move(resolutions);
+    resolutions_ = std::move(resolutions);
     // A new member, after all the others.
     held_position_ = fields_.size();
-    pending_batch().add([pending = pending_] { pending->settle(); });
 }
 
 void ImportMetadataRecord::set(const std::string &key, ordered_json value)

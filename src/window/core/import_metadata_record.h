@@ -4,10 +4,12 @@
 // and wherever a copy goes. Most members are a few flags and strings and stay a JSON tree.
 // The speaker-code resolutions name, for each code the text shares with the corpus, every
 // text that already held it: on a corpus whose texts share codes they grow with the square
-// of its texts, and as a tree of nodes they came to more than the corpus itself. They are
-// held as their JSON text instead, compressed (the names repeat from one text to the next)
-// and shared between copies, and read back into the same tree only when the whole record
-// is asked for; the record reads and saves exactly as the tree it was made from.
+// of its texts, and as a tree of nodes they came to more than the corpus itself. Those an
+// import settles are held as they were settled, each list of names a view of the corpus's
+// own; those read from a project as their JSON text, compressed (the names repeat from one
+// text to the next) and shared between copies. Either becomes the same tree again only when
+// the whole record is asked for; the record reads and saves exactly as the tree it was
+// made from.
 
 #include "base/python_json.h"
 #include "storage/import/import_pipeline.h"
@@ -38,7 +40,7 @@ public:
     // As json()[key] = value would: a member set keeps its place, a new one comes last.
     void set(const std::string &key, ordered_json value);
     // As set("speaker_code_resolutions", corpus_import::speaker_code_resolutions_json(
-    // resolutions)) would, their tree and its text made off the interface thread when the
+    // resolutions)) would, their tree made only when the whole record is asked for if the
     // record holds no resolutions yet. None changes nothing.
     void hold_resolutions(std::vector<corpus_import::SpeakerCodeResolution> resolutions);
 
@@ -49,9 +51,9 @@ public:
     friend bool operator!=(const ImportMetadataRecord &a, const ImportMetadataRecord &b) { return !(a == b); }
 
 private:
-    // The held member's text being written and compressed on a pool thread: an import of
-    // thousands of texts spent a good part of each text's commit on it. Shared by the
-    // record's copies; whoever needs the text first while nobody has begun it writes it.
+    // The held member's text being written and compressed on a pool thread, for a record
+    // made from a tree: thousands of records made at once would otherwise wait on it. Shared
+    // by the record's copies; whoever needs the text first while nobody has begun it writes it.
     struct Pending;
 
     // The held member's compressed text, or null when it stays in the tree.
@@ -70,6 +72,9 @@ private:
     // The resolutions' JSON text compressed, and their place among the whole record's
     // members; null when the record holds none apart.
     QByteArray held_text_;
+    // The resolutions an import handed over, held instead of a text until the whole record
+    // is asked for.
+    std::vector<corpus_import::SpeakerCodeResolution> resolutions_;
     std::size_t held_position_ = 0;
     std::shared_ptr<Pending> pending_;
 };

@@ -53,11 +53,11 @@ struct ListedTextIndex {
 // one listed lately is taken on from where that one ended.
 class DistinctNameLists {
 public:
-    const QStringList &of(const QStringList &names);
+    const QStringList &of(const veldran::corpus_import::ListedNames &names);
 
 private:
     struct Listed {
-        QStringList from;
+        veldran::corpus_import::ListedNames from;
         QStringList kept;
         // The flat table of the places in `from` of the names kept, and those places.
         std::vector<int> seen;
@@ -65,7 +65,7 @@ private:
     };
     // Enough for the codes most texts of a corpus share, each asked about in turn.
     static constexpr std::size_t KEPT_LISTS = 32;
-    static void take_on(Listed &listed, const QStringList &names);
+    static void take_on(Listed &listed, const veldran::corpus_import::ListedNames &names);
     std::vector<Listed> lists_;
 };
 
@@ -189,10 +189,11 @@ public:
     // Whether `code` of the incoming text names the same person as `existing_code` of
     // `existing_files`: ("same", corpus spelling), ("different", none) or ("cancel", none).
     std::pair<QString, std::optional<QString>> ask_speaker_code_identity(
-        const QString &code, const QString &existing_code, const QStringList &existing_files,
+        const QString &code, const QString &existing_code, const veldran::corpus_import::ListedNames &existing_files,
         const veldran::corpus_import::ImportCandidate &candidate);
     // The statement that question opens with.
-    QString speaker_code_identity_statement(const QString &code, const QStringList &existing_files,
+    QString speaker_code_identity_statement(const QString &code,
+                                            const veldran::corpus_import::ListedNames &existing_files,
                                             const veldran::corpus_import::ImportCandidate &candidate);
     // The statements that question is about to be asked with, made ready meanwhile.
     void foresee_speaker_code_identity(const QStringList &statements);

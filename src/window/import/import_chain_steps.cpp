@@ -36,22 +36,10 @@ PromptActions speaker_code_identity_actions()
 
 namespace veldran::window {
 
-const QStringList &DistinctNameLists::of(const QStringList &names)
+const QStringList &DistinctNameLists::of(const veldran::corpus_import::ListedNames &names)
 {
-    const auto begins_with = [&names](const QStringList &listed) {
-        if (listed.size() > names.size()) {
-            return false;
-        }
-        for (int index = 0; index < listed.size(); ++index) {
-            const QString &name = names[index];
-            if (name.constData() != listed[index].constData() && name != listed[index]) {
-                return false;
-            }
-        }
-        return true;
-    };
     const auto found = std::find_if(lists_.begin(), lists_.end(), [&](const Listed &listed) {
-        return !listed.from.isEmpty() && begins_with(listed.from);
+        return !listed.from.isEmpty() && names.begins_with(listed.from);
     });
     // The list taken on last goes last, and the one least lately taken on gives way.
     if (found == lists_.end()) {
@@ -67,7 +55,7 @@ const QStringList &DistinctNameLists::of(const QStringList &names)
     return listed.kept;
 }
 
-void DistinctNameLists::take_on(Listed &listed, const QStringList &names)
+void DistinctNameLists::take_on(Listed &listed, const veldran::corpus_import::ListedNames &names)
 {
     // The names seen are kept in a flat table of their places in the list rather than a
     // set of nodes made and freed each time.
@@ -179,7 +167,7 @@ std::optional<QString> ImportArea::existing_file_name(const QString &proposed_na
     return *found;
 }
 
-QString ImportArea::speaker_code_identity_statement(const QString &code, const QStringList &existing_files,
+QString ImportArea::speaker_code_identity_statement(const QString &code, const ci::ListedNames &existing_files,
                                                     const ci::ImportCandidate &candidate)
 {
     const QString incoming_name = candidate.file_name.isEmpty() ? QStringLiteral("Untitled") : candidate.file_name;
@@ -211,7 +199,7 @@ void ImportArea::foresee_speaker_code_identity(const QStringList &statements)
 
 std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity(const QString &code,
                                                                                  const QString &existing_code,
-                                                                                 const QStringList &existing_files,
+                                                                                 const ci::ListedNames &existing_files,
                                                                                  const ci::ImportCandidate &candidate)
 {
     const QStringList names = _distinct_names.of(existing_files);
@@ -241,8 +229,8 @@ std::pair<QString, std::optional<QString>> ImportArea::ask_speaker_code_identity
         _host.show_import_details(
             QStringLiteral("Occurrences of ") + existing_code,
             QStringLiteral("Review where \u201C") + existing_code + QStringLiteral("\u201D appears before deciding."),
-            ci::speaker_code_occurrence_report(_host.import_corpus(), existing_code, existing_files, candidate.lines,
-                                               candidate.file_name),
+            ci::speaker_code_occurrence_report(_host.import_corpus(), existing_code, existing_files.to_list(),
+                                               candidate.lines, candidate.file_name),
             QMessageBox::Information);
         // The question comes back only to an import still going: one closed under the
         // occurrences (the session ended) would ask it with no window behind it.

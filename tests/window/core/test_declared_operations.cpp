@@ -170,7 +170,7 @@ void TestDeclaredOperations::speaker_codes_of_the_window_corpus()
                                          wanted.isEmpty() ? std::nullopt : std::optional<QStringList>(wanted));
     QStringList seen;
     for (const auto &entry : entries) {
-        seen << entry.canonical + ": " + entry.files.join(',');
+        seen << entry.canonical + ": " + entry.files.to_list().join(',');
     }
     QCOMPARE(seen, expected);
 }

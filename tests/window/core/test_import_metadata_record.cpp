@@ -153,9 +153,9 @@ void TestImportMetadataRecord::held_resolutions_read_as_set_data()
     QTest::newRow("a record that was null") << "null";
 }
 
-// Resolutions handed to a record for their text to be written later read, and go on
-// reading after another member is set, as the same resolutions set into it as a tree; a
-// copy taken before reads as the record did then.
+// Resolutions handed to a record read, and go on reading after another member is set, as
+// the same resolutions set into it as a tree; a copy taken before reads as the record did
+// then.
 void TestImportMetadataRecord::held_resolutions_read_as_set()
 {
     QFETCH(QString, record);

@@ -1826,8 +1826,8 @@ void TestImportJobs::a_word_list_waiting_for_an_import_counts_every_text()
 }
 
 // What the user answered about each shared speaker code is stored with the text, naming
-// every text that held the code, after the text's other members, as the import's metadata
-// reads; the saved project holds it so, and opens with it.
+// every text that held the code then and none imported after it, after the text's other
+// members, as the import's metadata reads; the saved project holds it so, and opens with it.
 void TestImportJobs::the_answers_to_an_imports_questions_are_saved_and_reopened()
 {
     add_text(window(), "base", {"[A] old words", "[B] more old words"});
@@ -1838,7 +1838,12 @@ void TestImportJobs::the_answers_to_an_imports_questions_are_saved_and_reopened(
     add_through_the_menu({"new.txt"});
     wait_until_done();
     QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
-    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "other", "new"}));
+    file("later.txt", "[A] later words\n");
+    script_->expect(DECISION, CODE_IN_CORPUS, PromptScript::click("Same Person"));
+    add_through_the_menu({"later.txt"});
+    wait_until_done();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "other", "new", "later"}));
 
     const QString saved = folder_->filePath(QStringLiteral("answers.veldran"));
     QVERIFY(window().project_part().start_manual_save(saved));
@@ -1855,12 +1860,17 @@ void TestImportJobs::the_answers_to_an_imports_questions_are_saved_and_reopened(
              QStringLiteral(R"([{"imported_code":"a","resolution":"same","resulting_code":"A",)"
                             R"("existing_files":["base","other"]},{"imported_code":"B","resolution":"same",)"
                             R"("resulting_code":"B","existing_files":["base"]}])"));
+    QCOMPARE(QString::fromStdString(veldran::storage::load_project(saved)
+                                        .project_state["import_metadata"]["later"]["speaker_code_resolutions"]
+                                        .dump()),
+             QStringLiteral(R"([{"imported_code":"A","resolution":"same","resulting_code":"A",)"
+                            R"("existing_files":["base","other","new"]}])"));
 
     window().mark_project_dirty();
     script_->expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
     QVERIFY(answer_file_dialog(saved, [this] { window().actionOpen->trigger(); }));
     QVERIFY2(script_->failures().isEmpty(), qPrintable(check_script(*script_)));
-    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "other", "new"}));
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"base", "other", "new", "later"}));
     const veldran::window::ImportMetadataRecord *reopened = window().shared_state.import_metadata.get("new");
     QVERIFY(reopened != nullptr);
     QCOMPARE(QString::fromStdString(reopened->json().dump()), QString::fromStdString(stored.dump()));

@@ -196,6 +196,13 @@ void StatisticsArea::thread_finished(QThread *origin)
     // The result's figures and the commands changed the page's sizes: laid out now, the
     // next paint shows each in its place rather than where the run had it.
     veldran::window::send_posted_layout_requests();
+    // The tables' sections were fitted to the result: their rows are painted once, with
+    // the page, rather than again by the resize's own timer after it.
+    for (const auto *tables : {&_page.statistics_tables, &_page.statistics_detail_tables}) {
+        for (const auto &entry : *tables) {
+            veldran::window::send_due_timers(entry.second);
+        }
+    }
     if (_statistics_thread) {
         _statistics_thread->deleteLater();
     }

@@ -128,6 +128,7 @@ private slots:
     void top_five_widths_and_plain_names();
     void name_column_shows_each_result_names_whole();
     void the_first_paint_of_a_result_is_laid_out();
+    void a_results_tables_are_painted_once();
     void tables_fit_their_cards_in_either_view();
     void figures_look_as_the_stock_delegate_draws_them();
     void the_view_is_chosen_from_the_keyboard();
@@ -583,6 +584,47 @@ void TestStatisticsWorkspace::the_first_paint_of_a_result_is_laid_out()
     QVERIFY(QTest::qWaitFor([&] { return !first_painted.isEmpty(); }));
     QTest::qWait(50);
     QCOMPARE(first_painted, geometries());
+}
+
+// A result's rows are painted once, with the page: the tables' sections, fitted to the
+// result, had their rows painted again by the resize's own timer after the page's paint.
+void TestStatisticsWorkspace::a_results_tables_are_painted_once()
+{
+    Main &w = *window_;
+    w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_statistics_page);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    StatisticsPage &page = w.statistics_part().statistics_area().page();
+    QLabel *words = page.statistics_overview_values[QStringLiteral("words")];
+    const QString before = words->text();
+    class Paints : public QObject {
+    public:
+        std::function<bool()> shown;
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && shown()) {
+                ++count;
+            }
+            return false;
+        }
+    };
+    std::vector<std::unique_ptr<Paints>> paints;
+    QStringList names;
+    for (const QTableView *table : {page.statistics_tables[QStringLiteral("texts")].data(),
+                                    page.statistics_detail_tables[QStringLiteral("texts")].data()}) {
+        paints.push_back(std::make_unique<Paints>());
+        paints.back()->shown = [words, &before] { return words->text() != before; };
+        table->viewport()->installEventFilter(paints.back().get());
+        names << table->parentWidget()->objectName();
+    }
+    QVERIFY(generate_and_wait());
+    QTest::qWait(100);
+    for (size_t table = 0; table < paints.size(); ++table) {
+        QVERIFY2(paints[table]->count == 1,
+                 qPrintable(QStringLiteral("%1: %2 paints").arg(names[int(table)]).arg(paints[table]->count)));
+    }
 }
 
 // Every column of the statistics tables stretches, so none scrolls sideways: the Speakers

@@ -37,7 +37,6 @@ public:
     {
         return a.count_ == b.count_ && a.begins_with(b);
     }
-    friend bool operator!=(const ListedNames &a, const ListedNames &b) { return !(a == b); }
 
 private:
     friend class GrowingNames;
@@ -66,7 +65,6 @@ class GrowingNames {
 public:
     GrowingNames();
     void append(const QString &name);
-    int size() const { return block_->size; }
     // The names so far.
     ListedNames names() const;
 

@@ -1,7 +1,10 @@
 #include "widgets/statistics_header_view.h"
 
+#include <QEvent>
+#include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
@@ -48,6 +51,67 @@ void StatisticsHeaderView::set_top_radius(double radius)
     // std::max(0.0, NaN) would keep the NaN.
     top_radius_ = radius > 0.0 ? radius : 0.0;
     viewport()->update();
+}
+
+void StatisticsHeaderView::measure_ahead(const QFont &font, const QStringList &headings)
+{
+    for (const QString &heading : headings) {
+        for (const bool sort_indicator : {false, true}) {
+            static_cast<void>(measured_size(heading, font, sort_indicator));
+        }
+    }
+}
+
+QSize StatisticsHeaderView::measured_size(const QString &text, const QFont &font, bool sort_indicator) const
+{
+    for (const Measured &entry : measured_) {
+        if (entry.sort_indicator == sort_indicator && entry.text == text && entry.font == font) {
+            return entry.size;
+        }
+    }
+    // As the stock header measures a heading with no icon.
+    ensurePolished();
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    QFont bold = font;
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    option.text = text;
+    if (sort_indicator) {
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+    }
+    const QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    // A header shown many models of other headings keeps no more than a page of them.
+    if (measured_.size() >= 64) {
+        measured_.clear();
+    }
+    measured_.push_back({text, font, sort_indicator, size});
+    return size;
+}
+
+QSize StatisticsHeaderView::sectionSizeFromContents(int logical_index) const
+{
+    const QAbstractItemModel *source = model();
+    if (source == nullptr || source->headerData(logical_index, orientation(), Qt::SizeHintRole).isValid()) {
+        return QHeaderView::sectionSizeFromContents(logical_index);
+    }
+    const QVariant decoration = source->headerData(logical_index, orientation(), Qt::DecorationRole);
+    if (!qvariant_cast<QIcon>(decoration).isNull() || !qvariant_cast<QPixmap>(decoration).isNull()) {
+        return QHeaderView::sectionSizeFromContents(logical_index);
+    }
+    const QVariant role_font = source->headerData(logical_index, orientation(), Qt::FontRole);
+    const QFont heading_font =
+        role_font.isValid() && role_font.canConvert<QFont>() ? qvariant_cast<QFont>(role_font) : font();
+    return measured_size(source->headerData(logical_index, orientation(), Qt::DisplayRole).toString(), heading_font,
+                         isSortIndicatorShown());
+}
+
+void StatisticsHeaderView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        measured_.clear();
+    }
+    QHeaderView::changeEvent(event);
 }
 
 void StatisticsHeaderView::paintSection(QPainter *painter, const QRect &rect, int logical_index) const

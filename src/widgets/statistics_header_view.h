@@ -7,7 +7,13 @@
 // draw each section's ground. The radius is a mode switch: no corners are painted.
 
 #include <QColor>
+#include <QFont>
 #include <QHeaderView>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class StatisticsHeaderView : public QHeaderView {
     Q_OBJECT
@@ -22,14 +28,32 @@ public:
     // Negative and NaN store 0.
     void set_top_radius(double radius);
 
+    // Sizes the sections these headings in `font` will take, with the sort indicator and
+    // without, as a model that brings them would have them measured: a new result's header
+    // then sizes its sections from what was measured while the result was being counted.
+    void measure_ahead(const QFont &font, const QStringList &headings);
+
     QColor ink() const { return ink_; }
     QColor divider() const { return divider_; }
     double top_radius() const { return top_radius_; }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logical_index) const override;
+    // Each new model has the stock header measure every heading again, in a bold font made
+    // anew for each: the sizes are kept for the header's style and font.
+    QSize sectionSizeFromContents(int logical_index) const override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    struct Measured {
+        QString text;
+        QFont font;
+        bool sort_indicator = false;
+        QSize size;
+    };
+    QSize measured_size(const QString &text, const QFont &font, bool sort_indicator) const;
+
+    mutable std::vector<Measured> measured_;
     QColor ink_;
     QColor divider_;
     double top_radius_ = 0.0;

@@ -5,7 +5,9 @@
 
 #include "support/recording_paint.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStandardItemModel>
 #include <QtTest>
 
@@ -22,7 +24,62 @@ namespace {
 class ProbeHeader : public StatisticsHeaderView {
 public:
     using StatisticsHeaderView::paintSection;
+    using StatisticsHeaderView::sectionSizeFromContents;
     using StatisticsHeaderView::StatisticsHeaderView;
+};
+
+class StockHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    using QHeaderView::sectionSizeFromContents;
+};
+
+// Counts the headings it measures and widens each by `extra` pixels.
+class SizingStyle : public QProxyStyle {
+public:
+    explicit SizingStyle(int extra) : QProxyStyle(QStringLiteral("Fusion")), extra_(extra) {}
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget) const override
+    {
+        QSize measured = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_HeaderSection) {
+            ++measured_headings;
+            measured.rwidth() += extra_;
+        }
+        return measured;
+    }
+    mutable int measured_headings = 0;
+
+private:
+    int extra_;
+};
+
+// The statistics header beside a stock one on the same model and style.
+struct SizeFixture {
+    explicit SizeFixture(const QStringList &headings, const QVariant &role_font = QVariant())
+    {
+        model.setColumnCount(headings.size());
+        model.setHorizontalHeaderLabels(headings);
+        if (role_font.isValid()) {
+            for (int column = 0; column < headings.size(); ++column) {
+                model.setHeaderData(column, Qt::Horizontal, role_font, Qt::FontRole);
+            }
+        }
+        for (QHeaderView *view : {static_cast<QHeaderView *>(&header), static_cast<QHeaderView *>(&stock)}) {
+            view->setStyle(&style);
+            view->setModel(&model);
+        }
+    }
+    void compare_sections()
+    {
+        for (int section = 0; section < model.columnCount(); ++section) {
+            QCOMPARE(header.sectionSizeFromContents(section), stock.sectionSizeFromContents(section));
+        }
+    }
+    QStandardItemModel model;
+    SizingStyle style{0};
+    ProbeHeader header{Qt::Horizontal};
+    StockHeader stock{Qt::Horizontal};
 };
 
 struct Fixture {
@@ -255,6 +312,91 @@ private slots:
         painter.end();
         QVERIFY(device.ops().empty());
         QVERIFY(f.style.calls.empty());
+    }
+
+    void sections_are_sized_as_the_stock_header_sizes_them_data()
+    {
+        QTest::addColumn<QStringList>("headings");
+        QTest::addColumn<QVariant>("role_font");
+        QTest::addColumn<bool>("sort_indicator");
+        const QStringList headings{QStringLiteral("Text file"), QStringLiteral("Words"), QString(),
+                                   QStringLiteral("Corpus share"), QStringLiteral("\u00c7ok \u0441\u043b\u043e\u0432")};
+        QFont light = QApplication::font();
+        light.setWeight(QFont::Light);
+        QFont large = QApplication::font();
+        large.setPixelSize(30);
+        QTest::newRow("the header's font") << headings << QVariant() << false;
+        QTest::newRow("the header's font, sorted") << headings << QVariant() << true;
+        QTest::newRow("a light font from the model") << headings << QVariant(light) << false;
+        QTest::newRow("a large font from the model, sorted") << headings << QVariant(large) << true;
+    }
+
+    void sections_are_sized_as_the_stock_header_sizes_them()
+    {
+        QFETCH(QStringList, headings);
+        QFETCH(QVariant, role_font);
+        QFETCH(bool, sort_indicator);
+        SizeFixture f(headings, role_font);
+        f.header.setSortIndicatorShown(sort_indicator);
+        f.stock.setSortIndicatorShown(sort_indicator);
+        f.compare_sections();
+        // Asked again, from what was kept.
+        f.compare_sections();
+        QCOMPARE(f.header.sizeHint(), f.stock.sizeHint());
+    }
+
+    void kept_sizes_follow_the_style_the_font_and_the_indicator()
+    {
+        SizeFixture f({QStringLiteral("Speaker"), QStringLiteral("Unique words")});
+        f.compare_sections();
+        SizingStyle wider(17);
+        f.header.setStyle(&wider);
+        f.stock.setStyle(&wider);
+        f.compare_sections();
+        QFont large = f.header.font();
+        large.setPixelSize(40);
+        f.header.setFont(large);
+        f.stock.setFont(large);
+        f.compare_sections();
+        f.header.setSortIndicatorShown(true);
+        f.stock.setSortIndicatorShown(true);
+        f.compare_sections();
+        // A heading that changes is measured anew.
+        f.model.setHeaderData(1, Qt::Horizontal, QStringLiteral("Words"));
+        f.compare_sections();
+    }
+
+    void headings_measured_ahead_are_not_measured_again()
+    {
+        QFont light = QApplication::font();
+        light.setWeight(QFont::Light);
+        const QStringList headings{QStringLiteral("Text file"), QStringLiteral("Words"), QStringLiteral("Share")};
+        SizingStyle style(0);
+        ProbeHeader header(Qt::Horizontal);
+        header.setStyle(&style);
+        header.measure_ahead(light, headings);
+        const int measured = style.measured_headings;
+        // With the sort indicator and without.
+        QCOMPARE(measured, 2 * headings.size());
+
+        QStandardItemModel model;
+        model.setColumnCount(headings.size());
+        model.setHorizontalHeaderLabels(headings);
+        for (int column = 0; column < headings.size(); ++column) {
+            model.setHeaderData(column, Qt::Horizontal, light, Qt::FontRole);
+        }
+        header.setModel(&model);
+        StockHeader stock(Qt::Horizontal);
+        stock.setStyle(&style);
+        stock.setModel(&model);
+        for (const bool sort_indicator : {false, true}) {
+            header.setSortIndicatorShown(sort_indicator);
+            stock.setSortIndicatorShown(sort_indicator);
+            for (int section = 0; section < headings.size(); ++section) {
+                QCOMPARE(header.sectionSizeFromContents(section), stock.sectionSizeFromContents(section));
+            }
+        }
+        QCOMPARE(style.measured_headings, measured + 2 * headings.size());
     }
 
     void painter_left_as_it_came()

@@ -148,19 +148,16 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
     }
     const QString texts = QStringLiteral("texts");
     const QString speakers = QStringLiteral("speakers");
-    const auto install = [this](const QString &kind, const QString &first, const QString &fourth,
-                                std::vector<StatisticsArea::StatisticsRow> rows) {
+    const auto install = [this](const QString &kind, std::vector<StatisticsArea::StatisticsRow> rows) {
         _window._install_statistics_model(
-            kind, _statistics_area->make_model({first, QStringLiteral("Words"), QStringLiteral("Corpus share"), fourth,
-                                                QStringLiteral("Unique words")},
-                                               std::move(rows)));
+            kind, _statistics_area->make_model(StatisticsArea::table_headings(kind), std::move(rows)));
         if (QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr)) {
             _statistics_area->install_percentage_delegate(table, 2, kind);
             _statistics_area->install_primary_delegate(table, kind);
         }
     };
-    install(texts, QStringLiteral("Text file"), QStringLiteral("Speakers"), std::move(text_rows));
-    install(speakers, QStringLiteral("Speaker"), QStringLiteral("Texts"), std::move(speaker_rows));
+    install(texts, std::move(text_rows));
+    install(speakers, std::move(speaker_rows));
     for (const QString &kind : {texts, speakers}) {
         QSortFilterProxyModel *proxy = _statistics_area->page()._statistics_proxies.value(kind, nullptr);
         QTableView *table = _statistics_area->page().statistics_tables.value(kind, nullptr);

@@ -74,12 +74,19 @@ public:
     static QStandardItem *statistics_item(const QString &display, const QVariant &value = QVariant());
     // The font of a result's headings.
     static QFont light_heading_font();
+    // The font a new model gives its headings; a result's tables take the light one.
+    static QFont model_heading_font();
+    // The headings of the `kind` table ("texts" or "speakers") and of its detail table.
+    static QStringList table_headings(const QString &kind);
+    static QStringList detail_headings(const QString &kind);
     veldran::models::StatisticsTableModel *make_model(const QStringList &headers, std::vector<StatisticsRow> rows);
     // Fits the name column of `table` to its names again, after its new model.
     void fit_name_column(const QTableView *table);
     // Measures the file names of `table` for the texts table's name column ahead of the
     // result that will show them.
     void measure_text_names(const veldran::CorpusTable &table);
+    // Measures the headings the result's tables and their details will show.
+    void measure_headings();
     // Gives the table's column the share (or the name) drawing, in the page's colours.
     void install_percentage_delegate(QTableView *table, int column, const QString &key);
     void install_primary_delegate(QTableView *table, const QString &key);

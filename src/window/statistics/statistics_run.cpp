@@ -120,9 +120,15 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     }
     _host.refresh_statistics_commands();
     // The texts table shows the corpus's file names: measured while the run counts, the
-    // result's name column is fitted without shaping every name after the run.
+    // result's name column is fitted without shaping every name after the run, and the
+    // tables' headers size their sections from headings measured then too.
     QMetaObject::invokeMethod(
-        window, [this, table] { measure_text_names(*table); }, Qt::QueuedConnection);
+        window,
+        [this, table] {
+            measure_text_names(*table);
+            measure_headings();
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/calm_results_card.h"
 #include "widgets/content_share_column.h"
 #include "widgets/progress_bar_value.h"
+#include "widgets/statistics_header_view.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
@@ -53,6 +54,28 @@ QFont StatisticsArea::light_heading_font()
     return font;
 }
 
+QFont StatisticsArea::model_heading_font()
+{
+    QFont font = QApplication::font();
+    font.setBold(false);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QStringList StatisticsArea::table_headings(const QString &kind)
+{
+    const bool texts = kind == QLatin1String("texts");
+    return {texts ? QStringLiteral("Text file") : QStringLiteral("Speaker"), QStringLiteral("Words"),
+            QStringLiteral("Corpus share"), texts ? QStringLiteral("Speakers") : QStringLiteral("Texts"),
+            QStringLiteral("Unique words")};
+}
+
+QStringList StatisticsArea::detail_headings(const QString &kind)
+{
+    return {kind == QLatin1String("texts") ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
+            QStringLiteral("Words"), QStringLiteral("Share")};
+}
+
 veldran::models::StatisticsTableModel *StatisticsArea::make_model(const QStringList &headers,
                                                                   std::vector<StatisticsRow> rows)
 {
@@ -62,9 +85,7 @@ veldran::models::StatisticsTableModel *StatisticsArea::make_model(const QStringL
     for (int column = 1; column < headers.size(); ++column) {
         model->set_column_format(column, column == 2 ? text::percent_value : text::grouped_value);
     }
-    QFont font = QApplication::font();
-    font.setBold(false);
-    font.setWeight(QFont::Normal);
+    const QFont font = model_heading_font();
     for (int column = 0; column < headers.size(); ++column) {
         model->setHeaderData(column, Qt::Horizontal, font, Qt::FontRole);
     }
@@ -132,9 +153,7 @@ void StatisticsArea::update_detail(const QString &kind, const QModelIndex &proxy
             rows.push_back({{entry.name, entry.name}, {QString(), entry.words}, {QString(), entry.share}});
         }
     }
-    QAbstractItemModel *model = make_model({texts ? QStringLiteral("Speaker") : QStringLiteral("Text file"),
-                                            QStringLiteral("Words"), QStringLiteral("Share")},
-                                           std::move(rows));
+    QAbstractItemModel *model = make_model(detail_headings(kind), std::move(rows));
     QTableView *table = _page.statistics_detail_tables.value(kind, nullptr);
     if (table != nullptr) {
         QAbstractItemModel *previous = table->model();
@@ -310,6 +329,29 @@ void StatisticsArea::measure_text_names(const veldran::CorpusTable &table)
             }
         }
         column->measure_ahead(names);
+    }
+}
+
+void StatisticsArea::measure_headings()
+{
+    const QFont light = light_heading_font();
+    const QFont plain = model_heading_font();
+    for (const QString &kind : {QStringLiteral("texts"), QStringLiteral("speakers")}) {
+        if (QTableView *table = _page.statistics_tables.value(kind, nullptr)) {
+            if (auto *header = qobject_cast<StatisticsHeaderView *>(table->horizontalHeader())) {
+                // The header's own font changes as the result comes, and a change of
+                // font forgets what was measured: it is given now.
+                if (header->font() != light) {
+                    header->setFont(light);
+                }
+                header->measure_ahead(light, table_headings(kind));
+            }
+        }
+        if (QTableView *table = _page.statistics_detail_tables.value(kind, nullptr)) {
+            if (auto *header = qobject_cast<StatisticsHeaderView *>(table->horizontalHeader())) {
+                header->measure_ahead(plain, detail_headings(kind));
+            }
+        }
     }
 }
 

@@ -19,15 +19,18 @@ CorpusStatisticsWorker::CorpusStatisticsWorker(CorpusTablePtr rows, int revision
       revision_(revision)
 {
     qRegisterMetaType<CorpusStatisticsRecordPtr>();
+    qRegisterMetaType<std::shared_ptr<analysis_index::CorpusWordIndex>>();
 }
 
 void CorpusStatisticsWorker::run()
 {
     engine_.set_interruption_check([] { return QThread::currentThread()->isInterruptionRequested(); });
     try {
-        auto record = std::make_shared<const CorpusStatisticsRecord>(
-            engine_.run([this](int percent) { emit progress(percent); }));
-        emit finished(record, revision_);
+        CorpusStatisticsRecord result = engine_.run([this](int percent) { emit progress(percent); });
+        // Taken out here, the window keeps the index with its others and the record alone
+        // with the page, without copying the record to drop it.
+        std::shared_ptr<analysis_index::CorpusWordIndex> index = std::move(result._word_count_index);
+        emit finished(std::make_shared<const CorpusStatisticsRecord>(std::move(result)), revision_, index);
     } catch (const StatisticsRunInterrupted &) {
         emit interrupted();
     } catch (const std::exception &error) {

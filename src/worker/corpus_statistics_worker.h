@@ -26,8 +26,10 @@ public:
 
 signals:
     void progress(int percent);
-    // A record summed from a word index carries it in `_word_count_index`.
-    void finished(veldran::CorpusStatisticsRecordPtr record, int revision);
+    // The word index a record was summed from comes beside it, null when the corpus was
+    // scanned: the record itself no longer holds it.
+    void finished(veldran::CorpusStatisticsRecordPtr record, int revision,
+                  std::shared_ptr<veldran::analysis_index::CorpusWordIndex> word_count_index);
     void failed(const QString &error_type);
     // The thread was asked to stop (the window is closing): neither a record nor a failure.
     void interrupted();

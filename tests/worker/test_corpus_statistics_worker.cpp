@@ -29,6 +29,7 @@ analysis_index::CacheKey baseline_key(int revision)
 struct Run {
     QList<int> progress;
     QList<CorpusStatisticsRecordPtr> records;
+    QList<std::shared_ptr<CorpusWordIndex>> indexes;
     QStringList failures;
 };
 
@@ -45,7 +46,10 @@ Run run_on_thread(CorpusStatisticsWorker *worker)
     QObject::connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
     QObject::connect(worker, &CorpusStatisticsWorker::progress, [&](int percent) { run.progress << percent; });
     QObject::connect(worker, &CorpusStatisticsWorker::finished,
-                     [&](CorpusStatisticsRecordPtr record, int) { run.records << record; });
+                     [&](CorpusStatisticsRecordPtr record, int, std::shared_ptr<CorpusWordIndex> index) {
+                         run.records << record;
+                         run.indexes << index;
+                     });
     QObject::connect(worker, &CorpusStatisticsWorker::failed, [&](const QString &type) { run.failures << type; });
     thread.start();
     thread.wait();
@@ -91,6 +95,7 @@ void TestCorpusStatisticsWorker::runs_on_its_thread_and_reports_by_signals()
     }
     QCOMPARE(percents, (QList<int>{33, 66, 100}));
     QVERIFY(!record->_word_count_index);
+    QVERIFY(!finished.at(0).at(2).value<std::shared_ptr<CorpusWordIndex>>());
 }
 
 void TestCorpusStatisticsWorker::hands_over_the_index_that_answered()
@@ -101,7 +106,9 @@ void TestCorpusStatisticsWorker::hands_over_the_index_that_answered()
         run_on_thread(new CorpusStatisticsWorker(rows, 12, true, index, QString(), QString(), baseline_key(12)));
     QCOMPARE(run.failures, QStringList());
     QCOMPARE(run.records.size(), 1);
-    QCOMPARE(run.records.first()->_word_count_index, index);
+    // Beside the record, which holds none: the window keeps the index and the record apart.
+    QCOMPARE(run.indexes, (QList<std::shared_ptr<CorpusWordIndex>>{index}));
+    QVERIFY(!run.records.first()->_word_count_index);
     QCOMPARE(*run.records.first(), CorpusStatisticsEngine(rows, 12, true).full_scan({}));
     QCOMPARE(run.progress.last(), 100);
 }

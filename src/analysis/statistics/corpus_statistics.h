@@ -199,3 +199,4 @@ void sort_statistics_rows(std::vector<StatisticsBreakdownRow> &rows);
 }  // namespace veldran
 
 Q_DECLARE_METATYPE(veldran::CorpusStatisticsRecordPtr)
+Q_DECLARE_METATYPE(std::shared_ptr<veldran::analysis_index::CorpusWordIndex>)

@@ -32,6 +32,9 @@ class WindowContext;
 namespace veldran {
 class CorpusStatisticsWorker;
 struct CorpusStatisticsRecord;
+namespace analysis_index {
+class CorpusWordIndex;
+}
 namespace models {
 class StatisticsTableModel;
 }
@@ -40,6 +43,7 @@ class StatisticsTableModel;
 class StatisticsArea {
 public:
     using RecordPtr = std::shared_ptr<const veldran::CorpusStatisticsRecord>;
+    using WordIndexPtr = std::shared_ptr<veldran::analysis_index::CorpusWordIndex>;
 
     StatisticsArea(WindowContext &context, std::unique_ptr<StatisticsHost> host);
     StatisticsArea(const StatisticsArea &) = delete;
@@ -52,7 +56,9 @@ public:
         const std::optional<veldran::CorpusTablePtr> &request_table = std::nullopt, int request_revision = 0,
         bool request_apostrophe = false);
     // A run's result arrives: kept and shown when it is for the corpus as it is now.
-    void finish_corpus_statistics(const RecordPtr &result, int revision);
+    // `word_count_index` is the index the result was summed from, kept with the window's
+    // others when the result is; null when the corpus was scanned.
+    void finish_corpus_statistics(const RecordPtr &result, int revision, const WordIndexPtr &word_count_index = {});
     // The cached result is for the current corpus revision and apostrophe rule.
     bool results_current() const;
 
@@ -138,7 +144,7 @@ public:
 
 private:
     // Keeps and shows `result` when it is for the corpus as it is now; false when dropped.
-    bool install_result(const RecordPtr &result, int revision);
+    bool install_result(const RecordPtr &result, int revision, const WordIndexPtr &word_count_index);
     void fail_corpus_statistics();
     void thread_finished(QThread *origin);
 
@@ -146,6 +152,7 @@ private:
     struct Delivery {
         RecordPtr record;
         int revision = -1;
+        WordIndexPtr word_count_index;
     };
 
     WindowContext &_context;

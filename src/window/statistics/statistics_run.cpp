@@ -88,11 +88,12 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     // thread is still ending waits for that end, or the page is painted with the result and
     // painted again, a moment later, finished.
     QObject::connect(worker, &veldran::CorpusStatisticsWorker::finished, window,
-                     [this, thread](const veldran::CorpusStatisticsRecordPtr &record, int record_revision) {
+                     [this, thread](const veldran::CorpusStatisticsRecordPtr &record, int record_revision,
+                                    const WordIndexPtr &word_count_index) {
                          if (thread != _statistics_thread.data() || thread->isFinished()) {
-                             finish_corpus_statistics(record, record_revision);
+                             finish_corpus_statistics(record, record_revision, word_count_index);
                          } else {
-                             _statistics_delivered = Delivery{record, record_revision};
+                             _statistics_delivered = Delivery{record, record_revision, word_count_index};
                          }
                      });
     QObject::connect(
@@ -132,9 +133,10 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     return true;
 }
 
-void StatisticsArea::finish_corpus_statistics(const RecordPtr &result, int revision)
+void StatisticsArea::finish_corpus_statistics(const RecordPtr &result, int revision,
+                                              const WordIndexPtr &word_count_index)
 {
-    if (!install_result(result, revision)) {
+    if (!install_result(result, revision, word_count_index)) {
         return;
     }
     // The run's thread has mostly ended while the result was shown. Torn down now, one paint
@@ -145,14 +147,17 @@ void StatisticsArea::finish_corpus_statistics(const RecordPtr &result, int revis
     }
 }
 
-bool StatisticsArea::install_result(const RecordPtr &result, int revision)
+bool StatisticsArea::install_result(const RecordPtr &result, int revision, const WordIndexPtr &word_count_index)
 {
     if (!result || revision != _host.statistics_corpus_revision() || _host.statistics_analyses_shut_down()) {
         return false;
     }
+    if (const WordIndexPtr &index = word_count_index ? word_count_index : result->_word_count_index) {
+        _host.keep_statistics_word_index(index);
+    }
+    // The page's record never holds an index: the window's caches decide how long one lives.
     RecordPtr installed = result;
     if (result->_word_count_index) {
-        _host.keep_statistics_word_index(result->_word_count_index);
         auto copy = std::make_shared<veldran::CorpusStatisticsRecord>(*result);
         copy->_word_count_index.reset();
         installed = copy;
@@ -185,7 +190,7 @@ void StatisticsArea::thread_finished(QThread *origin)
         return;
     }
     if (std::optional<Delivery> delivered = std::exchange(_statistics_delivered, std::nullopt)) {
-        install_result(delivered->record, delivered->revision);
+        install_result(delivered->record, delivered->revision, delivered->word_count_index);
     }
     const bool failed = _statistics_generation_failed;
     _statistics_generation_running = false;

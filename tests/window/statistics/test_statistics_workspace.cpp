@@ -4,6 +4,7 @@
 // filter, names shown as plain text, a stale result dropped, and the workbook export's
 // refusals and metadata.
 
+#include "window/concordance/concordance_part.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/project_shared.h"
 #include "window/core/services_shared.h"
@@ -11,12 +12,15 @@
 #include "window/core/statistics_shared.h"
 #include "window/core/transcript_shared.h"
 #include "window/core/window_closing.h"
+#include "window/core/word_index_caches.h"
 #include "window/project/project_part.h"
 #include "window/sequences_statistics_test_support.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 #include "window/statistics/statistics_part.h"
+#include "window/texts_in_window_support.h"
 
+#include "analysis/index/corpus_word_index.h"
 #include "analysis/statistics/corpus_statistics.h"
 #include "base/zip_archive.h"
 #include "models/statistics_table_model.h"
@@ -118,6 +122,7 @@ private slots:
     void summary_nouns_follow_the_corpus();
     void construction();
     void generate_shows_the_engine_record();
+    void a_saved_word_index_answers_and_stays_with_the_window();
     void actions_follow_the_state_data();
     void actions_follow_the_state();
     void stale_result_is_dropped();
@@ -155,6 +160,7 @@ void TestStatisticsWorkspace::initTestCase()
 {
     QVERIFY(config_home_.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(config_home_.filePath(QStringLiteral("cache"))));
     veldran_init_resources();
 }
 
@@ -324,6 +330,31 @@ void TestStatisticsWorkspace::generate_shows_the_engine_record()
     w.mark_corpus_statistics_stale();
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),
              QStringLiteral("Update required"));
+}
+
+void TestStatisticsWorkspace::a_saved_word_index_answers_and_stays_with_the_window()
+{
+    Main &w = *window_;
+    veldran::test::put_texts(
+        w, {{QStringLiteral("talk.txt"), {QStringLiteral("[A] hello there"), QStringLiteral("[B] hello again")}},
+            {QStringLiteral("other.txt"), {QStringLiteral("[C] one two"), QStringLiteral("[A] three")}}});
+    const veldran::analysis_index::CacheKey key = w.word_list_baseline_cache_key();
+    const auto saved = veldran::test::index_on_disk_only(w, config_home_.filePath(QStringLiteral("study.veldran")));
+    QVERIFY(saved);
+
+    // The run loads the saved index to answer; the window keeps it for the next word list
+    // and the page keeps the result alone.
+    QVERIFY(generate_and_wait());
+    QCOMPARE(w.word_index_caches().indexes().size(), std::size_t(1));
+    const auto kept = w.word_index_caches().indexes().begin();
+    QCOMPARE(kept->first, key);
+    QVERIFY(kept->second != saved);
+    QCOMPARE(kept->second->corpus_total(), saved->corpus_total());
+    const veldran::CorpusStatisticsRecord *shown = w.statistics_part().statistics_area().cached_result().get();
+    QVERIFY(shown != nullptr);
+    QVERIFY(!shown->_word_count_index);
+    veldran::CorpusStatisticsEngine engine(w.shared_state.combined_files_lines, corpus_revision(w), false);
+    QCOMPARE(*shown, engine.run({}));
 }
 
 void TestStatisticsWorkspace::actions_follow_the_state_data()

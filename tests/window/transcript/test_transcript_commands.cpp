@@ -1639,15 +1639,7 @@ void TestTranscriptCommands::the_saved_word_index_follows()
     QFETCH(bool, carried);
     Main &w = *window_;
     load_corpus(w, RENAME_TEXTS);
-    w.shared_state.veldran_file_name = config_home_.filePath(QStringLiteral("study.veldran"));
-    w.shared_state._last_saved_corpus_revision = w.shared_state._corpus_revision;
-    const veldran::analysis_index::CacheKey key = w.word_list_baseline_cache_key();
-    const auto saved = veldran::analysis_index::CorpusWordIndex::build(*w.shared_state.combined_files_lines, key,
-                                                                       veldran::analysis_index::Retention(), 1);
-    QVERIFY(w.concordance_part().persist_word_count_index(saved));
-    w.concordance_shared().shutdown_word_count_index_cache();
-    w.word_index_caches().indexes().clear();
-    w.word_index_caches().scheduled_index_writes().clear();
+    QVERIFY(veldran::test::index_on_disk_only(w, config_home_.filePath(QStringLiteral("study.veldran"))));
 
     text_item(w, QStringLiteral("talk"))->setText(typed);
 

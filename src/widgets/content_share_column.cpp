@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 
 #include <algorithm>
@@ -25,22 +26,30 @@ int ContentShareColumn::fitted_width() const
         return 0;
     }
     QHeaderView *header = table_->horizontalHeader();
-    // The longest name of all rows, not only of those scrolled into view.
-    const QFontMetrics metrics(table_->font());
-    const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 8;
-    const QFontMetrics heading(header->font());
-    // The heading's text and the sort arrow beside it.
-    int needed = heading.horizontalAdvance(model->headerData(column_, Qt::Horizontal).toString()) + padding +
-                 table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
     keep_font();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QString name = model->index(row, column_).data().toString();
-        auto found = advances_.constFind(name);
-        if (found == advances_.constEnd()) {
-            found = advances_.insert(name, metrics.horizontalAdvance(name));
+    if (!needed_ || needed_model_ != model || needed_header_font_ != header->font() ||
+        needed_style_ != table_->style()) {
+        // The longest name of all rows, not only of those scrolled into view.
+        const QFontMetrics metrics(table_->font());
+        const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 8;
+        const QFontMetrics heading(header->font());
+        // The heading's text and the sort arrow beside it.
+        int needed = heading.horizontalAdvance(model->headerData(column_, Qt::Horizontal).toString()) + padding +
+                     table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString name = model->index(row, column_).data().toString();
+            auto found = advances_.constFind(name);
+            if (found == advances_.constEnd()) {
+                found = advances_.insert(name, metrics.horizontalAdvance(name));
+            }
+            needed = std::max(needed, *found + padding);
         }
-        needed = std::max(needed, *found + padding);
+        needed_ = needed;
+        needed_model_ = model;
+        needed_header_font_ = header->font();
+        needed_style_ = table_->style();
     }
+    const int needed = *needed_;
     const int room = table_->viewport()->width();
     // The other columns keep at least their least width, so that the row never scrolls.
     const int others = (model->columnCount() - 1) * header->minimumSectionSize();
@@ -54,6 +63,7 @@ void ContentShareColumn::keep_font() const
 {
     if (advances_font_ != table_->font()) {
         advances_.clear();
+        needed_.reset();
         advances_font_ = table_->font();
     }
 }
@@ -102,16 +112,25 @@ void ContentShareColumn::watch_model()
         disconnect(watched_model_, nullptr, this, nullptr);
     }
     watched_model_ = model;
+    needed_.reset();
     // Another model's names: the measured ones of the last would only pile up, unless they
     // were measured for this one.
     if (!std::exchange(measured_ahead_, false)) {
         advances_.clear();
     }
     if (model != nullptr) {
-        connect(model, &QAbstractItemModel::modelReset, this, &ContentShareColumn::fit);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &ContentShareColumn::fit);
-        connect(model, &QAbstractItemModel::rowsInserted, this, &ContentShareColumn::fit);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &ContentShareColumn::fit);
+        const auto refit = [this] {
+            forget_needed();
+            fit();
+        };
+        connect(model, &QAbstractItemModel::modelReset, this, refit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, refit);
+        connect(model, &QAbstractItemModel::rowsInserted, this, refit);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, refit);
+        // A name or the heading changed in place: looked for again at the next fit, as
+        // before.
+        connect(model, &QAbstractItemModel::dataChanged, this, &ContentShareColumn::forget_needed);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &ContentShareColumn::forget_needed);
     }
 }
 

@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class QAbstractItemModel;
+class QStyle;
 class QTableView;
 
 class ContentShareColumn : public QObject {
@@ -35,6 +39,8 @@ protected:
 
 private:
     void watch_model();
+    // The rows or their names changed: the widest is looked for again at the next fit.
+    void forget_needed() { needed_.reset(); }
     // Forgets the measures when the table's font is no longer the one they were made in.
     void keep_font() const;
 
@@ -48,4 +54,10 @@ private:
     mutable QFont advances_font_;
     // Names measured ahead: the next new model keeps them.
     bool measured_ahead_ = false;
+    // The width the widest name and the heading need, for the rows as they are, the
+    // header's font and the style: a resize fits the same names to another room.
+    mutable std::optional<int> needed_;
+    mutable QPointer<QAbstractItemModel> needed_model_;
+    mutable QFont needed_header_font_;
+    mutable QPointer<QStyle> needed_style_;
 };

@@ -100,6 +100,67 @@ private slots:
         QVERIFY(column->fitted_width() > before);
     }
 
+    // A fit after a resize finds the names as they are then: one changed in place, a
+    // heading renamed or a header in another font.
+    void name_column_fits_changed_names_after_a_resize_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a longer name") << 0;
+        QTest::newRow("a longer heading") << 1;
+        QTest::newRow("a larger heading font") << 2;
+        QTest::newRow("a shorter name") << 3;
+    }
+    void name_column_fits_changed_names_after_a_resize()
+    {
+        QFETCH(int, change);
+        QTableView table;
+        QStandardItemModel *model = name_model(&table);
+        table.setModel(model);
+        auto *column = new ContentShareColumn(&table, 0, 0.9);
+        table.resize(1600, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int before = table.horizontalHeader()->sectionSize(0);
+        const int room_before = table.viewport()->width();
+        const QString longer = NAMES.front() + QStringLiteral("-and-a-good-deal-more.txt");
+        if (change == 0) {
+            model->item(1, 0)->setText(longer);
+        } else if (change == 1) {
+            model->setHeaderData(0, Qt::Horizontal, longer);
+        } else if (change == 2) {
+            QFont larger = table.horizontalHeader()->font();
+            larger.setPointSizeF(larger.pointSizeF() * 8);
+            table.horizontalHeader()->setFont(larger);
+        } else {
+            for (int row = 0; row < model->rowCount(); ++row) {
+                model->item(row, 0)->setText(QStringLiteral("a.txt"));
+            }
+        }
+        table.resize(1500, 200);
+        QTRY_VERIFY(table.viewport()->width() < room_before);
+
+        QTableView fresh;
+        fresh.setFont(table.font());
+        fresh.horizontalHeader()->setFont(table.horizontalHeader()->font());
+        auto *copy = new QStandardItemModel(0, 3, &fresh);
+        for (int section = 0; section < 3; ++section) {
+            copy->setHorizontalHeaderItem(section,
+                                          new QStandardItem(model->headerData(section, Qt::Horizontal).toString()));
+        }
+        for (int row = 0; row < model->rowCount(); ++row) {
+            copy->appendRow({new QStandardItem(model->item(row, 0)->text()), new QStandardItem(QStringLiteral("1")),
+                             new QStandardItem(QStringLiteral("2"))});
+        }
+        fresh.setModel(copy);
+        auto *fresh_column = new ContentShareColumn(&fresh, 0, 0.9);
+        fresh.resize(1500, 200);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QCOMPARE(column->fitted_width(), fresh_column->fitted_width());
+        QCOMPARE(table.horizontalHeader()->sectionSize(0), fresh.horizontalHeader()->sectionSize(0));
+        QVERIFY(table.horizontalHeader()->sectionSize(0) != before);
+    }
+
     // Names measured before their model arrives fit as if measured then, also when the
     // table's font changed in between.
     void names_measured_ahead_fit_as_measured_then_data()

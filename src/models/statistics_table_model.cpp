@@ -32,6 +32,15 @@ void StatisticsTableModel::set_column_format(int column, Format format)
     }
 }
 
+QModelIndex StatisticsTableModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || row >= static_cast<int>(rows_.size()) ||
+        column >= static_cast<int>(headings_.size())) {
+        return QModelIndex();
+    }
+    return createIndex(row, column);
+}
+
 int StatisticsTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -149,6 +158,72 @@ bool StatisticsTableModel::value_less(const QVariant &left, const QVariant &righ
     }
 }
 
+const StatisticsTableModel::Numbers &StatisticsTableModel::numbers(int column) const
+{
+    if (numbers_.size() != headings_.size()) {
+        numbers_.assign(headings_.size(), Numbers());
+    }
+    Numbers &numbers = numbers_[static_cast<size_t>(column)];
+    if (numbers.kind != Numbers::Kind::unread) {
+        return numbers;
+    }
+    numbers.kind = Numbers::Kind::mixed;
+    if (rows_.empty()) {
+        return numbers;
+    }
+    // Only a column of one type: `value_less` converts the right value to the left one's
+    // type, which for two types is no longer a comparison of the numbers themselves.
+    const int type = sort_value(0, column).userType();
+    for (size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row][static_cast<size_t>(column)].second.userType() != type) {
+            return numbers;
+        }
+    }
+    const auto each = [&](auto &&read) {
+        for (size_t row = 0; row < rows_.size(); ++row) {
+            read(rows_[row][static_cast<size_t>(column)].second);
+        }
+    };
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        numbers.whole.reserve(rows_.size());
+        each([&](const QVariant &value) { numbers.whole.push_back(value.toLongLong()); });
+        numbers.kind = Numbers::Kind::whole;
+        break;
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        numbers.unsigned_whole.reserve(rows_.size());
+        each([&](const QVariant &value) { numbers.unsigned_whole.push_back(value.toULongLong()); });
+        numbers.kind = Numbers::Kind::unsigned_whole;
+        break;
+    case QMetaType::Double:
+        numbers.real.reserve(rows_.size());
+        each([&](const QVariant &value) { numbers.real.push_back(value.toDouble()); });
+        numbers.kind = Numbers::Kind::real;
+        break;
+    default:
+        break;
+    }
+    return numbers;
+}
+
+bool StatisticsTableModel::sorts_before(int row, int other, int column) const
+{
+    const Numbers &column_numbers = numbers(column);
+    const auto at = [](int place) { return static_cast<size_t>(place); };
+    switch (column_numbers.kind) {
+    case Numbers::Kind::whole:
+        return column_numbers.whole[at(row)] < column_numbers.whole[at(other)];
+    case Numbers::Kind::unsigned_whole:
+        return column_numbers.unsigned_whole[at(row)] < column_numbers.unsigned_whole[at(other)];
+    case Numbers::Kind::real:
+        return column_numbers.real[at(row)] < column_numbers.real[at(other)];
+    default:
+        return value_less(sort_value(row, column), sort_value(other, column));
+    }
+}
+
 void StatisticsTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columnCount() || rows_.empty()) {
@@ -157,13 +232,10 @@ void StatisticsTableModel::sort(int column, Qt::SortOrder order)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> sorted(rows_.size());
     std::iota(sorted.begin(), sorted.end(), 0);
-    const auto column_value = [this, column](int row) -> const QVariant & { return sort_value(row, column); };
     if (order == Qt::AscendingOrder) {
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](int a, int b) { return value_less(column_value(a), column_value(b)); });
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return sorts_before(a, b, column); });
     } else {
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](int a, int b) { return value_less(column_value(b), column_value(a)); });
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return sorts_before(b, a, column); });
     }
     std::vector<Row> reordered;
     reordered.reserve(rows_.size());
@@ -173,6 +245,7 @@ void StatisticsTableModel::sort(int column, Qt::SortOrder order)
         moved_to[static_cast<size_t>(sorted[place])] = static_cast<int>(place);
     }
     rows_ = std::move(reordered);
+    numbers_.clear();
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -196,8 +269,11 @@ bool StatisticsSortProxyModel::lessThan(const QModelIndex &source_left, const QM
         isSortLocaleAware() || source_left.model() != table_ || source_right.model() != table_) {
         return QSortFilterProxyModel::lessThan(source_left, source_right);
     }
-    return StatisticsTableModel::value_less(table_->sort_value(source_left.row(), source_left.column()),
-                                            table_->sort_value(source_right.row(), source_right.column()));
+    if (source_left.column() != source_right.column()) {
+        return StatisticsTableModel::value_less(table_->sort_value(source_left.row(), source_left.column()),
+                                                table_->sort_value(source_right.row(), source_right.column()));
+    }
+    return table_->sorts_before(source_left.row(), source_right.row(), source_left.column());
 }
 
 }  // namespace veldran::models

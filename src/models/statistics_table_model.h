@@ -34,6 +34,14 @@ public:
     // The value `column` of `row` sorts by.
     const QVariant &sort_value(int row, int column) const;
 
+    // Whether the value `column` of `row` sorts before that of `other`, as `value_less`
+    // orders them: a column whose values are all one kind of number compares the numbers
+    // without reading them out of their variants again for every comparison.
+    bool sorts_before(int row, int other, int column) const;
+
+    // As the stock table model's, without asking the model's own size through its virtual
+    // members: a sort asks for two indexes for each of its tens of thousands of comparisons.
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -54,7 +62,18 @@ private:
         QString text;
         QVariant font;
     };
+    // A column's values as plain numbers, when they are all of one of these types; made at
+    // the column's first comparison and forgotten when the rows move.
+    struct Numbers {
+        enum class Kind { unread, mixed, whole, unsigned_whole, real } kind = Kind::unread;
+        std::vector<qint64> whole;
+        std::vector<quint64> unsigned_whole;
+        std::vector<double> real;
+    };
+    const Numbers &numbers(int column) const;
+
     std::vector<Heading> headings_;
+    mutable std::vector<Numbers> numbers_;
     std::vector<Format> formats_;
     // Texts are written in on first read.
     mutable std::vector<Row> rows_;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <random>
+#include <tuple>
 
 using veldran::models::StatisticsSortProxyModel;
 using veldran::models::StatisticsTableModel;
@@ -106,6 +107,7 @@ private slots:
     void writes_texts_from_values_as_read();
     void sort_keeps_persistent_rows();
     void many_rows_sort_as_standard_items();
+    void columns_of_one_number_type_sort_as_standard_items();
 };
 
 void TestStatisticsTableModel::reads_as_standard_items()
@@ -193,6 +195,16 @@ void TestStatisticsTableModel::sorts_behind_a_proxy_as_standard_items()
                 }
             }
         }
+        // The rows moved under the proxy: its comparisons read them where they are now.
+        model->sort(3, Qt::AscendingOrder);
+        standard->sort(3, Qt::AscendingOrder);
+        ours.setFilterFixedString(QString());
+        theirs.setFilterFixedString(QString());
+        for (int column = 0; column < HEADERS.size(); ++column) {
+            ours.sort(column, Qt::AscendingOrder);
+            theirs.sort(column, Qt::AscendingOrder);
+            QCOMPARE(rows_shown(ours), rows_shown(theirs));
+        }
     }
 }
 
@@ -238,6 +250,48 @@ void TestStatisticsTableModel::many_rows_sort_as_standard_items()
         model.sort(column, Qt::DescendingOrder);
         standard->sort(column, Qt::DescendingOrder);
         QCOMPARE(rows_shown(model), rows_shown(*standard));
+    }
+}
+
+// Each column holds one type of number, at the ends of its range where converting to
+// another type would merge neighbours; the last mixes two types.
+void TestStatisticsTableModel::columns_of_one_number_type_sort_as_standard_items()
+{
+    const qint64 big = (qint64{1} << 53) + 1;
+    const quint64 huge = (quint64{1} << 63) + 1;
+    const QStringList headers{"int", "unsigned", "long", "unsigned long", "double", "mixed"};
+    std::vector<StatisticsTableModel::Row> rows;
+    const auto cell = [](const QVariant &value) { return StatisticsTableModel::Cell{value.toString(), value}; };
+    const std::vector<std::tuple<int, uint, qint64, quint64, double, QVariant>> values{
+        {3, 7u, big, huge, 0.5, QVariant(qint64{big})},
+        {-2, 0u, big - 1, huge - 1, -0.0, QVariant(2)},
+        {3, 4294967295u, -big, 0u, 0.0, QVariant(qint64{-1})},
+        {0, 7u, big + 1, huge + 1, 1e300, QVariant(3)},
+        {-2147483647 - 1, 1u, big, 18446744073709551615ull, -1e-300, QVariant(qint64{big - 1})},
+    };
+    for (const auto &[a, b, c, d, e, f] : values) {
+        rows.push_back({cell(a), cell(b), cell(c), cell(d), cell(e), cell(f)});
+    }
+    for (int column = 0; column < headers.size(); ++column) {
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            StatisticsTableModel model(headers, rows);
+            const auto standard = reference(headers, rows);
+            model.sort(column, order);
+            standard->sort(column, order);
+            QCOMPARE(rows_shown(model), rows_shown(*standard));
+
+            StatisticsTableModel source(headers, rows);
+            const auto standard_source = reference(headers, rows);
+            StatisticsSortProxyModel ours;
+            QSortFilterProxyModel theirs;
+            ours.setSortRole(Qt::UserRole);
+            theirs.setSortRole(Qt::UserRole);
+            ours.setSourceModel(&source);
+            theirs.setSourceModel(standard_source.get());
+            ours.sort(column, order);
+            theirs.sort(column, order);
+            QCOMPARE(rows_shown(ours), rows_shown(theirs));
+        }
     }
 }
 

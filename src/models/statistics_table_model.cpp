@@ -174,33 +174,33 @@ const StatisticsTableModel::Numbers &StatisticsTableModel::numbers(int column) c
     // Only a column of one type: `value_less` converts the right value to the left one's
     // type, which for two types is no longer a comparison of the numbers themselves.
     const int type = sort_value(0, column).userType();
-    for (size_t row = 0; row < rows_.size(); ++row) {
-        if (rows_[row][static_cast<size_t>(column)].second.userType() != type) {
+    for (const Row &row : rows_) {
+        if (row[static_cast<size_t>(column)].second.userType() != type) {
             return numbers;
         }
     }
-    const auto each = [&](auto &&read) {
-        for (size_t row = 0; row < rows_.size(); ++row) {
-            read(rows_[row][static_cast<size_t>(column)].second);
+    const auto read = [&](auto &into, auto convert, Numbers::Kind kind) {
+        into.reserve(rows_.size());
+        for (const Row &row : rows_) {
+            into.push_back(convert(row[static_cast<size_t>(column)].second));
         }
+        numbers.kind = kind;
     };
     switch (type) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-        numbers.whole.reserve(rows_.size());
-        each([&](const QVariant &value) { numbers.whole.push_back(value.toLongLong()); });
-        numbers.kind = Numbers::Kind::whole;
+        read(
+            numbers.whole, [](const QVariant &value) { return value.toLongLong(); }, Numbers::Kind::whole);
         break;
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        numbers.unsigned_whole.reserve(rows_.size());
-        each([&](const QVariant &value) { numbers.unsigned_whole.push_back(value.toULongLong()); });
-        numbers.kind = Numbers::Kind::unsigned_whole;
+        read(
+            numbers.unsigned_whole, [](const QVariant &value) { return value.toULongLong(); },
+            Numbers::Kind::unsigned_whole);
         break;
     case QMetaType::Double:
-        numbers.real.reserve(rows_.size());
-        each([&](const QVariant &value) { numbers.real.push_back(value.toDouble()); });
-        numbers.kind = Numbers::Kind::real;
+        read(
+            numbers.real, [](const QVariant &value) { return value.toDouble(); }, Numbers::Kind::real);
         break;
     default:
         break;
@@ -211,14 +211,16 @@ const StatisticsTableModel::Numbers &StatisticsTableModel::numbers(int column) c
 bool StatisticsTableModel::sorts_before(int row, int other, int column) const
 {
     const Numbers &column_numbers = numbers(column);
-    const auto at = [](int place) { return static_cast<size_t>(place); };
+    const auto less = [row, other](const auto &values) {
+        return values[static_cast<size_t>(row)] < values[static_cast<size_t>(other)];
+    };
     switch (column_numbers.kind) {
     case Numbers::Kind::whole:
-        return column_numbers.whole[at(row)] < column_numbers.whole[at(other)];
+        return less(column_numbers.whole);
     case Numbers::Kind::unsigned_whole:
-        return column_numbers.unsigned_whole[at(row)] < column_numbers.unsigned_whole[at(other)];
+        return less(column_numbers.unsigned_whole);
     case Numbers::Kind::real:
-        return column_numbers.real[at(row)] < column_numbers.real[at(other)];
+        return less(column_numbers.real);
     default:
         return value_less(sort_value(row, column), sort_value(other, column));
     }

@@ -48,8 +48,7 @@ QStandardItem *StatisticsArea::statistics_item(const QString &display, const QVa
 
 QFont StatisticsArea::light_heading_font()
 {
-    QFont font = QApplication::font();
-    font.setBold(false);
+    QFont font = model_heading_font();
     font.setWeight(QFont::Light);
     return font;
 }

@@ -1,5 +1,6 @@
 #include "widgets/statistics_metric_icon.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,6 +17,29 @@ void StatisticsMetricIcon::set_colour(const QColor &colour)
     update();
 }
 
+std::optional<QFont> StatisticsMetricIcon::letters_font() const
+{
+    if (kind_ != QLatin1String("words") && kind_ != QLatin1String("unique")) {
+        return std::nullopt;
+    }
+    QFont letters = font();
+    const bool words = kind_ == QLatin1String("words");
+    if (words) {
+        letters.setFamily(QStringLiteral("Georgia"));
+    }
+    letters.setPixelSize(words ? 25 : 19);
+    letters.setWeight(words ? QFont::Normal : QFont::Medium);
+    return letters;
+}
+
+void StatisticsMetricIcon::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        letters_held_.reset();
+    }
+    QLabel::changeEvent(event);
+}
+
 QRectF StatisticsMetricIcon::_centred_rect(const QRect &widget_rect, double width, double height)
 {
     const QPoint centre = widget_rect.center();
@@ -29,17 +53,16 @@ void StatisticsMetricIcon::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    if (kind_ == QLatin1String("words") || kind_ == QLatin1String("unique")) {
-        QFont glyph = font();
-        const bool words = kind_ == QLatin1String("words");
-        if (words) {
-            glyph.setFamily(QStringLiteral("Georgia"));
+    if (const std::optional<QFont> letters = letters_font()) {
+        if (!letters_held_) {
+            // Metrics hold the font they measure once they have measured.
+            letters_held_.emplace(QFont(letters->resolve(font()), this));
+            static_cast<void>(letters_held_->leading());
         }
-        glyph.setPixelSize(words ? 25 : 19);
-        glyph.setWeight(words ? QFont::Normal : QFont::Medium);
-        painter.setFont(glyph);
+        painter.setFont(*letters);
         painter.setPen(accent_);
-        painter.drawText(rect(), Qt::AlignCenter, words ? QStringLiteral("T") : QStringLiteral("Aa"));
+        painter.drawText(rect(), Qt::AlignCenter,
+                         kind_ == QLatin1String("words") ? QStringLiteral("T") : QStringLiteral("Aa"));
         return;
     }
 

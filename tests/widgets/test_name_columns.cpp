@@ -162,22 +162,29 @@ private slots:
     }
 
     // Names measured before their model arrives fit as if measured then, also when the
-    // table's font changed in between.
+    // table's font changed in between, or when more names were measured than it shows.
     void names_measured_ahead_fit_as_measured_then_data()
     {
         QTest::addColumn<bool>("font_changed");
-        QTest::newRow("same font") << false;
-        QTest::newRow("font changed after measuring") << true;
+        QTest::addColumn<bool>("unshown_name");
+        QTest::newRow("same font") << false << false;
+        QTest::newRow("font changed after measuring") << true << false;
+        QTest::newRow("a longer name measured but not shown") << false << true;
     }
     void names_measured_ahead_fit_as_measured_then()
     {
         QFETCH(bool, font_changed);
+        QFETCH(bool, unshown_name);
         QTableView ahead;
         auto *column = new ContentShareColumn(&ahead, 0, 0.9);
         ahead.resize(1600, 200);
         ahead.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ahead));
-        column->measure_ahead(NAMES);
+        QStringList measured = NAMES;
+        if (unshown_name) {
+            measured << NAMES.front() + NAMES.front();
+        }
+        column->measure_ahead(measured);
         if (font_changed) {
             QFont larger = ahead.font();
             larger.setPointSizeF(larger.pointSizeF() * 2);

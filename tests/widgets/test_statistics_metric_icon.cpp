@@ -76,6 +76,7 @@ private slots:
                      qPrintable(QStringLiteral("%1,%2").arg(mapped.x()).arg(mapped.y())));
         }
         QCOMPARE(drawn, shapes);
+        QVERIFY(!icon.letters_font());
     }
 
     void letter_glyphs_data()
@@ -108,6 +109,23 @@ private slots:
         QCOMPARE(texts[0].font.pixelSize(), pixel_size);
         QCOMPARE(texts[0].font.weight(), weight);
         QCOMPARE(texts[0].font.family(), georgia ? QStringLiteral("Georgia") : own.family());
+        // The font a page loads ahead is the one drawn in.
+        const std::optional<QFont> letters = icon.letters_font();
+        QVERIFY(letters);
+        QCOMPARE(letters->family(), texts[0].font.family());
+        QCOMPARE(letters->pixelSize(), pixel_size);
+        QCOMPARE(letters->weight(), weight);
+
+        // The letters follow a later change of the icon's font.
+        QFont italic = own;
+        italic.setItalic(true);
+        icon.setFont(italic);
+        texts.clear();
+        for (const PaintOp &op : paint(icon))
+            if (op.kind == PaintOp::Text) texts.push_back(op);
+        QCOMPARE(texts.size(), 1u);
+        QVERIFY(texts[0].font.italic());
+        QCOMPARE(texts[0].font.pixelSize(), pixel_size);
     }
 
     void unknown_kinds_draw_nothing_data()

@@ -88,11 +88,13 @@ public:
     veldran::models::StatisticsTableModel *make_model(const QStringList &headers, std::vector<StatisticsRow> rows);
     // Fits the name column of `table` to its names again, after its new model.
     void fit_name_column(const QTableView *table);
-    // Measures the file names of `table` for the texts table's name column ahead of the
-    // result that will show them.
-    void measure_text_names(const veldran::CorpusTable &table);
+    // Measures the file names and speaker codes of `table` for the name columns of the
+    // texts and speakers tables, ahead of the result that will show them.
+    void measure_names(const veldran::CorpusTable &table);
     // Measures the headings the result's tables and their details will show.
     void measure_headings();
+    // Loads the fonts of the tables' headers, which the result's first layout would look up.
+    void load_header_fonts();
     // Gives the table's column the share (or the name) drawing, in the page's colours.
     void install_percentage_delegate(QTableView *table, int column, const QString &key);
     void install_primary_delegate(QTableView *table, const QString &key);

@@ -120,14 +120,16 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
         progress->show();
     }
     _host.refresh_statistics_commands();
-    // The texts table shows the corpus's file names: measured while the run counts, the
-    // result's name column is fitted without shaping every name after the run, and the
-    // tables' headers size their sections from headings measured then too.
+    // The tables show the corpus's file names and speaker codes: measured while the run
+    // counts, the result's name columns are fitted without shaping every name after it, the
+    // tables' headers size their sections from headings measured then too, and the
+    // headers' fonts are looked up then (about 1.5 ms a font).
     QMetaObject::invokeMethod(
         window,
         [this, table] {
-            measure_text_names(*table);
+            measure_names(*table);
             measure_headings();
+            load_header_fonts();
         },
         Qt::QueuedConnection);
     return true;

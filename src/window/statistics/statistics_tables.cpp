@@ -299,7 +299,7 @@ void StatisticsArea::filter(const QString &filter_text)
     }
 }
 
-void StatisticsArea::measure_text_names(const veldran::CorpusTable &table)
+void StatisticsArea::measure_names(const veldran::CorpusTable &table)
 {
     // A result's headings take a light font, and a header sizes its sections in the bold
     // of its headings' font: the session's first result loaded both faces while the page
@@ -313,21 +313,27 @@ void StatisticsArea::measure_text_names(const veldran::CorpusTable &table)
         static_cast<void>(metrics.horizontalAdvance(QStringLiteral("Text file")));
     }
     const QTableView *texts = _page.statistics_tables.value(QStringLiteral("texts"), nullptr);
+    const QTableView *speakers = _page.statistics_tables.value(QStringLiteral("speakers"), nullptr);
     for (const QPointer<ContentShareColumn> &column : _page.statistics_name_columns) {
-        if (column == nullptr || texts == nullptr || column->table() != texts) {
+        if (column == nullptr) {
             continue;
         }
-        // A file's rows come in segments one after another; a name met again is skipped
-        // by the column itself.
-        QStringList names;
-        const QString *last = nullptr;
-        for (const veldran::CorpusTable::SegmentPtr &segment : table.segments()) {
-            if (last == nullptr || *last != segment->file_name) {
-                names << segment->file_name;
-                last = &segment->file_name;
+        if (texts != nullptr && column->table() == texts) {
+            // A file's rows come in segments one after another; a name met again is
+            // skipped by the column itself.
+            QStringList names;
+            const QString *last = nullptr;
+            for (const veldran::CorpusTable::SegmentPtr &segment : table.segments()) {
+                if (last == nullptr || *last != segment->file_name) {
+                    names << segment->file_name;
+                    last = &segment->file_name;
+                }
             }
+            column->measure_ahead(names);
+        } else if (speakers != nullptr && column->table() == speakers) {
+            // A name the result spells otherwise is measured as the column is fitted.
+            column->measure_ahead(table.speaker_codes());
         }
-        column->measure_ahead(names);
     }
 }
 
@@ -349,6 +355,19 @@ void StatisticsArea::measure_headings()
         if (QTableView *table = _page.statistics_detail_tables.value(kind, nullptr)) {
             if (auto *header = qobject_cast<StatisticsHeaderView *>(table->horizontalHeader())) {
                 header->measure_ahead(plain, detail_headings(kind));
+            }
+        }
+    }
+}
+
+void StatisticsArea::load_header_fonts()
+{
+    // A header measures its smallest section in its own font, the first of the result's
+    // layouts to use it.
+    for (const auto *tables : {&_page.statistics_tables, &_page.statistics_detail_tables}) {
+        for (const auto &entry : *tables) {
+            if (entry.second != nullptr) {
+                static_cast<void>(entry.second->horizontalHeader()->minimumSectionSize());
             }
         }
     }

@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(texts[0].font.pixelSize(), pixel_size);
         QCOMPARE(texts[0].font.weight(), weight);
         QCOMPARE(texts[0].font.family(), georgia ? QStringLiteral("Georgia") : own.family());
-        // The font a page loads ahead is the one drawn in.
+        // The letters' font the icon names, and holds between paints, is the one drawn in.
         const std::optional<QFont> letters = icon.letters_font();
         QVERIFY(letters);
         QCOMPARE(letters->family(), texts[0].font.family());

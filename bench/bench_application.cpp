@@ -82,14 +82,14 @@ std::unique_ptr<Main> window_with_project(const std::string &path, bool shown)
     return window;
 }
 
-void adopt_corpus_word_index(Main &window)
+void adopt_corpus_word_index(Main &window, const analysis_index::Retention &retention)
 {
     // Apostrophe forms joined, as the engine's side counts: as if the project had stored
     // it, so the change leaves no unsaved work for a recovery copy to write.
     window.update_apostrophe_setting(true, QStringLiteral("restore"));
     const analysis_index::CacheKey key = window.word_list_baseline_cache_key();
-    const auto index = analysis_index::CorpusWordIndex::build(*window.shared_state.combined_files_lines, key,
-                                                              analysis_index::Retention{true, false});
+    const auto index =
+        analysis_index::CorpusWordIndex::build(*window.shared_state.combined_files_lines, key, retention);
     window.concordance_shared().cache_word_list_baseline_payload(
         key, Main::CorpusTotals{index->corpus_total(), index->corpus_unique()}, index);
     // The window writes the index beside the project; the figure starts once that is done.

@@ -4,6 +4,8 @@
 // and recovery copies, so that a run never reads or writes the user's own, and an
 // offscreen application unless bench/run was given a platform.
 
+#include "analysis/index/file_word_partition.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
@@ -41,7 +43,8 @@ std::unique_ptr<Main> shown_window();
 std::unique_ptr<Main> window_with_project(const std::string &path, bool shown = false);
 
 // Joins apostrophe forms, as the engine's figures count, and hands the window the word
-// index of its corpus, built untimed, as a first word list would leave it.
-void adopt_corpus_word_index(Main &window);
+// index of its corpus, built untimed and keeping what `retention` says beside the counts:
+// what the engine's side of the figure builds too.
+void adopt_corpus_word_index(Main &window, const analysis_index::Retention &retention);
 
 }  // namespace veldran::bench

@@ -53,7 +53,8 @@ int window_search(const Input &input)
     }
     Main &window = *opened;
     QCoreApplication::processEvents();
-    adopt_corpus_word_index(window);
+    // With every word's offsets, as the engine's side builds it for its searches.
+    adopt_corpus_word_index(window, analysis_index::Retention{true, false});
     auto *button = qobject_cast<QPushButton *>(window.controls().btn_execute_search.data());
     window.lineEdit->setText(QString::fromStdString(input.option("query")));
     wait_until_idle(button);

@@ -8,6 +8,7 @@
 #include "bench_application.h"
 #include "bench_common.h"
 #include "stall_meter.h"
+#include "word_list_retention.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
@@ -104,7 +105,7 @@ int window_word_list(const Input &input)
         return 1;
     }
     Main &window = *opened;
-    adopt_corpus_word_index(window);
+    adopt_corpus_word_index(window, word_list_retention(*window.shared_state.combined_files_lines));
     window.tabWidget_Concordance->setCurrentWidget(window.tab_6);
     auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_word_list_button.data());
     QAbstractItemModel *shown = nullptr;
@@ -133,7 +134,7 @@ int window_sequences(const Input &input)
         return 1;
     }
     Main &window = *opened;
-    adopt_corpus_word_index(window);
+    adopt_corpus_word_index(window, word_list_retention(*window.shared_state.combined_files_lines));
     window.tabWidget_Concordance->setCurrentWidget(window.controls().calm_sequences_page);
     auto *generate = qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data());
     QAbstractItemModel *shown = nullptr;
@@ -159,7 +160,7 @@ int window_statistics(const Input &input)
         return 1;
     }
     Main &window = *opened;
-    adopt_corpus_word_index(window);
+    adopt_corpus_word_index(window, word_list_retention(*window.shared_state.combined_files_lines));
     window.tabWidget_Concordance->setCurrentWidget(window.controls().calm_statistics_page);
     // The user sees the page before clicking its button: its first paint is not the click's.
     QCoreApplication::processEvents();
@@ -204,7 +205,7 @@ int engine_word_list(const Input &input)
     settings.org_df = table;
     settings.keep_apostrophe_forms = true;
     settings.word_list_baseline_cache_key = key;
-    settings.word_count_index = analysis_index::CorpusWordIndex::build(*table, key);
+    settings.word_count_index = analysis_index::CorpusWordIndex::build(*table, key, word_list_retention(*table));
     std::int64_t total = -1;
     std::int64_t unique = -1;
     engine.word_list_hooks().word_list_attributes = [&](std::int64_t unique_words, std::int64_t total_words,
@@ -250,7 +251,7 @@ int engine_sequences(const Input &input)
     run.sequence_minimum_frequency = 2;
     run.keep_apostrophe_forms = true;
     run.word_list_baseline_cache_key = key;
-    run.word_count_index = analysis_index::CorpusWordIndex::build(*table, key);
+    run.word_count_index = analysis_index::CorpusWordIndex::build(*table, key, word_list_retention(*table));
     const Stopwatch watch;
     run.process_sequences();
     std::printf("{\"seconds\": %.6f, \"rows\": %lld, \"occurrences\": %lld}\n", watch.seconds(), run.rows,
@@ -265,8 +266,9 @@ int engine_statistics(const Input &input)
     if (!table) {
         return 1;
     }
-    CorpusStatisticsEngine engine(table, 1, true, analysis_index::CorpusWordIndex::build(*table, key), QString(),
-                                  QString(), key);
+    CorpusStatisticsEngine engine(table, 1, true,
+                                  analysis_index::CorpusWordIndex::build(*table, key, word_list_retention(*table)),
+                                  QString(), QString(), key);
     const Stopwatch watch;
     std::optional<CorpusStatisticsRecord> record = engine._indexed_result({});
     if (!record) {

@@ -2,6 +2,7 @@
 // text, and saving and loading its cache file, each with the memory it takes.
 
 #include "bench_common.h"
+#include "word_list_retention.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
@@ -62,14 +63,6 @@ Loaded load_corpus(const std::string &folder)
 
 analysis_index::CacheKey key() { return analysis_index::word_list_baseline_key(1, false, false, true, true, true, 1); }
 
-// Above 200,000 rows a word list keeps neither spans nor source records, so the index of
-// a large corpus holds counts only.
-Retention production_retention(const CorpusTable &table)
-{
-    const bool small = table.row_count() <= 200000;
-    return Retention{small, small};
-}
-
 void print(double seconds, std::size_t texts, std::int64_t tokens, const std::string &memory)
 {
     std::printf("{\"seconds\": %.6f, \"texts\": %zu, \"tokens\": %lld, \"memory\": \"%s\"}\n", seconds, texts,
@@ -103,7 +96,7 @@ int index_build_counts(const Input &input)
 {
     Loaded corpus = load_corpus(input.path);
     const Stopwatch watch;
-    const auto index = CorpusWordIndex::build(corpus.table, key(), production_retention(corpus.table));
+    const auto index = CorpusWordIndex::build(corpus.table, key(), word_list_retention(corpus.table));
     print(watch.seconds(), index->file_order().size(), index->corpus_total(), "");
     return 0;
 }
@@ -147,7 +140,7 @@ int index_persistence(const Input &input, const std::string &which)
     const QString file = temporary.filePath(QStringLiteral("word-index.sqlite3"));
     {
         Loaded corpus = load_corpus(input.path);
-        auto index = CorpusWordIndex::build(corpus.table, key(), production_retention(corpus.table));
+        auto index = CorpusWordIndex::build(corpus.table, key(), word_list_retention(corpus.table));
         corpus = Loaded();
         if (which == "save") {
             malloc_trim(0);

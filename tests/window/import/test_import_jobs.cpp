@@ -184,6 +184,9 @@ private:
     // The running import's progress popup, or null.
     VeldranExportProgressPopup *import_progress() const;
     void wait_until_done();
+    // Expects the question about a code the corpus already holds, hands `look` the import's
+    // progress popup while it waits, and answers "Same Person".
+    void expect_code_question(const std::function<void(VeldranExportProgressPopup &)> &look);
     // Imports a text and then one called `name` that repeats its code, and hands `look` the
     // progress popup, laid out, while the question about that code waits.
     void look_at_the_status_of(const QString &name, const std::function<void(VeldranExportProgressPopup &)> &look);
@@ -1232,20 +1235,32 @@ void TestImportJobs::a_large_file_moves_the_percentage_data()
 void TestImportJobs::a_large_file_moves_the_percentage()
 {
     QFETCH(QStringList, names);
-    // Long enough for the popup to follow it through several updates.
+    // The large file's first code is in the corpus already, so once the file is read the
+    // import asks about it and waits inside the file for as long as the user takes: what
+    // the popup shows meanwhile does not depend on how fast the machine reads.
+    file("earlier.txt", "[A] said before\n");
+    QVERIFY(start({"earlier.txt"}));
+    wait_until_done();
     QByteArray large;
     for (int line = 0; line < 80000; ++line) {
         large += "[A] a line of a long interview (laughs) and a [B] second speaker answering it\n";
     }
     file("large.txt", large);
     file("small.txt", "[C] short\n");
+    const int total = static_cast<int>(names.size());
+    const int large_position = static_cast<int>(names.indexOf("large.txt"));
+    const double large_start = std::round(1000.0 * large_position / total) / 10.0;
+    bool moved_while_asked = false;
+    expect_code_question([&](VeldranExportProgressPopup &progress) {
+        QTRY_VERIFY_WITH_TIMEOUT(progress.percentageText().chopped(1).toDouble() > large_start, 10000);
+        moved_while_asked = true;
+    });
     if (names.size() > 1) {
         script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
     }
     QPointer<FileImportJob> job = start(names);
     QVERIFY(job);
-    const int total = job->total;
-    const int large_position = static_cast<int>(names.indexOf("large.txt"));
+    QCOMPARE(job->total, total);
 
     // What the popup shows, with the file the job is on, as the user would watch it.
     struct Reading {
@@ -1262,6 +1277,7 @@ void TestImportJobs::a_large_file_moves_the_percentage()
     watch.start(5);
     wait_until_done();
     watch.stop();
+    QVERIFY(moved_while_asked);
     QCOMPARE(outcome_lines(finished_outcomes_).filter("|imported|").size(), names.size());
 
     bool moved_within_the_large_file = false;
@@ -1504,22 +1520,29 @@ void TestImportJobs::the_window_shows_every_text_added_when_the_import_ends()
     QCOMPARE(files->currentItem()->text(), texts.last());
 }
 
+void TestImportJobs::expect_code_question(const std::function<void(VeldranExportProgressPopup &)> &look)
+{
+    script_->expect(DECISION, CODE_IN_CORPUS,
+                    PromptScript::inspect(
+                        [this, look](VeldranPopupWindow &) {
+                            VeldranExportProgressPopup *progress = import_progress();
+                            QVERIFY(progress != nullptr);
+                            look(*progress);
+                        },
+                        PromptScript::click("Same Person")));
+}
+
 void TestImportJobs::look_at_the_status_of(const QString &name,
                                            const std::function<void(VeldranExportProgressPopup &)> &look)
 {
     file("a.txt", "[A] one\n");
     file(name, "[A] two\n");
     bool looked = false;
-    script_->expect(DECISION, CODE_IN_CORPUS,
-                    PromptScript::inspect(
-                        [&](VeldranPopupWindow &) {
-                            VeldranExportProgressPopup *progress = import_progress();
-                            QVERIFY(progress != nullptr);
-                            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                            look(*progress);
-                            looked = true;
-                        },
-                        PromptScript::click("Same Person")));
+    expect_code_question([&](VeldranExportProgressPopup &progress) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        look(progress);
+        looked = true;
+    });
     script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
     add_through_the_menu({"a.txt", name});
     wait_until_done();

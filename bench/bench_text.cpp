@@ -80,11 +80,13 @@ int find_equals(const Input &input)
 }
 
 // The concordance table's per-row work: the left and right context of a match. Rows are
-// every " the " in file order, the rule the anchor uses.
+// every " word " in file order, the rule the anchor uses.
 int context_fragments(const Input &input)
 {
     constexpr size_t rows_wanted = 100000;
     constexpr long long context_characters = 80;
+    const std::u32string word = code_points_of(QString::fromStdString(input.option("word", "the")));
+    const std::u32string needle = U" " + word + U" ";
     std::vector<CodePointText> texts;
     std::vector<std::pair<size_t, size_t>> rows;  // (text index, match start)
     for (const auto &file : read_corpus(input.path)) {
@@ -98,9 +100,12 @@ int context_fragments(const Input &input)
         }
         texts.push_back(*text);
         const size_t n = text->size();
-        for (size_t i = 0; i + 5 <= n && rows.size() < rows_wanted; ++i) {
-            if ((*text)[i] == U' ' && (*text)[i + 1] == U't' && (*text)[i + 2] == U'h' && (*text)[i + 3] == U'e' &&
-                (*text)[i + 4] == U' ') {
+        for (size_t i = 0; i + needle.size() <= n && rows.size() < rows_wanted; ++i) {
+            size_t k = 0;
+            while (k < needle.size() && (*text)[i + k] == needle[k]) {
+                ++k;
+            }
+            if (k == needle.size()) {
                 rows.emplace_back(texts.size() - 1, i + 1);
             }
         }
@@ -113,8 +118,8 @@ int context_fragments(const Input &input)
         const CodePointText &text = texts[row.first];
         const auto start = static_cast<long long>(row.second);
         characters += code_point_length(text_processing::context_fragment_at(text, start, context_characters, left));
-        characters +=
-            code_point_length(text_processing::context_fragment_at(text, start + 3, context_characters, right));
+        characters += code_point_length(text_processing::context_fragment_at(
+            text, start + static_cast<long long>(word.size()), context_characters, right));
     }
     print_result(watch.seconds(), {{"rows", rows.size()}, {"characters", characters}});
     return 0;

@@ -154,27 +154,44 @@ def context_fragment_at(text, boundary, limit, side):
         window *= 2
 
 
-@figure("context_fragments", what="left + right context of 100,000 rows", anchor="python3, same windowed rule",
-        counts=["rows", "characters"])
-def context_fragments(corpus):
-    """80 characters of context on each side of every " the ", in file order, for the
+def spaced_word(workspace):
+    """The plain word found most often between two spaces: a made-up corpus may hold no
+    " the "."""
+    cache = os.path.join(workspace.prepared, "context_word.json")
+    if os.path.exists(cache):
+        with open(cache, encoding="utf-8") as handle:
+            return json.load(handle)
+    counts = collections.Counter()
+    for text in read_corpus(workspace.corpus):
+        counts.update(text.split(" ")[1:-1])
+    word = next((word for word, _ in counts.most_common() if word.isascii() and word.isalpha()), "the")
+    with open(cache, "w", encoding="utf-8") as handle:
+        json.dump({"word": word}, handle)
+    return {"word": word}
+
+
+@figure("context_fragments", what="left + right context of every {word!r} row, at most 100,000",
+        anchor="python3, same windowed rule", counts=["rows", "characters"], params=spaced_word)
+def context_fragments(corpus, word):
+    """80 characters of context on each side of every " word ", in file order, for the
     first 100,000."""
     rows = []
     texts = []
+    needle = " %s " % word
     for text in read_corpus(corpus):
         if len(rows) >= 100000:
             break
         texts.append(text)
-        position = text.find(" the ")
+        position = text.find(needle)
         while position >= 0 and len(rows) < 100000:
             rows.append((len(texts) - 1, position + 1))
-            position = text.find(" the ", position + 1)
+            position = text.find(needle, position + 1)
     watch = Stopwatch()
     characters = 0
     for index, match in rows:
         text = texts[index]
         characters += len(context_fragment_at(text, match, 80, "left"))
-        characters += len(context_fragment_at(text, match + 3, 80, "right"))
+        characters += len(context_fragment_at(text, match + len(word), 80, "right"))
     return {"seconds": watch.seconds(), "rows": len(rows), "characters": characters}
 
 

@@ -143,9 +143,28 @@ def search_character(corpus, query):
     return {"seconds": watch.seconds(), "rows": rows}
 
 
+def frequent_phrase(workspace):
+    """The two different plain words seen together most often, one space apart: a made-up
+    corpus may hold no "of the"."""
+    cache = os.path.join(workspace.prepared, "phrase.json")
+    if os.path.exists(cache):
+        with open(cache, encoding="utf-8") as handle:
+            return json.load(handle)
+    pairs = collections.Counter()
+    for text in read_corpus(workspace.corpus):
+        for line in text.splitlines():
+            words = line.split(" ")
+            pairs.update(pair for pair in zip(words, words[1:])
+                         if pair[0] != pair[1] and all(word.isascii() and word.isalpha() for word in pair))
+    phrase = {"query": " ".join(pairs.most_common(1)[0][0]) if pairs else "of the"}
+    with open(cache, "w", encoding="utf-8") as handle:
+        json.dump(phrase, handle)
+    return phrase
+
+
 @figure("search_phrase", what="search {query!r} (two words) over the corpus table, no index",
         anchor="python3: mask, tokenise, normalise, pair adjacent tokens", counts=["rows"],
-        params=lambda workspace: {"query": "of the"})
+        params=frequent_phrase)
 def search_phrase(corpus, query):
     """Two adjacent tokens with the two normal forms, no speaker code between them."""
     first, second = (normal_form(word) for word in query.split())

@@ -77,6 +77,19 @@ def load():
     return FIGURES
 
 
+def prepared_json(workspace, name, make):
+    """What `make()` returns, kept as JSON under workspace.prepared and read back from there
+    on: a choice made from the corpus once for each state of it."""
+    path = os.path.join(workspace.prepared, name)
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as handle:
+            return json.load(handle)
+    value = make()
+    with open(path, "w", encoding="utf-8") as handle:
+        json.dump(value, handle)
+    return value
+
+
 def corpus_files(folder):
     """The .txt files of the folder, sorted by name: the files our side reads."""
     return sorted(glob.glob(os.path.join(folder, "*.txt")))

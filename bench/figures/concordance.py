@@ -7,11 +7,10 @@ must agree."""
 
 import collections
 import json
-import os
 import re
 import subprocess
 
-from figures import Stopwatch, corpus_files, figure, read_corpus
+from figures import Stopwatch, corpus_files, figure, prepared_json, read_corpus
 from figures.text import SPEAKER_CODE, normal_form, timed_rg, word_patterns
 
 
@@ -72,21 +71,17 @@ def whole_word_counts(texts, words):
 def chosen_words(workspace):
     """The most frequent word and a rare word (20 to 100 occurrences, at least four
     letters), preferring words that ripgrep's whole-word count finds as often as ours."""
-    cache = os.path.join(workspace.prepared, "concordance_words.json")
-    if os.path.exists(cache):
-        with open(cache, encoding="utf-8") as handle:
-            return json.load(handle)
-    texts = read_corpus(workspace.corpus)
-    ours = Tokens(texts).counts()
-    plain = [word for word in ours if word.isascii() and word.isalnum()]
-    frequent = [word for word, _ in ours.most_common(50) if word in plain]
-    rare = sorted(word for word in plain if 20 <= ours[word] <= 100 and len(word) >= 4)[:200]
-    theirs = whole_word_counts(texts, frequent + rare) if frequent + rare else collections.Counter()
-    pick = lambda words: next((word for word in words if ours[word] == theirs[word]), words[0] if words else "the")
-    words = {"frequent": pick(frequent), "rare": pick(rare)}
-    with open(cache, "w", encoding="utf-8") as handle:
-        json.dump(words, handle)
-    return words
+    def make():
+        texts = read_corpus(workspace.corpus)
+        ours = Tokens(texts).counts()
+        plain = [word for word in ours if word.isascii() and word.isalnum()]
+        frequent = [word for word, _ in ours.most_common(50) if word in plain]
+        rare = sorted(word for word in plain if 20 <= ours[word] <= 100 and len(word) >= 4)[:200]
+        theirs = whole_word_counts(texts, frequent + rare) if frequent + rare else collections.Counter()
+        pick = lambda words: next((word for word in words if ours[word] == theirs[word]), words[0] if words else "the")
+        return {"frequent": pick(frequent), "rare": pick(rare)}
+
+    return prepared_json(workspace, "concordance_words.json", make)
 
 
 def ripgrep_words(corpus, query):
@@ -146,20 +141,16 @@ def search_character(corpus, query):
 def frequent_phrase(workspace):
     """The two different plain words seen together most often, one space apart: a made-up
     corpus may hold no "of the"."""
-    cache = os.path.join(workspace.prepared, "phrase.json")
-    if os.path.exists(cache):
-        with open(cache, encoding="utf-8") as handle:
-            return json.load(handle)
-    pairs = collections.Counter()
-    for text in read_corpus(workspace.corpus):
-        for line in text.splitlines():
-            words = line.split(" ")
-            pairs.update(pair for pair in zip(words, words[1:])
-                         if pair[0] != pair[1] and all(word.isascii() and word.isalpha() for word in pair))
-    phrase = {"query": " ".join(pairs.most_common(1)[0][0]) if pairs else "of the"}
-    with open(cache, "w", encoding="utf-8") as handle:
-        json.dump(phrase, handle)
-    return phrase
+    def make():
+        pairs = collections.Counter()
+        for text in read_corpus(workspace.corpus):
+            for line in text.splitlines():
+                words = line.split(" ")
+                pairs.update(pair for pair in zip(words, words[1:])
+                             if pair[0] != pair[1] and all(word.isascii() and word.isalpha() for word in pair))
+        return {"query": " ".join(pairs.most_common(1)[0][0]) if pairs else "of the"}
+
+    return prepared_json(workspace, "phrase.json", make)
 
 
 @figure("search_phrase", what="search {query!r} (two words) over the corpus table, no index",

@@ -2,14 +2,13 @@
 
 import collections
 import html
-import json
 import os
 import re
 import subprocess
 import unicodedata
 import zipfile
 
-from figures import Stopwatch, corpus_files, figure, read_corpus
+from figures import Stopwatch, corpus_files, figure, prepared_json, read_corpus
 
 APOSTROPHES = "'\u2019\u2018\u02bc"
 STRAIGHT = str.maketrans({form: "'" for form in APOSTROPHES})
@@ -65,27 +64,23 @@ def frequent_whole_word(workspace):
     whole token outside speaker codes (ours) and between non-word characters (ripgrep's
     -w). A word that also occurs glued to "-", "." or an apostrophe, or inside a speaker
     code, counts differently on the two sides and is passed over."""
-    cache = os.path.join(workspace.prepared, "find_equals_word.json")
-    if os.path.exists(cache):
-        with open(cache, encoding="utf-8") as handle:
-            return json.load(handle)
-    fast, mark_aware, mark = word_patterns()
-    texts = read_corpus(workspace.corpus)
-    ours = collections.Counter()
-    for text in texts:
-        searchable = SPEAKER_CODE.sub(lambda match: " " * len(match.group()), text)
-        pattern = mark_aware if mark.search(searchable) else fast
-        ours.update(normal_form(token) for token in pattern.findall(searchable))
-    candidates = [word for word, _ in ours.most_common(50) if word.isascii() and word.isalnum()]
-    whole = re.compile(r"(?<!\w)(" + "|".join(map(re.escape, candidates)) + r")(?!\w)", re.IGNORECASE)
-    theirs = collections.Counter()
-    for text in texts:
-        theirs.update(match.group(1).lower() for match in whole.finditer(text))
-    agreeing = [word for word in candidates if ours[word] == theirs[word]]
-    params = {"word": (agreeing or candidates or ["the"])[0]}
-    with open(cache, "w", encoding="utf-8") as handle:
-        json.dump(params, handle)
-    return params
+    def make():
+        fast, mark_aware, mark = word_patterns()
+        texts = read_corpus(workspace.corpus)
+        ours = collections.Counter()
+        for text in texts:
+            searchable = SPEAKER_CODE.sub(lambda match: " " * len(match.group()), text)
+            pattern = mark_aware if mark.search(searchable) else fast
+            ours.update(normal_form(token) for token in pattern.findall(searchable))
+        candidates = [word for word, _ in ours.most_common(50) if word.isascii() and word.isalnum()]
+        whole = re.compile(r"(?<!\w)(" + "|".join(map(re.escape, candidates)) + r")(?!\w)", re.IGNORECASE)
+        theirs = collections.Counter()
+        for text in texts:
+            theirs.update(match.group(1).lower() for match in whole.finditer(text))
+        agreeing = [word for word in candidates if ours[word] == theirs[word]]
+        return {"word": (agreeing or candidates or ["the"])[0]}
+
+    return prepared_json(workspace, "find_equals_word.json", make)
 
 
 def timed_rg(arguments, files):
@@ -157,17 +152,14 @@ def context_fragment_at(text, boundary, limit, side):
 def spaced_word(workspace):
     """The plain word found most often between two spaces: a made-up corpus may hold no
     " the "."""
-    cache = os.path.join(workspace.prepared, "context_word.json")
-    if os.path.exists(cache):
-        with open(cache, encoding="utf-8") as handle:
-            return json.load(handle)
-    counts = collections.Counter()
-    for text in read_corpus(workspace.corpus):
-        counts.update(text.split(" ")[1:-1])
-    word = next((word for word, _ in counts.most_common() if word.isascii() and word.isalpha()), "the")
-    with open(cache, "w", encoding="utf-8") as handle:
-        json.dump({"word": word}, handle)
-    return {"word": word}
+    def make():
+        counts = collections.Counter()
+        for text in read_corpus(workspace.corpus):
+            counts.update(text.split(" ")[1:-1])
+        word = next((word for word, _ in counts.most_common() if word.isascii() and word.isalpha()), "the")
+        return {"word": word}
+
+    return prepared_json(workspace, "context_word.json", make)
 
 
 @figure("context_fragments", what="left + right context of every {word!r} row, at most 100,000",

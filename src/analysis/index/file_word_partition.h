@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -34,6 +36,14 @@ struct Retention {
     bool spans = false;   // offsets of every counted word
     bool source = false;  // a full source record
 };
+
+// What a count over `rows` rows keeps: every word's offsets up to `span_row_limit` rows, and
+// the source records as well up to `source_row_limit`. A negative limit keeps nothing.
+inline Retention retention_for_rows(std::size_t rows, int span_row_limit, int source_row_limit)
+{
+    const bool spans = rows <= static_cast<std::size_t>(std::max(0, span_row_limit));
+    return Retention{spans, spans && rows <= static_cast<std::size_t>(std::max(0, source_row_limit))};
+}
 
 struct FileWordPartition {
     // Word -> counted occurrences, in order of first occurrence; every count at least 1.

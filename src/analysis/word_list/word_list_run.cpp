@@ -460,9 +460,10 @@ bool WordListRun::scan_files()
     const std::optional<QSet<QString>> only_files = detail::file_filter(settings_.file_names_to_search);
     const QSet<QString> *filter = only_files ? &*only_files : nullptr;
     const size_t rows = detail::count_rows(table, filter);
-    retain_match_spans = rows <= static_cast<size_t>(std::max(0, owner_._word_list_exact_span_row_limit()));
-    retain_source_cache =
-        retain_match_spans && rows <= static_cast<size_t>(std::max(0, owner_._word_list_source_cache_row_limit()));
+    const analysis_index::Retention retention = analysis_index::retention_for_rows(
+        rows, owner_._word_list_exact_span_row_limit(), owner_._word_list_source_cache_row_limit());
+    retain_match_spans = retention.spans;
+    retain_source_cache = retention.source;
 
     const std::vector<detail::FileRows> files = detail::group_rows_by_file(table, filter);
     const auto file_count = static_cast<std::int64_t>(files.size());

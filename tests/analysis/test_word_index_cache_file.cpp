@@ -457,6 +457,10 @@ private slots:
             QTest::addRow("%sa word the corpus lacks", how) << all_at_once << QByteArray(R"(["zebra",1])") << QString();
             QTest::addRow("%sa corpus word's first bytes", how)
                 << all_at_once << QByteArray(R"(["internationalis",1])") << QString();
+            // Bytes that are not UTF-8: a sequence cut short, and "x" spelt in two bytes.
+            QTest::addRow("%sa word's bytes cut short", how) << all_at_once << QByteArray("[\"x\xc3\",1]") << QString();
+            QTest::addRow("%sa corpus word spelt overlong", how)
+                << all_at_once << QByteArray("[\"\xc1\xb8\",1]") << QString();
             QTest::addRow("%sa count out of range", how)
                 << all_at_once << QByteArray(R"(["x",4294967296])") << QString();
         }

@@ -1074,6 +1074,16 @@ bool JsonTextReader::take_literal(std::string_view literal)
 
 bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
 {
+    return read_compact_pair(bytes, count, true);
+}
+
+bool JsonTextReader::compact_pair_unchecked(std::string_view &bytes, std::int64_t &count)
+{
+    return read_compact_pair(bytes, count, false);
+}
+
+bool JsonTextReader::read_compact_pair(std::string_view &bytes, std::int64_t &count, bool check_utf8)
+{
     const char *const data = text_.data();
     const std::size_t end = text_.size();
     std::size_t at = position_;
@@ -1134,7 +1144,7 @@ bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
     for (std::size_t i = digits; i < at; ++i) {
         value = value * 10 + (data[i] - '0');
     }
-    if ((high & 0x80) != 0 && !valid_utf8(raw)) {
+    if (check_utf8 && (high & 0x80) != 0 && !valid_utf8(raw)) {
         fail();
     }
     position_ = at + 1;

@@ -182,6 +182,10 @@ public:
     // read one by one, at a fraction of their cost. False, reading nothing, for any other
     // form, which the caller then reads one by one.
     bool compact_pair(std::string_view &bytes, std::int64_t &count);
+    // The same without checking that the token is UTF-8, for a reader that accepts only
+    // bytes equal to those of a word it holds: bytes that are not UTF-8 equal none, and
+    // are refused as an unknown word would be.
+    bool compact_pair_unchecked(std::string_view &bytes, std::int64_t &count);
     // Nothing at all is left to read, not even white space.
     bool exhausted();
     // Whether reading on may move the window, and with it the bytes string_bytes and
@@ -201,6 +205,7 @@ private:
     bool more();
     void skip_space();
     [[noreturn]] void fail() const;
+    bool read_compact_pair(std::string_view &bytes, std::int64_t &count, bool check_utf8);
 
     std::string_view text_;
     std::size_t position_ = 0;

@@ -576,7 +576,9 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
         do {
             std::string_view bytes;
             std::int64_t count = 0;
-            const bool compact = json.compact_pair(bytes, count);
+            // Checking a token's UTF-8 cost a twentieth of reading every partition, and
+            // the lookup refuses what is not a corpus word's bytes all the same.
+            const bool compact = json.compact_pair_unchecked(bytes, count);
             if (!compact) {
                 json.expect('[');
                 bytes = json.string_bytes(scratch);
@@ -641,6 +643,7 @@ struct KnownWord {
 // partition looks up millions of tokens at random; here a word of up to `inline_bytes`
 // bytes (nearly every word) is found in the one cache line of its slot, where the word
 // table would reach its slot, its string and the string's characters in three places.
+// Every corpus word is valid UTF-8, so bytes that are not are never found.
 class Utf8Words {
 public:
     // `corpus_words`: any table keyed by the corpus words' ids.

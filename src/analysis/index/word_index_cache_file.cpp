@@ -1586,59 +1586,67 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
     try {
         Database database;
         open_untrusted(database, *lazy_partition_path_);
-        for (std::size_t first = 0; first < request.size(); first += partition_batch) {
-            const std::size_t count = std::min(partition_batch, request.size() - first);
+        // The names are asked for a batch at a time (a statement holds only so many), all
+        // the batches' rows read through one pipeline: one per batch left the helpers idle
+        // at every batch's end, while its last rows were decoded.
+        Statement rows;
+        std::size_t next_batch = 0;
+        const auto ask_next_batch = [&] {
+            const std::size_t count = std::min(partition_batch, request.size() - next_batch);
             std::string sql = "SELECT file_name, counts, speaker_counts FROM files WHERE file_name IN (";
             for (std::size_t i = 0; i < count; ++i) {
                 sql += i == 0 ? "?" : ",?";
             }
             sql += ")";
-            Statement rows = database.prepare(sql);
+            rows = database.prepare(sql);
             for (std::size_t i = 0; i < count; ++i) {
-                rows.bind(static_cast<int>(i + 1), request[first + i]);
+                rows.bind(static_cast<int>(i + 1), request[next_batch + i]);
             }
-            // Rows are read in order on this thread, each decoded and checked on another
-            // as soon as it is read, and taken in row order up to the first that does not
-            // fit. Every word of a fitting partition is a corpus word, and those are in the
-            // table already, so looking words up (never adding them) keeps the table as the
-            // rows left it.
-            const auto read_row = [&](StoredPartition &partition) {
-                if (!rows.step()) {
+            next_batch += count;
+        };
+        ask_next_batch();
+        // Rows are read in order on this thread, each decoded and checked on another as soon
+        // as it is read, and taken in row order up to the first that does not fit. Every
+        // word of a fitting partition is a corpus word, and those are in the table already,
+        // so looking words up (never adding them) keeps the table as the rows left it.
+        const auto read_row = [&](StoredPartition &partition) {
+            while (!rows.step()) {
+                if (next_batch == request.size()) {
                     return false;
                 }
-                partition.name = utf8_to_qstring(rows.column_text(0));
-                partition.counts_blob = rows.column_blob(1);
-                partition.speaker_counts_blob = rows.column_blob(2);
-                return true;
-            };
-            const auto decode = [&](StoredPartition &partition) {
-                try {
-                    if (by_bytes) {
-                        partition.counts = decode_counts(partition.counts_blob, *by_bytes);
-                        partition.speaker_counts = decode_speaker_counts(partition.speaker_counts_blob, *by_bytes);
-                    } else {
-                        partition.counts = decode_counts(partition.counts_blob, KnownWord{*words_});
-                        partition.speaker_counts =
-                            decode_speaker_counts(partition.speaker_counts_blob, KnownWord{*words_});
-                    }
-                    partition.fits = partition_fits(partition.name, *partition.counts, *partition.speaker_counts,
-                                                    by_bytes.has_value());
-                } catch (const Error &) {
-                } catch (const UnknownWord &) {
-                }
-                partition.counts_blob = QByteArray();
-                partition.speaker_counts_blob = QByteArray();
-            };
-            const std::size_t helpers = std::min<std::size_t>(count, usable_cores()) - 1;
-            std::deque<StoredPartition> partitions = pipelined_items<StoredPartition>(read_row, decode, helpers);
-            for (StoredPartition &partition : partitions) {
-                if (!partition.fits) {
-                    return false;
-                }
-                file_counts_.insert_or_assign(partition.name, std::move(partition.counts));
-                file_speaker_counts_.insert_or_assign(partition.name, std::move(partition.speaker_counts));
-                loaded.insert_or_assign(partition.name, true);
+                ask_next_batch();
             }
+            partition.name = utf8_to_qstring(rows.column_text(0));
+            partition.counts_blob = rows.column_blob(1);
+            partition.speaker_counts_blob = rows.column_blob(2);
+            return true;
+        };
+        const auto decode = [&](StoredPartition &partition) {
+            try {
+                if (by_bytes) {
+                    partition.counts = decode_counts(partition.counts_blob, *by_bytes);
+                    partition.speaker_counts = decode_speaker_counts(partition.speaker_counts_blob, *by_bytes);
+                } else {
+                    partition.counts = decode_counts(partition.counts_blob, KnownWord{*words_});
+                    partition.speaker_counts = decode_speaker_counts(partition.speaker_counts_blob, KnownWord{*words_});
+                }
+                partition.fits =
+                    partition_fits(partition.name, *partition.counts, *partition.speaker_counts, by_bytes.has_value());
+            } catch (const Error &) {
+            } catch (const UnknownWord &) {
+            }
+            partition.counts_blob = QByteArray();
+            partition.speaker_counts_blob = QByteArray();
+        };
+        const std::size_t helpers = std::min<std::size_t>(request.size(), usable_cores()) - 1;
+        std::deque<StoredPartition> partitions = pipelined_items<StoredPartition>(read_row, decode, helpers);
+        for (StoredPartition &partition : partitions) {
+            if (!partition.fits) {
+                return false;
+            }
+            file_counts_.insert_or_assign(partition.name, std::move(partition.counts));
+            file_speaker_counts_.insert_or_assign(partition.name, std::move(partition.speaker_counts));
+            loaded.insert_or_assign(partition.name, true);
         }
     } catch (const Error &) {
         return false;

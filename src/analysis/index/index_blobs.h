@@ -182,9 +182,9 @@ public:
     // read one by one, at a fraction of their cost. False, reading nothing, for any other
     // form, which the caller then reads one by one.
     bool compact_pair(std::string_view &bytes, std::int64_t &count);
-    // The same without checking that the token is UTF-8, for a reader that accepts only
-    // bytes equal to those of a word it holds: bytes that are not UTF-8 equal none, and
-    // are refused as an unknown word would be.
+    // The same without checking that the token is UTF-8, for a reader that decodes the
+    // bytes strictly at once or accepts only bytes equal to those of a word it holds
+    // (bytes that are not UTF-8 equal none, and are refused as an unknown word would be).
     bool compact_pair_unchecked(std::string_view &bytes, std::int64_t &count);
     // Nothing at all is left to read, not even white space.
     bool exhausted();

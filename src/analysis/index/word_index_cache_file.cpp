@@ -528,6 +528,9 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
         return builder.take();
     }
     thread_local std::string scratch;
+    // Every `word_of` decodes a token strictly or finds only a corpus word's bytes, so a
+    // compact token is not checked for UTF-8 first: that check cost a twentieth of reading
+    // every partition.
     if constexpr (!std::is_same_v<std::remove_const_t<WordOf>, Utf8Words>) {
         do {
             // A token's bytes are used before anything more is read, which may move the
@@ -535,7 +538,7 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
             std::string_view bytes;
             std::int64_t count = 0;
             WordId word = 0;
-            if (json.compact_pair(bytes, count)) {
+            if (json.compact_pair_unchecked(bytes, count)) {
                 word = word_of(bytes);
             } else {
                 json.expect('[');
@@ -576,8 +579,6 @@ TextCountsPtr read_counts(JsonTextReader &json, WordOf &word_of)
         do {
             std::string_view bytes;
             std::int64_t count = 0;
-            // Checking a token's UTF-8 cost a twentieth of reading every partition, and
-            // the lookup refuses what is not a corpus word's bytes all the same.
             const bool compact = json.compact_pair_unchecked(bytes, count);
             if (!compact) {
                 json.expect('[');

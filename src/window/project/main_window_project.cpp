@@ -2,6 +2,7 @@
 // window, and the New, Save, Save As and Open commands.
 
 #include "base/error.h"
+#include "window/common/after_paints.h"
 #include "window/core/appearance_shared.h"
 #include "window/core/clipboard_shared.h"
 #include "window/core/concordance_shared.h"
@@ -219,7 +220,16 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     project_shared().clear_all_data();
 
     shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
-    make_text_forms_ahead(shared_state.combined_files_lines);
+    // Begun once the restored project is on screen: begun here, the forms took the cores
+    // that the rest of the restore (the texts' hashes) and its first paint ran on. A project
+    // opened or emptied before then has other texts.
+    veldran::window::post_after_paints(
+        this, [this, restored = std::weak_ptr<const veldran::CorpusTable>(shared_state.combined_files_lines)] {
+            const veldran::CorpusTablePtr corpus = restored.lock();
+            if (corpus != nullptr && corpus == shared_state.combined_files_lines) {
+                make_text_forms_ahead(corpus);
+            }
+        });
     corpus_shared().fill_sidebar_list(listview_files_conc, [&] {
         for (const QString &name : payload.file_names) {
             import_shared().add_corpus_file_item(name);

@@ -29,6 +29,7 @@
 #include <QSemaphore>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <algorithm>
@@ -825,10 +826,34 @@ void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()
         QVERIFY(!segment->text_form_slot.peek());  // a loaded table starts without them
     }
 
+    const auto none_made = [](const veldran::CorpusTable &table) {
+        return std::none_of(table.segments().begin(), table.segments().end(),
+                            [](const auto &segment) { return segment->text_form_slot.peek() != nullptr; });
+    };
+    const auto shown = [](Main &window) {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    };
+    {
+        // Emptied before it was on screen: its texts' forms are never begun.
+        Main window;
+        QVERIFY(shown(window));
+        window.shared_state._project_tracking_suspended = true;
+        window.restore_project_payload(stored);
+        const veldran::CorpusTablePtr replaced = window.shared_state.combined_files_lines;
+        window.restore_project_payload(storage::ProjectPayload());
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(none_made(*replaced));
+    }
+
     Main window;
+    QVERIFY(shown(window));
     window.shared_state._project_tracking_suspended = true;
     window.restore_project_payload(stored);
     const veldran::CorpusTablePtr corpus = window.shared_state.combined_files_lines;
+    // Not begun while the restore and its first paint still need the cores.
+    QVERIFY(none_made(*corpus));
     // Made on the pool, with no search asking, and equal to the forms an import makes.
     QTRY_VERIFY(std::all_of(corpus->segments().begin(), corpus->segments().end(),
                             [](const auto &segment) { return segment->text_form_slot.peek() != nullptr; }));

@@ -494,6 +494,12 @@ void TestCorpusStatistics::index_progress_and_empty_corpus()
     expected << 43 << 66 << 90 << 100;
     QCOMPARE(outcome.progress, expected);
 
+    // Fewer rows than percents: a row's percent skips those between.
+    const CorpusTablePtr few = corpus_of({"a|[A] 1", "a|[A] 2", "a|[A] 3", "a|[A] 4", "a|[A] 5", "a|[A] 6", "a|[A] 7"});
+    const Outcome skipping = run_with(few, index_of(few));
+    QVERIFY(skipping.indexed);
+    QCOMPARE(skipping.progress, (QList<int>{2, 5, 8, 11, 14, 17, 20, 90, 100}));
+
     const CorpusTablePtr empty = corpus_of({});
     const Outcome nothing = run_with(empty, index_of(empty));
     QVERIFY(nothing.indexed);

@@ -150,11 +150,15 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
                 }
             }
         }
-        // The percents a pass over the lines would report.
-        for (std::size_t row = 0; row < segment->size(); ++row) {
-            ++row_number;
-            report(static_cast<int>(row_number * 20 / total_rows));
+        // The percents a pass over the lines would report, asked at the first row of each:
+        // worked out at every row, the division took a tenth of the run.
+        const std::size_t last_row = row_number + segment->size();
+        for (std::size_t row = row_number + 1; row <= last_row;) {
+            const std::size_t percent = row * 20 / total_rows;
+            report(static_cast<int>(percent));
+            row = std::max(row + 1, ((percent + 1) * total_rows + 19) / 20);
         }
+        row_number = last_row;
     }
 
     // The figures in the order a scan gathers them.

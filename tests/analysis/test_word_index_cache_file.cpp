@@ -231,6 +231,34 @@ private slots:
         QVERIFY(!source.step());  // b's record was dropped by the speaker rename
     }
 
+    // Words and file names longer than the steps they are copied in, names that need
+    // escapes, and counts of several digits are written whole, the last word of the
+    // table included.
+    void long_words_and_names_layout()
+    {
+        Corpus corpus;
+        corpus.insert_or_assign("a \"quoted\" text\\name of some length.txt",
+                                line_list({"[A] x x x x x x x x x x x x antidisestablishmentarianism"}));
+        corpus.insert_or_assign("b.txt", line_list({"[A] x pneumonoultramicroscopicsilicovolcanoconiosis"}));
+        const auto index = build_index(corpus);
+        const QString file = path("long.sqlite3");
+        index->save(file, signature);
+        Database database(file, Database::OpenMode::read_only);
+        Statement files = database.prepare("SELECT counts FROM files ORDER BY rowid");
+        QVERIFY(files.step());
+        QCOMPARE(inflated(files.column_blob(0)), QByteArray("[[\"x\",12],[\"antidisestablishmentarianism\",1]]"));
+        QVERIFY(files.step());
+        QCOMPARE(inflated(files.column_blob(0)),
+                 QByteArray("[[\"x\",1],[\"pneumonoultramicroscopicsilicovolcanoconiosis\",1]]"));
+        QCOMPARE(inflated(std::get<QByteArray>(database.scalar("SELECT file_names FROM candidates WHERE token = ''"))),
+                 QByteArray("{\"candidate_files\":["
+                            "[\"x\",[\"a \\\"quoted\\\" text\\\\name of some length.txt\",\"b.txt\"]],"
+                            "[\"antidisestablishmentarianism\",[\"a \\\"quoted\\\" text\\\\name of some length.txt\"]],"
+                            "[\"pneumonoultramicroscopicsilicovolcanoconiosis\",[\"b.txt\"]]],"
+                            "\"corpus_counts\":[[\"x\",13],[\"antidisestablishmentarianism\",1],"
+                            "[\"pneumonoultramicroscopicsilicovolcanoconiosis\",1]]}"));
+    }
+
     // An index saved and loaded, lazily or eagerly, compact or legacy, holds what the
     // original held; saved again, its file is the same byte for byte.
     void round_trip_data()

@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -712,7 +713,11 @@ std::vector<std::uint32_t> unpack_unsigned(const QByteArray &blob)
 
 // --- JsonTextWriter ---------------------------------------------------------------------
 
-void JsonTextWriter::integer(std::int64_t value) { text_ += std::to_string(value); }
+void JsonTextWriter::integer(std::int64_t value)
+{
+    char digits[std::numeric_limits<std::int64_t>::digits10 + 2];
+    text_.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
+}
 
 void JsonTextWriter::code_point(char32_t c)
 {

@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -155,15 +156,21 @@ public:
         for (std::size_t id = 0; id < words.size(); ++id) {
             starts_[id + 1] += starts_[id];
         }
-        text_.reserve(starts_.back());
+        text_.reserve(starts_.back() + copy_step);
         for (std::string &piece : texts) {
             text_ += piece;
             piece = std::string();
         }
+        // Bytes after the last word, so that a word is copied a whole step at a time.
+        text_.append(copy_step, '\0');
         for (auto &block_failures : failures) {
             failures_.insert(block_failures.begin(), block_failures.end());
         }
     }
+
+    // Words are copied out in steps of this many bytes; each may be read that far past its
+    // end.
+    static constexpr std::size_t copy_step = 16;
 
     std::string_view operator[](WordId id) const
     {
@@ -182,21 +189,50 @@ private:
     std::unordered_map<WordId, std::exception_ptr> failures_;
 };
 
+// `bytes` copied to `out` a whole step at a time, inline rather than by a call for a few
+// bytes; the end of the copy is returned. Both may be read or written up to a step past
+// their end.
+char *copy_in_steps(char *out, std::string_view bytes)
+{
+    constexpr std::size_t step = EncodedWords::copy_step;
+    for (std::size_t at = 0; at < bytes.size(); at += step) {
+        std::memcpy(out + at, bytes.data() + at, step);
+    }
+    return out + bytes.size();
+}
+
 // The [token, count] pairs of a count list, comma-separated, without the enclosing brackets;
 // `pair` gives an entry's word and count.
 template <typename Counts, typename Pair>
 void write_count_pairs(JsonTextWriter &json, const EncodedWords &words, const Counts &counts, Pair pair)
 {
+    // Written straight into room made for the whole list: appended a piece at a time, the
+    // four pieces of every pair cost about a tenth of a save in calls that each copy a few
+    // bytes. Room for a pair: ",[", the word, ",", the count, "]".
+    constexpr std::size_t step = EncodedWords::copy_step;
+    constexpr std::size_t count_room = std::numeric_limits<std::int64_t>::digits10 + 2;
+    std::size_t room = step;
+    for (const auto &entry : counts) {
+        room += words[pair(entry).first].size() + count_room + 4;
+    }
+    std::string &text = json.text();
+    const std::size_t start = text.size();
+    text.resize(start + room);
+    char *out = text.data() + start;
     bool first = true;
     for (const auto &entry : counts) {
         const auto [word, count] = pair(entry);
-        json.raw(first ? "[" : ",[");
+        if (!first) {
+            *out++ = ',';
+        }
         first = false;
-        json.raw(words[word]);
-        json.raw(',');
-        json.integer(count);
-        json.raw(']');
+        *out++ = '[';
+        out = copy_in_steps(out, words[word]);
+        *out++ = ',';
+        out = std::to_chars(out, out + count_room, static_cast<std::int64_t>(count)).ptr;
+        *out++ = ']';
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 void write_counts(JsonTextWriter &json, const EncodedWords &words, const TextCounts &counts)
@@ -295,31 +331,58 @@ std::string candidate_text(const EncodedWords &words, const std::vector<const Ca
             return std::hash<const void *>()(key.data) ^ static_cast<std::size_t>(key.size);
         }
     };
-    std::unordered_map<NameKey, std::string, NameHash> names;
-    JsonTextWriter json;
+    // A name's text is kept with room to be read a whole copy step past its end; each
+    // entry is written straight into room made for it, as the count lists are.
+    constexpr std::size_t step = EncodedWords::copy_step;
+    struct NameText {
+        std::string padded;
+        std::size_t size = 0;
+    };
+    std::unordered_map<NameKey, NameText, NameHash> names;
+    std::vector<std::string_view> entry_names;
+    std::string text;
     JsonTextWriter name_json;
     for (std::size_t i = first; i < last; ++i) {
         const CandidateTable::value_type &entry = *entries[i];
-        json.raw(i == 0 ? "[" : ",[");
-        json.raw(words[entry.first]);
-        json.raw(",[");
-        bool first_name = true;
+        const std::string_view word = words[entry.first];
+        // "[" or ",[", the word, ",[", the names and their commas, "]]".
+        std::size_t room = word.size() + 6 + step;
+        entry_names.clear();
         for (const QString &name : *entry.second) {
-            if (!first_name) {
-                json.raw(',');
-            }
-            first_name = false;
             auto [found, added] = names.try_emplace(NameKey{name.constData(), name.size()});
             if (added) {
                 name_json.text().clear();
                 name_json.string(name);
-                found->second = name_json.text();
+                found->second.size = name_json.text().size();
+                found->second.padded = std::move(name_json.text());
+                found->second.padded.append(step, '\0');
             }
-            json.raw(found->second);
+            entry_names.emplace_back(found->second.padded.data(), found->second.size);
+            room += found->second.size + 1;
         }
-        json.raw("]]");
+        const std::size_t start = text.size();
+        text.resize(start + room);
+        char *out = text.data() + start;
+        if (i != 0) {
+            *out++ = ',';
+        }
+        *out++ = '[';
+        out = copy_in_steps(out, word);
+        *out++ = ',';
+        *out++ = '[';
+        bool first_name = true;
+        for (const std::string_view name : entry_names) {
+            if (!first_name) {
+                *out++ = ',';
+            }
+            first_name = false;
+            out = copy_in_steps(out, name);
+        }
+        *out++ = ']';
+        *out++ = ']';
+        text.resize(static_cast<std::size_t>(out - text.data()));
     }
-    return std::move(json.text());
+    return text;
 }
 
 QByteArray bundle_blob(const EncodedWords &words, const CandidateTable &candidates, const CorpusCountMap &totals)

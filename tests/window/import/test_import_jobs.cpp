@@ -1250,10 +1250,22 @@ void TestImportJobs::a_large_file_moves_the_percentage()
     const int total = static_cast<int>(names.size());
     const int large_position = static_cast<int>(names.indexOf("large.txt"));
     const double large_start = std::round(1000.0 * large_position / total) / 10.0;
+    // What the popup shows, with the file the job is on, as the user would watch it.
+    struct Reading {
+        int position;
+        QString text;
+    };
+    std::vector<Reading> readings;
     bool moved_while_asked = false;
     expect_code_question([&](VeldranExportProgressPopup &progress) {
         QTRY_VERIFY_WITH_TIMEOUT(progress.percentageText().chopped(1).toDouble() > large_start, 10000);
         moved_while_asked = true;
+        // Read while the question holds the job inside the large file: the rest of the file
+        // may go by between two of the watch's readings.
+        const auto *running =
+            qobject_cast<FileImportJob *>(window().import_part().import_area().file_import_job().data());
+        QVERIFY(running != nullptr);
+        readings.push_back({running->position, progress.percentageText()});
     });
     if (names.size() > 1) {
         script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
@@ -1262,12 +1274,6 @@ void TestImportJobs::a_large_file_moves_the_percentage()
     QVERIFY(job);
     QCOMPARE(job->total, total);
 
-    // What the popup shows, with the file the job is on, as the user would watch it.
-    struct Reading {
-        int position;
-        QString text;
-    };
-    std::vector<Reading> readings;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         if (!job.isNull() && !job->is_finished() && !job->progress_dialog.isNull() && job->position < total) {

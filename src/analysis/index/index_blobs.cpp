@@ -105,19 +105,34 @@ libdeflate_decompressor *thread_decompressor()
     return decompressor.get();
 }
 
+// Room for one compressed blob on this thread. A blob is made here and then copied at its
+// own size: a save keeps thousands of blobs at once, each about a third of the room its
+// worst case needs, and fresh room for every one would be memory the kernel has to hand
+// out page by page.
+unsigned char *compress_room(std::size_t size)
+{
+    constexpr std::size_t kept_capacity = std::size_t{16} << 20;
+    thread_local std::unique_ptr<unsigned char[]> room;
+    thread_local std::size_t capacity = 0;
+    if (capacity < size || capacity > std::max(size, kept_capacity)) {
+        room.reset(new unsigned char[size]);
+        capacity = size;
+    }
+    return room.get();
+}
+
 }  // namespace
 
 QByteArray compress_blob(std::string_view bytes)
 {
     libdeflate_compressor &compressor = thread_compressor();
     const std::size_t bound = libdeflate_zlib_compress_bound(&compressor, bytes.size());
-    QByteArray out(static_cast<int>(bound), Qt::Uninitialized);
-    const std::size_t size = libdeflate_zlib_compress(&compressor, bytes.data(), bytes.size(), out.data(), bound);
+    unsigned char *const room = compress_room(bound);
+    const std::size_t size = libdeflate_zlib_compress(&compressor, bytes.data(), bytes.size(), room, bound);
     if (size == 0) {
         throw BlobError("Error while compressing data");
     }
-    out.resize(static_cast<int>(size));
-    return out;
+    return QByteArray(reinterpret_cast<const char *>(room), static_cast<int>(size));
 }
 
 namespace {
@@ -179,8 +194,7 @@ std::string compressed_section(std::string_view bytes, bool first, bool last)
     libdeflate_compressor &compressor = thread_compressor();
     const std::size_t header = first ? sizeof zlib_header_bytes : 0;
     const std::size_t bound = libdeflate_deflate_compress_bound(&compressor, bytes.size());
-    std::string out(header + bound + 5, '\0');
-    auto *data = reinterpret_cast<unsigned char *>(out.data());
+    unsigned char *const data = compress_room(header + bound + 5);
     std::copy(zlib_header_bytes, zlib_header_bytes + header, data);
     const std::size_t size = libdeflate_deflate_compress(&compressor, bytes.data(), bytes.size(), data + header, bound);
     if (size == 0) {
@@ -203,8 +217,7 @@ std::string compressed_section(std::string_view bytes, bool first, bool last)
         std::memcpy(data + end, flush_marker.data(), flush_marker.size());
         end += flush_marker.size();
     }
-    out.resize(end);
-    return out;
+    return std::string(reinterpret_cast<const char *>(data), end);
 }
 
 }  // namespace

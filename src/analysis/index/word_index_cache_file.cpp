@@ -316,9 +316,10 @@ QByteArray speaker_counts_blob(const EncodedWords &words, const SpeakerCounts *s
 
 // The candidate lists' JSON text from `first` to `last`, each entry led by a comma but
 // the very first. The lists repeat the same few thousand file names over and over: each
-// name's text is made once, found again by the name's shared data.
+// name's text is made once, found again by the name's shared data. `name_bytes` is about
+// how long a name's text is, to make room for the whole text at once.
 std::string candidate_text(const EncodedWords &words, const std::vector<const CandidateTable::value_type *> &entries,
-                           std::size_t first, std::size_t last)
+                           std::size_t first, std::size_t last, std::size_t name_bytes)
 {
     struct NameKey {
         const QChar *data;
@@ -340,7 +341,14 @@ std::string candidate_text(const EncodedWords &words, const std::vector<const Ca
     };
     std::unordered_map<NameKey, NameText, NameHash> names;
     std::vector<std::string_view> entry_names;
+    // Grown as it is written, the text of a few megabytes would be copied to fresh memory
+    // again and again; room a little larger than it needs costs nothing until written.
+    std::size_t estimate = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        estimate += words[entries[i]->first].size() + 6 + entries[i]->second->size() * (name_bytes + 1);
+    }
     std::string text;
+    text.reserve(estimate + estimate / 8 + step);
     JsonTextWriter name_json;
     for (std::size_t i = first; i < last; ++i) {
         const CandidateTable::value_type &entry = *entries[i];
@@ -385,7 +393,8 @@ std::string candidate_text(const EncodedWords &words, const std::vector<const Ca
     return text;
 }
 
-QByteArray bundle_blob(const EncodedWords &words, const CandidateTable &candidates, const CorpusCountMap &totals)
+QByteArray bundle_blob(const EncodedWords &words, const CandidateTable &candidates, const CorpusCountMap &totals,
+                       const std::vector<QString> &file_names)
 {
     // The candidate lists are most of the largest blob of the file: stretches of them are
     // written on several threads.
@@ -394,13 +403,18 @@ QByteArray bundle_blob(const EncodedWords &words, const CandidateTable &candidat
     for (const auto &entry : candidates) {
         entries.push_back(&entry);
     }
+    std::size_t name_bytes = 0;
+    for (const QString &name : file_names) {
+        name_bytes += static_cast<std::size_t>(name.toUtf8().size()) + 2;
+    }
+    name_bytes = file_names.empty() ? 0 : name_bytes / file_names.size() + 1;
     constexpr std::size_t entries_per_piece = 8192;
     std::vector<std::string> pieces((entries.size() + entries_per_piece - 1) / entries_per_piece);
     parallel_items(
         pieces.size(),
         [&](std::size_t piece) {
             pieces[piece] = candidate_text(words, entries, piece * entries_per_piece,
-                                           std::min(entries.size(), (piece + 1) * entries_per_piece));
+                                           std::min(entries.size(), (piece + 1) * entries_per_piece), name_bytes);
         },
         usable_cores());
     JsonTextWriter counts;
@@ -1079,7 +1093,8 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
         sources_from + stored.sources.size(),
         [&](std::size_t item) {
             if (item < files_from) {
-                stored.bundle = bundle_blob(words, index.candidate_files_, index.corpus_totals_->counts);
+                stored.bundle =
+                    bundle_blob(words, index.candidate_files_, index.corpus_totals_->counts, index.file_order_);
             } else if (item < sources_from) {
                 const QString &name = index.file_order_[item - files_from];
                 const TextCountsPtr *counts = index.file_counts_.get(name);
@@ -1756,7 +1771,8 @@ bool CorpusWordIndex::compact_persistent_candidates()
         if (!stored || *stored != signature.toStdString()) {
             return false;
         }
-        const QByteArray bundle = bundle_blob(EncodedWords(*words_), candidate_files(), corpus_totals_->counts);
+        const QByteArray bundle =
+            bundle_blob(EncodedWords(*words_), candidate_files(), corpus_totals_->counts, file_order_);
         Transaction transaction(database);
         database.exec("DELETE FROM candidates");
         Statement insert = database.prepare("INSERT INTO candidates (token, file_names) VALUES (?, ?)");

@@ -229,67 +229,77 @@ QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section
 
 QByteArray compress_blob_in_sections(const std::vector<std::string_view> &pieces, std::size_t section_bytes)
 {
-    section_bytes = std::max<std::size_t>(section_bytes, 1);
-    // Where each piece begins in the whole text.
-    std::vector<std::size_t> starts{0};
-    for (const std::string_view piece : pieces) {
-        starts.push_back(starts.back() + piece.size());
-    }
-    const std::size_t total = starts.back();
-    // The text from `at` on, `size` bytes: a view into one piece, or gathered into `scratch`
-    // where it runs over from one piece into the next.
-    const auto text_at = [&](std::size_t at, std::size_t size, std::string &scratch) {
-        std::size_t p =
-            static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
-        if (size == 0 || at - starts[p] + size <= pieces[p].size()) {
-            return size == 0 ? std::string_view() : pieces[p].substr(at - starts[p], size);
-        }
-        scratch.clear();
-        for (; scratch.size() < size; ++p) {
-            const std::size_t from = at + scratch.size() - starts[p];
-            scratch.append(pieces[p].substr(from, std::min(pieces[p].size() - from, size - scratch.size())));
-        }
-        return std::string_view(scratch);
-    };
-    if (total < 2 * section_bytes) {
-        std::string scratch;
-        return compress_blob(text_at(0, total, scratch));
-    }
-    const std::size_t sections = total / section_bytes;
-    // Each section on its own thread, and the check value of the whole text beside them.
-    std::vector<std::string> compressed(sections);
-    std::uint32_t check = 1;
+    SectionedBlob sectioned(pieces, section_bytes);
     parallel_items(
-        sections + 1,
-        [&](std::size_t item) {
-            if (item == sections) {
-                for (const std::string_view piece : pieces) {
-                    // An empty piece may have no data at all, which would start the sum afresh.
-                    if (!piece.empty()) {
-                        check =
-                            adler32_update(check, reinterpret_cast<const unsigned char *>(piece.data()), piece.size());
-                    }
-                }
-                return;
+        sectioned.parts(), [&](std::size_t part) { sectioned.make(part); }, usable_cores());
+    return sectioned.blob();
+}
+
+SectionedBlob::SectionedBlob(std::vector<std::string_view> pieces, std::size_t section_bytes)
+    : pieces_(std::move(pieces)), starts_{0}, section_bytes_(std::max<std::size_t>(section_bytes, 1))
+{
+    for (const std::string_view piece : pieces_) {
+        starts_.push_back(starts_.back() + piece.size());
+    }
+    if (starts_.back() >= 2 * section_bytes_) {
+        sections_ = starts_.back() / section_bytes_;
+        compressed_.resize(sections_);
+    }
+}
+
+std::string_view SectionedBlob::text_at(std::size_t at, std::size_t size, std::string &scratch) const
+{
+    std::size_t p =
+        static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin()) - 1;
+    if (size == 0 || at - starts_[p] + size <= pieces_[p].size()) {
+        return size == 0 ? std::string_view() : pieces_[p].substr(at - starts_[p], size);
+    }
+    scratch.clear();
+    for (; scratch.size() < size; ++p) {
+        const std::size_t from = at + scratch.size() - starts_[p];
+        scratch.append(pieces_[p].substr(from, std::min(pieces_[p].size() - from, size - scratch.size())));
+    }
+    return std::string_view(scratch);
+}
+
+// Each section is a part, and the check value of the whole text is the last one.
+void SectionedBlob::make(std::size_t part)
+{
+    const std::size_t total = starts_.back();
+    thread_local std::string scratch;
+    if (sections_ == 0) {
+        whole_ = compress_blob(text_at(0, total, scratch));
+    } else if (part == sections_) {
+        for (const std::string_view piece : pieces_) {
+            // An empty piece may have no data at all, which would start the sum afresh.
+            if (!piece.empty()) {
+                check_ = adler32_update(check_, reinterpret_cast<const unsigned char *>(piece.data()), piece.size());
             }
-            thread_local std::string scratch;
-            const std::size_t at = item * section_bytes;
-            compressed[item] =
-                compressed_section(text_at(at, item + 1 == sections ? total - at : section_bytes, scratch), item == 0,
-                                   item + 1 == sections);
-        },
-        usable_cores());
+        }
+    } else {
+        const std::size_t at = part * section_bytes_;
+        compressed_[part] =
+            compressed_section(text_at(at, part + 1 == sections_ ? total - at : section_bytes_, scratch), part == 0,
+                               part + 1 == sections_);
+    }
+}
+
+QByteArray SectionedBlob::blob() const
+{
+    if (sections_ == 0) {
+        return whole_;
+    }
     std::size_t size = 4;
-    for (const std::string &section : compressed) {
+    for (const std::string &section : compressed_) {
         size += section.size();
     }
     QByteArray out(static_cast<int>(size), Qt::Uninitialized);
     char *at = out.data();
-    for (const std::string &section : compressed) {
+    for (const std::string &section : compressed_) {
         at = std::copy(section.begin(), section.end(), at);
     }
     for (int shift = 24; shift >= 0; shift -= 8) {
-        *at++ = static_cast<char>((check >> shift) & 0xFF);
+        *at++ = static_cast<char>((check_ >> shift) & 0xFF);
     }
     return out;
 }

@@ -46,6 +46,31 @@ QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section
 // The same for the text that `pieces` make one after another, never joined.
 QByteArray compress_blob_in_sections(const std::vector<std::string_view> &pieces, std::size_t section_bytes);
 
+// That blob made a part at a time, so that its parts can share the caller's threads with
+// other work rather than start threads of their own: make(i) for every i below parts(),
+// on any threads and in any order, then blob() once. The pieces' text must outlive it.
+class SectionedBlob {
+public:
+    SectionedBlob(std::vector<std::string_view> pieces, std::size_t section_bytes);
+
+    std::size_t parts() const { return sections_ == 0 ? 1 : sections_ + 1; }
+    void make(std::size_t part);
+    QByteArray blob() const;
+
+private:
+    // The text from `at` on, `size` bytes: a view into one piece, or gathered into
+    // `scratch` where it runs over from one piece into the next.
+    std::string_view text_at(std::size_t at, std::size_t size, std::string &scratch) const;
+
+    std::vector<std::string_view> pieces_;
+    std::vector<std::size_t> starts_;  // where each piece begins in the whole text
+    std::size_t section_bytes_;
+    std::size_t sections_ = 0;  // none when the text is short enough to go whole
+    std::vector<std::string> compressed_;
+    QByteArray whole_;
+    std::uint32_t check_ = 1;
+};
+
 // A run of a blob's bytes that may inflate on its own: it starts at the stream's start or
 // just after a full flush marker. Markers are only candidates (the bytes may occur in
 // compressed data by chance); inflate_section checks each section.

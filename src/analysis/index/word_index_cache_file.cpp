@@ -393,40 +393,57 @@ std::string candidate_text(const EncodedWords &words, const std::vector<const Ca
     return text;
 }
 
+// The bundle's JSON text, kept in pieces: it is the largest single piece of memory a save
+// needs, and it is compressed without being joined.
+class BundleText {
+public:
+    BundleText(const EncodedWords &words, const CandidateTable &candidates, const CorpusCountMap &totals,
+               const std::vector<QString> &file_names)
+    {
+        // The candidate lists are most of the largest blob of the file: stretches of them
+        // are written on several threads.
+        std::vector<const CandidateTable::value_type *> entries;
+        entries.reserve(candidates.size());
+        for (const auto &entry : candidates) {
+            entries.push_back(&entry);
+        }
+        std::size_t name_bytes = 0;
+        for (const QString &name : file_names) {
+            name_bytes += static_cast<std::size_t>(name.toUtf8().size()) + 2;
+        }
+        name_bytes = file_names.empty() ? 0 : name_bytes / file_names.size() + 1;
+        constexpr std::size_t entries_per_piece = 8192;
+        lists_.resize((entries.size() + entries_per_piece - 1) / entries_per_piece);
+        parallel_items(
+            lists_.size(),
+            [&](std::size_t piece) {
+                lists_[piece] = candidate_text(words, entries, piece * entries_per_piece,
+                                               std::min(entries.size(), (piece + 1) * entries_per_piece), name_bytes);
+            },
+            usable_cores());
+        JsonTextWriter counts;
+        write_count_pairs(counts, words, totals,
+                          [](const auto &entry) { return std::pair<WordId, std::int64_t>(entry.first, entry.second); });
+        counts_ = std::move(counts.text());
+    }
+
+    std::vector<std::string_view> pieces() const
+    {
+        std::vector<std::string_view> text{"{\"candidate_files\":["};
+        text.insert(text.end(), lists_.begin(), lists_.end());
+        text.insert(text.end(), {"],\"corpus_counts\":[", counts_, "]}"});
+        return text;
+    }
+
+private:
+    std::vector<std::string> lists_;
+    std::string counts_;
+};
+
 QByteArray bundle_blob(const EncodedWords &words, const CandidateTable &candidates, const CorpusCountMap &totals,
                        const std::vector<QString> &file_names)
 {
-    // The candidate lists are most of the largest blob of the file: stretches of them are
-    // written on several threads.
-    std::vector<const CandidateTable::value_type *> entries;
-    entries.reserve(candidates.size());
-    for (const auto &entry : candidates) {
-        entries.push_back(&entry);
-    }
-    std::size_t name_bytes = 0;
-    for (const QString &name : file_names) {
-        name_bytes += static_cast<std::size_t>(name.toUtf8().size()) + 2;
-    }
-    name_bytes = file_names.empty() ? 0 : name_bytes / file_names.size() + 1;
-    constexpr std::size_t entries_per_piece = 8192;
-    std::vector<std::string> pieces((entries.size() + entries_per_piece - 1) / entries_per_piece);
-    parallel_items(
-        pieces.size(),
-        [&](std::size_t piece) {
-            pieces[piece] = candidate_text(words, entries, piece * entries_per_piece,
-                                           std::min(entries.size(), (piece + 1) * entries_per_piece), name_bytes);
-        },
-        usable_cores());
-    JsonTextWriter counts;
-    write_count_pairs(counts, words, totals,
-                      [](const auto &entry) { return std::pair<WordId, std::int64_t>(entry.first, entry.second); });
-
-    // The pieces are compressed as one text without being joined: the bundle's text is
-    // the largest single piece of memory a save needs.
-    std::vector<std::string_view> text{"{\"candidate_files\":["};
-    text.insert(text.end(), pieces.begin(), pieces.end());
-    text.insert(text.end(), {"],\"corpus_counts\":[", counts.text(), "]}"});
-    return compress_blob_in_sections(text, bundle_section_bytes);
+    return compress_blob_in_sections(BundleText(words, candidates, totals, file_names).pieces(), bundle_section_bytes);
 }
 
 std::string policy_text(const CacheKey &policy)
@@ -1065,7 +1082,8 @@ public:
 
 // Compressing is most of a save, and every blob depends on its own data only, so they are
 // made on a few threads before the rows go in, in the order a single thread would write
-// them.
+// them. The bundle's sections are items among the rest: given threads of their own, they
+// ran beside the rest on more threads than there are cores.
 StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
 {
     index.merge_pending_candidates();
@@ -1086,15 +1104,17 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
     for (const auto &entry : index.source_cache_) {
         stored.sources.push_back({&entry.first, entry.second.get(), {}});
     }
-    // The bundle is the largest single blob: it goes first so that the rest overlaps it.
-    const std::size_t files_from = 1;
+    // The bundle is the largest single blob: its sections go first so that the rest
+    // overlaps them.
+    const BundleText bundle_text(words, index.candidate_files_, index.corpus_totals_->counts, index.file_order_);
+    SectionedBlob bundle(bundle_text.pieces(), bundle_section_bytes);
+    const std::size_t files_from = bundle.parts();
     const std::size_t sources_from = files_from + stored.files.size();
     parallel_items(
         sources_from + stored.sources.size(),
         [&](std::size_t item) {
             if (item < files_from) {
-                stored.bundle =
-                    bundle_blob(words, index.candidate_files_, index.corpus_totals_->counts, index.file_order_);
+                bundle.make(item);
             } else if (item < sources_from) {
                 const QString &name = index.file_order_[item - files_from];
                 const TextCountsPtr *counts = index.file_counts_.get(name);
@@ -1110,6 +1130,7 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
             }
         },
         usable_cores());
+    stored.bundle = bundle.blob();
     return stored;
 }
 

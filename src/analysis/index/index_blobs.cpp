@@ -79,6 +79,21 @@ std::size_t inflate_limit(std::size_t compressed_size)
 
 namespace {
 
+// Memory a thread keeps for one use from call to call, grown when a call needs more.
+struct ThreadRoom {
+    std::unique_ptr<char[]> data;
+    std::size_t capacity = 0;
+
+    char *at_least(std::size_t size)
+    {
+        if (capacity < size) {
+            data.reset(new char[size]);
+            capacity = size;
+        }
+        return data.get();
+    }
+};
+
 // A compressor for this thread at the blobs' level, kept from blob to blob: libdeflate
 // writes the same deflate format as zlib in a third of the time, and any inflater reads it.
 libdeflate_compressor &thread_compressor()
@@ -112,13 +127,11 @@ libdeflate_decompressor *thread_decompressor()
 unsigned char *compress_room(std::size_t size)
 {
     constexpr std::size_t kept_capacity = std::size_t{16} << 20;
-    thread_local std::unique_ptr<unsigned char[]> room;
-    thread_local std::size_t capacity = 0;
-    if (capacity < size || capacity > std::max(size, kept_capacity)) {
-        room.reset(new unsigned char[size]);
-        capacity = size;
+    thread_local ThreadRoom room;
+    if (room.capacity > std::max(size, kept_capacity)) {
+        room = ThreadRoom();
     }
-    return room.get();
+    return reinterpret_cast<unsigned char *>(room.at_least(size));
 }
 
 }  // namespace
@@ -146,12 +159,8 @@ constexpr std::string_view flush_marker("\0\0\xff\xff", 4);
 // stopping at each end of block; inflating costs a fraction of the compressing.
 std::pair<std::size_t, int> last_block(const unsigned char *deflated, std::size_t size, std::size_t text_size)
 {
-    thread_local std::unique_ptr<char[]> text;
-    thread_local std::size_t capacity = 0;
-    if (capacity < text_size) {
-        text.reset(new char[text_size]);
-        capacity = text_size;
-    }
+    thread_local ThreadRoom room;
+    char *const text = room.at_least(text_size);
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
         throw BlobError("Error while preparing to compress data");
@@ -159,7 +168,7 @@ std::pair<std::size_t, int> last_block(const unsigned char *deflated, std::size_
     const InflateEnd end{stream};
     stream.next_in = const_cast<Bytef *>(deflated);
     stream.avail_in = static_cast<uInt>(size);
-    stream.next_out = reinterpret_cast<Bytef *>(text.get());
+    stream.next_out = reinterpret_cast<Bytef *>(text);
     stream.avail_out = static_cast<uInt>(text_size);
     // Stopped between blocks, zlib tells whether the one before was the final one and how
     // many bits it has taken in but not used.
@@ -543,8 +552,7 @@ std::optional<std::string_view> inflate_small_blob(const QByteArray &blob)
     constexpr std::size_t largest_blob = std::size_t{256} << 10;
     constexpr std::size_t largest_text = std::size_t{8} << 20;
     libdeflate_decompressor *const decompressor = thread_decompressor();
-    thread_local std::unique_ptr<char[]> text;
-    thread_local std::size_t capacity = 0;
+    thread_local ThreadRoom text;
     const std::size_t size = static_cast<std::size_t>(blob.size());
     if (!decompressor || size > largest_blob) {
         return std::nullopt;
@@ -553,20 +561,17 @@ std::optional<std::string_view> inflate_small_blob(const QByteArray &blob)
     const std::size_t most = std::min(inflate_limit(size) - 1, largest_text);
     std::size_t wanted = std::min(std::max<std::size_t>(size * first_piece_ratio, 4096), most);
     for (;;) {
-        if (capacity < wanted) {
-            text.reset(new char[wanted]);
-            capacity = wanted;
-        }
-        const std::size_t room = std::min(capacity, most);
+        char *const out = text.at_least(wanted);
+        const std::size_t room = std::min(text.capacity, most);
         std::size_t in_used = 0;
         std::size_t out_size = 0;
         const libdeflate_result result =
-            libdeflate_zlib_decompress_ex(decompressor, blob.constData(), size, text.get(), room, &in_used, &out_size);
+            libdeflate_zlib_decompress_ex(decompressor, blob.constData(), size, out, room, &in_used, &out_size);
         if (result == LIBDEFLATE_SUCCESS) {
             if (in_used != size) {
                 return std::nullopt;
             }
-            return std::string_view(text.get(), out_size);
+            return std::string_view(out, out_size);
         }
         if (result != LIBDEFLATE_INSUFFICIENT_SPACE || room >= most) {
             return std::nullopt;

@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 int LineNumberArea::reserved_digits(int block_count)
 {
@@ -247,18 +248,27 @@ void LineNumberArea::draw_numbers(QPainter &painter, const std::vector<std::pair
 
 // Each digit drawn on one opaque background at each 1/64 of a pixel it can start at, as
 // the glyph cache blends it there: the pixels it changes (its ink) and their values.
-// Where a strip's inks do not touch one another, nor what is painted over the strip,
-// every pixel of the strip holds the background or one digit's blend onto it, so copying
-// the kept pictures gives the pixels drawing the glyphs gives, without blending each
-// digit again on every paint.
+// Where the boxes around a strip's inks do not meet one another, nor what is painted over
+// the strip, every pixel of the strip holds the background or one digit's blend onto it,
+// so copying the kept pictures gives the pixels drawing the glyphs gives, without
+// blending each digit again on every paint.
 struct LineNumberArea::DigitPictures {
     struct Picture {
         bool usable = false;
         // The ink's bounding box and each inked pixel's place and value, from the glyph's
-        // whole-pixel origin.
+        // whole-pixel origin, and the whole box row by row, the background around the ink
+        // included: a box wholly inside the strip is copied a row at a time.
         QRect box;
         std::vector<QPoint> places;
         std::vector<quint32> pixels;
+        std::vector<quint32> tile;
+    };
+
+    // Where one digit's picture goes on the strip.
+    struct Placement {
+        const Picture *picture = nullptr;
+        QPoint origin;
+        QRect box;
     };
 
     QFont font;
@@ -268,12 +278,14 @@ struct LineNumberArea::DigitPictures {
     QRgb background = 0;
     QImage::Format format = QImage::Format_Invalid;
     QPainter::RenderHints hints;
-    // Strips whose inks touched: drawn the ordinary way from then on.
+    // Strips whose digits' boxes met: drawn the ordinary way from then on.
     bool touching_seen = false;
-    // The strip being composed and which of its pixels hold ink, kept so that a paint
-    // neither allocates nor faults in fresh pages for them.
+    // The value of a pixel no glyph touched: the background as the pictures hold it.
+    quint32 empty = 0;
+    // The strip being composed and where its digits go, kept so that a paint neither
+    // allocates nor faults in fresh pages for them.
     QImage strip;
-    std::vector<uint8_t> taken;
+    std::vector<Placement> placements;
     std::array<std::array<Picture, 64>, 10> pictures;
 };
 
@@ -339,8 +351,7 @@ void make_digit_pictures(LineNumberArea::DigitPictures &kept, const LineNumberAr
     for (int digit = 0; digit < 10; ++digit) {
         for (int start = 0; start < 64; ++start) {
             glyphs.append(digits.glyphs[static_cast<size_t>(digit)]);
-            positions.append(
-                QPointF(start * slot_width + left + start / 64.0, digit * slot_height + top + ascent));
+            positions.append(QPointF(start * slot_width + left + start / 64.0, digit * slot_height + top + ascent));
         }
     }
     const QSize size(64 * slot_width, 10 * slot_height);
@@ -351,6 +362,7 @@ void make_digit_pictures(LineNumberArea::DigitPictures &kept, const LineNumberAr
     const QImage blended = sheet.draw(size, kept.format, background, pen);
     const quint32 empty_ink = reinterpret_cast<const quint32 *>(ink.constScanLine(0))[0];
     const quint32 empty_blend = reinterpret_cast<const quint32 *>(blended.constScanLine(0))[0];
+    kept.empty = empty_blend;
     for (int digit = 0; digit < 10; ++digit) {
         for (int start = 0; start < 64; ++start) {
             LineNumberArea::DigitPictures::Picture &picture =
@@ -401,6 +413,7 @@ void make_digit_pictures(LineNumberArea::DigitPictures &kept, const LineNumberAr
                         picture.pixels.push_back(blend_row[x]);
                     }
                 }
+                picture.tile.insert(picture.tile.end(), blend_row + box.left(), blend_row + box.right() + 1);
             }
             picture.usable = true;
         }
@@ -465,8 +478,6 @@ bool LineNumberArea::paint_numbers_on_background(QPainter &painter, const QRect 
         QPainter fill(&strip);
         fill.fillRect(strip.rect(), background);
     }
-    const int strip_width = area.width();
-    const int strip_height = area.height();
     const QRect strip_rect(QPoint(0, 0), area.size());
     std::vector<QRect> covered;
     for (const QRect &after : painted_after) {
@@ -475,13 +486,23 @@ bool LineNumberArea::paint_numbers_on_background(QPainter &painter, const QRect 
             covered.push_back(part);
         }
     }
-    // Which strip pixels a digit's ink already holds: a second one there means the inks
-    // touch, and only blending them one over the other gives the right pixel.
-    std::vector<uint8_t> &taken = pictures_->taken;
-    taken.assign(static_cast<size_t>(strip_width) * static_cast<size_t>(strip_height), 0);
-    const qreal device_dx = painter.deviceTransform().dx();
+    // A box's pixels around its ink must be what the fill left, or copying it whole would
+    // not give the background there.
     auto *bits = reinterpret_cast<quint32 *>(strip.bits());
-    const auto stride = static_cast<size_t>(strip.bytesPerLine() / 4);
+    if (bits[0] != pictures_->empty) {
+        return false;
+    }
+    // Boxes that meet would have one copy overwrite another's ink: only blending them one
+    // over the other gives those pixels. The numbers run top to bottom and each number's
+    // digits left to right, so a box clear of every row above and of the digit before it
+    // is clear of all the others.
+    std::vector<DigitPictures::Placement> &placements = pictures_->placements;
+    placements.clear();
+    const qreal device_dx = painter.deviceTransform().dx();
+    qreal row_baseline = 0;
+    int above_bottom = INT_MIN;
+    int row_bottom = INT_MIN;
+    int before_right = INT_MIN;
     for (int index = 0; index < placed.glyphs.size(); ++index) {
         const QPointF position = placed.positions.at(index);
         // A glyph at device x 0 takes another subpixel form than at any other whole pixel.
@@ -490,8 +511,7 @@ bool LineNumberArea::paint_numbers_on_background(QPainter &painter, const QRect 
         }
         const qreal whole = std::floor(position.x());
         const auto start = static_cast<size_t>((position.x() - whole) * 64);
-        const DigitPictures::Picture &picture =
-            pictures_->pictures[placed.digits[static_cast<size_t>(index)]][start];
+        const DigitPictures::Picture &picture = pictures_->pictures[placed.digits[static_cast<size_t>(index)]][start];
         if (!picture.usable) {
             return false;
         }
@@ -502,12 +522,30 @@ bool LineNumberArea::paint_numbers_on_background(QPainter &painter, const QRect 
         const QPoint origin(static_cast<int>(whole) - area.left(),
                             static_cast<int>(std::lround(position.y() - ascent)) - area.top());
         const QRect box = picture.box.translated(origin);
+        if (placements.empty() || position.y() != row_baseline) {
+            row_baseline = position.y();
+            above_bottom = std::max(above_bottom, row_bottom);
+            row_bottom = INT_MIN;
+            before_right = INT_MIN;
+        }
+        if (box.top() <= above_bottom || box.left() <= before_right) {
+            pictures_->touching_seen = true;
+            return false;
+        }
+        row_bottom = std::max(row_bottom, box.bottom());
+        before_right = box.right();
+        placements.push_back({&picture, origin, box});
+    }
+    const auto stride = static_cast<size_t>(strip.bytesPerLine() / 4);
+    for (const DigitPictures::Placement &placement : placements) {
+        const DigitPictures::Picture &picture = *placement.picture;
+        const QRect &box = placement.box;
         const bool inside = strip_rect.contains(box);
-        const bool under = std::any_of(covered.begin(), covered.end(),
-                                       [&box](const QRect &part) { return part.intersects(box); });
+        const bool under =
+            std::any_of(covered.begin(), covered.end(), [&box](const QRect &part) { return part.intersects(box); });
         if (!inside || under) {
             for (size_t at = 0; at < picture.places.size(); ++at) {
-                const QPoint place = picture.places[at] + origin;
+                const QPoint place = picture.places[at] + placement.origin;
                 if (!strip_rect.contains(place)) {
                     continue;
                 }
@@ -515,27 +553,22 @@ bool LineNumberArea::paint_numbers_on_background(QPainter &painter, const QRect 
                                 [&place](const QRect &part) { return part.contains(place); })) {
                     return false;
                 }
-                uint8_t &owner = taken[static_cast<size_t>(place.y()) * static_cast<size_t>(strip_width) +
-                                       static_cast<size_t>(place.x())];
-                if (owner != 0) {
-                    pictures_->touching_seen = true;
-                    return false;
-                }
-                owner = 1;
                 bits[static_cast<size_t>(place.y()) * stride + static_cast<size_t>(place.x())] = picture.pixels[at];
             }
             continue;
         }
-        for (size_t at = 0; at < picture.places.size(); ++at) {
-            const auto x = static_cast<size_t>(picture.places[at].x() + origin.x());
-            const auto y = static_cast<size_t>(picture.places[at].y() + origin.y());
-            uint8_t &owner = taken[y * static_cast<size_t>(strip_width) + x];
-            if (owner != 0) {
-                pictures_->touching_seen = true;
-                return false;
+        // A box is a few pixels wide: its rows are copied in fixed blocks, not through a call.
+        const int box_width = box.width();
+        const quint32 *source = picture.tile.data();
+        for (int y = box.top(); y <= box.bottom(); ++y, source += box_width) {
+            quint32 *into = bits + static_cast<size_t>(y) * stride + static_cast<size_t>(box.left());
+            int at = 0;
+            for (; at + 4 <= box_width; at += 4) {
+                std::memcpy(into + at, source + at, 4 * sizeof(quint32));
             }
-            owner = 1;
-            bits[y * stride + x] = picture.pixels[at];
+            for (; at < box_width; ++at) {
+                into[at] = source[at];
+            }
         }
     }
     painter.drawImage(area.topLeft(), strip);

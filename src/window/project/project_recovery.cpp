@@ -295,7 +295,7 @@ bool ProjectArea::create_recovery_snapshot()
     outcome->reportStarted();
     _recovery_future = outcome->future();
     auto shared_payload = std::make_shared<ProjectPayload>(std::move(payload));
-    _recovery_executor->start([this, outcome, path, shared_payload, reuse_source]() {
+    _recovery_executor->start([this, outcome, path, shared_payload, reuse_source]() mutable {
         // The system keeps 15 bytes of a thread's name; Qt's own name is kept whole.
         QThread::currentThread()->setObjectName(QStringLiteral("veldran-recovery_0"));
         pthread_setname_np(pthread_self(), "veldran-recover");
@@ -308,6 +308,10 @@ bool ProjectArea::create_recovery_snapshot()
         } catch (...) {
             result = QStringLiteral("Unknown error");
         }
+        // Let go of before the copy is reported done: released with the task, after the
+        // report, the payload was still being freed on this thread while the window, told
+        // the copy was over, went on to the user's next command.
+        shared_payload.reset();
         outcome->reportResult(result);
         outcome->reportFinished();
     });

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QEvent>
 #include <QHeaderView>
+#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
 
@@ -36,8 +37,19 @@ int ContentShareColumn::fitted_width() const
         // The heading's text and the sort arrow beside it.
         int needed = heading.horizontalAdvance(model->headerData(column_, Qt::Horizontal).toString()) + padding +
                      table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
-        for (int row = 0; row < model->rowCount(); ++row) {
-            const QString name = model->index(row, column_).data().toString();
+        // A sorting proxy that hides no row or column, and writes no text of its own, shows
+        // its source's names in another order: read there, each of thousands of rows is
+        // spared the proxy's mapping.
+        const QAbstractItemModel *names = model;
+        if (const auto *proxy = qobject_cast<const QSortFilterProxyModel *>(model);
+            proxy != nullptr && proxy->sourceModel() != nullptr &&
+            proxy->sourceModel()->rowCount() == model->rowCount() &&
+            proxy->sourceModel()->columnCount() == model->columnCount()) {
+            names = proxy->sourceModel();
+        }
+        const int rows = names->rowCount();
+        for (int row = 0; row < rows; ++row) {
+            const QString name = names->index(row, column_).data().toString();
             auto found = advances_.constFind(name);
             if (found == advances_.constEnd()) {
                 found = advances_.insert(name, metrics.horizontalAdvance(name));

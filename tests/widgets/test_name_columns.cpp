@@ -6,6 +6,7 @@
 #include "widgets/middle_elided_label.h"
 
 #include <QHeaderView>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QtTest>
@@ -80,6 +81,37 @@ private slots:
         QVERIFY(table.horizontalHeader()->sectionSize(0) > short_width);
         table.resize(200, 200);
         QTRY_COMPARE(table.horizontalHeader()->sectionSize(0), table.viewport()->width() / 2);
+    }
+
+    // Behind a sorting proxy the column takes the names the proxy shows, not all its
+    // source holds: a filter that hides the longest name narrows it, and clearing the
+    // filter widens it again.
+    void name_column_behind_a_proxy_fits_the_names_shown()
+    {
+        QTableView table;
+        auto *source = new QStandardItemModel(0, 2, &table);
+        source->appendRow({new QStandardItem(QStringLiteral("a.txt")), new QStandardItem(QStringLiteral("1"))});
+        source->appendRow({new QStandardItem(NAMES.front()), new QStandardItem(QStringLiteral("2"))});
+        auto *proxy = new QSortFilterProxyModel(&table);
+        proxy->setSourceModel(source);
+        proxy->setFilterKeyColumn(0);
+        table.setModel(proxy);
+        table.setSortingEnabled(true);
+        table.sortByColumn(1, Qt::DescendingOrder);
+        auto *column = new ContentShareColumn(&table, 0, 0.9);
+        table.resize(1600, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const int longest = table.fontMetrics().horizontalAdvance(NAMES.front());
+        const int whole = column->fitted_width();
+        QVERIFY2(whole >= longest, qPrintable(QString::number(whole)));
+        proxy->setFilterFixedString(QStringLiteral("a.txt"));
+        QCOMPARE(proxy->rowCount(), 1);
+        QVERIFY2(column->fitted_width() < longest, qPrintable(QString::number(column->fitted_width())));
+        QCOMPARE(table.horizontalHeader()->sectionSize(0), column->fitted_width());
+        proxy->setFilterFixedString(QString());
+        QCOMPARE(column->fitted_width(), whole);
+        QCOMPARE(table.horizontalHeader()->sectionSize(0), whole);
     }
 
     void name_column_follows_its_font()

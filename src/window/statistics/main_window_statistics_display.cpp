@@ -128,23 +128,26 @@ void Main::StatisticsPart::_populate_statistics(const std::shared_ptr<const veld
     _statistics_area->show_top_five(*result);
 
     // The figures come as values; each table writes their texts as its rows are shown.
+    // Each cell is made in its row: from a braced list every cell was copied once more.
+    const auto table_row = [](const QString &name, qint64 words, double share, qint64 count, qint64 unique) {
+        StatisticsArea::StatisticsRow row;
+        row.reserve(5);
+        row.emplace_back(name, name);
+        row.emplace_back(QString(), words);
+        row.emplace_back(QString(), share);
+        row.emplace_back(QString(), count);
+        row.emplace_back(QString(), unique);
+        return row;
+    };
     std::vector<StatisticsArea::StatisticsRow> text_rows;
     text_rows.reserve(result->texts.size());
     for (const veldran::TextFileStatistics &row : result->texts) {
-        text_rows.push_back({{row.name, row.name},
-                             {QString(), row.words},
-                             {QString(), row.share},
-                             {QString(), row.speakers},
-                             {QString(), row.unique}});
+        text_rows.push_back(table_row(row.name, row.words, row.share, row.speakers, row.unique));
     }
     std::vector<StatisticsArea::StatisticsRow> speaker_rows;
     speaker_rows.reserve(result->speakers.size());
     for (const veldran::SpeakerStatistics &row : result->speakers) {
-        speaker_rows.push_back({{row.name, row.name},
-                                {QString(), row.words},
-                                {QString(), row.share},
-                                {QString(), row.texts},
-                                {QString(), row.unique}});
+        speaker_rows.push_back(table_row(row.name, row.words, row.share, row.texts, row.unique));
     }
     const QString texts = QStringLiteral("texts");
     const QString speakers = QStringLiteral("speakers");

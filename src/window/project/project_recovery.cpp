@@ -308,9 +308,9 @@ bool ProjectArea::create_recovery_snapshot()
         } catch (...) {
             result = QStringLiteral("Unknown error");
         }
-        // Let go of before the copy is reported done: released with the task, after the
-        // report, the payload was still being freed on this thread while the window, told
-        // the copy was over, went on to the user's next command.
+        // Freed before the copy is reported done: freed with the task, after the report, the
+        // payload was still being handed back on this thread while the window, told the copy
+        // was over, went on to the user's next command.
         shared_payload.reset();
         outcome->reportResult(result);
         outcome->reportFinished();

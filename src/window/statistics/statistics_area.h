@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QRegExp>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -95,6 +96,10 @@ public:
     void measure_headings();
     // Loads the fonts of the tables' headers, which the result's first layout would look up.
     void load_header_fonts();
+    // Draws the figures' characters and the names of `table` off screen in each font the
+    // page shows, a font a turn while the run counts, so that the result's paint finds their
+    // glyphs made.
+    void draw_result_glyphs_ahead(const veldran::CorpusTable &table);
     // Gives the table's column the share (or the name) drawing, in the page's colours.
     void install_percentage_delegate(QTableView *table, int column, const QString &key);
     void install_primary_delegate(QTableView *table, const QString &key);
@@ -149,6 +154,7 @@ private:
     bool install_result(const RecordPtr &result, int revision, const WordIndexPtr &word_count_index);
     void fail_corpus_statistics();
     void thread_finished(QThread *origin);
+    void draw_next_glyphs_ahead();
 
     // A result delivered while its run's thread was still ending.
     struct Delivery {
@@ -172,6 +178,11 @@ private:
     QPointer<QThread> _statistics_thread;
     QPointer<veldran::CorpusStatisticsWorker> _statistics_worker;
     std::optional<Delivery> _statistics_delivered;
+    // The fonts whose glyphs are still to be drawn ahead of this run's result, and the
+    // characters to draw; the fonts drawn with those characters are not drawn again.
+    std::vector<QFont> _glyph_fonts_ahead;
+    QString _glyph_characters_ahead;
+    QSet<QString> _glyphs_drawn_ahead;
     StatisticsPage _page;
     QPointer<QObject> _export_job;
 };

@@ -65,6 +65,8 @@ struct StatisticsPage {
     veldran::OrderedMap<QString, QPointer<StatisticsPrimaryDelegate>> statistics_primary_delegates;
     QList<QPointer<QWidget>> _statistics_structural_layers;
     QPointer<QWidget> calm_statistics_overview;
+    // The whole page: the overview, the top five, the tables and the details.
+    QPointer<QWidget> statistics_root;
     QPointer<QWidget> calm_statistics_detail_card;
     // Ticks the time display while a run is timed.
     QPointer<QTimer> statistics_elapsed_timer;

@@ -122,14 +122,16 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     _host.refresh_statistics_commands();
     // The tables show the corpus's file names and speaker codes: measured while the run
     // counts, the result's name columns are fitted without shaping every name after it, the
-    // tables' headers size their sections from headings measured then too, and the
-    // headers' fonts are looked up then (about 1.5 ms a font).
+    // tables' headers size their sections from headings measured then too, the headers'
+    // fonts are looked up then (about 1.5 ms a font), and the glyphs the result will draw
+    // are made then, from the rest of the run's wait.
     QMetaObject::invokeMethod(
         window,
         [this, table] {
             measure_names(*table);
             measure_headings();
             load_header_fonts();
+            draw_result_glyphs_ahead(*table);
         },
         Qt::QueuedConnection);
     return true;

@@ -10,6 +10,7 @@
 #include "models/statistics_table_model.h"
 #include "shell/calm_results_card.h"
 #include "widgets/content_share_column.h"
+#include "widgets/glyphs_ahead.h"
 #include "widgets/progress_bar_value.h"
 #include "widgets/statistics_header_view.h"
 #include "widgets/statistics_percentage_delegate.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegExp>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
@@ -37,6 +39,25 @@
 #include <algorithm>
 
 namespace text = veldran::statistics_text;
+
+namespace {
+
+// The corpus's file names in its order. A file's rows come in segments one after another;
+// a name met again further on is left to the caller.
+QStringList segment_file_names(const veldran::CorpusTable &table)
+{
+    QStringList names;
+    const QString *last = nullptr;
+    for (const veldran::CorpusTable::SegmentPtr &segment : table.segments()) {
+        if (last == nullptr || *last != segment->file_name) {
+            names << segment->file_name;
+            last = &segment->file_name;
+        }
+    }
+    return names;
+}
+
+}  // namespace
 
 QStandardItem *StatisticsArea::statistics_item(const QString &display, const QVariant &value)
 {
@@ -319,17 +340,8 @@ void StatisticsArea::measure_names(const veldran::CorpusTable &table)
             continue;
         }
         if (texts != nullptr && column->table() == texts) {
-            // A file's rows come in segments one after another; a name met again is
-            // skipped by the column itself.
-            QStringList names;
-            const QString *last = nullptr;
-            for (const veldran::CorpusTable::SegmentPtr &segment : table.segments()) {
-                if (last == nullptr || *last != segment->file_name) {
-                    names << segment->file_name;
-                    last = &segment->file_name;
-                }
-            }
-            column->measure_ahead(names);
+            // A name met again is skipped by the column itself.
+            column->measure_ahead(segment_file_names(table));
         } else if (speakers != nullptr && column->table() == speakers) {
             // A name the result spells otherwise is measured as the column is fitted.
             column->measure_ahead(table.speaker_codes());
@@ -371,6 +383,63 @@ void StatisticsArea::load_header_fonts()
             }
         }
     }
+}
+
+void StatisticsArea::draw_result_glyphs_ahead(const veldran::CorpusTable &table)
+{
+    const QWidget *root = _page.statistics_root.data();
+    if (root == nullptr) {
+        return;
+    }
+    // The figures are digits and their marks; the tables, the top five and the details
+    // show the file names and speaker codes. Each character once, whole: a character
+    // beyond the first plane is two halves that draw nothing apart.
+    QSet<uint> seen;
+    QString characters;
+    const auto take = [&seen, &characters](const QString &text) {
+        for (const uint code_point : text.toUcs4()) {
+            if (!seen.contains(code_point)) {
+                seen.insert(code_point);
+                characters += QString::fromUcs4(&code_point, 1);
+            }
+        }
+    };
+    take(QStringLiteral("0123456789,.%\u2014"));
+    for (const QString &name : segment_file_names(table)) {
+        take(name);
+    }
+    for (const QString &code : table.speaker_codes()) {
+        take(code);
+    }
+    _glyph_fonts_ahead.clear();
+    _glyph_characters_ahead = characters;
+    QSet<QString> fonts;
+    for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        const QString key = widget->font().key();
+        if (widget->isVisible() && !fonts.contains(key) &&
+            !_glyphs_drawn_ahead.contains(key + QLatin1Char('\n') + characters)) {
+            fonts.insert(key);
+            _glyph_fonts_ahead.push_back(widget->font());
+        }
+    }
+    draw_next_glyphs_ahead();
+}
+
+void StatisticsArea::draw_next_glyphs_ahead()
+{
+    const QWidget *root = _page.statistics_root.data();
+    // A result that has come is shown first; what was not drawn by then is drawn with it.
+    if (root == nullptr || !_statistics_generation_running || _statistics_delivered || _glyph_fonts_ahead.empty()) {
+        _glyph_fonts_ahead.clear();
+        return;
+    }
+    const QFont font = _glyph_fonts_ahead.back();
+    _glyph_fonts_ahead.pop_back();
+    veldran::widgets::draw_glyphs_ahead(font, _glyph_characters_ahead, *root);
+    _glyphs_drawn_ahead.insert(font.key() + QLatin1Char('\n') + _glyph_characters_ahead);
+    // A font a turn: a result that comes meanwhile waits for one font's drawing at most.
+    QMetaObject::invokeMethod(
+        _context.context_window(), [this] { draw_next_glyphs_ahead(); }, Qt::QueuedConnection);
 }
 
 void StatisticsArea::fit_name_column(const QTableView *table)

@@ -413,12 +413,18 @@ void StatisticsArea::draw_result_glyphs_ahead(const veldran::CorpusTable &table)
     }
     _glyph_fonts_ahead.clear();
     _glyph_characters_ahead = characters;
+    // Each font once: most of the page's hundreds of widgets share a few.
     QSet<QString> fonts;
     for (const QWidget *widget : root->findChildren<QWidget *>()) {
+        if (!widget->isVisible()) {
+            continue;
+        }
         const QString key = widget->font().key();
-        if (widget->isVisible() && !fonts.contains(key) &&
-            !_glyphs_drawn_ahead.contains(key + QLatin1Char('\n') + characters)) {
-            fonts.insert(key);
+        if (fonts.contains(key)) {
+            continue;
+        }
+        fonts.insert(key);
+        if (!_glyphs_drawn_ahead.contains(key + QLatin1Char('\n') + characters)) {
             _glyph_fonts_ahead.push_back(widget->font());
         }
     }

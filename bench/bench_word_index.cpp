@@ -6,6 +6,7 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
+#include "analysis/index/parallel_items.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <malloc.h>
 #include <string>
-#include <thread>
 
 namespace veldran::bench {
 namespace {
@@ -84,9 +84,9 @@ int index_build(const Input &input)
     const long long kept = status_bytes("VmRSS") - before;
     char memory[200];
     std::snprintf(memory, sizeof memory,
-                  "index %.1f MB = %.2f x the corpus's %.1f MB of UTF-8; peak %.1f MB while building on %u threads",
+                  "index %.1f MB = %.2f x the corpus's %.1f MB of UTF-8; peak %.1f MB while building on %zu threads",
                   megabytes(kept), static_cast<double>(kept) / static_cast<double>(corpus.utf8_bytes),
-                  megabytes(corpus.utf8_bytes), megabytes(peak), std::thread::hardware_concurrency());
+                  megabytes(corpus.utf8_bytes), megabytes(peak), analysis_index::usable_cores());
     print(seconds, index->file_order().size(), index->corpus_total(), memory);
     return 0;
 }

@@ -89,17 +89,20 @@ public:
     veldran::models::StatisticsTableModel *make_model(const QStringList &headers, std::vector<StatisticsRow> rows);
     // Fits the name column of `table` to its names again, after its new model.
     void fit_name_column(const QTableView *table);
-    // Measures the file names and speaker codes of `table` for the name columns of the
-    // texts and speakers tables, ahead of the result that will show them.
-    void measure_names(const veldran::CorpusTable &table);
+    // While a run over `table` counts: its names and the result's headings measured, the
+    // headers' fonts loaded and the result's glyphs drawn, so the result shows without them.
+    void prepare_result_ahead(const veldran::CorpusTable &table);
+    // Measures the corpus's file names and speaker codes for the name columns of the texts
+    // and speakers tables, ahead of the result that will show them.
+    void measure_names(const QStringList &file_names, const QStringList &speaker_codes);
     // Measures the headings the result's tables and their details will show.
     void measure_headings();
     // Loads the fonts of the tables' headers, which the result's first layout would look up.
     void load_header_fonts();
-    // Draws the figures' characters and the names of `table` off screen in each font the
-    // page shows, a font a turn while the run counts, so that the result's paint finds their
+    // Draws the figures' characters and the corpus's names off screen in each font the page
+    // shows, a font a turn while the run counts, so that the result's paint finds their
     // glyphs made.
-    void draw_result_glyphs_ahead(const veldran::CorpusTable &table);
+    void draw_result_glyphs_ahead(const QStringList &file_names, const QStringList &speaker_codes);
     // Gives the table's column the share (or the name) drawing, in the page's colours.
     void install_percentage_delegate(QTableView *table, int column, const QString &key);
     void install_primary_delegate(QTableView *table, const QString &key);

@@ -126,14 +126,7 @@ std::optional<bool> StatisticsArea::generate_corpus_statistics(
     // fonts are looked up then (about 1.5 ms a font), and the glyphs the result will draw
     // are made then, from the rest of the run's wait.
     QMetaObject::invokeMethod(
-        window,
-        [this, table] {
-            measure_names(*table);
-            measure_headings();
-            load_header_fonts();
-            draw_result_glyphs_ahead(*table);
-        },
-        Qt::QueuedConnection);
+        window, [this, table] { prepare_result_ahead(*table); }, Qt::QueuedConnection);
     return true;
 }
 

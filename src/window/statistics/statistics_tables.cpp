@@ -320,7 +320,18 @@ void StatisticsArea::filter(const QString &filter_text)
     }
 }
 
-void StatisticsArea::measure_names(const veldran::CorpusTable &table)
+void StatisticsArea::prepare_result_ahead(const veldran::CorpusTable &table)
+{
+    // Both lists walk the whole corpus: made once for the measures and the glyphs.
+    const QStringList file_names = segment_file_names(table);
+    const QStringList speaker_codes = table.speaker_codes();
+    measure_names(file_names, speaker_codes);
+    measure_headings();
+    load_header_fonts();
+    draw_result_glyphs_ahead(file_names, speaker_codes);
+}
+
+void StatisticsArea::measure_names(const QStringList &file_names, const QStringList &speaker_codes)
 {
     // A result's headings take a light font, and a header sizes its sections in the bold
     // of its headings' font: the session's first result loaded both faces while the page
@@ -341,10 +352,10 @@ void StatisticsArea::measure_names(const veldran::CorpusTable &table)
         }
         if (texts != nullptr && column->table() == texts) {
             // A name met again is skipped by the column itself.
-            column->measure_ahead(segment_file_names(table));
+            column->measure_ahead(file_names);
         } else if (speakers != nullptr && column->table() == speakers) {
             // A name the result spells otherwise is measured as the column is fitted.
-            column->measure_ahead(table.speaker_codes());
+            column->measure_ahead(speaker_codes);
         }
     }
 }
@@ -385,7 +396,7 @@ void StatisticsArea::load_header_fonts()
     }
 }
 
-void StatisticsArea::draw_result_glyphs_ahead(const veldran::CorpusTable &table)
+void StatisticsArea::draw_result_glyphs_ahead(const QStringList &file_names, const QStringList &speaker_codes)
 {
     const QWidget *root = _page.statistics_root.data();
     if (root == nullptr) {
@@ -405,11 +416,10 @@ void StatisticsArea::draw_result_glyphs_ahead(const veldran::CorpusTable &table)
         }
     };
     take(QStringLiteral("0123456789,.%\u2014"));
-    for (const QString &name : segment_file_names(table)) {
-        take(name);
-    }
-    for (const QString &code : table.speaker_codes()) {
-        take(code);
+    for (const QStringList *names : {&file_names, &speaker_codes}) {
+        for (const QString &name : *names) {
+            take(name);
+        }
     }
     _glyph_fonts_ahead.clear();
     _glyph_characters_ahead = characters;

@@ -13,7 +13,12 @@ constexpr char shown_after_property[] = "veldranShownAfterPresses";
 
 ClickThroughGuard &ClickThroughGuard::instance()
 {
-    static ClickThroughGuard *guard = new ClickThroughGuard();
+    // The application owns the guard and deletes it as it goes: a process that makes
+    // another application afterwards (the tests do) gets a guard filtering that one.
+    static QPointer<ClickThroughGuard> guard;
+    if (guard.isNull()) {
+        guard = new ClickThroughGuard();
+    }
     return *guard;
 }
 

@@ -333,7 +333,7 @@ private slots:
         const QString path = write_docx(QStringLiteral("long.docx"), {paragraph});
         const test::ResourceUse use;
         const ImportCandidate candidate = prepare_import_candidate(path, nullptr, fixed_time);
-        QVERIFY2(use.peak_growth() < 96 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+        QVERIFY2(use.grew_less_than(96 * test::ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
         QCOMPARE(candidate.lines.join(QLatin1Char(' ')), paragraph);
         QVERIFY(candidate.lines.size() > 18000);
         for (const QString &line : candidate.lines) {
@@ -398,7 +398,7 @@ private slots:
         // The candidate holds its lines and the review text, each as long as the text in
         // UTF-16; the rest is a fixed allowance for the reader and the archive.
         const qint64 bound = 96 * test::ResourceUse::MiB + 6 * text_bytes;
-        QVERIFY2(use.peak_growth() < bound, qPrintable(QString::number(use.peak_growth())));
+        QVERIFY2(use.grew_less_than(bound), qPrintable(QString::number(use.peak_growth())));
     }
 
     void cancel_reaches_a_long_pasted_line()
@@ -427,7 +427,7 @@ private slots:
         const QString path = write_docx(QStringLiteral("brackets.docx"), paragraphs);
         const test::ResourceUse use;
         const ImportCandidate candidate = prepare_import_candidate(path, nullptr, fixed_time);
-        QVERIFY2(use.peak_growth() < 256 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+        QVERIFY2(use.grew_less_than(256 * test::ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
         QCOMPARE(candidate.errors.size(), size_t(100000));
         QCOMPARE(candidate.errors.back().review_line, std::optional<int>(100000));
         QCOMPARE(candidate.errors.back().review_column, std::optional<int>(3));
@@ -444,7 +444,7 @@ private slots:
         const test::ResourceUse use;
         const QStringList codes = candidate_speaker_codes(candidate);
         const QStringList listed = transcript_speaker_codes(lines);
-        QVERIFY2(use.peak_growth() < 256 * test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+        QVERIFY2(use.grew_less_than(256 * test::ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
         QCOMPARE(codes.size(), 100000);
         QCOMPARE(codes.front(), QStringLiteral("S0"));
         QCOMPARE(codes.back(), QStringLiteral("S99999"));

@@ -291,7 +291,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(error.what()), refusal);
         }
         // Each computed cell is 8 MB: reading the rows before the columns would hold 320 MB.
-        QVERIFY2(use.peak_growth() < 32 * ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+        QVERIFY2(use.grew_less_than(32 * ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
     }
 
     void a_trigger_in_a_file_never_runs()

@@ -10,6 +10,18 @@
 #include <cstdint>
 #include <malloc.h>
 
+// Whether the address sanitizer is built in, as g++ and clang each tell it.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELDRAN_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELDRAN_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef VELDRAN_TEST_ADDRESS_SANITIZER
+#define VELDRAN_TEST_ADDRESS_SANITIZER 0
+#endif
+
 namespace veldran::test {
 
 class ResourceUse {
@@ -30,9 +42,14 @@ public:
 
     // How far the peak resident size rose above the size at the start, in bytes.
     std::int64_t peak_growth() const { return status_bytes("VmHWM:") - resident_before_; }
+    // Whether the peak rose by less than `bytes`. Under the address sanitizer the resident
+    // size is mostly the sanitizer's own, its shadow of the heap and the freed blocks it
+    // holds back: no bound on the program's memory can be told from it there.
+    bool grew_less_than(std::int64_t bytes) const { return !RESIDENT_SIZE_IS_THE_PROGRAMS || peak_growth() < bytes; }
     double seconds() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
 
     static constexpr std::int64_t MiB = 1024 * 1024;
+    static constexpr bool RESIDENT_SIZE_IS_THE_PROGRAMS = !VELDRAN_TEST_ADDRESS_SANITIZER;
 
 private:
     static std::int64_t status_bytes(const char *field)

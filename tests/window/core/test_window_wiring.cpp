@@ -112,11 +112,13 @@ using veldran::ordered_json;
         return false;                                                                                                  \
     }
 
-// Whether anything listens to a signal of the object: the count is protected in QObject.
+// Whether anything listens to a signal of the object: the count is protected in QObject,
+// and a class of QObject's may name it for any object, not cast the object to itself.
 struct SignalProbe : QObject {
     static int receivers_of(const QObject *object, const char *signal)
     {
-        return static_cast<const SignalProbe *>(object)->receivers(signal);
+        const auto receivers = &SignalProbe::receivers;
+        return (object->*receivers)(signal);
     }
 };
 

@@ -642,7 +642,7 @@ void TestImportJobs::a_hostile_word_file_is_refused_soon()
     const veldran::test::ResourceUse use;
     QVERIFY(start({"hostile.docx"}));
     wait_until_done();
-    QVERIFY2(use.peak_growth() < 128 * veldran::test::ResourceUse::MiB, qPrintable(QString::number(use.peak_growth())));
+    QVERIFY2(use.grew_less_than(128 * veldran::test::ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains("The file hostile.docx could not be imported:\n" +
                                veldran::text_processing::DOCX_INVALID_DATA_MESSAGE),

@@ -368,8 +368,10 @@ void TestCalmShell::registered_filters_and_order_rows_move_in()
         w.corpus_part().corpus_area().replace_list_controls(list, filters.value(list), sort_buttons.value(list),
                                                             labels.value(list));
     }
-    QWidget body;
-    w.shell_part()._build_calm_corpus_card(&body);
+    // The card takes the window's own lists: it lives as long as the window, as it does
+    // in the shell, or the lists would go before the window that still holds them.
+    auto *body = new QWidget(&w);
+    w.shell_part()._build_calm_corpus_card(body);
 
     QCOMPARE(w.controls()._calm_sidebar_filters.size(), 3);
     const QStringList placeholders{QStringLiteral("Filter texts\u2026"), QStringLiteral("Filter speakers\u2026"),

@@ -158,7 +158,9 @@ std::pair<size_t, size_t> resident_bytes()
 
 // Reads one byte of every page of the loaded program and libraries (every file mapped with
 // some part executable), so that running code for the first time adds nothing resident.
-void page_in_program_files()
+// Unchecked by the address sanitizer, which would take the reads of globals' padding for
+// reads past a global.
+__attribute__((no_sanitize("address"))) void page_in_program_files()
 {
     struct Mapping {
         uintptr_t start;

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 namespace ss = veldran::speaker_statistics;
 
 using SharedSpeakerStatistics = std::shared_ptr<const ss::SpeakerTooltipStatisticsMap>;
@@ -33,7 +36,52 @@ TranscriptArea::TranscriptArea(WindowContext &context, std::unique_ptr<Transcrip
     _speaker_tooltip_timer->setInterval(250);
 }
 
-TranscriptArea::~TranscriptArea() = default;
+TranscriptArea::~TranscriptArea() { let_speaker_figures_go(); }
+
+namespace {
+
+// Builds cancelled as their window went: they read tables the process lets go of as it
+// exits, so the application waits for them as it ends, once no window is left to wait.
+std::vector<QPointer<QThread>> &speaker_figures_left_running()
+{
+    static std::vector<QPointer<QThread>> threads;
+    return threads;
+}
+
+}  // namespace
+
+void TranscriptArea::wait_for_speaker_figures_left_running()
+{
+    std::vector<QPointer<QThread>> threads;
+    threads.swap(speaker_figures_left_running());
+    for (const QPointer<QThread> &thread : threads) {
+        if (!thread.isNull()) {
+            thread->wait();
+        }
+    }
+}
+
+void TranscriptArea::let_speaker_figures_go()
+{
+    if (_speaker_tooltip_cancel_event) {
+        _speaker_tooltip_cancel_event->set();
+    }
+    // Not waited for here: a build stops at its next turn, but not while it gathers the
+    // texts, and closing the window returns at once.
+    if (_speaker_tooltip_thread.isNull() || QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    std::vector<QPointer<QThread>> &threads = speaker_figures_left_running();
+    if (std::find(threads.begin(), threads.end(), _speaker_tooltip_thread) != threads.end()) {
+        return;
+    }
+    if (threads.empty()) {
+        // Called as the application is destroyed, before the process exits; the list of
+        // these routines is emptied then, so each application is given its own.
+        qAddPostRoutine(&TranscriptArea::wait_for_speaker_figures_left_running);
+    }
+    threads.push_back(_speaker_tooltip_thread);
+}
 
 void TranscriptArea::connect_speaker_figures()
 {
@@ -133,9 +181,7 @@ void TranscriptArea::finish_speaker_figures(int revision, bool keep_apostrophes,
 void TranscriptArea::shutdown_speaker_figures()
 {
     _speaker_tooltip_timer->stop();
-    if (_speaker_tooltip_cancel_event) {
-        _speaker_tooltip_cancel_event->set();
-    }
+    let_speaker_figures_go();
 }
 
 QString TranscriptArea::speaker_code_tooltip(const QString &speaker_code, bool no_speaker)

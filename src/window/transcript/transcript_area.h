@@ -170,6 +170,8 @@ public:
     // once the timer fires.
     void schedule_speaker_figures();
     void shutdown_speaker_figures();
+    // Waits for the builds cancelled as their window went, as the application's end does.
+    static void wait_for_speaker_figures_left_running();
     // The hover text of a speaker code; while the corpus on show has no figures yet, a
     // build is scheduled unless one runs, and the text says they are being prepared.
     QString speaker_code_tooltip(const QString &speaker_code, bool no_speaker);
@@ -188,6 +190,9 @@ public:
     static QString counted(std::int64_t count, const char *singular, const char *plural);
 
 private:
+    // Cancels a running build and leaves it to the application's end to wait for.
+    void let_speaker_figures_go();
+
     // Shows `percent` on the reset button; each step button is offered while it can step.
     void set_zoom(int percent);
     void show_context_panel_after_release();

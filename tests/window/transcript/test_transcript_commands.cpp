@@ -1429,8 +1429,11 @@ void TestTranscriptCommands::closing_mid_build_returns_at_once()
     window_->close();
     window_.reset();
     QVERIFY(!thread.isNull() && thread->isRunning());
-    // Let go, the thread ends on its own, delivering nothing to the gone window.
+    // Let go, the thread ends on its own, delivering nothing to the gone window; the
+    // application's end waits for it, as the program's static tables go after it.
     *held = false;
+    TranscriptArea::wait_for_speaker_figures_left_running();
+    QVERIFY(!thread.isNull() && thread->isFinished());
     QTRY_VERIFY_WITH_TIMEOUT(thread.isNull(), 5000);
     window_ = std::make_unique<CommandsMain>();
 }

@@ -6,7 +6,11 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using namespace veldran::analysis_index;
 
@@ -83,6 +87,66 @@ private slots:
         } catch (const std::runtime_error &error) {
             QCOMPARE(QString::fromLatin1(error.what()), failure);
         }
+    }
+
+    // Making outruns working: with the only helper stuck on its first item until making
+    // ends, the caller works the items itself as it goes, rather than holding every item
+    // made (a row's blob each) until the end; a failure of its own work ends the rest.
+    void caller_works_while_making_runs_ahead_data()
+    {
+        QTest::addColumn<int>("caller_fails_at");  // -1: never
+        QTest::newRow("all worked") << -1;
+        QTest::newRow("the caller's work fails") << 500;
+    }
+
+    void caller_works_while_making_runs_ahead()
+    {
+        QFETCH(int, caller_fails_at);
+        constexpr int count = 1000;
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool making_ended = false;
+        int made = 0;
+        int worked = 0;
+        int most_waiting = 0;
+        const std::thread::id caller = std::this_thread::get_id();
+        const auto make = [&](Item &item) {
+            std::lock_guard<std::mutex> guard(mutex);
+            most_waiting = std::max(most_waiting, made - worked);
+            if (made == count) {
+                making_ended = true;
+                ended.notify_all();
+                return false;
+            }
+            item.number = made++;
+            return true;
+        };
+        const auto work = [&](Item &item) {
+            std::unique_lock<std::mutex> guard(mutex);
+            if (std::this_thread::get_id() != caller) {
+                ended.wait(guard, [&] { return making_ended; });
+            } else if (item.number >= caller_fails_at && caller_fails_at >= 0) {
+                making_ended = true;  // lets the helper go
+                ended.notify_all();
+                throw std::runtime_error("work");
+            }
+            ++item.worked;
+            ++worked;
+        };
+        try {
+            const std::deque<Item> items = veldran::analysis_index::pipelined_items<Item>(make, work, 1, 8);
+            QCOMPARE(caller_fails_at, -1);
+            QCOMPARE(items.size(), static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                QCOMPARE(items[static_cast<std::size_t>(i)].number, i);
+                QCOMPARE(items[static_cast<std::size_t>(i)].worked, 1);
+            }
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromLatin1(error.what()), QStringLiteral("work"));
+            QVERIFY(caller_fails_at >= 0);
+            QVERIFY2(made < count, "making went on after the caller's work failed");
+        }
+        QVERIFY2(most_waiting < 50, qPrintable(QStringLiteral("%1 items waited at once").arg(most_waiting)));
     }
 };
 

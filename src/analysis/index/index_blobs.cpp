@@ -7,9 +7,6 @@
 #include "base/utf8.h"
 
 #include <libdeflate.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <zlib.h>
 
 #include <algorithm>
@@ -866,17 +863,6 @@ bool JsonTextReader::empty_container(char closing)
     return false;
 }
 
-bool JsonTextReader::next_element(char closing)
-{
-    skip_space();
-    if (has_byte() && text_[position_] == ',') {
-        ++position_;
-        return true;
-    }
-    expect(closing);
-    return false;
-}
-
 namespace {
 
 // Four hexadecimal digits at text[at]; false when they are not.
@@ -1107,83 +1093,27 @@ bool JsonTextReader::take_literal(std::string_view literal)
 
 bool JsonTextReader::compact_pair(std::string_view &bytes, std::int64_t &count)
 {
-    return read_compact_pair(bytes, count, true);
-}
-
-bool JsonTextReader::compact_pair_unchecked(std::string_view &bytes, std::int64_t &count)
-{
-    return read_compact_pair(bytes, count, false);
-}
-
-bool JsonTextReader::read_compact_pair(std::string_view &bytes, std::int64_t &count, bool check_utf8)
-{
-    const char *const data = text_.data();
-    const std::size_t end = text_.size();
-    std::size_t at = position_;
-    if (end - at < 6 || data[at] != '[' || data[at + 1] != '"') {
+    const std::size_t at = position_;
+    bool high = false;
+    if (!read_compact_pair(bytes, count, high)) {
         return false;
     }
-    at += 2;
-    const std::size_t start = at;
-    unsigned char high = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes a step: nearly every token ends within the first block.
-    while (end - at >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-        const __m128i quote = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
-        const __m128i backslash = _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'));
-        // Unsigned c <= 0x1F exactly where max(c, 0x1F) == 0x1F.
-        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
-        const auto stops =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), control)));
-        const auto highs = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if (stops != 0) {
-            const auto before = static_cast<unsigned>(__builtin_ctz(stops));
-            high |= static_cast<unsigned char>((highs & ((1U << before) - 1U)) != 0 ? 0x80U : 0U);
-            at += before;
-            break;
-        }
-        high |= static_cast<unsigned char>(highs != 0 ? 0x80U : 0U);
-        at += 16;
-    }
-#endif
-    while (at < end) {
-        const unsigned char c = static_cast<unsigned char>(data[at]);
-        if (c == '"' || c == '\\' || c < 0x20) {
-            break;
-        }
-        high |= c;
-        ++at;
-    }
-    if (at + 1 >= end || data[at] != '"' || data[at + 1] != ',') {
-        return false;
-    }
-    const std::string_view raw(data + start, at - start);
-    at += 2;
-    const bool negative = at < end && data[at] == '-';
-    if (negative) {
-        ++at;
-    }
-    const std::size_t digits = at;
-    while (at < end && at - digits < 19 && data[at] >= '0' && data[at] <= '9') {
-        ++at;
-    }
-    const std::size_t length = at - digits;
-    if (length == 0 || length > 18 || (length > 1 && data[digits] == '0') || at >= end || data[at] != ']') {
-        return false;
-    }
-    // Summed only once the length is known to fit: a nineteenth digit could overflow.
-    std::int64_t value = 0;
-    for (std::size_t i = digits; i < at; ++i) {
-        value = value * 10 + (data[i] - '0');
-    }
-    if (check_utf8 && (high & 0x80) != 0 && !valid_utf8(raw)) {
+    if (high && !valid_utf8(bytes)) {
+        position_ = at;
         fail();
     }
-    position_ = at + 1;
-    bytes = raw;
-    count = negative ? -value : value;
     return true;
+}
+
+bool JsonTextReader::next_element_after_space(char closing)
+{
+    skip_space();
+    if (has_byte() && text_[position_] == ',') {
+        ++position_;
+        return true;
+    }
+    expect(closing);
+    return false;
 }
 
 bool JsonTextReader::exhausted() { return !has_byte(); }

@@ -19,8 +19,13 @@
 #include <QByteArray>
 #include <QString>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -189,8 +194,16 @@ public:
     bool at(char c);
     void expect(char c);
     // After an element: true when another one follows (a comma was read), false at the
-    // closing bracket (which is read).
-    bool next_element(char closing);
+    // closing bracket (which is read). The comma of compact text is taken here, inline:
+    // count lists call this once for each of millions of pairs.
+    bool next_element(char closing)
+    {
+        if (position_ < text_.size() && text_[position_] == ',') {
+            ++position_;
+            return true;
+        }
+        return next_element_after_space(closing);
+    }
     // True when the array or object that was just opened is empty (the closing read).
     bool empty_container(char closing);
     std::u32string string32();
@@ -210,7 +223,11 @@ public:
     // The same without checking that the token is UTF-8, for a reader that decodes the
     // bytes strictly at once or accepts only bytes equal to those of a word it holds
     // (bytes that are not UTF-8 equal none, and are refused as an unknown word would be).
-    bool compact_pair_unchecked(std::string_view &bytes, std::int64_t &count);
+    __attribute__((always_inline)) bool compact_pair_unchecked(std::string_view &bytes, std::int64_t &count)
+    {
+        bool high_bytes = false;
+        return read_compact_pair(bytes, count, high_bytes);
+    }
     // Nothing at all is left to read, not even white space.
     bool exhausted();
     // Whether reading on may move the window, and with it the bytes string_bytes and
@@ -230,7 +247,9 @@ private:
     bool more();
     void skip_space();
     [[noreturn]] void fail() const;
-    bool read_compact_pair(std::string_view &bytes, std::int64_t &count, bool check_utf8);
+    // What compact_pair reads; `high_bytes` tells whether the token has bytes above 0x7F.
+    bool read_compact_pair(std::string_view &bytes, std::int64_t &count, bool &high_bytes);
+    bool next_element_after_space(char closing);
 
     std::string_view text_;
     std::size_t position_ = 0;
@@ -240,6 +259,76 @@ private:
     // Bytes dropped from the window's front so far, for error positions.
     std::size_t dropped_ = 0;
 };
+
+__attribute__((always_inline)) inline bool JsonTextReader::read_compact_pair(std::string_view &bytes,
+                                                                             std::int64_t &count, bool &high_bytes)
+{
+    const char *const data = text_.data();
+    const std::size_t end = text_.size();
+    std::size_t at = position_;
+    if (end - at < 6 || data[at] != '[' || data[at + 1] != '"') {
+        return false;
+    }
+    at += 2;
+    const std::size_t start = at;
+    unsigned char high = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step: nearly every token ends within the first block.
+    while (end - at >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        const __m128i quote = _mm_cmpeq_epi8(block, _mm_set1_epi8('"'));
+        const __m128i backslash = _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'));
+        // Unsigned c <= 0x1F exactly where max(c, 0x1F) == 0x1F.
+        const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(block, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+        const auto stops =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), control)));
+        const auto highs = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if (stops != 0) {
+            const auto before = static_cast<unsigned>(__builtin_ctz(stops));
+            high |= static_cast<unsigned char>((highs & ((1U << before) - 1U)) != 0 ? 0x80U : 0U);
+            at += before;
+            break;
+        }
+        high |= static_cast<unsigned char>(highs != 0 ? 0x80U : 0U);
+        at += 16;
+    }
+#endif
+    while (at < end) {
+        const unsigned char c = static_cast<unsigned char>(data[at]);
+        if (c == '"' || c == '\\' || c < 0x20) {
+            break;
+        }
+        high |= c;
+        ++at;
+    }
+    if (at + 1 >= end || data[at] != '"' || data[at + 1] != ',') {
+        return false;
+    }
+    const std::string_view raw(data + start, at - start);
+    at += 2;
+    const bool negative = at < end && data[at] == '-';
+    if (negative) {
+        ++at;
+    }
+    const std::size_t digits = at;
+    while (at < end && at - digits < 19 && data[at] >= '0' && data[at] <= '9') {
+        ++at;
+    }
+    const std::size_t length = at - digits;
+    if (length == 0 || length > 18 || (length > 1 && data[digits] == '0') || at >= end || data[at] != ']') {
+        return false;
+    }
+    // Summed only once the length is known to fit: a nineteenth digit could overflow.
+    std::int64_t value = 0;
+    for (std::size_t i = digits; i < at; ++i) {
+        value = value * 10 + (data[i] - '0');
+    }
+    position_ = at + 1;
+    high_bytes = (high & 0x80) != 0;
+    bytes = raw;
+    count = negative ? -value : value;
+    return true;
+}
 
 // Code points to UTF-8; BlobError for a surrogate.
 std::string utf8_of(std::u32string_view text);

@@ -11,6 +11,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -83,10 +84,15 @@ void parallel_items(std::size_t count, Work &&work, std::size_t threads = 0)
 // Items made one at a time on the calling thread and worked on by `helpers` other threads
 // as soon as each is made, so that making them (reading rows) overlaps working on them.
 // make(item) fills the next item, false when there is none; work(item) runs on any
-// thread, the caller's too once everything is made. Gives the items in the order made. An
-// exception of make or work ends the others' work and is rethrown once every thread ended.
+// thread, the caller's too once everything is made, and between makes whenever more than
+// `waiting_most` items wait (when given). Gives the items in the order made. An exception
+// of make or work ends the others' work and is rethrown once every thread ended.
+// Where making is much quicker than working, a caller that only made would hold nearly
+// every item (a row's blob, say) at once, in memory touched for the first time, and leave
+// its own core's share of the work until the end: `waiting_most` keeps it working.
 template <class Item, class Make, class Work>
-std::deque<Item> pipelined_items(Make &&make, Work &&work, std::size_t helpers)
+std::deque<Item> pipelined_items(Make &&make, Work &&work, std::size_t helpers,
+                                 std::optional<std::size_t> waiting_most = std::nullopt)
 {
     std::deque<Item> items;  // grows at its end without moving the items being worked on
     std::mutex mutex;
@@ -95,6 +101,12 @@ std::deque<Item> pipelined_items(Make &&make, Work &&work, std::size_t helpers)
     std::size_t taken = 0;
     bool done = false;
     std::exception_ptr failure;
+    const auto failed = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (!failure) {
+            failure = std::current_exception();
+        }
+    };
     auto run = [&] {
         try {
             for (;;) {
@@ -110,10 +122,7 @@ std::deque<Item> pipelined_items(Make &&make, Work &&work, std::size_t helpers)
                 work(*item);
             }
         } catch (...) {
-            std::lock_guard<std::mutex> guard(mutex);
-            if (!failure) {
-                failure = std::current_exception();
-            }
+            failed();
         }
     };
     std::vector<std::thread> pool;
@@ -146,6 +155,7 @@ std::deque<Item> pipelined_items(Make &&make, Work &&work, std::size_t helpers)
             if (!make(item)) {
                 break;
             }
+            Item *own = nullptr;
             {
                 std::lock_guard<std::mutex> guard(mutex);
                 if (failure) {
@@ -153,8 +163,19 @@ std::deque<Item> pipelined_items(Make &&make, Work &&work, std::size_t helpers)
                 }
                 items.push_back(std::move(item));
                 ++made;
+                if (waiting_most && made - taken > *waiting_most) {
+                    own = &items[taken++];
+                }
             }
             ready.notify_one();
+            if (own != nullptr) {
+                try {
+                    work(*own);
+                } catch (...) {
+                    failed();
+                    break;
+                }
+            }
         }
         {
             std::lock_guard<std::mutex> guard(mutex);

@@ -542,7 +542,11 @@ public:
             if (places_mapped_) {
                 map_place(word, counts_.size());
             }
-            counts_.push_back({word, static_cast<std::uint32_t>(count)});
+            // Set field by field: a braced pair was built in memory by two narrow stores and
+            // read back as one wide load, which waits for both (a fifth of reading a list).
+            WordCount &entry = counts_.emplace_back();
+            entry.word = word;
+            entry.count = static_cast<std::uint32_t>(count);
         } else {
             counts_[place_of(word)].count = static_cast<std::uint32_t>(count);
         }
@@ -764,15 +768,21 @@ public:
         blocks_.resize((ids.size() + block - 1) / block);
         // By block: each word's hash and where its bytes end.
         std::vector<std::vector<std::pair<std::size_t, std::size_t>>> ends(blocks_.size());
+        // Each block is made in locals and moved to its place at the end: neighbouring
+        // blocks' strings and vectors share cache lines, and their sizes, written at every
+        // word by different threads, made the lines bounce between cores (four times slower).
         const auto encode = [&](std::size_t b) {
-            std::string &bytes = blocks_[b];
+            std::string bytes;
+            std::vector<std::pair<std::size_t, std::size_t>> block_ends;
             const std::size_t last = std::min(ids.size(), (b + 1) * block);
-            ends[b].reserve(last - b * block);
+            block_ends.reserve(last - b * block);
             for (std::size_t i = b * block; i < last; ++i) {
                 const std::size_t start = bytes.size();
                 append_utf8_of(bytes, words.word(ids[i]));
-                ends[b].emplace_back(hash(std::string_view(bytes).substr(start)), bytes.size());
+                block_ends.emplace_back(hash(std::string_view(bytes).substr(start)), bytes.size());
             }
+            blocks_[b] = std::move(bytes);
+            ends[b] = std::move(block_ends);
         };
         parallel_items(blocks_.size(), encode, usable_cores());
         constexpr std::size_t ahead = 8;
@@ -1739,7 +1749,9 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
             partition.speaker_counts_blob = QByteArray();
         };
         const std::size_t helpers = std::min<std::size_t>(request.size(), usable_cores()) - 1;
-        std::deque<StoredPartition> partitions = pipelined_items<StoredPartition>(read_row, decode, helpers);
+        // A row is read many times quicker than it is decoded.
+        std::deque<StoredPartition> partitions =
+            pipelined_items<StoredPartition>(read_row, decode, helpers, 4 * helpers + 4);
         for (StoredPartition &partition : partitions) {
             if (!partition.fits) {
                 return false;

@@ -774,12 +774,23 @@ public:
         const auto encode = [&](std::size_t b) {
             std::string bytes;
             std::vector<std::pair<std::size_t, std::size_t>> block_ends;
-            const std::size_t last = std::min(ids.size(), (b + 1) * block);
-            block_ends.reserve(last - b * block);
-            for (std::size_t i = b * block; i < last; ++i) {
-                const std::size_t start = bytes.size();
-                append_utf8_of(bytes, words.word(ids[i]));
-                block_ends.emplace_back(hash(std::string_view(bytes).substr(start)), bytes.size());
+            // The table and the block's ids are reached through locals: a write to `bytes`
+            // may alias anything, so what the closure holds would be read again at every
+            // word, from a cache line the calling thread writes to.
+            const WordTable *const table = &words;
+            const WordId *const block_ids = ids.data() + b * block;
+            const std::size_t count = std::min(ids.size(), (b + 1) * block) - b * block;
+            block_ends.resize(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                append_utf8_of(bytes, table->word(block_ids[i]));
+                block_ends[i].second = bytes.size();
+            }
+            // Hashed once the block is written: a word's bytes, stored one by one, are read
+            // eight at a time, which would wait for the stores.
+            std::size_t start = 0;
+            for (auto &[hashed, end] : block_ends) {
+                hashed = hash(std::string_view(bytes).substr(start, end - start));
+                start = end;
             }
             blocks_[b] = std::move(bytes);
             ends[b] = std::move(block_ends);

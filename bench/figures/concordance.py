@@ -84,6 +84,16 @@ def chosen_words(workspace):
     return prepared_json(workspace, "concordance_words.json", make)
 
 
+def most_frequent_word(workspace):
+    """The corpus's most frequent word as our tokens count it, whether or not ripgrep counts
+    it alike: the window's search is measured against our engine, not ripgrep."""
+    def make():
+        counts = Tokens(read_corpus(workspace.corpus)).counts()
+        return {"word": counts.most_common(1)[0][0] if counts else "the"}
+
+    return prepared_json(workspace, "most_frequent_word.json", make)["word"]
+
+
 def ripgrep_words(corpus, query):
     files = corpus_files(corpus)
     seconds, matches = timed_rg(["--count-matches", "-w", "-i", "-j1", "-F", "--", query], files)

@@ -11,7 +11,7 @@ import os
 import subprocess
 
 from figures import corpus_files, figure, transcript_lines
-from figures.concordance import chosen_words
+from figures.concordance import most_frequent_word
 
 
 def corpus_lines(corpus):
@@ -31,7 +31,7 @@ def make_corpus_project(workspace):
 @figure("window_search", what="click Search to rows on screen for {query!r} (equals) in a shown window",
         anchor="our engine alone, word index built, the same transcripts (target ratio >= 0.8)", counts=["rows"],
         prepare=make_corpus_project,
-        params=lambda workspace: {"query": chosen_words(workspace)["frequent"], "ours": workspace.ours,
+        params=lambda workspace: {"query": most_frequent_word(workspace), "ours": workspace.ours,
                                   "corpus": workspace.corpus})
 def window_search(path, query, ours, corpus):
     out = subprocess.run([ours, "search_frequent_warm", corpus, "--query", query], capture_output=True, text=True,

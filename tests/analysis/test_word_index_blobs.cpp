@@ -375,6 +375,53 @@ private slots:
         QCOMPARE(compress_blob_in_sections(pieces, static_cast<std::size_t>(section_bytes)), blob);
     }
 
+    // Cuts made as a blob arrives in pieces of any size are the cuts made from the whole
+    // blob, and a section once cut off never changes as more arrives: a marker split
+    // between two pieces, markers next to each other, and one just before the check value.
+    void sections_cut_as_a_blob_arrives_data()
+    {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::addColumn<int>("wanted");
+        const std::string pairs = many_pairs(20000, 3).toStdString();
+        QTest::newRow("sectioned") << compress_blob_in_sections(pairs, pairs.size() / 12) << 64;
+        QTest::newRow("sectioned, few wanted") << compress_blob_in_sections(pairs, pairs.size() / 12) << 3;
+        const std::string lookalikes = stored_with_markers(std::size_t{1} << 18, 4099);
+        QTest::newRow("lookalike markers") << compress_blob(lookalikes) << 200;
+        QByteArray packed = compress_blob(pairs);
+        const QByteArray markers("\0\0\xff\xff\0\0\xff\xff\0\0\xff\xff", 12);
+        packed.insert(packed.size() / 2, markers);
+        packed.insert(packed.size() - 5, markers.left(4));
+        QTest::newRow("markers side by side and at the end") << packed << 1000;
+        QTest::newRow("no marker") << compress_blob("[]") << 8;
+        QTest::newRow("empty") << QByteArray() << 8;
+    }
+
+    void sections_cut_as_a_blob_arrives()
+    {
+        QFETCH(QByteArray, blob);
+        QFETCH(int, wanted);
+        const auto size = static_cast<std::size_t>(blob.size());
+        const std::vector<BlobSection> whole = blob_sections(blob, static_cast<std::size_t>(wanted));
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1009}, std::size_t{65536}}) {
+            SectionCuts cuts(size, static_cast<std::size_t>(wanted));
+            std::size_t cut_off = 0;  // the sections seen cut off so far
+            for (std::size_t ready = 0; ready < size;) {
+                ready = std::min(size, ready + piece);
+                cuts.arrived(blob.constData(), ready);
+                const std::vector<BlobSection> &now = cuts.sections();
+                QVERIFY(now.size() <= whole.size());
+                for (; cut_off + 1 < now.size(); ++cut_off) {
+                    QCOMPARE(now[cut_off].begin, whole[cut_off].begin);
+                    QCOMPARE(now[cut_off].end, whole[cut_off].end);
+                    QVERIFY(now[cut_off].end <= ready);
+                }
+                QCOMPARE(now.back().end, size);
+            }
+            QCOMPARE(cuts.sections().size(), whole.size());
+            QCOMPARE(cuts.sections().back().begin, whole.back().begin);
+        }
+    }
+
     // A marker's bytes inside stored data are no flush: the section before it does not
     // end between blocks, and is refused, while the blob still inflates as one stream.
     void marker_bytes_inside_data()

@@ -10,6 +10,11 @@
 
 #include <QtTest>
 
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+
 using namespace veldran;
 using namespace veldran::analysis_index;
 using veldran::test::q;
@@ -314,6 +319,48 @@ private slots:
             }
             QCOMPARE(read, expected);
         }
+        // Read in pieces while its first sections are checked, the same counts; the
+        // pieces come slowly, so that the other threads check some of them meanwhile.
+        const auto fill_from = [](const QByteArray &source, std::size_t fails_at) {
+            return [&source, fails_at](char *into, std::size_t offset, std::size_t size) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                if (offset + size > fails_at) {
+                    return false;
+                }
+                std::memcpy(into, source.constData() + offset, size);
+                return true;
+            };
+        };
+        QByteArray arrived(blob.size(), Qt::Uninitialized);
+        const std::optional<EarlyChecks> early = fill_bundle_checking(arrived, fill_from(blob, SIZE_MAX), 1024);
+        QVERIFY(early.has_value());
+        QCOMPARE(arrived, blob);
+        WordTable filled_words;
+        const std::optional<CorpusCountMap> filled_counts = read_bundle_counts(arrived, filled_words, {}, &*early);
+        QCOMPARE(filled_counts.has_value(), reads);
+        if (counts && filled_counts) {
+            QCOMPARE(filled_counts->size(), counts->size());
+            for (const auto &entry : *counts) {
+                const auto found = filled_counts->find(entry.first);
+                QVERIFY(found != filled_counts->end());
+                QCOMPARE(found->second, entry.second);
+                QVERIFY(filled_words.word(entry.first) == words.word(entry.first));
+            }
+        }
+        // A read that fails halfway gives nothing; a byte changed in the first section is
+        // refused, checked early or late.
+        QByteArray cut(blob.size(), Qt::Uninitialized);
+        QVERIFY(!fill_bundle_checking(cut, fill_from(blob, static_cast<std::size_t>(blob.size()) / 2), 1024));
+        QByteArray damaged = blob;
+        const std::size_t middle = blob_sections(blob, 2).front().end / 2;
+        damaged[static_cast<int>(middle)] = static_cast<char>(damaged[static_cast<int>(middle)] ^ 0x10);
+        QByteArray damaged_arrived(damaged.size(), Qt::Uninitialized);
+        const std::optional<EarlyChecks> damaged_early =
+            fill_bundle_checking(damaged_arrived, fill_from(damaged, SIZE_MAX), 1024);
+        QVERIFY(damaged_early.has_value());
+        WordTable damaged_words;
+        QVERIFY(!read_bundle_counts(damaged_arrived, damaged_words, {}, &*damaged_early));
+
         WordTable again;
         QVERIFY_EXCEPTION_THROWN(read_bundle_counts(blob, again, [] { throw BlobError("the rows are damaged"); }),
                                  BlobError);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace veldran::analysis_index {
@@ -772,6 +773,12 @@ public:
         std::lock_guard<std::mutex> guard(mutex_);
         front_open_ = true;
     }
+    // The first `count` sections are checked already.
+    void skip_front(std::size_t count)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        front_ = std::min(count, back_);
+    }
     std::optional<std::size_t> back()
     {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -1208,26 +1215,142 @@ std::optional<CorpusCountMap> counts_from_the_end(const QByteArray &blob, const 
 
 }  // namespace
 
-std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words,
-                                                 const std::function<void()> &alongside)
+namespace {
+
+// How finely a counts read cuts a bundle: the writer's sections are small next to the
+// lists, and sections this fine leave little list text to inflate before the counts.
+std::size_t counts_sections_wanted(std::size_t blob_size)
 {
-    // The writer's sections are small next to the lists: sections this fine leave little
-    // list text to inflate before the counts.
     constexpr std::size_t fine_section = std::size_t{16} << 10;
+    return std::max<std::size_t>(2, blob_size / fine_section);
+}
+
+std::size_t counts_section_limit(std::size_t blob_size)
+{
+    return std::min(inflate_limit(blob_size), largest_section_text);
+}
+
+}  // namespace
+
+std::optional<EarlyChecks> fill_bundle_checking(QByteArray &blob,
+                                                const std::function<bool(char *, std::size_t, std::size_t)> &fill,
+                                                std::size_t piece)
+{
+    const auto size = static_cast<std::size_t>(blob.size());
+    char *const into = blob.data();
+    SectionCuts cuts(size, counts_sections_wanted(size));
+    const std::size_t limit = counts_section_limit(size);
+    // The counts lie at the end of the text, after the lists, which are the larger part:
+    // sections in the first half can be checked and let go without hiding them.
+    const std::size_t checked_before = size / 2;
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable cut;
+        std::vector<BlobSection> sections;  // every section cut off so far
+        std::size_t claimed = 0;
+        bool filled = false;
+        bool failed = false;
+    } shared;
+    EarlyChecks early;
+    std::vector<std::pair<std::uint32_t, std::size_t>> &checks = early.checks;
+    const auto check = [&] {
+        SectionText text;
+        for (;;) {
+            std::size_t k = 0;
+            BlobSection section;
+            {
+                std::unique_lock<std::mutex> guard(shared.mutex);
+                shared.cut.wait(
+                    guard, [&] { return shared.filled || shared.failed || shared.claimed < shared.sections.size(); });
+                // Once the blob is read, what is left is checked with the counts.
+                if (shared.filled || shared.failed || shared.sections[shared.claimed].end > checked_before) {
+                    return;
+                }
+                k = shared.claimed++;
+                section = shared.sections[k];
+            }
+            try {
+                const std::uint32_t value = inflate_section(blob, section, k == 0, false, limit, text);
+                const std::lock_guard<std::mutex> guard(shared.mutex);
+                if (checks.size() <= k) {
+                    checks.resize(k + 1);
+                }
+                checks[k] = {value, text.size};
+            } catch (...) {
+                const std::lock_guard<std::mutex> guard(shared.mutex);
+                shared.failed = true;
+                early.failed = true;
+                shared.cut.notify_all();
+                return;
+            }
+        }
+    };
+    // The helpers end once the blob is read (or its reading gave up), whatever is thrown.
+    struct Helpers {
+        Shared &shared;
+        std::vector<std::thread> threads;
+        void finish()
+        {
+            {
+                const std::lock_guard<std::mutex> guard(shared.mutex);
+                shared.filled = true;
+            }
+            shared.cut.notify_all();
+            for (std::thread &thread : threads) {
+                thread.join();
+            }
+            threads.clear();
+        }
+        ~Helpers() { finish(); }
+    } helpers{shared, {}};
+    try {
+        for (std::size_t i = 1; i < usable_cores(); ++i) {
+            helpers.threads.emplace_back(check);
+        }
+    } catch (const std::system_error &) {
+    }
+    for (std::size_t offset = 0; offset < size;) {
+        const std::size_t amount = std::min(piece, size - offset);
+        if (!fill(into + offset, offset, amount)) {
+            return std::nullopt;
+        }
+        offset += amount;
+        cuts.arrived(into, offset);
+        const std::vector<BlobSection> &now = cuts.sections();
+        {
+            const std::lock_guard<std::mutex> guard(shared.mutex);
+            shared.sections.insert(shared.sections.end(),
+                                   now.begin() + static_cast<std::ptrdiff_t>(shared.sections.size()), now.end() - 1);
+        }
+        shared.cut.notify_all();
+    }
+    helpers.finish();
+    early.sections = cuts.sections();
+    return early;
+}
+
+std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words,
+                                                 const std::function<void()> &alongside, const EarlyChecks *early)
+{
     const std::vector<BlobSection> sections =
-        blob_sections(blob, std::max<std::size_t>(2, static_cast<std::size_t>(blob.size()) / fine_section));
-    if (sections.size() < 2) {
+        early != nullptr ? early->sections
+                         : blob_sections(blob, counts_sections_wanted(static_cast<std::size_t>(blob.size())));
+    if (sections.size() < 2 || (early != nullptr && early->failed)) {
         if (alongside) {
             alongside();
         }
         return std::nullopt;
     }
-    const std::size_t limit = std::min(inflate_limit(static_cast<std::size_t>(blob.size())), largest_section_text);
+    const std::size_t limit = counts_section_limit(static_cast<std::size_t>(blob.size()));
     // The counts are only as good as the stream's check value, which covers the lists
     // too: the sections before the counts are inflated for their checks alone (one
     // section's text at a time on each thread) whenever a thread has nothing else to do.
     std::vector<std::pair<std::uint32_t, std::size_t>> checks(sections.size());
     SectionShares shares(sections.size());
+    if (early != nullptr) {
+        std::copy(early->checks.begin(), early->checks.end(), checks.begin());
+        shares.skip_front(early->checks.size());
+    }
     std::atomic<bool> unchecked{false};
     const auto check_one = [&](SectionText &text) {
         const std::optional<std::size_t> k = shares.front();

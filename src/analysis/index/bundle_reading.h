@@ -104,6 +104,21 @@ std::optional<StoredBundle> read_bundle_in_parallel(const QByteArray &blob, Word
 // cache file writes them. Never holds the bundle's whole text.
 std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, WordTable &words, const StoredNames &names);
 
+// The check values of a bundle's first sections, made while the rest was still arriving.
+struct EarlyChecks {
+    std::vector<BlobSection> sections;                          // the blob's cuts for a counts read
+    std::vector<std::pair<std::uint32_t, std::size_t>> checks;  // of the first checks.size() sections
+    bool failed = false;                                        // one did not inflate
+};
+
+// Fills `blob`, sized already, piece by piece with `fill(into, offset, size)`, false when
+// the bytes cannot be had; meanwhile the other cores inflate the sections that have arrived
+// in the first half of it for their check values, which a counts read of a large bundle
+// would otherwise make after the whole blob is read. No value when `fill` failed.
+std::optional<EarlyChecks> fill_bundle_checking(QByteArray &blob,
+                                                const std::function<bool(char *, std::size_t, std::size_t)> &fill,
+                                                std::size_t piece = std::size_t{256} << 10);
+
 // The corpus counts of a bundle written in sections, read from the last sections alone:
 // what a lazy load needs at once, while the candidate lists in front of them wait for
 // their first use. Each word is interned into `words` in the order of the counts, which a
@@ -115,7 +130,9 @@ std::optional<StoredBundle> read_bundle_in_sections(const QByteArray &blob, Word
 // `alongside`, when given, is the caller's other work: it runs once on a thread of its
 // own, which then joins the check, and ends before this returns; what it throws is
 // thrown here.
+// `early`, when given, is what fill_bundle_checking made of the same blob.
 std::optional<CorpusCountMap> read_bundle_counts(const QByteArray &blob, WordTable &words,
-                                                 const std::function<void()> &alongside = {});
+                                                 const std::function<void()> &alongside = {},
+                                                 const EarlyChecks *early = nullptr);
 
 }  // namespace veldran::analysis_index

@@ -369,34 +369,57 @@ std::optional<std::uint32_t> inflate_whole_section(const unsigned char *in, std:
 
 }  // namespace
 
-std::vector<BlobSection> blob_sections(const QByteArray &blob, std::size_t wanted)
+SectionCuts::SectionCuts(std::size_t blob_size, std::size_t wanted) : sections_{{0, blob_size}}, size_(blob_size)
 {
-    const std::string_view bytes(blob.constData(), static_cast<std::size_t>(blob.size()));
-    std::vector<BlobSection> sections{{0, bytes.size()}};
-    if (wanted < 2 || bytes.size() < zlib_header + zlib_trailer) {
-        return sections;
+    cut_ = wanted >= 2 && blob_size >= zlib_header + zlib_trailer;
+    share_ = cut_ ? blob_size / wanted : 0;
+    stop_ = cut_ ? blob_size - zlib_trailer : 0;
+    next_ = zlib_header;
+}
+
+void SectionCuts::arrived(const char *bytes, std::size_t ready)
+{
+    if (!cut_) {
+        return;
     }
-    const std::size_t share = bytes.size() / wanted;
-    const std::size_t stop = bytes.size() - zlib_trailer;
-    for (std::size_t at = bytes.find(flush_marker, zlib_header); at != std::string_view::npos && at < stop;
-         at = bytes.find(flush_marker, at + 1)) {
+    // A marker is looked for only once all of it has arrived, and never in the check value.
+    const std::size_t end = std::min(ready, stop_ + flush_marker.size() - 1);
+    if (end < next_ + flush_marker.size()) {
+        return;
+    }
+    const std::string_view seen(bytes, end);
+    std::size_t at = seen.find(flush_marker, next_);
+    for (; at != std::string_view::npos; at = seen.find(flush_marker, at + 1)) {
         const std::size_t after = at + flush_marker.size();
-        if (after < stop && after - sections.back().begin >= share && stop - after >= share / 2) {
-            sections.back().end = after;
-            sections.push_back({after, bytes.size()});
+        if (after < stop_ && after - sections_.back().begin >= share_ && stop_ - after >= share_ / 2) {
+            sections_.back().end = after;
+            sections_.push_back({after, size_});
         }
     }
-    return sections;
+    next_ = end - flush_marker.size() + 1;
+}
+
+std::vector<BlobSection> blob_sections(const QByteArray &blob, std::size_t wanted)
+{
+    const auto size = static_cast<std::size_t>(blob.size());
+    SectionCuts cuts(size, wanted);
+    cuts.arrived(blob.constData(), size);
+    return cuts.sections();
 }
 
 std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSection> &sections, std::size_t section,
                               std::size_t limit, SectionText &out)
 {
+    return inflate_section(blob, sections[section], section == 0, section + 1 == sections.size(), limit, out);
+}
+
+std::uint32_t inflate_section(const QByteArray &blob, BlobSection section, bool first, bool last, std::size_t limit,
+                              SectionText &out)
+{
     const auto *bytes = reinterpret_cast<const unsigned char *>(blob.constData());
-    const bool last = section + 1 == sections.size();
-    std::size_t begin = sections[section].begin;
-    const std::size_t end = sections[section].end;
-    if (section == 0) {
+    std::size_t begin = section.begin;
+    const std::size_t end = section.end;
+    if (first) {
         // The zlib header inflate itself would check: deflate, a window it allows, no
         // preset dictionary.
         if (end < zlib_header || (bytes[0] & 0x0f) != 8 || (bytes[0] >> 4) > 7 || (bytes[1] & 0x20) != 0 ||

@@ -88,6 +88,24 @@ struct BlobSection {
 // section when it holds no marker.
 std::vector<BlobSection> blob_sections(const QByteArray &blob, std::size_t wanted);
 
+// The same cuts made as a blob of a known size arrives from its start: every section but
+// the last ends where blob_sections ends it, and the last runs to the end of the blob.
+class SectionCuts {
+public:
+    SectionCuts(std::size_t blob_size, std::size_t wanted);
+    // The blob's first `ready` bytes, at `bytes`, have arrived (`ready` only grows).
+    void arrived(const char *bytes, std::size_t ready);
+    const std::vector<BlobSection> &sections() const { return sections_; }
+
+private:
+    std::vector<BlobSection> sections_;
+    std::size_t size_;
+    std::size_t share_ = 0;
+    std::size_t stop_ = 0;
+    std::size_t next_ = 0;  // where the next marker may start
+    bool cut_ = false;      // whether the blob is cut at all
+};
+
 // Memory for one section's text, reused from section to section.
 struct SectionText {
     std::unique_ptr<char[]> data;
@@ -103,6 +121,9 @@ struct SectionText {
 // check_sections accepts, decode together exactly as the whole stream decodes.
 std::uint32_t inflate_section(const QByteArray &blob, const std::vector<BlobSection> &sections, std::size_t section,
                               std::size_t limit, SectionText &out);
+// The same for a section given by its place: whether it is the blob's first and its last.
+std::uint32_t inflate_section(const QByteArray &blob, BlobSection section, bool first, bool last, std::size_t limit,
+                              SectionText &out);
 
 // The stream's own check value against the Adler-32 of each section's text and length,
 // in order; BlobError when they disagree or the texts exceed the blob's inflate limit.

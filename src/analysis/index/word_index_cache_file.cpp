@@ -66,33 +66,69 @@ bool table_has_rows(Database &database, const std::string &table)
     return rows.step();
 }
 
-// The bundle row's blob, when the file has one. Read through SQLite's blob handle where
-// it can be, straight into memory of our own: a read of the whole row would gather the
-// blob in SQLite's memory first and copy it again.
-std::optional<QByteArray> read_bundle_row(Database &database)
+// Where a compact file's bundle is: `none` when the file has no bundle row, `blob` with
+// its rowid when it holds a blob read in place, `other` when only a query can tell.
+struct BundleRow {
+    enum class Kind { none, blob, other };
+    Kind kind = Kind::other;
+    std::int64_t rowid = 0;
+};
+
+BundleRow find_bundle_row(Database &database)
 {
-    std::optional<std::int64_t> rowid;
     try {
         Statement row = database.prepare("SELECT rowid, typeof(file_names) FROM candidates WHERE token = ''");
         if (!row.step()) {
-            return std::nullopt;
+            return {BundleRow::Kind::none, 0};
         }
         if (row.column_text(1) == "blob") {
-            rowid = row.column_int64(0);
+            return {BundleRow::Kind::blob, row.column_int64(0)};
         }
     } catch (const Error &) {
     }
-    if (rowid) {
-        sqlite3_blob *handle = nullptr;
-        if (sqlite3_blob_open(database.handle(), "main", "candidates", "file_names", *rowid, 0, &handle) == SQLITE_OK) {
-            QByteArray bytes(sqlite3_blob_bytes(handle), Qt::Uninitialized);
-            const bool read = sqlite3_blob_read(handle, bytes.data(), bytes.size(), 0) == SQLITE_OK;
-            sqlite3_blob_close(handle);
-            if (read) {
+    return {};
+}
+
+// An open handle on one blob, closed however its reading ends.
+class BlobHandle {
+public:
+    BlobHandle(Database &database, std::int64_t rowid)
+    {
+        if (sqlite3_blob_open(database.handle(), "main", "candidates", "file_names", rowid, 0, &handle_) != SQLITE_OK) {
+            close();
+        }
+    }
+    BlobHandle(const BlobHandle &) = delete;
+    BlobHandle &operator=(const BlobHandle &) = delete;
+    ~BlobHandle() { close(); }
+    sqlite3_blob *get() const { return handle_; }
+
+private:
+    void close()
+    {
+        if (handle_ != nullptr) {
+            sqlite3_blob_close(handle_);
+            handle_ = nullptr;
+        }
+    }
+    sqlite3_blob *handle_ = nullptr;
+};
+
+// The bundle row's blob, when the file has one. Read through SQLite's blob handle where
+// it can be, straight into memory of our own: a read of the whole row would gather the
+// blob in SQLite's memory first and copy it again.
+std::optional<QByteArray> read_bundle_row(Database &database, const BundleRow &where)
+{
+    if (where.kind == BundleRow::Kind::none) {
+        return std::nullopt;
+    }
+    if (where.kind == BundleRow::Kind::blob) {
+        const BlobHandle handle(database, where.rowid);
+        if (handle.get() != nullptr) {
+            QByteArray bytes(sqlite3_blob_bytes(handle.get()), Qt::Uninitialized);
+            if (sqlite3_blob_read(handle.get(), bytes.data(), bytes.size(), 0) == SQLITE_OK) {
                 return bytes;
             }
-        } else if (handle != nullptr) {
-            sqlite3_blob_close(handle);
         }
     }
     Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
@@ -100,6 +136,26 @@ std::optional<QByteArray> read_bundle_row(Database &database)
         return std::nullopt;
     }
     return row.column_blob(0);
+}
+
+// The bundle's blob read in pieces while the other cores check its first sections; no
+// value, and `bundle` left empty, when the blob cannot be read in place.
+std::optional<EarlyChecks> read_bundle_checking(Database &database, std::int64_t rowid,
+                                                std::optional<QByteArray> &bundle)
+{
+    const BlobHandle handle(database, rowid);
+    if (handle.get() == nullptr) {
+        return std::nullopt;
+    }
+    QByteArray bytes(sqlite3_blob_bytes(handle.get()), Qt::Uninitialized);
+    std::optional<EarlyChecks> early =
+        fill_bundle_checking(bytes, [&](char *into, std::size_t offset, std::size_t size) {
+            return sqlite3_blob_read(handle.get(), into, static_cast<int>(size), static_cast<int>(offset)) == SQLITE_OK;
+        });
+    if (early) {
+        bundle = std::move(bytes);
+    }
+    return early;
 }
 
 // One row of the files table on its way to becoming a resident partition.
@@ -1283,14 +1339,24 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     CorpusWordIndex::Parts parts;
     parts.cache_key = cache_key;
     parts.words = std::make_shared<WordTable>();
-    std::optional<QByteArray> bundle = read_bundle_row(database);
-    const bool compact = bundle.has_value();
+    const BundleRow bundle_row = find_bundle_row(database);
     // A compact file of counts alone, as the index of a large corpus is saved, loads with
     // its candidate lists left in the bundle: reading them is most of a load, and most
     // uses of a loaded index never need them. Spans and source records are checked
     // against the lists, so a file that holds them reads the lists at once. The counts
     // are read here while the texts' rows are read on another thread.
-    const bool lists_wait = compact && !table_has_rows(database, "spans") && !table_has_rows(database, "sources");
+    const bool lists_only = bundle_row.kind != BundleRow::Kind::none && !table_has_rows(database, "spans") &&
+                            !table_has_rows(database, "sources");
+    std::optional<QByteArray> bundle;
+    std::optional<EarlyChecks> early;
+    if (bundle_row.kind == BundleRow::Kind::blob && lists_only) {
+        early = read_bundle_checking(database, bundle_row.rowid, bundle);
+    }
+    if (!bundle) {
+        bundle = read_bundle_row(database, bundle_row);
+    }
+    const bool compact = bundle.has_value();
+    const bool lists_wait = compact && lists_only;
     std::vector<QString> order;
     StoredNames names;
     const auto read_rows = [&] {
@@ -1334,7 +1400,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
     };
     std::optional<CorpusCountMap> counts;
     if (lists_wait) {
-        counts = read_bundle_counts(*bundle, *parts.words, read_rows);
+        counts = read_bundle_counts(*bundle, *parts.words, read_rows, early ? &*early : nullptr);
     } else {
         read_rows();
     }

@@ -1249,8 +1249,8 @@ std::optional<EarlyChecks> fill_bundle_checking(QByteArray &blob,
         std::vector<BlobSection> sections;  // every section cut off so far
         std::size_t claimed = 0;
         bool filled = false;
-        bool failed = false;
     } shared;
+    // Its checks and failure are written under the shared mutex until the helpers end.
     EarlyChecks early;
     std::vector<std::pair<std::uint32_t, std::size_t>> &checks = early.checks;
     const auto check = [&] {
@@ -1261,9 +1261,9 @@ std::optional<EarlyChecks> fill_bundle_checking(QByteArray &blob,
             {
                 std::unique_lock<std::mutex> guard(shared.mutex);
                 shared.cut.wait(
-                    guard, [&] { return shared.filled || shared.failed || shared.claimed < shared.sections.size(); });
+                    guard, [&] { return shared.filled || early.failed || shared.claimed < shared.sections.size(); });
                 // Once the blob is read, what is left is checked with the counts.
-                if (shared.filled || shared.failed || shared.sections[shared.claimed].end > checked_before) {
+                if (shared.filled || early.failed || shared.sections[shared.claimed].end > checked_before) {
                     return;
                 }
                 k = shared.claimed++;
@@ -1278,7 +1278,6 @@ std::optional<EarlyChecks> fill_bundle_checking(QByteArray &blob,
                 checks[k] = {value, text.size};
             } catch (...) {
                 const std::lock_guard<std::mutex> guard(shared.mutex);
-                shared.failed = true;
                 early.failed = true;
                 shared.cut.notify_all();
                 return;
@@ -1316,13 +1315,18 @@ std::optional<EarlyChecks> fill_bundle_checking(QByteArray &blob,
         }
         offset += amount;
         cuts.arrived(into, offset);
+        // The helpers are woken only for a section newly cut off, not for every piece.
         const std::vector<BlobSection> &now = cuts.sections();
+        std::size_t published = 0;
         {
             const std::lock_guard<std::mutex> guard(shared.mutex);
-            shared.sections.insert(shared.sections.end(),
-                                   now.begin() + static_cast<std::ptrdiff_t>(shared.sections.size()), now.end() - 1);
+            published = shared.sections.size();
+            shared.sections.insert(shared.sections.end(), now.begin() + static_cast<std::ptrdiff_t>(published),
+                                   now.end() - 1);
         }
-        shared.cut.notify_all();
+        if (now.size() - 1 > published) {
+            shared.cut.notify_all();
+        }
     }
     helpers.finish();
     early.sections = cuts.sections();

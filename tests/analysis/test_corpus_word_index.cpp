@@ -10,6 +10,9 @@
 
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace veldran;
 using namespace veldran::analysis_index;
 using veldran::test::describe_counts;
@@ -117,6 +120,45 @@ private slots:
         QVERIFY(!index.persisted_path());
         QVERIFY(!index.persisted_signature());
         QVERIFY(!index.needs_compact_persistence());
+    }
+
+    // Enough words for the chunks to fill several blocks, read back while more are added:
+    // a chunk placed over another, or moved, would show as a word changed under its id.
+    void word_table_holds_words_across_blocks()
+    {
+        const auto word_of = [](std::size_t i) { return U"w" + u(QString::number(i * 7919)); };
+        constexpr std::size_t count = 150'000;
+        WordTable words;
+        std::atomic<bool> done{false};
+        std::atomic<std::size_t> wrong{0};
+        std::thread reader([&] {
+            while (!done.load()) {
+                const std::size_t size = words.size();
+                for (std::size_t i = size > 64 ? size - 64 : 0; i < size; ++i) {
+                    if (words.word(static_cast<WordId>(i)) != word_of(i)) {
+                        wrong.fetch_add(1);
+                    }
+                }
+            }
+        });
+        const std::u32string *first = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            QCOMPARE(words.intern(word_of(i)), static_cast<WordId>(i));
+            if (i == 0) {
+                first = &words.word(0);
+            }
+        }
+        done.store(true);
+        reader.join();
+        QCOMPARE(wrong.load(), std::size_t{0});
+        QCOMPARE(&words.word(0), first);
+        for (std::size_t i = 0; i < count; i += 997) {
+            QCOMPARE(words.word(static_cast<WordId>(i)), word_of(i));
+            QCOMPARE(words.intern(word_of(i)), static_cast<WordId>(i));
+            QCOMPARE(words.find(word_of(i)), std::optional<WordId>(static_cast<WordId>(i)));
+        }
+        QCOMPARE(words.size(), count);
+        QVERIFY(!words.find(U"absent"));
     }
 
     void constructor_forms_data()

@@ -2,12 +2,14 @@
 
 #include "analysis/text/packed_token_spans.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <new>
 
 namespace veldran::analysis_index {
 
-WordTable::WordTable() : slots_(64) {}
+WordTable::WordTable() : slots_(64) { std::fill(slots_.begin(), slots_.end(), Slot()); }
 WordTable::~WordTable() = default;
 
 std::uint64_t WordTable::hash_of(std::u32string_view word) { return std::hash<std::u32string_view>()(word); }
@@ -37,8 +39,9 @@ void WordTable::reserve(std::size_t count)
 
 void WordTable::grow(std::size_t capacity)
 {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(capacity, Slot());
+    LargeArray<Slot> old = std::move(slots_);
+    slots_ = LargeArray<Slot>(capacity);
+    std::fill(slots_.begin(), slots_.end(), Slot());
     const std::size_t mask = slots_.size() - 1;
     for (const Slot &slot : old) {
         if (slot.id != empty) {
@@ -49,6 +52,28 @@ void WordTable::grow(std::size_t capacity)
             slots_[i] = slot;
         }
     }
+}
+
+WordTable::Chunk *WordTable::new_chunk()
+{
+    // A table of a few words keeps to one chunk of its own.
+    if (chunks_.empty()) {
+        std::unique_ptr<Chunk, ChunkRelease> own(new Chunk(), ChunkRelease{false});
+        chunks_.push_back(std::move(own));
+        return chunks_.back().get();
+    }
+    constexpr std::size_t block_bytes = std::size_t{2} << 20;
+    constexpr std::size_t per_block = block_bytes / sizeof(Chunk);
+    static_assert(per_block > 0 && alignof(Chunk) <= 4096);
+    if (chunk_blocks_.empty() || block_chunks_used_ == per_block) {
+        chunk_blocks_.emplace_back(per_block * sizeof(Chunk));
+        block_chunks_used_ = 0;
+    }
+    chunks_.reserve(chunks_.size() + 1);
+    void *place = chunk_blocks_.back().data() + block_chunks_used_ * sizeof(Chunk);
+    chunks_.emplace_back(new (place) Chunk(), ChunkRelease{true});
+    ++block_chunks_used_;
+    return chunks_.back().get();
 }
 
 WordId WordTable::intern(std::u32string_view word, std::uint64_t hash)
@@ -63,7 +88,7 @@ WordId WordTable::intern(std::u32string_view word, std::uint64_t hash)
     }
     const std::size_t chunk = id >> chunk_bits;
     if (chunk == chunks_.size()) {
-        chunks_.push_back(std::make_unique<Chunk>());
+        new_chunk();
         if (chunks_.size() > directory_capacity_) {
             const std::size_t capacity = directory_capacity_ == 0 ? 8 : directory_capacity_ * 2;
             std::unique_ptr<const Chunk *[]> directory(new const Chunk *[capacity]());

@@ -14,6 +14,8 @@
 // words live in fixed chunks that never move, reached through a chunk directory that is
 // replaced (never changed) when it grows.
 
+#include "base/large_array.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -74,8 +76,27 @@ private:
     std::size_t find_slot(std::u32string_view word, std::uint64_t hash) const;
     void grow(std::size_t capacity);
 
-    std::vector<Slot> slots_;
-    std::vector<std::unique_ptr<Chunk>> chunks_;
+    // Deletes a chunk of its own or only ends one placed in a block.
+    struct ChunkRelease {
+        bool placed = false;
+        void operator()(Chunk *chunk) const
+        {
+            if (placed) {
+                chunk->~Chunk();
+            } else {
+                delete chunk;
+            }
+        }
+    };
+    Chunk *new_chunk();
+
+    // A large table's slots, and its chunks after the first, lie in huge pages: faulted in
+    // a small page at a time, their memory took a third of interning the words of a large
+    // index as it loads. The blocks are declared before the chunks, which they outlive.
+    LargeArray<Slot> slots_;
+    std::vector<LargeArray<unsigned char>> chunk_blocks_;
+    std::size_t block_chunks_used_ = 0;
+    std::vector<std::unique_ptr<Chunk, ChunkRelease>> chunks_;
     // Every directory ever published stays alive until the table dies, so a reader that
     // loaded an older one still reads valid chunk pointers.
     std::vector<std::unique_ptr<const Chunk *[]>> directories_;

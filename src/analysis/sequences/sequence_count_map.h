@@ -10,7 +10,7 @@
 // Counting keeps the order of first sight, as a count table does; the published order is
 // decided by frequency and words alone, so nothing downstream depends on it.
 
-#include "analysis/sequences/large_array.h"
+#include "base/large_array.h"
 
 #include <array>
 #include <cstddef>

@@ -5,7 +5,7 @@
 // is kept as the code-point ranks of its words packed into one integer, so ordering
 // compares integers and millions of sequences stay small.
 
-#include "analysis/sequences/large_array.h"
+#include "base/large_array.h"
 #include "analysis/sequences/sequence_count_map.h"
 
 #include <cstddef>

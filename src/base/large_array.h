@@ -1,7 +1,7 @@
 #pragma once
 
-// A fixed-size, zero-filled array for the big tables of a sequence count (millions of
-// keys). Large arrays are mapped straight from the system and marked for huge pages, so
+// A fixed-size, zero-filled array for big tables (a sequence count's millions of keys, a
+// word table's slots). Large arrays are mapped straight from the system and marked for huge pages, so
 // filling a table of hundreds of megabytes takes a few hundred page faults rather than
 // hundreds of thousands, and its zeroes cost nothing until a page is first written.
 
@@ -16,7 +16,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace veldran::sequence_analysis {
+namespace veldran {
 
 template <typename T>
 class LargeArray {
@@ -110,4 +110,4 @@ private:
     size_t mapped_bytes_ = 0;
 };
 
-}  // namespace veldran::sequence_analysis
+}  // namespace veldran

@@ -814,21 +814,23 @@ public:
         while (capacity * 3 < ids.size() * 4) {
             capacity *= 2;
         }
+        // Faulted in here, on one thread: the placing threads faulting in pages of one
+        // mapping all at once took three times as long.
         slots_.assign(capacity, Slot());
         mask_ = capacity - 1;
         long_words_.resize(words.size());
-        // The words' bytes and hashes are made on a few threads, a block of words each;
-        // only placing them, where neighbours collide, is left to this one, which fetches
-        // the slot of a word a few places on while it places this one.
+        // The words' bytes and hashes are made on every thread, a block of words each, and
+        // each thread places its block's words at once: a slot is claimed by swapping its id
+        // from free, so threads that collide go on probing as one thread would.
         constexpr std::size_t block = 4096;
         blocks_.resize((ids.size() + block - 1) / block);
-        // By block: each word's hash and where its bytes end.
-        std::vector<std::vector<std::pair<std::size_t, std::size_t>>> ends(blocks_.size());
-        // Each block is made in locals and moved to its place at the end: neighbouring
-        // blocks' strings and vectors share cache lines, and their sizes, written at every
-        // word by different threads, made the lines bounce between cores (four times slower).
+        // Each block is made in locals and moved to its place before it is placed:
+        // neighbouring blocks' strings and vectors share cache lines, and their sizes,
+        // written at every word by different threads, made the lines bounce between cores
+        // (four times slower).
         const auto encode = [&](std::size_t b) {
             std::string bytes;
+            // Each word's hash and where its bytes end.
             std::vector<std::pair<std::size_t, std::size_t>> block_ends;
             // The table and the block's ids are reached through locals: a write to `bytes`
             // may alias anything, so what the closure holds would be read again at every
@@ -849,34 +851,39 @@ public:
                 start = end;
             }
             blocks_[b] = std::move(bytes);
-            ends[b] = std::move(block_ends);
-        };
-        parallel_items(blocks_.size(), encode, usable_cores());
-        constexpr std::size_t ahead = 8;
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            const std::string_view bytes(blocks_[b]);
-            std::size_t start = 0;
-            for (std::size_t j = 0; j < ends[b].size(); ++j) {
-                if (j + ahead < ends[b].size()) {
-                    __builtin_prefetch(&slots_[ends[b][j + ahead].first & mask_]);
+            const std::string_view placed(blocks_[b]);
+            Slot *const cells = slots_.data();
+            const std::size_t mask = mask_;
+            std::string_view *const long_words = long_words_.data();
+            // The slot of a word a few places on is fetched while this one is placed.
+            constexpr std::size_t ahead = 8;
+            start = 0;
+            for (std::size_t j = 0; j < count; ++j) {
+                if (j + ahead < count) {
+                    __builtin_prefetch(&cells[block_ends[j + ahead].first & mask]);
                 }
-                const auto [hashed, end] = ends[b][j];
-                const std::string_view word = bytes.substr(start, end - start);
+                const auto [hashed, end] = block_ends[j];
+                const std::string_view word = placed.substr(start, end - start);
                 start = end;
-                std::size_t i = hashed & mask_;
-                while (slots_[i].id != absent) {
-                    i = (i + 1) & mask_;
+                const WordId id = block_ids[j];
+                std::size_t i = hashed & mask;
+                for (;; i = (i + 1) & mask) {
+                    WordId free = absent;
+                    if (__atomic_load_n(&cells[i].id_above, __ATOMIC_RELAXED) == absent &&
+                        __atomic_compare_exchange_n(&cells[i].id_above, &free, id + 1, false, __ATOMIC_RELAXED,
+                                                    __ATOMIC_RELAXED)) {
+                        break;
+                    }
                 }
-                Slot &slot = slots_[i];
-                const WordId id = ids[b * block + j];
-                slot.id = id;
+                Slot &slot = cells[i];
                 slot.length = static_cast<std::uint8_t>(std::min<std::size_t>(word.size(), long_length));
                 std::memcpy(slot.head, word.data(), std::min(word.size(), inline_bytes));
                 if (word.size() > inline_bytes) {
-                    long_words_[id] = word;
+                    long_words[id] = word;
                 }
             }
-        }
+        };
+        parallel_items(blocks_.size(), encode, usable_cores());
     }
 
     // Starts fetching the slot where the lookup of these bytes begins; gives their hash.
@@ -894,12 +901,13 @@ public:
         const std::size_t length = std::min<std::size_t>(bytes.size(), long_length);
         for (std::size_t i = hashed & mask_;; i = (i + 1) & mask_) {
             const Slot &slot = slots_[i];
-            if (slot.id == absent) {
+            if (slot.id_above == absent) {
                 throw UnknownWord();
             }
+            const WordId id = slot.id_above - 1;
             if (slot.length == length && same_head(slot.head, bytes.data(), head) &&
-                (bytes.size() <= inline_bytes || long_words_[slot.id] == bytes)) {
-                return slot.id;
+                (bytes.size() <= inline_bytes || long_words_[id] == bytes)) {
+                return id;
             }
         }
     }
@@ -908,9 +916,9 @@ private:
     static constexpr std::size_t inline_bytes = 11;
     // The length a slot records for every word longer than its head.
     static constexpr std::size_t long_length = inline_bytes + 1;
-    static constexpr WordId absent = std::numeric_limits<WordId>::max();
+    static constexpr WordId absent = 0;
     struct Slot {
-        WordId id = absent;
+        WordId id_above = absent;  // the word's id plus one, so that a zero-filled slot is free
         std::uint8_t length = 0;
         char head[inline_bytes] = {};
     };

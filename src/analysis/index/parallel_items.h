@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -73,6 +74,97 @@ void parallel_items(std::size_t count, Work &&work, std::size_t threads = 0)
         pool.emplace_back(run);
     }
     run();
+    for (std::thread &thread : pool) {
+        thread.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// The same, with take(i) also called for every item, in item order and on the calling
+// thread alone: each as soon as its item and those before it are done, between the
+// caller's own items. What must happen in order (rows going into one database) then
+// overlaps the work on later items instead of waiting for the last. An exception of work
+// or take stops the items not yet begun and is rethrown once every thread ended.
+template <class Work, class Take>
+void parallel_items_taken_in_order(std::size_t count, Work &&work, Take &&take, std::size_t threads = 0)
+{
+    if (threads == 0) {
+        threads = usable_cores();
+    }
+    threads = std::min(threads, count);
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            work(i);
+            take(i);
+        }
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
+    for (std::size_t i = 0; i < count; ++i) {
+        done[i].store(false, std::memory_order_relaxed);
+    }
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::exception_ptr failure;
+    const auto fail = [&] {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            if (!failure) {
+                failure = std::current_exception();
+            }
+            next.store(count);
+        }
+        finished.notify_all();
+    };
+    const auto finish = [&](std::size_t i) {
+        done[i].store(true, std::memory_order_release);
+        // Through the mutex, so that a caller about to wait for this item either sees it
+        // done or is woken.
+        {
+            const std::lock_guard<std::mutex> guard(mutex);
+        }
+        finished.notify_one();
+    };
+    auto run = [&] {
+        try {
+            for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+                work(i);
+                finish(i);
+            }
+        } catch (...) {
+            fail();
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (std::size_t i = 1; i < threads; ++i) {
+        pool.emplace_back(run);
+    }
+    try {
+        std::size_t taken = 0;
+        while (taken < count) {
+            if (done[taken].load(std::memory_order_acquire)) {
+                take(taken++);
+                continue;
+            }
+            if (const std::size_t i = next.fetch_add(1); i < count) {
+                work(i);
+                done[i].store(true, std::memory_order_release);
+                continue;
+            }
+            // Nothing is left to begin: the next item in order is still being worked on.
+            std::unique_lock<std::mutex> guard(mutex);
+            finished.wait(guard, [&] { return failure || done[taken].load(std::memory_order_acquire); });
+            if (failure) {
+                break;
+            }
+        }
+    } catch (...) {
+        fail();
+    }
     for (std::thread &thread : pool) {
         thread.join();
     }

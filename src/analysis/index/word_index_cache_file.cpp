@@ -30,6 +30,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <type_traits>
@@ -1162,14 +1163,20 @@ public:
     // `naming_lists`, when given, holds how many candidate lists name each text, by its
     // place in the file order.
     static void check_loaded(CorpusWordIndex &index, const std::vector<std::uint32_t> *naming_lists);
-    static StoredBlobs blobs(const CorpusWordIndex &index);
+    // `file_ready(i, blobs)` is called on the calling thread for each text in the file
+    // order as soon as its blobs are made, while later blobs are still being made; what
+    // it leaves in `blobs` is returned with the rest.
+    static StoredBlobs blobs(const CorpusWordIndex &index,
+                             const std::function<void(std::size_t, FileBlobs &)> &file_ready);
 };
 
 // Compressing is most of a save, and every blob depends on its own data only, so they are
-// made on a few threads before the rows go in, in the order a single thread would write
-// them. The bundle's sections are items among the rest: given threads of their own, they
-// ran beside the rest on more threads than there are cores.
-StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
+// made on a few threads, and the texts' rows go in, in the order a single thread would
+// write them, while the blobs after them are made. The bundle's sections are items among
+// the rest: given threads of their own, they ran beside the rest on more threads than
+// there are cores.
+StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index,
+                                      const std::function<void(std::size_t, FileBlobs &)> &file_ready)
 {
     index.merge_pending_candidates();
     const EncodedWords words(*index.words_);
@@ -1195,7 +1202,7 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
     SectionedBlob bundle(bundle_text.pieces(), bundle_section_bytes);
     const std::size_t files_from = bundle.parts();
     const std::size_t sources_from = files_from + stored.files.size();
-    parallel_items(
+    parallel_items_taken_in_order(
         sources_from + stored.sources.size(),
         [&](std::size_t item) {
             if (item < files_from) {
@@ -1214,6 +1221,11 @@ StoredBlobs WordIndexCacheFile::blobs(const CorpusWordIndex &index)
                 source_blobs(*source.record, source.columns);
             }
         },
+        [&](std::size_t item) {
+            if (item >= files_from && item < sources_from) {
+                file_ready(item - files_from, stored.files[item - files_from]);
+            }
+        },
         usable_cores());
     stored.bundle = bundle.blob();
     return stored;
@@ -1230,7 +1242,6 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
     if (!candidate_lists_readable()) {
         throw ValueError(INCOMPLETE_INDEX_MESSAGE);
     }
-    const StoredBlobs stored = WordIndexCacheFile::blobs(*this);
     AtomicWriteOptions options;
     options.hidden = false;  // "<name>.<random>.tmp" beside the destination
     options.create_folders = true;
@@ -1255,15 +1266,16 @@ QString CorpusWordIndex::save(const QString &destination, const QString &corpus_
         }
         Statement files =
             database.prepare("INSERT INTO files (file_name, counts, speakers, speaker_counts) VALUES (?, ?, ?, ?)");
-        for (std::size_t i = 0; i < file_order_.size(); ++i) {
-            const FileBlobs &blobs = stored.files[i];
+        // A text's blobs are let go once its row holds them.
+        const StoredBlobs stored = WordIndexCacheFile::blobs(*this, [&](std::size_t i, FileBlobs &blobs) {
             files.bind(1, file_order_[i]);
             files.bind(2, blobs.counts);
             files.bind(3, blobs.speakers);
             files.bind(4, blobs.speaker_counts);
             files.execute();
             files.reset();
-        }
+            blobs = FileBlobs();
+        });
         Statement candidates = database.prepare("INSERT INTO candidates (token, file_names) VALUES (?, ?)");
         candidates.bind(1, "");
         candidates.bind(2, stored.bundle);

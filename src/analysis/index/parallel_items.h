@@ -36,16 +36,20 @@ inline std::size_t usable_cores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// The threads for `count` items: every usable core when `threads` is 0, never more
+// threads than items.
+inline std::size_t threads_for(std::size_t count, std::size_t threads)
+{
+    return std::min(threads == 0 ? usable_cores() : threads, count);
+}
+
 // Calls work(i) for every i below count, on up to `threads` threads (every usable core
 // when 0).
 // The first exception stops the remaining items and is rethrown once every thread ended.
 template <class Work>
 void parallel_items(std::size_t count, Work &&work, std::size_t threads = 0)
 {
-    if (threads == 0) {
-        threads = usable_cores();
-    }
-    threads = std::min(threads, count);
+    threads = threads_for(count, threads);
     if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i) {
             work(i);
@@ -90,10 +94,7 @@ void parallel_items(std::size_t count, Work &&work, std::size_t threads = 0)
 template <class Work, class Take>
 void parallel_items_taken_in_order(std::size_t count, Work &&work, Take &&take, std::size_t threads = 0)
 {
-    if (threads == 0) {
-        threads = usable_cores();
-    }
-    threads = std::min(threads, count);
+    threads = threads_for(count, threads);
     if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i) {
             work(i);

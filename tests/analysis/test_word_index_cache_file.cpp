@@ -529,6 +529,46 @@ private slots:
         }
     }
 
+    void texts_changed_after_loading_data()
+    {
+        QTest::addColumn<QString>("change");  // SQL run on the file after its lazy load
+        QTest::addColumn<bool>("read");
+        QTest::newRow("as saved") << QString() << true;
+        QTest::newRow("a text renamed") << "UPDATE files SET file_name = 'other.txt' WHERE file_name = 't3.txt'"
+                                        << false;
+        QTest::newRow("a text left out") << "DELETE FROM files WHERE file_name = 't3.txt'" << false;
+        QTest::newRow("another text added")
+            << "INSERT INTO files SELECT 'other.txt', counts, speakers, speaker_counts FROM files "
+               "WHERE file_name = 't8.txt'"
+            << true;
+    }
+
+    // Reading every partition at once reads the whole table, which may hold other texts
+    // than the index lists once the file was changed after its load: a listed text
+    // missing refuses the read, and a text the index does not list never becomes resident.
+    void texts_changed_after_loading()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, read);
+        auto index = build_index(nine_texts());
+        const QString file = path("texts-changed.sqlite3");
+        index->save(file, signature);
+        auto lazy = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(lazy);
+        if (!change.isEmpty()) {
+            Database database(file, Database::OpenMode::read_write);
+            database.exec(change.toStdString());
+        }
+        std::lock_guard<std::recursive_mutex> guard(lazy->lock());
+        QCOMPARE(lazy->ensure_all_partitions(), read);
+        QVERIFY(!lazy->file_counts().contains("other.txt"));
+        QVERIFY(lazy->file_counts().contains("t0.txt"));
+        QCOMPARE(lazy->file_counts().contains("t3.txt"), read);
+        if (read) {
+            QCOMPARE(content_of(*lazy), content_of(*index));
+        }
+    }
+
     // Reading many partitions at once looks their words up by bytes in a table made a few
     // thousand words at a time on several threads: with words enough for several such
     // blocks, short and long, every partition reads as it was built.

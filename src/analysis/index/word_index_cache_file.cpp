@@ -1796,9 +1796,17 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
         // The names are asked for a batch at a time (a statement holds only so many), all
         // the batches' rows read through one pipeline: one per batch left the helpers idle
         // at every batch's end, while its last rows were decoded.
+        // Every text's partition is read by one pass over the table, in the file's order,
+        // rather than found a name at a time.
         Statement rows;
         std::size_t next_batch = 0;
+        const bool every_text = request.size() == file_order_.size();
         const auto ask_next_batch = [&] {
+            if (every_text) {
+                rows = database.prepare("SELECT file_name, counts, speaker_counts FROM files");
+                next_batch = request.size();
+                return;
+            }
             const std::size_t count = std::min(partition_batch, request.size() - next_batch);
             std::string sql = "SELECT file_name, counts, speaker_counts FROM files WHERE file_name IN (";
             for (std::size_t i = 0; i < count; ++i) {
@@ -1817,13 +1825,20 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
         // word of a fitting partition is a corpus word, and those are in the table already,
         // so looking words up (never adding them) keeps the table as the rows left it.
         const auto read_row = [&](StoredPartition &partition) {
-            while (!rows.step()) {
-                if (next_batch == request.size()) {
-                    return false;
+            for (;;) {
+                while (!rows.step()) {
+                    if (next_batch == request.size()) {
+                        return false;
+                    }
+                    ask_next_batch();
                 }
-                ask_next_batch();
+                partition.name = utf8_to_qstring(rows.column_text(0));
+                // The pass, unlike the names asked for, also meets the rows of texts the index
+                // does not list (in a file put in this one's place): they are passed over.
+                if (!every_text || listed_.count(partition.name) != 0) {
+                    break;
+                }
             }
-            partition.name = utf8_to_qstring(rows.column_text(0));
             partition.counts_blob = rows.column_blob(1);
             partition.speaker_counts_blob = rows.column_blob(2);
             return true;

@@ -870,8 +870,8 @@ public:
                 std::size_t i = hashed & mask;
                 for (;; i = (i + 1) & mask) {
                     WordId free = absent;
-                    if (__atomic_load_n(&cells[i].id_above, __ATOMIC_RELAXED) == absent &&
-                        __atomic_compare_exchange_n(&cells[i].id_above, &free, id + 1, false, __ATOMIC_RELAXED,
+                    if (__atomic_load_n(&cells[i].id, __ATOMIC_RELAXED) == absent &&
+                        __atomic_compare_exchange_n(&cells[i].id, &free, id, false, __ATOMIC_RELAXED,
                                                     __ATOMIC_RELAXED)) {
                         break;
                     }
@@ -902,13 +902,12 @@ public:
         const std::size_t length = std::min<std::size_t>(bytes.size(), long_length);
         for (std::size_t i = hashed & mask_;; i = (i + 1) & mask_) {
             const Slot &slot = slots_[i];
-            if (slot.id_above == absent) {
+            if (slot.id == absent) {
                 throw UnknownWord();
             }
-            const WordId id = slot.id_above - 1;
             if (slot.length == length && same_head(slot.head, bytes.data(), head) &&
-                (bytes.size() <= inline_bytes || long_words_[id] == bytes)) {
-                return id;
+                (bytes.size() <= inline_bytes || long_words_[slot.id] == bytes)) {
+                return slot.id;
             }
         }
     }
@@ -917,9 +916,9 @@ private:
     static constexpr std::size_t inline_bytes = 11;
     // The length a slot records for every word longer than its head.
     static constexpr std::size_t long_length = inline_bytes + 1;
-    static constexpr WordId absent = 0;
+    static constexpr WordId absent = std::numeric_limits<WordId>::max();
     struct Slot {
-        WordId id_above = absent;  // the word's id plus one, so that a zero-filled slot is free
+        WordId id = absent;
         std::uint8_t length = 0;
         char head[inline_bytes] = {};
     };

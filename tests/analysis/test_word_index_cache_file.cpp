@@ -529,6 +529,42 @@ private slots:
         }
     }
 
+    void stored_speaker_sets_data()
+    {
+        QTest::addColumn<QByteArray>("stored");  // the speakers blob's text for b.txt
+        QTest::addColumn<QString>("expected");   // the loaded set, joined by spaces
+        QTest::addRow("as saved") << QByteArray(R"(["ann","b"])") << QStringLiteral("ann b");
+        QTest::addRow("unfolded, unsorted, repeated")
+            << QByteArray(R"(["B","ANN","ann","Ann","b"])") << QStringLiteral("ann b");
+        QTest::addRow("another code too") << QByteArray(R"(["ZED","ann","b"])") << QStringLiteral("ann b zed");
+    }
+
+    // A text's speaker codes as a compact file stores them are kept folded, ascending and
+    // each once, whatever their stored form, and the text's partition still fits them.
+    void stored_speaker_sets()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, expected);
+        auto index = build_index(sample_corpus());
+        const QString file = path("stored-speakers.sqlite3");
+        index->save(file, signature);
+        {
+            Database database(file, Database::OpenMode::read_write);
+            Statement update = database.prepare("UPDATE files SET speakers = ? WHERE file_name = 'b.txt'");
+            update.bind(1, compress_blob(stored.toStdString()));
+            update.execute();
+        }
+        auto loaded = CorpusWordIndex::load(file, test::baseline_key(), signature);
+        QVERIFY(loaded);
+        QStringList codes;
+        for (const std::u32string &code : loaded->file_speakers().at(QStringLiteral("b.txt"))) {
+            codes << q(code);
+        }
+        QCOMPARE(codes.join(QLatin1Char(' ')), expected);
+        std::lock_guard<std::recursive_mutex> guard(loaded->lock());
+        QVERIFY(loaded->ensure_file_partitions({QStringLiteral("b.txt")}));
+    }
+
     void texts_changed_after_loading_data()
     {
         QTest::addColumn<QString>("change");  // SQL run on the file after its lazy load

@@ -15,18 +15,6 @@ namespace veldran::analysis_index {
 
 namespace {
 
-SpeakerSet folded_speaker_set(const std::vector<std::u32string> &codes)
-{
-    SpeakerSet set;
-    set.reserve(codes.size());
-    for (const std::u32string &code : codes) {
-        set.push_back(unicode::casefold(code));
-    }
-    std::sort(set.begin(), set.end());
-    set.erase(std::unique(set.begin(), set.end()), set.end());
-    return set;
-}
-
 // The first three code points, each plus one in 21 bits so that a shorter word orders
 // before every longer word it begins: two words' numbers compare as the words do unless
 // they are equal. A value past 21 bits (no code point is one) clears `exact`.
@@ -46,6 +34,18 @@ std::uint64_t sort_prefix(const std::u32string &word, bool &exact)
 
 CorpusWordIndex::CorpusWordIndex() : CorpusWordIndex(Parts()) {}
 
+SpeakerSet CorpusWordIndex::folded_speakers(const std::vector<std::u32string> &codes)
+{
+    SpeakerSet set;
+    set.reserve(codes.size());
+    for (const std::u32string &code : codes) {
+        set.push_back(unicode::casefold(code));
+    }
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
+    return set;
+}
+
 CorpusWordIndex::CorpusWordIndex(Parts parts) { install(std::move(parts)); }
 
 void CorpusWordIndex::install(Parts parts)
@@ -63,9 +63,13 @@ void CorpusWordIndex::install(Parts parts)
         }
     }
     listed_ = std::unordered_set<QString, NameHash>(file_order_.begin(), file_order_.end());
-    file_speakers_.clear();
-    for (const auto &entry : parts.file_speakers) {
-        file_speakers_.insert_or_assign(entry.first, folded_speaker_set(entry.second));
+    if (parts.file_speakers_folded) {
+        file_speakers_ = std::move(parts.file_speakers);
+    } else {
+        file_speakers_.clear();
+        for (const auto &entry : parts.file_speakers) {
+            file_speakers_.insert_or_assign(entry.first, folded_speakers(entry.second));
+        }
     }
     candidates_sorted_.clear();
     pending_candidates_.clear();

@@ -93,6 +93,9 @@ public:
         ByName<TextCountsPtr> file_counts;
         // Codes as given; the index keeps them case-folded.
         ByName<std::vector<std::u32string>> file_speakers;
+        // Whether each text's codes in file_speakers are already as folded_speakers() makes
+        // them, so that they are kept as they are.
+        bool file_speakers_folded = false;
         // Names in the given order, repetitions kept.
         OrderedMap<WordId, FileNames> candidate_files;
         // The same with the lists already shared; used in place of candidate_files when
@@ -113,6 +116,8 @@ public:
 
     // Builds an index from per-text data; tokenises nothing and reads no corpus text.
     explicit CorpusWordIndex(Parts parts);
+    // A text's speaker codes as the index keeps them: case-folded, ascending, each once.
+    static SpeakerSet folded_speakers(const std::vector<std::u32string> &codes);
     // An empty index (every argument absent).
     CorpusWordIndex();
 

@@ -1383,7 +1383,8 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
                                                   : "SELECT file_name, counts, speakers, speaker_counts FROM files "
                                                     "ORDER BY rowid");
         // A compact file's speaker sets are many small blobs, each paying for setting up an
-        // inflater: they are decoded on a few threads once the rows are read.
+        // inflater: they are decoded, and folded as the index keeps them, on a few threads
+        // once the rows are read.
         std::vector<QByteArray> speaker_blobs;
         while (rows.step()) {
             if (rows.column_type(0) != SQLITE_TEXT) {
@@ -1407,7 +1408,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             const auto decode = [&](std::size_t item) {
                 const std::size_t end = std::min(speaker_blobs.size(), (item + 1) * rows_per_item);
                 for (std::size_t i = item * rows_per_item; i < end; ++i) {
-                    speakers[i] = decode_strings(speaker_blobs[i]);
+                    speakers[i] = CorpusWordIndex::folded_speakers(decode_strings(speaker_blobs[i]));
                 }
             };
             // Beside a lazy load's check, which has a thread on every core already.
@@ -1415,6 +1416,7 @@ std::shared_ptr<CorpusWordIndex> WordIndexCacheFile::load(const QString &source,
             for (std::size_t i = 0; i < speakers.size(); ++i) {
                 parts.file_speakers.insert_or_assign(order[i], std::move(speakers[i]));
             }
+            parts.file_speakers_folded = true;
         }
     };
     std::optional<CorpusCountMap> counts;
@@ -1788,7 +1790,6 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
             by_bytes.emplace(*words_, candidate_files_);
         }
     }
-    ByName<bool> loaded;
     try {
         Database database;
         open_untrusted(database, *lazy_partition_path_);
@@ -1863,19 +1864,21 @@ bool CorpusWordIndex::ensure_file_partitions(const std::vector<QString> &file_na
         // A row is read many times quicker than it is decoded.
         std::deque<StoredPartition> partitions =
             pipelined_items<StoredPartition>(read_row, decode, helpers, 4 * helpers + 4);
+        file_counts_.reserve(file_counts_.size() + partitions.size());
+        file_speaker_counts_.reserve(file_speaker_counts_.size() + partitions.size());
         for (StoredPartition &partition : partitions) {
             if (!partition.fits) {
                 return false;
             }
             file_counts_.insert_or_assign(partition.name, std::move(partition.counts));
             file_speaker_counts_.insert_or_assign(partition.name, std::move(partition.speaker_counts));
-            loaded.insert_or_assign(partition.name, true);
         }
     } catch (const Error &) {
         return false;
     }
+    // None of the names asked for had a partition before.
     for (const QString &name : request) {
-        if (!loaded.contains(name)) {
+        if (!file_counts_.contains(name)) {
             return false;
         }
     }

@@ -18,6 +18,25 @@
 
 namespace veldran {
 
+// Marks the whole pages of a buffer of someone else's making (a byte array about to be
+// filled from a file) for huge pages, before they are first written: a buffer of many
+// megabytes then takes a few faults rather than thousands, on the thread that fills it.
+// Only a hint, and only worth giving for a buffer that is about to be filled whole.
+inline void advise_huge_pages(void *data, size_t bytes)
+{
+#ifdef __linux__
+    constexpr uintptr_t page = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > begin) {
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 template <typename T>
 class LargeArray {
     static_assert(std::is_trivially_copyable_v<T>, "elements are zero-filled and moved as bytes");
@@ -46,7 +65,7 @@ public:
                 (reinterpret_cast<uintptr_t>(mapped) + HUGE_PAGE - 1) & ~static_cast<uintptr_t>(HUGE_PAGE - 1);
             data_ = reinterpret_cast<T *>(aligned);
             if (huge_pages) {
-                madvise(data_, bytes, MADV_HUGEPAGE);
+                advise_huge_pages(data_, bytes);
             }
             return;
         }

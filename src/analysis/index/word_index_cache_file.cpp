@@ -15,6 +15,7 @@
 #include "analysis/text/text_tokens.h"
 
 #include "base/atomic_file.h"
+#include "base/large_array.h"
 #include "base/sqlite_database.h"
 #include "base/unicode.h"
 
@@ -127,6 +128,7 @@ std::optional<QByteArray> read_bundle_row(Database &database, const BundleRow &w
         const BlobHandle handle(database, where.rowid);
         if (handle.get() != nullptr) {
             QByteArray bytes(sqlite3_blob_bytes(handle.get()), Qt::Uninitialized);
+            advise_huge_pages(bytes.data(), static_cast<std::size_t>(bytes.size()));
             if (sqlite3_blob_read(handle.get(), bytes.data(), bytes.size(), 0) == SQLITE_OK) {
                 return bytes;
             }
@@ -149,6 +151,9 @@ std::optional<EarlyChecks> read_bundle_checking(Database &database, std::int64_t
         return std::nullopt;
     }
     QByteArray bytes(sqlite3_blob_bytes(handle.get()), Qt::Uninitialized);
+    // Faulting in its pages one at a time took a quarter of reading it, on the thread the
+    // checks wait for.
+    advise_huge_pages(bytes.data(), static_cast<std::size_t>(bytes.size()));
     std::optional<EarlyChecks> early =
         fill_bundle_checking(bytes, [&](char *into, std::size_t offset, std::size_t size) {
             return sqlite3_blob_read(handle.get(), into, static_cast<int>(size), static_cast<int>(offset)) == SQLITE_OK;

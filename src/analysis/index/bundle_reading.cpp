@@ -950,6 +950,10 @@ void read_counts_piece(CountsPiece &piece)
     JsonTextReader json(piece.text);
     std::string scratch;
     std::u32string word;
+    // Room for the most the text can hold, so that neither is copied as it grows: a word
+    // has no more code points than bytes, and an entry takes at least six bytes.
+    piece.words.reserve(piece.text.size());
+    piece.entries.reserve(piece.text.size() / 6 + 1);
     for (;;) {
         std::string_view bytes;
         std::int64_t count = 0;

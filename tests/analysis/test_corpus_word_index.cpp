@@ -122,11 +122,18 @@ private slots:
         QVERIFY(!index.needs_compact_persistence());
     }
 
-    // Enough words for the chunks to fill several blocks, read back while more are added:
-    // a chunk placed over another, or moved, would show as a word changed under its id.
+    // Enough words for the chunks and their characters to fill several blocks, some words
+    // longer than a block of characters, read back while more are added: a chunk or
+    // characters placed over others, or moved, would show as a word changed under its id.
     void word_table_holds_words_across_blocks()
     {
-        const auto word_of = [](std::size_t i) { return U"w" + u(QString::number(i * 7919)); };
+        const auto word_of = [](std::size_t i) {
+            std::u32string word = U"w" + u(QString::number(i * 7919));
+            if (i % 10'000 == 1) {
+                word.append(3'000, U'\u00e9');
+            }
+            return word;
+        };
         constexpr std::size_t count = 150'000;
         WordTable words;
         std::atomic<bool> done{false};
@@ -141,17 +148,17 @@ private slots:
                 }
             }
         });
-        const std::u32string *first = nullptr;
+        const char32_t *first = nullptr;
         for (std::size_t i = 0; i < count; ++i) {
             QCOMPARE(words.intern(word_of(i)), static_cast<WordId>(i));
             if (i == 0) {
-                first = &words.word(0);
+                first = words.word(0).data();
             }
         }
         done.store(true);
         reader.join();
         QCOMPARE(wrong.load(), std::size_t{0});
-        QCOMPARE(&words.word(0), first);
+        QCOMPARE(words.word(0).data(), first);
         for (std::size_t i = 0; i < count; i += 997) {
             QCOMPARE(words.word(static_cast<WordId>(i)), word_of(i));
             QCOMPARE(words.intern(word_of(i)), static_cast<WordId>(i));

@@ -115,7 +115,7 @@ QString counts_text(const CorpusWordIndex &index, const QString &name)
     }
     QStringList entries;
     for (const WordCount &entry : **counts) {
-        const std::u32string &word = index.words().word(entry.word);
+        const std::u32string_view word = index.words().word(entry.word);
         entries << QString::fromUcs4(word.data(), static_cast<int>(word.size())) + QLatin1Char('=') +
                        QString::number(entry.count);
     }

@@ -134,12 +134,13 @@ inline IndexContent content_of(CorpusWordIndex &index, bool corpus_order_matters
         for (const auto &speaker : *entry.second) {
             auto &counts = speakers[speaker.first];
             for (const WordCount &count : *speaker.second) {
-                counts[words.word(count.word)] = count.count;
+                counts[std::u32string(words.word(count.word))] = count.count;
             }
         }
     }
     for (const auto &entry : index.candidate_files()) {
-        content.candidates[words.word(entry.first)] = std::set<QString>(entry.second->begin(), entry.second->end());
+        content.candidates[std::u32string(words.word(entry.first))] =
+            std::set<QString>(entry.second->begin(), entry.second->end());
     }
     for (const auto &entry : index.corpus_counts()) {
         content.corpus_counts.emplace_back(words.word(entry.first), entry.second);
@@ -151,19 +152,19 @@ inline IndexContent content_of(CorpusWordIndex &index, bool corpus_order_matters
     content.unique = index.corpus_unique();
     const SequenceVocabulary &vocabulary = *index.sequence_vocabulary();
     for (std::size_t i = 0; i < vocabulary.size(); ++i) {
-        content.vocabulary.push_back(vocabulary.word(i));
+        content.vocabulary.emplace_back(vocabulary.word(i));
     }
     content.has_spans = index.match_spans().has_value();
     if (index.match_spans()) {
         for (const auto &entry : *index.match_spans()) {
-            auto &posting = content.spans[words.word(entry.first)];
+            auto &posting = content.spans[std::u32string(words.word(entry.first))];
             for (const auto &file : entry.second) {
                 posting[file.first] = *file.second;
             }
         }
     }
     for (const WordId word : index.complete_match_span_tokens()) {
-        content.complete.insert(words.word(word));
+        content.complete.emplace(words.word(word));
     }
     for (const auto &entry : index.source_cache()) {
         content.sources[entry.first] = describe_record(*entry.second);

@@ -14,18 +14,18 @@ using text_processing::MatchMode;
 
 namespace {
 
-bool begins_with(const std::u32string &word, const std::u32string &part)
+bool begins_with(std::u32string_view word, std::u32string_view part)
 {
     return word.size() >= part.size() && std::equal(part.begin(), part.end(), word.begin());
 }
 
-bool ends_with(const std::u32string &word, const std::u32string &part)
+bool ends_with(std::u32string_view word, std::u32string_view part)
 {
     return word.size() >= part.size() &&
            std::equal(part.begin(), part.end(), word.end() - static_cast<std::ptrdiff_t>(part.size()));
 }
 
-bool token_matches(const std::u32string &token, const std::u32string &anchor, MatchMode mode, bool exclude_exact)
+bool token_matches(std::u32string_view token, std::u32string_view anchor, MatchMode mode, bool exclude_exact)
 {
     bool matched;
     if (mode == MatchMode::starts_with) {
@@ -33,7 +33,7 @@ bool token_matches(const std::u32string &token, const std::u32string &anchor, Ma
     } else if (mode == MatchMode::ends_with) {
         matched = ends_with(token, anchor);
     } else if (mode == MatchMode::anywhere) {
-        matched = token.find(anchor) != std::u32string::npos;
+        matched = token.find(anchor) != std::u32string_view::npos;
     } else {
         matched = token == anchor;
     }
@@ -184,7 +184,7 @@ std::optional<ConcordanceHints> concordance_hints(const CorpusWordIndex &index, 
                                    occurrence_total <= BROAD_POSTING_OCCURRENCE_LIMIT;
         if (exact_single || within_limits) {
             for (const WordId word : missing) {
-                hints.learn_index_tokens.push_back(words.word(word));
+                hints.learn_index_tokens.emplace_back(words.word(word));
             }
         }
     }

@@ -18,7 +18,7 @@ namespace {
 // The first three code points, each plus one in 21 bits so that a shorter word orders
 // before every longer word it begins: two words' numbers compare as the words do unless
 // they are equal. A value past 21 bits (no code point is one) clears `exact`.
-std::uint64_t sort_prefix(const std::u32string &word, bool &exact)
+std::uint64_t sort_prefix(std::u32string_view word, bool &exact)
 {
     constexpr std::uint64_t widest = (std::uint64_t{1} << 21) - 1;
     std::uint64_t key = 0;

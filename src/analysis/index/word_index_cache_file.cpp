@@ -1600,7 +1600,7 @@ void WordIndexCacheFile::check_loaded(CorpusWordIndex &index, const std::vector<
         std::u32string normalised;
         for (const auto &entry : *index.match_spans_) {
             const FileNamesPtr *holders = index.candidate_files_.get(entry.first);
-            const std::u32string &word = index.words_->word(entry.first);
+            const std::u32string_view word = index.words_->word(entry.first);
             std::int64_t pairs = 0;
             for (const auto &file : entry.second) {
                 if (holders == nullptr ||

@@ -97,7 +97,7 @@ struct SequenceVocabulary {
 
     std::size_t size() const { return vocabulary.size(); }
     // The word of a sequence token id.
-    const std::u32string &word(std::size_t token_id) const { return words->word(vocabulary[token_id]); }
+    std::u32string_view word(std::size_t token_id) const { return words->word(vocabulary[token_id]); }
     // The sequence token id of a word id, or -1.
     std::int64_t token_id(WordId word) const { return word < token_ids.size() ? token_ids[word] : -1; }
 };

@@ -76,6 +76,27 @@ WordTable::Chunk *WordTable::new_chunk()
     return chunks_.back().get();
 }
 
+const char32_t *WordTable::store_text(std::u32string_view word)
+{
+    if (word.empty()) {
+        return U"";
+    }
+    if (text_blocks_.empty() || text_blocks_.back().size() - text_used_ < word.size()) {
+        // A table of a few words keeps to a small block; a large one's blocks grow to a
+        // huge page each.
+        constexpr std::size_t first_block = 1024;
+        constexpr std::size_t largest_block = (std::size_t{2} << 20) / sizeof(char32_t);
+        const std::size_t size =
+            text_blocks_.empty() ? first_block : std::min(largest_block, text_blocks_.back().size() * 2);
+        text_blocks_.emplace_back(std::max(size, word.size()));
+        text_used_ = 0;
+    }
+    char32_t *const text = text_blocks_.back().data() + text_used_;
+    std::copy(word.begin(), word.end(), text);
+    text_used_ += word.size();
+    return text;
+}
+
 WordId WordTable::intern(std::u32string_view word, std::uint64_t hash)
 {
     std::size_t position = find_slot(word, hash);
@@ -103,7 +124,7 @@ WordId WordTable::intern(std::u32string_view word, std::uint64_t hash)
             directories_.back()[chunk] = chunks_.back().get();
         }
     }
-    chunks_[chunk]->words[id & (chunk_size - 1)].assign(word);
+    chunks_[chunk]->words[id & (chunk_size - 1)] = Entry{store_text(word), word.size()};
     size_.store(id + 1, std::memory_order_release);
     if ((id + 1) * 2 > slots_.size()) {
         grow(slots_.size() * 2);

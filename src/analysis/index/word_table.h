@@ -12,7 +12,7 @@
 // Threads: intern() and find() run under the owning index's lock. word() and size() may be
 // called from any thread for ids already handed out, also while another thread interns:
 // words live in fixed chunks that never move, reached through a chunk directory that is
-// replaced (never changed) when it grows.
+// replaced (never changed) when it grows, and their characters in blocks that never move.
 
 #include "base/large_array.h"
 
@@ -44,11 +44,12 @@ public:
     static std::uint64_t hash_of(std::u32string_view word);
     // The id of a word already in the table, or no value.
     std::optional<WordId> find(std::u32string_view word) const;
-    // The word of an id handed out by this table.
-    const std::u32string &word(WordId id) const
+    // The word of an id handed out by this table, valid for the table's life.
+    std::u32string_view word(WordId id) const
     {
         const Chunk *const *directory = directory_.load(std::memory_order_acquire);
-        return directory[id >> chunk_bits]->words[id & (chunk_size - 1)];
+        const Entry &entry = directory[id >> chunk_bits]->words[id & (chunk_size - 1)];
+        return {entry.text, entry.size};
     }
     std::size_t size() const { return size_.load(std::memory_order_acquire); }
     // Room for this many words in all, so that interning up to them never rehashes.
@@ -60,8 +61,13 @@ public:
 private:
     static constexpr unsigned chunk_bits = 12;
     static constexpr std::size_t chunk_size = std::size_t{1} << chunk_bits;
+    // Where a word's characters lie.
+    struct Entry {
+        const char32_t *text;
+        std::size_t size;
+    };
     struct Chunk {
-        std::u32string words[chunk_size];
+        Entry words[chunk_size];
     };
 
     // Open addressing over (hash, id); an id of `empty` marks a free slot. A flat table
@@ -89,6 +95,8 @@ private:
         }
     };
     Chunk *new_chunk();
+    // A lasting copy of a word's characters.
+    const char32_t *store_text(std::u32string_view word);
 
     // A large table's slots, and its chunks after the first, lie in huge pages: faulted in
     // a small page at a time, their memory took a third of interning the words of a large
@@ -97,6 +105,10 @@ private:
     std::vector<LargeArray<unsigned char>> chunk_blocks_;
     std::size_t block_chunks_used_ = 0;
     std::vector<std::unique_ptr<Chunk, ChunkRelease>> chunks_;
+    // The words' characters, one after another: a string of its own for every word took a
+    // memory allocation each, most of interning the words of a large index as it loads.
+    std::vector<LargeArray<char32_t>> text_blocks_;
+    std::size_t text_used_ = 0;  // of the last block
     // Every directory ever published stays alive until the table dies, so a reader that
     // loaded an older one still reads valid chunk pointers.
     std::vector<std::unique_ptr<const Chunk *[]>> directories_;

@@ -427,7 +427,7 @@ SequenceCountTable count_table_of(const analysis_index::SentenceCounts &counts,
     auto words = std::make_shared<std::vector<std::u32string>>();
     words->reserve(vocabulary->size());
     for (size_t id = 0; id < vocabulary->size(); ++id) {
-        words->push_back(vocabulary->word(id));
+        words->emplace_back(vocabulary->word(id));
     }
     table.vocabulary = std::move(words);
     for (const auto &[ids, frequency] : counts) {

@@ -76,7 +76,7 @@ bool WordListAnalysisMixin::_process_indexed_word_list()
     CountMap counts;
     counts.reserve(analysis.counts->size());
     for (const auto &[word, count] : *analysis.counts) {
-        counts.insert_or_assign(words->word(word), count);
+        counts.insert_or_assign(std::u32string(words->word(word)), count);
     }
     // Read word by word when a concordance asks, like the spans: a map of texts to lists
     // of names for every word would cost more than the list itself.

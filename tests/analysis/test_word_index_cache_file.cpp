@@ -545,15 +545,10 @@ private slots:
     {
         QFETCH(QByteArray, stored);
         QFETCH(QString, expected);
-        auto index = build_index(sample_corpus());
         const QString file = path("stored-speakers.sqlite3");
-        index->save(file, signature);
-        {
-            Database database(file, Database::OpenMode::read_write);
-            Statement update = database.prepare("UPDATE files SET speakers = ? WHERE file_name = 'b.txt'");
-            update.bind(1, compress_blob(stored.toStdString()));
-            update.execute();
-        }
+        build_index(sample_corpus())->save(file, signature);
+        exec(file, "UPDATE files SET speakers = X'" + compress_blob(stored.toStdString()).toHex().toStdString() +
+                       "' WHERE file_name = 'b.txt'");
         auto loaded = CorpusWordIndex::load(file, test::baseline_key(), signature);
         QVERIFY(loaded);
         QStringList codes;

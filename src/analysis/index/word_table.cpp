@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 namespace veldran::analysis_index {
 
@@ -56,24 +57,20 @@ void WordTable::grow(std::size_t capacity)
 
 WordTable::Chunk *WordTable::new_chunk()
 {
-    // A table of a few words keeps to one chunk of its own.
-    if (chunks_.empty()) {
-        std::unique_ptr<Chunk, ChunkRelease> own(new Chunk(), ChunkRelease{false});
-        chunks_.push_back(std::move(own));
-        return chunks_.back().get();
-    }
-    constexpr std::size_t block_bytes = std::size_t{2} << 20;
-    constexpr std::size_t per_block = block_bytes / sizeof(Chunk);
-    static_assert(per_block > 0 && alignof(Chunk) <= 4096);
-    if (chunk_blocks_.empty() || block_chunks_used_ == per_block) {
-        chunk_blocks_.emplace_back(per_block * sizeof(Chunk));
+    // A table of a few words keeps to a block of one chunk.
+    constexpr std::size_t per_block = (std::size_t{2} << 20) / sizeof(Chunk);
+    static_assert(per_block > 0 && alignof(Chunk) <= 4096 && std::is_trivially_destructible_v<Chunk>);
+    if (chunk_blocks_.empty() || block_chunks_used_ == block_chunks_) {
+        block_chunks_ = chunk_blocks_.empty() ? 1 : per_block;
+        chunk_blocks_.emplace_back(block_chunks_ * sizeof(Chunk));
         block_chunks_used_ = 0;
     }
-    chunks_.reserve(chunks_.size() + 1);
+    // Left as the block is (zero, and untouched until a word is written): an entry is
+    // read only once its word is.
     void *place = chunk_blocks_.back().data() + block_chunks_used_ * sizeof(Chunk);
-    chunks_.emplace_back(new (place) Chunk(), ChunkRelease{true});
+    chunks_.push_back(new (place) Chunk);
     ++block_chunks_used_;
-    return chunks_.back().get();
+    return chunks_.back();
 }
 
 const char32_t *WordTable::store_text(std::u32string_view word)
@@ -114,14 +111,14 @@ WordId WordTable::intern(std::u32string_view word, std::uint64_t hash)
             const std::size_t capacity = directory_capacity_ == 0 ? 8 : directory_capacity_ * 2;
             std::unique_ptr<const Chunk *[]> directory(new const Chunk *[capacity]());
             for (std::size_t i = 0; i < chunks_.size(); ++i) {
-                directory[i] = chunks_[i].get();
+                directory[i] = chunks_[i];
             }
             directory_.store(directory.get(), std::memory_order_release);
             directories_.push_back(std::move(directory));
             directory_capacity_ = capacity;
         } else {
             // Readers see only ids below size_, which is published after this slot.
-            directories_.back()[chunk] = chunks_.back().get();
+            directories_.back()[chunk] = chunks_.back();
         }
     }
     chunks_[chunk]->words[id & (chunk_size - 1)] = Entry{store_text(word), word.size()};

@@ -82,29 +82,18 @@ private:
     std::size_t find_slot(std::u32string_view word, std::uint64_t hash) const;
     void grow(std::size_t capacity);
 
-    // Deletes a chunk of its own or only ends one placed in a block.
-    struct ChunkRelease {
-        bool placed = false;
-        void operator()(Chunk *chunk) const
-        {
-            if (placed) {
-                chunk->~Chunk();
-            } else {
-                delete chunk;
-            }
-        }
-    };
     Chunk *new_chunk();
     // A lasting copy of a word's characters.
     const char32_t *store_text(std::u32string_view word);
 
     // A large table's slots, and its chunks after the first, lie in huge pages: faulted in
     // a small page at a time, their memory took a third of interning the words of a large
-    // index as it loads. The blocks are declared before the chunks, which they outlive.
+    // index as it loads. The chunks lie in the blocks, which own them.
     LargeArray<Slot> slots_;
     std::vector<LargeArray<unsigned char>> chunk_blocks_;
     std::size_t block_chunks_used_ = 0;
-    std::vector<std::unique_ptr<Chunk, ChunkRelease>> chunks_;
+    std::size_t block_chunks_ = 0;  // how many the last block holds
+    std::vector<Chunk *> chunks_;
     // The words' characters, one after another: a string of its own for every word took a
     // memory allocation each, most of interning the words of a large index as it loads.
     std::vector<LargeArray<char32_t>> text_blocks_;

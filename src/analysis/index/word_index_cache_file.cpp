@@ -104,6 +104,15 @@ public:
     BlobHandle &operator=(const BlobHandle &) = delete;
     ~BlobHandle() { close(); }
     sqlite3_blob *get() const { return handle_; }
+    // Room for the whole blob, not yet read. Faulting in its pages one at a time took a
+    // quarter of reading a large one, on the thread its checks wait for: they are marked
+    // for huge pages before the read fills them.
+    QByteArray room() const
+    {
+        QByteArray bytes(sqlite3_blob_bytes(handle_), Qt::Uninitialized);
+        advise_huge_pages(bytes.data(), static_cast<std::size_t>(bytes.size()));
+        return bytes;
+    }
 
 private:
     void close()
@@ -127,8 +136,7 @@ std::optional<QByteArray> read_bundle_row(Database &database, const BundleRow &w
     if (where.kind == BundleRow::Kind::blob) {
         const BlobHandle handle(database, where.rowid);
         if (handle.get() != nullptr) {
-            QByteArray bytes(sqlite3_blob_bytes(handle.get()), Qt::Uninitialized);
-            advise_huge_pages(bytes.data(), static_cast<std::size_t>(bytes.size()));
+            QByteArray bytes = handle.room();
             if (sqlite3_blob_read(handle.get(), bytes.data(), bytes.size(), 0) == SQLITE_OK) {
                 return bytes;
             }
@@ -150,10 +158,7 @@ std::optional<EarlyChecks> read_bundle_checking(Database &database, std::int64_t
     if (handle.get() == nullptr) {
         return std::nullopt;
     }
-    QByteArray bytes(sqlite3_blob_bytes(handle.get()), Qt::Uninitialized);
-    // Faulting in its pages one at a time took a quarter of reading it, on the thread the
-    // checks wait for.
-    advise_huge_pages(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    QByteArray bytes = handle.room();
     std::optional<EarlyChecks> early =
         fill_bundle_checking(bytes, [&](char *into, std::size_t offset, std::size_t size) {
             return sqlite3_blob_read(handle.get(), into, static_cast<int>(size), static_cast<int>(offset)) == SQLITE_OK;

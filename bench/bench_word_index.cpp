@@ -1,21 +1,26 @@
 // The corpus word index on a corpus read into a corpus table: building it, patching one
-// text, and saving and loading its cache file, each with the memory it takes.
+// text, and saving and loading its cache file, each with the memory it takes, and beside
+// the save and the load the compressing and inflating that their file format requires.
 
 #include "bench_common.h"
 #include "word_list_retention.h"
 
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/index/corpus_word_index.h"
+#include "analysis/index/index_blobs.h"
 #include "analysis/index/parallel_items.h"
+#include "base/sqlite_database.h"
 
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
+#include <optional>
 #include <string>
 
 namespace veldran::bench {
@@ -179,8 +184,114 @@ int index_persistence(const Input &input, const std::string &which)
     return 0;
 }
 
+// What bounds a save and a load: every blob of a saved cache file compressed again at the
+// blobs' level (the bundle cut into sections as a save cuts it) and inflated again as a
+// load inflates them (the bundle a section at a time, the others into memory kept from
+// blob to blob), on every core, nothing else done.
+int index_blob_floor(const Input &input)
+{
+    QTemporaryDir temporary;
+    const QString file = temporary.filePath(QStringLiteral("word-index.sqlite3"));
+    std::size_t texts = 0;
+    std::int64_t tokens = 0;
+    {
+        Loaded corpus = load_corpus(input.path);
+        const auto index = CorpusWordIndex::build(corpus.table, key(), word_list_retention(corpus.table));
+        index->save(file, QStringLiteral("signature"));
+        texts = index->file_order().size();
+        tokens = index->corpus_total();
+    }
+    QByteArray bundle;
+    std::vector<QByteArray> blobs;
+    {
+        Database database(file, Database::OpenMode::read_only);
+        const char *const queries[] = {
+            "SELECT counts, speakers, speaker_counts FROM files",
+            "SELECT file_names FROM candidates WHERE token <> ''",
+            "SELECT offsets FROM spans",
+            "SELECT source_text, line_starts, line_numbers, speaker_starts, speaker_names, token_starts, token_ends "
+            "FROM sources",
+        };
+        for (const char *query : queries) {
+            Statement rows = database.prepare(query);
+            while (rows.step()) {
+                for (int column = 0; column < rows.column_count(); ++column) {
+                    blobs.push_back(rows.column_blob(column));
+                }
+            }
+        }
+        Statement row = database.prepare("SELECT file_names FROM candidates WHERE token = ''");
+        if (row.step()) {
+            bundle = row.column_blob(0);
+        }
+    }
+    if (bundle.isEmpty()) {
+        return 1;
+    }
+    using analysis_index::InflatedBytes;
+    const InflatedBytes bundle_text = analysis_index::inflate_blob(bundle);
+    std::vector<InflatedBytes> blob_texts(blobs.size());
+    analysis_index::parallel_items(blobs.size(),
+                                   [&](std::size_t i) { blob_texts[i] = analysis_index::inflate_blob(blobs[i]); });
+    std::size_t text_bytes = bundle_text.size();
+    for (const InflatedBytes &text : blob_texts) {
+        text_bytes += text.size();
+    }
+
+    // The save's bundle sections: a mebibyte of text each.
+    analysis_index::SectionedBlob sectioned({bundle_text.view()}, std::size_t{1} << 20);
+    std::atomic<std::size_t> compressed_bytes{0};
+    Stopwatch compressing;
+    analysis_index::parallel_items(sectioned.parts() + blob_texts.size(), [&](std::size_t i) {
+        if (i < sectioned.parts()) {
+            sectioned.make(i);
+        } else {
+            compressed_bytes += static_cast<std::size_t>(
+                analysis_index::compress_blob(blob_texts[i - sectioned.parts()].view()).size());
+        }
+    });
+    compressed_bytes += static_cast<std::size_t>(sectioned.blob().size());
+    const double compress_seconds = compressing.seconds();
+
+    const std::size_t cores = analysis_index::usable_cores();
+    const std::vector<analysis_index::BlobSection> sections = analysis_index::blob_sections(bundle, 4 * cores);
+    std::vector<std::pair<std::uint32_t, std::size_t>> checks(sections.size());
+    std::atomic<std::size_t> inflated_bytes{0};
+    Stopwatch inflating;
+    analysis_index::parallel_items(sections.size() + blobs.size(), [&](std::size_t i) {
+        if (i < sections.size()) {
+            thread_local analysis_index::SectionText text;
+            checks[i].first = analysis_index::inflate_section(bundle, sections, i,
+                                                              analysis_index::inflate_limit(bundle.size()), text);
+            checks[i].second = text.size;
+            inflated_bytes += text.size;
+        } else {
+            const QByteArray &blob = blobs[i - sections.size()];
+            if (const std::optional<std::string_view> text = analysis_index::inflate_small_blob(blob)) {
+                inflated_bytes += text->size();
+                return;
+            }
+            analysis_index::InflateStream stream(blob);
+            for (std::string_view window = stream.refill(0); !window.empty(); window = stream.refill(window.size())) {
+                inflated_bytes += window.size();
+            }
+        }
+    });
+    analysis_index::check_sections(bundle, checks);
+    const double inflate_seconds = inflating.seconds();
+    if (inflated_bytes != text_bytes) {
+        return 1;
+    }
+    std::printf("{\"seconds\": %.6f, \"inflate_seconds\": %.6f, \"texts\": %zu, \"tokens\": %lld, \"blobs\": %zu, "
+                "\"text_bytes\": %zu, \"compressed_bytes\": %zu}\n",
+                compress_seconds, inflate_seconds, texts, static_cast<long long>(tokens), blobs.size() + 1, text_bytes,
+                compressed_bytes.load());
+    return 0;
+}
+
 const Registration build_registration("index_build", index_build);
 const Registration counts_registration("index_build_counts", index_build_counts);
+const Registration floor_registration("index_blob_floor", index_blob_floor);
 const Registration replace_registration("index_replace_file", index_replace_file);
 const Registration save_registration("index_save", [](const Input &input) { return index_persistence(input, "save"); });
 const Registration load_registration("index_load", [](const Input &input) { return index_persistence(input, "load"); });

@@ -91,15 +91,27 @@ def project_load(path):
     return {"seconds": watch.seconds(), "rows": len(rows)}
 
 
-@figure("quick_check", what="inspection of that project (quick check included)",
-        anchor="python3 sqlite3 PRAGMA quick_check", counts=["ok"], prepare=make_project)
-def quick_check(path):
+def checked(path, settings=()):
     watch = Stopwatch()
     connection = sqlite3.connect("file:%s?mode=ro" % path.replace("%", "%25").replace("?", "%3f").replace("#", "%23"),
                                  uri=True)
+    for setting in settings:
+        connection.execute(setting).fetchall()
     ok = connection.execute("PRAGMA quick_check").fetchone()[0] == "ok"
     connection.close()
-    return {"seconds": watch.seconds(), "ok": int(ok)}
+    return watch.seconds(), int(ok)
+
+
+@figure("quick_check", what="inspection of that project (quick check included)",
+        anchor="python3 sqlite3 PRAGMA quick_check", counts=["ok"], prepare=make_project)
+def quick_check(path):
+    """Beside it, the same check with the file mapped into memory and the per-page cell test
+    off: the quickest SQLite's own check goes, all of it on one thread."""
+    seconds, ok = checked(path)
+    quickest, quickest_ok = checked(path, ("PRAGMA mmap_size = %d" % (1 << 40), "PRAGMA cell_size_check = OFF"))
+    return {"seconds": seconds, "ok": ok,
+            "reference": [{"label": "python3 sqlite3 PRAGMA quick_check, memory-mapped, cell_size_check off",
+                           "seconds": quickest, "ok": quickest_ok}]}
 
 
 def corpus_texts(corpus):

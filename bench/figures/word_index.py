@@ -96,21 +96,36 @@ def building(workspace):
     return {"ours": workspace.ours}
 
 
-def build_anchor(corpus, ours):
-    done = subprocess.run([ours, "index_build_counts", corpus], check=True, capture_output=True, text=True)
+def ours_line(ours, operation, corpus):
+    done = subprocess.run([ours, operation, corpus], check=True, capture_output=True, text=True)
     return json.loads(done.stdout.strip().splitlines()[-1])
+
+
+def build_anchor(corpus, ours):
+    return ours_line(ours, "index_build_counts", corpus)
+
+
+def with_floor(result, floor, seconds, label):
+    """The anchor's result with, beside it, the part of our work that no save or load of
+    this file format can do without: compressing its blobs at their fixed level, or
+    inflating them, on the same cores."""
+    result["reference"] = [{"label": label, "seconds": floor[seconds], "blobs": floor["blobs"],
+                            "text_bytes": floor["text_bytes"]}]
+    return result
 
 
 @figure("index_save", what="save the word index to its cache file", anchor="building the index",
         counts=["texts", "tokens"], params=building)
 def index_save(corpus, ours):
-    return build_anchor(corpus, ours)
+    return with_floor(build_anchor(corpus, ours), ours_line(ours, "index_blob_floor", corpus), "seconds",
+                      "ours: only compressing the file's blobs at level 6, the bound of a save")
 
 
 @figure("index_load", what="load the cache file, every partition read", anchor="building the index",
         counts=["texts", "tokens"], params=building)
 def index_load(corpus, ours):
-    return build_anchor(corpus, ours)
+    return with_floor(build_anchor(corpus, ours), ours_line(ours, "index_blob_floor", corpus), "inflate_seconds",
+                      "ours: only inflating the file's blobs, the bound of a load")
 
 
 @figure("index_load_lazy", what="load the cache file lazily, then the first partition",

@@ -196,6 +196,10 @@ ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rul
             // The check tests every cell of every page itself, so the same test made again
             // as each page is read only slows it down (by about a seventh).
             connection.exec("PRAGMA cell_size_check = OFF");
+            // The check holds only a few pages at a time: a small page cache reuses buffers
+            // that stay in the processor's caches, where the default 2 MB one cycles
+            // through memory (about a thirtieth of the check).
+            connection.exec("PRAGMA cache_size = 64");
             Statement check = connection.prepare("PRAGMA quick_check");
             // The check reads every page once or twice, mostly in the file's order: read
             // ahead on another thread, its pages cost no system call each.

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -138,15 +139,20 @@ int index_replace_file(const Input &input)
     return 0;
 }
 
+// The index the cache file figures save, built from the corpus as its anchor builds it.
+std::shared_ptr<CorpusWordIndex> index_to_save(const Input &input)
+{
+    Loaded corpus = load_corpus(input.path);
+    return CorpusWordIndex::build(corpus.table, key(), word_list_retention(corpus.table));
+}
+
 // Saving, loading with every partition read, and loading lazily plus the first partition.
 int index_persistence(const Input &input, const std::string &which)
 {
     QTemporaryDir temporary;
     const QString file = temporary.filePath(QStringLiteral("word-index.sqlite3"));
     {
-        Loaded corpus = load_corpus(input.path);
-        auto index = CorpusWordIndex::build(corpus.table, key(), word_list_retention(corpus.table));
-        corpus = Loaded();
+        const auto index = index_to_save(input);
         if (which == "save") {
             malloc_trim(0);
             const long long before = status_bytes("VmRSS");
@@ -195,8 +201,7 @@ int index_blob_floor(const Input &input)
     std::size_t texts = 0;
     std::int64_t tokens = 0;
     {
-        Loaded corpus = load_corpus(input.path);
-        const auto index = CorpusWordIndex::build(corpus.table, key(), word_list_retention(corpus.table));
+        const auto index = index_to_save(input);
         index->save(file, QStringLiteral("signature"));
         texts = index->file_order().size();
         tokens = index->corpus_total();
@@ -238,8 +243,7 @@ int index_blob_floor(const Input &input)
         text_bytes += text.size();
     }
 
-    // The save's bundle sections: a mebibyte of text each.
-    analysis_index::SectionedBlob sectioned({bundle_text.view()}, std::size_t{1} << 20);
+    analysis_index::SectionedBlob sectioned({bundle_text.view()}, analysis_index::bundle_section_bytes);
     std::atomic<std::size_t> compressed_bytes{0};
     Stopwatch compressing;
     analysis_index::parallel_items(sectioned.parts() + blob_texts.size(), [&](std::size_t i) {

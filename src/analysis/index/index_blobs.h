@@ -51,6 +51,11 @@ QByteArray compress_blob_in_sections(std::string_view bytes, std::size_t section
 // The same for the text that `pieces` make one after another, never joined.
 QByteArray compress_blob_in_sections(const std::vector<std::string_view> &pieces, std::size_t section_bytes);
 
+// The cache file's bundle text between two full flushes: small enough that a loader's
+// threads share the sections out evenly and each section's text stays in the cache while
+// it is read, large enough that the flushes cost next to nothing in size.
+constexpr std::size_t bundle_section_bytes = std::size_t{1} << 20;
+
 // That blob made a part at a time, so that its parts can share the caller's threads with
 // other work rather than start threads of their own: make(i) for every i below parts(),
 // on any threads and in any order, then blob() once. The pieces' text must outlive it.

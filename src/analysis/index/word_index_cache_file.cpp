@@ -328,11 +328,6 @@ QByteArray compressed_json(Write write)
     return blob;
 }
 
-// Bundle text between two full flushes: small enough that a loader's threads share the
-// sections out evenly and each section's text stays in the cache while it is read, large
-// enough that the flushes cost next to nothing in size.
-constexpr std::size_t bundle_section_bytes = std::size_t{1} << 20;
-
 QByteArray counts_blob(const EncodedWords &words, const TextCounts *counts)
 {
     return compressed_json([&](JsonTextWriter &json) {

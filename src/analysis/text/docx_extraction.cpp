@@ -345,11 +345,11 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
         }
     }
     if (xml.hasError()) {
-        throw XmlSyntaxError(QStringLiteral("%1 (line %2, column %3)")
-                                 .arg(xml.errorString())
-                                 .arg(xml.lineNumber())
-                                 .arg(xml.columnNumber())
-                                 .toStdString());
+        // The reader's error may quote the document, "%1" and all.
+        throw XmlSyntaxError(
+            QStringLiteral("%1 (line %2, column %3)")
+                .arg(xml.errorString(), QString::number(xml.lineNumber()), QString::number(xml.columnNumber()))
+                .toStdString());
     }
     // A broken document reports its data before a cancel request is seen: the request is
     // looked at once the parse is through, where the paragraphs 1, 65, 129, ... are.

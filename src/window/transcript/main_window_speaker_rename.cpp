@@ -270,8 +270,7 @@ bool Main::rename_speaker_code_everywhere(const QString &old_code_given, const Q
     guard.finished = true;
     mark_project_dirty();
     show_toast(QStringLiteral("Renamed speaker “%1” to “%2” in %3 text file(s).")
-                   .arg(old_code, new_code)
-                   .arg(report.files.size()),
+                   .arg(old_code, new_code, QString::number(report.files.size())),
                5000);
     return true;
 }

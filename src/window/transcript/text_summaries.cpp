@@ -112,7 +112,8 @@ void TranscriptArea::show_formatting_summary(const QStringList &valid, const QSt
         QStringList rows;
         for (const QString &name : problematic) {
             const std::vector<veldran::text_processing::FormatDiagnostic> *problems = results.get(name);
-            rows << QStringLiteral("%1 — %2 problem(s)").arg(name).arg(problems != nullptr ? problems->size() : 0);
+            rows << QStringLiteral("%1 — %2 problem(s)")
+                        .arg(name, QString::number(problems != nullptr ? problems->size() : 0));
         }
         sections << QStringLiteral("Needs review (%1):\n").arg(problematic.size()) + rows.join(QLatin1Char('\n'));
     }

@@ -12,6 +12,7 @@
 #include "window/core/transcript_shared.h"
 #include "window/core/word_list_shared.h"
 #include "window/project/project_part.h"
+#include "window/services/services_area.h"
 #include "window/services/services_part.h"
 #include "window/shell/shell_part.h"
 #include "window/transcript/transcript_area.h"
@@ -360,6 +361,7 @@ private slots:
     void a_long_name_wraps_in_its_information();
     void formatting_check_of_one_text();
     void formatting_summary();
+    void a_name_holding_a_placeholder_in_the_formatting_summary();
 
     void renamed_speaker_selection();
     void speaker_code_report_data();
@@ -367,6 +369,7 @@ private slots:
     void rename_prompt_data();
     void rename_prompt();
     void renaming_a_speaker_everywhere();
+    void a_code_typed_with_a_placeholder_is_shown_as_typed();
     void a_code_only_in_comments_is_not_renamed();
 
     void a_rename_reaches_every_holder();
@@ -1099,6 +1102,32 @@ void TestTranscriptCommands::formatting_summary()
     QVERIFY(w.transcript_shared().check_selected_corpus_formatting().empty());
 }
 
+void TestTranscriptCommands::a_name_holding_a_placeholder_in_the_formatting_summary()
+{
+    Main &w = *window_;
+    load_corpus(w, {{"fine.txt", {"[A] fine"}}, {"notes %1.txt", {"[A] (open", "[B"}}});
+    // The user selects both texts in the Corpus list and checks them ("Selected Text File(s)"
+    // of the window's Check Formatting menu; the list's own entry is for one text).
+    QTest::mouseClick(w.shell_part().calm_sidebar_buttons.at(0), Qt::LeftButton);
+    QListWidget *list = w.listview_files_conc;
+    QTRY_VERIFY(list->isVisible());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(text_item(w, "fine.txt")).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(text_item(w, "notes %1.txt")).center());
+    QCOMPARE(list->selectedItems().size(), 2);
+    QString details;
+    script_->expect("VeldranExpandableSummaryPrompt", "Formatting Check Complete",
+                    PromptScript::inspect(
+                        [&details](VeldranPopupWindow &popup) {
+                            details =
+                                qobject_cast<VeldranExpandableSummaryPrompt *>(&popup)->details_view->toPlainText();
+                        },
+                        PromptScript::click(QStringLiteral("Close"))));
+    w.shell_part().action_check_selected_formatting->trigger();
+    QCOMPARE(script_->answered(), 1);
+    QCOMPARE(details, QStringLiteral("No problems (1):\nfine.txt\n\nNeeds review (1):\nnotes %1.txt — 2 problem(s)"));
+}
+
 void TestTranscriptCommands::renamed_speaker_selection()
 {
     const QStringList given{"A", "a", "B"};
@@ -1297,6 +1326,33 @@ void TestTranscriptCommands::renaming_a_speaker_everywhere()
     QVERIFY(w.transcript_shared().undo_last_transcript_change());
     QCOMPARE(w.import_shared().corpus_text(QStringLiteral("two.txt")), QStringLiteral("[D] hi\n[ä] again"));
     QVERIFY(w.import_shared().corpus_text(QStringLiteral("one.txt")).startsWith(QStringLiteral("[B]")));
+}
+
+void TestTranscriptCommands::a_code_typed_with_a_placeholder_is_shown_as_typed()
+{
+    Main &w = *window_;
+    Texts texts;
+    for (int part = 1; part <= 7; ++part) {
+        texts.push_back({QStringLiteral("part %1.txt").arg(part), {"[RIC] so", "[ANN] yes"}});
+    }
+    load_corpus(w, texts);
+    // In the Transcript workspace the user opens the sidebar's speakers and double-clicks RIC.
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
+    QTest::mouseClick(w.shell_part().calm_sidebar_buttons.at(1), Qt::LeftButton);
+    QListWidget *list = w.listview_speaker_code;
+    QTRY_VERIFY(list->isVisible());
+    const QList<QListWidgetItem *> found = list->findItems(QStringLiteral("RIC"), Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    script_->expect("VeldranTextInputPrompt", "Rename Speaker Code",
+                    PromptScript::type(QStringLiteral("RICKY%1"), Qt::Key_Return));
+    script_->expect("VeldranDecisionPrompt", "Confirm Speaker Code Rename", PromptScript::click(QStringLiteral("Yes")));
+    list->scrollToItem(found.front());
+    double_click(list->viewport(), list->visualItemRect(found.front()).center());
+    QTRY_COMPARE(script_->answered(), 2);
+    QCOMPARE(w.import_shared().corpus_text(QStringLiteral("part 7.txt")), QStringLiteral("[RICKY%1] so\n[ANN] yes"));
+    const QLabel *toast = w.services_part().services_area().toast().toast_label;
+    QVERIFY(toast->isVisible());
+    QCOMPARE(toast->text(), QStringLiteral("Renamed speaker “RIC” to “RICKY%1” in 7 text file(s)."));
 }
 
 void TestTranscriptCommands::a_code_only_in_comments_is_not_renamed()

@@ -594,7 +594,8 @@ QString match_combo_qss(const WorkspaceThemeColours &c)
 QString disabled_accent_fill(const QString &accent_name)
 {
     const QColor accent(accent_name);
-    return QStringLiteral("rgba(%1,%2,%3,128)").arg(accent.red()).arg(accent.green()).arg(accent.blue());
+    return QStringLiteral("rgba(%1,%2,%3,128)")
+        .arg(QString::number(accent.red()), QString::number(accent.green()), QString::number(accent.blue()));
 }
 
 QString result_action_button_qss(const WorkspaceThemeColours &c, bool aurora, bool light)

@@ -220,8 +220,9 @@ void CsvExportJob::_complete()
     _update_progress();
     _close_progress();
     if (hooks_.show_toast) {
-        hooks_.show_toast(
-            QStringLiteral("Exported %1 row(s) to %2.").arg(total_).arg(QFileInfo(destination_).fileName()), 6000);
+        hooks_.show_toast(QStringLiteral("Exported %1 row(s) to %2.")
+                              .arg(QString::number(total_), QFileInfo(destination_).fileName()),
+                          6000);
     }
     _release(true);
 }

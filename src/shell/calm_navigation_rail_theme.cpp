@@ -95,8 +95,7 @@ QString CalmNavigationRail::theme_style_sheet(const RailThemeRoles &r)
     };
     rule(QStringLiteral("QFrame#calmNavigationRail"),
          QStringLiteral("background:%1; border:none; border-right:1px solid %2; border-bottom-left-radius:%3px;")
-             .arg(r.surface, r.border)
-             .arg(BOTTOM_CORNER_RADIUS));
+             .arg(r.surface, r.border, QString::number(BOTTOM_CORNER_RADIUS)));
     rule(QStringLiteral("QWidget#calmRailRow"), QStringLiteral("background:transparent; border:none;"));
     rule(QStringLiteral("QWidget#calmFooterRow"),
          QStringLiteral("background:transparent; border:none; border-radius:10px;"));

@@ -144,13 +144,10 @@ void CalmRailButton::paintEvent(QPaintEvent *event)
     // The window repaints the whole rail behind every prompt's scrim, and its antialiased
     // strokes cost more than the rest of the button: each glyph is drawn once per look.
     const qreal ratio = devicePixelRatioF();
-    const QString key = QStringLiteral("calm-rail-glyph|%1|%2|%3|%4x%5@%6")
-                            .arg(kind_)
-                            .arg(glyph_colour().rgba())
-                            .arg(int(appearance_is_light_))
-                            .arg(width())
-                            .arg(height())
-                            .arg(ratio);
+    const QString key =
+        QStringLiteral("calm-rail-glyph|%1|%2|%3|%4x%5@%6")
+            .arg(kind_, QString::number(glyph_colour().rgba()), QString::number(int(appearance_is_light_)),
+                 QString::number(width()), QString::number(height()), QString::number(ratio));
     QPixmap glyph;
     if (!QPixmapCache::find(key, &glyph)) {
         glyph = QPixmap(size() * ratio);

@@ -25,7 +25,9 @@ QString _name(const QColor &colour)
 QString rgba_text(const QColor &colour)
 {
     const QColor rgb = colour.toRgb();
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(rgb.red()).arg(rgb.green()).arg(rgb.blue()).arg(rgb.alpha());
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(QString::number(rgb.red()), QString::number(rgb.green()), QString::number(rgb.blue()),
+             QString::number(rgb.alpha()));
 }
 
 QVector<QPair<double, QColor>> aurora_header_gradient_stops(bool light)

@@ -157,9 +157,11 @@ void TranscriptReviewDialog::show_problem(int index)
     const int count = static_cast<int>(errors.size());
     error_index = std::max(0, std::min(index, count - 1));
     const Record &record = errors[static_cast<size_t>(error_index)];
-    problem_status->setText(QStringLiteral("Problem %1 of %2").arg(error_index + 1).arg(count));
+    problem_status->setText(
+        QStringLiteral("Problem %1 of %2").arg(QString::number(error_index + 1), QString::number(count)));
     problem_explanation->setText(
-        QStringLiteral("Line %1, column %2: %3").arg(record.number).arg(record.column).arg(record.message));
+        QStringLiteral("Line %1, column %2: %3")
+            .arg(QString::number(record.number), QString::number(record.column), record.message));
     previous_problem->setEnabled(count > 1);
     next_problem->setEnabled(count > 1);
     focus_error(record);

@@ -983,8 +983,7 @@ void VeldranAccentColourPrompt::apply_appearance(ShellOwner *appearance_owner, D
                        "max-width: 1px; min-height: %2px; max-height: %2px; }\n"
                        "QFrame#settingsPrivacyDivider { background-color: %1; border: none; min-height: 1px; "
                        "max-height: 1px; }\n")
-            .arg(category_divider_colour)
-            .arg(CATEGORY_DIVIDER_HEIGHT) +
+            .arg(category_divider_colour, QString::number(CATEGORY_DIVIDER_HEIGHT)) +
         category_rules.arg(QStringLiteral("#settingsCategoryButton"), settings_text, category_hover, category_focus,
                            category_selection, category_selected_text) +
         QStringLiteral("QLabel#settingsPageTitle { color: %1; font-size: 14px; font-weight: 500; }\n"

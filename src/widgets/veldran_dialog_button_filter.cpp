@@ -154,8 +154,8 @@ void VeldranDialogButtonFilter::style_dialog_button(QPushButton *button, ShellOw
                        "QPushButton:disabled { background-color: %9; color: %10; border-color: %11; }")
             .arg(colours.background.name(), colours.text.name(), colours.border.name(), colours.hover_background.name(),
                  colours.hover_text.name(), colours.pressed_background.name(), colours.pressed_text.name(),
-                 colours.focus_border.name(), QColor(surface.group).name())
-            .arg(muted.name(), QColor(surface.border).name()));
+                 colours.focus_border.name(), QColor(surface.group).name(), muted.name(),
+                 QColor(surface.border).name()));
 }
 
 void install_veldran_dialog_button_filter()

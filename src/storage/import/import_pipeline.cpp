@@ -649,10 +649,8 @@ QString formatting_error_report(const std::vector<tp::FormatDiagnostic> &errors,
             excerpt = excerpt.substr(0, excerpt_limit - 3) + U"...";
         }
         blocks << QStringLiteral("%1 %2, column %3: %4\n    %5")
-                      .arg(error.unit)
-                      .arg(error.number)
-                      .arg(error.column)
-                      .arg(error.message, qstring_from_code_points(excerpt));
+                      .arg(error.unit, QString::number(error.number), QString::number(error.column), error.message,
+                           qstring_from_code_points(excerpt));
     }
     return blocks.join(QStringLiteral("\n\n"));
 }
@@ -807,7 +805,7 @@ QString occurrence_section(const QString &heading, const QStringList &lines, con
     for (int number = 0; number < lines.size(); ++number) {
         const std::u32string text = code_points_of(lines[number]);
         if (!visible_code_positions(tp::mask_parenthetical_comments(std::u32string_view(text)), folded_code).empty()) {
-            entries << QStringLiteral("Line %1: %2").arg(number + 1).arg(py::strip(lines[number]));
+            entries << QStringLiteral("Line %1: %2").arg(QString::number(number + 1), py::strip(lines[number]));
         }
     }
     QString section = heading + QLatin1Char('\n');
@@ -1021,10 +1019,9 @@ ImportSummary import_summary(const std::vector<ImportOutcome> &outcomes, bool fo
     add_section(QStringLiteral("Skipped:\n"), skipped);
     add_section(QStringLiteral("Problems:\n"), problems);
     summary.kind = ImportSummary::Kind::Summary;
-    summary.statement = QStringLiteral("Imported: %1    Skipped: %2    Problems: %3")
-                            .arg(imported.size())
-                            .arg(skipped.size())
-                            .arg(problems.size());
+    summary.statement =
+        QStringLiteral("Imported: %1    Skipped: %2    Problems: %3")
+            .arg(QString::number(imported.size()), QString::number(skipped.size()), QString::number(problems.size()));
     summary.details = sections.join(QStringLiteral("\n\n"));
     return summary;
 }

@@ -245,7 +245,8 @@ bool ClipboardArea::export_model_to_csv(QAbstractItemModel *model, const QString
         }
     }
     _context.show_toast(
-        QStringLiteral("Exported %1 row(s) to %2.").arg(written).arg(QFileInfo(*destination).fileName()), 6000);
+        QStringLiteral("Exported %1 row(s) to %2.").arg(QString::number(written), QFileInfo(*destination).fileName()),
+        6000);
     if (success_callback) {
         success_callback();
     }

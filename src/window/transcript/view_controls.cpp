@@ -27,7 +27,8 @@ void TranscriptArea::update_find_count()
 {
     const int total = _file_view_find_matches.size();
     const int current = total > 0 ? _file_view_find_index + 1 : 0;
-    _page.file_view_find_count->setText(QStringLiteral("%1 / %2").arg(current).arg(total));
+    _page.file_view_find_count->setText(
+        QStringLiteral("%1 / %2").arg(QString::number(current), QString::number(total)));
 }
 
 void TranscriptArea::sync_go_to_line()

@@ -31,6 +31,8 @@ public:
     bool file_import_cancelling() const;
     // Stops a running file import for good: nothing more of it reaches the corpus.
     void shutdown_file_import();
+    // Empties the pasted text and its name, as the workspace's clear button does.
+    void clear_imported_text();
     // The corrected text of the last review that continued an import.
     std::optional<QString> _last_reviewed_text;
     // The transcript review dialog, run over the window.

@@ -28,6 +28,9 @@ public:
     // project dirty itself: its changes reach the tracking, which callers suspend when the
     // project must stay as they set it.
     void clear_all_data();
+    // The workspace emptied for another project, a new or an opened one: as clear_all_data,
+    // and every option a project saves and every input of a workspace as a new window has it.
+    void clear_for_another_project();
     // Refills Open Recent's slots from the store; nothing before the menus exist.
     void rebuild_recent_projects_menu();
     // Opens the project of a picked slot; a missing file is forgotten and reported.

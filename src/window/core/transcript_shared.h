@@ -29,6 +29,8 @@ public:
     void load_file_view(const QString &file_name);
     // The text of the current load into the view, and the token a result asked to show.
     void clear_file_view();
+    // The find bar's options back off, as in a new window.
+    void reset_find_options();
     // A failure of the current load: its timing, diagnostics and toast.
     void handle_file_view_failure();
     // An edited text list item: refused names go back, accepted ones rename the text everywhere.

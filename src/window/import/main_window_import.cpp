@@ -41,6 +41,8 @@ bool ImportArea::questioned_import_cancelled() const
 
 void Main::ImportShared::shutdown_file_import() { _window.import_part()._import_area->shutdown_file_import_job(); }
 
+void Main::ImportShared::clear_imported_text() { _window.import_part()._import_area->clear_imported_text(); }
+
 bool Main::ImportShared::project_importing() const
 {
     return !_window.import_part()._import_area->file_import_job().isNull();

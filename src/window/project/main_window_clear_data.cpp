@@ -1,5 +1,6 @@
 // Emptying the workspace: the one reset to an empty project that deleting every text (the
-// corpus area asks first), the new-project command and every project restore go through.
+// corpus area asks first), the new-project command and every project restore go through,
+// and for the last two the options and inputs of the project that goes.
 
 #include "window/core/clipboard_shared.h"
 #include "window/core/concordance_shared.h"
@@ -127,4 +128,16 @@ void Main::ProjectShared::clear_all_data()
 
     // Every cache of the old corpus goes, and the statistics with them.
     _window.mark_corpus_statistics_stale(true);
+}
+
+void Main::ProjectShared::clear_for_another_project()
+{
+    clear_all_data();
+    // Kept, the old project's filters, minimums, lengths and widths would be saved into the
+    // next one. Which sidebar page is shown is where the user is, as the workspace is; the
+    // scope and the rule for apostrophes were just reset, which is not what restoring does.
+    ProjectState::apply_initial_state(*&_window, {"search_left_tab", "active_analysis_scope", "keep_apostrophe_forms"});
+    // Not saved, but as much the old project's: a text pasted for it would go into the next.
+    _window.import_shared().clear_imported_text();
+    _window.transcript_shared().reset_find_options();
 }

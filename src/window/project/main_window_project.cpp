@@ -217,7 +217,7 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
     if (!state.is_object()) {
         throw values::ProjectStateError("The saved workspace state is not a record.");
     }
-    project_shared().clear_all_data();
+    project_shared().clear_for_another_project();
 
     shared_state.combined_files_lines = std::make_shared<const veldran::CorpusTable>(payload.corpus_rows);
     // Begun once the restored project is on screen: begun here, the forms took the cores
@@ -375,7 +375,7 @@ void Main::ProjectCommands::new_project(Main &window)
         return;
     }
     window.shared_state._project_tracking_suspended = true;
-    window.project_shared().clear_all_data();
+    window.project_shared().clear_for_another_project();
     window.shared_state.veldran_file_name.reset();
     window.project_part().project_upgraded_from.reset();
     window.shared_state._last_saved_corpus_revision.reset();
@@ -441,7 +441,7 @@ void Main::ProjectCommands::start_empty_project_after_failed_open(Main &window, 
     // one of them, and says so instead of claiming the previous one was kept.
     window.shared_state._project_tracking_suspended = true;
     try {
-        window.project_shared().clear_all_data();
+        window.project_shared().clear_for_another_project();
     } catch (const std::exception &) {
     }
     window.shared_state.veldran_file_name.reset();

@@ -669,6 +669,19 @@ void Main::ProjectState::reset_carried_state(Main &window, std::initializer_list
     }
 }
 
+void Main::ProjectState::apply_initial_state(Main &window, std::initializer_list<const char *> except)
+{
+    window.project_part()._project_area->carried_project_state() = ordered_json::object();
+    ordered_json state = ordered_json::object();
+    for (const ProjectStateEntry &entry : project_state_entries()) {
+        state[entry.key] = entry.initial;
+    }
+    RestoreContext context;
+    for (const ProjectStateEntry *entry : ordered_steps(false, except)) {
+        entry->apply(window, state, context);
+    }
+}
+
 QWidget *Main::ProjectState::entry_control(Main &window, const ProjectStateEntry &entry)
 {
     return entry.control ? entry.control(window) : nullptr;
@@ -727,17 +740,25 @@ ordered_json Main::ProjectState::collect(Main &window)
     return state;
 }
 
-void Main::ProjectState::apply(Main &window, const ordered_json &state, bool second_stage, RestoreContext &context)
+std::vector<const Main::ProjectState::ProjectStateEntry *> Main::ProjectState::ordered_steps(
+    bool second_stage, std::initializer_list<const char *> except)
 {
     std::vector<const ProjectStateEntry *> steps;
     for (const ProjectStateEntry &entry : project_state_entries()) {
-        if (entry.apply && entry.step > 0 && (entry.step >= SECOND_STAGE_STEP) == second_stage) {
+        const bool excepted = std::any_of(except.begin(), except.end(),
+                                          [&entry](const char *key) { return std::strcmp(entry.key, key) == 0; });
+        if (entry.apply && entry.step > 0 && (entry.step >= SECOND_STAGE_STEP) == second_stage && !excepted) {
             steps.push_back(&entry);
         }
     }
     std::stable_sort(steps.begin(), steps.end(),
                      [](const ProjectStateEntry *a, const ProjectStateEntry *b) { return a->step < b->step; });
-    for (const ProjectStateEntry *entry : steps) {
+    return steps;
+}
+
+void Main::ProjectState::apply(Main &window, const ordered_json &state, bool second_stage, RestoreContext &context)
+{
+    for (const ProjectStateEntry *entry : ordered_steps(second_stage, {})) {
         entry->apply(window, state, context);
     }
     // The scope goes on once more when the workspace is shown, as the last step.

@@ -45,6 +45,9 @@ public:
     static veldran::ordered_json carried_state(Main &window, const char *key);
     static void carry_state(Main &window, const char *key, veldran::ordered_json value);
     static void reset_carried_state(Main &window, std::initializer_list<const char *> keys);
+    // Every entry but the given ones goes back to what a new window holds, by the steps that
+    // restore it from a project; the values kept for controls not built yet go first.
+    static void apply_initial_state(Main &window, std::initializer_list<const char *> except);
     static QWidget *entry_control(Main &window, const ProjectStateEntry &entry);
     static void set_checked_entry(Main &window, const char *key, bool checked);
     static void set_spin_entry(Main &window, const char *key, std::int64_t value);
@@ -55,6 +58,9 @@ public:
     static void apply(Main &window, const veldran::ordered_json &state, bool second_stage, RestoreContext &context);
 
 private:
+    // The entries a stage applies, but the given ones, in the order they are applied.
+    static std::vector<const ProjectStateEntry *> ordered_steps(bool second_stage,
+                                                                std::initializer_list<const char *> except);
     static AnalysisScope choose_restored_scope(Main &window, const veldran::ordered_json &state);
     static AnalysisScope legacy_scope(Main &window, const veldran::ordered_json &state);
     // Selects the named items of a sidebar list and gives the scope they make.

@@ -17,9 +17,11 @@
 #include "widgets/clickable_label.h"
 #include "widgets/transcript_text_edit.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_page.h"
 #include "worker/analysis_thread.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -258,6 +260,16 @@ void Main::TranscriptShared::clear_file_view()
     _window.transcript_part().btn_file_view_speakers_arrow->hide();
     _window.transcript_part().btn_file_view_speakers_arrow->setArrowType(Qt::RightArrow);
     _window.apply_file_view_highlights(false);
+}
+
+void Main::TranscriptShared::reset_find_options()
+{
+    for (QCheckBox *option :
+         {transcript_page().file_view_find_case_sensitive.data(), transcript_page().file_view_find_whole_word.data()}) {
+        if (option != nullptr) {
+            option->setChecked(false);
+        }
+    }
 }
 
 TranscriptPage &Main::TranscriptShared::transcript_page() const

@@ -24,6 +24,7 @@
 #include "window/sequences/sequences_part.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
+#include "window/shell/shell_part.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_area.h"
@@ -61,21 +62,26 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -174,7 +180,13 @@ QString widget_path(const QObject *widget, const QObject *root)
             return other->objectName() == step->objectName() && other->metaObject() == step->metaObject();
         };
         int rank = 0;
-        if (const QObject *parent = step->parent()) {
+        // A stack raises the page it shows above its siblings: its own order stays.
+        if (const auto *stack = qobject_cast<const QStackedWidget *>(step->parent());
+            stack != nullptr && step->isWidgetType()) {
+            for (int index = 0; index < stack->indexOf(static_cast<QWidget *>(const_cast<QObject *>(step))); ++index) {
+                rank += alike(stack->widget(index)) ? 1 : 0;
+            }
+        } else if (const QObject *parent = step->parent()) {
             for (const QObject *sibling : parent->children()) {
                 if (sibling == step) {
                     break;
@@ -219,22 +231,77 @@ void visit_every_workspace(Main &window)
     QCoreApplication::processEvents();
 }
 
-// What each workspace shows, page by page: its labels' texts, its buttons' texts and
-// whether they can be clicked, and how many rows its tables hold.
+// What a control holds: the text typed into it, the number or entry chosen, whether it is
+// ticked, and for a button shown what it says and whether it can be clicked. A button
+// kept out of view says and allows what its page sets once shown.
+std::optional<QString> held_value(const QWidget *widget, bool shown)
+{
+    const auto quoted = [](const QString &text) {
+        // A long text is told apart by its length and its start.
+        return text.size() <= 80 ? QStringLiteral("\u201c%1\u201d").arg(text)
+                                 : QStringLiteral("of %1 characters \u201c%2\u2026\u201d")
+                                       .arg(QString::number(text.size()), text.left(80));
+    };
+    if (const auto *field = qobject_cast<const QLineEdit *>(widget)) {
+        // A spin box's or combo box's own field repeats what the box shows.
+        const QWidget *box = widget->parentWidget();
+        if (qobject_cast<const QAbstractSpinBox *>(box) != nullptr || qobject_cast<const QComboBox *>(box) != nullptr) {
+            return std::nullopt;
+        }
+        return QStringLiteral("field ") + quoted(field->text());
+    }
+    if (const auto *editor = qobject_cast<const QPlainTextEdit *>(widget)) {
+        return QStringLiteral("text ") + quoted(editor->toPlainText());
+    }
+    if (const auto *editor = qobject_cast<const QTextEdit *>(widget)) {
+        return QStringLiteral("text ") + quoted(editor->toPlainText());
+    }
+    if (const auto *spin = qobject_cast<const QAbstractSpinBox *>(widget)) {
+        return QStringLiteral("spin box ") + quoted(spin->text());
+    }
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
+        return QStringLiteral("choice %1 ").arg(combo->currentIndex()) + quoted(combo->currentText());
+    }
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (button == nullptr || (!shown && !button->isCheckable())) {
+        return std::nullopt;
+    }
+    QString held = QStringLiteral("button");
+    if (shown) {
+        held += QLatin1Char(' ') + quoted(button->text()) +
+                (button->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled"));
+    }
+    if (button->isCheckable()) {
+        held += button->isChecked() ? QStringLiteral(", checked") : QStringLiteral(", unchecked");
+    }
+    return held;
+}
+
+// What each workspace shows, page by page: its labels' texts, what its controls hold and
+// how many rows its tables hold. Then what every control shown in none of them holds, for
+// the option popups and the controls kept behind the shown ones, which show it later.
 QMap<QString, QString> shown_state(Main &window)
 {
+    // A prompt already answered is on its way out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QMap<QString, QString> shown;
+    QSet<const QWidget *> seen;
     const QList<CalmRailButton *> &buttons = window.controls().calm_navigation_rail->workspace_buttons;
+    const auto passing = [&window](const QWidget *widget) {
+        // A toast reports a step just taken and leaves by itself; a field's own clear button
+        // fades out rather than hides, and the field's text says whether it has any use.
+        return widget_path(widget, &window).contains(QLatin1String("NotificationLane")) ||
+               qstrcmp(widget->metaObject()->className(), "QLineEditIconButton") == 0;
+    };
     for (int index = 0; index < buttons.size(); ++index) {
         QTest::mouseClick(buttons[index], Qt::LeftButton);
         QCoreApplication::processEvents();
         const QString workspace = CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].first;
         for (QWidget *widget : window.findChildren<QWidget *>()) {
-            // A toast reports a step just taken and leaves by itself.
-            if (!widget->isVisibleTo(&window) ||
-                widget_path(widget, &window).contains(QLatin1String("NotificationLane"))) {
+            if (!widget->isVisibleTo(&window) || passing(widget)) {
                 continue;
             }
+            seen.insert(widget);
             const QString key = workspace + QStringLiteral(": ") + widget_path(widget, &window);
             if (const auto *label = qobject_cast<QLabel *>(widget)) {
                 // A timing says which run it was, not how long the machine took.
@@ -242,61 +309,25 @@ QMap<QString, QString> shown_state(Main &window)
                                  .arg(QString(label->text())
                                           .replace(QRegularExpression(QStringLiteral("\\d+\\.\\d+ s\\b")),
                                                    QStringLiteral("n s")));
-            } else if (const auto *button = qobject_cast<QAbstractButton *>(widget)) {
-                shown[key] = QStringLiteral("button \u201c%1\u201d %2")
-                                 .arg(button->text(),
-                                      button->isEnabled() ? QStringLiteral("enabled") : QStringLiteral("disabled"));
             } else if (const auto *view = qobject_cast<QAbstractItemView *>(widget)) {
                 shown[key] = QStringLiteral("%1 rows").arg(view->model() != nullptr ? view->model()->rowCount() : 0);
+            } else if (const std::optional<QString> value = held_value(widget, true)) {
+                shown[key] = *value;
             }
         }
     }
     QTest::mouseClick(buttons.front(), Qt::LeftButton);
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        // A closed popup fills itself from the window each time it opens.
+        if (seen.contains(widget) || passing(widget) ||
+            (widget->window() != &window && !widget->window()->isVisible())) {
+            continue;
+        }
+        if (const std::optional<QString> value = held_value(widget, false)) {
+            shown[QStringLiteral("behind: ") + widget_path(widget, &window)] = *value;
+        }
+    }
     return shown;
-}
-
-// Every workspace put to work through its own controls: a search, sorted, its rows ticked
-// and added to the clipboard, a word list, sequences, statistics and a transcript shown.
-bool use_every_workspace(Main &window)
-{
-    // The texts listed as an import lists them.
-    QStringList names;
-    window.shared_state.combined_files_lines = veldran::test::fixture_concordance_corpus(&names);
-    for (const QString &name : names) {
-        window.import_shared().add_corpus_file_item(name);
-    }
-    visit_every_workspace(window);
-    if (veldran::test::search_through_window(window, QStringLiteral("the")) == nullptr) {
-        return false;
-    }
-    QHeaderView *header = window.table_results_concordance->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
-    QTest::mouseClick(window.btn_check_boxes_results, Qt::LeftButton);
-    QTest::mouseClick(window.controls().calm_add_to_clipboard_button, Qt::LeftButton);
-    if (!QTest::qWaitFor([&window] { return window_idle(window); }, 30000)) {
-        return false;
-    }
-    const QList<CalmRailButton *> &rail = window.controls().calm_navigation_rail->workspace_buttons;
-    QTest::mouseClick(rail[1], Qt::LeftButton);
-    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.controls().calm_generate_word_list_button.data()),
-                      Qt::LeftButton);
-    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
-    QTest::mouseClick(rail[2], Qt::LeftButton);
-    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.controls().calm_generate_sequences_button.data()),
-                      Qt::LeftButton);
-    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
-    QTest::mouseClick(rail[3], Qt::LeftButton);
-    QTest::mouseClick(window.controls().statistics_generate_button, Qt::LeftButton);
-    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
-    window.listview_files_conc->setCurrentRow(0);
-    QTest::mouseClick(rail[4], Qt::LeftButton);
-    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
-    QTest::mouseClick(rail[0], Qt::LeftButton);
-    QCoreApplication::processEvents();
-    return window.shared_state.table_results_to_export_model->rowCount() > 0 &&
-           window.controls().word_list_source_model != nullptr && window.controls().sequence_source_model != nullptr &&
-           window.label_FileName->text() != QStringLiteral("\u2014");
 }
 
 // How a saved field is set in its widget and read back from it.
@@ -399,6 +430,124 @@ const std::map<QString, SavedField> &saved_fields()
           }}},
     };
     return fields;
+}
+
+// Gives every control the user can reach on the shown page another value than it holds:
+// a word typed into each field and text editor, each spin box one step up, each list's
+// last entry chosen and each option that is off ticked. Which workspace and which page of
+// the sidebar are shown is where the user is, not a value, and stays as it is. A control
+// that a change brings into view gets its turn too.
+void change_every_shown_control(Main &window)
+{
+    QList<const QObject *> navigation;
+    for (CalmRailButton *button : window.controls().calm_navigation_rail->workspace_buttons) {
+        navigation << button;
+    }
+    for (const QPointer<QAbstractButton> &button : window.shell_part().calm_sidebar_buttons) {
+        navigation << button.data();
+    }
+    QSet<QWidget *> changed;
+    for (bool more = true; more;) {
+        more = false;
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            if (changed.contains(widget) || !widget->isVisibleTo(&window) || !widget->isEnabled() ||
+                navigation.contains(widget) || window.controls().calm_navigation_rail->isAncestorOf(widget)) {
+                continue;
+            }
+            auto *field = qobject_cast<QLineEdit *>(widget);
+            auto *editor = qobject_cast<QPlainTextEdit *>(widget);
+            auto *spin = qobject_cast<QAbstractSpinBox *>(widget);
+            auto *combo = qobject_cast<QComboBox *>(widget);
+            auto *option = qobject_cast<QAbstractButton *>(widget);
+            if (field != nullptr && !field->isReadOnly() &&
+                qobject_cast<QAbstractSpinBox *>(field->parentWidget()) == nullptr) {
+                QTest::mouseClick(field, Qt::LeftButton);
+                QTest::keyClicks(field, QStringLiteral("ness"));
+            } else if (editor != nullptr && !editor->isReadOnly()) {
+                QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+                QTest::keyClicks(editor, QStringLiteral("[S1] so you know the darkness"));
+            } else if (spin != nullptr && !spin->isReadOnly()) {
+                spin->setFocus();
+                QTest::keyClick(spin, Qt::Key_Up);
+            } else if (combo != nullptr && combo->count() > 1) {
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_End);
+            } else if (option != nullptr && option->isCheckable() && !option->isChecked()) {
+                QTest::mouseClick(option, Qt::LeftButton);
+            } else {
+                continue;
+            }
+            changed.insert(widget);
+            more = true;
+            QCoreApplication::processEvents();
+        }
+    }
+}
+
+// Every workspace put to work through its own controls: a search, sorted, its rows ticked
+// and added to the clipboard, a word list, sequences, statistics and a transcript shown;
+// then every option a project saves set, and every control of every workspace and every
+// sidebar page changed.
+bool use_every_workspace(Main &window)
+{
+    // The texts listed as an import lists them.
+    QStringList names;
+    window.shared_state.combined_files_lines = veldran::test::fixture_concordance_corpus(&names);
+    for (const QString &name : names) {
+        window.import_shared().add_corpus_file_item(name);
+    }
+    visit_every_workspace(window);
+    if (veldran::test::search_through_window(window, QStringLiteral("the")) == nullptr) {
+        return false;
+    }
+    QHeaderView *header = window.table_results_concordance->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2));
+    QTest::mouseClick(window.btn_check_boxes_results, Qt::LeftButton);
+    QTest::mouseClick(window.controls().calm_add_to_clipboard_button, Qt::LeftButton);
+    if (!QTest::qWaitFor([&window] { return window_idle(window); }, 30000)) {
+        return false;
+    }
+    const QList<CalmRailButton *> &rail = window.controls().calm_navigation_rail->workspace_buttons;
+    QTest::mouseClick(rail[1], Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.controls().calm_generate_word_list_button.data()),
+                      Qt::LeftButton);
+    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
+    QTest::mouseClick(rail[2], Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.controls().calm_generate_sequences_button.data()),
+                      Qt::LeftButton);
+    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
+    QTest::mouseClick(rail[3], Qt::LeftButton);
+    QTest::mouseClick(window.controls().statistics_generate_button, Qt::LeftButton);
+    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
+    window.listview_files_conc->setCurrentRow(0);
+    QTest::mouseClick(rail[4], Qt::LeftButton);
+    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.controls().file_view_zoom_in.data()), Qt::LeftButton);
+    QTest::mouseClick(rail[0], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const bool used = window.shared_state.table_results_to_export_model->rowCount() > 0 &&
+                      window.controls().word_list_source_model != nullptr &&
+                      window.controls().sequence_source_model != nullptr &&
+                      window.label_FileName->text() != QStringLiteral("\u2014");
+
+    for (const auto &[key, field] : saved_fields()) {
+        // The sidebar page is where the user is.
+        if (key != QLatin1String("search_left_tab")) {
+            field.set(window);
+        }
+    }
+    for (CalmRailButton *workspace : rail) {
+        QTest::mouseClick(workspace, Qt::LeftButton);
+        for (const QPointer<QAbstractButton> &page : window.shell_part().calm_sidebar_buttons) {
+            QTest::mouseClick(page, Qt::LeftButton);
+            change_every_shown_control(window);
+        }
+        QTest::mouseClick(window.shell_part().calm_sidebar_buttons.front(), Qt::LeftButton);
+    }
+    QTest::mouseClick(rail[0], Qt::LeftButton);
+    QVERIFY_RETURN_FALSE(QTest::qWaitFor([&window] { return window_idle(window); }, 30000));
+    return used;
 }
 
 }  // namespace
@@ -628,12 +777,22 @@ void TestWindowWiring::delete_all_and_result_double_click()
                     PromptScript::click(QStringLiteral("No")));
     script_->expect(QStringLiteral("VeldranDecisionPrompt"), QStringLiteral("Question Message"),
                     PromptScript::click(QStringLiteral("Yes")));
+    // The texts go, the project stays: so do the options it saves.
+    const std::vector<std::pair<QString, ordered_json>> options = {{"word_list_filter_text", "ab"},
+                                                                   {"context_characters", 240}};
+    for (const auto &[key, value] : options) {
+        saved_fields().at(key).set(*window_);
+    }
     window_->actionDelete_All->trigger();
     QCOMPARE(script_->answered(), 1);
     QCOMPARE(window_->listview_files_conc->count(), 2);
     window_->actionDelete_All->trigger();
     QCOMPARE(script_->answered(), 2);
     QCOMPARE(window_->listview_files_conc->count(), 0);
+    for (const auto &[key, value] : options) {
+        QCOMPARE(QString::fromStdString(saved_fields().at(key).read(*window_).dump()),
+                 QString::fromStdString(value.dump()));
+    }
     // With nothing to delete there is no question.
     window_->actionDelete_All->trigger();
     QCOMPARE(script_->answered(), 2);
@@ -910,17 +1069,35 @@ void TestWindowWiring::new_project_looks_like_a_fresh_start()
     QTRY_VERIFY(window_idle(*used));
     const QMap<QString, QString> shown = shown_state(*used);
 
-    // Setting the emptied scope marks the sequences stale, and their status then invites a
-    // run, as after any change of scope: the one line that need not read as in a window
-    // that never had a scope set.
-    const QString sequences_status = QStringLiteral(
-        "sequences: mainTabsContainer/tabWidget_Concordance/qt_tabwidget_stackedwidget/calmSequencesPage/"
-        "calmSequencesCard/calmSequencesRules/calmSequenceBoundaryNote");
+    // What a new project keeps on purpose, and why.
+    const std::vector<std::pair<QPointer<QWidget>, QString>> kept = {
+        {used->sequences_part().sequences_area().page().sequence_status_label.data(),
+         QStringLiteral("Setting the emptied scope and the 2-word length again marks the sequences stale, and their "
+                        "status then invites a run, as after any change of either.")},
+        {used->controls().file_view_zoom_reset,
+         QStringLiteral("The transcript's text size is how large the reader likes to read; like the appearance, it "
+                        "outlives the project.")},
+    };
+    const auto kept_on_purpose = [&](const QString &key) -> std::optional<QString> {
+        for (const auto &[widget, reason] : kept) {
+            if (widget != nullptr && key.endsWith(QStringLiteral(": ") + widget_path(widget, used.get()))) {
+                return reason;
+            }
+        }
+        return std::nullopt;
+    };
     QStringList differences;
     for (auto field = expected.begin(); field != expected.end(); ++field) {
         const QString now = shown.value(field.key(), QStringLiteral("(not shown)"));
-        if (now != field.value() && field.key() != sequences_status) {
-            differences << field.key() + QStringLiteral(": ") + now + QStringLiteral(", fresh ") + field.value();
+        if (now == field.value()) {
+            continue;
+        }
+        const QString difference =
+            field.key() + QStringLiteral(": ") + now + QStringLiteral(", fresh ") + field.value();
+        if (const std::optional<QString> reason = kept_on_purpose(field.key())) {
+            qInfo().noquote() << QStringLiteral("kept: ") + difference + QStringLiteral(". ") + *reason;
+        } else {
+            differences << difference;
         }
     }
     for (auto field = shown.begin(); field != shown.end(); ++field) {

@@ -5,7 +5,9 @@
 // Select All on the focused results checks every result; each View entry shows its
 // workspace; the Window entries move the window; the VELDRAN and Help entries open their
 // cards, prompts and form; Quit, last, closes it. Under a picture folder the strip with
-// its View menu open is kept as a picture.
+// its View menu open is kept as a picture. Then options and inputs typed into the
+// workspaces, File > New Project and Save As: the new project shows and saves a new
+// window's values, none of the old one's.
 
 #include "resources/veldran_resources.h"
 #include "support/prompts/file_dialog_answer.h"
@@ -24,6 +26,11 @@
 
 #include "models/concordance_table_model.h"
 #include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
+#include "storage/vdn_storage.h"
+#include "widgets/calm_chevron_tool_button.h"
+#include "widgets/elegant_spin_box.h"
+#include "widgets/scope_line_edit.h"
 #include "widgets/veldran_about_prompt.h"
 #include "widgets/veldran_accent_colour_prompt.h"
 #include "widgets/veldran_keyboard_shortcuts_prompt.h"
@@ -32,6 +39,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -40,7 +48,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -115,6 +125,40 @@ QImage window_with_open_menu(Main &window, const QString &title)
     return picture;
 }
 
+// Shows the window, active, its file dialogs opening in `folder`; false when it did not.
+bool show_active(Main &window, const QString &folder)
+{
+    window.resize(1280, 820);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        return false;
+    }
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window) && window.services_shared().set_configured_default_directory(folder);
+}
+
+// Clicks the rail's button of the workspace `key`; false when it did not open.
+bool open_workspace(Main &window, const QString &key)
+{
+    const auto &workspaces = CalmNavigationRail::WORKSPACES;
+    for (std::size_t index = 0; index < workspaces.size(); ++index) {
+        if (workspaces[index].first == key) {
+            QTest::mouseClick(window.controls().calm_navigation_rail->workspace_buttons.at(static_cast<int>(index)),
+                              Qt::LeftButton);
+        }
+    }
+    return window.shell_shared().current_workspace_key() == key;
+}
+
+// Clicks into `control` and presses the Up key `presses` times.
+void step_up(QWidget *control, int presses)
+{
+    QTest::mouseClick(control, Qt::LeftButton);
+    for (int press = 0; press < presses; ++press) {
+        QTest::keyClick(control, Qt::Key_Up);
+    }
+}
+
 }  // namespace
 
 class TestMenusStripSession : public QObject {
@@ -123,6 +167,7 @@ class TestMenusStripSession : public QObject {
 private slots:
     void initTestCase();
     void session_through_the_strip();
+    void new_project_forgets_the_old_project_s_options();
 
 private:
     QTemporaryDir config_home_;
@@ -146,12 +191,7 @@ void TestMenusStripSession::session_through_the_strip()
     const QString ellipsis = QStringLiteral("\u2026");
     const QString study = folder_.filePath(QStringLiteral("Study.veldran"));
     Main w;
-    w.resize(1280, 820);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QApplication::setActiveWindow(&w);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    QVERIFY(w.services_shared().set_configured_default_directory(folder_.path()));
+    QVERIFY(show_active(w, folder_.path()));
     PromptScript script;
     script.expect("VeldranDecisionPrompt", "Speaker Code Already in Corpus", PromptScript::click("Same Person"))
         .expect("VeldranExpandableSummaryPrompt", "Import Summary", PromptScript::click("OK"));
@@ -286,6 +326,90 @@ void TestMenusStripSession::session_through_the_strip()
     QVERIFY(w.shared_state.project_dirty);
     QVERIFY(choose(w, "VELDRAN", "Quit VELDRAN"));
     QTRY_VERIFY(!w.isVisible());
+    QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
+}
+
+void TestMenusStripSession::new_project_forgets_the_old_project_s_options()
+{
+    const QString fresh = folder_.filePath(QStringLiteral("Fresh.veldran"));
+    Main w;
+    QVERIFY(show_active(w, folder_.path()));
+    PromptScript script;
+    w.services_part().set_prompt_answerer(script.answerer());
+    Main::SharedControls &c = w.controls();
+    auto *word_list_minimum = qobject_cast<QSpinBox *>(c.word_list_min_frequency.data());
+    auto *context_value = qobject_cast<QSpinBox *>(c.calm_context_value_spin.data());
+    QVERIFY(word_list_minimum != nullptr && context_value != nullptr);
+
+    // One transcript pasted and added, a second one pasted and named only.
+    QVERIFY(open_workspace(w, QStringLiteral("import")));
+    const auto paste = [&w](const QString &text, const QString &name) {
+        QApplication::clipboard()->setText(text);
+        QTest::mouseClick(w.plainTextEdit->viewport(), Qt::LeftButton);
+        QTest::keyClick(w.plainTextEdit, Qt::Key_V, Qt::ControlModifier);
+        QTest::mouseClick(w.lineEdit_FileName, Qt::LeftButton);
+        QTest::keyClicks(w.lineEdit_FileName, name);
+    };
+    paste(QStringLiteral("[S1] you know the darkness\n[S2] you see the kindness\n"), QStringLiteral("Market"));
+    QTest::mouseClick(w.btn_import_text, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(list_texts(w.listview_files_conc), QStringList{"Market"}, 30000);
+    paste(QStringLiteral("[S3] not for this project\n"), QStringLiteral("Left over"));
+
+    QVERIFY(open_workspace(w, QStringLiteral("words")));
+    QTest::mouseClick(c.word_list_filter_edit, Qt::LeftButton);
+    QTest::keyClicks(c.word_list_filter_edit, QStringLiteral("ness"));
+    step_up(word_list_minimum, 2);
+    QCOMPARE(word_list_minimum->value(), 3);
+
+    QVERIFY(open_workspace(w, QStringLiteral("sequences")));
+    QTest::mouseClick(c.sequence_filter_edit, Qt::LeftButton);
+    QTest::keyClicks(c.sequence_filter_edit, QStringLiteral("you"));
+    step_up(c.sequence_min_frequency, 2);
+    QCOMPARE(c.sequence_min_frequency->value(), 4);
+    QTest::mouseClick(c.sequence_length_group->button(3), Qt::LeftButton);
+    QCOMPARE(c.sequence_length_group->checkedId(), 3);
+
+    QVERIFY(open_workspace(w, QStringLiteral("search")));
+    QTest::mouseClick(w.concordance_part().calm_context_width_button, Qt::LeftButton);
+    QTRY_VERIFY(c.calm_context_popover->isVisible());
+    QTest::mouseClick(c.calm_context_characters_button, Qt::LeftButton);
+    context_value->selectAll();
+    QTest::keyClicks(context_value, QStringLiteral("150"));
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(c.calm_context_apply_button.data()), Qt::LeftButton);
+    QCOMPARE(w.concordance_part().calm_context_width_button->text(),
+             QStringLiteral("Context \u00b7 150 characters/side"));
+
+    script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click("Don\u2019t Save"));
+    QVERIFY(choose(w, "File", "New Project"));
+    QCOMPARE(script.answered(), 1);
+    QCOMPARE(w.listview_files_conc->count(), 0);
+    QCOMPARE(c.word_list_filter_edit->text(), QString());
+    QCOMPARE(word_list_minimum->value(), 1);
+    QCOMPARE(c.sequence_filter_edit->text(), QString());
+    QCOMPARE(c.sequence_min_frequency->value(), 2);
+    QCOMPARE(c.sequence_length_group->checkedId(), 2);
+    QCOMPARE(w.concordance_part().calm_context_width_button->text(),
+             QStringLiteral("Context \u00b7 80 characters/side"));
+    // Nothing typed for the old project is left to add to the new one.
+    QCOMPARE(w.plainTextEdit->toPlainText(), QString());
+    QCOMPARE(w.lineEdit_FileName->text(), QString());
+
+    // Saved now, the new project holds the defaults, none of the old values.
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(answer_file_dialog(QStringLiteral("Fresh"),
+                               [&] { QVERIFY(choose(w, "File", "Save As" + QStringLiteral("\u2026"))); }));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(fresh) && !w.shared_state.project_dirty, 30000);
+    const veldran::ordered_json saved = veldran::storage::load_project(fresh).project_state;
+    const std::vector<std::pair<const char *, veldran::ordered_json>> defaults = {
+        {"word_list_filter_text", ""}, {"word_list_minimum_frequency", 1},
+        {"sequence_filter_text", ""},  {"sequence_minimum_frequency", 2},
+        {"sequence_length", 2},        {"context_characters", 80},
+        {"context_mode", "characters"}};
+    for (const auto &[key, value] : defaults) {
+        QCOMPARE(QString::fromStdString(key + (": " + saved.value(key, veldran::ordered_json()).dump())),
+                 QString::fromStdString(key + (": " + value.dump())));
+    }
     QVERIFY2(script.failures().isEmpty(), qPrintable(script.failures().join("; ")));
 }
 

@@ -136,7 +136,7 @@ void Main::ProjectShared::clear_for_another_project()
     // Kept, the old project's filters, minimums, lengths and widths would be saved into the
     // next one. Which sidebar page is shown is where the user is, as the workspace is; the
     // scope and the rule for apostrophes were just reset, which is not what restoring does.
-    ProjectState::apply_initial_state(*&_window, {"search_left_tab", "active_analysis_scope", "keep_apostrophe_forms"});
+    ProjectState::apply_initial_state(_window, {"search_left_tab", "active_analysis_scope", "keep_apostrophe_forms"});
     // Not saved, but as much the old project's: a text pasted for it would go into the next.
     _window.import_shared().clear_imported_text();
     _window.transcript_shared().reset_find_options();

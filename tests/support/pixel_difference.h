@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <cstdlib>
@@ -33,6 +34,21 @@ inline QString first_pixel_difference(const QImage &expected, const QImage &actu
         }
     }
     return QString();
+}
+
+// The smallest rectangle holding every pixel in which two images of one size differ; empty
+// when they are equal.
+inline QRect differing_region(const QImage &first, const QImage &second)
+{
+    QRect region;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            if (first.pixel(x, y) != second.pixel(x, y)) {
+                region |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return region;
 }
 
 // How far apart two colours are: the sum of their red, green and blue differences.

@@ -17,9 +17,11 @@
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
 #include "support/window/fixture_project.h"
+#include "support/window/sort_indicator.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/fitted_label.h"
 #include "widgets/middle_elided_label.h"
+#include "widgets/statistics_segmented_tab_bar.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "window/common/window_placement.h"
 #include "window/concordance/concordance_page.h"
@@ -32,6 +34,7 @@
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
 #include "window/statistics/statistics_area.h"
+#include "window/statistics/statistics_page.h"
 #include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_area.h"
 #include "window/transcript/transcript_part.h"
@@ -59,6 +62,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTextDocument>
@@ -358,6 +362,7 @@ private slots:
     void comparison_key_leaves_the_time_in_its_row();
     void minimum_boxes_show_a_typed_value_whole_data();
     void minimum_boxes_show_a_typed_value_whole();
+    void every_sorted_heading_points_the_way_its_rows_run();
 
 private:
     QString write_project();
@@ -695,6 +700,92 @@ void TestLayoutFits::minimum_boxes_show_a_typed_value_whole()
     QCOMPARE(measure->text, QStringLiteral("Minimum:  9999"));
     QVERIFY2(measure->needed <= measure->room,
              qPrintable(QStringLiteral("needs %1 px, has %2 px").arg(measure->needed).arg(measure->room)));
+}
+
+// Every result table of the filled window that sorts by its headings, in each workspace,
+// sorted every way a user can by clicking them; then each as it stands in every style and
+// mode. Its sorted heading's indicator must point the way that column's rows run.
+void TestLayoutFits::every_sorted_heading_points_the_way_its_rows_run()
+{
+    Main *window = filled_window();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    window->resize(1390, 838);
+    CalmNavigationRail *rail = window->controls().calm_navigation_rail;
+    const auto sortable_tables = [window] {
+        std::vector<QTableView *> tables;
+        for (QTableView *table : window->findChildren<QTableView *>()) {
+            if (table->isVisible() && table->horizontalHeader()->sectionsClickable() &&
+                table->horizontalHeader()->isSortIndicatorShown() && table->model() != nullptr &&
+                table->model()->rowCount() > 1) {
+                tables.push_back(table);
+            }
+        }
+        return tables;
+    };
+    const auto name_of = [](const QTableView *table, const QString &workspace) {
+        return workspace + QLatin1Char(' ') + table->objectName();
+    };
+    // One line for each heading and fault, however many clicks or looks showed it.
+    std::set<QString> places;
+    QStringList faults;
+    const auto note = [&places, &faults](const std::vector<veldran::test::HeadingFault> &found) {
+        for (const veldran::test::HeadingFault &fault : found) {
+            places.insert(fault.place);
+            faults << fault.message;
+        }
+    };
+    // The small corpus has no sequence twice: Minimum 1, typed, lists them all.
+    QSpinBox *minimum = window->controls().sequence_min_frequency.data();
+    QTest::mouseClick(rail->workspace_buttons.at(2), Qt::LeftButton);
+    minimum->selectAll();
+    QTest::keyClicks(minimum, QStringLiteral("1"));
+    QCOMPARE(minimum->value(), 1);
+    int tables_seen = 0;
+    const auto sort_workspace = [&](int index, const QString &view) {
+        QTest::mouseClick(rail->workspace_buttons.at(index), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const QString workspace = CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].second + view;
+        for (QTableView *table : sortable_tables()) {
+            ++tables_seen;
+            // As the result came, then each way a click sorts it.
+            note(veldran::test::sort_indicator_faults(table, name_of(table, workspace), QStringLiteral("as it came")));
+            note(veldran::test::sort_every_heading(table, name_of(table, workspace)));
+        }
+    };
+    for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
+        sort_workspace(index, QString());
+    }
+    QTabBar *statistics_views = window->statistics_part().statistics_area().page().statistics_view_tabs;
+    QTest::mouseClick(statistics_views, Qt::LeftButton, Qt::NoModifier, statistics_views->tabRect(1).center());
+    sort_workspace(3, QStringLiteral(" (Speakers)"));
+    // The concordance, the word list, the sequences, both statistics views and the texts'
+    // details (a speaker's has one row only).
+    QVERIFY2(tables_seen >= 6, qPrintable(QStringLiteral("%1 sortable tables").arg(tables_seen)));
+    for (const QString &style : {QStringLiteral("calm"), QStringLiteral("aurora"), QStringLiteral("clarity")}) {
+        for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            window->appearance_shared().appearance.visual_style = style;
+            window->apply_appearance(mode, false, true);
+            for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
+                QTest::mouseClick(rail->workspace_buttons.at(index), Qt::LeftButton);
+                QCoreApplication::processEvents();
+                const QString workspace = CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].second;
+                for (QTableView *table : sortable_tables()) {
+                    note(veldran::test::sort_indicator_faults(table, name_of(table, workspace),
+                                                              QStringLiteral("%1 %2").arg(style, mode)));
+                }
+            }
+        }
+    }
+    for (const QString &place : places) {
+        qInfo().noquote() << place;
+    }
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 headings and orders out of step with their rows; first: %2")
+                            .arg(places.size())
+                            .arg(faults.value(0))));
 }
 
 QTEST_MAIN(TestLayoutFits)

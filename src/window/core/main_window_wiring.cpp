@@ -19,6 +19,7 @@
 #include "window/word_list/word_list_part.h"
 
 #include "widgets/scope_line_edit.h"
+#include "widgets/sort_indicator_style.h"
 #include "widgets/word_list_sidebar_delegate.h"
 #include "window/concordance/concordance_area.h"
 #include "window/corpus/corpus_area.h"
@@ -109,6 +110,7 @@ void Main::Handel_Buttons()
     header->setSectionsClickable(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
+    header->setStyle(veldran::widgets::SortIndicatorStyle::instance());
     header->setMinimumHeight(header->fontMetrics().height() + 8);
     table_results_concordance->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     concordance_part()._concordance_area->set_header_viewport(header->viewport());

@@ -17,6 +17,7 @@
 #include "widgets/elegant_spin_box.h"
 #include "widgets/placeholder_line_edit.h"
 #include "widgets/reserved_width_label.h"
+#include "widgets/sort_indicator_style.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/wrapping_bar_layout.h"
 
@@ -239,6 +240,7 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     table->horizontalHeader()->setStretchLastSection(false);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->horizontalHeader()->setSectionsClickable(true);
+    table->horizontalHeader()->setStyle(veldran::widgets::SortIndicatorStyle::instance());
     connect(table->horizontalHeader(), &QHeaderView::sectionClicked, &_window,
             [this](int column) { _window.sequences_part().sort_sequences_by_header(column); });
     _window.sequences_part()._sequences_area->page().calm_sequence_primary_delegate =

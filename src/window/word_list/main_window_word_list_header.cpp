@@ -22,6 +22,7 @@
 #include "widgets/filled_table_grid.h"
 #include "widgets/reserved_width_label.h"
 #include "widgets/scope_line_edit.h"
+#include "widgets/sort_indicator_style.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/styled_translucent_frame.h"
 #include "widgets/two_line_label.h"
@@ -720,6 +721,7 @@ void Main::WordListShared::_configure_calm_word_list_results()
             veldran::window::part_slot(_window.word_list_part(), &Main::WordListPart::sort_word_list_by_header));
     header->setSortIndicatorShown(true);
     header->setSortIndicator(indicator_section, indicator_order);
+    header->setStyle(veldran::widgets::SortIndicatorStyle::instance());
     header->setSectionResizeMode(QHeaderView::Stretch);
     _window.tableWidget_word_list->setShowGrid(true);
     // A published list's first paint follows the click: stroked one pixel at a time, the

@@ -7,6 +7,7 @@
 
 #include "resources/veldran_resources.h"
 #include "shell/aurora_workspace_body.h"
+#include "support/pixel_difference.h"
 
 #include <QAbstractScrollArea>
 #include <QDir>
@@ -84,14 +85,7 @@ QString difference(const QImage &first, const QImage &second, Main &window)
     if (first.size() != second.size()) {
         return QStringLiteral("sizes differ");
     }
-    QRect region;
-    for (int y = 0; y < first.height(); ++y) {
-        for (int x = 0; x < first.width(); ++x) {
-            if (first.pixel(x, y) != second.pixel(x, y)) {
-                region |= QRect(x, y, 1, 1);
-            }
-        }
-    }
+    const QRect region = veldran::test::differing_region(first, second);
     if (region.isNull()) {
         return QString();
     }

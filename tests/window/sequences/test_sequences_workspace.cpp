@@ -14,6 +14,7 @@
 
 #include "models/sequence_table_model.h"
 #include "resources/veldran_resources.h"
+#include "support/window/sort_indicator.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
 
@@ -346,7 +347,27 @@ void TestSequencesWorkspace::corpus_change_makes_sequences_stale()
 void TestSequencesWorkspace::header_sort_rule()
 {
     Main &w = *window_;
-    QHeaderView *header = w.sequences_part().sequence_table_view()->horizontalHeader();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_sequences_page);
+    QTableView *table = w.sequences_part().sequence_table_view();
+    QHeaderView *header = table->horizontalHeader();
+    // The heading tells the order the rows are in: the model's, and what its indicator shows.
+    const auto shows = [table, header](int column, Qt::SortOrder order) {
+        QStringList faults;
+        if (header->sortIndicatorSection() != column || header->sortIndicatorOrder() != order) {
+            faults << QStringLiteral("indicator on %1").arg(header->sortIndicatorSection());
+        }
+        const veldran::test::PaintedOrder painted = veldran::test::painted_sort_indicator(header, column);
+        if (painted != veldran::test::expected_painted_order(order)) {
+            faults << QStringLiteral("indicator points ") + veldran::test::painted_order_name(painted);
+        }
+        const QString rows = veldran::test::rows_out_of_order(table->model(), column, order);
+        if (!rows.isEmpty()) {
+            faults << rows;
+        }
+        return faults.join(QLatin1String("; "));
+    };
     // Without rows only the stored column and order change.
     w.sequences_part().sort_sequences_by_header(0);
     QCOMPARE(w.sequences_shared()._sequence_sort_column, 0);
@@ -354,15 +375,18 @@ void TestSequencesWorkspace::header_sort_rule()
     QVERIFY(generate_and_wait());
     auto *model = qobject_cast<veldran::models::SequenceTableModel *>(w.controls().sequence_source_model.data());
     QVERIFY(model != nullptr);
+    QVERIFY(model->rowCount() > 2);
     QCOMPARE(model->sort_column(), 0);
     QCOMPARE(model->sort_order(), Qt::AscendingOrder);
+    QCOMPARE(shows(0, Qt::AscendingOrder), QString());
 
     const struct {
         int column;
         int expected_column;
         Qt::SortOrder order;
     } clicks[] = {{1, 1, Qt::DescendingOrder}, {1, 1, Qt::AscendingOrder}, {1, 1, Qt::DescendingOrder},
-                  {2, 2, Qt::DescendingOrder}, {0, 0, Qt::AscendingOrder}, {0, 0, Qt::DescendingOrder}};
+                  {2, 2, Qt::DescendingOrder}, {2, 2, Qt::AscendingOrder}, {0, 0, Qt::AscendingOrder},
+                  {0, 0, Qt::DescendingOrder}};
     for (const auto &click : clicks) {
         // Apart enough that no two clicks make a double click.
         QTest::qWait(QApplication::doubleClickInterval() + 20);
@@ -371,8 +395,7 @@ void TestSequencesWorkspace::header_sort_rule()
                                  header->height() / 2));
         QCOMPARE(model->sort_column(), click.expected_column);
         QCOMPARE(model->sort_order(), click.order);
-        QCOMPARE(header->sortIndicatorSection(), click.expected_column);
-        QCOMPARE(header->sortIndicatorOrder(), click.order);
+        QCOMPARE(shows(click.expected_column, click.order), QString());
     }
 }
 

@@ -79,6 +79,7 @@ void WorkerCancellation::request_word_list_cancel()
 
 void WorkerCancellation::request_sequence_cancel()
 {
+    sequence_cancel_requested_.store(true);
     forward([](Worker &worker) { worker.request_sequence_cancel(); });
 }
 

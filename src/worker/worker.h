@@ -33,6 +33,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -161,6 +162,9 @@ public:
     void request_concordance_cancel();
     void request_word_list_cancel();
     void request_sequence_cancel();
+    // Whether a sequence cancel was asked for through this handle; still true once the
+    // worker is gone, so a result it sent before seeing the request can be told apart.
+    bool sequence_cancel_requested() const { return sequence_cancel_requested_.load(); }
 
 private:
     friend class Worker;
@@ -172,6 +176,7 @@ private:
 
     std::mutex mutex_;
     Worker *worker_ = nullptr;
+    std::atomic<bool> sequence_cancel_requested_{false};
 };
 
 class Worker : public QObject,

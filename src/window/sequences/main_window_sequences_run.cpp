@@ -227,7 +227,8 @@ std::optional<bool> Main::generate_sequences(bool heavy_claimed, const std::opti
                     if (!sequences_part()._sequences_area->is_current_run(run)) {
                         return;
                     }
-                    if (sequences_part()._sequences_area->cancel_pending()) {
+                    if (sequences_part()._sequences_area->cancel_pending() ||
+                        sequences_part()._sequences_area->worker_cancel_requested()) {
                         finish_sequence_cancellation(run);
                         return;
                     }

@@ -92,6 +92,9 @@ public:
     void set_current_run(std::optional<std::uint64_t> run) { _sequence_current_run = run; }
     // Whether a progress value of `run` is still wanted.
     bool accepts_progress(std::uint64_t run) const;
+    // The running worker was told to stop, by this window's cancel or its close, or its
+    // thread was: what it still sends was made before it looked.
+    bool worker_cancel_requested() const;
     // Whether the running worker can still be told to stop: the worker or its cancel remains.
     bool run_can_cancel() const { return !sequence_worker.isNull() || _sequence_cancellation; }
     // Tells the running worker to stop; it looks at the flag between steps.

@@ -34,7 +34,14 @@ void SequencesArea::release_run()
 
 bool SequencesArea::accepts_progress(std::uint64_t run) const
 {
-    return _sequence_current_run == run && !_sequence_cancel_pending && _sequence_generation_running;
+    return _sequence_current_run == run && !_sequence_cancel_pending && _sequence_generation_running &&
+           !worker_cancel_requested();
+}
+
+bool SequencesArea::worker_cancel_requested() const
+{
+    return (_sequence_cancellation && _sequence_cancellation->sequence_cancel_requested()) ||
+           (!sequence_thread.isNull() && sequence_thread->isInterruptionRequested());
 }
 
 void SequencesArea::request_worker_cancel()

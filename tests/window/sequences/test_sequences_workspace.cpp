@@ -11,9 +11,11 @@
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
 #include "window/sequences_statistics_test_support.h"
+#include "window/services/services_part.h"
 
 #include "models/sequence_table_model.h"
 #include "resources/veldran_resources.h"
+#include "support/prompts/prompt_script.h"
 #include "support/window/sort_indicator.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
@@ -48,6 +50,44 @@ QPushButton *generate_button(Main &window)
     return qobject_cast<QPushButton *>(window.controls().calm_generate_sequences_button.data());
 }
 
+// A run that had counted its rows when the window told it to stop: it hands them over
+// only once the cancel is asked for, with a progress value it had not sent yet, as a run
+// does whose cancel comes between its last look at the flag and the hand-over.
+class LateWorker : public veldran::Worker {
+public:
+    LateWorker(const veldran::WorkerFields &fields, std::shared_ptr<std::atomic<bool>> counted)
+        : veldran::Worker(fields), counted_(std::move(counted))
+    {
+    }
+
+protected:
+    void report_sequence_attributes(int64_t unique, int64_t total,
+                                    std::shared_ptr<const veldran::sequence_analysis::SequencePreparedView> view,
+                                    std::shared_ptr<const veldran::sequence_analysis::SequenceRows> rows) override
+    {
+        counted_->store(true);
+        while (!sequence_cancel_requested()) {
+            QThread::msleep(2);
+        }
+        veldran::Worker::report_sequence_progress(57);
+        veldran::Worker::report_sequence_attributes(unique, total, std::move(view), std::move(rows));
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> counted_;
+};
+
+class LateMain : public Main {
+public:
+    std::shared_ptr<std::atomic<bool>> counted = std::make_shared<std::atomic<bool>>(false);
+
+protected:
+    veldran::Worker *new_sequence_worker(const veldran::WorkerFields &fields) override
+    {
+        return new LateWorker(fields, counted);
+    }
+};
+
 }  // namespace
 
 class TestSequencesWorkspace : public QObject {
@@ -72,6 +112,7 @@ private slots:
     void clear_during_a_run_drops_its_result();
     void failure_keeps_the_rows_and_reports();
     void close_during_a_run_ends_it();
+    void close_drops_what_the_stopped_run_still_sends();
 
 private:
     bool generate_and_wait();
@@ -484,6 +525,38 @@ void TestSequencesWorkspace::close_during_a_run_ends_it()
     QCoreApplication::processEvents();
     // Whatever the run still sends reaches nothing: no rows were shown.
     QVERIFY(w.sequences_part().sequence_table_view()->model() == nullptr);
+}
+
+// The window closes while its run hands over: the close told the worker to stop, not the
+// window's own cancel, and neither the run's late progress nor its rows reach the page.
+void TestSequencesWorkspace::close_drops_what_the_stopped_run_still_sends()
+{
+    const QString log_path = config_home_.filePath(QStringLiteral("performance-late.jsonl"));
+    qputenv("VELDRAN_PERFORMANCE_LOG", QFile::encodeName(log_path));
+    const auto unset = qScopeGuard([] { qunsetenv("VELDRAN_PERFORMANCE_LOG"); });
+    LateMain w;
+    PromptScript script;
+    w.services_part().set_prompt_answerer(script.answerer());
+    w.resize(1200, 800);
+    load_corpus(w, fixture_corpus());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(generate_button(w), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&w] { return w.counted->load(); }));
+    // The texts were never saved: the close asks about them first.
+    script.expect("VeldranDecisionPrompt", "Unsaved Changes", PromptScript::click(QStringLiteral("Don\u2019t Save")));
+    QVERIFY(w.close());
+    QCOMPARE(script.failures(), QStringList());
+    QVERIFY(w.sequences_part().sequences_area().thread() == nullptr ||
+            w.sequences_part().sequences_area().thread()->isFinished());
+    QCoreApplication::processEvents();
+    QVERIFY(w.sequences_part().sequence_table_view()->model() == nullptr);
+    QVERIFY(w.controls().sequence_source_model.isNull());
+    QVERIFY(!w.sequences_part().sequences_area().page().sequence_status_label->text().contains(QStringLiteral("57%")));
+    QVERIFY(!w.sequences_part().sequences_area().generation_running());
+    // A stopped run leaves no performance record.
+    QFile log(log_path);
+    QVERIFY(!log.open(QIODevice::ReadOnly) || !log.readAll().contains("\"operation\": \"Sequences\""));
 }
 
 QTEST_MAIN(TestSequencesWorkspace)

@@ -165,11 +165,9 @@ ColumnWidths scaled_concordance_column_widths(const ColumnProportions &proportio
 
 namespace {
 
+// A number, or a text holding one. A truth value is neither, though it converts to 1 or 0.
 std::optional<double> proportion_entry(const ordered_json &entry)
 {
-    if (entry.is_boolean()) {
-        return entry.get<bool>() ? 1.0 : 0.0;
-    }
     if (entry.is_number()) {
         return entry.get<double>();
     }

@@ -572,6 +572,8 @@ void TestConcordancePage::stored_column_widths_are_read_at_start_data()
     QTest::newRow("pixel widths") << "[110,215,160,215,170,75,55]" << true;
     QTest::newRow("six entries") << "[1,1,1,1,1,1]" << false;
     QTest::newRow("not JSON") << "wide" << false;
+    // A truth value is no width, though a reading that takes it as 1 finds all seven positive.
+    QTest::newRow("true as a width") << "[110,215,160,true,170,75,55]" << false;
 }
 
 void TestConcordancePage::stored_column_widths_are_read_at_start()

@@ -153,6 +153,8 @@ void TestConcordancePageRules::stored_proportions_data()
                                       << "";
     QTest::newRow("object entry") << "[1,1,1,{},1,1,1]"
                                   << "";
+    QTest::newRow("true entry") << "[1,1,1,true,1,1,1]"
+                                << "";
     QTest::newRow("not an array") << R"({"a":1})"
                                   << "";
     QTest::newRow("empty text") << ""

@@ -69,6 +69,7 @@ GroupEditorDialog::GroupEditorDialog(const QString &title, const QString &member
 
     validation_label = new QLabel(QString(), this);
     validation_label->setObjectName(QStringLiteral("veldranValidationLabel"));
+    validation_label->setWordWrap(true);
 
     cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
     accept_button = new QPushButton(minimum_members > 1 ? QStringLiteral("Create") : QStringLiteral("Save"), this);

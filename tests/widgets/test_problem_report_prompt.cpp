@@ -192,6 +192,8 @@ void TestProblemReportPrompt::review_checks()
     }
     QCOMPARE(finished.count(), 0);
     QCOMPARE(form.validation_label->text(), message);
+    // A refusal wraps within the form's width rather than widening it.
+    QVERIFY(form.validation_label->wordWrap());
     QWidget *expected = focus == QLatin1String("description") ? static_cast<QWidget *>(form.description_field)
                         : focus == QLatin1String("email")     ? static_cast<QWidget *>(form.email_field)
                                                               : static_cast<QWidget *>(form.review_button);

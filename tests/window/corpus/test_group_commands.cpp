@@ -120,6 +120,7 @@ private slots:
     void editing();
     void pasted_names_keep_whole_characters_data();
     void pasted_names_keep_whole_characters();
+    void refusal_stays_in_the_editor();
     void deleting_data();
     void deleting();
     void reconciling();
@@ -597,6 +598,36 @@ void TestGroupCommands::pasted_names_keep_whole_characters()
     window_->corpus_part().corpus_area().edit_group_item(group);
     QCOMPARE(shown, stored);
     QCOMPARE(group->data(GROUP_NAME_ROLE).toString(), stored);
+}
+
+// A group of one asked for: the editor stays open and says why in a label that wraps, so
+// a refusal never sets the editor's width.
+void TestGroupCommands::refusal_stays_in_the_editor()
+{
+    select_texts(window_->listview_files_conc, {"A.txt", "B.txt"});
+    QString refusal;
+    bool wraps = false;
+    bool open = false;
+    script_->expect("GroupEditorDialog", "Create Text Group", [&](VeldranPopupWindow &popup) {
+        auto &editor = dynamic_cast<GroupEditorDialog &>(popup);
+        for (int row = 0; row < editor.member_list->count(); ++row) {
+            QListWidgetItem *item = editor.member_list->item(row);
+            item->setCheckState(item->text() == QLatin1String("A.txt") ? Qt::Checked : Qt::Unchecked);
+        }
+        QTest::mouseClick(editor.accept_button, Qt::LeftButton);
+        refusal = editor.validation_label->text();
+        wraps = editor.validation_label->wordWrap();
+        open = popup.isVisible();
+        QTest::mouseClick(editor.cancel_button, Qt::LeftButton);
+    });
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(script_->answered(), 1);
+    QVERIFY(open);
+    QCOMPARE(refusal, QStringLiteral("Select at least 2 members."));
+    QVERIFY(wraps);
+    QCOMPARE(window_->listview_files_conc_merged->count(), 0);
 }
 
 void TestGroupCommands::deleting_data()

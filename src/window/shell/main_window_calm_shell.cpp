@@ -261,13 +261,26 @@ RailActionSections Main::ShellShared::calm_application_action_sections() const
                                RailActionEntry{QStringLiteral("Open Project\u2026"), _window.actionOpen_File},
                                RailActionEntry{QStringLiteral("Save"), _window.actionSave},
                                RailActionEntry{QStringLiteral("Save As\u2026"), _window.actionSaveAs}}};
+    RailActionSection corpus{QStringLiteral("CORPUS"),
+                             {RailActionEntry{QStringLiteral("Add Text Files\u2026"), _window.actionAdd_File},
+                              RailActionEntry{QStringLiteral("Create Group"), _window.actionMerge}}};
+    RailActionSection maintenance{
+        QStringLiteral("MAINTENANCE"),
+        {RailActionEntry{QStringLiteral("Check Selected Text File(s)"),
+                         _window.shell_part().action_check_selected_formatting},
+         RailActionEntry{QStringLiteral("Check Entire Corpus"), _window.shell_part().action_check_all_formatting},
+         std::nullopt, RailActionEntry{QStringLiteral("Delete Selected Text"), _window.actionDelete},
+         RailActionEntry{QStringLiteral("Delete Selected Group"), _window.actionDelete_Merge},
+         RailActionEntry{QStringLiteral("Delete All Text Files"), _window.actionDelete_All}}};
     RailActionSection product{QStringLiteral("VELDRAN"),
-                              {RailActionEntry{QStringLiteral("About VELDRAN"), _window.actionAbout_Veldran}}};
+                              {RailActionEntry{QStringLiteral("About VELDRAN"), _window.actionAbout_Veldran},
+                               RailActionEntry{QStringLiteral("Settings\u2026"), nullptr, true}}};
     // The desktop menus make all four help actions in one step, after the shell's first
     // sections; they hand the rail its sections again once the actions exist.
     if (!_window.controls().action_check_for_updates.isNull()) {
         product.entries.append(
             RailActionEntry{QStringLiteral("Check for Updates\u2026"), _window.controls().action_check_for_updates});
+        product.entries.append(std::nullopt);
         product.entries.append(
             RailActionEntry{QStringLiteral("VELDRAN User Guide"), _window.controls().action_user_guide});
         product.entries.append(
@@ -275,7 +288,9 @@ RailActionSections Main::ShellShared::calm_application_action_sections() const
         product.entries.append(
             RailActionEntry{QStringLiteral("Report a Problem"), _window.controls().action_report_problem});
     }
-    return {project, product};
+    product.entries.append(std::nullopt);
+    product.entries.append(RailActionEntry{QStringLiteral("Quit VELDRAN"), _window.actionQuit});
+    return {project, corpus, maintenance, product};
 }
 
 // ---- Corpus card ------------------------------------------------------------------------------

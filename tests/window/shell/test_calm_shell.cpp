@@ -171,34 +171,50 @@ void TestCalmShell::header_requests_open_workspaces()
 void TestCalmShell::action_sections_follow_the_help_actions()
 {
     Main &w = *window_;
+    // Each section as "TITLE: label, label"; a separator is "-", the settings entry, which
+    // has no action, "Settings…*".
     auto describe = [](const RailActionSections &sections) {
         QStringList out;
         for (const RailActionSection &section : sections) {
             QStringList rows;
             for (const auto &entry : section.entries) {
-                rows.append(entry->label);
+                rows.append(!entry                   ? QStringLiteral("-")
+                            : entry->settings_marker ? entry->label + QLatin1Char('*')
+                                                     : entry->label);
             }
             out.append(section.title + QStringLiteral(": ") + rows.join(QStringLiteral(", ")));
         }
         return out.join(QStringLiteral(" / "));
     };
+    const QString project = QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / "
+                                           "CORPUS: Add Text Files\u2026, Create Group / "
+                                           "MAINTENANCE: Check Selected Text File(s), Check Entire Corpus, -, Delete "
+                                           "Selected Text, Delete Selected Group, Delete All Text Files / ");
     // The desktop menus made the help actions and handed the rail its sections again.
     const RailActionSections first = w.shell_shared().calm_application_action_sections();
-    QCOMPARE(describe(first), QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: "
-                                             "About VELDRAN, Check for Updates\u2026, VELDRAN User Guide, Keyboard "
-                                             "Shortcuts, Report a Problem"));
-    QCOMPARE(first.first().entries.at(1)->action.data(), w.actionOpen_File);
-    const QList<QAction *> help = {w.actionAbout_Veldran, w.controls().action_check_for_updates,
-                                   w.controls().action_user_guide, w.controls().action_keyboard_shortcuts,
-                                   w.controls().action_report_problem};
-    for (int row = 0; row < help.size(); ++row) {
-        QCOMPARE(first.at(1).entries.at(row)->action.data(), help.at(row));
+    QCOMPARE(describe(first), project + QStringLiteral("VELDRAN: About VELDRAN, Settings\u2026*, Check for "
+                                                       "Updates\u2026, -, VELDRAN User Guide, Keyboard Shortcuts, "
+                                                       "Report a Problem, -, Quit VELDRAN"));
+    // Every entry but a separator and the settings entry runs the window's own action.
+    const QList<QList<QAction *>> actions = {
+        {w.actionNew, w.actionOpen_File, w.actionSave, w.actionSaveAs},
+        {w.actionAdd_File, w.actionMerge},
+        {w.shell_part().action_check_selected_formatting, w.shell_part().action_check_all_formatting, nullptr,
+         w.actionDelete, w.actionDelete_Merge, w.actionDelete_All},
+        {w.actionAbout_Veldran, nullptr, w.controls().action_check_for_updates, nullptr, w.controls().action_user_guide,
+         w.controls().action_keyboard_shortcuts, w.controls().action_report_problem, nullptr, w.actionQuit}};
+    for (int section = 0; section < actions.size(); ++section) {
+        for (int row = 0; row < actions.at(section).size(); ++row) {
+            const auto &entry = first.at(section).entries.at(row);
+            QAction *expected = actions.at(section).at(row);
+            QCOMPARE(entry && !entry->settings_marker ? entry->action.data() : nullptr, expected);
+        }
     }
 
-    // Without the help actions only About is listed.
+    // Without the help actions only About, the settings entry and Quit are listed.
     delete w.controls().action_check_for_updates.data();
     QCOMPARE(describe(w.shell_shared().calm_application_action_sections()),
-             QStringLiteral("PROJECT: New Project, Open Project\u2026, Save, Save As\u2026 / VELDRAN: About VELDRAN"));
+             project + QStringLiteral("VELDRAN: About VELDRAN, Settings\u2026*, -, Quit VELDRAN"));
 }
 
 void TestCalmShell::reparenting_shows_and_keeps_the_widget()

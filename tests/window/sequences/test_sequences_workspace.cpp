@@ -15,7 +15,10 @@
 
 #include "models/sequence_table_model.h"
 #include "resources/veldran_resources.h"
+#include "shell/calm_navigation_rail.h"
+#include "shell/calm_rail_button.h"
 #include "support/prompts/prompt_script.h"
+#include "support/window/concordance_window.h"
 #include "support/window/sort_indicator.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
@@ -108,6 +111,7 @@ private slots:
     void generate_publishes_the_engine_rows();
     void corpus_change_makes_sequences_stale();
     void header_sort_rule();
+    void double_click_searches_the_row();
     void return_in_minimum_reapplies_the_filters();
     void clear_during_a_run_drops_its_result();
     void failure_keeps_the_rows_and_reports();
@@ -438,6 +442,38 @@ void TestSequencesWorkspace::header_sort_rule()
         QCOMPARE(model->sort_order(), click.order);
         QCOMPARE(shows(click.expected_column, click.order), QString());
     }
+}
+
+// A double click anywhere on a row searches that row's sequence in the concordance, as a
+// phrase, with the rows the search finds.
+void TestSequencesWorkspace::double_click_searches_the_row()
+{
+    Main &w = *window_;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.controls().calm_navigation_rail->workspace_buttons.at(2), Qt::LeftButton);
+    QVERIFY(generate_and_wait());
+    QTableView *table = w.sequences_part().sequence_table_view();
+    QVERIFY(table->model()->rowCount() > 1);
+    const QModelIndex row = table->model()->index(1, 1);
+    const QString sequence = row.sibling(1, 0).data().toString();
+    const int frequency = row.data().toInt();
+    QVERIFY(sequence.contains(QLatin1Char(' ')) && frequency > 1);
+    // On its count, not its text: the row's first column gives the sequence.
+    // The test's double click is the second press of one: the first comes as a click.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(row).center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, table->visualRect(row).center());
+    QCOMPARE(w.tabWidget_Concordance->currentWidget(), w.tab_5);
+    QCOMPARE(w.lineEdit->text(), sequence);
+    QVERIFY(veldran::test::wait_for_concordance_idle(w));
+    const QAbstractItemModel *results = w.concordance_part().concordance_results_model();
+    QVERIFY(results != nullptr);
+    QCOMPARE(results->rowCount(), frequency);
+    for (int result = 0; result < results->rowCount(); ++result) {
+        QCOMPARE(results->index(result, 2).data().toString().toCaseFolded(), sequence.toCaseFolded());
+    }
+    // No hint of this search is left for the next.
+    QVERIFY(!w.concordance_part().concordance_area().next_phrase_anchor_spans());
 }
 
 void TestSequencesWorkspace::return_in_minimum_reapplies_the_filters()

@@ -139,6 +139,8 @@ private slots:
         const QString path = test::fixture_path(QStringLiteral("docx/") + fixture);
         QVERIFY(QFile::exists(path));
         QCOMPARE(outcome([&] { return extract_docx_blocks(path); }), expected);
+        // The editor takes the blocks joined, without making each a string.
+        QCOMPARE(read_docx_blocks(path).joined(QLatin1Char('\n')), extract_docx_blocks(path).join(QLatin1Char('\n')));
     }
 
     void element_rules_data()
@@ -225,6 +227,18 @@ private slots:
                           "</mc:AlternateContent></w:r><w:r><w:t> after</w:t></w:r></w:p>" +
                           paragraph("<w:t>next</w:t>"))
             << "[host after | box1 | box2 | next]";
+        // Blocks ended before a text box, around it and after it keep the order of their
+        // paragraphs, however the text box interrupts its host's blocks.
+        const auto text_box = [](const QByteArray &name) {
+            return "<w:drawing><w:txbxContent><w:p><w:r><w:t>" + name + "1</w:t><w:br/><w:t>" + name +
+                   "2</w:t></w:r></w:p></w:txbxContent></w:drawing>";
+        };
+        QTest::newRow("host blocks around two text boxes")
+            << paragraph("<w:t>p1</w:t>") +
+                   paragraph("<w:t>h1</w:t><w:br/><w:t>h2</w:t>" + text_box("b") + "<w:t>h3</w:t><w:br/><w:t>h4</w:t>" +
+                             text_box("c") + "<w:t>h5</w:t>") +
+                   paragraph("<w:t>p3</w:t>")
+            << "[p1 | h1 | h2h3 | h4h5 | b1 | b2 | c1 | c2 | p3]";
         QTest::newRow("fallback read when the preferred rendering holds no text")
             << QByteArray("<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"w14\"><w:drawing/></mc:Choice>"
                           "<mc:Fallback><w:t>fallback</w:t></mc:Fallback></mc:AlternateContent></w:r></w:p>")

@@ -342,12 +342,19 @@ private slots:
     }
 
     // Markup that would cost far more than the text it gives is refused, and what is read
-    // costs memory in proportion to what it holds.
+    // costs memory in proportion to what it holds, and time in proportion to its size.
     void hostile_word_files_data()
     {
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("times");  // how often the body stands in the document, one after another
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<qint64>("text_bytes");  // the UTF-8 text a file that is read gives
+        QTest::addColumn<qint64>("peak");     // how far the peak resident size may rise
+        QTest::addColumn<double>("seconds");  // how long the preparation may take
+        constexpr qint64 MiB = test::ResourceUse::MiB;
+        // A candidate holds its lines and the review text, each as long as the text in
+        // UTF-16; the rest is a fixed allowance for the reader and the archive.
+        const auto in_proportion = [](qint64 text_bytes) { return 96 * MiB + 6 * text_bytes; };
+        const double unbounded = qInf();
         const auto attributes = [](int count) {
             QByteArray text;
             for (int i = 0; i < count; ++i) {
@@ -356,49 +363,71 @@ private slots:
             return text;
         };
         QTest::newRow("line breaks only") << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(2000000) + "</w:r></w:p>"
-                                          << WORD_EMPTY_MESSAGE << qint64(0);
-        QTest::newRow("empty paragraphs") << QByteArray("<w:p/>").repeated(2000000) << WORD_EMPTY_MESSAGE << qint64(0);
-        QTest::newRow("an element of many attributes") << "<w:p><w:r" + attributes(200000) + "><w:t>x</w:t></w:r></w:p>"
-                                                       << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
+                                          << 1 << WORD_EMPTY_MESSAGE << in_proportion(0) << unbounded;
+        QTest::newRow("empty paragraphs")
+            << QByteArray("<w:p/>").repeated(2000000) << 1 << WORD_EMPTY_MESSAGE << in_proportion(0) << unbounded;
+        QTest::newRow("an element of many attributes")
+            << "<w:p><w:r" + attributes(200000) + "><w:t>x</w:t></w:r></w:p>" << 1
+            << text_processing::DOCX_INVALID_DATA_MESSAGE << in_proportion(0) << unbounded;
         QTest::newRow("deep nesting") << "<w:p>" + QByteArray("<w:r>").repeated(200000) + "<w:t>x</w:t>" +
                                              QByteArray("</w:r>").repeated(200000) + "</w:p>"
-                                      << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
+                                      << 1 << text_processing::DOCX_INVALID_DATA_MESSAGE << in_proportion(0)
+                                      << unbounded;
         QTest::newRow("attributes and nesting within the bounds")
             << "<w:p" + attributes(1000) + ">" + QByteArray("<w:r a=\"/>\">").repeated(1000) +
                    "<w:t>x</w:t><!-- <w:r> --><![CDATA[<w:r>]]>" + QByteArray("</w:r>").repeated(1000) + "</w:p>"
-            << QString() << qint64(1);
+            << 1 << QString() << in_proportion(1) << unbounded;
         // One long paragraph, codes far apart and a bracket left open at its end, whose
         // place in the wrapped lines is looked for; and markup that gives almost no text.
         const QByteArray words = QByteArray("word ").repeated(4000000);
         QTest::newRow("one long paragraph")
-            << "<w:p><w:r><w:t>[Speaker One] " + words + "[Speaker Two] " + words + "(</w:t></w:r></w:p>" << QString()
-            << qint64(2 * words.size() + 28);
+            << "<w:p><w:r><w:t>[Speaker One] " + words + "[Speaker Two] " + words + "(</w:t></w:r></w:p>" << 1
+            << QString() << in_proportion(2 * words.size() + 28) << unbounded;
         QTest::newRow("empty runs") << "<w:p>" + QByteArray("<w:r/>").repeated(3000000) +
                                            "<w:r><w:t>x</w:t></w:r></w:p>"
-                                    << QString() << qint64(1);
+                                    << 1 << QString() << in_proportion(1) << unbounded;
         const auto run_with_value = [](int length) {
             return "<w:p><w:r w:rsidR=\"" + QByteArray(length, 'a') + "\"><w:t>x</w:t></w:r></w:p>";
         };
-        QTest::newRow("a long attribute value") << run_with_value(8000000) << QString() << qint64(1);
+        QTest::newRow("a long attribute value")
+            << run_with_value(8000000) << 1 << QString() << in_proportion(1) << unbounded;
         QTest::newRow("an attribute value past the bound")
-            << run_with_value(20000000) << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
+            << run_with_value(20000000) << 1 << text_processing::DOCX_INVALID_DATA_MESSAGE << in_proportion(0)
+            << unbounded;
         QTest::newRow("a comment past the bound")
-            << "<w:p><!--" + QByteArray(20000000, '-').replace("--", "- ") + "--><w:r><w:t>x</w:t></w:r></w:p>"
-            << text_processing::DOCX_INVALID_DATA_MESSAGE << qint64(0);
+            << "<w:p><!--" + QByteArray(20000000, '-').replace("--", "- ") + "--><w:r><w:t>x</w:t></w:r></w:p>" << 1
+            << text_processing::DOCX_INVALID_DATA_MESSAGE << in_proportion(0) << unbounded;
+        // Small archives of many short paragraphs: each block and line costs its own few
+        // characters, not a buffer of the reader's. A thousand lines told apart by number,
+        // as a transcript's lines are, repeated.
+        QByteArray short_lines;
+        for (int i = 0; i < 1000; ++i) {
+            short_lines +=
+                "<w:p><w:r><w:t>[A] word " + QByteArray::number(i).rightJustified(3, '0') + "</w:t></w:r></w:p>";
+        }
+        QTest::newRow("911,801 short paragraphs")
+            << short_lines.left(short_lines.size() / 1000 * 801) + short_lines.repeated(911) << 1 << QString()
+            << 300 * MiB << unbounded;
+        QTest::newRow("5.7 million short paragraphs near the size cap")
+            << short_lines << 5700 << QString() << 1536 * MiB << unbounded;
+        // Twenty million breaks, each ending an empty block, give no text and are refused
+        // as quickly as their size allows.
+        QTest::newRow("twenty million line breaks")
+            << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(1000) + "</w:r></w:p>" << 20000 << WORD_EMPTY_MESSAGE
+            << 400 * MiB << 4.0;
     }
     void hostile_word_files()
     {
         QFETCH(QByteArray, body);
+        QFETCH(int, times);
         QFETCH(QString, failure);
-        QFETCH(qint64, text_bytes);
-        const QString path = write_docx_body(QStringLiteral("hostile.docx"), body);
-        body = QByteArray();
+        QFETCH(qint64, peak);
+        QFETCH(double, seconds);
+        const QString path = write_docx_body(QStringLiteral("hostile.docx"), body.repeated(times));
         const test::ResourceUse use;
         QCOMPARE(failure_of(path), failure);
-        // The candidate holds its lines and the review text, each as long as the text in
-        // UTF-16; the rest is a fixed allowance for the reader and the archive.
-        const qint64 bound = 96 * test::ResourceUse::MiB + 6 * text_bytes;
-        QVERIFY2(use.grew_less_than(bound), qPrintable(QString::number(use.peak_growth())));
+        QVERIFY2(use.grew_less_than(peak), qPrintable(QString::number(use.peak_growth())));
+        QVERIFY2(use.took_less_than(seconds), qPrintable(QString::number(use.seconds())));
     }
 
     void cancel_reaches_a_long_pasted_line()

@@ -47,9 +47,13 @@ public:
     // holds back: no bound on the program's memory can be told from it there.
     bool grew_less_than(std::int64_t bytes) const { return !RESIDENT_SIZE_IS_THE_PROGRAMS || peak_growth() < bytes; }
     double seconds() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
+    // Whether less than `limit` seconds have gone by. The sanitizers slow the program
+    // several times over, so no bound on its time holds under them.
+    bool took_less_than(double limit) const { return !TIME_IS_THE_PROGRAMS || seconds() < limit; }
 
     static constexpr std::int64_t MiB = 1024 * 1024;
     static constexpr bool RESIDENT_SIZE_IS_THE_PROGRAMS = !VELDRAN_TEST_ADDRESS_SANITIZER;
+    static constexpr bool TIME_IS_THE_PROGRAMS = !VELDRAN_TEST_ADDRESS_SANITIZER;
 
 private:
     static std::int64_t status_bytes(const char *field)

@@ -140,39 +140,106 @@ void check_markup_bounds(const Unit *text, size_t size)
 }
 
 // The blocks as they are ended. A paragraph inside another (a text box's) ends its blocks
-// before its host does, so each block keeps the number of its paragraph, by which the
-// blocks are put in order at the end; most documents need no reordering.
-struct Blocks {
-    QStringList texts;
-    std::vector<uint32_t> paragraphs;  // the document part is capped far below 2^32 paragraphs
-    bool in_order = true;
+// before its host does, so from the first such nesting on each block keeps the number of
+// its paragraph, by which those blocks are put in order at the end. The blocks ended
+// before it are in order already, and most documents never nest a paragraph.
+class BlockStore {
+public:
+    bool any_open() const { return !open_.empty(); }
 
-    void end(uint32_t paragraph, QString &text)
+    void open(uint32_t paragraph)
     {
-        in_order = in_order && (paragraphs.empty() || paragraphs.back() <= paragraph);
-        texts.append(std::move(text));
-        text = QString();
-        paragraphs.push_back(paragraph);
+        if (!open_.empty()) {
+            if (numbered_from_ < 0) {
+                numbered_from_ = blocks_.size();
+            }
+            if (direct_) {
+                // The host's block so far leaves the store, whose next block is the text box's.
+                blocks_.take_open_text(buffers_[0]);
+                direct_ = false;
+            }
+        } else {
+            direct_ = true;
+        }
+        open_.push_back(paragraph);
+        if (buffers_.size() < open_.size()) {
+            buffers_.emplace_back();
+        }
     }
 
-    QStringList take_in_document_order()
+    // Adds to the block the innermost open paragraph is building.
+    void add(const QChar *units, int count)
     {
-        if (in_order) {
-            return std::move(texts);
+        if (direct_ && open_.size() == 1) {
+            blocks_.append_text(units, count);
+        } else {
+            buffers_[open_.size() - 1].append(units, count);
         }
-        std::vector<uint32_t> order(paragraphs.size());
+    }
+
+    // Ends the block of the innermost open paragraph; the next one starts empty.
+    void end_block()
+    {
+        const uint32_t paragraph = open_.back();
+        if (numbered_from_ >= 0) {
+            in_order_ = in_order_ && (paragraphs_.empty() || paragraphs_.back() <= paragraph);
+            paragraphs_.push_back(paragraph);
+        }
+        if (!direct_ || open_.size() > 1) {
+            // The buffer keeps its room for the blocks after this one.
+            QString &buffer = buffers_[open_.size() - 1];
+            blocks_.append_text(buffer.constData(), buffer.size());
+            buffer.resize(0);
+        }
+        blocks_.end_block();
+    }
+
+    // Ends the innermost open paragraph's last block and the paragraph.
+    void close()
+    {
+        end_block();
+        open_.pop_back();
+    }
+
+    DocxBlocks take_in_document_order()
+    {
+        if (in_order_) {
+            blocks_.squeeze();
+            return std::move(blocks_);
+        }
+        const uint32_t first = static_cast<uint32_t>(numbered_from_);
+        std::vector<uint32_t> order(paragraphs_.size());
         for (uint32_t i = 0; i < order.size(); ++i) {
             order[i] = i;
         }
         std::stable_sort(order.begin(), order.end(),
-                         [this](uint32_t a, uint32_t b) { return paragraphs[a] < paragraphs[b]; });
-        QStringList sorted;
-        sorted.reserve(texts.size());
-        for (const uint32_t i : order) {
-            sorted.append(texts[static_cast<int>(i)]);
+                         [this](uint32_t a, uint32_t b) { return paragraphs_[a] < paragraphs_[b]; });
+        DocxBlocks sorted;
+        const auto copy = [&](uint32_t index) {
+            const int at = static_cast<int>(index);
+            sorted.append(blocks_.text().constData() + blocks_.start(at), blocks_.length(at));
+        };
+        for (uint32_t i = 0; i < first; ++i) {
+            copy(i);
         }
+        for (const uint32_t i : order) {
+            copy(first + i);
+        }
+        sorted.squeeze();
         return sorted;
     }
+
+private:
+    DocxBlocks blocks_;
+    std::vector<uint32_t> open_;  // the numbers of the open paragraphs, from 0, outermost first
+    // The outermost open paragraph builds its block straight in the store until a paragraph
+    // opens inside it; from then on, and for every paragraph inside another, the block is
+    // built in the buffer of its depth, which is kept for the paragraphs after it.
+    bool direct_ = false;
+    std::vector<QString> buffers_;
+    std::vector<uint32_t> paragraphs_;  // of the blocks from numbered_from_ on
+    int numbered_from_ = -1;
+    bool in_order_ = true;
 };
 
 struct AlternateContent {
@@ -187,7 +254,7 @@ struct AlternateContent {
 // fallback copy that follows a text box's preferred rendering is not read a second time;
 // the tab stops a paragraph's properties define are not text; and tracked deletions and
 // moved-away text are left out whole, tabs and breaks included.
-QStringList parse_paragraphs(const QByteArray &document, const std::function<void()> &check_cancelled)
+DocxBlocks parse_paragraphs(const QByteArray &document, const std::function<void()> &check_cancelled)
 {
     QBuffer source;  // outlives the reader that reads from it
     QXmlStreamReader xml;
@@ -208,10 +275,8 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
     }
     xml.setNamespaceProcessing(true);
 
-    Blocks blocks;
+    BlockStore blocks;
     uint32_t paragraph_count = 0;
-    std::vector<uint32_t> open_paragraphs;  // their numbers, from 0
-    std::vector<QString> open_blocks;       // the block each open paragraph is building
     std::vector<int> open_paragraph_depths;
     std::vector<AlternateContent> alternates;
     std::vector<int> alternate_depths;
@@ -264,9 +329,8 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
                 break;
             }
             if (name == QLatin1String("p")) {
-                open_paragraphs.push_back(paragraph_count++);
+                blocks.open(paragraph_count++);
                 open_paragraph_depths.push_back(depth);
-                open_blocks.emplace_back();
                 ++pieces;
                 break;
             }
@@ -276,18 +340,19 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
                 }
                 break;
             }
-            if (open_paragraphs.empty()) {
+            if (!blocks.any_open()) {
                 break;
             }
             if (name == QLatin1String("t")) {
                 text_depth = depth;
             } else if (name == QLatin1String("tab")) {
                 if (tab_stops_depth < 0) {
-                    open_blocks.back().append(QLatin1Char('\t'));
+                    const QChar tab(u'\t');
+                    blocks.add(&tab, 1);
                     ++pieces;
                 }
             } else if (name == QLatin1String("br") || name == QLatin1String("cr")) {
-                blocks.end(open_paragraphs.back(), open_blocks.back());
+                blocks.end_block();
                 ++pieces;
             }
             break;
@@ -300,9 +365,7 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
                 tab_stops_depth = -1;
             }
             if (!open_paragraph_depths.empty() && depth == open_paragraph_depths.back()) {
-                blocks.end(open_paragraphs.back(), open_blocks.back());
-                open_blocks.pop_back();
-                open_paragraphs.pop_back();
+                blocks.close();
                 open_paragraph_depths.pop_back();
             }
             if (!alternates.empty()) {
@@ -317,25 +380,23 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
             --depth;
             break;
         case QXmlStreamReader::Characters:
-            if (text_depth == depth && !open_paragraphs.empty()) {
+            if (text_depth == depth && blocks.any_open()) {
                 const QStringRef text = xml.text();
                 if (!text.isEmpty()) {
                     // A line end inside a run (written by a tool, or a character reference)
                     // breaks the block as a w:br does: a transcript line never holds one,
                     // or the lines counted, searched and shown would each number apart.
-                    const QVector<QStringRef> parts = text.split(QLatin1Char('\n'));
-                    for (int index = 0; index < parts.size(); ++index) {
-                        if (index > 0) {
-                            blocks.end(open_paragraphs.back(), open_blocks.back());
-                        }
-                        // A block of one run is held at its size, not grown to the next step.
-                        QString &block = open_blocks.back();
-                        if (block.isEmpty()) {
-                            block = parts.at(index).toString();
-                        } else {
-                            block.append(parts.at(index));
+                    const QChar *const units = text.constData();
+                    const int size = text.size();
+                    int from = 0;
+                    for (int end = 0; end < size; ++end) {
+                        if (units[end] == QLatin1Char('\n')) {
+                            blocks.add(units + from, end - from);
+                            blocks.end_block();
+                            from = end + 1;
                         }
                     }
+                    blocks.add(units + from, size - from);
                     ++pieces;
                 }
             }
@@ -363,8 +424,8 @@ QStringList parse_paragraphs(const QByteArray &document, const std::function<voi
 
 namespace detail {
 
-QStringList extract_docx_blocks(const QString &file_path, const std::function<void()> &check_cancelled,
-                                uint64_t member_size_limit)
+DocxBlocks read_docx_blocks(const QString &file_path, const std::function<void()> &check_cancelled,
+                            uint64_t member_size_limit)
 {
     check_cancelled();
     const QByteArray document = read_document_member(file_path, member_size_limit);
@@ -376,12 +437,78 @@ QStringList extract_docx_blocks(const QString &file_path, const std::function<vo
     }
 }
 
+QStringList extract_docx_blocks(const QString &file_path, const std::function<void()> &check_cancelled,
+                                uint64_t member_size_limit)
+{
+    return read_docx_blocks(file_path, check_cancelled, member_size_limit).to_list();
+}
+
 }  // namespace detail
+
+QString DocxBlocks::at(int index) const
+{
+    const int count = length(index);
+    return count == 0 ? QString() : QString(text_.constData() + start(index), count);
+}
+
+QStringList DocxBlocks::to_list() const
+{
+    QStringList list;
+    list.reserve(size());
+    for (int index = 0; index < size(); ++index) {
+        list.append(at(index));
+    }
+    return list;
+}
+
+QString DocxBlocks::joined(QChar separator) const
+{
+    QString text;
+    if (empty()) {
+        return text;
+    }
+    text.reserve(text_.size() + size() - 1);
+    for (int index = 0; index < size(); ++index) {
+        if (index > 0) {
+            text.append(separator);
+        }
+        text.append(text_.constData() + start(index), length(index));
+    }
+    return text;
+}
+
+void DocxBlocks::append(const QChar *units, int count)
+{
+    append_text(units, count);
+    end_block();
+}
+
+void DocxBlocks::append_text(const QChar *units, int count) { text_.append(units, count); }
+
+void DocxBlocks::end_block() { ends_.push_back(static_cast<uint32_t>(text_.size())); }
+
+void DocxBlocks::take_open_text(QString &into)
+{
+    const int open_start = ends_.empty() ? 0 : static_cast<int>(ends_.back());
+    into.append(text_.constData() + open_start, text_.size() - open_start);
+    text_.truncate(open_start);
+}
+
+void DocxBlocks::squeeze()
+{
+    text_.squeeze();
+    ends_.shrink_to_fit();
+}
+
+DocxBlocks read_docx_blocks(const QString &file_path, const CancelEvent *cancel_event)
+{
+    return detail::read_docx_blocks(
+        file_path, [cancel_event] { _check_cancelled(cancel_event); }, DOCX_MEMBER_SIZE_LIMIT);
+}
 
 QStringList extract_docx_blocks(const QString &file_path, const CancelEvent *cancel_event)
 {
-    return detail::extract_docx_blocks(
-        file_path, [cancel_event] { _check_cancelled(cancel_event); }, DOCX_MEMBER_SIZE_LIMIT);
+    return read_docx_blocks(file_path, cancel_event).to_list();
 }
 
 QStringList extract_docx_lines(const QString &file_path, long long target_characters, const CancelEvent *cancel_event)

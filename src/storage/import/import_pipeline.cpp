@@ -337,25 +337,32 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
                                                           progress.part(TXT_READ_SHARE, 1.0));
         import_method = QStringLiteral("TXT");
     } else {
-        QStringList blocks = tp::extract_docx_blocks(path, cancel_event);
+        tp::DocxBlocks document = tp::read_docx_blocks(path, cancel_event);
         // Wrapping trims and cuts at whitespace only, so blank blocks give blank lines: a
-        // document of them is refused before any is wrapped.
-        if (!has_visible_character(blocks)) {
+        // document of them is refused before any block is made a string.
+        if (document.text().isEmpty() || py::is_space(document.text())) {
             throw ImportPreparationError(WORD_EMPTY_MESSAGE.toStdString());
         }
+        // Each block becomes a string of its own size, which its line shares when the
+        // wrapping neither trims nor cuts it: most lines of a transcript cost nothing twice.
+        QStringList blocks;
+        blocks.reserve(document.size());
+        candidate.lines.reserve(document.size());
         std::vector<int> first_line_of_block;
-        first_line_of_block.reserve(static_cast<size_t>(blocks.size()) + 1);
+        first_line_of_block.reserve(static_cast<size_t>(document.size()) + 1);
         const ProgressSpan wrapping = progress.part(0.0, WORD_WRAP_SHARE);
-        for (const QString &block : blocks) {
-            if (first_line_of_block.size() % 256 == 0) {
+        for (int index = 0; index < document.size(); ++index) {
+            if (index % 256 == 0) {
                 tp::_check_cancelled(cancel_event);
-                wrapping.report(static_cast<qint64>(first_line_of_block.size()), blocks.size());
+                wrapping.report(index, document.size());
             }
             first_line_of_block.push_back(candidate.lines.size());
-            const QStringList pieces = wrap_keeping_codes(block, cancel_event);
+            blocks.append(document.at(index));
+            const QStringList pieces = wrap_keeping_codes(blocks.back(), cancel_event);
             wrapped = wrapped || pieces.size() > 1;
             candidate.lines << pieces;
         }
+        document = tp::DocxBlocks();
         first_line_of_block.push_back(candidate.lines.size());
         candidate.errors = tp::validate_transcript_format(blocks, QStringLiteral("Word paragraph/break"), cancel_event,
                                                           progress.part(WORD_WRAP_SHARE, 1.0));

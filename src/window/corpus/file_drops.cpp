@@ -464,7 +464,7 @@ CorpusArea::EditorDropText CorpusArea::prepare_import_editor_drop(const QString 
         text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     } else {
         try {
-            text = veldran::text_processing::extract_docx_blocks(path).join(QLatin1Char('\n'));
+            text = veldran::text_processing::read_docx_blocks(path).joined(QLatin1Char('\n'));
         } catch (const std::exception &error) {
             return refused(QString::fromStdString(veldran::error_message(error)));
         }

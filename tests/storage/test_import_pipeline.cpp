@@ -415,6 +415,40 @@ private slots:
         QTest::newRow("twenty million line breaks")
             << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(1000) + "</w:r></w:p>" << 20000 << WORD_EMPTY_MESSAGE
             << 400 * MiB << 4.0;
+        // Each element within the bound of attributes, the document far past what its
+        // reading may cost.
+        QTest::newRow("30,000 paragraphs of 1,024 attributes")
+            << "<w:p" + attributes(1024).replace("\"1\"", "\"\"") + "><w:r><w:t>x</w:t></w:r></w:p>" << 30000
+            << text_processing::DOCX_INVALID_DATA_MESSAGE << 400 * MiB << 5.0;
+        // Five million paragraphs, each name of which the reader would look up through a
+        // thousand namespace declarations, newest first.
+        QByteArray declarations;
+        for (int i = 0; i < 1024; ++i) {
+            declarations += " xmlns:a" + QByteArray::number(i) + "=\"urn:a" + QByteArray::number(i) + "\"";
+        }
+        QTest::newRow("5 million paragraphs below 1,024 namespaces")
+            << "<w:sdt" + declarations + ">" + QByteArray("<w:p/>").repeated(100000) + "</w:sdt>" << 50
+            << text_processing::DOCX_INVALID_DATA_MESSAGE << 256 * MiB << 5.0;
+        // What a word processor writes, read in full: a hundred thousand formatted
+        // paragraphs below the thirty-odd namespaces of its root.
+        QByteArray root;
+        for (const char *prefix :
+             {"wpc",  "cx",     "cx1",    "cx2", "cx3",   "cx4",      "cx5",   "cx6",  "cx7", "cx8", "mc",
+              "aink", "am3d",   "o",      "oel", "r",     "m",        "v",     "wp14", "wp",  "w10", "w14",
+              "w15",  "w16cex", "w16cid", "w16", "w16du", "w16sdtdh", "w16se", "wpg",  "wpi", "wne", "wps"}) {
+            root += " xmlns:" + QByteArray(prefix) + "=\"urn:" + prefix + "\"";
+        }
+        const QByteArray formatted_paragraph =
+            "<w:p w14:paraId=\"1A2B3C4D\" w14:textId=\"5E6F7A8B\" w:rsidR=\"00C12345\" w:rsidRDefault=\"00C12345\" "
+            "w:rsidP=\"00D67890\"><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/><w:rPr>"
+            "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/><w:lang w:val=\"en-GB\"/></w:rPr></w:pPr>"
+            "<w:r w:rsidRPr=\"00E11111\"><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/><w:b/>"
+            "<w:bCs/><w:lang w:val=\"en-GB\"/></w:rPr><w:t>[I]</w:t></w:r><w:r w:rsidRPr=\"00E11111\"><w:rPr>"
+            "<w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:cs=\"Arial\"/><w:lang w:val=\"en-GB\"/></w:rPr>"
+            "<w:t xml:space=\"preserve\"> so we went there.</w:t></w:r></w:p>";
+        QTest::newRow("100,000 formatted paragraphs")
+            << "<w:sdt" + root + "><w:sdtContent>" + formatted_paragraph.repeated(1000) + "</w:sdtContent></w:sdt>"
+            << 100 << QString() << 256 * MiB << unbounded;
     }
     void hostile_word_files()
     {

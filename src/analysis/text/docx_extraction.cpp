@@ -56,12 +56,24 @@ QByteArray read_document_member(const QString &file_path, uint64_t member_size_l
 // per open element, so a small archive could hold one element that takes hours to read or
 // nesting that takes gigabytes. A first pass over the markup refuses both before the reader
 // starts; documents a word processor writes stay far below either bound.
-constexpr int MAX_ATTRIBUTES_PER_ELEMENT = 1024;
-constexpr int MAX_ELEMENT_DEPTH = 1024;
+constexpr uint32_t MAX_ATTRIBUTES_PER_ELEMENT = 1024;
+constexpr size_t MAX_ELEMENT_DEPTH = 1024;
 // The reader also holds each tag, comment and processing instruction whole, in UTF-16, so
 // one of them could cost twice the part while giving no text; this bound keeps that cost
 // fixed. A word processor's longest, a shape's packed drawing, stays far below it.
 constexpr size_t MAX_MARKUP_UNITS = 16 * 1024 * 1024;
+
+// Within those bounds each element is quick, yet a document can repeat a costly one
+// until its reading takes minutes: thirty thousand elements of 1,024 attributes, or
+// millions of elements read below a thousand namespace declarations, which the reader
+// searches newest first for each prefixed name. So the whole document's comparisons are
+// bounded by its size too: attribute pairs to one per unit of markup and namespace
+// look-ups, counted as if each searched every declaration in scope, to eight. Documents
+// a word processor writes carry about 0.05 pairs and at most 3.5 such look-ups a byte, the
+// latter mostly from the thirty-odd declarations of the root; a small one is allowed more.
+constexpr uint64_t MARKUP_COMPARISONS_ALLOWANCE = 16 * 1024 * 1024;
+constexpr uint64_t ATTRIBUTE_PAIRS_PER_UNIT = 1;
+constexpr uint64_t NAMESPACE_LOOKUPS_PER_UNIT = 8;
 
 VELDRAN_DECLARE_ERROR(XmlBoundsError, XmlSyntaxError);
 
@@ -87,12 +99,18 @@ void check_markup_bounds(const Unit *text, size_t size)
         }
         return std::min(size, at + word.size());
     };
+    const auto is_space = [](Unit c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     const auto check_length = [](size_t start, size_t end) {
         if (end - start > MAX_MARKUP_UNITS) {
             throw XmlBoundsError("A tag, comment or processing instruction is longer than 16 MiB");
         }
     };
-    int depth = 0;
+    const uint64_t pair_limit = MARKUP_COMPARISONS_ALLOWANCE + ATTRIBUTE_PAIRS_PER_UNIT * size;
+    const uint64_t lookup_limit = MARKUP_COMPARISONS_ALLOWANCE + NAMESPACE_LOOKUPS_PER_UNIT * size;
+    uint64_t pairs = 0;
+    uint64_t lookups = 0;
+    std::vector<uint32_t> declared;  // the namespace declarations of each open element
+    uint64_t in_scope = 0;
     size_t at = 0;
     while (at < size) {
         if (text[at] != '<') {
@@ -111,7 +129,8 @@ void check_markup_bounds(const Unit *text, size_t size)
         } else {
             const bool closing = starts(at, "</");
             const bool declaration = starts(at, "<!");
-            int attributes = 0;
+            uint32_t attributes = 0;
+            uint32_t declarations = 0;
             Unit quote = 0;
             Unit last = 0;  // the last character outside quotes, for "/>"
             for (++at; at < size; ++at) {
@@ -124,16 +143,38 @@ void check_markup_bounds(const Unit *text, size_t size)
                     break;
                 } else if (c == '=' && ++attributes > MAX_ATTRIBUTES_PER_ELEMENT) {
                     throw XmlBoundsError("An element has more than 1024 attributes");
-                } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                } else if (is_space(c)) {
+                    // An attribute's name follows whitespace; "xmlns" or "xmlns:" declares.
+                    if (starts(at + 1, "xmlns") && at + 6 < size &&
+                        (text[at + 6] == ':' || text[at + 6] == '=' || is_space(text[at + 6]))) {
+                        ++declarations;
+                    }
+                } else {
                     last = c;
                 }
             }
             ++at;
             check_length(start, std::min(at, size));
             if (closing) {
-                depth = std::max(0, depth - 1);
-            } else if (!declaration && last != '/' && ++depth > MAX_ELEMENT_DEPTH) {
-                throw XmlBoundsError("Elements are nested more than 1024 deep");
+                if (!declared.empty()) {
+                    in_scope -= declared.back();
+                    declared.pop_back();
+                }
+            } else if (!declaration) {
+                if (attributes > 1) {
+                    pairs += uint64_t(attributes) * (attributes - 1) / 2;
+                }
+                lookups += (uint64_t(attributes) + 1) * (in_scope + declarations);
+                if (pairs > pair_limit || lookups > lookup_limit) {
+                    throw XmlBoundsError("The document's attributes and namespaces would take too long to read");
+                }
+                if (last != '/') {
+                    if (declared.size() >= MAX_ELEMENT_DEPTH) {
+                        throw XmlBoundsError("Elements are nested more than 1024 deep");
+                    }
+                    declared.push_back(declarations);
+                    in_scope += declarations;
+                }
             }
         }
     }

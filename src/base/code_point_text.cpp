@@ -1021,6 +1021,13 @@ QString qstring_from_code_points(std::u32string_view text)
 
 std::u32string code_points_of(const QString &text) { return CodePointText(text).to_utf32(); }
 
+void append_code_points(std::u32string &out, const QString &text)
+{
+    const size_t start = out.size();
+    out.resize(start + code_point_length(text));
+    decode_utf16_into(text.utf16(), text.size(), out.data() + start);
+}
+
 size_t code_point_length(const QString &text)
 {
     size_t n = 0;

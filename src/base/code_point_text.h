@@ -308,6 +308,8 @@ inline CodeUnits<char32_t> units_of(std::u32string_view text) { return {text.dat
 QString qstring_from_code_points(std::u32string_view text);
 // The code points of a QString; an unpaired surrogate stays one code point, as in Python.
 std::u32string code_points_of(const QString &text);
+// The same, added to the end of `out`: many texts decoded into one without a copy of each.
+void append_code_points(std::u32string &out, const QString &text);
 
 // Number of code points in a QString (surrogate pairs count once).
 size_t code_point_length(const QString &text);

@@ -1,5 +1,6 @@
 #include "analysis/corpus/corpus_table.h"
 #include "analysis/text/text_processing_cancel.h"
+#include "support/resource_use.h"
 
 #include <QtTest>
 
@@ -69,6 +70,7 @@ private slots:
     void set_cancel_event_stops_the_builder();
     void cancel_polls_every_256th_line_data();
     void cancel_polls_every_256th_line();
+    void rows_of_many_short_lines_cost_about_their_text();
 };
 
 void TestCorpusTable::speaker_codes_per_line_data()
@@ -102,6 +104,16 @@ void TestCorpusTable::speaker_codes_per_line_data()
     QTest::newRow("code beginning with U+FEFF kept whole")
         << QStringList{QStringLiteral("[\uFEFFA] x (c)"), "y"}
         << QList<QStringList>{{QStringLiteral("\uFEFFA")}, {QStringLiteral("\uFEFFA")}};
+    QTest::newRow("speakers taking turns keep their own codes")
+        << QStringList{"[A] a", "[B] b", "more b", "[A] c", "[a] d"}
+        << QList<QStringList>{{"A"}, {"B"}, {"B"}, {"A"}, {"a"}};
+    // Halves of a surrogate pair on two lines are two characters, as in the joined text.
+    QTest::newRow("unpaired surrogates at the ends of lines")
+        << QStringList{QStringLiteral("[A") + QChar(0xD83D) + QStringLiteral("] x") + QChar(0xD83D),
+                       QString(QChar(0xDE00)) + QStringLiteral(" (y"), QStringLiteral("[B] z)")}
+        << QList<QStringList>{{QStringLiteral("A") + QChar(0xD83D)},
+                              {QStringLiteral("A") + QChar(0xD83D)},
+                              {QStringLiteral("A") + QChar(0xD83D)}};
     // Lines normally hold no line feed; one that does must not shift the codes of the
     // lines after it.
     QTest::newRow("line holding a line feed keeps later lines aligned")
@@ -403,6 +415,24 @@ void TestCorpusTable::cancel_polls_every_256th_line()
                                  veldran::text_processing::TextProcessingCancelled);
         QCOMPARE(calls, 3);
     }
+}
+
+// An imported transcript of a million short lines, two speakers taking turns: masked once
+// and made rows, it holds its text in code points (48 MB) and each row's few columns while
+// they are built, not a copy of the text per step nor a list and a string per line for
+// its speaker.
+void TestCorpusTable::rows_of_many_short_lines_cost_about_their_text()
+{
+    QStringList lines;
+    for (int i = 0; i < 1000000; ++i) {
+        lines << QStringLiteral("[%1] word %2").arg(i % 2 == 0 ? QLatin1String("A") : QLatin1String("B")).arg(i % 1000);
+    }
+    const veldran::test::ResourceUse use;
+    const std::u32string masked = comment_masked_lines(lines);
+    const CorpusTable rows = build_corpus_rows(QStringLiteral("t.txt"), lines, masked, nullptr);
+    QVERIFY2(use.grew_less_than(192 * veldran::test::ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
+    QCOMPARE(rows.row_count(), size_t(1000000));
+    QCOMPARE(rows.speaker_name(999999), QStringList{QStringLiteral("B")});
 }
 
 QTEST_GUILESS_MAIN(TestCorpusTable)

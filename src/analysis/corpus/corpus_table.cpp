@@ -521,6 +521,10 @@ CorpusTable rows_of_masked(const QString &file_name, const QStringList &lines, s
     // made of them the rest.
     const ProgressSpan line_progress = progress.part(0.5, 0.75);
     QStringList carried{QString()};
+    // A transcript names a few speakers on most of its lines: a line of one code shares the
+    // list of every other line of that code rather than holding a list and a string of
+    // its own until the segment keeps the distinct lists.
+    std::unordered_map<std::u32string, QStringList> single_codes;
     size_t piece_start = 0;
     for (int i = 0; i < own_lines.size(); ++i) {
         if (i % 256 == 0) {
@@ -541,10 +545,18 @@ CorpusTable rows_of_masked(const QString &file_name, const QStringList &lines, s
                 break;
             }
         }
+        const std::vector<std::u32string> found = text_processing::find_speaker_codes(
+            std::u32string_view(masked).substr(piece_start, piece_end - piece_start));
         QStringList codes;
-        for (const std::u32string &code : text_processing::find_speaker_codes(
-                 std::u32string_view(masked).substr(piece_start, piece_end - piece_start))) {
-            codes.append(code_text(code));
+        if (found.size() == 1) {
+            const auto known = single_codes.find(found.front());
+            codes = known != single_codes.end()
+                        ? known->second
+                        : single_codes.emplace(found.front(), QStringList{code_text(found.front())}).first->second;
+        } else {
+            for (const std::u32string &code : found) {
+                codes.append(code_text(code));
+            }
         }
         piece_start = std::min(masked.size(), piece_end + 1);
         if (!codes.isEmpty()) {
@@ -592,8 +604,21 @@ CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines
 
 std::u32string comment_masked_lines(const QStringList &lines, const CancelEvent *cancel_event)
 {
-    return text_processing::mask_parenthetical_comments(
-        std::u32string_view(code_points_of(lines.join(QLatin1Char('\n')))), cancel_event);
+    // Decoded line by line into one text, which is masked where it stands: the text is held
+    // once, not also joined in UTF-16 and then copied to be masked.
+    size_t units = lines.isEmpty() ? 0 : static_cast<size_t>(lines.size()) - 1;
+    for (const QString &line : lines) {
+        units += static_cast<size_t>(line.size());
+    }
+    std::u32string text;
+    text.reserve(units);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            text.push_back(U'\n');
+        }
+        append_code_points(text, lines.at(i));
+    }
+    return text_processing::mask_parenthetical_comments(std::move(text), cancel_event);
 }
 
 CorpusTable build_corpus_rows(const QString &file_name, const QStringList &lines, std::u32string_view masked,

@@ -249,9 +249,13 @@ std::vector<uint32_t> parenthetical_comment_spans(const CodePointText &text)
 
 std::u32string mask_parenthetical_comments(std::u32string_view text, const CancelEvent *cancel_event)
 {
-    std::u32string out(text);
-    apply_comment_mask(out, comment_ranges_if_any(units_of(text), cancel_event));
-    return out;
+    return mask_parenthetical_comments(std::u32string(text), cancel_event);
+}
+
+std::u32string mask_parenthetical_comments(std::u32string &&text, const CancelEvent *cancel_event)
+{
+    apply_comment_mask(text, comment_ranges_if_any(units_of(text), cancel_event));
+    return std::move(text);
 }
 
 QString mask_parenthetical_comments(const QString &text, const CancelEvent *cancel_event)

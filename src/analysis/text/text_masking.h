@@ -127,6 +127,8 @@ inline constexpr SpeakerCodePattern SPEAKER_CODE_PATTERN{};
 // returned as it is without polling.
 CodePointText mask_parenthetical_comments(const CodePointText &text, const CancelEvent *cancel_event = nullptr);
 std::u32string mask_parenthetical_comments(std::u32string_view text, const CancelEvent *cancel_event = nullptr);
+// The same, masking the text where it stands rather than in a copy.
+std::u32string mask_parenthetical_comments(std::u32string &&text, const CancelEvent *cancel_event = nullptr);
 QString mask_parenthetical_comments(const QString &text, const CancelEvent *cancel_event = nullptr);
 
 // Start and end (exclusive) of every comment of the text, one after the other: the

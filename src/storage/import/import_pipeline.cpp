@@ -691,8 +691,7 @@ QStringList transcript_speaker_codes(const QStringList &lines)
 {
     QStringList codes;
     QSet<QString> seen;
-    const std::u32string masked =
-        tp::mask_parenthetical_comments(std::u32string_view(code_points_of(lines.join(QLatin1Char('\n')))));
+    const std::u32string masked = comment_masked_lines(lines);
     for (const std::u32string &code : tp::find_speaker_codes(std::u32string_view(masked))) {
         QString text = qstring_from_code_points(code);
         if (!seen.contains(text)) {

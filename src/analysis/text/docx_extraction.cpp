@@ -283,6 +283,31 @@ private:
     bool in_order_ = true;
 };
 
+// Whether an element of this local name, in one of the two namespaces read, plays a part
+// in the text. Most elements of a document are formatting that plays none: they are told
+// apart by their name alone, before their namespace is compared.
+bool has_a_role(const QStringRef &name)
+{
+    switch (name.size()) {
+    case 1:
+        return name == QLatin1String("p") || name == QLatin1String("t");
+    case 2:
+        return name == QLatin1String("br") || name == QLatin1String("cr");
+    case 3:
+        return name == QLatin1String("tab") || name == QLatin1String("del");
+    case 4:
+        return name == QLatin1String("tabs");
+    case 6:
+        return name == QLatin1String("Choice");
+    case 8:
+        return name == QLatin1String("moveFrom") || name == QLatin1String("Fallback");
+    case 16:
+        return name == QLatin1String("AlternateContent");
+    default:
+        return false;
+    }
+}
+
 struct AlternateContent {
     bool choice_produced = false;
     int choice_depth = -1;  // element depth of an open mc:Choice, or -1
@@ -337,8 +362,11 @@ DocxBlocks parse_paragraphs(const QByteArray &document, const std::function<void
         case QXmlStreamReader::StartElement: {
             ++depth;
             text_depth = -1;  // text after a child of w:t is not the element's own text
-            const QStringRef ns = xml.namespaceUri();
             const QStringRef name = xml.name();
+            if (!has_a_role(name)) {
+                break;
+            }
+            const QStringRef ns = xml.namespaceUri();
             if (ns == MARKUP_COMPATIBILITY_NAMESPACE) {
                 if (name == QLatin1String("AlternateContent")) {
                     alternates.emplace_back();

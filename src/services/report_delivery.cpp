@@ -23,6 +23,7 @@ constexpr const char *INVALID_REPLY = "The diagnostic service returned an invali
 constexpr const char *NOT_ACCEPTED = "The diagnostic service could not accept the report.";
 constexpr const char *RATE_LIMITED = "Too many reports were sent recently. Please try again later.";
 constexpr const char *NOT_HTTPS = "The diagnostic service address must use HTTPS.";
+constexpr const char *CANCELLED = "The report was not sent: VELDRAN was closing.";
 
 // The service may already hold the report although no good confirmation arrived: only
 // this failure is worth the one resend.
@@ -64,7 +65,7 @@ std::string receipt_text(const Json &reply)
 }
 
 CrashReportReceipt send_once(const std::string &encoded, double timeout, const QString &url,
-                             const QByteArray &user_agent)
+                             const QByteArray &user_agent, const CancelEvent *cancel)
 {
     HttpRequest request;
     request.url = QUrl(url);
@@ -75,12 +76,15 @@ CrashReportReceipt send_once(const std::string &encoded, double timeout, const Q
     request.timeout_ms = static_cast<int>(std::lround(timeout * 1000.0));
     request.max_body_bytes = static_cast<qint64>(MAX_RESPONSE_BYTES) + 1;
     request.hop_allowed = hop_allowed;
+    request.cancel = cancel;
     const HttpOutcome outcome = http_exchange(request);
     switch (outcome.kind) {
     case HttpOutcome::Kind::Unreachable:
         throw RetryableConfirmationError(UNREACHABLE);
     case HttpOutcome::Kind::RefusedHop:
         throw InvalidValueError(NOT_HTTPS);
+    case HttpOutcome::Kind::Cancelled:
+        throw ReportDeliveryError(CANCELLED);
     case HttpOutcome::Kind::Failed:
         throw ReportDeliveryError(outcome.error_text.toStdString());
     case HttpOutcome::Kind::Reply:
@@ -93,17 +97,23 @@ CrashReportReceipt send_once(const std::string &encoded, double timeout, const Q
 }
 
 CrashReportReceipt deliver(const Json &outbound, double timeout, const std::optional<QString> &explicit_url,
-                           const QByteArray &user_agent)
+                           const QByteArray &user_agent, const CancelEvent *cancel)
 {
     const std::string encoded = serialise_report(outbound);
     const QString url = service_url(explicit_url);
     try {
-        return send_once(encoded, timeout, url, user_agent);
+        return send_once(encoded, timeout, url, user_agent, cancel);
     } catch (const RetryableConfirmationError &) {
-        QThread::msleep(500);
+        // The pause before the resend watches the cancel event as the exchange does.
+        for (int waited = 0; waited < 500; waited += 50) {
+            if (cancel != nullptr && cancel->is_set()) {
+                throw ReportDeliveryError(CANCELLED);
+            }
+            QThread::msleep(50);
+        }
     }
     try {
-        return send_once(encoded, timeout, url, user_agent);
+        return send_once(encoded, timeout, url, user_agent, cancel);
     } catch (const RetryableConfirmationError &error) {
         throw ReportDeliveryError(error.what());
     }
@@ -179,15 +189,16 @@ QString service_url(const std::optional<QString> &explicit_url)
 }
 
 CrashReportReceipt send_crash_report(const Json &local_report, double timeout,
-                                     const std::optional<QString> &explicit_url)
+                                     const std::optional<QString> &explicit_url, const CancelEvent *cancel)
 {
-    return deliver(build_outbound_report(local_report), timeout, explicit_url, "VELDRAN-Crash-Diagnostics");
+    return deliver(build_outbound_report(local_report), timeout, explicit_url, "VELDRAN-Crash-Diagnostics", cancel);
 }
 
 CrashReportReceipt send_problem_report(const Json &local_report, double timeout,
-                                       const std::optional<QString> &explicit_url)
+                                       const std::optional<QString> &explicit_url, const CancelEvent *cancel)
 {
-    return deliver(build_outbound_problem_report(local_report), timeout, explicit_url, "VELDRAN-Problem-Report");
+    return deliver(build_outbound_problem_report(local_report), timeout, explicit_url, "VELDRAN-Problem-Report",
+                   cancel);
 }
 
 }  // namespace veldran::services

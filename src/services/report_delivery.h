@@ -5,6 +5,7 @@
 // service recognises a resend by the report's identifier). Blocks: call it on the report
 // worker thread.
 
+#include "base/cancel_event.h"
 #include "services/report_validators.h"
 
 #include <QString>
@@ -42,9 +43,12 @@ bool report_address_allowed(const QUrl &url);
 // receipt of 32 lower-case hexadecimal digits.
 CrashReportReceipt read_report_reply(const QByteArray &body);
 
+// Setting `cancel` ends a send soon with ReportDeliveryError, and no resend follows.
 CrashReportReceipt send_crash_report(const Json &local_report, double timeout = DEFAULT_REPORT_TIMEOUT_SECONDS,
-                                     const std::optional<QString> &explicit_url = std::nullopt);
+                                     const std::optional<QString> &explicit_url = std::nullopt,
+                                     const CancelEvent *cancel = nullptr);
 CrashReportReceipt send_problem_report(const Json &local_report, double timeout = DEFAULT_REPORT_TIMEOUT_SECONDS,
-                                       const std::optional<QString> &explicit_url = std::nullopt);
+                                       const std::optional<QString> &explicit_url = std::nullopt,
+                                       const CancelEvent *cancel = nullptr);
 
 }  // namespace veldran::services

@@ -212,7 +212,7 @@ UpdateManifest load_development_manifest(const QString &path)
     return parse_update_manifest(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
 }
 
-UpdateManifest fetch_update_manifest(const QString &url, double timeout)
+UpdateManifest fetch_update_manifest(const QString &url, double timeout, const CancelEvent *cancel)
 {
     const std::u32string address = stripped(decode_report_text(url.toStdString()));
     if (!casefold_starts_https(address)) {
@@ -224,6 +224,7 @@ UpdateManifest fetch_update_manifest(const QString &url, double timeout)
         {"Accept", "application/json"}, {"Cache-Control", "no-cache"}, {"User-Agent", "VELDRAN-Update-Check"}};
     request.timeout_ms = static_cast<int>(std::lround(timeout * 1000.0));
     request.max_body_bytes = static_cast<qint64>(MAX_MANIFEST_BYTES) + 1;
+    request.cancel = cancel;
     request.hop_allowed = [](const QUrl &, const QUrl &to) {
         return to.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     };
@@ -237,6 +238,7 @@ UpdateManifest fetch_update_manifest(const QString &url, double timeout)
     case HttpOutcome::Kind::RefusedHop:
         throw InvalidValueError("The update manifest address must use HTTPS.");
     case HttpOutcome::Kind::Unreachable:
+    case HttpOutcome::Kind::Cancelled:
     case HttpOutcome::Kind::Failed:
         throw ManifestNetworkError(outcome.error_text.toStdString());
     }

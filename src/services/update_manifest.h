@@ -4,6 +4,7 @@
 // and the comparison of dotted version numbers. Nothing here keeps state; the fetch
 // blocks and belongs on a worker thread.
 
+#include "base/cancel_event.h"
 #include "services/report_validators.h"
 
 #include <QString>
@@ -14,6 +15,7 @@
 namespace veldran::services {
 
 inline constexpr std::size_t MAX_MANIFEST_BYTES = 65536;
+inline constexpr double DEFAULT_MANIFEST_TIMEOUT_SECONDS = 8.0;
 // Path of the manifest on the update host.
 inline constexpr const char *UPDATE_MANIFEST_PATH = "/veldran/latest.json";
 
@@ -52,7 +54,9 @@ VELDRAN_DECLARE_ERROR(ManifestNetworkError, ::veldran::Error);
 
 // One GET of an https address (no exception for local hosts) with three fixed headers and
 // nothing about the user, the machine or the installed version; a redirect is followed
-// only to another https address. Blocks: call it on the update-check thread.
-UpdateManifest fetch_update_manifest(const QString &url, double timeout = 8.0);
+// only to another https address. Blocks: call it on the update-check thread. Setting
+// `cancel` ends it soon with ManifestNetworkError.
+UpdateManifest fetch_update_manifest(const QString &url, double timeout = DEFAULT_MANIFEST_TIMEOUT_SECONDS,
+                                     const CancelEvent *cancel = nullptr);
 
 }  // namespace veldran::services

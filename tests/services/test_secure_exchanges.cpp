@@ -3,6 +3,7 @@
 // trust, redirects, refused hops, bounded bodies, time-outs and the request headers; and
 // random replies that must give a receipt or a fixed message.
 
+#include "services/http_exchange.h"
 #include "services/report_delivery.h"
 #include "services/update_manifest.h"
 
@@ -14,6 +15,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <zlib.h>
@@ -34,6 +36,10 @@ const QByteArray ENDLESS_HEADERS = "<endless headers>";
 const QByteArray INFLATING = "<inflating>";
 constexpr qint64 INFLATED_BYTES = 256LL * 1024 * 1024;
 const QByteArray LARGE = "<50 MB>";
+// Headers at once, then one body byte per DRIBBLE_MS: every wait is short, the whole long.
+const QByteArray DRIBBLE = "<dribble>";
+constexpr int DRIBBLE_MS = 250;
+constexpr int DRIBBLE_BYTES = 200;
 constexpr qint64 LARGE_BYTES = 50LL * 1024 * 1024;
 const QByteArray MANIFEST = R"({"version": "9.0", "download_page": "https://example.org/get"})";
 const QByteArray RECEIPT = "0123456789abcdef0123456789abcdef";
@@ -76,6 +82,7 @@ Credentials make_credentials(const QTemporaryDir &dir, const QString &name)
 }
 
 struct SeenRequest {
+    QByteArray raw;  // the request line and headers, as they came
     QByteArray method;
     QByteArray path;
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -101,6 +108,9 @@ public:
     QList<SeenRequest> requests;
     qint64 large_bytes_written = 0;
     QByteArray inflating_body;
+    // When above zero, each reply is written in two parts, this many bytes first.
+    int cut = 0;
+    int dribbled = 0;
 
 protected:
     void incomingConnection(qintptr handle) override
@@ -115,6 +125,7 @@ protected:
                 return;
             }
             SeenRequest request;
+            request.raw = buffer->left(end + 4);
             const QList<QByteArray> lines = buffer->left(end).split('\n');
             const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
             request.method = first.value(0);
@@ -183,6 +194,30 @@ private:
             // Plain bytes handed to the connection; their encrypted form is not counted again.
             connect(socket, &QSslSocket::bytesWritten, socket, more);
             socket->write(chunk);
+            return;
+        }
+        if (reply == DRIBBLE) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(DRIBBLE_BYTES) + "\r\n\r\n");
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [this, socket, timer]() {
+                if (socket->state() != QAbstractSocket::ConnectedState || dribbled == DRIBBLE_BYTES) {
+                    timer->stop();
+                    return;
+                }
+                ++dribbled;
+                socket->write(" ");
+            });
+            timer->start(DRIBBLE_MS);
+            return;
+        }
+        if (cut > 0 && cut < reply.size()) {
+            // The second part leaves once the first has been read on its own.
+            socket->write(reply.left(cut));
+            socket->flush();
+            QTimer::singleShot(5, socket, [socket, rest = reply.mid(cut)]() {
+                socket->write(rest);
+                socket->disconnectFromHost();
+            });
             return;
         }
         socket->write(reply);
@@ -275,6 +310,43 @@ QString send(const QString &url, double timeout = 2.0)
     });
 }
 
+// The outcome of one exchange on a worker thread: "<status> <body>" for a reply,
+// "!<kind>: <text>" otherwise.
+QString exchange(const HttpRequest &request)
+{
+    return on_worker([&] {
+        const HttpOutcome outcome = http_exchange(request);
+        switch (outcome.kind) {
+        case HttpOutcome::Kind::Reply:
+            return QString::number(outcome.status) + QLatin1Char(' ') + QString::fromLatin1(outcome.body);
+        case HttpOutcome::Kind::Unreachable:
+            return QStringLiteral("!unreachable: ") + outcome.error_text;
+        case HttpOutcome::Kind::RefusedHop:
+            return QStringLiteral("!refused: ") + outcome.error_text;
+        case HttpOutcome::Kind::Cancelled:
+            return QStringLiteral("!cancelled: ") + outcome.error_text;
+        case HttpOutcome::Kind::Failed:
+            break;
+        }
+        return QStringLiteral("!failed: ") + outcome.error_text;
+    });
+}
+
+HttpRequest plain_get(const QTcpServer &server, const QString &host = QStringLiteral("127.0.0.1"))
+{
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("http://%1:%2/r").arg(host).arg(server.serverPort()));
+    request.timeout_ms = 2000;
+    request.max_body_bytes = 8193;
+    return request;
+}
+
+QByteArray chunked(int status, const QByteArray &chunks, const QByteArray &extra_headers = QByteArray())
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nTransfer-Encoding: chunked\r\n" + extra_headers +
+           "\r\n" + chunks;
+}
+
 }  // namespace
 
 class SecureExchangesTest : public QObject {
@@ -289,9 +361,7 @@ private slots:
         untrusted_ = make_credentials(dir_, QStringLiteral("untrusted"));
         QVERIFY(!trusted_.certificate.isNull() && !trusted_.key.isNull());
         QVERIFY(!untrusted_.certificate.isNull());
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificate(trusted_.certificate);
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        add_trusted_certificates(trusted_.certificate.toPem());
     }
 
     // A trusted manifest is read with exactly our three headers and nothing else of ours.
@@ -347,7 +417,8 @@ private slots:
         QVERIFY2(peak_kib() - peak_before < 16 * 1024, qPrintable(QString::number(peak_kib() - peak_before)));
         // The client hung up long before the server's 50 MiB: what the server counts also
         // holds what loopback's socket buffers took in meanwhile, several MiB on a busy machine.
-        QVERIFY2(server.large_bytes_written < 16 * 1024 * 1024, qPrintable(QString::number(server.large_bytes_written)));
+        QVERIFY2(server.large_bytes_written < 16 * 1024 * 1024,
+                 qPrintable(QString::number(server.large_bytes_written)));
         // The report sender reads replies the same way, here on the plain local path.
         ScriptedServer receiver;
         receiver.inflating_body = server.inflating_body;
@@ -478,6 +549,172 @@ private slots:
             }
         }
         QVERIFY(receipts > 0);
+    }
+
+    // Exactly what each request sends, byte for byte: the caller's headers, the host, the
+    // body's length and no compression; nothing about the user's language or system.
+    void request_bytes_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("manifest") << "manifest"
+                                  << QByteArray(
+                                         "GET /veldran/latest.json HTTP/1.1\r\nHost: 127.0.0.1:%1\r\n"
+                                         "Accept: application/json\r\nCache-Control: no-cache\r\n"
+                                         "User-Agent: VELDRAN-Update-Check\r\nAccept-Encoding: identity\r\n\r\n");
+        QTest::newRow("report") << "report"
+                                << QByteArray("POST /report HTTP/1.1\r\nHost: 127.0.0.1:%1\r\n"
+                                              "Accept: application/json\r\nContent-Type: application/json\r\n"
+                                              "User-Agent: VELDRAN-Crash-Diagnostics\r\nAccept-Encoding: identity\r\n"
+                                              "Content-Length: %2\r\n\r\n");
+        QTest::newRow("report after a redirect")
+            << "redirected"
+            << QByteArray("GET /next HTTP/1.1\r\nHost: 127.0.0.1:%1\r\nAccept: application/json\r\n"
+                          "User-Agent: VELDRAN-Crash-Diagnostics\r\nAccept-Encoding: identity\r\n\r\n");
+    }
+
+    void request_bytes()
+    {
+        QFETCH(QString, what);
+        QFETCH(QByteArray, expected);
+        const QByteArray accepted = http(200, "{\"accepted\": true, \"receipt\": \"" + RECEIPT + "\"}");
+        const bool manifest = what == QLatin1String("manifest");
+        ScriptedServer server(manifest ? trusted_ : Credentials());
+        server.replies = {manifest ? http(200, MANIFEST) : http(302, "", "Location: /next\r\n"), accepted};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        if (manifest) {
+            QCOMPARE(fetch(url_of(server)), QStringLiteral("9.0"));
+        } else {
+            QCOMPARE(send(QStringLiteral("http://127.0.0.1:%1/report").arg(server.serverPort())),
+                     QString::fromLatin1(RECEIPT));
+        }
+        const SeenRequest &seen = server.requests.value(what == QLatin1String("redirected") ? 1 : 0);
+        expected.replace("%1", QByteArray::number(server.serverPort()));
+        expected.replace("%2", seen.header("Content-Length"));
+        QCOMPARE(seen.raw, expected);
+    }
+
+    // Replies whose framing is wrong fail, however short the fault; well-framed ones,
+    // long chunk lines included, are read.
+    void reply_framing_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("expected");
+        const QString malformed_length = QStringLiteral("!failed: The reply's length is malformed.");
+        const QString failed = QStringLiteral("!failed: ");
+        QTest::newRow("by length") << http(200, "hello") << "200 hello";
+        QTest::newRow("by chunks") << chunked(200, "2\r\nhe\r\n3;x=1\r\nllo\r\n0\r\n\r\n") << "200 hello";
+        QTest::newRow("chunk line over 1 KiB")
+            << chunked(200, "5;" + QByteArray(2000, 'x') + "\r\nhello\r\n0\r\n\r\n") << "200 hello";
+        QTest::newRow("one length twice")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nhello") << "200 hello";
+        QTest::newRow("wrong chunk size") << chunked(200, "3\r\nhello\r\n0\r\n\r\n") << failed;
+        QTest::newRow("chunk size 0x5") << chunked(200, "0x5\r\nhello\r\n0\r\n\r\n") << failed;
+        QTest::newRow("chunk size +5") << chunked(200, "+5\r\nhello\r\n0\r\n\r\n") << failed;
+        QTest::newRow("chunk size of 2000 digits")
+            << chunked(200, QByteArray(1999, '0') + "5\r\nhello\r\n0\r\n\r\n") << failed;
+        QTest::newRow("no last chunk") << chunked(200, "5\r\nhello\r\n") << failed;
+        QTest::newRow("shorter than its length")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhello") << failed;
+        QTest::newRow("two lengths") << QByteArray(
+                                            "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 7\r\n\r\nhello12")
+                                     << malformed_length;
+        QTest::newRow("two lengths in one field")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5, 7\r\n\r\nhello12") << malformed_length;
+        QTest::newRow("length +5") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: +5\r\n\r\nhello")
+                                   << malformed_length;
+        QTest::newRow("length 0x5") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 0x5\r\n\r\nhello")
+                                    << malformed_length;
+    }
+
+    void reply_framing()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, expected);
+        ScriptedServer server;
+        server.replies = {reply};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QString outcome = exchange(plain_get(server));
+        if (expected.endsWith(QLatin1String(": "))) {
+            QVERIFY2(outcome.startsWith(expected), qPrintable(outcome));
+            QVERIFY2(!outcome.contains(QLatin1String("headers")), qPrintable(outcome));
+        } else {
+            QCOMPARE(outcome, expected);
+        }
+    }
+
+    // A refusal or a redirect is judged by its headers: a bad body after them, however
+    // the bytes are cut on the way, changes nothing.
+    void status_with_a_bad_body_at_every_cut_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("429") << 429 << "!Too many reports were sent recently. Please try again later." << 1;
+        QTest::newRow("302") << 302 << QString::fromLatin1(RECEIPT) << 2;
+    }
+
+    void status_with_a_bad_body_at_every_cut()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, expected);
+        QFETCH(int, requests);
+        const QByteArray reply = chunked(status, "zz\r\nhello\r\n0\r\n\r\n", "Location: /next\r\n");
+        const QByteArray accepted = http(200, "{\"accepted\": true, \"receipt\": \"" + RECEIPT + "\"}");
+        for (int cut = 1; cut < reply.size(); ++cut) {
+            ScriptedServer server;
+            server.cut = cut;
+            server.replies = {reply, accepted};
+            QVERIFY(server.listen(QHostAddress::LocalHost));
+            QCOMPARE(send(QStringLiteral("http://127.0.0.1:%1/report").arg(server.serverPort())), expected);
+            QCOMPARE(server.requests.size(), requests);
+        }
+    }
+
+    // A server that keeps every wait short but never finishes meets the deadline of the
+    // whole exchange, long before its body would be complete.
+    void dribbling_server_meets_the_deadline()
+    {
+        ScriptedServer server;
+        server.replies = {DRIBBLE};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        HttpRequest request = plain_get(server);
+        request.timeout_ms = 4 * DRIBBLE_MS;
+        request.deadline_ms = 6 * DRIBBLE_MS;
+        const QString outcome = exchange(request);
+        QVERIFY2(outcome.startsWith(QLatin1String("!unreachable: ")), qPrintable(outcome));
+        QVERIFY2(server.dribbled < DRIBBLE_BYTES / 4, qPrintable(QString::number(server.dribbled)));
+    }
+
+    // Closing the window cancels a running exchange: it ends at once, not at its time-out,
+    // and the peer sees the connection go.
+    void cancel_ends_a_waiting_exchange()
+    {
+        ScriptedServer server;
+        server.replies = {SILENT};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        CancelEvent cancel;
+        HttpRequest request = plain_get(server);
+        request.timeout_ms = 60000;
+        request.cancel = &cancel;
+        QTimer::singleShot(200, [&cancel] { cancel.set(); });
+        QCOMPARE(exchange(request), QStringLiteral("!cancelled: The exchange was cancelled."));
+        QCOMPARE(server.requests.size(), 1);
+    }
+
+    // Plain http connects to a loopback address only, judged on the address connected
+    // rather than the name: 0.0.0.0 would reach this machine's servers, yet it is no
+    // loopback address, so it stands for a name that resolves off the machine.
+    void plain_http_connects_to_loopback_only()
+    {
+        ScriptedServer server;
+        server.replies = {http(200, "hello")};
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QCOMPARE(exchange(plain_get(server)), QStringLiteral("200 hello"));
+        server.replies = {http(200, "hello")};
+        const QString outcome = exchange(plain_get(server, QStringLiteral("0.0.0.0")));
+        QVERIFY2(outcome.startsWith(QLatin1String("!refused: ")), qPrintable(outcome));
+        QCOMPARE(server.requests.size(), 1);
     }
 
 private:

@@ -59,6 +59,7 @@ void SingleWorkerQueue::submit(std::function<void()> work)
 
 void SingleWorkerQueue::shutdown()
 {
+    cancel_->set();
     {
         const std::lock_guard<std::mutex> guard(state_->mutex);
         state_->closing = true;

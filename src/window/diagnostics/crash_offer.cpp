@@ -156,8 +156,12 @@ bool DiagnosticsArea::start_crash_diagnostic_send(const ordered_json &report, co
     _crash_report_path = path;
     auto outcome = std::make_shared<ReportSendOutcome>();
     _crash_report_future = outcome;
-    _crash_report_executor->submit([outcome, report] {
-        finish_outcome(outcome, [&report] { return veldran::services::send_crash_report(report); });
+    // The window's close cancels the send rather than leave it waiting on the network.
+    _crash_report_executor->submit([outcome, report, cancel = _crash_report_executor->cancel_event()] {
+        finish_outcome(outcome, [&report, &cancel] {
+            return veldran::services::send_crash_report(report, veldran::services::DEFAULT_REPORT_TIMEOUT_SECONDS,
+                                                        std::nullopt, cancel.get());
+        });
     });
     _context.show_toast(QStringLiteral("Sending diagnostic report\u2026"), 10000);
     _crash_report_send_timer->start();
@@ -176,8 +180,11 @@ bool DiagnosticsArea::start_problem_report_send(const ordered_json &report)
     _problem_report_sent_draft = _problem_report_draft;
     auto outcome = std::make_shared<ReportSendOutcome>();
     _problem_report_future = outcome;
-    _crash_report_executor->submit([outcome, report] {
-        finish_outcome(outcome, [&report] { return veldran::services::send_problem_report(report); });
+    _crash_report_executor->submit([outcome, report, cancel = _crash_report_executor->cancel_event()] {
+        finish_outcome(outcome, [&report, &cancel] {
+            return veldran::services::send_problem_report(report, veldran::services::DEFAULT_REPORT_TIMEOUT_SECONDS,
+                                                          std::nullopt, cancel.get());
+        });
     });
     _context.show_toast(QStringLiteral("Sending problem report\u2026"), 10000);
     _problem_report_send_timer->start();

@@ -123,13 +123,15 @@ bool HousekeepingArea::start_update_check(bool automatic)
     auto outcome = std::make_shared<UpdateCheckOutcome>();
     const bool development = development_launcher();
     const QString source = development ? development_manifest_path : update_manifest_url;
-    // The thread gets its own copies: it may outlive the window.
-    _update_check_executor->submit([outcome, development, source] {
+    // The thread gets its own copies: it may outlive the window, whose close cancels the
+    // fetch rather than leave it waiting on the network.
+    _update_check_executor->submit([outcome, development, source, cancel = _update_check_executor->cancel_event()] {
         std::optional<UpdateManifest> record;
         QString error;
         try {
             record = development ? veldran::services::load_development_manifest(source)
-                                 : veldran::services::fetch_update_manifest(source);
+                                 : veldran::services::fetch_update_manifest(
+                                       source, veldran::services::DEFAULT_MANIFEST_TIMEOUT_SECONDS, cancel.get());
         } catch (const std::exception &failure) {
             error = QString::fromStdString(veldran::error_message(failure));
         } catch (...) {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -535,8 +536,9 @@ void TestHousekeepingUpdateChecks::close_during_a_check_returns_at_once()
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     window_->housekeeping_part().housekeeping_area().update_manifest_url =
         QStringLiteral("https://127.0.0.1:%1/veldran/latest.json").arg(silent.serverPort());
-    QVERIFY(window_->start_update_check(false));
+    window_->controls().action_check_for_updates->trigger();
     QTRY_VERIFY(silent.hasPendingConnections() || silent.waitForNewConnection(10));
+    QTcpSocket *peer = silent.nextPendingConnection();
     window_->close();
     QVERIFY(!window_->housekeeping_part().housekeeping_area().update_poll_timer()->isActive());
     QVERIFY(!window_->housekeeping_part().housekeeping_area().has_update_check_thread());
@@ -544,6 +546,8 @@ void TestHousekeepingUpdateChecks::close_during_a_check_returns_at_once()
     QTest::qWait(200);
     QCOMPARE(toasts_, QStringList{"Checking for updates\u2026 @10000"});
     QCOMPARE(script_->answered(), 0);
+    // The close cancelled the fetch: it did not sit out its 8-second wait on the network.
+    QTRY_VERIFY_WITH_TIMEOUT(peer->state() == QAbstractSocket::UnconnectedState, 3000);
 }
 
 void TestHousekeepingUpdateChecks::development_manifest_shows_the_update_row()

@@ -142,6 +142,7 @@ private slots:
     void a_failed_send_keeps_the_text();
     void edit_then_cancel_sends_nothing();
     void a_refused_report_keeps_its_draft_when_the_earlier_one_arrives();
+    void closing_cancels_a_report_on_its_way();
     void preview_text_data();
     void preview_text();
     void category_labels();
@@ -283,6 +284,21 @@ void TestMenusProblemReport::a_refused_report_keeps_its_draft_when_the_earlier_o
     script_.expect(FORM, QStringLiteral("Report a Problem"), escape_form(&reopened));
     QCOMPARE(window_->show_problem_report(), false);
     QCOMPARE(reopened, QStringLiteral("Later report."));
+    QCOMPARE(server_->bodies.size(), 1);
+}
+
+// The close cancels a send still waiting for its reply instead of leaving it on the network
+// for its 8-second wait and a resend.
+void TestMenusProblemReport::closing_cancels_a_report_on_its_way()
+{
+    server_->replies = {HELD};
+    script_.expect(FORM, QStringLiteral("Report a Problem"), fill_form(QStringLiteral("It hangs."), false))
+        .expect(REVIEW, QStringLiteral("Review Problem Report"), PromptScript::click(QStringLiteral("Send Report")));
+    QCOMPARE(window_->show_problem_report(), true);
+    QTRY_VERIFY_WITH_TIMEOUT(server_->held, 15000);
+    window_->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!server_->held || server_->held->state() == QAbstractSocket::UnconnectedState, 3000);
+    QTest::qWait(700);
     QCOMPARE(server_->bodies.size(), 1);
 }
 

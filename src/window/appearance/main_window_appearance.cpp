@@ -179,6 +179,18 @@ void clear_scroll_bar_strips(Main &window)
     }
 }
 
+// The sheet the last pass derived for a widget. A live switch leaves the sheet of a widget
+// without a dark sheet alone, as other code may have laid one of its own there; but one
+// still carrying what a pass derived holds the other mode's component rules (the zoom
+// buttons' light-mode grey on a dark card) and is derived again like the others.
+const char *const DERIVED_SHEET = "veldranDerivedSheet";
+
+bool carries_derived_sheet(const QWidget *widget)
+{
+    const QVariant derived = widget->property(DERIVED_SHEET);
+    return derived.isValid() && derived.toString() == widget->styleSheet();
+}
+
 // A widget a switch on the shown window passed over while it was hidden, as it is shown: what
 // the pass would have given it then, from the appearance now in force.
 void restyle_widget_shown_late(Main &window, QWidget *widget, bool derive_sheet)
@@ -193,6 +205,7 @@ void restyle_widget_shown_late(Main &window, QWidget *widget, bool derive_sheet)
         active_appearance_palette(window, veldran::appearance::is_light(window.appearance_shared().appearance)));
     if (derive_sheet) {
         const QString sheet = ::themed_stylesheet(window.appearance_part().style_derivation(), found->second, widget);
+        widget->setProperty(DERIVED_SHEET, sheet);
         if (sheet != widget->styleSheet()) {
             widget->setStyleSheet(sheet);
             return;
@@ -439,20 +452,21 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
                                     !holds(appearance_part()._appearance_area->light_canvas_widgets(), widget) &&
                                     widget != tabWidget_Concordance;
         const bool refreshed = !live_calm_switch || (widget->isVisible() && outside_canvas);
+        const bool derives = !dark_style.isEmpty() || carries_derived_sheet(widget);
         if (live_calm_switch && outside_canvas) {
             if (refreshed) {
                 restyler.forget(widget);
             } else {
-                restyler.watch(widget, !visual_style_only && !dark_style.isEmpty() && !laid_by_theme.contains(widget));
+                restyler.watch(widget, !visual_style_only && derives && !laid_by_theme.contains(widget));
             }
         }
         bool sheet_set = false;
         if (refreshed) {
             widget->setPalette(active_palette);
         }
-        if (!visual_style_only && refreshed && (!live_calm_switch || !dark_style.isEmpty()) &&
-            !laid_by_theme.contains(widget)) {
+        if (!visual_style_only && refreshed && (!live_calm_switch || derives) && !laid_by_theme.contains(widget)) {
             const QString sheet = ::themed_stylesheet(derivation, dark_style, widget);
+            widget->setProperty(DERIVED_SHEET, sheet);
             if (sheet != widget->styleSheet()) {
                 if (surfaced_later.contains(widget)) {
                     appearance_part()._pages_awaiting_theme_polish.emplace_back(widget);

@@ -178,6 +178,9 @@ QList<QWidget *> Main::AppearancePart::sheets_laid_by_workspace_theme() const
         widgets << button;
     }
     widgets << _window.lineEdit;
+    if (QWidget *edit = _window.controls().btn_edit_file_view_transcript) {
+        widgets << edit;
+    }
     if (QLineEdit *filter = word_list_filter(_window)) {
         widgets << filter;
     }
@@ -266,22 +269,23 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     // ---- Direct styling before the workspace sheet ----
 
     // Once shown, the displayed page takes its background from the composed sheet instead.
-    if (!_window.isVisible()) {
-        for (QWidget *page : pages_surfaced_while_hidden()) {
-            if (page == nullptr) {
-                continue;
-            }
-            const QString sheet =
-                page == _window.tabWidget_Concordance
-                    ? hidden_tab_widget_qss(c.workspace_surface)
-                    : hidden_page_qss(QStringLiteral("QWidget#") + page->objectName(), c.workspace_surface);
-            // A page the appearance pass left to this theme is polished here, as the pass's
-            // own sheet would have had it, even when its sheet stays.
-            if (holds(_pages_awaiting_theme_polish, page)) {
-                page->setStyleSheet(sheet);
-            } else {
-                set_sheet(page, sheet);
-            }
+    // The tab widget and the frame around the pages are never a displayed page: they keep
+    // these sheets, and a see-through page shows theirs, so they follow every look.
+    for (QWidget *page : pages_surfaced_while_hidden()) {
+        const bool framing = page == _window.tabWidget_Concordance || page == _window.controls().main_tabs_container;
+        if (page == nullptr || (_window.isVisible() && !framing)) {
+            continue;
+        }
+        const QString sheet =
+            page == _window.tabWidget_Concordance
+                ? hidden_tab_widget_qss(c.workspace_surface)
+                : hidden_page_qss(QStringLiteral("QWidget#") + page->objectName(), c.workspace_surface);
+        // A page the appearance pass left to this theme is polished here, as the pass's
+        // own sheet would have had it, even when its sheet stays.
+        if (holds(_pages_awaiting_theme_polish, page)) {
+            page->setStyleSheet(sheet);
+        } else {
+            set_sheet(page, sheet);
         }
     }
     _window.gridLayout_7->setContentsMargins(0, 0, 0, 0);

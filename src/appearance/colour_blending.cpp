@@ -35,11 +35,22 @@ QColor blend_colors(const QColor &first, const QColor &second, double second_rat
                   blended_channel(first.blue(), second.blue(), ratio));
 }
 
+double relative_luminance(const QColor &colour)
+{
+    return 0.2126 * linearised(colour.redF()) + 0.7152 * linearised(colour.greenF()) +
+           0.0722 * linearised(colour.blueF());
+}
+
+double contrast_ratio(const QColor &first, const QColor &second)
+{
+    const double a = relative_luminance(first);
+    const double b = relative_luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 QColor readable_text_color(const QColor &background)
 {
-    const double luminance = 0.2126 * linearised(background.redF()) + 0.7152 * linearised(background.greenF()) +
-                             0.0722 * linearised(background.blueF());
-    if (luminance > CONTRAST_TEXT_LUMINANCE_CROSSOVER) {
+    if (relative_luminance(background) > CONTRAST_TEXT_LUMINANCE_CROSSOVER) {
         return QColor(QStringLiteral("#000000"));
     }
     return QColor(QStringLiteral("#FFFFFF"));

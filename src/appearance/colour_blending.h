@@ -1,8 +1,8 @@
 #pragma once
 
-// The three colour operations under every themed colour of the window: blending two
-// colours, choosing black or white text for a background, and the one stored form of a
-// custom accent colour.
+// The colour operations under every themed colour of the window: blending two colours,
+// their contrast, choosing black or white text for a background, and the one stored form
+// of a custom accent colour.
 
 #include <QColor>
 #include <QString>
@@ -20,6 +20,11 @@ inline constexpr double CONTRAST_TEXT_LUMINANCE_CROSSOVER = 0.179;
 // clamped to 0..1 (NaN reads 1). Neither alpha is used: the result is opaque. A colour
 // that is not valid counts as black.
 QColor blend_colors(const QColor &first, const QColor &second, double second_ratio);
+
+// The WCAG relative luminance of a colour (alpha ignored), and the contrast ratio of two
+// colours, from 1 (the same) to 21 (black on white).
+double relative_luminance(const QColor &colour);
+double contrast_ratio(const QColor &first, const QColor &second);
 
 // Black when the background's WCAG relative luminance is strictly above the crossover,
 // else white. Alpha is ignored.

@@ -21,6 +21,7 @@
 #include "widgets/calm_query_clear_button.h"
 #include "widgets/calm_scope_arrow_button.h"
 #include "widgets/centered_check_box_delegate.h"
+#include "widgets/see_through_indicator_style.h"
 #include "widgets/concordance_text_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/filled_table_grid.h"
@@ -577,6 +578,8 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     auto *check_delegate = new CenteredCheckBoxDelegate(_window.table_results_concordance);
     _window.concordance_shared().concordance_page().calm_results_checkbox_delegate = check_delegate;
     _window.table_results_concordance->setItemDelegateForColumn(6, check_delegate);
+    // The platform's box would hardly show on the results' card, light or dark.
+    _window.table_results_concordance->setStyle(veldran::widgets::SeeThroughIndicatorStyle::instance());
     _window.table_results_concordance->verticalHeader()->hide();
     _window.table_results_concordance->verticalHeader()->setDefaultSectionSize(27);
     _window.table_results_concordance->horizontalHeader()->setFixedHeight(29);

@@ -290,7 +290,8 @@ void Main::TranscriptPart::configure_file_view_display()
     for (QCheckBox *box : {case_box, word_box}) {
         box->setChecked(false);
         box->setCursor(Qt::PointingHandCursor);
-        // Their sheet's see-through background would leave an unticked box undrawn.
+        // Their sheet's see-through background would leave an unticked box undrawn, and the
+        // platform's outline would hardly show on the bar, light or dark.
         box->setStyle(veldran::widgets::SeeThroughIndicatorStyle::instance());
         find_layout->add_widget(box);
     }

@@ -1,5 +1,7 @@
 #include "appearance/style_rules.h"
 
+#include "appearance/colour_blending.h"
+
 #include <QColor>
 
 namespace veldran::appearance {
@@ -46,5 +48,10 @@ QString write_style_rules(const StyleRules &rules)
 }
 
 QString darker_name(const QString &colour, int factor) { return QColor(colour).darker(factor).name(); }
+
+QString ink_on(const QString &fill)
+{
+    return QStringLiteral("color:") + readable_text_color(QColor(fill)).name(QColor::HexRgb).toUpper();
+}
 
 }  // namespace veldran::appearance

@@ -35,4 +35,9 @@ inline QString declaration(const QString &property, const QString &value) { retu
 // The colour's six-digit name after Qt's darker(factor).
 QString darker_name(const QString &colour, int factor);
 
+// "color:" and the text colour that reads on a fill of `fill`, black or white: the accent's
+// own on_base for its base. White on every accent fill read 1.9:1 on a light accent such as
+// dark Clarity's.
+QString ink_on(const QString &fill);
+
 }  // namespace veldran::appearance

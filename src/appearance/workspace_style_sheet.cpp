@@ -41,10 +41,10 @@ StyleRules transcript_edit_button_rules(const WorkspaceThemeColours &c)
 {
     const Q button = QStringLiteral("QPushButton#editFileViewTranscriptButton");
     return {
-        rule({button}, {bg(c.accent_name), QStringLiteral("color:#FFFFFF"), NO_BORDER, radius(9),
+        rule({button}, {bg(c.accent_name), ink_on(c.accent_name), NO_BORDER, radius(9),
                         QStringLiteral("padding:0 12px"), size(12), W400}),
-        rule({button + ":hover"}, {bg(darker_name(c.accent_name, 108))}),
-        rule({button + ":pressed"}, {bg(darker_name(c.accent_name, 120))}),
+        rule({button + ":hover"}, {bg(darker_name(c.accent_name, 108)), ink_on(darker_name(c.accent_name, 108))}),
+        rule({button + ":pressed"}, {bg(darker_name(c.accent_name, 120)), ink_on(darker_name(c.accent_name, 120))}),
         rule({button + ":disabled"}, {bg(c.header), fg(c.muted)}),
     };
 }
@@ -156,10 +156,12 @@ StyleRules first_part(const WorkspaceThemeColours &c)
         rule({QStringLiteral("QLineEdit#calmImportName[keyboardFocus=\"true\"]:focus")}, {line(c.accent_name)}),
         rule({QStringLiteral("QPushButton#calmImportClear")}, {radius(7), QStringLiteral("padding:2px")}),
         rule({QStringLiteral("QPushButton#calmImportSubmit")},
-             {bg(c.accent_name), QStringLiteral("color:#FFFFFF"), NO_BORDER, radius(9),
-              QStringLiteral("padding:0 14px"), size(13), QStringLiteral("font-weight:normal")}),
-        rule({QStringLiteral("QPushButton#calmImportSubmit:hover")}, {bg(darker_name(c.accent_name, 108))}),
-        rule({QStringLiteral("QPushButton#calmImportSubmit:pressed")}, {bg(darker_name(c.accent_name, 120))}),
+             {bg(c.accent_name), ink_on(c.accent_name), NO_BORDER, radius(9), QStringLiteral("padding:0 14px"),
+              size(13), QStringLiteral("font-weight:normal")}),
+        rule({QStringLiteral("QPushButton#calmImportSubmit:hover")},
+             {bg(darker_name(c.accent_name, 108)), ink_on(darker_name(c.accent_name, 108))}),
+        rule({QStringLiteral("QPushButton#calmImportSubmit:pressed")},
+             {bg(darker_name(c.accent_name, 120)), ink_on(darker_name(c.accent_name, 120))}),
         rule({QStringLiteral("QFrame#calmImportEditorCard")}, {CLEAR, NO_BORDER}),
         rule({QStringLiteral("QFrame#calmImportToolbar")},
              {bg(c.table_top_surface), NO_BORDER, QStringLiteral("border-top-left-radius:11px"),
@@ -351,13 +353,15 @@ StyleRules second_part(const WorkspaceThemeColours &c)
         rule({corpus_list + QStringLiteral("::corner")}, {CLEAR, NO_BORDER}),
         // The search and generate buttons; the generate button's disabled look is its own sheet's.
         rule({QStringLiteral("QPushButton#calmSearchButton")},
-             {bg(c.accent_name), QStringLiteral("color:white"), NO_BORDER, radius(8),
-              QStringLiteral("padding:5px 15px"), size(12), W400}),
-        rule({QStringLiteral("QPushButton#calmSearchButton:hover")}, {bg(darker_name(c.accent_name, 108))}),
-        rule({QStringLiteral("QPushButton#calmSearchButton:pressed")}, {bg(darker_name(c.accent_name, 120))}),
+             {bg(c.accent_name), ink_on(c.accent_name), NO_BORDER, radius(8), QStringLiteral("padding:5px 15px"),
+              size(12), W400}),
+        rule({QStringLiteral("QPushButton#calmSearchButton:hover")},
+             {bg(darker_name(c.accent_name, 108)), ink_on(darker_name(c.accent_name, 108))}),
+        rule({QStringLiteral("QPushButton#calmSearchButton:pressed")},
+             {bg(darker_name(c.accent_name, 120)), ink_on(darker_name(c.accent_name, 120))}),
         rule({QStringLiteral("QPushButton#calmGenerateWordList")},
-             {bg(c.accent_name), QStringLiteral("color:#FFFFFF"), NO_BORDER, radius(9),
-              QStringLiteral("padding:0 13px"), size(13), QStringLiteral("font-weight:normal")}),
+             {bg(c.accent_name), ink_on(c.accent_name), NO_BORDER, radius(9), QStringLiteral("padding:0 13px"),
+              size(13), QStringLiteral("font-weight:normal")}),
         rule({QStringLiteral("QPushButton#calmGenerateWordList:disabled")}, {QStringLiteral("opacity:.55")}),
         // Word list action bars, rule labels and the compare action.
         rule({QStringLiteral("QFrame#calmResultsActions"), QStringLiteral("QFrame#calmWordListPrimaryActions")},
@@ -619,11 +623,12 @@ QString result_action_button_qss(const WorkspaceThemeColours &c, bool aurora, bo
 QString import_submit_qss(const WorkspaceThemeColours &c)
 {
     const Q button = QStringLiteral("QPushButton#calmImportSubmit");
-    const Q white = QStringLiteral("color:#FFFFFF");
+    const Q hover = darker_name(c.accent_name, 108);
+    const Q pressed = darker_name(c.accent_name, 120);
     return write_style_rules({
-        rule({button}, {bg(c.accent_name), white, NO_BORDER, radius(9), W400}),
-        rule({button + ":hover"}, {bg(darker_name(c.accent_name, 108)), white, NO_BORDER}),
-        rule({button + ":pressed"}, {bg(darker_name(c.accent_name, 120)), white, NO_BORDER}),
+        rule({button}, {bg(c.accent_name), ink_on(c.accent_name), NO_BORDER, radius(9), W400}),
+        rule({button + ":hover"}, {bg(hover), ink_on(hover), NO_BORDER}),
+        rule({button + ":pressed"}, {bg(pressed), ink_on(pressed), NO_BORDER}),
         rule({button + "[keyboardFocus=\"true\"]:focus"}, {QStringLiteral("border:2px solid ") + c.on_accent}),
         rule({button + ":disabled"}, {bg(disabled_accent_fill(c.accent_name)), fg(c.muted), NO_BORDER}),
     });
@@ -631,12 +636,13 @@ QString import_submit_qss(const WorkspaceThemeColours &c)
 
 QString generate_button_qss(const WorkspaceThemeColours &c)
 {
-    const Q white = QStringLiteral("color:#FFFFFF");
+    const Q hover = darker_name(c.accent_name, 108);
+    const Q pressed = darker_name(c.accent_name, 120);
     return write_style_rules({
-        rule({QStringLiteral("QPushButton")},
-             {bg(c.accent_name), white, NO_BORDER, radius(9), QStringLiteral("padding:0 13px"), size(13), W400}),
-        rule({QStringLiteral("QPushButton:hover")}, {bg(darker_name(c.accent_name, 108)), white, NO_BORDER}),
-        rule({QStringLiteral("QPushButton:pressed")}, {bg(darker_name(c.accent_name, 120)), white, NO_BORDER}),
+        rule({QStringLiteral("QPushButton")}, {bg(c.accent_name), ink_on(c.accent_name), NO_BORDER, radius(9),
+                                               QStringLiteral("padding:0 13px"), size(13), W400}),
+        rule({QStringLiteral("QPushButton:hover")}, {bg(hover), ink_on(hover), NO_BORDER}),
+        rule({QStringLiteral("QPushButton:pressed")}, {bg(pressed), ink_on(pressed), NO_BORDER}),
         rule({QStringLiteral("QPushButton[keyboardFocus=\"true\"]:focus")},
              {QStringLiteral("border:2px solid ") + c.on_accent}),
         rule({QStringLiteral("QPushButton:disabled")},
@@ -692,9 +698,10 @@ QString context_popover_qss(const WorkspaceThemeColours &c)
              {bg(c.field), fg(c.ink), line(c.border), radius(8), QStringLiteral("padding:0 7px"), size(13), W400}),
         rule({QStringLiteral("QSpinBox#calmContextValue[keyboardFocus=\"true\"]:focus")}, {line(c.accent_name)}),
         rule({QStringLiteral("QPushButton#calmContextApply")},
-             {bg(c.accent_name), QStringLiteral("color:#FFFFFF"), NO_BORDER, radius(8),
-              QStringLiteral("padding:0 11px"), size(12), W400}),
-        rule({QStringLiteral("QPushButton#calmContextApply:hover")}, {bg(darker_name(c.accent_name, 108))}),
+             {bg(c.accent_name), ink_on(c.accent_name), NO_BORDER, radius(8), QStringLiteral("padding:0 11px"),
+              size(12), W400}),
+        rule({QStringLiteral("QPushButton#calmContextApply:hover")},
+             {bg(darker_name(c.accent_name, 108)), ink_on(darker_name(c.accent_name, 108))}),
         rule({QStringLiteral("QPushButton#calmContextReset")},
              {CLEAR, fg(c.muted), NO_BORDER, radius(8), QStringLiteral("padding:0 8px"), size(12), W400}),
         rule({QStringLiteral("QPushButton#calmContextReset:hover")}, {bg(c.header), fg(c.ink)}),

@@ -1,3 +1,4 @@
+#include "appearance/colour_blending.h"
 #include "appearance/page_themes.h"
 #include "support/style_sheet_rules.h"
 
@@ -48,6 +49,7 @@ private slots:
     void concordance_surfaces_follow_the_style();
     void concordance_selection_data();
     void concordance_selection();
+    void concordance_search_button_takes_the_accent_roles_data();
     void concordance_search_button_takes_the_accent_roles();
     void sequences_follow_the_style_data();
     void sequences_follow_the_style();
@@ -169,17 +171,36 @@ void TestPageThemes::concordance_selection()
     QCOMPARE(rule_declarations(rules, one("QFrame#calmScopePill")).first(), "background:" + selected);
 }
 
+// Each fill carries the ink that reads on it: white on the built-in accent and its darker
+// states, black on a light accent such as dark Clarity's.
+void TestPageThemes::concordance_search_button_takes_the_accent_roles_data()
+{
+    QTest::addColumn<QColor>("accent");
+    QTest::addColumn<QString>("ink");
+    QTest::newRow("built-in accent") << QColor("#B53464") << "color:#FFFFFF";
+    QTest::newRow("light accent") << QColor("#5CC8FF") << "color:#000000";
+}
+
 void TestPageThemes::concordance_search_button_takes_the_accent_roles()
 {
-    const PageThemeInputs inputs = inputs_for(VisualStyle::calm, true);
+    QFETCH(QColor, accent);
+    QFETCH(QString, ink);
+    const PageThemeInputs inputs = inputs_for(VisualStyle::calm, true, accent);
     const ConcordancePageTheme theme = concordance_page_theme(inputs);
     const auto rules = parse_style_rules(theme.page_qss);
     QCOMPARE(rule_declarations(rules, one("QPushButton#calmSearchButton")).mid(0, 2),
-             QStringList({"background:#b53464", "color:#FFFFFF"}));
+             QStringList({"background:" + accent.name(), ink}));
+    const auto ink_on = [](const QColor &fill) {
+        return QStringLiteral("color:") + readable_text_color(fill).name().toUpper();
+    };
     QCOMPARE(rule_declarations(rules, one("QPushButton#calmSearchButton:hover")),
-             QStringList("background:" + inputs.accent_roles.pressed.name()));
+             QStringList({"background:" + inputs.accent_roles.pressed.name(), ink_on(inputs.accent_roles.pressed)}));
     QCOMPARE(rule_declarations(rules, one("QPushButton#calmSearchButton:pressed")),
-             QStringList("background:" + inputs.accent_roles.deep_pressed.name()));
+             QStringList(
+                 {"background:" + inputs.accent_roles.deep_pressed.name(), ink_on(inputs.accent_roles.deep_pressed)}));
+    if (accent != QColor("#B53464")) {
+        return;
+    }
     // The other controls take the blended group surface: 10 % and 20 % toward the accent.
     QCOMPARE(rule_declarations(rules, one("QToolButton#calmQueryClear:hover")).first(), "background:" + theme.hover);
     QCOMPARE(theme.hover, QStringLiteral("#ecdfe6"));

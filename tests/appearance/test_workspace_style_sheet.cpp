@@ -41,6 +41,7 @@ private slots:
     void sheet_layout_is_fixed_across_styles();
     void surfaces_follow_the_style_data();
     void surfaces_follow_the_style();
+    void accent_filled_buttons_darken_the_accent_data();
     void accent_filled_buttons_darken_the_accent();
     void transcript_edit_button_rules_stand_twice();
     void quiet_rules_stand_once_in_place();
@@ -128,19 +129,33 @@ void TestWorkspaceStyleSheet::surfaces_follow_the_style()
     QCOMPARE(rule_declarations(rules, one("QLineEdit#calmImportName")).at(5), QStringLiteral("font-size:13px"));
 }
 
+// Each fill carries the ink that reads on it: white on the built-in accent and its darker
+// states, black on a light accent such as dark Clarity's.
+void TestWorkspaceStyleSheet::accent_filled_buttons_darken_the_accent_data()
+{
+    QTest::addColumn<QColor>("accent");
+    QTest::addColumn<QString>("ink");
+    QTest::newRow("built-in accent") << QColor("#B53464") << "color:#FFFFFF";
+    QTest::newRow("light accent") << QColor("#5CC8FF") << "color:#000000";
+}
+
 void TestWorkspaceStyleSheet::accent_filled_buttons_darken_the_accent()
 {
-    const WorkspaceThemeColours c = colours_for(VisualStyle::calm, true, QColor("#B53464"));
+    QFETCH(QColor, accent);
+    QFETCH(QString, ink);
+    const WorkspaceThemeColours c = colours_for(VisualStyle::calm, true, accent);
     const auto rules = parse_style_rules(workspace_style_sheet(c));
-    const QString hover = QColor("#B53464").darker(108).name();
-    const QString pressed = QColor("#B53464").darker(120).name();
+    const QString hover = accent.darker(108).name();
+    const QString pressed = accent.darker(120).name();
     QCOMPARE(hover, hover.toLower());
     for (const char *button :
          {"QPushButton#calmSearchButton", "QPushButton#calmImportSubmit", "QPushButton#editFileViewTranscriptButton"}) {
         const QString name = QString::fromLatin1(button);
-        QCOMPARE(rule_declarations(rules, {name + ":hover"}), QStringList("background:" + hover));
-        QCOMPARE(rule_declarations(rules, {name + ":pressed"}), QStringList("background:" + pressed));
+        QCOMPARE(rule_declarations(rules, {name}).at(1), ink);
+        QCOMPARE(rule_declarations(rules, {name + ":hover"}), QStringList({"background:" + hover, ink}));
+        QCOMPARE(rule_declarations(rules, {name + ":pressed"}), QStringList({"background:" + pressed, ink}));
     }
+    QCOMPARE(rule_declarations(rules, one("QPushButton#calmGenerateWordList")).at(1), ink);
     QCOMPARE(rule_index(rules, one("QPushButton#calmGenerateWordList:hover")), -1);
     QCOMPARE(rule_declarations(rules, one("QPushButton#calmImportSubmit")).last(),
              QStringLiteral("font-weight:normal"));

@@ -381,8 +381,9 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     }
     _window.btn_import_clear->setIcon(calm_import_action_icon(QStringLiteral("eraser"), QColor(c.muted)));
     _window.btn_import_clear->setIconSize(QSize(16, 16));
+    // The plus sign takes the ink of the button's text on the accent.
     _window.btn_import_text->setIcon(
-        calm_import_action_icon(QStringLiteral("plus"), QColor(QStringLiteral("#FFFFFF"))));
+        calm_import_action_icon(QStringLiteral("plus"), readable_text_color(QColor(c.accent_name))));
     _window.btn_import_text->setIconSize(QSize(16, 16));
     if (auto *transcript =
             named<CalmTranscriptWorkspaceFrame>(transcript_page, QStringLiteral("calmTranscriptWorkspace"))) {

@@ -3,6 +3,7 @@
 #include "widgets/veldran_popup_window.h"
 
 #include "widgets/click_through_guard.h"
+#include "widgets/placeholder_ink.h"
 #include "widgets/screen_areas.h"
 
 #include <QAbstractButton>
@@ -50,6 +51,7 @@ VeldranPopupWindow::VeldranPopupWindow(const QString &title, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("veldranPopupWindow"));
     ClickThroughGuard::instance();
+    PlaceholderInk::instance();
 
     title_label = new QLabel(title, this);
     title_label->setObjectName(QStringLiteral("veldranPopupTitle"));

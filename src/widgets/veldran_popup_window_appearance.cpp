@@ -6,6 +6,7 @@
 
 #include "shell/shell_owner.h"
 #include "widgets/dialog_button_styler.h"
+#include "widgets/placeholder_ink.h"
 
 #include <QPushButton>
 
@@ -165,6 +166,7 @@ void VeldranPopupWindow::apply_appearance(ShellOwner *owner, DialogButtonStyler 
     // its own). Polished first, the popup polishes them again at every change of its sheet.
     ensurePolished();
     setStyleSheet(base_style_sheet(roles));
+    PlaceholderInk::set_window_ink(this, QColor(roles.muted));
     if (dialog_styler != nullptr) {
         QPushButton *preferred = default_button();
         for (QPushButton *button : action_buttons()) {

@@ -10,7 +10,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -215,9 +214,6 @@ void VeldranProblemReportPrompt::apply_appearance(ShellOwner *owner, DialogButto
     const QColor field(roles.field);
     const QColor text(roles.text);
     const QColor muted(roles.muted);
-    email_placeholder_ = muted;
-    email_field->removeEventFilter(this);
-    email_field->installEventFilter(this);
     const QColor selection(roles.selection);
     const QColor selection_text(roles.selection_text);
 
@@ -271,25 +267,4 @@ void VeldranProblemReportPrompt::apply_appearance(ShellOwner *owner, DialogButto
         top->activate();
     }
     setMinimumHeight(sizeHint().height());
-}
-
-bool VeldranProblemReportPrompt::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == email_field && email_placeholder_.isValid() &&
-        (event->type() == QEvent::PaletteChange || event->type() == QEvent::Polish ||
-         event->type() == QEvent::StyleChange)) {
-        QPalette palette = email_field->palette();
-        bool changed = false;
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            if (palette.color(group, QPalette::PlaceholderText) != email_placeholder_) {
-                palette.setColor(group, QPalette::PlaceholderText, email_placeholder_);
-                changed = true;
-            }
-        }
-        // Only a real change is set, so the palette change it sends ends here.
-        if (changed) {
-            email_field->setPalette(palette);
-        }
-    }
-    return VeldranPopupWindow::eventFilter(watched, event);
 }

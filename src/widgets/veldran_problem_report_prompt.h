@@ -53,12 +53,6 @@ public:
     QPushButton *cancel_button = nullptr;
     QPushButton *review_button = nullptr;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     veldran::ordered_json draft_;
-    // The hint colour of the address field, put back whenever its style sheet polishes
-    // the field: the sheet's text colour would otherwise paint the hint like typed text.
-    QColor email_placeholder_;
 };

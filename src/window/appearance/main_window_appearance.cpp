@@ -71,7 +71,7 @@ private:
 };
 
 // The pass's palette for the current style and mode.
-QPalette active_appearance_palette(const Main &window, bool light)
+QPalette styled_palette(const Main &window, bool light)
 {
     const AccentColors accent = window.accent_colors();
     if (window.appearance_part().is_aurora()) {
@@ -84,6 +84,20 @@ QPalette active_appearance_palette(const Main &window, bool light)
     }
     return light ? veldran::appearance::light_palette(accent)
                  : veldran::appearance::apply_accent_to_palette(window.appearance_shared().dark_palette(), accent);
+}
+
+QPalette active_appearance_palette(const Main &window, bool light)
+{
+    QPalette palette = styled_palette(window, light);
+    // The dark looks stand on the application's own palette, whose hint colour is a light
+    // look's dark grey: the line edits draw their hints in this one, the style's muted text.
+    if (!light) {
+        const QColor muted(window.appearance_surface_roles(false).muted);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::PlaceholderText, muted);
+        }
+    }
+    return palette;
 }
 
 // The views' viewports: transparent over the cards that paint rounded surfaces, the

@@ -39,6 +39,7 @@
 #include "models/clipboard_table_model.h"
 #include "shell/veldran_colour_management.h"
 #include "widgets/click_through_guard.h"
+#include "widgets/placeholder_ink.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "window/appearance/appearance_area.h"
 #include "window/clipboard/clipboard_area.h"
@@ -150,6 +151,7 @@ Main::Main(QWidget *parent, std::optional<AppearancePreferences> startup_appeara
     // Counting presses from the start, so that even the first popup opened by a click
     // knows the click was not made on it.
     ClickThroughGuard::instance();
+    PlaceholderInk::instance();
     // One by one, so that each part may reach those made before it.
     _composition->appearance_part = std::make_unique<AppearancePart>(*this);
     _composition->clipboard_part = std::make_unique<ClipboardPart>(*this);

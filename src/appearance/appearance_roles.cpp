@@ -207,7 +207,7 @@ SurfaceRoles appearance_surface_roles(VisualStyle style, bool light)
     case VisualStyle::aurora:
         if (light) {
             return surface_roles(AURORA_LIGHT_CANVAS_GRADIENT, "rgba(250,252,255,218)", "#F9FBFF", "#FDFEFF", "#FAFCFF",
-                                 "#F0F4FF", "#E8EDFB", "#C5D0EE", "#20263A", "#687591");
+                                 "#F0F4FF", "#E8EDFB", "#C5D0EE", "#20263A", "#525C72");
         }
         return surface_roles(AURORA_DARK_CANVAS_GRADIENT, "rgba(28,35,55,224)", "#1C2437", "#171D2C", "#1C2437",
                              "#252E49", "#2B3552", "#4A587D", "#F4F6FF", "#A4AEC8");
@@ -216,7 +216,7 @@ SurfaceRoles appearance_surface_roles(VisualStyle style, bool light)
     }
     if (light) {
         return surface_roles(QStringLiteral("#F5F6F8"), "#FFFFFF", "#FFFFFF", "#FFFFFF", "#FFFFFF", "#F2F2F5",
-                             "#EAEBEF", "#D7DCE4", "#242933", "#788291");
+                             "#EAEBEF", "#D7DCE4", "#242933", "#5C6470");
     }
     return surface_roles(QStringLiteral("#171B20"), "#1D2329", "#1D2329", "#1D2329", "#26323D", "#252C33", "#252C33",
                          "#35424D", "#EEF2F6", "#909BA8");

@@ -48,6 +48,27 @@ double contrast_ratio(const QColor &first, const QColor &second)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+QColor legible_on(const QColor &ink, std::initializer_list<QColor> surfaces, double ratio)
+{
+    if (surfaces.size() == 0) {
+        return ink;
+    }
+    const bool darken = relative_luminance(*surfaces.begin()) > CONTRAST_TEXT_LUMINANCE_CROSSOVER;
+    const auto stands_out = [&surfaces, ratio](const QColor &colour) {
+        return std::all_of(surfaces.begin(), surfaces.end(), [&colour, ratio](const QColor &surface) {
+            return contrast_ratio(colour, surface) >= ratio;
+        });
+    };
+    const qreal hue = std::max<qreal>(0.0, ink.hslHueF());  // -1 for a grey
+    QColor shown = ink;
+    for (int step = 1; step <= 100 && !stands_out(shown); ++step) {
+        const qreal lightness =
+            std::max<qreal>(0.0, std::min<qreal>(1.0, ink.lightnessF() + (darken ? -0.01 : 0.01) * step));
+        shown = QColor::fromHslF(hue, ink.hslSaturationF(), lightness).toRgb();
+    }
+    return shown;
+}
+
 QColor readable_text_color(const QColor &background)
 {
     if (relative_luminance(background) > CONTRAST_TEXT_LUMINANCE_CROSSOVER) {

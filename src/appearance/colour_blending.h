@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
 #include <optional>
 
 namespace veldran::appearance {
@@ -25,6 +26,11 @@ QColor blend_colors(const QColor &first, const QColor &second, double second_rat
 // colours, from 1 (the same) to 21 (black on white).
 double relative_luminance(const QColor &colour);
 double contrast_ratio(const QColor &first, const QColor &second);
+
+// `ink` made darker (on light surfaces) or lighter (on dark ones), its hue and saturation
+// kept, just as far as it stands out `ratio` from each of `surfaces`; `ink` itself when it
+// already does. The side is the first surface's.
+QColor legible_on(const QColor &ink, std::initializer_list<QColor> surfaces, double ratio);
 
 // Black when the background's WCAG relative luminance is strictly above the crossover,
 // else white. Alpha is ignored.

@@ -286,7 +286,9 @@ SequencesPageTheme sequences_page_theme(const PageThemeInputs &inputs)
               QStringLiteral("border-radius:8px"), QStringLiteral("font-size:13px"), weight}),
         rule({QStringLiteral("QPushButton#calmSequenceLength:hover")}, {"background:" + group_fill, "color:" + ink}),
         rule({QStringLiteral("QPushButton#calmSequenceLength:checked")},
-             {"background:" + t.selected, "color:" + accent, "border:1px solid " + accent, weight}),
+             {"background:" + t.selected,
+              "color:" + legible_on(QColor(accent), {QColor(t.selected)}, aurora ? 5.6 : 5.0).name(),
+              "border:1px solid " + accent, weight}),
         rule({QStringLiteral("QPushButton#calmSequenceRuleButton")},
              {QStringLiteral("border-radius:8px"), QStringLiteral("padding:0 9px"), QStringLiteral("font-size:13px"),
               weight}),
@@ -362,6 +364,9 @@ StatisticsPageTheme statistics_page_theme(const PageThemeInputs &inputs)
         quiet_glass_control_qss({QStringLiteral("calmStatisticsApostropheRule")}, quiet);
 
     const QString &accent = t.accent_name;
+    t.accent_text =
+        legible_on(QColor(accent), {QColor(card), QColor(header), QColor(group_fill)}, t.aurora ? 5.6 : 5.0).name();
+    const QString &accent_text = t.accent_text;
     const QString &ink = t.ink;
     const QString &muted = t.muted;
     const QString clear_fill = QStringLiteral("background:transparent");
@@ -387,7 +392,7 @@ StatisticsPageTheme statistics_page_theme(const PageThemeInputs &inputs)
              {"color:" + muted, clear_fill, QStringLiteral("font-size:12px")}),
         rule({QStringLiteral("QLabel#calmStatisticsStatusDot[statisticsState=\"current\"]"),
               QStringLiteral("QLabel#calmStatisticsStatusDot[statisticsState=\"stale\"]")},
-             {"color:" + accent}),
+             {"color:" + accent_text}),
         rule({QStringLiteral("QLabel#calmStatisticsOverviewTitle")},
              {"color:" + ink, clear_fill, QStringLiteral("font-size:17px"), weight}),
         rule({QStringLiteral("QFrame#calmStatisticsMetric")}, {clear_fill, no_border}),
@@ -469,7 +474,7 @@ StatisticsPageTheme statistics_page_theme(const PageThemeInputs &inputs)
         rule({QStringLiteral("QLabel#calmStatisticsDetailTitle")},
              {"color:" + muted, clear_fill, QStringLiteral("font-size:14px"), QStringLiteral("font-weight:500")}),
         rule({QStringLiteral("QLabel#calmStatisticsDetailName")},
-             {"color:" + accent, clear_fill, QStringLiteral("font-size:14px"), QStringLiteral("font-weight:500")}),
+             {"color:" + accent_text, clear_fill, QStringLiteral("font-size:14px"), QStringLiteral("font-weight:500")}),
         rule({QStringLiteral("QLabel#calmStatisticsDetailSummary")}, {"color:" + muted, clear_fill, weight}),
     };
     t.page_qss = write_style_rules(rules);

@@ -59,6 +59,8 @@ SequencesPageTheme sequences_page_theme(const PageThemeInputs &inputs);
 
 struct StatisticsPageTheme {
     QString accent_name, selected, page_surface, control_surface, divider, table_header, field, ink, muted;
+    // The accent as text on the page's cards and bars, as dark or light as they need.
+    QString accent_text;
     bool aurora = false;
     bool transparent_cards = false;  // dark calm and clarity: the cards paint no fill
     bool owns_calm_canvas = true;    // the page paints its canvas; aurora shows through

@@ -116,7 +116,7 @@ StyleRules first_part(const WorkspaceThemeColours &c)
              {CLEAR}),
         // Transcript inspector.
         rule({QStringLiteral("QLabel#calmTranscriptInspectorTitle")},
-             {CLEAR, fg(c.accent_name), NO_BORDER, size(14), W500, PAD0}),
+             {CLEAR, fg(c.accent_text), NO_BORDER, size(14), W500, PAD0}),
         rule({QStringLiteral("QLabel#calmTranscriptInspectorSubtitle")},
              {CLEAR, fg(c.muted), NO_BORDER, size(10), W400, QStringLiteral("padding:2px 0 0 0")}),
         rule({QStringLiteral("QLabel#calmTranscriptInspectorSection"),

@@ -102,7 +102,6 @@ WorkspaceThemeColours workspace_theme_colours(const WorkspaceThemeInputs &inputs
                                  QStringLiteral("calmImportClear")},
                                 quiet);
 
-    c.result_action_accent = (light ? accent_roles.deep_text : accent_roles.token_dark).name();
     if (aurora) {
         const QColor chip_base(light ? QStringLiteral("#F4F8FD") : QStringLiteral("#29354A"));
         const QColor chip_accent(c.accent_name);
@@ -114,6 +113,16 @@ WorkspaceThemeColours workspace_theme_colours(const WorkspaceThemeInputs &inputs
         c.speaker_chip_fill = c.selected;
         c.speaker_chip_border = c.selected;
     }
+    // Accent-coloured text stands out 5:1 from the cards, bars, selections and chips it is
+    // drawn on; over aurora's glass, whose tint runs a shade past the roles, a little more.
+    const double text_contrast = aurora ? 5.6 : 5.0;
+    const auto accent_text = [&c, text_contrast](const QColor &colour) {
+        return legible_on(colour, {QColor(c.card), QColor(c.header), QColor(c.selected), QColor(c.speaker_chip_fill)},
+                          text_contrast)
+            .name();
+    };
+    c.result_action_accent = accent_text(light ? accent_roles.deep_text : accent_roles.token_dark);
+    c.accent_text = accent_text(QColor(c.accent_name));
     c.speaker_chip_ink = c.result_action_accent;
 
     c.overview_card = by_mode(light, "#FFFFFF", "#1D252C");
@@ -122,7 +131,7 @@ WorkspaceThemeColours workspace_theme_colours(const WorkspaceThemeInputs &inputs
     c.overview_row_divider = c.overview_divider;
     c.overview_scope_divider = by_mode(light, "#FFFFFF", "#35414A");
     c.overview_ink = by_mode(light, "#263039", "#F6F8F9");
-    c.overview_muted = by_mode(light, "#74838C", "#8FA2AA");
+    c.overview_muted = by_mode(light, "#606D74", "#8FA2AA");
     c.overview_track = by_mode(light, "#E7ECEF", "#2E383F");
     if (aurora) {
         c.overview_card = by_mode(light, "rgba(255,255,255,176)", "rgba(45,56,88,220)");
@@ -139,7 +148,7 @@ WorkspaceThemeColours workspace_theme_colours(const WorkspaceThemeInputs &inputs
     } else {
         c.transcript_find_border = aurora ? QStringLiteral("rgba(147, 174, 242, 176)") : QStringLiteral("#526875");
     }
-    c.comparison_b = by_mode(light, "#607D90", "#9BB4C3");
+    c.comparison_b = by_mode(light, "#556E7F", "#9BB4C3");
     c.overview_progress = c.accent_name;
     c.overview_scope = c.result_action_accent;
     return c;

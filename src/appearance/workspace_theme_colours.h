@@ -36,6 +36,8 @@ struct WorkspaceThemeColours {
     QString accent_name, on_accent;
     double blend = 0.0;
     QString selected, selected_ink, result_action_accent;
+    // The accent as a text colour, made as dark or light as the surfaces it is drawn on need.
+    QString accent_text;
     // Transcript speaker chips.
     QString speaker_chip_fill, speaker_chip_border, speaker_chip_ink;
     // Word list overview.

@@ -94,7 +94,7 @@ QString CalmProjectHeader::theme_style_sheet(bool light, const QColor &accent, c
     if (aurora) {
         surface = veldran::shell::aurora_header_gradient_css(light);
         ink = light ? QStringLiteral("#20263A") : QStringLiteral("#F4F6FF");
-        muted = light ? QStringLiteral("#6D7893") : QStringLiteral("#A2ACC6");
+        muted = light ? QStringLiteral("#545C71") : QStringLiteral("#A2ACC6");
         action_ink = light ? QStringLiteral("#4D5B78") : QStringLiteral("#E2E6F5");
         border = light ? QStringLiteral("#C5D0EE") : QStringLiteral("#4A587D");
         hover = light ? QStringLiteral("rgba(222,229,250,190)") : QStringLiteral("rgba(64,75,111,180)");
@@ -102,7 +102,7 @@ QString CalmProjectHeader::theme_style_sheet(bool light, const QColor &accent, c
     } else {
         surface = light ? QStringLiteral("#FFFFFF") : QStringLiteral("#171B20");
         ink = light ? QStringLiteral("#20242C") : QStringLiteral("#F3F5F8");
-        muted = light ? QStringLiteral("#717B89") : QStringLiteral("#87919E");
+        muted = light ? QStringLiteral("#67707C") : QStringLiteral("#87919E");
         action_ink = light ? QStringLiteral("#46505E") : QStringLiteral("#D8DEE7");
         border = light ? QStringLiteral("#DCE1E8") : QStringLiteral("#333B45");
         hover = light ? QStringLiteral("#F0F2F5") : QStringLiteral("#252B32");

@@ -99,7 +99,7 @@ QString VeldranTitleBar::effective_mode() const
 
 VeldranTitleBar::Colours VeldranTitleBar::colours_for(bool light, const QString &visual_style)
 {
-    const QColor save_state(light ? QStringLiteral("#687383") : QStringLiteral("#98A2AE"));
+    const QColor save_state(light ? QStringLiteral("#4B535E") : QStringLiteral("#A5AEB8"));
     if (visual_style == QLatin1String("aurora")) {
         if (light) {
             return {QColor(231, 236, 252, 226), QColor(QStringLiteral("#C5D0EE")), QColor(QStringLiteral("#20263A")),

@@ -168,14 +168,14 @@ void TestAppearanceRoles::surface_roles_data()
         "qlineargradient(x1:0,y1:0,x2:1,y2:1,stop:0 #101729,stop:0.12 #182443,stop:0.27 #30204F,stop:0.40 #40285C,"
         "stop:0.52 #173A5B,stop:0.64 #155069,stop:0.78 #26365D,stop:0.90 #3A244F,stop:1 #101729)");
     QTest::newRow("calm light")
-        << "calm" << true << "#F5F6F8\n#FFFFFF\n#FFFFFF\n#FFFFFF\n#FFFFFF\n#F2F2F5\n#EAEBEF\n#D7DCE4\n#242933\n#788291";
+        << "calm" << true << "#F5F6F8\n#FFFFFF\n#FFFFFF\n#FFFFFF\n#FFFFFF\n#F2F2F5\n#EAEBEF\n#D7DCE4\n#242933\n#5C6470";
     QTest::newRow("calm dark")
         << "calm" << false
         << "#171B20\n#1D2329\n#1D2329\n#1D2329\n#26323D\n#252C33\n#252C33\n#35424D\n#EEF2F6\n#909BA8";
     QTest::newRow("aurora light")
         << "aurora" << true
         << light_gradient + "\nrgba(250,252,255,218)\n#F9FBFF\n#FDFEFF\n#FAFCFF\n#F0F4FF\n#E8EDFB\n#C5D0EE\n"
-                            "#20263A\n#687591";
+                            "#20263A\n#525C72";
     QTest::newRow("aurora dark") << "aurora" << false
                                  << dark_gradient +
                                         "\nrgba(28,35,55,224)\n#1C2437\n#171D2C\n#1C2437\n#252E49\n#2B3552\n#4A587D\n"

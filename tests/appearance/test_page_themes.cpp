@@ -314,7 +314,7 @@ void TestPageThemes::sequences_quiet_rules_in_place()
     QCOMPARE(at_rest, button + 1);
     QCOMPARE(progress, button + 7);
     QCOMPARE(rule_declarations(rules, one("QPushButton#calmSequenceRuleButton[quietGlassControl=\"true\"]")),
-             QStringList({"background:#F2F2F5", "color:#788291", "border:1px solid #D7DCE4", "font-weight:400"}));
+             QStringList({"background:#F2F2F5", "color:#5C6470", "border:1px solid #D7DCE4", "font-weight:400"}));
 }
 
 void TestPageThemes::statistics_tokens_data()
@@ -443,6 +443,7 @@ void TestPageThemes::statistics_sheet_names_only_its_tokens()
                              t.ink,
                              t.muted,
                              t.accent_name,
+                             t.accent_text,
                              t.control_surface,
                              t.divider,
                              t.field,

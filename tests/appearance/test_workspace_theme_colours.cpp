@@ -1,3 +1,4 @@
+#include "appearance/colour_blending.h"
 #include "appearance/workspace_theme_colours.h"
 
 #include <QtTest>
@@ -109,13 +110,20 @@ void TestWorkspaceThemeColours::vocabulary()
     QCOMPARE(c.selected, selected);
     QCOMPARE(c.speaker_chip_fill, chip_fill);
     QCOMPARE(c.speaker_chip_border, chip_border);
-    QCOMPARE(c.speaker_chip_ink, (light ? roles.deep_text : roles.token_dark).name());
+    // The chips' ink is the accent role's hue, as dark or light as it must be to read 5:1.
+    const QColor role = light ? roles.deep_text : roles.token_dark;
+    const QColor chip_ink(c.speaker_chip_ink);
+    QVERIFY2(contrast_ratio(chip_ink, QColor(c.speaker_chip_fill)) >= 5.0, qPrintable(c.speaker_chip_ink));
+    QVERIFY2(std::abs(chip_ink.hslHue() - role.hslHue()) <= 3, qPrintable(c.speaker_chip_ink));
+    if (contrast_ratio(role, QColor(c.speaker_chip_fill)) >= 5.6 && contrast_ratio(role, QColor(c.card)) >= 5.6) {
+        QCOMPARE(c.speaker_chip_ink, role.name());
+    }
     QCOMPARE(c.sidebar_scroll_thumb, scroll_thumb);
     QCOMPARE(c.sidebar_scroll_hover, scroll_hover);
     QCOMPARE(c.transcript_find_border, find_border);
     QCOMPARE(c.overview_scope_divider, scope_divider);
     QCOMPARE(c.header_ink, light ? QStringLiteral("#373C46") : QStringLiteral("#C7CDD6"));
-    QCOMPARE(c.comparison_b, light ? QStringLiteral("#607D90") : QStringLiteral("#9BB4C3"));
+    QCOMPARE(c.comparison_b, light ? QStringLiteral("#556E7F") : QStringLiteral("#9BB4C3"));
     QCOMPARE(c.selected_ink, light ? roles.deep_text.name() : QStringLiteral("#F7EEF2"));
     // The selection comes from the reading role, never from the card role.
     QCOMPARE(c.card, appearance_surface_roles(style, light).reading);

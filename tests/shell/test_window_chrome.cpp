@@ -250,27 +250,27 @@ void TestWindowChrome::title_bar_colours_data()
     QTest::newRow("calm light") << "light"
                                 << "calm" << QColor(227, 229, 233, 232) << "#aeb3ba"
                                 << "#1c1c1e"
-                                << "#687383";
+                                << "#4b535e";
     QTest::newRow("clarity light is calm light") << "light"
                                                  << "clarity" << QColor(227, 229, 233, 232) << "#aeb3ba"
                                                  << "#1c1c1e"
-                                                 << "#687383";
+                                                 << "#4b535e";
     QTest::newRow("calm dark") << "dark"
                                << "calm" << QColor(59, 66, 65, 232) << "#151719"
                                << "#f7f7f8"
-                               << "#98a2ae";
+                               << "#a5aeb8";
     QTest::newRow("aurora light") << "light"
                                   << "aurora" << QColor(231, 236, 252, 226) << "#c5d0ee"
                                   << "#20263a"
-                                  << "#687383";
+                                  << "#4b535e";
     QTest::newRow("aurora dark") << "dark"
                                  << "aurora" << QColor(27, 33, 55, 232) << "#4a587d"
                                  << "#f4f6ff"
-                                 << "#98a2ae";
+                                 << "#a5aeb8";
     QTest::newRow("any mode but light is dark") << "system"
                                                 << "calm" << QColor(59, 66, 65, 232) << "#151719"
                                                 << "#f7f7f8"
-                                                << "#98a2ae";
+                                                << "#a5aeb8";
 }
 
 void TestWindowChrome::title_bar_colours()

@@ -92,7 +92,7 @@ void TestPopupAppearance::roles_follow_style_and_mode_data()
         << "system" << QStringList{"#303030", "#3B4241", "#151719", "#F7F7F8", "#707780",
                                    "#26323D", "#26323D", "#44293a", "#f7f8fa"};
     QTest::newRow("aurora light") << "aurora"
-                                  << "light" << QStringList{"#F9FBFF", "#E8EDFB", "#C5D0EE", "#20263A", "#687591",
+                                  << "light" << QStringList{"#F9FBFF", "#E8EDFB", "#C5D0EE", "#20263A", "#525C72",
                                                             "#FAFCFF", "#FDFEFF", "#efdfe9", "#51172d"};
     QTest::newRow("aurora dark") << "aurora"
                                  << "dark" << QStringList{"#1C2437", "#2B3552", "#4A587D", "#F4F6FF", "#A4AEC8",

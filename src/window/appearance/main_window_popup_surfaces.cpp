@@ -105,7 +105,7 @@ std::optional<PopupSurfaceColours> Main::popup_surface_colours() const
     } else if (light) {
         colours.card = QColor(QStringLiteral("#FFFFFF"));
         colours.ink = QColor(QStringLiteral("#242933"));
-        colours.muted = QColor(QStringLiteral("#788291"));
+        colours.muted = QColor(QStringLiteral("#5C6470"));
         colours.border = QColor(QStringLiteral("#D7DCE4"));
     } else {
         colours.card = QColor(QStringLiteral("#20262D"));

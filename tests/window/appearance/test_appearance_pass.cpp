@@ -208,6 +208,12 @@ void TestAppearancePass::window_palette()
         expected = light ? veldran::appearance::light_palette(roles)
                          : veldran::appearance::apply_accent_to_palette(application, roles);
     }
+    // The dark looks draw the fields' hints in their muted text.
+    if (!light) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            expected.setColor(group, QPalette::PlaceholderText, QColor(surface.muted));
+        }
+    }
     QCOMPARE(palette_text(window->palette()), palette_text(expected));
     QCOMPARE(window->appearance_part().appearance_area().dark_palette(), application);
 }

@@ -114,7 +114,7 @@ void TestPopupSurfaces::colours_data()
 
     QTest::newRow("calm light") << "light"
                                 << "calm"
-                                << QStringList{"#ffffff", "#242933", "#788291", "#d7dce4", "#f5e3e9", "#51172d"};
+                                << QStringList{"#ffffff", "#242933", "#5c6470", "#d7dce4", "#f5e3e9", "#51172d"};
     QTest::newRow("calm dark") << "dark"
                                << "calm"
                                << QStringList{"#20262d", "#f7f8fa", "#91a0ad", "#46535f", "#44293a", "#f7f8fa"};
@@ -151,7 +151,7 @@ void TestPopupSurfaces::colours()
             light ? accent.deep_text.name() : QStringLiteral("#f7f8fa"),
         };
         // These styles must not fall back on the calm constants.
-        const QStringList calm = light ? QStringList{"#ffffff", "#242933", "#788291", "#d7dce4"}
+        const QStringList calm = light ? QStringList{"#ffffff", "#242933", "#5c6470", "#d7dce4"}
                                        : QStringList{"#20262d", "#f7f8fa", "#91a0ad", "#46535f"};
         QVERIFY(expected.mid(0, 4) != calm);
     }
@@ -191,14 +191,14 @@ void TestPopupSurfaces::menu_styling_and_its_signature()
     window.style_popup_menu(nullptr);
 
     QCOMPARE(menu.property(SIGNATURE).toString(),
-             QStringLiteral("light|calm|#ffffff|#242933|#788291|#d7dce4|#f5e3e9|#51172d|scrollable"));
+             QStringLiteral("light|calm|#ffffff|#242933|#5c6470|#d7dce4|#f5e3e9|#51172d|scrollable"));
     QCOMPARE(menu.styleSheet(),
              QStringLiteral("QMenu {background-color: #ffffff; color: #242933; border: 1px solid #d7dce4; "
                             "border-radius:9px; padding:5px; font-size:12px; font-weight:400;}"
                             "QMenu::item {background:transparent; color: #242933; border:none; border-radius:5px; "
                             "padding:5px 26px 5px 10px; margin:1px 2px;}"
                             "QMenu::item:selected {background: #f5e3e9; color: #51172d;}"
-                            "QMenu::item:disabled {color: #788291;}"
+                            "QMenu::item:disabled {color: #5c6470;}"
                             "QMenu::separator {height:1px; background: #d7dce4; margin:5px 8px;}"
                             "QMenu::indicator {width:14px; height:14px;}"));
     QVERIFY(menu.windowFlags().testFlag(Qt::NoDropShadowWindowHint));

@@ -712,7 +712,7 @@ void TestSettingsPrompt::styling_data()
 
     QTest::newRow("calm light") << "calm"
                                 << "light"
-                                << "#2e343e"
+                                << "#2b303a"
                                 << "#E5E5EA #1C1C1E #C7C7CC #DADAE0 #CCCCD2"
                                 << "#aeb3ba";
     QTest::newRow("calm dark") << "calm"

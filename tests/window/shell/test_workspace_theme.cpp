@@ -1,3 +1,4 @@
+#include "appearance/colour_blending.h"
 #include "window/appearance/appearance_part.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/appearance_shared.h"
@@ -359,8 +360,11 @@ void TestWorkspaceTheme::every_page_follows_the_appearance()
         QCOMPARE(window_->appearance_part().appearance_area().transcript_speaker_chip_colours()[1],
                  QColor(concordance.selected));
     }
-    QCOMPARE(window_->appearance_part().appearance_area().transcript_speaker_chip_colours()[2],
-             light ? window_->accent_colors().deep_text : window_->accent_colors().token_dark);
+    // The chips' ink: the accent role's hue, reading 5:1 on the chip.
+    const std::array<QColor, 3> chip = window_->appearance_part().appearance_area().transcript_speaker_chip_colours();
+    const QColor role = light ? window_->accent_colors().deep_text : window_->accent_colors().token_dark;
+    QVERIFY(veldran::appearance::contrast_ratio(chip[2], chip[0]) >= 5.0);
+    QVERIFY(std::abs(chip[2].hslHue() - role.hslHue()) <= 3);
 }
 
 void TestWorkspaceTheme::hidden_window_styles_the_whole_shell()

@@ -5,6 +5,10 @@
 // then again with the application font at 12 pt. Every visible widget is checked for text
 // wider than its room, for layout siblings that overlap and for children outside their
 // parent's contents; each hit names where it was seen and the two widths.
+//
+// Nothing hidden either: with each look chosen in Settings as a user chooses it, every
+// indicator, text and field hint of the workspaces is measured on the pixels drawn, and
+// every workspace is compared with a window started in that look.
 
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
@@ -12,16 +16,20 @@
 #include "shell/calm_rail_button.h"
 #include "shell/calm_v_button.h"
 #include "storage/vdn_storage.h"
+#include "support/pixel_difference.h"
 #include "support/private_folders.h"
 #include "support/prompts/prompt_script.h"
+#include "support/rendered_contrast.h"
 #include "support/test_support.h"
 #include "support/window/concordance_window.h"
 #include "support/window/fixture_project.h"
 #include "support/window/sort_indicator.h"
+#include "widgets/centered_check_box_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/fitted_label.h"
 #include "widgets/middle_elided_label.h"
 #include "widgets/statistics_segmented_tab_bar.h"
+#include "widgets/veldran_settings_category_rail.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "window/common/window_placement.h"
 #include "window/concordance/concordance_page.h"
@@ -33,6 +41,7 @@
 #include "window/corpus/corpus_part.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
+#include "window/settings_test_support.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_page.h"
 #include "window/statistics/statistics_part.h"
@@ -43,11 +52,13 @@
 #include "window/word_list/word_list_part.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -350,6 +361,11 @@ private:
 
 }  // namespace
 
+namespace {
+class PlaceholderWalk;
+struct Look;
+}  // namespace
+
 class TestLayoutFits : public QObject {
     Q_OBJECT
 
@@ -363,12 +379,22 @@ private slots:
     void minimum_boxes_show_a_typed_value_whole_data();
     void minimum_boxes_show_a_typed_value_whole();
     void every_sorted_heading_points_the_way_its_rows_run();
+    void every_control_stands_out_in_every_style();
+    void a_look_chosen_in_settings_draws_as_a_fresh_start();
+    void every_hint_is_drawn_as_a_hint();
 
 private:
     QString write_project();
     Main *filled_window();
     void fill_workspaces(Main &window, PromptScript &script);
     void look(Main &window, LayoutWalk &walk, const QString &font_label);
+    void choose_look_in_settings(Main &window, const QString &style, const QString &mode);
+    // Each look chosen in Settings, then each workspace opened: `chosen` runs once a look is
+    // in force and gives what to do with each workspace shown, named by look and workspace.
+    using WorkspaceVisit = std::function<void(int workspace, const QString &where)>;
+    void in_every_look(Main &window, const std::function<WorkspaceVisit(const Look &)> &chosen);
+    std::unique_ptr<Main> window_started_in(const QString &style, const QString &mode, PromptScript &script);
+    void walk_prompts_with_fields(Main &window, PlaceholderWalk &walk, const QString &look);
 
     QTemporaryDir home_;
     QTemporaryDir folder_;
@@ -786,6 +812,555 @@ void TestLayoutFits::every_sorted_heading_points_the_way_its_rows_run()
              qPrintable(QStringLiteral("%1 headings and orders out of step with their rows; first: %2")
                             .arg(places.size())
                             .arg(faults.value(0))));
+}
+
+namespace {
+
+// ---- What stands out ------------------------------------------------------------------
+
+struct Look {
+    const char *style;
+    const char *mode;
+};
+
+// Each style in each mode, in an order that changes the style and the mode in turn.
+const Look EVERY_LOOK[] = {{"calm", "light"},  {"calm", "dark"},     {"aurora", "light"},
+                           {"aurora", "dark"}, {"clarity", "light"}, {"clarity", "dark"}};
+
+QString look_name(const Look &look)
+{
+    return QString::fromLatin1(look.style) + QLatin1Char(' ') + QString::fromLatin1(look.mode);
+}
+
+QString colour_text(const QColor &colour) { return colour.name(QColor::HexRgb).toUpper(); }
+
+// The pictures a person looks at: the dark looks where boxes and buttons used to vanish.
+QString picture_of(const Look &look, int workspace)
+{
+    if (look_name(look) == QLatin1String("clarity dark") && workspace == 0) {
+        return QStringLiteral("layout-clarity-dark-concordance.png");
+    }
+    if (look_name(look) == QLatin1String("aurora dark") && workspace == 4) {
+        return QStringLiteral("layout-aurora-dark-transcript-find.png");
+    }
+    return QString();
+}
+
+// The part of `rect` (in `widget`'s coordinates) that is on screen, in its window's.
+QRect on_screen(const QWidget *widget, const QRect &rect)
+{
+    const QRect shown = rect.intersected(widget->visibleRegion().boundingRect());
+    return shown.isEmpty() ? QRect() : shown.translated(widget->mapTo(widget->window(), QPoint(0, 0)));
+}
+
+// Where a toast floats over the window now: what is under it is not seen as drawn.
+QList<QRect> toast_areas(QWidget &window)
+{
+    QList<QRect> areas;
+    for (QWidget *widget : window.findChildren<QWidget *>(QStringLiteral("veldranNotificationLane"))) {
+        if (widget->isVisible()) {
+            areas << on_screen(widget, widget->rect());
+        }
+    }
+    return areas;
+}
+
+bool drawn_through_an_effect(const QWidget *widget)
+{
+    for (const QWidget *step = widget; step != nullptr && !step->isWindow(); step = step->parentWidget()) {
+        if (step->graphicsEffect() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a button paints its text: its contents without the icon beside the text.
+QRect button_text_rect(QAbstractButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    if (qobject_cast<QCheckBox *>(button) != nullptr) {
+        return button->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, button);
+    }
+    if (qobject_cast<QRadioButton *>(button) != nullptr) {
+        return button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+    }
+    QRect contents = button->rect();
+    if (auto *tool = qobject_cast<QToolButton *>(button)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly) {
+            return QRect();
+        }
+        if (!tool->icon().isNull() && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+            contents.setTop(contents.top() + tool->iconSize().height());
+        } else if (!tool->icon().isNull() && tool->toolButtonStyle() != Qt::ToolButtonTextOnly) {
+            contents.setLeft(contents.left() + tool->iconSize().width() + 2);
+        }
+        return contents;
+    }
+    if (qobject_cast<QPushButton *>(button) != nullptr) {
+        contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    }
+    if (!button->icon().isNull()) {
+        // The icon and the text are centred together, the icon first.
+        const int text = QFontMetrics(button->font()).horizontalAdvance(without_mnemonic(button->text()));
+        const int left = contents.center().x() - (button->iconSize().width() + 4 + text) / 2;
+        contents.setLeft(std::max(contents.left(), left + button->iconSize().width() + 4));
+    }
+    return contents;
+}
+
+// Each check box and radio button's indicator against what it is drawn on, the ticks of
+// every item view's check column against their cell, and the text of every label and
+// button against its background, in the pixels of one picture of the window. Controls that
+// are disabled, or seen through a fading effect, are left out, as are those under a toast.
+class ContrastWalk {
+public:
+    QStringList hits;
+    std::set<QString> places;
+
+    void walk(QWidget &window, const QString &where)
+    {
+        where_ = where;
+        image_ = window.grab().toImage();
+        covered_ = toast_areas(window);
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            if (!widget->isVisible() || !widget->isEnabled() || widget->window() != &window ||
+                drawn_through_an_effect(widget)) {
+                continue;
+            }
+            if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+                if (qobject_cast<QCheckBox *>(button) != nullptr || qobject_cast<QRadioButton *>(button) != nullptr) {
+                    const QRect indicator = veldran::test::indicator_rect(button);
+                    if (indicator.width() > 3 && indicator.height() > 3) {
+                        check(widget, QStringLiteral("indicator of"), on_screen(widget, indicator),
+                              veldran::test::COMPONENT_CONTRAST);
+                    }
+                }
+                if (!without_mnemonic(button->text()).trimmed().isEmpty()) {
+                    check(widget, QStringLiteral("text of"), on_screen(widget, button_text_rect(button)),
+                          veldran::test::TEXT_CONTRAST, without_mnemonic(button->text()));
+                }
+            } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+                if (!label->text().trimmed().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull()) {
+                    check(widget, QStringLiteral("text of"), on_screen(widget, label->contentsRect()),
+                          veldran::test::TEXT_CONTRAST, label->text());
+                }
+            } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+                if (qobject_cast<QHeaderView *>(view) == nullptr) {
+                    check_item_view(view);
+                }
+            }
+        }
+    }
+
+private:
+    void check(const QWidget *widget, const QString &kind, const QRect &area, double least,
+               const QString &text = QString())
+    {
+        if (area.width() < 4 || area.height() < 4) {
+            return;
+        }
+        for (const QRect &cover : covered_) {
+            if (cover.intersects(area)) {
+                return;
+            }
+        }
+        const veldran::test::RenderedContrast measured = kind == QLatin1String("text of")
+                                                             ? veldran::test::text_contrast(image_, area)
+                                                             : veldran::test::indicator_contrast(image_, area);
+        if (measured.ratio >= least) {
+            return;
+        }
+        const QString place =
+            QStringLiteral("%1 %2 %3")
+                .arg(kind, widget_path(widget),
+                     text.isEmpty() ? QString() : QLatin1Char('"') + text.left(40) + QLatin1Char('"'));
+        places.insert(place);
+        hits << QStringLiteral("%1: %2 at %3:1 (%4 on %5)")
+                    .arg(where_, place)
+                    .arg(measured.ratio, 0, 'f', 2)
+                    .arg(colour_text(measured.ink), colour_text(measured.background));
+    }
+
+    void check_item_view(QAbstractItemView *view)
+    {
+        QAbstractItemModel *model = view->model();
+        if (model == nullptr) {
+            return;
+        }
+        QWidget *viewport = view->viewport();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QModelIndex index = model->index(row, column);
+                const QRect cell = view->visualRect(index);
+                if (!index.data(Qt::CheckStateRole).isValid() || !viewport->rect().intersects(cell)) {
+                    continue;
+                }
+                QStyleOptionViewItem option;
+                option.initFrom(viewport);
+                option.widget = view;
+                option.rect = cell;
+                QRect indicator;
+                if (qobject_cast<CenteredCheckBoxDelegate *>(view->itemDelegate(index)) != nullptr) {
+                    indicator = CenteredCheckBoxDelegate::indicator_rect(option);
+                } else {
+                    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+                    indicator = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+                }
+                check(view, QStringLiteral("check box of"), on_screen(viewport, indicator),
+                      veldran::test::COMPONENT_CONTRAST, QStringLiteral("row %1 column %2").arg(row).arg(column));
+            }
+        }
+    }
+
+    QString where_;
+    QImage image_;
+    QList<QRect> covered_;
+};
+
+}  // namespace
+
+// The look chosen as a user chooses it: Settings opened from the rail, the style and the
+// mode clicked on its Appearance page, then OK.
+void TestLayoutFits::choose_look_in_settings(Main &window, const QString &style, const QString &mode)
+{
+    script_.expect(veldran::test::PROMPT_CLASS, QStringLiteral("Settings"),
+                   veldran::test::work_then(
+                       [&](VeldranAccentColourPrompt &prompt) {
+                           QTest::mouseClick(prompt.category_list->item(1), Qt::LeftButton);
+                           veldran::test::choose(style == QLatin1String("calm")     ? prompt.calm_style_radio
+                                                 : style == QLatin1String("aurora") ? prompt.aurora_style_radio
+                                                                                    : prompt.clarity_style_radio);
+                           veldran::test::choose(mode == QLatin1String("light") ? prompt.light_theme_radio
+                                                                                : prompt.dark_theme_radio);
+                       },
+                       QStringLiteral("OK")));
+    QTest::mouseClick(window.controls().calm_navigation_rail->settings_button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QVERIFY2(script_.failures().isEmpty(), qPrintable(script_.failures().join(QLatin1Char('\n'))));
+    QCOMPARE(window.appearance_shared().appearance.visual_style, style);
+    QCOMPARE(window.appearance_shared().appearance.appearance_mode, mode);
+}
+
+void TestLayoutFits::in_every_look(Main &window, const std::function<WorkspaceVisit(const Look &)> &chosen)
+{
+    for (const Look &look : EVERY_LOOK) {
+        choose_look_in_settings(window, QString::fromLatin1(look.style), QString::fromLatin1(look.mode));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const WorkspaceVisit visit = chosen(look);
+        for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()) && visit; ++index) {
+            QTest::mouseClick(window.controls().calm_navigation_rail->workspace_buttons.at(index), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            visit(index, look_name(look) + QLatin1Char(' ') +
+                             CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].second);
+        }
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+}
+
+// Every check box, radio button and check column, every label and button of the seven
+// workspaces, in every style and mode chosen in Settings, at 1280 x 800: indicators stand
+// out 3:1 from what they are drawn on, texts 4.5:1 from their background.
+void TestLayoutFits::every_control_stands_out_in_every_style()
+{
+    Main *window = filled_window();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    window->resize(1280, 800);
+    ContrastWalk walk;
+    in_every_look(*window, [&walk, window](const Look &look) -> WorkspaceVisit {
+        return [&walk, window, look](int workspace, const QString &where) {
+            walk.walk(*window, where);
+            const QString picture = picture_of(look, workspace);
+            if (!picture.isEmpty() && qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
+                QVERIFY(window->grab().save(veldran::test::screenshot_path(picture)));
+            }
+        };
+    });
+    for (const QString &line : walk.hits) {
+        qInfo().noquote() << line;
+    }
+    QVERIFY2(walk.hits.isEmpty(), qPrintable(QStringLiteral("%1 controls that do not stand out, %2 times")
+                                                 .arg(walk.places.size())
+                                                 .arg(walk.hits.size())));
+}
+
+namespace {
+
+// ---- A look switched while the window runs ---------------------------------------------
+
+// A widget's place in its window: the class, name and rank among like siblings of each
+// step, so two windows built alike name their widgets alike.
+QString widget_key(const QWidget *widget)
+{
+    QStringList steps;
+    for (const QWidget *step = widget; step != nullptr && !step->isWindow(); step = step->parentWidget()) {
+        int rank = 0;
+        if (const QWidget *parent = step->parentWidget()) {
+            for (const QObject *sibling : parent->children()) {
+                if (sibling == step) {
+                    break;
+                }
+                if (sibling->metaObject() == step->metaObject() && sibling->objectName() == step->objectName()) {
+                    ++rank;
+                }
+            }
+        }
+        steps.prepend(QStringLiteral("%1#%2:%3")
+                          .arg(QString::fromLatin1(step->metaObject()->className()), step->objectName())
+                          .arg(rank));
+    }
+    return steps.join(QLatin1Char('/'));
+}
+
+// How each shown widget looks in a picture of its window: where it is, the colour most of
+// it has and, for a text, its ink.
+struct Drawn {
+    QString path;
+    QRect area;
+    QColor surface;
+    QColor ink;
+};
+
+std::map<QString, Drawn> drawn_widgets(QWidget &window)
+{
+    const QImage image = window.grab().toImage();
+    const QList<QRect> toasts = toast_areas(window);
+    std::map<QString, Drawn> out;
+    for (QWidget *widget : window.findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->window() != &window || drawn_through_an_effect(widget)) {
+            continue;
+        }
+        const QRect area = on_screen(widget, widget->rect());
+        if (area.width() < 2 || area.height() < 2 ||
+            std::any_of(toasts.begin(), toasts.end(), [&area](const QRect &toast) { return toast.intersects(area); })) {
+            continue;
+        }
+        const auto *label = qobject_cast<QLabel *>(widget);
+        const auto *button = qobject_cast<QAbstractButton *>(widget);
+        // A word's ink; a lone symbol's one-pixel strokes ("−") fall on the pixel grid
+        // differently from one window's font rendering to another's.
+        const QString shown = label != nullptr ? label->text() : button != nullptr ? button->text() : QString();
+        const bool text = std::count_if(shown.begin(), shown.end(), [](QChar c) { return c.isLetter(); }) >= 2;
+        out[widget_key(widget)] = {widget_path(widget), area, veldran::test::dominant_colour(image, area),
+                                   text ? veldran::test::text_contrast(image, area).ink : QColor()};
+    }
+    return out;
+}
+
+}  // namespace
+
+// A window started in `look`, with the same result in every workspace as the shared one.
+std::unique_ptr<Main> TestLayoutFits::window_started_in(const QString &style, const QString &mode, PromptScript &script)
+{
+    const QString path = write_project();
+    auto window = std::make_unique<Main>(nullptr, Main::AppearancePreferences{mode, std::nullopt, style});
+    window->services_part().set_prompt_answerer(script.answerer());
+    window->resize(1390, 838);
+    window->show();
+    if (path.isEmpty() || !QTest::qWaitForWindowExposed(window.get()) || !window->load_state(path)) {
+        return nullptr;
+    }
+    fill_workspaces(*window, script);
+    return QTest::currentTestFailed() ? nullptr : std::move(window);
+}
+
+// A window started in Classic light, each look then chosen in Settings while it runs (Classic
+// dark, Aurora light, Aurora dark, ... in turn) and each workspace opened: every shown widget
+// is drawn with the surface and the ink it has in a window started in that look.
+void TestLayoutFits::a_look_chosen_in_settings_draws_as_a_fresh_start()
+{
+    // A window of its own, in the state a fresh one reaches: the shared one has been sorted.
+    const std::unique_ptr<Main> own = window_started_in(QStringLiteral("calm"), QStringLiteral("light"), script_);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(own != nullptr);
+    Main *window = own.get();
+    window->resize(1280, 800);
+    QStringList differences;
+    std::set<QString> places;
+    std::unique_ptr<Main> fresh;
+    PromptScript script;
+    in_every_look(*window, [&, this](const Look &look) -> WorkspaceVisit {
+        fresh.reset();
+        fresh = window_started_in(QString::fromLatin1(look.style), QString::fromLatin1(look.mode), script);
+        if (fresh == nullptr) {
+            QTest::qFail("no window started in the look", __FILE__, __LINE__);
+            return {};
+        }
+        fresh->resize(1280, 800);
+        return [&](int workspace, const QString &where) {
+            QTest::mouseClick(fresh->controls().calm_navigation_rail->workspace_buttons.at(workspace), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            const std::map<QString, Drawn> switched = drawn_widgets(*window);
+            for (const auto &[key, started] : drawn_widgets(*fresh)) {
+                const auto found = switched.find(key);
+                if (found == switched.end() || found->second.area != started.area) {
+                    continue;
+                }
+                const bool surface = veldran::test::colour_distance(found->second.surface, started.surface) > 24;
+                const bool ink = started.ink.isValid() && found->second.ink.isValid() &&
+                                 veldran::test::colour_distance(found->second.ink, started.ink) > 48;
+                if (surface || ink) {
+                    places.insert(key);
+                    differences << QStringLiteral("%1: %2 drawn %3 on %4, at a fresh start %5 on %6")
+                                       .arg(where, started.path, colour_text(found->second.ink),
+                                            colour_text(found->second.surface), colour_text(started.ink),
+                                            colour_text(started.surface));
+                }
+            }
+        };
+    });
+    for (const QString &line : differences) {
+        qInfo().noquote() << line;
+    }
+    QVERIFY2(differences.isEmpty(),
+             qPrintable(QStringLiteral("%1 widgets drawn otherwise than at a fresh start, %2 times")
+                            .arg(places.size())
+                            .arg(differences.size())));
+}
+
+namespace {
+
+// ---- Hints of empty fields ---------------------------------------------------------------
+
+// Every line edit of `window` with a hint: one that shows it draws it in `hint`, the hint
+// colour of its window, not in the colour typed text has; one holding text keeps that
+// colour for when it is emptied.
+class PlaceholderWalk {
+public:
+    QStringList hits;
+    std::set<QString> places;
+
+    void walk(QWidget &window, const QColor &hint, const QString &where)
+    {
+        const QImage image = window.grab().toImage();
+        for (QLineEdit *edit : window.findChildren<QLineEdit *>()) {
+            if (!edit->isVisible() || edit->window() != &window || edit->placeholderText().isEmpty()) {
+                continue;
+            }
+            const QString place =
+                widget_path(edit) + QStringLiteral(" \"") + edit->placeholderText() + QLatin1Char('"');
+            const QColor kept = edit->palette().color(QPalette::Active, QPalette::PlaceholderText);
+            if (!edit->text().isEmpty()) {
+                if (kept != hint) {
+                    note(where, place, QStringLiteral("keeps %1 for its hint").arg(colour_text(kept)), hint);
+                }
+                continue;
+            }
+            QRect area = on_screen(edit, edit->contentsRect().adjusted(2, 2, -2, -2));
+            // The text cursor of a focused field is drawn in the text colour.
+            if (edit->hasFocus()) {
+                const QRect caret = on_screen(edit, edit->inputMethodQuery(Qt::ImCursorRectangle).toRect());
+                if (caret.left() - area.left() > area.right() - caret.right()) {
+                    area.setRight(caret.left() - 2);
+                } else {
+                    area.setLeft(caret.right() + 2);
+                }
+            }
+            const QColor ink = veldran::test::text_contrast(image, area).ink;
+            const QColor typed = edit->palette().color(QPalette::Active, QPalette::Text);
+            const int off = veldran::test::colour_distance(ink, hint);
+            if (off > 48 || off >= veldran::test::colour_distance(ink, typed)) {
+                note(where, place,
+                     QStringLiteral("draws its hint in %1 (typed text %2)").arg(colour_text(ink), colour_text(typed)),
+                     hint);
+            }
+        }
+    }
+
+private:
+    void note(const QString &where, const QString &place, const QString &what, const QColor &hint)
+    {
+        places.insert(place);
+        hits << QStringLiteral("%1: %2 %3, not %4").arg(where, place, what, colour_text(hint));
+    }
+};
+
+}  // namespace
+
+// The prompts that hold line edits, opened as a user opens them, their fields walked while
+// they are shown: the group editor (two texts selected, Ctrl+Alt+G), Settings (from the
+// rail) and the problem report form (Help's entry).
+void TestLayoutFits::walk_prompts_with_fields(Main &window, PlaceholderWalk &walk, const QString &look)
+{
+    const QColor hint(VeldranPopupWindow::appearance_roles(window).muted);
+    const auto walked = [&walk, hint, look](const QString &prompt) {
+        return PromptScript::inspect(
+            [&walk, hint, look, prompt](VeldranPopupWindow &popup) {
+                walk.walk(popup, hint, look + QLatin1Char(' ') + prompt);
+            },
+            PromptScript::key(Qt::Key_Escape));
+    };
+    QListWidget *texts = window.listview_files_conc;
+    window.tabWidget->setCurrentIndex(0);
+    for (int row : {0, 1}) {
+        QTest::mouseClick(texts->viewport(), Qt::LeftButton, row == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          texts->visualItemRect(texts->item(row)).center());
+    }
+    script_.expect(QStringLiteral("GroupEditorDialog"), QStringLiteral("Create Text Group"),
+                   walked(QStringLiteral("Create Text Group")));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    // The selection the other cases see: the first text alone.
+    QTest::mouseClick(texts->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      texts->visualItemRect(texts->item(0)).center());
+
+    script_.expect(veldran::test::PROMPT_CLASS, QStringLiteral("Settings"),
+                   PromptScript::inspect(
+                       [&walk, hint, look](VeldranPopupWindow &popup) {
+                           auto &prompt = veldran::test::settings_prompt(popup);
+                           for (int page = 0; page < prompt.settings_pages->count(); ++page) {
+                               QTest::mouseClick(prompt.category_list->item(page), Qt::LeftButton);
+                               walk.walk(popup, hint, look + QStringLiteral(" Settings"));
+                           }
+                       },
+                       PromptScript::click(QStringLiteral("Cancel"))));
+    QTest::mouseClick(window.controls().calm_navigation_rail->settings_button, Qt::LeftButton);
+
+    script_.expect(QStringLiteral("VeldranProblemReportPrompt"), QStringLiteral("Report a Problem"),
+                   walked(QStringLiteral("Report a Problem")));
+    window.controls().action_report_problem->trigger();
+    QVERIFY2(script_.failures().isEmpty(), qPrintable(script_.failures().join(QLatin1Char('\n'))));
+}
+
+// Every line edit's hint, in the seven workspaces and the prompts with fields, in every
+// style and mode chosen in Settings: drawn in its window's hint colour, so an empty field
+// never reads as one filled in.
+void TestLayoutFits::every_hint_is_drawn_as_a_hint()
+{
+    Main *window = filled_window();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    window->resize(1280, 800);
+    PlaceholderWalk walk;
+    in_every_look(*window, [this, &walk, window](const Look &look) -> WorkspaceVisit {
+        walk_prompts_with_fields(*window, walk, look_name(look));
+        const QColor hint = window->palette().color(QPalette::Active, QPalette::PlaceholderText);
+        return [&walk, window, hint](int, const QString &where) { walk.walk(*window, hint, where); };
+    });
+    for (const QString &line : walk.hits) {
+        qInfo().noquote() << line;
+    }
+    QVERIFY2(walk.hits.isEmpty(), qPrintable(QStringLiteral("%1 line edits whose hint is not drawn as one, %2 times")
+                                                 .arg(walk.places.size())
+                                                 .arg(walk.hits.size())));
 }
 
 QTEST_MAIN(TestLayoutFits)

@@ -515,4 +515,43 @@ void Transaction::rollback()
     }
 }
 
+// ---- Schemas from elsewhere ----------------------------------------------------------------
+
+std::optional<std::string> computed_schema_part(Database &connection)
+{
+    std::vector<std::string> tables;
+    {
+        Statement rows = connection.prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table'");
+        while (rows.step()) {
+            const QString sql = rows.column_qstring(1).trimmed();
+            // Asked for its columns, a virtual table would be connected: that runs its module.
+            if (sql.startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
+                return "The table " + rows.column_text(0) + " is not a stored table.";
+            }
+            tables.push_back(rows.column_text(0));
+        }
+    }
+    Statement columns = connection.prepare("SELECT name FROM pragma_table_xinfo(?) WHERE hidden <> 0");
+    Statement indexes = connection.prepare("SELECT name, partial FROM pragma_index_list(?)");
+    Statement expressions = connection.prepare("SELECT 1 FROM pragma_index_xinfo(?) WHERE cid = -2");
+    for (const std::string &table : tables) {
+        columns.reset();
+        columns.bind(1, table);
+        if (columns.step()) {
+            return "The column " + table + "." + columns.column_text(0) + " is computed, not stored.";
+        }
+        indexes.reset();
+        indexes.bind(1, table);
+        while (indexes.step()) {
+            const std::string index = indexes.column_text(0);
+            expressions.reset();
+            expressions.bind(1, index);
+            if (indexes.column_int64(1) != 0 || expressions.step()) {
+                return "The index " + index + " computes its entries.";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace veldran

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -188,6 +189,12 @@ private:
 
     sqlite3 *database_ = nullptr;
 };
+
+// The first part of the connection's schema that SQLite computes as it reads or writes rows,
+// as a sentence ("The column t.c is computed, not stored."), or nothing: a virtual table, a
+// generated column, an index on an expression or over some rows only. For a file from
+// someone else, asked before a row is checked or read.
+std::optional<std::string> computed_schema_part(Database &connection);
 
 class Transaction {
 public:

@@ -80,10 +80,11 @@ void check_tables(Database &connection);
 
 // inspect_project's checks with SQLite's quick check on a thread of its own, so that a
 // load reads the rows while the file is checked. The header is checked at once (its
-// refusal raised from the constructor); version() gives the schema version from the
-// file's stamps and finish() waits for the check. Either raises the first refusal in
-// inspect_project's order, so a damaged file is refused as damaged whatever else was
-// read from it meanwhile.
+// refusal raised from the constructor), and the schema is vetted before the check starts:
+// a schema that SQLite would compute values of as it checks or reads rows is refused
+// without a row being touched. version() gives the schema version from the file's stamps
+// and finish() waits for the check. Either raises the first refusal in inspect_project's
+// order, so a damaged file is refused as damaged whatever else was read from it meanwhile.
 class ProjectInspection {
 public:
     ProjectInspection(const QString &path, const SchemaRules &rules);
@@ -93,15 +94,23 @@ public:
 
     // The file with every link resolved: the file whose header was read.
     const QString &checked_path() const { return resolved_path_; }
+    // A read-only, hardened connection to that file.
+    Database connect() const;
     int version();
     int finish();
 
 private:
+    void run_check();
+    void wait_for_check();
+
     QString resolved_path_;
+    std::exception_ptr opening_failure_;  // SQLite could not read the schema: damage
+    std::exception_ptr stamp_failure_;
+    std::exception_ptr schema_failure_;
+    int version_ = 0;
+
     std::thread check_;
     std::exception_ptr check_failure_;
-    std::exception_ptr stamp_failure_;
-    int version_ = 0;
 };
 
 // Closes the payload's clipboard source when it has a close operation.

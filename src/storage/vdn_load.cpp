@@ -392,8 +392,7 @@ ProjectPayload load_while_inspecting(ProjectInspection &inspection, const QStrin
         // before the check has passed.
         std::optional<Database> connection;
         try {
-            connection.emplace(inspection.checked_path(), Database::OpenMode::read_only);
-            harden_connection(*connection);
+            connection.emplace(inspection.connect());
         } catch (...) {
             rethrow_as_invalid_project();
         }

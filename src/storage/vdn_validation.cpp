@@ -78,14 +78,6 @@ QString resolved_path(const QString &path)
     return QFile::decodeName(resolved);
 }
 
-std::int64_t integer_of(const SqlValue &value)
-{
-    if (const auto *integer = std::get_if<std::int64_t>(&value)) {
-        return *integer;
-    }
-    return 0;
-}
-
 int checked_version(std::int64_t version, const SchemaRules &rules)
 {
     if (version > SCHEMA_VERSION) {
@@ -99,17 +91,16 @@ int checked_version(std::int64_t version, const SchemaRules &rules)
 
 struct StoredColumn {
     std::string name;
-    std::string type;         // as declared, upper case
-    std::int64_t hidden = 0;  // nonzero for a generated or a virtual table's hidden column
+    std::string type;  // as declared, upper case
 };
 
 std::vector<StoredColumn> columns_of(Database &connection, const std::string &table)
 {
     std::vector<StoredColumn> columns;
-    Statement info = connection.prepare("SELECT name, upper(type), hidden FROM pragma_table_xinfo(?)");
+    Statement info = connection.prepare("SELECT name, upper(type) FROM pragma_table_xinfo(?)");
     info.bind(1, table);
     while (info.step()) {
-        columns.push_back(StoredColumn{info.column_text(0), info.column_text(1), info.column_int64(2)});
+        columns.push_back(StoredColumn{info.column_text(0), info.column_text(1)});
     }
     return columns;
 }
@@ -129,24 +120,12 @@ const std::unordered_map<std::string, std::vector<StoredColumn>> &expected_colum
     return expected;
 }
 
-// A column computed on reading, such as a generated one, could make every row of a small
-// file cost any amount of work and memory, so the columns are compared with the schema
-// before a row is read. Columns this program does not read are left alone unless computed.
+// Columns this program does not read are left alone; what SQLite would compute was refused
+// by the inspection, before a row was read.
 void check_columns(Database &connection)
 {
     for (const auto &[table, expected] : expected_columns()) {
-        Statement definition = connection.prepare("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
-        definition.bind(1, table);
-        const std::string sql = definition.step() ? definition.column_text(0) : std::string();
-        if (QString::fromStdString(sql).startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive)) {
-            throw InvalidVdnError("The table " + table + " is not a stored table.");
-        }
         const std::vector<StoredColumn> present = columns_of(connection, table);
-        for (const StoredColumn &column : present) {
-            if (column.hidden != 0) {
-                throw InvalidVdnError("The column " + table + "." + column.name + " is computed, not stored.");
-            }
-        }
         for (const StoredColumn &column : expected) {
             const auto found = std::find_if(present.begin(), present.end(),
                                             [&](const StoredColumn &other) { return other.name == column.name; });
@@ -159,6 +138,29 @@ void check_columns(Database &connection)
             }
         }
     }
+}
+
+// The SQLite header's stamps are big-endian 32-bit fields of the first page.
+constexpr std::size_t HEADER_BYTES = 100;
+constexpr std::size_t USER_VERSION_OFFSET = 60;
+constexpr std::size_t APPLICATION_ID_OFFSET = 68;
+
+std::int32_t header_field(const std::string &header, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = (value << 8) | static_cast<unsigned char>(header[offset + i]);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+Database reading_connection(const QString &path, bool read_ahead)
+{
+    std::string uri = read_ahead ? read_ahead_uri(path) : file_uri(path) + "?mode=ro";
+    Database connection;
+    connection.open_uri(uri, SQLITE_OPEN_READONLY);
+    harden_connection(connection);
+    return connection;
 }
 
 }  // namespace
@@ -179,61 +181,88 @@ int inspect_project(const QString &path, const SchemaRules &rules)
 
 ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rules)
 {
+    std::string header;
     try {
-        const std::string head = read_head(path, sizeof SQLITE_HEADER);
-        if (head.size() != sizeof SQLITE_HEADER || std::memcmp(head.data(), SQLITE_HEADER, sizeof SQLITE_HEADER) != 0) {
+        header = read_head(path, HEADER_BYTES);
+        if (header.size() < sizeof SQLITE_HEADER ||
+            std::memcmp(header.data(), SQLITE_HEADER, sizeof SQLITE_HEADER) != 0) {
             throw InvalidVdnError(NOT_A_CURRENT_PROJECT);
         }
         resolved_path_ = resolved_path(path);
     } catch (...) {
         rethrow_as_invalid_project();
     }
-    check_ = std::thread([this] {
-        try {
-            Database connection;
-            connection.open_uri(read_ahead_uri(resolved_path_), SQLITE_OPEN_READONLY);
-            harden_connection(connection);
-            // The check tests every cell of every page itself, so the same test made again
-            // as each page is read only slows it down (by about a seventh).
-            connection.exec("PRAGMA cell_size_check = OFF");
-            // The check holds only a few pages at a time: a small page cache reuses buffers
-            // that stay in the processor's caches, where the default 2 MB one cycles
-            // through memory (about a thirtieth of the check).
-            connection.exec("PRAGMA cache_size = 64");
-            Statement check = connection.prepare("PRAGMA quick_check");
-            // The check reads every page once or twice, mostly in the file's order: read
-            // ahead on another thread, its pages cost no system call each.
-            read_ahead_next_transaction(connection);
-            const std::string verdict = check.step() ? check.column_text(0) : std::string();
-            if (verdict != "ok") {
-                throw InvalidVdnError("Database integrity check failed: " + verdict);
-            }
-        } catch (...) {
-            check_failure_ = std::current_exception();
-        }
-    });
+    // The stamps are fields of the header (what SQLite's pragmas read too), so a file whose
+    // schema is refused is still told apart from another program's database.
     try {
-        Database connection(resolved_path_, Database::OpenMode::read_only);
-        harden_connection(connection);
-        if (integer_of(connection.scalar("PRAGMA application_id")) != APPLICATION_ID) {
+        if (header.size() < HEADER_BYTES) {
+            throw InvalidVdnError(NOT_A_CURRENT_PROJECT);
+        }
+        if (header_field(header, APPLICATION_ID_OFFSET) != APPLICATION_ID) {
             throw InvalidVdnError("The file is an SQLite database, but not a VELDRAN project.");
         }
-        version_ = checked_version(integer_of(connection.scalar("PRAGMA user_version")), rules);
+        version_ = checked_version(header_field(header, USER_VERSION_OFFSET), rules);
     } catch (...) {
         stamp_failure_ = std::current_exception();
     }
+    // What SQLite computes as it checks or reads a row could make each row of a small file
+    // cost any amount of work and memory: the schema is vetted first, and a file whose
+    // schema computes values is never checked.
+    try {
+        Database connection = connect();
+        if (const std::optional<std::string> computed = computed_schema_part(connection)) {
+            schema_failure_ = std::make_exception_ptr(InvalidVdnError(*computed));
+        }
+    } catch (...) {
+        opening_failure_ = std::current_exception();
+    }
+    if (schema_failure_ || opening_failure_) {
+        return;
+    }
+    check_ = std::thread([this] { run_check(); });
 }
 
-ProjectInspection::~ProjectInspection()
+void ProjectInspection::run_check()
+{
+    try {
+        Database connection = reading_connection(resolved_path_, true);
+        // The check tests every cell of every page itself, so the same test made again
+        // as each page is read only slows it down (by about a seventh).
+        connection.exec("PRAGMA cell_size_check = OFF");
+        // The check holds only a few pages at a time: a small page cache reuses buffers
+        // that stay in the processor's caches, where the default 2 MB one cycles
+        // through memory (about a thirtieth of the check).
+        connection.exec("PRAGMA cache_size = 64");
+        // A check constraint is no part of the file's structure, and SQLite versions that
+        // test them in the check would run the file's own expressions on every row.
+        connection.exec("PRAGMA ignore_check_constraints = ON");
+        Statement check = connection.prepare("PRAGMA quick_check");
+        // The check reads every page once or twice, mostly in the file's order: read
+        // ahead on another thread, its pages cost no system call each.
+        read_ahead_next_transaction(connection);
+        const std::string verdict = check.step() ? check.column_text(0) : std::string();
+        if (verdict != "ok") {
+            throw InvalidVdnError("Database integrity check failed: " + verdict);
+        }
+    } catch (...) {
+        check_failure_ = std::current_exception();
+    }
+}
+
+void ProjectInspection::wait_for_check()
 {
     if (check_.joinable()) {
         check_.join();
     }
 }
 
+ProjectInspection::~ProjectInspection() { wait_for_check(); }
+
+Database ProjectInspection::connect() const { return reading_connection(resolved_path_, false); }
+
 int ProjectInspection::version()
 {
-    if (stamp_failure_) {
+    if (stamp_failure_ || schema_failure_ || opening_failure_) {
         finish();
     }
     return version_;
@@ -241,17 +270,15 @@ int ProjectInspection::version()
 
 int ProjectInspection::finish()
 {
-    if (check_.joinable()) {
-        check_.join();
-    }
+    wait_for_check();
     try {
         // In the order the checks are listed: a damaged file is refused as damaged even when
-        // its stamps are wrong too.
-        if (check_failure_) {
-            std::rethrow_exception(check_failure_);
-        }
-        if (stamp_failure_) {
-            std::rethrow_exception(stamp_failure_);
+        // its stamps are wrong too, and a file of another program or version as such even
+        // when its schema would have been refused.
+        for (const std::exception_ptr &failure : {opening_failure_, check_failure_, stamp_failure_, schema_failure_}) {
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
         }
     } catch (...) {
         rethrow_as_invalid_project();

@@ -356,6 +356,9 @@ private slots:
         QTest::newRow("no sources table") << "DROP TABLE sources" << false;
         QTest::newRow("files table as a view")
             << "ALTER TABLE files RENAME TO f; CREATE VIEW files AS SELECT * FROM f" << false;
+        // SQLite would work these out for each row read, or as the schema loads.
+        QTest::newRow("a column computed on reading")
+            << "ALTER TABLE metadata ADD COLUMN shown TEXT GENERATED ALWAYS AS (key || value) VIRTUAL" << false;
         QTest::newRow("zero-byte file") << "zero" << false;
         QTest::newRow("not a database") << "text" << false;
         QTest::newRow("a folder") << "folder" << false;

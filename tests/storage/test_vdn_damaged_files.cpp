@@ -34,6 +34,29 @@ ProjectPayload larger_payload()
     return payload;
 }
 
+// `column` repeated 2^depth times by concatenation alone: no function call, and still as
+// large a value as SQLite computes for each row that it is worked out for.
+std::string repeated(const std::string &column, int depth)
+{
+    std::string expression = column;
+    for (int i = 0; i < depth; ++i) {
+        expression = "(" + expression + "||" + expression + ")";
+    }
+    return expression;
+}
+
+// Gives `table` the definition `create` in place, without touching its rows: SQL that makes
+// the table's stored columns those it had.
+std::string with_table(const std::string &table, const std::string &create)
+{
+    std::string quoted;
+    for (const char c : create) {
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    }
+    return "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = '" + quoted + "' WHERE name = '" + table +
+           "'; PRAGMA writable_schema = OFF;";
+}
+
 enum class Outcome { loaded, refused };
 
 // Every way a damaged file is read: a load, a streamed load with its rows read, and a
@@ -292,6 +315,85 @@ private slots:
         }
         // Each computed cell is 8 MB: reading the rows before the columns would hold 320 MB.
         QVERIFY2(use.grew_less_than(32 * ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
+    }
+
+    // A file of a few kilobytes whose schema has SQLite compute values: as the schema loads
+    // (the statistics table), as the file is checked (a generated column is tested on every
+    // row, in any table), or as the fast save writes the light tables (an index's
+    // expression, a check constraint). Each is refused, or its values never worked out,
+    // before a row costs anything, through a load and a fast save from it alike.
+    void crafted_schemas_cost_nothing_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("refusal");  // empty: the file loads and the fast save writes it
+        // The rows are written first and the computed column put into the schema after, so
+        // that making the file costs nothing either.
+        const auto lines = [](const std::string &computed, int rows, int next_text) {
+            const std::string before = "CREATE TABLE transcript_lines (id INTEGER PRIMARY KEY, text_file_id INTEGER "
+                                       "NOT NULL, line_number INTEGER NOT NULL, speaker_codes_json TEXT NOT NULL, "
+                                       "previous_text TEXT, ";
+            return QString::fromStdString(
+                "DROP TABLE transcript_lines;" + before +
+                "next_text TEXT);"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                std::to_string(rows) +
+                ") INSERT INTO transcript_lines (id, text_file_id, line_number, speaker_codes_json, next_text)"
+                " SELECT i, (SELECT min(id) FROM text_files), i, '[]', printf('%.*c', " +
+                std::to_string(next_text) + ", 'n') FROM n;" +
+                with_table("transcript_lines", before + "current_text TEXT GENERATED ALWAYS AS (" + computed +
+                                                   ") VIRTUAL, next_text TEXT)"));
+        };
+        QTest::newRow("400 MB of each line without a function")
+            << lines(repeated("next_text", 13), 4, 50000)
+            << "The column transcript_lines.current_text is computed, not stored.";
+        QTest::newRow("in a table the program never reads")
+            << QString::fromStdString("CREATE TABLE notes (kept TEXT);"
+                                      "INSERT INTO notes (kept) VALUES (printf('%.*c', 100000, 'n'));" +
+                                      with_table("notes", "CREATE TABLE notes (kept TEXT, shown TEXT GENERATED "
+                                                          "ALWAYS AS (" +
+                                                              repeated("kept", 12) + ") VIRTUAL)"))
+            << "The column notes.shown is computed, not stored.";
+        QTest::newRow("an index of each clipboard row")
+            << QString::fromStdString("DELETE FROM clipboard_rows; CREATE INDEX copies ON clipboard_rows (" +
+                                      repeated("values_json", 12) + ")")
+            << "The index copies computes its entries.";
+        QTest::newRow("an index of some clipboard rows")
+            << QString::fromStdString("CREATE INDEX some ON clipboard_rows (row_number) WHERE " +
+                                      repeated("values_json", 12) + " IS NOT NULL")
+            << "The index some computes its entries.";
+        // Its module would run as soon as its columns were asked for.
+        QTest::newRow("a virtual table") << "CREATE VIRTUAL TABLE search USING fts5(line)"
+                                         << "The table search is not a stored table.";
+    }
+    void crafted_schemas_cost_nothing()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, refusal);
+        const QString path = small_project_after(sql.toStdString());
+        QVERIFY2(QFileInfo(path).size() < 512 * 1024, qPrintable(QString::number(QFileInfo(path).size())));
+        ProjectPayload light = small_payload();
+        light.corpus_rows = CorpusTable();
+        // Ten rows of 20 KB: what an index or a check of 4,096 copies would make 80 MB each.
+        std::vector<ordered_json> rows(10, ordered_json{{"values", {std::string(20000, 'c')}}});
+        light.clipboard_rows = std::make_shared<ClipboardRowList>(std::move(rows));
+
+        const ResourceUse use;
+        QString refused;
+        QString save_refused;
+        try {
+            (void)load_project(path).corpus_rows.row_count();
+        } catch (const InvalidVdnError &error) {
+            refused = QString::fromUtf8(error.what());
+        }
+        try {
+            QVERIFY(save_project_from_existing(path, scratch(), light));
+        } catch (const InvalidVdnError &error) {
+            save_refused = QString::fromUtf8(error.what());
+        }
+        QVERIFY2(use.seconds() < 5, qPrintable(QString::number(use.seconds())));
+        QVERIFY2(use.grew_less_than(64 * ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
+        QCOMPARE(refused, refusal);
+        QCOMPARE(save_refused, refusal);
     }
 
     void a_trigger_in_a_file_never_runs()

@@ -189,6 +189,11 @@ void open_untrusted(Database &database, const QString &path)
     sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     database.exec("PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0;");
+    // What SQLite works out as it reads a row could make each row of a small file cost any
+    // amount of work and memory.
+    if (computed_schema_part(database)) {
+        damaged("a schema that computes values");
+    }
 }
 
 // --- Encoding ------------------------------------------------------------------------------

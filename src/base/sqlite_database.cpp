@@ -247,15 +247,26 @@ SqlValue Statement::column_value(int column) const { return value_from(sqlite3_c
 
 // ---- Database ------------------------------------------------------------------------------
 
+SchemaFunctionError::SchemaFunctionError(int extended_code, CodeLocation where)
+    : SqliteError("The file's schema calls functions; no file this program writes does.", extended_code,
+                  std::move(where))
+{
+}
+
 Database::Database(const QString &path, OpenMode mode) { open(path, mode); }
 
-Database::Database(Database &&other) noexcept : database_(std::exchange(other.database_, nullptr)) {}
+Database::Database(Database &&other) noexcept
+    : database_(std::exchange(other.database_, nullptr)),
+      deferred_function_arguments_(std::exchange(other.deferred_function_arguments_, -1))
+{
+}
 
 Database &Database::operator=(Database &&other) noexcept
 {
     if (this != &other) {
         close();
         database_ = std::exchange(other.database_, nullptr);
+        deferred_function_arguments_ = std::exchange(other.deferred_function_arguments_, -1);
     }
     return *this;
 }
@@ -346,6 +357,30 @@ void Database::open_with(const std::string &name, int flags)
     database_ = database;
     sqlite3_extended_result_codes(database_, 1);
     sqlite3_busy_timeout(database_, default_busy_timeout_ms);
+    // A file that was there before may be anyone's. With no function call allowed, its
+    // schema cannot load with one: SQLite then never evaluates one as it reads the
+    // statistics table while loading, nor later as it reads, checks or writes rows.
+    if ((flags & SQLITE_OPEN_CREATE) == 0) {
+        deferred_function_arguments_ = sqlite3_limit(database_, SQLITE_LIMIT_FUNCTION_ARG, 0);
+    }
+}
+
+void Database::load_schema_first()
+{
+    if (deferred_function_arguments_ < 0) {
+        return;
+    }
+    sqlite3_stmt *statement = nullptr;
+    const int code = sqlite3_prepare_v2(database_, "SELECT 1 FROM sqlite_master", -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    if (code != SQLITE_OK) {
+        // The limit stays: loaded again without it, the same schema would run its calls.
+        if (std::strstr(sqlite3_errmsg(database_), "too many arguments on function") != nullptr) {
+            throw SchemaFunctionError(extended_code_of(database_, code));
+        }
+        fail(code);
+    }
+    sqlite3_limit(database_, SQLITE_LIMIT_FUNCTION_ARG, std::exchange(deferred_function_arguments_, -1));
 }
 
 void Database::close() noexcept
@@ -355,11 +390,13 @@ void Database::close() noexcept
         sqlite3_close_v2(database_);
         database_ = nullptr;
     }
+    deferred_function_arguments_ = -1;
 }
 
 void Database::exec(std::string_view sql)
 {
     require_open();
+    load_schema_first();
     // sqlite3_exec needs a terminated string; run the statements one by one instead.
     const char *tail = sql.data();
     const char *end = sql.data() + sql.size();
@@ -382,6 +419,7 @@ void Database::exec(std::string_view sql)
 Statement Database::prepare(std::string_view sql)
 {
     require_open();
+    load_schema_first();
     sqlite3_stmt *statement = nullptr;
     const int code = sqlite3_prepare_v2(database_, sql.data(), checked_size(sql.size()), &statement, nullptr);
     if (code != SQLITE_OK) {

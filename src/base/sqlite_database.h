@@ -43,6 +43,17 @@ private:
     int extended_code_;
 };
 
+// An existing database whose schema calls a function anywhere: in a column's generated value
+// or default, a check, an index, a view or a trigger. No schema this program writes calls one,
+// and SQLite works such a value out as it reads, checks or writes a row (even as the schema
+// loads: the statistics table is read then), so a file of a few kilobytes could cost any
+// amount of time and memory. Raised instead of loading such a schema at all.
+class SchemaFunctionError : public SqliteError {
+public:
+    explicit SchemaFunctionError(int extended_code, CodeLocation where = current_location());
+    const char *type_name() const noexcept override { return "SchemaFunctionError"; }
+};
+
 // One SQL value: NULL, INTEGER, REAL, TEXT (UTF-8) or BLOB.
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string, QByteArray>;
 
@@ -124,6 +135,9 @@ private:
 // no query: a caller appends its "?..." parameters.
 std::string file_uri(const QString &path);
 
+// A connection to a file that already exists (any mode that does not create) loads the
+// file's schema with function calls refused, as its first statement is prepared here: a
+// schema that calls one raises SchemaFunctionError, then and at every later statement.
 class Database {
 public:
     enum class OpenMode {
@@ -186,8 +200,12 @@ private:
     void open_with(const std::string &name, int flags);
     [[noreturn]] void fail(int code) const;
     void require_open() const;
+    void load_schema_first();
 
     sqlite3 *database_ = nullptr;
+    // The limit on function arguments to put back once the schema has loaded without a
+    // call; negative once it has, or for a file this connection may have created.
+    int deferred_function_arguments_ = -1;
 };
 
 // The first part of the connection's schema that SQLite computes as it reads or writes rows,

@@ -213,6 +213,9 @@ ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rul
         if (const std::optional<std::string> computed = computed_schema_part(connection)) {
             schema_failure_ = std::make_exception_ptr(InvalidVdnError(*computed));
         }
+    } catch (const SchemaFunctionError &error) {
+        schema_failure_ = std::make_exception_ptr(InvalidVdnError(
+            "The project's schema calls functions, which no VELDRAN project does.", std::current_exception()));
     } catch (...) {
         opening_failure_ = std::current_exception();
     }

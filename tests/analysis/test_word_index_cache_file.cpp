@@ -359,6 +359,11 @@ private slots:
         // SQLite would work these out for each row read, or as the schema loads.
         QTest::newRow("a column computed on reading")
             << "ALTER TABLE metadata ADD COLUMN shown TEXT GENERATED ALWAYS AS (key || value) VIRTUAL" << false;
+        QTest::newRow("statistics computed as the schema loads")
+            << "ANALYZE; PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE sqlite_stat1 "
+               "(tbl, idx, stat TEXT GENERATED ALWAYS AS (printf(''%.*c'', 900000000, ''s'')) VIRTUAL, kept)' "
+               "WHERE name = 'sqlite_stat1'"
+            << false;
         QTest::newRow("zero-byte file") << "zero" << false;
         QTest::newRow("not a database") << "text" << false;
         QTest::newRow("a folder") << "folder" << false;

@@ -5,6 +5,7 @@
 #include "base/sqlite_database.h"
 
 #include "support/deep_folder.h"
+#include "support/resource_use.h"
 
 #include <QtTest>
 
@@ -59,7 +60,40 @@ QByteArray big_endian(quint32 value)
 
 const QByteArray JOURNAL_MAGIC("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
+enum class Opening { read_only, read_write, not_through_links, uri };
+
+// The test database with an index and its statistics, whose `stat` then becomes a column
+// of 900 M characters worked out by a function: SQLite reads it as it loads the schema.
+QString make_computing_statistics(const QTemporaryDir &dir)
+{
+    const QString path = make_database(dir, QStringLiteral("statistics.db"));
+    Database database(path);
+    database.exec("CREATE INDEX by_value ON t(value); ANALYZE; PRAGMA writable_schema = ON;"
+                  "UPDATE sqlite_master SET sql = 'CREATE TABLE sqlite_stat1 (tbl, idx, stat TEXT GENERATED ALWAYS "
+                  "AS (printf(''%.*c'', 900000000, ''s'')) VIRTUAL, kept)' WHERE name = 'sqlite_stat1'");
+    return path;
+}
+
+Database opened(const QString &path, Opening opening)
+{
+    switch (opening) {
+    case Opening::read_only:
+        return Database(path, Database::OpenMode::read_only);
+    case Opening::read_write:
+        return Database(path, Database::OpenMode::read_write);
+    case Opening::not_through_links:
+        return Database(path, Database::OpenMode::read_write_not_through_links);
+    case Opening::uri:
+        break;
+    }
+    Database database;
+    database.open_uri(file_uri(path) + "?mode=ro", SQLITE_OPEN_READONLY);
+    return database;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Opening)
 
 class SqliteDatabaseTest : public QObject {
     Q_OBJECT
@@ -613,6 +647,36 @@ private slots:
         Database reopened(path, Database::OpenMode::read_only);
         QCOMPARE(reopened.application_id(), -1234567890);
         QCOMPARE(reopened.user_version(), 7);
+    }
+
+    // An existing file's schema is loaded with no function call allowed, however it is
+    // opened: one that calls a function is refused at the first statement and at every later
+    // one, before SQLite worked anything out; any other loads, and statements may call
+    // functions as before.
+    void a_schema_that_calls_functions_never_loads_data()
+    {
+        QTest::addColumn<Opening>("opening");
+        QTest::newRow("read-only") << Opening::read_only;
+        QTest::newRow("read-write") << Opening::read_write;
+        QTest::newRow("not through links") << Opening::not_through_links;
+        QTest::newRow("by URI") << Opening::uri;
+    }
+    void a_schema_that_calls_functions_never_loads()
+    {
+        QFETCH(Opening, opening);
+        QTemporaryDir dir;
+        const QString computing = make_computing_statistics(dir);
+        const test::ResourceUse use;
+        Database database = opened(computing, opening);
+        QVERIFY_EXCEPTION_THROWN(database.prepare("SELECT count(*) FROM t"), SchemaFunctionError);
+        QVERIFY_EXCEPTION_THROWN(database.exec("SELECT 1"), SchemaFunctionError);
+        QVERIFY_EXCEPTION_THROWN(database.user_version(), SchemaFunctionError);
+        QVERIFY2(use.seconds() < 2, qPrintable(QString::number(use.seconds())));
+        QVERIFY2(use.grew_less_than(32 * test::ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
+
+        const QString plain = make_database(dir);
+        Database reopened = opened(plain, opening);
+        QCOMPARE(std::get<std::string>(reopened.scalar("SELECT upper(value) FROM t")), std::string("FIRST"));
     }
 
     void closed_database_refuses_work()

@@ -285,7 +285,7 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("generated")
             << "current_text TEXT GENERATED ALWAYS AS (printf('%.*c', 8000000, 'x') || id) VIRTUAL"
-            << "The column transcript_lines.current_text is computed, not stored.";
+            << "The project's schema calls functions, which no VELDRAN project does.";
         QTest::newRow("stored generated") << "current_text TEXT GENERATED ALWAYS AS ('x' || id) STORED"
                                           << "The column transcript_lines.current_text is computed, not stored.";
         QTest::newRow("another type") << "current_text BLOB"
@@ -326,6 +326,8 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("refusal");  // empty: the file loads and the fast save writes it
+        const QString calls_functions = QStringLiteral("The project's schema calls functions, which no VELDRAN "
+                                                       "project does.");
         // The rows are written first and the computed column put into the schema after, so
         // that making the file costs nothing either.
         const auto lines = [](const std::string &computed, int rows, int next_text) {
@@ -343,6 +345,10 @@ private slots:
                 with_table("transcript_lines", before + "current_text TEXT GENERATED ALWAYS AS (" + computed +
                                                    ") VIRTUAL, next_text TEXT)"));
         };
+        QTest::newRow("900 M characters in each line")
+            << lines("printf('%.*c', 900000000, 'x')", 3, 1) << calls_functions;
+        QTest::newRow("a slow expression over 400 lines")
+            << lines("printf('%.*c', 20000000, 'x')", 400, 1) << calls_functions;
         QTest::newRow("400 MB of each line without a function")
             << lines(repeated("next_text", 13), 4, 50000)
             << "The column transcript_lines.current_text is computed, not stored.";
@@ -353,6 +359,12 @@ private slots:
                                                           "ALWAYS AS (" +
                                                               repeated("kept", 12) + ") VIRTUAL)"))
             << "The column notes.shown is computed, not stored.";
+        QTest::newRow("read as the schema loads")
+            << QString::fromStdString("ANALYZE; DELETE FROM sqlite_stat1 WHERE rowid > 1;" +
+                                      with_table("sqlite_stat1", "CREATE TABLE sqlite_stat1 (tbl, idx, stat TEXT "
+                                                                 "GENERATED ALWAYS AS (printf('%.*c', 900000000, "
+                                                                 "'s')) VIRTUAL, kept)"))
+            << calls_functions;
         QTest::newRow("an index of each clipboard row")
             << QString::fromStdString("DELETE FROM clipboard_rows; CREATE INDEX copies ON clipboard_rows (" +
                                       repeated("values_json", 12) + ")")

@@ -521,6 +521,11 @@ void TestProjectCommands::open_errors_keep_the_open_project_data()
     QTest::newRow("a named pipe") << "pipe"
                                   << "Project Could Not Be Opened"
                                   << "This file is not a valid current-format VELDRAN project.";
+    // Its statistics table computes 900 M characters as SQLite loads the schema, before a
+    // row of the project is read: seconds and gigabytes before anything else could refuse it.
+    QTest::newRow("a schema that computes values") << "computed"
+                                                   << "Project Could Not Be Opened"
+                                                   << "schema calls functions, which no VELDRAN project does.";
 }
 
 void TestProjectCommands::open_errors_keep_the_open_project()
@@ -559,6 +564,12 @@ void TestProjectCommands::open_errors_keep_the_open_project()
         database.exec("DELETE FROM text_files");
     } else if (kind == "pipe") {
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == "computed") {
+        write_project(file, "New.txt");
+        veldran::Database database(file);
+        database.exec("ANALYZE; DELETE FROM sqlite_stat1 WHERE rowid > 1; PRAGMA writable_schema = ON;"
+                      "UPDATE sqlite_master SET sql = 'CREATE TABLE sqlite_stat1 (tbl, idx, stat TEXT GENERATED "
+                      "ALWAYS AS (printf(''%.*c'', 900000000, ''s'')) VIRTUAL, kept)' WHERE name = 'sqlite_stat1'");
     }
     hold_old_project(window, path("Old.veldran"));
     const veldran::CorpusTablePtr corpus = window.shared_state.combined_files_lines;

@@ -190,6 +190,11 @@ bool rewrite_light_state(const QString &path, const ProjectPayload &payload)
 {
     reach_save_step(SaveStep::connect);
     Database connection = connect_project(path, true);
+    // The source's own check constraints would run on every row written here, and its own
+    // references' actions too: a file from someone else may make replacing the light
+    // tables' rows delete every line. Nothing in this program's format refers to those rows,
+    // and the rows written are this program's, checked as it builds them.
+    connection.exec("PRAGMA ignore_check_constraints = ON; PRAGMA foreign_keys = OFF");
     reach_save_step(SaveStep::read_names);
     const QStringList file_names = read_column(connection, "SELECT display_name FROM text_files ORDER BY sort_order");
     const QStringList speaker_codes = read_column(connection, "SELECT code FROM speakers ORDER BY sort_order");

@@ -376,6 +376,11 @@ private slots:
         // Its module would run as soon as its columns were asked for.
         QTest::newRow("a virtual table") << "CREATE VIRTUAL TABLE search USING fts5(line)"
                                          << "The table search is not a stored table.";
+        QTest::newRow("a check of each clipboard row")
+            << QString::fromStdString("DROP TABLE clipboard_rows; CREATE TABLE clipboard_rows (row_number INTEGER "
+                                      "PRIMARY KEY, values_json TEXT NOT NULL CHECK (" +
+                                      repeated("values_json", 12) + " IS NOT NULL))")
+            << QString();
     }
     void crafted_schemas_cost_nothing()
     {
@@ -406,6 +411,23 @@ private slots:
         QVERIFY2(use.grew_less_than(64 * ResourceUse::MiB), qPrintable(QString::number(use.peak_growth())));
         QCOMPARE(refused, refusal);
         QCOMPARE(save_refused, refusal);
+    }
+
+    // Nor does a reference's action: the fast save replaces the light tables' rows, and a
+    // line that a file made depend on them would go with them.
+    void a_reference_in_a_file_never_deletes_lines()
+    {
+        const QString path = small_project_after(
+            "UPDATE transcript_lines SET previous_text = 'zoom';" +
+            with_table("transcript_lines",
+                       "CREATE TABLE transcript_lines (id INTEGER PRIMARY KEY, text_file_id INTEGER NOT NULL, "
+                       "line_number INTEGER NOT NULL, speaker_codes_json TEXT NOT NULL, previous_text TEXT "
+                       "REFERENCES project_state(key) ON DELETE CASCADE, current_text TEXT NOT NULL, next_text TEXT, "
+                       "UNIQUE (text_file_id, line_number))"));
+        const ProjectPayload loaded = load_project(path);
+        QCOMPARE(loaded.corpus_rows.row_count(), std::size_t(3));
+        QVERIFY(save_project_from_existing(path, path, loaded));
+        QCOMPARE(load_project(path).corpus_rows.row_count(), std::size_t(3));
     }
 
     void a_trigger_in_a_file_never_runs()

@@ -3,14 +3,17 @@
 // The pieces of the project file format that every writer and reader shares: the
 // connection settings, the schema, and the JSON conventions of the stored texts.
 
+#include "base/cancel_event.h"
 #include "base/python_json.h"
 #include "base/sqlite_database.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -85,16 +88,21 @@ void check_tables(Database &connection);
 // without a row being touched. version() gives the schema version from the file's stamps
 // and finish() waits for the check. Either raises the first refusal in inspect_project's
 // order, so a damaged file is refused as damaged whatever else was read from it meanwhile.
+//
+// With `cancel_requested`, which may be called on any of the inspection's threads, the
+// check and every connection of connect() stop soon after it answers true, and finish()
+// raises ProjectLoadCancelled.
 class ProjectInspection {
 public:
-    ProjectInspection(const QString &path, const SchemaRules &rules);
+    ProjectInspection(const QString &path, const SchemaRules &rules, CancelCallback cancel_requested = {});
     ~ProjectInspection();
     ProjectInspection(const ProjectInspection &) = delete;
     ProjectInspection &operator=(const ProjectInspection &) = delete;
 
     // The file with every link resolved: the file whose header was read.
     const QString &checked_path() const { return resolved_path_; }
-    // A read-only, hardened connection to that file.
+    // A read-only, hardened connection to that file, which stops when the cancel is asked
+    // for; it must not outlive the inspection.
     Database connect() const;
     int version();
     int finish();
@@ -102,16 +110,26 @@ public:
 private:
     void run_check();
     void wait_for_check();
+    bool cancelled() const;
 
     QString resolved_path_;
+    CancelCallback cancel_requested_;
     std::exception_ptr opening_failure_;  // SQLite could not read the schema: damage
     std::exception_ptr stamp_failure_;
     std::exception_ptr schema_failure_;
     int version_ = 0;
 
     std::thread check_;
+    std::mutex check_mutex_;
+    std::condition_variable check_ended_;
+    // Guarded by check_mutex_: whether the check runs, its connection meanwhile, its refusal.
+    bool checking_ = false;
+    sqlite3 *check_handle_ = nullptr;
     std::exception_ptr check_failure_;
 };
+
+// What ProjectLoadCancelled says.
+inline const char *const LOAD_CANCELLED_MESSAGE = "Opening the project was cancelled.";
 
 // Closes the payload's clipboard source when it has a close operation.
 void close_clipboard_source(const ProjectPayload &payload);

@@ -406,16 +406,9 @@ ProjectPayload load_while_inspecting(ProjectInspection &inspection, const QStrin
     return payload;
 }
 
-}  // namespace
-
-ProjectPayload load_project(const QString &path, const LoadOptions &options)
+ProjectPayload load_inspected(const QString &path, const LoadOptions &options, const SchemaRules &rules)
 {
-    return load_project(path, options, SchemaRules());
-}
-
-ProjectPayload load_project(const QString &path, const LoadOptions &options, const SchemaRules &rules)
-{
-    ProjectInspection inspection(path, rules);
+    ProjectInspection inspection(path, rules, options.cancel_requested);
     const int version = inspection.version();
     if (version == SCHEMA_VERSION) {
         return load_while_inspecting(inspection, path, options.stream_clipboard);
@@ -430,6 +423,28 @@ ProjectPayload load_project(const QString &path, const LoadOptions &options, con
         return payload;
     } catch (...) {
         remove_quietly(migrated);
+        throw;
+    }
+}
+
+}  // namespace
+
+ProjectPayload load_project(const QString &path, const LoadOptions &options)
+{
+    return load_project(path, options, SchemaRules());
+}
+
+ProjectPayload load_project(const QString &path, const LoadOptions &options, const SchemaRules &rules)
+{
+    try {
+        return load_inspected(path, options, rules);
+    } catch (const ProjectLoadCancelled &) {
+        throw;
+    } catch (...) {
+        // Stopped part way, SQLite reports an interrupt, which says nothing of the file.
+        if (options.cancel_requested && options.cancel_requested()) {
+            throw ProjectLoadCancelled(LOAD_CANCELLED_MESSAGE);
+        }
         throw;
     }
 }

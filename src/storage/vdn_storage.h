@@ -13,6 +13,7 @@
 // before it returns; nothing is kept between calls.
 
 #include "analysis/corpus/corpus_table.h"
+#include "base/cancel_event.h"
 #include "base/error.h"
 #include "base/python_json.h"
 #include "storage/project_clipboard_rows.h"
@@ -98,6 +99,10 @@ public:
     const char *type_name() const noexcept override { return "VdnMigrationError"; }
 };
 
+// The caller of a load asked it to stop (LoadOptions::cancel_requested): no failure of the
+// file, and nothing for the user to be told.
+VELDRAN_DECLARE_ERROR(ProjectLoadCancelled, Error);
+
 // ---- The project payload --------------------------------------------------------------------
 
 // The record exchanged between the window and storage. For saving, a default member
@@ -159,9 +164,17 @@ void remove_abandoned_save_temporaries(const QString &folder);
 // ---- Loading --------------------------------------------------------------------------------
 
 struct LoadOptions {
+    explicit LoadOptions(bool stream = false, CancelCallback cancel = {})
+        : stream_clipboard(stream), cancel_requested(std::move(cancel))
+    {
+    }
+
     // Clipboard rows as a ProjectClipboardRows view of the file instead of a list (not
     // after a migration, whose copy is gone when the load returns).
     bool stream_clipboard = false;
+    // Polled, from the load's threads, while the file is checked and read: once it answers
+    // true, the load stops soon and raises ProjectLoadCancelled, whatever else it met.
+    CancelCallback cancel_requested;
 };
 
 // Reads a project. A file of an older supported schema is migrated on a scratch copy that

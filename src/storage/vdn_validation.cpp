@@ -7,11 +7,13 @@
 #include "storage/vdn_storage.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +165,19 @@ Database reading_connection(const QString &path, bool read_ahead)
     return connection;
 }
 
+// Every few thousand steps of SQLite's work, asks whether the caller gave up; a statement
+// it stops fails with SQLITE_INTERRUPT. The callback must outlive the connection.
+void poll_cancel(Database &connection, const CancelCallback &cancel_requested)
+{
+    if (!cancel_requested) {
+        return;
+    }
+    sqlite3_progress_handler(
+        connection.handle(), 4096,
+        [](void *callback) { return (*static_cast<const CancelCallback *>(callback))() ? 1 : 0; },
+        const_cast<CancelCallback *>(&cancel_requested));
+}
+
 }  // namespace
 
 UnsupportedVdnVersionError::UnsupportedVdnVersionError(int version, CodeLocation where)
@@ -179,7 +194,8 @@ int inspect_project(const QString &path, const SchemaRules &rules)
     return inspection.finish();
 }
 
-ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rules)
+ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rules, CancelCallback cancel_requested)
+    : cancel_requested_(std::move(cancel_requested))
 {
     std::string header;
     try {
@@ -222,13 +238,20 @@ ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rul
     if (schema_failure_ || opening_failure_) {
         return;
     }
+    checking_ = true;
     check_ = std::thread([this] { run_check(); });
 }
 
 void ProjectInspection::run_check()
 {
+    std::exception_ptr failure;
     try {
         Database connection = reading_connection(resolved_path_, true);
+        // Let go before the connection closes, so that a cancel never interrupts a closed one.
+        const auto unpublish = qScopeGuard([this] {
+            const std::lock_guard<std::mutex> lock(check_mutex_);
+            check_handle_ = nullptr;
+        });
         // The check tests every cell of every page itself, so the same test made again
         // as each page is read only slows it down (by about a seventh).
         connection.exec("PRAGMA cell_size_check = OFF");
@@ -239,6 +262,11 @@ void ProjectInspection::run_check()
         // A check constraint is no part of the file's structure, and SQLite versions that
         // test them in the check would run the file's own expressions on every row.
         connection.exec("PRAGMA ignore_check_constraints = ON");
+        poll_cancel(connection, cancel_requested_);
+        {
+            const std::lock_guard<std::mutex> lock(check_mutex_);
+            check_handle_ = connection.handle();
+        }
         Statement check = connection.prepare("PRAGMA quick_check");
         // The check reads every page once or twice, mostly in the file's order: read
         // ahead on another thread, its pages cost no system call each.
@@ -248,20 +276,50 @@ void ProjectInspection::run_check()
             throw InvalidVdnError("Database integrity check failed: " + verdict);
         }
     } catch (...) {
-        check_failure_ = std::current_exception();
+        failure = std::current_exception();
     }
+    {
+        const std::lock_guard<std::mutex> lock(check_mutex_);
+        check_failure_ = failure;
+        checking_ = false;
+    }
+    check_ended_.notify_all();
 }
 
 void ProjectInspection::wait_for_check()
 {
-    if (check_.joinable()) {
-        check_.join();
+    if (!check_.joinable()) {
+        return;
     }
+    {
+        std::unique_lock<std::mutex> lock(check_mutex_);
+        while (checking_) {
+            if (!cancel_requested_) {
+                check_ended_.wait(lock);
+                continue;
+            }
+            // Within one page walk the check asks no progress callback, so a cancel reaches
+            // it by interrupting its connection; again each time, in case one arrived just
+            // before the check began.
+            if (cancel_requested_() && check_handle_ != nullptr) {
+                sqlite3_interrupt(check_handle_);
+            }
+            check_ended_.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    }
+    check_.join();
 }
 
 ProjectInspection::~ProjectInspection() { wait_for_check(); }
 
-Database ProjectInspection::connect() const { return reading_connection(resolved_path_, false); }
+Database ProjectInspection::connect() const
+{
+    Database connection = reading_connection(resolved_path_, false);
+    poll_cancel(connection, cancel_requested_);
+    return connection;
+}
+
+bool ProjectInspection::cancelled() const { return cancel_requested_ && cancel_requested_(); }
 
 int ProjectInspection::version()
 {
@@ -274,6 +332,9 @@ int ProjectInspection::version()
 int ProjectInspection::finish()
 {
     wait_for_check();
+    if (cancelled()) {
+        throw ProjectLoadCancelled(LOAD_CANCELLED_MESSAGE);
+    }
     try {
         // In the order the checks are listed: a damaged file is refused as damaged even when
         // its stamps are wrong too, and a file of another program or version as such even

@@ -8,9 +8,44 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 using namespace veldran;
 using namespace veldran::storage;
 using namespace veldran::test;
+
+namespace {
+
+enum class CancelAt { never, at_once, reading_rows, checking };
+
+// A cancel asked for at the first poll on the thread `at` names, answered true from then on
+// on every thread, as a user's cancel is.
+struct LatchedCancel {
+    struct State {
+        CancelAt at;
+        std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> asked{false};
+        std::atomic<int> polls{0};
+    };
+    std::shared_ptr<State> state;
+
+    bool operator()() const
+    {
+        ++state->polls;
+        const bool on_caller = std::this_thread::get_id() == state->caller;
+        if ((state->at == CancelAt::at_once) || (state->at == CancelAt::reading_rows && on_caller) ||
+            (state->at == CancelAt::checking && !on_caller)) {
+            state->asked = true;
+        }
+        return state->asked;
+    }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(CancelAt)
 
 class VdnLoadTest : public QObject {
     Q_OBJECT
@@ -226,6 +261,39 @@ private slots:
         ProjectClipboardRows view(path, 3);
         QVERIFY_EXCEPTION_THROWN(clipboard_list(std::make_shared<ProjectClipboardRows>(view)), SqliteError);
         QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A cancel stops the load wherever it is asked for: in the check that runs beside the
+    // reading, or in the reading, and the load says it was cancelled, not that the file is
+    // damaged. Enough lines that both ask several times.
+    void a_cancel_stops_the_load_data()
+    {
+        QTest::addColumn<CancelAt>("at");
+        QTest::newRow("never asked for") << CancelAt::never;
+        QTest::newRow("asked for at once") << CancelAt::at_once;
+        QTest::newRow("asked for while the lines are read") << CancelAt::reading_rows;
+        QTest::newRow("asked for while the file is checked") << CancelAt::checking;
+    }
+    void a_cancel_stops_the_load()
+    {
+        QFETCH(CancelAt, at);
+        const QString path =
+            project("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+                    " INSERT INTO transcript_lines(text_file_id, line_number, speaker_codes_json, current_text)"
+                    " SELECT 1, 100 + i, '[]', 'a line of its own ' || i FROM n");
+        const QStringList entries = folder_entries(dir_.path());
+        const LatchedCancel cancel{std::make_shared<LatchedCancel::State>()};
+        cancel.state->at = at;
+        try {
+            const ProjectPayload loaded = load_project(path, LoadOptions(true, cancel));
+            QCOMPARE(at, CancelAt::never);
+            QCOMPARE(loaded.corpus_rows.row_count(), std::size_t(20003));
+        } catch (const ProjectLoadCancelled &) {
+            QVERIFY(at != CancelAt::never);
+        }
+        QCOMPARE(cancel.state->asked.load(), at != CancelAt::never);
+        QVERIFY(cancel.state->polls > 1);
+        QCOMPARE(folder_entries(dir_.path()), entries);
     }
 
     void a_project_without_lines_loads_an_empty_corpus()

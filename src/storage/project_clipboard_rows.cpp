@@ -45,9 +45,7 @@ Database ProjectClipboardRows::connect() const
     if (held_) {
         return held_->connect();
     }
-    Database connection(path_, Database::OpenMode::read_only);
-    harden_connection(connection);
-    return connection;
+    return read_only_connection(path_);
 }
 
 std::string ProjectClipboardRows::attach_name() const

@@ -101,8 +101,8 @@ public:
 
     // The file with every link resolved: the file whose header was read.
     const QString &checked_path() const { return resolved_path_; }
-    // A read-only, hardened connection to that file, which stops when the cancel is asked
-    // for; it must not outlive the inspection.
+    // A read-only, hardened connection to that file, which leaves nothing beside it and
+    // stops when the cancel is asked for; it must not outlive the inspection.
     Database connect() const;
     int version();
     int finish();
@@ -113,6 +113,7 @@ private:
     bool cancelled() const;
 
     QString resolved_path_;
+    bool immutable_ = false;  // a file in write-ahead log mode whose log holds nothing
     CancelCallback cancel_requested_;
     std::exception_ptr opening_failure_;  // SQLite could not read the schema: damage
     std::exception_ptr stamp_failure_;
@@ -127,6 +128,10 @@ private:
     sqlite3 *check_handle_ = nullptr;
     std::exception_ptr check_failure_;
 };
+
+// A read-only connection to a project like ProjectInspection::connect()'s, for a file no
+// inspection looked at first.
+Database read_only_connection(const QString &path);
 
 // What ProjectLoadCancelled says.
 inline const char *const LOAD_CANCELLED_MESSAGE = "Opening the project was cancelled.";

@@ -190,6 +190,9 @@ bool rewrite_light_state(const QString &path, const ProjectPayload &payload)
 {
     reach_save_step(SaveStep::connect);
     Database connection = connect_project(path, true);
+    // A copy of a file another program switched to write-ahead logging would keep that
+    // mode, and its log and index beside the project whenever a save ended part way.
+    set_writing_settings(connection);
     // The source's own check constraints would run on every row written here, and its own
     // references' actions too: a file from someone else may make replacing the light
     // tables' rows delete every line. Nothing in this program's format refers to those rows,

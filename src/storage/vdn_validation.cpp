@@ -7,6 +7,7 @@
 #include "storage/vdn_storage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <sqlite3.h>
@@ -156,9 +157,24 @@ std::int32_t header_field(const std::string &header, std::size_t offset)
     return static_cast<std::int32_t>(value);
 }
 
-Database reading_connection(const QString &path, bool read_ahead)
+// Bytes 18 and 19 of the header are 2 for a file in write-ahead log mode. Such a file is
+// read as immutable, from its own pages alone, unless its log beside it holds commits: opened
+// the usual way, even read-only, SQLite makes a log and an index file beside it and leaves
+// them. A log that holds commits is another program's, which has the file open or ended
+// before it copied them in: they are part of the project, read the usual way through the
+// files that program left.
+bool read_as_immutable(const std::string &header, const QString &path)
+{
+    return header.size() >= 20 && (header[18] == 2 || header[19] == 2) &&
+           QFileInfo(path + QStringLiteral("-wal")).size() == 0;
+}
+
+Database reading_connection(const QString &path, bool immutable, bool read_ahead)
 {
     std::string uri = read_ahead ? read_ahead_uri(path) : file_uri(path) + "?mode=ro";
+    if (immutable) {
+        uri += "&immutable=1";
+    }
     Database connection;
     connection.open_uri(uri, SQLITE_OPEN_READONLY);
     harden_connection(connection);
@@ -179,6 +195,17 @@ void poll_cancel(Database &connection, const CancelCallback &cancel_requested)
 }
 
 }  // namespace
+
+Database read_only_connection(const QString &path)
+{
+    bool immutable = false;
+    try {
+        immutable = read_as_immutable(read_head(path, HEADER_BYTES), path);
+    } catch (const FileSystemError &) {
+        // SQLite says why it cannot open the file, as it did before anything was read.
+    }
+    return reading_connection(path, immutable, false);
+}
 
 UnsupportedVdnVersionError::UnsupportedVdnVersionError(int version, CodeLocation where)
     : VdnError("Unsupported VELDRAN schema version: " + std::to_string(version), nullptr, std::move(where)),
@@ -205,6 +232,7 @@ ProjectInspection::ProjectInspection(const QString &path, const SchemaRules &rul
             throw InvalidVdnError(NOT_A_CURRENT_PROJECT);
         }
         resolved_path_ = resolved_path(path);
+        immutable_ = read_as_immutable(header, resolved_path_);
     } catch (...) {
         rethrow_as_invalid_project();
     }
@@ -246,7 +274,7 @@ void ProjectInspection::run_check()
 {
     std::exception_ptr failure;
     try {
-        Database connection = reading_connection(resolved_path_, true);
+        Database connection = reading_connection(resolved_path_, immutable_, true);
         // Let go before the connection closes, so that a cancel never interrupts a closed one.
         const auto unpublish = qScopeGuard([this] {
             const std::lock_guard<std::mutex> lock(check_mutex_);
@@ -314,7 +342,7 @@ ProjectInspection::~ProjectInspection() { wait_for_check(); }
 
 Database ProjectInspection::connect() const
 {
-    Database connection = reading_connection(resolved_path_, false);
+    Database connection = reading_connection(resolved_path_, immutable_, false);
     poll_cancel(connection, cancel_requested_);
     return connection;
 }
@@ -352,12 +380,19 @@ int ProjectInspection::finish()
 
 void validate_project(const QString &path, std::optional<int> inspected_version)
 {
-    const int version = inspected_version ? *inspected_version : inspect_project(path);
+    std::optional<ProjectInspection> inspection;
+    int version = 0;
+    if (inspected_version) {
+        version = *inspected_version;
+    } else {
+        inspection.emplace(path, SchemaRules());
+        version = inspection->finish();
+    }
     if (version != SCHEMA_VERSION) {
         throw VdnMigrationError("VELDRAN schema " + std::to_string(version) + " must be migrated to schema " +
                                 std::to_string(SCHEMA_VERSION) + ".");
     }
-    Database connection = connect_project(path);
+    Database connection = inspection ? inspection->connect() : read_only_connection(path);
     check_tables(connection);
 }
 

@@ -200,9 +200,23 @@ private slots:
         QCOMPARE(load_project(path).file_names, small_payload().file_names);
     }
 
+    // Nor does checking, loading, or a fast save from the file leave anything beside it: also
+    // not when another program switched it to write-ahead logging, which SQLite would answer
+    // with a log and an index file beside it, left there by a reader.
+    void checking_never_changes_the_file_data()
+    {
+        QTest::addColumn<bool>("write_ahead_log");
+        QTest::newRow("a rollback journal") << false;
+        QTest::newRow("write-ahead logging") << true;
+    }
     void checking_never_changes_the_file()
     {
-        const QString path = prepare(QStringLiteral("checked"));
+        QFETCH(bool, write_ahead_log);
+        const QString path = prepare(write_ahead_log ? QStringLiteral("logged") : QStringLiteral("checked"));
+        if (write_ahead_log) {
+            set_pragma(path, "PRAGMA journal_mode = WAL");
+            QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+        }
         const QDateTime old_time = QDateTime::fromSecsSinceEpoch(1000000000);
         {
             QFile file(path);
@@ -218,10 +232,17 @@ private slots:
         validate_project(path, 1);
         const ProjectPayload loaded = load_project(path, LoadOptions{true});
         QCOMPARE(clipboard_list(loaded.clipboard_rows).size(), std::size_t(2));
+        QTemporaryDir elsewhere;
+        const QString saved = elsewhere.filePath(QStringLiteral("saved.veldran"));
+        QVERIFY(save_project_from_existing(path, saved, loaded));
 
         QCOMPARE(file_bytes(path), before);
         QCOMPARE(QFileInfo(path).lastModified(), old_time);
         QCOMPARE(folder_entries(dir_.path()), entries);
+        // What the fast save wrote is in this program's own journal mode.
+        QCOMPARE(folder_entries(elsewhere.path()), QStringList{QStringLiteral("saved.veldran")});
+        QCOMPARE(file_bytes(saved).mid(18, 2), QByteArray("\x01\x01", 2));
+        QCOMPARE(load_project(saved).corpus_rows.rows(), loaded.corpus_rows.rows());
     }
 };
 

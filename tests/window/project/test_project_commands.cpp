@@ -1,7 +1,8 @@
 // The project commands as a user meets them: the save dialog and the names it returns,
 // the unsaved-changes question before New, Open and a save, opening files the storage
 // refuses (the open project stays), an open that migrates the file, shutting down
-// while a save runs, a save over a file replaced on disk since it was opened,
+// while a save runs, a save over a file replaced on disk since it was opened, a file
+// another program left in write-ahead log mode,
 // projects deep in nested folders, and the permissions and group a saved file keeps.
 
 #include "window/core/corpus_shared.h"
@@ -98,6 +99,7 @@ private slots:
     void a_failed_put_back_leaves_an_empty_project();
     void shutdown_waits_for_a_running_save();
     void save_writes_the_window_s_lines_over_a_replaced_file();
+    void a_project_in_write_ahead_log_mode_opens_and_saves_in_place();
     void saving_a_project_deep_in_folders_data();
     void saving_a_project_deep_in_folders();
     void save_as_into_a_deep_folder();
@@ -708,6 +710,38 @@ void TestProjectCommands::save_writes_the_window_s_lines_over_a_replaced_file()
     QCOMPARE(saved.project_state["lineEdit"].get<std::string>(), std::string("changed"));
     QCOMPARE(saved.corpus_rows.row_count(), window.shared_state.combined_files_lines->row_count());
     QCOMPARE(saved.corpus_rows.row_count(), std::size_t(3));
+}
+
+void TestProjectCommands::a_project_in_write_ahead_log_mode_opens_and_saves_in_place()
+{
+    // Another program switched the project to write-ahead logging and closed it cleanly.
+    const QString file = path("Logged.veldran");
+    write_project(file, "Interview.txt");
+    {
+        veldran::Database database(file);
+        database.exec("PRAGMA journal_mode = WAL");
+    }
+    const QByteArray before = bytes_of(file);
+    const QStringList entries = QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden);
+
+    Main window;
+    watch(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.load_state(file));
+    QCOMPARE(window.listview_files_conc->item(0)->text(), QString("Interview.txt"));
+    QCOMPARE(window.lineEdit->text(), QString("saved"));
+    // Opening it changed nothing, and left no log or index file of SQLite's beside it.
+    QCOMPARE(bytes_of(file), before);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), entries);
+
+    // Saved, it is written in this program's own journal mode, with nothing beside it.
+    window.lineEdit->setText(QStringLiteral("changed"));
+    QTest::keySequence(&window, QKeySequence(QKeySequence::Save));
+    QVERIFY(window.project_part().wait_for_manual_save());
+    QCOMPARE(bytes_of(file).mid(18, 2), QByteArray("\x01\x01", 2));
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), entries);
+    QCOMPARE(storage::load_project(file).project_state["lineEdit"].get<std::string>(), std::string("changed"));
 }
 
 void TestProjectCommands::saving_a_project_deep_in_folders_data()

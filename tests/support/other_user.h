@@ -4,7 +4,9 @@
 // runs as root, that user is "nobody", reached in a forked child; otherwise the test's own
 // user stands in and only what does not depend on ownership can be shown.
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,5 +47,66 @@ inline bool as_other_user(const std::function<bool()> &act)
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// A file the other user makes at `path` (readable by all) and holds a lock on, as a program
+// of theirs that uses it would, until this is destroyed; from a forked child, which only
+// makes system calls.
+class OtherUserLock {
+public:
+    explicit OtherUserLock(const char *path)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0) {
+            return;
+        }
+        if (::pipe(release) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return;
+        }
+        const uid_t uid = other_user_id();
+        const bool switch_user = runs_as_root();
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const bool as_other = !switch_user || (::setgid(uid) == 0 && ::setuid(uid) == 0);
+            const int descriptor = as_other ? ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644) : -1;
+            const char held = descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &held, 1);
+            char ignored = 0;
+            // Until the parent closes its end.
+            (void)!::read(release[0], &ignored, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char held = 0;
+        held_ = child_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+        ::close(ready[0]);
+    }
+    ~OtherUserLock()
+    {
+        if (release_ >= 0) {
+            ::close(release_);
+        }
+        if (child_ > 0) {
+            int status = 0;
+            while (::waitpid(child_, &status, 0) < 0) {
+            }
+        }
+    }
+    OtherUserLock(const OtherUserLock &) = delete;
+    OtherUserLock &operator=(const OtherUserLock &) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
 
 }  // namespace veldran::test

@@ -502,9 +502,11 @@ ProjectArea::RecoveryCandidates ProjectArea::recovery_candidates(const std::opti
             continue;
         }
         // Another window, perhaps of another instance, is still writing this copy: its
-        // work is live, not lost.
-        if (owner_lock_path(path) != _recovery_lock_path &&
-            veldran::models::clipboard_store_locked(owner_lock_path(path))) {
+        // work is live, not lost. Only a lock on this user's own file says so: in a shared
+        // folder anyone may make a file under the lock's name and hold a lock on it.
+        const QString lock = owner_lock_path(path);
+        if (lock != _recovery_lock_path && veldran::is_own_regular_file(lock) &&
+            veldran::models::clipboard_store_locked(lock)) {
             continue;
         }
         try {

@@ -79,6 +79,7 @@ private slots:
     void unrestorable_copy_at_start_up_is_kept();
     void a_running_window_keeps_its_copy_to_itself();
     void a_shared_folder_s_planted_files_are_left_alone();
+    void another_user_s_lock_hides_no_copy();
     void screenshot();
 
 private:
@@ -558,6 +559,28 @@ void TestRecoveryOffer::a_shared_folder_s_planted_files_are_left_alone()
         offered << recovery_test::marker_of(*candidate.payload);
     }
     const QStringList expected = foreign ? QStringList{"own"} : QStringList{"planted", "own"};
+    QCOMPARE(offered, expected);
+}
+
+// In a folder shared with others, another user's program holds a lock under the name of the
+// lock beside this user's copy: a lock that is not this user's says nothing of their copy.
+void TestRecoveryOffer::another_user_s_lock_hides_no_copy()
+{
+    // A folder everyone may write in, as /tmp is, that the other user can reach.
+    QCOMPARE(::chmod(QFile::encodeName(home_.path()).constData(), 0711), 0);
+    QCOMPARE(::chmod(QFile::encodeName(QFileInfo(folder_.path()).path()).constData(), 0711), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder_.path()).constData(), 01777), 0);
+    write_copy(copy_path("mine"), "mine", {QString(), ns(veldran::recovery::now_ns()), "Untitled"});
+    const QByteArray lock = QFile::encodeName(copy_path("mine") + QStringLiteral(".lock"));
+    const veldran::test::OtherUserLock held(lock.constData());
+    QVERIFY(held.held());
+
+    QStringList offered;
+    for (const Main::RecoveryCandidate &candidate : window_->recovery_candidates(std::nullopt).valid) {
+        offered << recovery_test::marker_of(*candidate.payload);
+    }
+    // Without a second user to play, the lock is this user's own: the copy is live work.
+    const QStringList expected = veldran::test::runs_as_root() ? QStringList{"mine"} : QStringList();
     QCOMPARE(offered, expected);
 }
 

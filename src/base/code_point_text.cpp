@@ -712,14 +712,14 @@ void shuffle_block_loop(const unsigned char *p, size_t n, size_t &i, Unit *out, 
 
 template <typename Unit>
 __attribute__((target("ssse3"), flatten)) void shuffle_blocks(const unsigned char *p, size_t n, size_t &i, Unit *out,
-                                                             size_t &k)
+                                                              size_t &k)
 {
     shuffle_block_loop<false>(p, n, i, out, k);
 }
 
 template <typename Unit>
 __attribute__((target("avx2"), flatten)) void wide_shuffle_blocks(const unsigned char *p, size_t n, size_t &i,
-                                                                 Unit *out, size_t &k)
+                                                                  Unit *out, size_t &k)
 {
     shuffle_block_loop<true>(p, n, i, out, k);
 }
@@ -979,25 +979,176 @@ std::string CodePointText::to_utf8(size_t pos, size_t count) const
 
 CodePointText CodePointText::substr(size_t pos, size_t count) const { return CodePointText(to_utf32(pos, count)); }
 
+namespace {
+
+// Whether two runs of n code points, stored at the widths of A and B, hold the same code
+// points. Compared a block at a time without a branch inside the block, which the
+// compiler turns into vector instructions; a run of one width against the same width is
+// compared as bytes.
+template <typename A, typename B>
+bool same_code_points(const A *a, const B *b, size_t n)
+{
+    if constexpr (std::is_same_v<A, B>) {
+        return n == 0 || std::memcmp(a, b, n * sizeof(A)) == 0;
+    } else {
+        constexpr size_t block = 64;
+        size_t i = 0;
+        for (; i + block <= n; i += block) {
+            uint32_t differs = 0;
+            for (size_t k = 0; k < block; ++k) {
+                differs |= static_cast<uint32_t>(a[i + k]) ^ static_cast<uint32_t>(b[i + k]);
+            }
+            if (differs != 0) {
+                return false;
+            }
+        }
+        for (; i < n; ++i) {
+            if (static_cast<uint32_t>(a[i]) != static_cast<uint32_t>(b[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+}
+
+// A stretch of a text's storage in one form: bytes, two bytes, four bytes each, or bytes
+// naming characters of a page above ASCII.
+struct StoredRun {
+    const void *units = nullptr;
+    size_t start = 0;
+    size_t end = 0;
+    int width = 1;                   // 1, 2 or 4; 0 for a paged run
+    const char16_t *page = nullptr;  // of a paged run only
+    size_t page_size = 0;
+};
+
+// Writes code points [from, from + count) of a paged run.
+void decode_stored_run(const StoredRun &paged, size_t from, size_t count, char16_t *out)
+{
+    const uint8_t *bytes = static_cast<const uint8_t *>(paged.units) + (from - paged.start);
+    for (size_t i = 0; i < count; ++i) {
+        out[i] = bytes[i] < 0x80 ? static_cast<char16_t>(bytes[i]) : paged.page[bytes[i] & 0x7F];
+    }
+}
+
+// Code points [from, from + n) of a paged run against n stored at `other`, the paged ones
+// decoded a block at a time on the stack.
+template <typename B>
+bool same_as_paged(const StoredRun &paged, size_t from, const B *other, size_t n)
+{
+    char16_t decoded[256];
+    for (size_t done = 0; done < n;) {
+        const size_t count = std::min(n - done, sizeof(decoded) / sizeof(decoded[0]));
+        decode_stored_run(paged, from + done, count, decoded);
+        if (!same_code_points(decoded, other + done, count)) {
+            return false;
+        }
+        done += count;
+    }
+    return true;
+}
+
+template <typename A>
+bool same_runs_from(const A *a, const StoredRun &b, size_t from, size_t n)
+{
+    const size_t at = from - b.start;
+    switch (b.width) {
+    case 0:
+        return same_as_paged(b, from, a, n);
+    case 1:
+        return same_code_points(a, static_cast<const uint8_t *>(b.units) + at, n);
+    case 2:
+        return same_code_points(a, static_cast<const char16_t *>(b.units) + at, n);
+    default:
+        return same_code_points(a, static_cast<const char32_t *>(b.units) + at, n);
+    }
+}
+
+bool same_runs(const StoredRun &a, const StoredRun &b, size_t from, size_t n)
+{
+    const size_t at = from - a.start;
+    switch (a.width) {
+    case 0:
+        if (b.width == 0 && b.page_size == a.page_size &&
+            (a.page == b.page || std::equal(a.page, a.page + a.page_size, b.page))) {
+            // The same page: the bytes name the same characters.
+            return same_code_points(static_cast<const uint8_t *>(a.units) + at,
+                                    static_cast<const uint8_t *>(b.units) + (from - b.start), n);
+        }
+        if (b.width == 0) {
+            char16_t decoded[256];
+            for (size_t done = 0; done < n;) {
+                const size_t count = std::min(n - done, sizeof(decoded) / sizeof(decoded[0]));
+                decode_stored_run(a, from + done, count, decoded);
+                if (!same_as_paged(b, from + done, decoded, count)) {
+                    return false;
+                }
+                done += count;
+            }
+            return true;
+        }
+        return same_runs(b, a, from, n);
+    case 1:
+        return same_runs_from(static_cast<const uint8_t *>(a.units) + at, b, from, n);
+    case 2:
+        return same_runs_from(static_cast<const char16_t *>(a.units) + at, b, from, n);
+    default:
+        return same_runs_from(static_cast<const char32_t *>(a.units) + at, b, from, n);
+    }
+}
+
+}  // namespace
+
 bool operator==(const CodePointText &a, const CodePointText &b)
 {
     if (a.size_ != b.size_) {
         return false;
     }
-    if (a.data_ == b.data_) {
+    if (a.data_ == b.data_ && a.blocks_ == b.blocks_ && a.width_ == b.width_) {
         return true;
     }
     if (a.width_ == b.width_ && a.single_width() && b.single_width()) {
         return a.size_ == 0 || std::memcmp(a.data_.get(), b.data_.get(), a.memory_bytes()) == 0;
     }
     // An edited copy keeps the width of its source, and a text may be stored in blocks,
-    // so equal texts may be stored differently.
-    const CodePointText one = a.single_width_copy();
-    const CodePointText other = b.single_width_copy();
-    for (size_t i = 0; i < a.size_; ++i) {
-        if (one[i] != other[i]) {
+    // so equal texts may be stored differently: the stretches of the two storages are
+    // walked side by side and compared where they overlap, with no copy of either text.
+    const auto run_of = [](const CodePointText &text, size_t number) {
+        StoredRun run;
+        if (text.blocks_ == nullptr) {
+            run.units = text.data_.get();
+            run.end = text.size_;
+            run.width = text.width_;
+            return run;
+        }
+        const std::vector<CodePointText::Block> &blocks = text.blocks_->blocks;
+        const CodePointText::Block &block = blocks[number];
+        run.units = static_cast<const uint8_t *>(text.data_.get()) + block.byte;
+        run.start = block.start;
+        run.end = number + 1 < blocks.size() ? blocks[number + 1].start : text.size_;
+        run.width = block.paged ? 0 : static_cast<int>(block.width);
+        if (block.paged) {
+            run.page = text.blocks_->page.data();
+            run.page_size = text.blocks_->page.size();
+        }
+        return run;
+    };
+    size_t in_a = 0;
+    size_t in_b = 0;
+    StoredRun one = run_of(a, 0);
+    StoredRun other = run_of(b, 0);
+    for (size_t from = 0; from < a.size_;) {
+        while (one.end <= from) {
+            one = run_of(a, ++in_a);
+        }
+        while (other.end <= from) {
+            other = run_of(b, ++in_b);
+        }
+        const size_t to = std::min(one.end, other.end);
+        if (!same_runs(one, other, from, to - from)) {
             return false;
         }
+        from = to;
     }
     return true;
 }

@@ -15,8 +15,10 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <malloc.h>
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace veldran;
 
@@ -536,6 +538,151 @@ private slots:
         QCOMPARE(text.to_utf32(), expected);
         QCOMPARE(text.single_width_copy().to_utf32(), expected);
         QVERIFY(text.single_width_copy().single_width());
+    }
+
+    // Equal texts may be stored at different widths, in blocks or paged, and texts that
+    // differ may differ anywhere: in the last code point, or only above a code point's low
+    // byte. Each side is the lines in one form: "narrow" (the width its characters need),
+    // "two bytes" or "four bytes" (an edited copy of a wider text keeps its width), or
+    // "joined" (stored in blocks where its lines need different widths).
+    void equality_across_storage_data()
+    {
+        QTest::addColumn<QStringList>("a");
+        QTest::addColumn<QString>("a_form");
+        QTest::addColumn<QStringList>("b");
+        QTest::addColumn<QString>("b_form");
+        const QStringList forms{"narrow", "two bytes", "four bytes", "joined"};
+        // Lengths around the 64 code points compared at a time.
+        for (const int n : {1, 63, 64, 65, 128, 129, 1000}) {
+            const QString text = QStringLiteral("[A] so we went, ").repeated(70).left(n);
+            QString last = text;
+            last[n - 1] = QLatin1Char('#');
+            for (int i = 0; i < forms.size(); ++i) {
+                for (int j = i; j < forms.size(); ++j) {
+                    const QByteArray name =
+                        QStringLiteral("%1 against %2, %3 code points").arg(forms[i], forms[j]).arg(n).toUtf8();
+                    QTest::newRow(name + ", equal") << QStringList{text} << forms[i] << QStringList{text} << forms[j];
+                    QTest::newRow(name + ", the last differs")
+                        << QStringList{text} << forms[i] << QStringList{last} << forms[j];
+                }
+            }
+        }
+        QTest::newRow("a letter against one above its low byte, narrow against two bytes")
+            << QStringList{"caf\u00E9 A"} << "narrow" << QStringList{"caf\u00E9 \u0141"} << "narrow";
+        QTest::newRow("a letter against one above its low byte, two against four bytes")
+            << QStringList{"\u0141 x"} << "four bytes" << QStringList{"\U00010141 x"} << "narrow";
+        QTest::newRow("empty texts") << QStringList{} << "joined" << QStringList{QString()} << "narrow";
+        QTest::newRow("empty against one character") << QStringList{} << "joined" << QStringList{"a"} << "narrow";
+
+        // Lines of their own widths make a text of blocks; enough Cyrillic ones make it
+        // keep a page of their letters, a byte each.
+        const QString ascii = QStringLiteral("[S1] a line of plain words and more plain words, ").repeated(2);
+        const QString cyrillic = QString::fromUtf8("[S2] кот и пёс, жили-были ").repeated(4);
+        QStringList blocks{ascii, QString::fromUtf8("it\u2019s ") + ascii,        ascii,
+                           ascii, QString::fromUtf8("smile \U0001F600 ") + ascii, ascii};
+        QStringList paged;
+        for (int k = 0; k < 24; ++k) {
+            paged << (k % 4 == 0 ? ascii : cyrillic);
+        }
+        for (const auto &[label, lines] : {std::pair<const char *, QStringList>{"blocks", blocks}, {"paged", paged}}) {
+            QStringList last = lines;
+            last.last()[last.last().size() - 1] = QLatin1Char('#');
+            QStringList within = lines;
+            within[1].replace(QString::fromUtf8("пёс"), QString::fromUtf8("пес"));
+            within[1].replace(QString::fromUtf8("it\u2019s"), QString::fromUtf8("it\u02BCs"));
+            QStringList beyond = lines;
+            beyond[2] += QString::fromUtf8("\u4E00");
+            const QByteArray name(label);
+            QTest::newRow(name + " against the same lines") << lines << "joined" << lines << "joined";
+            QTest::newRow(name + " against one text") << lines << "joined" << QStringList{lines.join('\n')} << "narrow";
+            QTest::newRow(name + " against one text of four bytes")
+                << lines << "joined" << QStringList{lines.join('\n')} << "four bytes";
+            QTest::newRow(name + ", the last differs") << lines << "joined" << last << "joined";
+            QTest::newRow(name + ", the last differs, against one text")
+                << lines << "joined" << QStringList{last.join('\n')} << (name == "paged" ? "two bytes" : "four bytes");
+            QTest::newRow(name + ", a letter differs") << lines << "joined" << within << "joined";
+            QTest::newRow(name + ", a letter differs, against one text")
+                << lines << "joined" << QStringList{within.join('\n')} << "narrow";
+            QTest::newRow(name + ", one letter more") << lines << "joined" << beyond << "joined";
+        }
+        // The same text of two pages: a long line of one letter beside a character above
+        // U+FFFF counts towards the page in one split of the lines and not in the other.
+        const QString zhe = QString::fromUtf8("[S3] ") + QString(QChar(0x0436)).repeated(300);
+        QStringList counted = paged;
+        counted.insert(2, zhe);
+        counted.insert(3, QString::fromUtf8("\U0001F600"));
+        QStringList uncounted = counted;
+        const QString astral = uncounted.takeAt(3);
+        uncounted[2] += QLatin1Char('\n') + astral;
+        QTest::newRow("paged with two pages") << counted << "joined" << uncounted << "joined";
+        QStringList other = uncounted;
+        other.last().replace(QString::fromUtf8("ж"), QString::fromUtf8("з"));
+        QTest::newRow("paged with two pages, a letter differs") << counted << "joined" << other << "joined";
+    }
+
+    void equality_across_storage()
+    {
+        QFETCH(QStringList, a);
+        QFETCH(QString, a_form);
+        QFETCH(QStringList, b);
+        QFETCH(QString, b_form);
+        const auto make = [](const QStringList &lines, const QString &form) {
+            const QString whole = lines.join(QLatin1Char('\n'));
+            if (form == QLatin1String("joined")) {
+                std::vector<uint32_t> starts;
+                return *CodePointText::joined(std::vector<QString>(lines.begin(), lines.end()), u'\n', starts);
+            }
+            std::u32string wide = u(whole);
+            if (form == QLatin1String("narrow") || wide.empty()) {
+                return CodePointText(whole);
+            }
+            const char32_t first = wide[0];
+            const int width = form == QLatin1String("two bytes") ? 2 : 4;
+            wide[0] = width == 2 ? U'\u2019' : U'\U0001F600';
+            const CodePointText text = CodePointText(wide).edited([&](auto units) { units.set(0, first); });
+            return text.width() == width ? text : CodePointText();
+        };
+        const CodePointText one = make(a, a_form);
+        const CodePointText other = make(b, b_form);
+        const std::u32string expected_one = u(a.join(QLatin1Char('\n')));
+        const std::u32string expected_other = u(b.join(QLatin1Char('\n')));
+        QCOMPARE(one.to_utf32(), expected_one);
+        QCOMPARE(other.to_utf32(), expected_other);
+        const bool equal = expected_one == expected_other;
+        QCOMPARE(one == other, equal);
+        QCOMPARE(other == one, equal);
+        QCOMPARE(one != other, !equal);
+        QVERIFY(one == one);
+        QVERIFY(other == CodePointText(other.to_qstring()));
+    }
+
+    // Texts stored in blocks are compared where they lie: comparing two large ones, equal
+    // or not, leaves no copy of either behind.
+    void comparing_texts_of_blocks_copies_neither()
+    {
+        std::vector<QString> lines;
+        for (int k = 0; k < 20000; ++k) {
+            lines.push_back(k % 100 == 50 ? QString::fromUtf8("[A] it\u2019s so")
+                                          : QStringLiteral("[B] line %1 of words").arg(k));
+        }
+        std::vector<uint32_t> starts;
+        const CodePointText text = *CodePointText::joined(lines, u'\n', starts);
+        const CodePointText same = *CodePointText::joined(lines, u'\n', starts);
+        lines.back() += QLatin1Char('!');
+        lines.front().chop(1);
+        const CodePointText other = *CodePointText::joined(lines, u'\n', starts);
+        QVERIFY(!text.single_width());
+        QVERIFY(text.size() > 400000);
+        // Heap in use, large blocks mapped apart included.
+        const auto in_use = [] {
+            const struct mallinfo2 heap = mallinfo2();
+            return heap.uordblks + heap.hblkhd;
+        };
+        const size_t before = in_use();
+        QVERIFY(text == same);
+        QVERIFY(!(text == other));
+        const size_t after = in_use();
+        QVERIFY2(after < before + 65536, qPrintable(QStringLiteral("%1 bytes more").arg(after - before)));
     }
 
     // A stray wide character widens the lines around it, not the whole text.

@@ -100,8 +100,12 @@ struct SpanCacheEntry {
         if (size != key_size) {
             return false;
         }
-        if (key_is_source || source == key_source) {
+        if (key_is_source) {
             return source == key_source;
+        }
+        // One text masks to one key: only different texts need masking to be told apart.
+        if (source == key_source) {
+            return true;
         }
         return (include_comments ? text_processing::mask_speaker_codes(source)
                                  : text_processing::mask_annotations(source)) == key();

@@ -342,10 +342,6 @@ void TestCorpusStatistics::index_refusals_fall_back_to_the_scan_data()
     QTest::addColumn<QStringList>("indexed_rows");
     QTest::newRow("a file name with a leading blank") << QStringList{"f|[A] one", " g|[B] two"} << QStringList{};
     QTest::newRow("an empty file name") << QStringList{"f|[A] one", "|[B] two"} << QStringList{};
-    QTest::newRow("codes of one text that differ in letter case")
-        << QStringList{"f|[A] one", "g|[B] two", "f|[a] three"} << QStringList{};
-    QTest::newRow("codes of one text equal after full case folding")
-        << QStringList{"f|[Stra\u00DFe] one", "f|[STRASSE] two"} << QStringList{};
     QTest::newRow("a file missing from the index") << QStringList{"f|[A] one", "g|[B] two"} << QStringList{"f|[A] one"};
     QTest::newRow("a file only in the index") << QStringList{"f|[A] one"} << QStringList{"f|[A] one", "g|[B] two"};
     QTest::newRow("file names differing in letter case") << QStringList{"f|[A] one"} << QStringList{"F|[A] one"};
@@ -387,6 +383,23 @@ void TestCorpusStatistics::index_answers_as_the_scan_data()
         << QStringList{"f|[NURSE] one", "g|[Nurse] two three", "h|[NURSE] four one", "h|[B] two"}
         << "6w 4u 3t 3s | text h 3w 3u 2s [NURSE 2, B 1] | text g 2w 2u 1s [Nurse 2] | text f 1w 1u 1s [NURSE 1] "
            "| speaker NURSE 3w 2u 2t [h 2, f 1] | speaker Nurse 2w 2u 1t [g 2] | speaker B 1w 1u 1t [h 1]";
+    // The index counts a text's speakers by folded code: a text naming two codes that
+    // fold alike has its speakers counted by a scan of that text, the others from the index.
+    QTest::newRow("codes of one text that differ in letter case")
+        << QStringList{"f|[A] one", "g|[B] two", "f|[a] three"}
+        << "3w 3u 2t 3s | text f 2w 2u 2s [A 1, a 1] | text g 1w 1u 1s [B 1] | speaker A 1w 1u 1t [f 1] "
+           "| speaker a 1w 1u 1t [f 1] | speaker B 1w 1u 1t [g 1]";
+    QTest::newRow("codes of one text equal after full case folding")
+        << QStringList{"f|[Stra\u00DFe] one", "f|[STRASSE] two"}
+        << "2w 2u 1t 2s | text f 2w 2u 2s [Stra\u00DFe 1, STRASSE 1] | speaker Stra\u00DFe 1w 1u 1t [f 1] "
+           "| speaker STRASSE 1w 1u 1t [f 1]";
+    QTest::newRow("two texts naming codes that fold alike, beside indexed ones")
+        << QStringList{"f|[NURSE] one two",  "f|three [Nurse] one",
+                       "f|and [NURSE] two",  "g|[Nurse] four [nurse] one one",
+                       "h|[NURSE] one five", "h|[B] four"}
+        << "12w 6u 3t 4s | text f 6w 4u 2s [NURSE 4, Nurse 2] | text g 3w 2u 2s [nurse 2, Nurse 1] "
+           "| text h 3w 3u 2s [NURSE 2, B 1] | speaker NURSE 6w 4u 2t [f 4, h 2] | speaker Nurse 3w 3u 2t [f 2, g 1] "
+           "| speaker nurse 2w 1u 1t [g 2] | speaker B 1w 1u 1t [h 1]";
     QTest::newRow("codes equal after full case folding, in different texts")
         << QStringList{"f|[Stra\u00DFe] one", "g|[STRASSE] one two", "g|[B] (STRASSE) x"}
         << "4w 3u 2t 3s | text g 3w 3u 2s [STRASSE 2, B 1] | text f 1w 1u 1s [Stra\u00DFe 1] "
@@ -548,7 +561,7 @@ void TestCorpusStatistics::scan_and_index_agree_on_random_corpora()
     const QStringList words{
         "a",           "b",       "Ab",          "don't",   "DON\u2019T", "x-y",         "1.5", "\u00E9t\u00E9",
         "Stra\u00DFe", "strasse", "\U0001D49Cz", "e\u0301", "na\u00EFve", "\u041A\u0430"};
-    const QStringList codes{"A", "B", "C", " A ", "Dr. X", "\u00C9mile"};
+    const QStringList codes{"A", "B", "C", " A ", "a", "Dr. X", "\u00C9mile", "\u00E9MILE"};
     const QStringList files{"one", "two", "three", "Four", "four", "f\u00EFve"};
     int indexed = 0;
     for (unsigned seed = 1; seed <= 300; ++seed) {

@@ -164,6 +164,34 @@ public:
                                                speakers_);
     }
 
+    // Keeps, from here on, each word a speaker is given (see take_speaker_words()).
+    void keep_speaker_words() { keep_speaker_words_ = true; }
+    // What was kept since the last call, which then forgets it.
+    statistics_tables::TextSpeakerWords take_speaker_words()
+    {
+        // One (speaker, word) key per word said: sorted, each run is one speaker's count of
+        // one word.
+        std::sort(said_.begin(), said_.end());
+        statistics_tables::TextSpeakerWords out;
+        std::unordered_map<std::uint32_t, std::uint32_t> form_numbers;
+        for (std::size_t i = 0; i < said_.size();) {
+            std::size_t j = i + 1;
+            while (j < said_.size() && said_[j] == said_[i]) {
+                ++j;
+            }
+            const auto speaker = static_cast<std::uint32_t>(said_[i] >> 32);
+            const auto word = static_cast<std::uint32_t>(said_[i]);
+            const auto [number, added] = form_numbers.try_emplace(word, static_cast<std::uint32_t>(out.forms.size()));
+            if (added) {
+                out.forms.push_back(*word_forms_[word]);
+            }
+            out.speakers[speakers_[speaker].name].emplace_back(number->second, static_cast<qint64>(j - i));
+            i = j;
+        }
+        said_.clear();
+        return out;
+    }
+
 private:
     static constexpr std::uint32_t none = ~std::uint32_t(0);
 
@@ -211,6 +239,7 @@ private:
             if (added) {
                 group_seen_.push_back(none);
                 speaker_seen_.push_back(none);
+                word_forms_.push_back(&at->first);
             }
             return at->second;
         });
@@ -246,6 +275,9 @@ private:
                 break;
             }
             ++count;
+            if (keep_speaker_words_) {
+                said_.push_back(PairSet::key(speaker, token.second));
+            }
             if (first_in_run(speaker_seen_, token.second, speaker) &&
                 speaker_words_.insert(PairSet::key(speaker, token.second))) {
                 ++speakers_[speaker].unique;
@@ -355,9 +387,35 @@ private:
     std::vector<std::pair<std::size_t, std::uint32_t>> tokens_;  // start, word id
     std::vector<text_processing::SpeakerCodeSpan> codes_;
     std::vector<Marker> markers_;
+
+    bool keep_speaker_words_ = false;
+    std::vector<std::uint64_t> said_;                 // PairSet keys (speaker, word id)
+    std::vector<const std::u32string *> word_forms_;  // by word id, into vocabulary_
 };
 
 }  // namespace
+
+namespace statistics_tables {
+
+// One scan for every text asked, so a word met in several is normalised once.
+struct TextSpeakerScan::State {
+    explicit State(bool keep_apostrophe_forms) : scan(keep_apostrophe_forms) { scan.keep_speaker_words(); }
+    FullScan scan;
+};
+
+TextSpeakerScan::TextSpeakerScan(bool keep_apostrophe_forms) : state_(std::make_unique<State>(keep_apostrophe_forms)) {}
+
+TextSpeakerScan::~TextSpeakerScan() = default;
+
+TextSpeakerWords TextSpeakerScan::scan(const QString &file_name,
+                                       const std::vector<const CorpusTable::Segment *> &segments,
+                                       const std::function<void()> &line_done)
+{
+    state_->scan.scan_group(file_name, segments, line_done);
+    return state_->scan.take_speaker_words();
+}
+
+}  // namespace statistics_tables
 
 CorpusStatisticsEngine::CorpusStatisticsEngine(CorpusTablePtr rows, qint64 revision, bool keep_apostrophe_forms,
                                                std::shared_ptr<analysis_index::CorpusWordIndex> word_count_index,

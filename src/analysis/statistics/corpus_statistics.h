@@ -171,9 +171,11 @@ public:
     static QStringList _speaker_values(const QStringList &cell);
 
     // The record summed from a word index, or no value when the index does not fit these
-    // rows: a file name with surrounding blanks or none, two codes that fold alike, other
-    // files than the index's, partitions that cannot be loaded, or a file whose speakers
-    // differ from the index's. Progress runs to 20 over the rows and to 90 over the files.
+    // rows: a file name with surrounding blanks or none, other files than the index's,
+    // partitions that cannot be loaded, or a file whose speakers differ from the index's.
+    // The speakers of a text naming two codes that fold alike, which the index counts as
+    // one, are counted by scanning that text alone. Progress runs to 20 over the rows and
+    // to 90 over the files.
     std::optional<CorpusStatisticsRecord> _indexed_result(const ProgressHook &progress);
 
     // Every line tokenised. Progress is emitted when the integer percentage changes.

@@ -1,7 +1,8 @@
 // Corpus statistics summed from a word index that already counts the corpus: no line is
-// tokenised. The rows stay authoritative for every name and for which speakers belong to
-// which file; the index only supplies the counts, and as soon as its files or speakers
-// differ from the rows the run scans the corpus instead of guessing.
+// tokenised but those of a text whose speakers the index cannot tell apart. The rows stay
+// authoritative for every name and for which speakers belong to which file; the index only
+// supplies the counts, and as soon as its files or speakers differ from the rows the run
+// scans the corpus instead of guessing.
 
 #include "analysis/statistics/corpus_statistics.h"
 
@@ -13,7 +14,9 @@
 #include "base/unicode.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -33,7 +36,12 @@ namespace {
 // their first naming over the files in that order.
 struct RowStructure {
     OrderedMap<QString, std::uint32_t, QStringHash> files;
-    std::vector<std::vector<QString>> file_speakers;  // by file id
+    std::vector<std::vector<QString>> file_speakers;                       // by file id
+    std::vector<std::vector<const CorpusTable::Segment *>> file_segments;  // by file id
+    // By file id: whether the file names two codes that differ yet fold alike. The index
+    // counts a text's speakers by folded code, so it holds one table for both: their words
+    // are found by scanning that text alone.
+    std::vector<bool> scanned;
 };
 
 // The distinct words of a speaker's tables, marked in `seen` (a bit per word id, grown as
@@ -112,11 +120,8 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
     };
     OrderedMap<QString, Code, QStringHash> codes;
     std::unordered_map<std::u32string, std::uint32_t> key_numbers;
-    PairSet named;  // (file id, code number)
-    // (file id, key number). The index counts a text's speakers by folded code, so codes
-    // that differ yet fold alike are told apart by their texts; two of them in one text
-    // leave it unable to answer.
-    PairSet named_keys;
+    PairSet named;       // (file id, code number)
+    PairSet named_keys;  // (file id, key number)
     for (const CorpusTable::SegmentPtr &segment : table.segments()) {
         const QString &raw_name = segment->file_name;
         const QString trimmed = py::strip(raw_name);
@@ -127,8 +132,11 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
             structure.files.try_emplace(raw_name, static_cast<std::uint32_t>(structure.files.size()));
         if (new_file) {
             structure.file_speakers.emplace_back();
+            structure.file_segments.emplace_back();
+            structure.scanned.push_back(false);
         }
         const std::uint32_t file = file_at->second;
+        structure.file_segments[file].push_back(segment.get());
         // Each distinct list of codes once, in the order the rows first use them: the codes
         // come in the order the rows first name them, at a cost that grows with the lists
         // rather than the lines.
@@ -144,7 +152,7 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
                 }
                 if (named.insert(PairSet::key(file, code_at->second.number))) {
                     if (!named_keys.insert(PairSet::key(file, code_at->second.key_number))) {
-                        return std::nullopt;
+                        structure.scanned[file] = true;
                     }
                     structure.file_speakers[file].push_back(code);
                 }
@@ -180,6 +188,14 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
     qint64 corpus_words = 0;
     qint64 corpus_unique = 0;
     std::vector<std::uint64_t> seen_words;
+    // The tables of the speakers of scanned texts, in the index's word ids.
+    std::deque<analysis_index::TextCounts> scanned_tables;
+    std::optional<statistics_tables::TextSpeakerScan> text_scan;
+    const auto line_done = [this] {
+        if (interrupted_ && interrupted_()) {
+            throw StatisticsRunInterrupted("the statistics scan was interrupted");
+        }
+    };
     {
         // Held over the comparisons and the sums, so the tables cannot change between them.
         std::lock_guard<std::recursive_mutex> guard(index->lock());
@@ -232,8 +248,39 @@ std::optional<CorpusStatisticsRecord> CorpusStatisticsEngine::_indexed_result(co
             file.unique = static_cast<qint64>(counts.size());
 
             const analysis_index::SpeakerCountsPtr *tables = index->file_speaker_counts().get(name);
+            std::optional<statistics_tables::TextSpeakerWords> scanned;
+            std::vector<analysis_index::WordId> scanned_words;
+            if (structure.scanned[file_id]) {
+                if (!text_scan) {
+                    text_scan.emplace(keep_apostrophe_forms_);
+                }
+                scanned = text_scan->scan(name, structure.file_segments[file_id], line_done);
+                for (const std::u32string &form : scanned->forms) {
+                    // Every word of the text is in the index unless the index is another corpus's.
+                    const std::optional<analysis_index::WordId> word = index->words().find(form);
+                    if (!word) {
+                        return std::nullopt;
+                    }
+                    scanned_words.push_back(*word);
+                }
+            }
             for (auto &[speaker_id, words] : file.related) {
                 Owner &speaker = speakers[speaker_id];
+                if (scanned) {
+                    analysis_index::TextCounts &said_words = scanned_tables.emplace_back();
+                    qint64 count = 0;
+                    if (const auto *said = scanned->speakers.get(speaker.name)) {
+                        for (const auto &[form, times] : *said) {
+                            said_words.push_back({scanned_words[form], static_cast<std::uint32_t>(times)});
+                            count += times;
+                        }
+                    }
+                    speaker_tables[speaker_id].push_back(&said_words);
+                    words = count;
+                    speaker.related[file_id] = count;
+                    speaker.words += count;
+                    continue;
+                }
                 // Every table whose code, trimmed, is the speaker's key: codes written
                 // with and without surrounding blanks are one speaker.
                 const std::u32string &key = codes.at(speaker.name).key;

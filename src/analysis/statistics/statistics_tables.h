@@ -8,6 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace veldran::statistics_tables {
@@ -97,6 +101,31 @@ public:
 private:
     const CorpusStatisticsEngine::ProgressHook &progress_;
     int last_ = -1;
+};
+
+// The words of one text's speakers: the text's word forms that a speaker says, and per
+// speaker code as the rows write it, (form number, count) of each word it says.
+struct TextSpeakerWords {
+    std::vector<std::u32string> forms;
+    OrderedMap<QString, std::vector<std::pair<std::uint32_t, qint64>>, QStringHash> speakers;
+};
+
+// The words the full scan gives each speaker in the rows of a text, for a text whose
+// speakers the word index cannot tell apart. One scanner serves any number of texts.
+class TextSpeakerScan {
+public:
+    explicit TextSpeakerScan(bool keep_apostrophe_forms);
+    ~TextSpeakerScan();
+    TextSpeakerScan(const TextSpeakerScan &) = delete;
+    TextSpeakerScan &operator=(const TextSpeakerScan &) = delete;
+
+    // The text's segments in table order; `line_done` is called after each line.
+    TextSpeakerWords scan(const QString &file_name, const std::vector<const CorpusTable::Segment *> &segments,
+                          const std::function<void()> &line_done);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // The record of these figures: shares, coverages, the rows sorted and their breakdowns in

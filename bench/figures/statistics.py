@@ -59,6 +59,29 @@ def corpus_rows(folder):
     return rows
 
 
+def line_speakers(cell):
+    return [code.strip() for code in cell if code is not None and code.strip()]
+
+
+def line_segments(line, speakers, active):
+    """The (speaker, text) pieces of one comment-masked line whose cell names `speakers`,
+    and the speaker active after it: a code naming one of them starts a piece, and text
+    before any goes to the active speaker, else to the cell's first."""
+    markers = [m for m in SPEAKER_CODE.finditer(line) if m.group(0)[1:-1].strip() in speakers]
+    segments = []
+    if markers:
+        if active and markers[0].start() != 0:
+            segments.append((active, line[:markers[0].start()]))
+        for i, marker in enumerate(markers):
+            end = markers[i + 1].start() if i + 1 < len(markers) else len(line)
+            segments.append((marker.group(0)[1:-1].strip(), line[marker.end():end]))
+        return segments, segments[-1][0]
+    fallback = active or (speakers[0] if speakers else "")
+    if fallback:
+        segments.append((fallback, line))
+    return segments, fallback
+
+
 def full_scan(rows):
     """Segments per active speaker, counts per file and per speaker, word forms in their
     normal form; every distinct line is tokenised once."""
@@ -91,7 +114,7 @@ def full_scan(rows):
         here_speakers = file_speakers.setdefault(display, {})
         active = ""
         for (_, cell, _), line in zip(group, masked_lines):
-            speakers = [code.strip() for code in cell if code is not None and code.strip()]
+            speakers = line_speakers(cell)
             for speaker in speakers:
                 here_speakers.setdefault(speaker, 0)
                 speaker_forms.setdefault(speaker, set())
@@ -99,20 +122,7 @@ def full_scan(rows):
             corpus.update(words)
             file_words[display] += len(words)
             here_forms.update(words)
-            markers = [m for m in SPEAKER_CODE.finditer(line) if m.group(0)[1:-1].strip() in speakers]
-            segments = []
-            if markers:
-                if active and markers[0].start() != 0:
-                    segments.append((active, line[:markers[0].start()]))
-                for i, marker in enumerate(markers):
-                    end = markers[i + 1].start() if i + 1 < len(markers) else len(line)
-                    segments.append((marker.group(0)[1:-1].strip(), line[marker.end():end]))
-                active = segments[-1][0]
-            else:
-                fallback = active or (speakers[0] if speakers else "")
-                if fallback:
-                    segments.append((fallback, line))
-                    active = fallback
+            segments, active = line_segments(line, speakers, active)
             for speaker, text in segments:
                 words = tokens(text)
                 speaker_words[speaker] += len(words)
@@ -170,25 +180,42 @@ def word_index(rows):
     return index
 
 
-def indexed_result(rows, index):
+def scanned_speaker_counts(group, pattern):
+    """Per speaker code, the word forms the full scan gives it in one file's rows."""
+    counts = {}
+    active = ""
+    for (_, cell, _), line in zip(group, mask_comments("\n".join(line for _, _, line in group)).split("\n")):
+        speakers = line_speakers(cell)
+        for speaker in speakers:
+            counts.setdefault(speaker, Counter())
+        segments, active = line_segments(line, speakers, active)
+        for speaker, text in segments:
+            counts.setdefault(speaker, Counter()).update(normal_form(word) for word in pattern.findall(mask_codes(text)))
+    return counts
+
+
+def indexed_result(rows, index, pattern):
     """The rows' files and speakers compared with the index, then the sums per file and per
-    speaker; nothing when they differ."""
+    speaker; nothing when they differ. The index counts a file's speakers by folded code,
+    so a file whose rows name two codes that fold alike has its speakers' words taken from
+    a scan of its rows."""
     file_names, speaker_names = set(), set()
-    speakers_per_file, display_by_key = {}, {}
-    for name, cell, _ in rows:
+    speakers_per_file, rows_per_file = {}, {}
+    for row in rows:
+        name, cell, _ = row
         if name.strip() != name or not name:
             return None
         file_names.add(name)
+        rows_per_file.setdefault(name, []).append(row)
         for code in (c.strip() for c in cell if c is not None):
             if not code:
                 continue
-            if display_by_key.setdefault(code.casefold(), code) != code:
-                return None
             speaker_names.add(code)
             speakers_per_file.setdefault(name, set()).add(code)
     if file_names != set(index["file_order"]):
         return None
-    for name in file_names:
+    scanned = {name for name, codes in speakers_per_file.items() if len({code.casefold() for code in codes}) < len(codes)}
+    for name in file_names - scanned:
         keys = {code.casefold() for code in speakers_per_file.get(name, ())}
         if keys != {code.strip() for code in index["file_speakers"].get(name, ())}:
             return None
@@ -197,12 +224,16 @@ def indexed_result(rows, index):
         counts = index["file_counts"][name]
         file_words[name] = sum(counts.values())
         file_unique[name] = len(counts)
-        tables = index["file_speaker_counts"].get(name) or {}
+        tables = scanned_speaker_counts(rows_per_file[name], pattern) if name in scanned else None
+        indexed_tables = index["file_speaker_counts"].get(name) or {}
         for code in speakers_per_file.get(name, ()):
-            merged = Counter()
-            for indexed_code, table in tables.items():
-                if indexed_code.strip() == code.casefold():
-                    merged.update(table)
+            if tables is not None:
+                merged = tables.get(code, Counter())
+            else:
+                merged = Counter()
+                for indexed_code, table in indexed_tables.items():
+                    if indexed_code.strip() == code.casefold():
+                        merged.update(table)
             speaker_words[code] += sum(merged.values())
             speaker_forms.setdefault(code, set()).update(merged)
     return {"words": index["corpus_total"], "unique": index["corpus_unique"], "texts": len(file_names),
@@ -226,8 +257,10 @@ def indexed_input(workspace):
 def statistics_indexed(corpus, index):
     with open(index, "rb") as handle:
         rows, word_counts = pickle.load(handle)
+    # Compiled before the watch starts, as our side's is before the run.
+    _, pattern, _ = word_patterns()
     watch = Stopwatch()
-    result = indexed_result(rows, word_counts)
+    result = indexed_result(rows, word_counts, pattern)
     result["seconds"] = watch.seconds()
     return result
 

@@ -11,6 +11,7 @@
 #include "widgets/formatting_error_dialog.h"
 #include "widgets/veldran_duplicate_text_prompt.h"
 #include "widgets/veldran_popup_window.h"
+#include "widgets/veldran_text_input_prompt.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
@@ -131,8 +132,8 @@ QStringList folder_files(const std::string &folder)
 }
 
 // Answers every prompt of an import at once, keeping each text as it is: the same person
-// for a shared code, import anyway for formatting problems or a missing speaker, and no
-// second copy of a duplicate.
+// for a shared code, import anyway for formatting problems or a missing speaker, and a
+// text identical to one already imported kept as well, under its own file name.
 class InstantAnswers {
 public:
     void operator()(VeldranPopupWindow &popup)
@@ -143,7 +144,11 @@ public:
         if (auto *formatting = qobject_cast<FormattingErrorDialog *>(&popup)) {
             formatting->import_button->click();
         } else if (qobject_cast<VeldranDuplicateTextPrompt *>(&popup) != nullptr) {
-            popup.finish_with(VeldranDuplicateTextPrompt::CANCEL);
+            popup.finish_with(VeldranDuplicateTextPrompt::RENAME);
+        } else if (auto *name = qobject_cast<VeldranTextInputPrompt *>(&popup);
+                   name != nullptr && title == QLatin1String("Import Text")) {
+            // The name offered is the file's own, which no other text has.
+            name->ok_button->click();
         } else if (title == QLatin1String("Speaker Code Already in Corpus")) {
             popup.finish_with(QStringLiteral("same"));
         } else if (title == QLatin1String("Speaker Not Assigned")) {

@@ -2,6 +2,7 @@
 // every table through one connection. Nothing here writes to the file.
 
 #include "analysis/index/parallel_items.h"
+#include "base/progress_meter.h"
 #include "base/sqlite_database.h"
 #include "base/utf8.h"
 #include "storage/storage_files.h"
@@ -221,8 +222,11 @@ QString stored_text_name(const QHash<std::int64_t, QString> &file_name_by_id, st
 // The rows are stepped through here while other threads decode and compact each text
 // already read. The first failure in row order is raised, as reading row after row would
 // raise it.
-CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString> &file_name_by_id)
+CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString> &file_name_by_id,
+                        ProgressMeter *progress)
 {
+    const ProgressSpan texts_read_span{progress};
+    qint64 texts_read = 0;
     Statement select = connection.prepare(
         "SELECT text_file_id, line_number, speaker_codes_json, previous_text, current_text, next_text "
         "FROM transcript_lines ORDER BY text_file_id, line_number");
@@ -240,6 +244,7 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
             while (select.step()) {
                 const std::int64_t file_id = sqlite3_column_int64(statement, 0);
                 if (have_filling && file_id != filling_id) {
+                    texts_read_span.report(++texts_read, file_name_by_id.size());
                     text = std::move(filling);
                     filling = StoredText();
                     filling.name = stored_text_name(file_name_by_id, file_id);
@@ -260,6 +265,7 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
             read_failure = std::current_exception();
         }
         finished = true;
+        texts_read_span.report(1, 1);
         if (!have_filling) {
             return false;
         }
@@ -293,7 +299,7 @@ CorpusTable read_corpus(Database &connection, const QHash<std::int64_t, QString>
 std::string quoted_key(const std::string &key) { return "'" + key + "'"; }
 
 // Reads every table of a validated file of the current schema, through `connection`.
-ProjectPayload read_project(Database &connection, const QString &path, bool stream_clipboard)
+ProjectPayload read_project(Database &connection, const QString &path, const LoadOptions &options)
 {
     try {
         ProjectPayload payload;
@@ -327,7 +333,7 @@ ProjectPayload read_project(Database &connection, const QString &path, bool stre
                     checked_utf8(column_bytes(select.handle(), 0), [] { return std::string("A speaker code"); })));
             }
         }
-        payload.corpus_rows = read_corpus(connection, file_name_by_id);
+        payload.corpus_rows = read_corpus(connection, file_name_by_id, options.progress);
         {
             Statement select =
                 connection.prepare("SELECT kind, display_name, members_json FROM merged_groups ORDER BY sort_order");
@@ -350,7 +356,7 @@ ProjectPayload read_project(Database &connection, const QString &path, bool stre
                 }
             }
         }
-        if (stream_clipboard) {
+        if (options.stream_clipboard) {
             const SqlValue count = connection.scalar("SELECT COUNT(*) FROM clipboard_rows");
             payload.clipboard_rows = std::make_shared<ProjectClipboardRows>(path, std::get<std::int64_t>(count));
         } else {
@@ -375,16 +381,17 @@ ProjectPayload read_project(Database &connection, const QString &path, bool stre
     }
 }
 
-ProjectPayload load_current_project(const QString &path, bool stream_clipboard, std::optional<int> inspected_version)
+ProjectPayload load_current_project(const QString &path, const LoadOptions &options,
+                                    std::optional<int> inspected_version)
 {
     validate_project(path, inspected_version);
     Database connection = connect_project(path);
-    return read_project(connection, path, stream_clipboard);
+    return read_project(connection, path, options);
 }
 
 // The rows are read while the file is checked; the check's refusal comes first, so a
 // damaged file is refused as such even when its rows read without an error.
-ProjectPayload load_while_inspecting(ProjectInspection &inspection, const QString &path, bool stream_clipboard)
+ProjectPayload load_while_inspecting(ProjectInspection &inspection, const QString &path, const LoadOptions &options)
 {
     ProjectPayload payload;
     try {
@@ -397,7 +404,7 @@ ProjectPayload load_while_inspecting(ProjectInspection &inspection, const QStrin
             rethrow_as_invalid_project();
         }
         check_tables(*connection);
-        payload = read_project(*connection, path, stream_clipboard);
+        payload = read_project(*connection, path, options);
     } catch (...) {
         inspection.finish();
         throw;
@@ -411,13 +418,15 @@ ProjectPayload load_inspected(const QString &path, const LoadOptions &options, c
     ProjectInspection inspection(path, rules, options.cancel_requested);
     const int version = inspection.version();
     if (version == SCHEMA_VERSION) {
-        return load_while_inspecting(inspection, path, options.stream_clipboard);
+        return load_while_inspecting(inspection, path, options);
     }
     inspection.finish();
     const QString migrated = migrate_project_copy(path, version, rules.steps ? *rules.steps : migrations());
     try {
         // The copy goes when this call returns, so its clipboard rows are read now.
-        ProjectPayload payload = load_current_project(migrated, false, std::nullopt);
+        LoadOptions listed = options;
+        listed.stream_clipboard = false;
+        ProjectPayload payload = load_current_project(migrated, listed, std::nullopt);
         payload.upgraded_from = version;
         remove_quietly(migrated);
         return payload;

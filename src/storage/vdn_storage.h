@@ -31,7 +31,8 @@
 
 namespace veldran {
 class Database;
-}
+class ProgressMeter;
+}  // namespace veldran
 
 namespace veldran::storage {
 
@@ -175,6 +176,8 @@ struct LoadOptions {
     // Polled, from the load's threads, while the file is checked and read: once it answers
     // true, the load stops soon and raises ProjectLoadCancelled, whatever else it met.
     CancelCallback cancel_requested;
+    // Where the reading of the texts has come, for a window to show while it waits.
+    ProgressMeter *progress = nullptr;
 };
 
 // Reads a project. A file of an older supported schema is migrated on a scratch copy that

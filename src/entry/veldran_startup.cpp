@@ -8,6 +8,7 @@
 #include "window/concordance/concordance_part.h"
 #include "window/core/main_window.h"
 #include "window/core/main_window_paths.h"
+#include "window/core/services_shared.h"
 #include "window/core/window_closing.h"
 #include "window/diagnostics/diagnostics_part.h"
 #include "window/housekeeping/housekeeping_part.h"
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <system_error>
 
 namespace {
@@ -35,9 +37,13 @@ void tell(StartupObserver *observer, StartupStep step, Main &window, const QStri
     }
 }
 
+// Set when the session ends before the main loop runs: start-up goes no further.
+using StartupStopped = std::function<bool()>;
+
 // The project on the command line, then those the desktop asked to open before the
 // window existed, each once; true when one of them opened.
-bool open_startup_projects(VeldranApplication &app, Main &window, StartupObserver *observer)
+bool open_startup_projects(VeldranApplication &app, Main &window, StartupObserver *observer,
+                           const StartupStopped &stopped)
 {
     // From here on a request to open a file opens it at once.
     QObject::connect(&app, &VeldranApplication::file_open_requested, &window,
@@ -59,6 +65,9 @@ bool open_startup_projects(VeldranApplication &app, Main &window, StartupObserve
             resolved = python_realpath(resolved);
         } catch (const std::system_error &) {
             // An unreadable link: the path is tried as it is written.
+        }
+        if (stopped()) {
+            break;
         }
         if (opened_files.contains(resolved)) {
             continue;
@@ -101,19 +110,23 @@ void record_startup_error(std::exception_ptr error)
     }
 }
 
-// The steps between the start of the crash diagnostics session and the event loop.
-void start_window(VeldranApplication &app, Main &window, StartupObserver *observer)
+// The steps between the start of the crash diagnostics session and the event loop; false
+// when the session ended before the window was shown.
+bool start_window(VeldranApplication &app, Main &window, StartupObserver *observer, const StartupStopped &stopped)
 {
     const bool release_smoke_test = qEnvironmentVariable("VELDRAN_RELEASE_SMOKE_TEST") == QLatin1String("1");
     tell(observer, StartupStep::PlaceWindow, window);
     window.services_part().restore_window_placement();
-    bool opened_project = open_startup_projects(app, window, observer);
-    if (!opened_project && !release_smoke_test) {
+    bool opened_project = open_startup_projects(app, window, observer, stopped);
+    if (!opened_project && !release_smoke_test && !stopped()) {
         tell(observer, StartupStep::OfferRecovery, window);
         opened_project = window.project_part().check_for_recovery_at_startup();
     }
-    if (!opened_project && !release_smoke_test && window.reopen_last_project_enabled()) {
+    if (!opened_project && !release_smoke_test && !stopped() && window.reopen_last_project_enabled()) {
         opened_project = reopen_last_project(window, observer);
+    }
+    if (stopped()) {
+        return false;
     }
     tell(observer, StartupStep::ScheduleCacheCleanup, window);
     window.concordance_part().schedule_analysis_cache_cleanup();
@@ -144,6 +157,7 @@ void start_window(VeldranApplication &app, Main &window, StartupObserver *observ
             run_release_smoke_test(window);
         });
     }
+    return true;
 }
 
 }  // namespace
@@ -160,9 +174,13 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
     // The stored appearance is read before any window exists, and the window starts in it.
     Main window(nullptr, Main::stored_appearance_preferences());
     // A request to terminate closes the window in order, so the run ends as after a close:
-    // the session marker goes, and the clipboard store with the window. Until the main
-    // loop runs it waits: a start-up prompt would take it in its own loop, and the window
-    // shown after the prompt would keep the program running.
+    // the session marker goes, and the clipboard store with the window. Before the main
+    // loop runs, start-up is stopped instead: the signal comes inside the loop of a
+    // start-up question (a recovery copy to offer), and a log-out
+    // that finds the program still waiting on an answer kills it, marker and all, so the
+    // next start offers a crash. Nobody will answer now: each question goes as its Escape
+    // would (a recovery copy stays for the next start), the window is never shown and
+    // closes at once.
     TerminationSignals termination;
     bool termination_requested = false;
     bool loop_running = false;
@@ -177,16 +195,25 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
         termination_requested = true;
         if (loop_running) {
             terminate();
+            return;
         }
+        window.services_shared().end_questions();
     });
     window.diagnostics_part().prepare_crash_diagnostics_session();
+    bool shown = false;
     try {
-        start_window(app, window, observer);
+        shown = start_window(app, window, observer, [&termination_requested] { return termination_requested; });
     } catch (...) {
         // The session records it as a crash and is left open: its marker tells the next
         // start that this run did not end normally.
         record_startup_error(std::current_exception());
         throw;
+    }
+    if (!shown) {
+        terminate();
+        tell(observer, StartupStep::FinishCrashDiagnostics, window);
+        window.diagnostics_part().finish_crash_diagnostics_session();
+        return 0;
     }
 
     // The main loop runs now: a request to terminate that came during start-up is honoured.

@@ -11,6 +11,8 @@
 
 #include "resources/veldran_resources.h"
 #include "window/appearance/appearance_area.h"
+#include "window/project/recovery_copies.h"
+#include "window/recovery_test_support.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -66,6 +68,8 @@ private slots:
     void a_file_size_limit_fails_the_write_and_keeps_the_program();
     void termination_during_an_import_question_ends_the_program_data();
     void termination_during_an_import_question_ends_the_program();
+    void termination_during_a_start_up_question_ends_at_once_data();
+    void termination_during_a_start_up_question_ends_at_once();
 
 private:
     QTemporaryDir config_home_;
@@ -503,3 +507,86 @@ void TestStartup::termination_during_an_import_question_ends_the_program()
 }
 
 #include "test_startup.moc"
+
+void TestStartup::termination_during_a_start_up_question_ends_at_once_data()
+{
+    QTest::addColumn<bool>("recovery_copy");  // one waits from an earlier run
+    QTest::addColumn<bool>("killed_before");  // an earlier run was killed: a crash to offer
+    QTest::newRow("the recovery offer") << true << false;
+    QTest::newRow("the crash offer") << false << true;
+    QTest::newRow("the recovery offer after a crash") << true << true;
+}
+
+// A log-out sends SIGTERM and, soon after, SIGKILL. A question of the start-up (a recovery
+// copy to offer, a crash to report) nobody will answer now must not keep the program: it
+// ends at once, keeping the copy for the next start, and leaves no session marker behind
+// that the next start would take for a crash.
+void TestStartup::termination_during_a_start_up_question_ends_at_once()
+{
+    QFETCH(bool, recovery_copy);
+    QFETCH(bool, killed_before);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString temporary = home.filePath(QStringLiteral("tmp"));
+    const QString recovery = home.filePath(QStringLiteral("recovery"));
+    QVERIFY(QDir().mkpath(temporary));
+    QVERIFY(QDir().mkpath(recovery));
+    QProcessEnvironment environment = program_environment(home, temporary);
+    environment.insert(QStringLiteral("VELDRAN_RECOVERY_DIR"), recovery);
+    const auto start = [&](QProcess &program) {
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VELDRAN_EXECUTABLE), QStringList());
+        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!files_named(home.path(), QStringLiteral("active-session.json")).isEmpty(), 20000);
+    };
+    if (killed_before) {
+        QProcess earlier;
+        start(earlier);
+        QTest::qWait(500);
+        earlier.kill();
+        QVERIFY(earlier.waitForFinished(10000));
+    }
+    const QString copy = recovery + QStringLiteral("/untitled-0123456789abcdef0123456789abcdef.recovery.veldran");
+    if (recovery_copy) {
+        recovery_test::write_copy(
+            copy, QStringLiteral("unsaved"),
+            {std::nullopt, veldran::ordered_json(veldran::recovery::now_ns()), QStringLiteral("Field notes")});
+    }
+    const QByteArray copy_bytes = [&copy] {
+        QFile file(copy);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    QProcess program;
+    start(program);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const auto stop = qScopeGuard([&] {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    });
+    // The killed run's marker becomes a crash to offer.
+    const int crashes = killed_before ? 1 : 0;
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(files_named(home.path(), QStringLiteral("crash-*")).size()), crashes,
+                              20000);
+    // The question is up: the recovery offer before the window shows, the crash offer a
+    // moment after.
+    QTest::qWait(1500);
+    QCOMPARE(program.state(), QProcess::Running);
+
+    QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+    QVERIFY2(program.waitForFinished(10000), "still waiting for an answer after the session ended");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(files_named(home.path(), QStringLiteral("active-session.json")), QStringList());
+    // Nothing was answered: the crash stays to be offered, and no new one is recorded.
+    QCOMPARE(static_cast<int>(files_named(home.path(), QStringLiteral("crash-*")).size()), crashes);
+    if (recovery_copy) {
+        QFile kept(copy);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), copy_bytes);
+    }
+}

@@ -155,7 +155,13 @@ void Main::closeEvent(QCloseEvent *event)
     });
     window_closing().run_close_step("shutdown_runtime_services",
                                     [this] { window_closing().shutdown_runtime_services(); });
-    window_closing().run_close_step("save_window_placement", [this] { services_part().save_window_placement(); });
+    window_closing().run_close_step("save_window_placement", [this] {
+        // A window that start-up never showed (the session ended first) has no placement of
+        // the user's: the one stored stays for the next start.
+        if (isVisible()) {
+            services_part().save_window_placement();
+        }
+    });
     // Only now: the save and the recovery copy read the clipboard rows while they write.
     window_closing().run_close_step("release_clipboard_storage", [this] {
         if (shared_state.table_results_to_export_model != nullptr) {

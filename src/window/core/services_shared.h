@@ -53,4 +53,7 @@ public:
     void hold_prompt_scrim(bool held);
     // Ends the question on screen as its Escape would, when one waits.
     void dismiss_open_question();
+    // Ends every question waiting, and answers every later one, as Escape would: nobody
+    // is there to answer.
+    void end_questions();
 };

@@ -262,6 +262,8 @@ void Main::ServicesShared::dismiss_open_question()
     }
 }
 
+void Main::ServicesShared::end_questions() { _window.services_part()._services_area->end_questions(); }
+
 void Main::ServicesShared::hide_csv_export_progress(VeldranExportProgressPopup *popup)
 {
     _window.services_part()._services_area->hide_progress_popup(popup);

@@ -156,6 +156,10 @@ public:
     void hold_modal_scrim(bool held);
     // The popup of the innermost prompt run; null while none runs.
     QPointer<VeldranPopupWindow> &active_popup() { return _active_veldran_popup; }
+    // Nobody will answer any more (the session ends before the window is up): every
+    // question waiting goes as its Escape would, innermost first, and every later one
+    // returns its Escape result without showing.
+    void end_questions();
     // While an import is timed, the seconds spent waiting in prompts are added up: from
     // zero at the begin, handed back at the finish.
     void begin_import_timing();
@@ -278,6 +282,7 @@ private:
     // Takes a held scrim down once no question followed for a while.
     QPointer<QTimer> _scrim_linger;
     PromptAnswerer _prompt_answerer;
+    bool _questions_ended = false;
     // The progress popup shown last, which the questions are placed beside while it shows.
     QPointer<VeldranExportProgressPopup> _shown_progress_popup;
     // Decision prompts kept for their next run, most recently used first, each under its

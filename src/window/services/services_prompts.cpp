@@ -478,8 +478,20 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
             if (area._active_veldran_popup == popup) {
                 area._active_veldran_popup = previous;
             }
+            // The question this one opened over waits too: it goes the same way.
+            if (area._questions_ended && !previous.isNull() && !previous->is_finished()) {
+                previous->finish_with(previous->escape_result());
+            }
         }
     };
+
+    if (_questions_ended) {
+        const QVariant escape = popup->escape_result();
+        if (!keep_popup) {
+            popup->deleteLater();
+        }
+        return escape;
+    }
 
     RunGuard guard{*this, popup, _active_veldran_popup, false, keep_popup, std::nullopt, false, nullptr};
     _active_veldran_popup = popup;
@@ -595,6 +607,14 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
         loop.exec();
     }
     return guard.popup.isNull() ? QVariant() : guard.popup->result_value();
+}
+
+void ServicesArea::end_questions()
+{
+    _questions_ended = true;
+    if (!_active_veldran_popup.isNull() && !_active_veldran_popup->is_finished()) {
+        _active_veldran_popup->finish_with(_active_veldran_popup->escape_result());
+    }
 }
 
 // ---- Progress display -----------------------------------------------------------------------

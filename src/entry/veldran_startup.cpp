@@ -176,11 +176,11 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
     // A request to terminate closes the window in order, so the run ends as after a close:
     // the session marker goes, and the clipboard store with the window. Before the main
     // loop runs, start-up is stopped instead: the signal comes inside the loop of a
-    // start-up question (a recovery copy to offer), and a log-out
+    // start-up question (a recovery copy to offer) or of an open's read, and a log-out
     // that finds the program still waiting on an answer kills it, marker and all, so the
     // next start offers a crash. Nobody will answer now: each question goes as its Escape
-    // would (a recovery copy stays for the next start), the window is never shown and
-    // closes at once.
+    // would (a recovery copy stays for the next start), the read stops, the window is
+    // never shown and closes at once.
     TerminationSignals termination;
     bool termination_requested = false;
     bool loop_running = false;
@@ -198,6 +198,7 @@ int run_veldran(VeldranApplication &app, StartupObserver *observer)
             return;
         }
         window.services_shared().end_questions();
+        window.project_part().cancel_project_open();
     });
     window.diagnostics_part().prepare_crash_diagnostics_session();
     bool shown = false;

@@ -400,6 +400,14 @@ public:
     // window's project. A failed restore puts the previous project back. Virtual: tests of
     // what reaches an open override it.
     virtual bool load_state(const std::optional<QString> &filepath = std::nullopt);
+    // The storage's load of a project file (one being opened, a recovery copy to offer) on
+    // a thread of its own while the window waits: it must touch nothing of the window.
+    // `cancel` is set when the window closes meanwhile, and stops the load soon. Virtual so
+    // that tests can make the read slow or failing.
+    virtual veldran::storage::ProjectPayload read_project_file(const QString &path,
+                                                               const veldran::storage::LoadOptions &options,
+                                                               const veldran::storage::SchemaRules &rules,
+                                                               const veldran::CancelEvent &cancel);
 
     // The stored history, newest first, at most RECENT_PROJECT_LIMIT paths: readable
     // entries only, "~" expanded, doubled separators and "." segments dropped.

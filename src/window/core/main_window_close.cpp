@@ -122,6 +122,8 @@ void Main::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // An open still reading its file stops, and puts nothing on screen once this returns.
+    window_closing().run_close_step("cancel_project_open", [this] { project_part().cancel_project_open(); });
     // Nothing new starts: a cancelled job frees its slot, and a freed slot would start the
     // next waiting operation.
     window_closing().run_close_step("shut_down_heavy_operation_queue",

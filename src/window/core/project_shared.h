@@ -35,4 +35,7 @@ public:
     void rebuild_recent_projects_menu();
     // Opens the project of a picked slot; a missing file is forgotten and reported.
     bool open_recent_project(const QString &path);
+    // What would change the project an open is about to replace (an import) is refused,
+    // with a toast, while the open runs: true when refused.
+    bool refuse_while_project_opens();
 };

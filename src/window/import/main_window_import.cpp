@@ -4,6 +4,7 @@
 
 #include "window/core/import_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/project_shared.h"
 #include "window/core/services_shared.h"
 #include "window/import/import_part.h"
 
@@ -78,6 +79,10 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
     if (files.isEmpty()) {
         return false;
     }
+    // The texts would join the project an open is about to replace.
+    if (project_shared().refuse_while_project_opens()) {
+        return false;
+    }
     if (!import_part()._import_area->file_import_job().isNull()) {
         show_toast(QStringLiteral("A file import is already in progress."));
         return false;
@@ -107,6 +112,9 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
 bool Main::start_pasted_import(bool, bool _heavy_claimed, const std::optional<QString> &file_name,
                                const std::optional<QString> &file_content)
 {
+    if (project_shared().refuse_while_project_opens()) {
+        return false;
+    }
     if (!import_part()._import_area->file_import_job().isNull()) {
         show_toast(QStringLiteral("An import is already in progress."));
         return false;

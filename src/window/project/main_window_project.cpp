@@ -19,8 +19,11 @@
 #include "base/item_roles_and_limits.h"
 #include "base/python_text.h"
 #include "models/clipboard_table_model.h"
+#include "storage/file_stamp.h"
 #include "storage/import/import_pipeline.h"
+#include "widgets/veldran_export_progress_popup.h"
 #include "window/core/main_window_paths.h"
+#include "window/project/background_read.h"
 #include "window/project/project_area.h"
 #include "window/project/project_state.h"
 #include "window/project/project_state_values.h"
@@ -32,6 +35,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
@@ -41,7 +45,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sys/stat.h>
+#include <utility>
 
 using veldran::ordered_json;
 namespace storage = veldran::storage;
@@ -96,29 +100,8 @@ ordered_json json_value_of(const QVariant &value)
 // "%.2f" as glibc rounds it: exact ties to even, as Python's formatting does.
 using veldran::window_forms::two_decimals;
 
-// What tells one file at a path from the next one put there: a save renames a new file
-// into place, and an edit in place changes its time or size.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t modified_ns = 0;
-
-    bool operator==(const FileIdentity &other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size && modified_ns == other.modified_ns;
-    }
-};
-
-std::optional<FileIdentity> file_identity(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{status.st_dev, status.st_ino, status.st_size,
-                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-}
+// The open's progress shows once its read has taken this long.
+constexpr qint64 OPEN_PROGRESS_DELAY_MS = 150;
 
 }  // namespace
 
@@ -133,7 +116,27 @@ struct Main::ProjectCommands {
     // When neither the opened project nor the previous one could be shown.
     static void start_empty_project_after_failed_open(Main &window, const QString &title, const QString &what_failed,
                                                       const std::exception &error);
+    // The texts whose stored import record holds no content hash: the restore makes theirs.
+    static QSet<QString> texts_without_content_hash(const storage::ProjectPayload &payload);
 };
+
+// The texts whose stored import record holds no content hash: the restore makes theirs.
+QSet<QString> Main::ProjectCommands::texts_without_content_hash(const storage::ProjectPayload &payload)
+{
+    static const ordered_json no_records;
+    const ordered_json &records = payload.project_state.is_object()
+                                      ? ProjectState::state_entry(payload.project_state, "import_metadata")
+                                      : no_records;
+    QSet<QString> unhashed;
+    for (const QString &name : payload.file_names) {
+        const auto record = records.is_object() ? records.find(name.toStdString()) : records.end();
+        if (record == records.end() || !record->is_object() ||
+            !veldran::py::truth(ProjectState::state_entry(*record, "content_sha256"))) {
+            unhashed.insert(name);
+        }
+    }
+    return unhashed;
+}
 
 // ---- The payload -----------------------------------------------------------------------------
 
@@ -270,9 +273,19 @@ void Main::restore_project_payload(const storage::ProjectPayload &payload)
         }
     }
     if (!unhashed.isEmpty()) {
-        // Older projects carry no hashes: every text of a large one is hashed in one walk.
-        const QHash<QString, QString> hashes =
-            veldran::corpus_import::transcript_content_hashes(*shared_state.combined_files_lines, unhashed);
+        // Older projects carry no hashes: every text of a large one is hashed in one walk,
+        // on the open's read thread when this payload came from it.
+        QHash<QString, QString> hashes = std::exchange(project_part()._content_hashes_ahead, {});
+        QSet<QString> remaining;
+        for (const QString &name : unhashed) {
+            if (!hashes.contains(name)) {
+                remaining.insert(name);
+            }
+        }
+        if (!remaining.isEmpty()) {
+            hashes.insert(
+                veldran::corpus_import::transcript_content_hashes(*shared_state.combined_files_lines, remaining));
+        }
         for (const QString &name : payload.file_names) {
             if (unhashed.contains(name)) {
                 shared_state.import_metadata[name].set("content_sha256", hashes.value(name).toStdString());
@@ -371,7 +384,7 @@ bool Main::ProjectPart::maybe_save_changes()
 
 void Main::ProjectCommands::new_project(Main &window)
 {
-    if (!window.project_part().maybe_save_changes()) {
+    if (window.project_part().refuse_while_project_opens() || !window.project_part().maybe_save_changes()) {
         return;
     }
     window.shared_state._project_tracking_suspended = true;
@@ -457,8 +470,106 @@ void Main::ProjectCommands::start_empty_project_after_failed_open(Main &window, 
                                      QString::fromStdString(veldran::error_message(error)));
 }
 
+storage::ProjectPayload Main::read_project_file(const QString &path, const storage::LoadOptions &options,
+                                                const storage::SchemaRules &rules, const veldran::CancelEvent &cancel)
+{
+    storage::LoadOptions stoppable = options;
+    // Stopped, the load raises ProjectLoadCancelled, which the one waiting for it never shows.
+    stoppable.cancel_requested = [&cancel] { return cancel.is_set(); };
+    return storage::load_project(path, stoppable, rules);
+}
+
+std::optional<storage::ProjectPayload> Main::ProjectPart::read_project_for_open(const QString &path)
+{
+    const storage::SchemaRules rules = _project_schema_rules;
+    struct Read {
+        storage::ProjectPayload payload;
+        // The content hashes its texts' import records lack, made here so that the
+        // restore need not make them on the window's thread: an older project's records
+        // carry none, and hashing every text of a large one takes a tenth of a second.
+        QHash<QString, QString> content_hashes;
+    };
+    const auto result = std::make_shared<Read>();
+    BackgroundRead read(
+        [this, path, rules, result](const veldran::CancelEvent &cancel, veldran::ProgressMeter &progress) {
+            storage::LoadOptions options;
+            options.stream_clipboard = true;
+            options.progress = &progress;
+            result->payload = _window.read_project_file(path, options, rules, cancel);
+            const QSet<QString> unhashed = ProjectCommands::texts_without_content_hash(result->payload);
+            if (!unhashed.isEmpty() && !cancel.is_set()) {
+                result->content_hashes =
+                    veldran::corpus_import::transcript_content_hashes(result->payload.corpus_rows, unhashed);
+            }
+        });
+    _project_open_read = &read;
+    const auto ended = qScopeGuard([this] { _project_open_read = nullptr; });
+    // A read that ends at once shows nothing: a popup that flashed up for a small project
+    // would only be in the way.
+    QElapsedTimer waited;
+    waited.start();
+    QPointer<VeldranExportProgressPopup> popup;
+    read.wait([&] {
+        if (popup.isNull() && waited.elapsed() >= OPEN_PROGRESS_DELAY_MS && _window.isVisible()) {
+            ExportProgressOptions options;
+            options.title = QStringLiteral("Opening Project");
+            options.verb = QStringLiteral("Reading");
+            options.cancellable = false;
+            popup = new VeldranExportProgressPopup(100, &_window, options);
+            // A share of the texts read, not a count: the total is not known before the file
+            // has been looked at.
+            popup->completed_count_label->hide();
+            popup->total_count_label->hide();
+            popup->setLabelText(QStringLiteral("Reading \u201c") + path_name(path) + QStringLiteral("\u201d\u2026"));
+            _window.services_shared().show_csv_export_progress(popup);
+        }
+        if (!popup.isNull()) {
+            popup->setValue(static_cast<int>(read.fraction() * 100));
+            popup->setPercentage(read.fraction() * 100);
+        }
+    });
+    if (!popup.isNull()) {
+        _window.services_shared().hide_csv_export_progress(popup);
+    }
+    if (read.cancelled()) {
+        return std::nullopt;
+    }
+    read.rethrow_failure();
+    _content_hashes_ahead = std::move(result->content_hashes);
+    return std::move(result->payload);
+}
+
+void Main::ProjectPart::cancel_project_open()
+{
+    // The copies an open, or start-up, reads to offer them.
+    _project_area->cancel_reading_copies();
+    if (!_project_open_running) {
+        return;
+    }
+    _project_open_cancelled = true;
+    if (_project_open_read != nullptr) {
+        _project_open_read->cancel_and_wait();
+    }
+}
+
+bool Main::ProjectPart::refuse_while_project_opens()
+{
+    if (!_project_open_running) {
+        return false;
+    }
+    _window.show_toast(QStringLiteral("A project is being opened. Try again once it is open."), 4000);
+    return true;
+}
+
+bool Main::ProjectShared::refuse_while_project_opens() { return _window.project_part().refuse_while_project_opens(); }
+
 bool Main::load_state(const std::optional<QString> &filepath)
 {
+    // One open at a time: the one running waits for its read or a question, and a second
+    // would replace the project under it.
+    if (project_part().refuse_while_project_opens()) {
+        return false;
+    }
     QString path;
     const bool chosen_in_dialog = !filepath.has_value();
     if (filepath) {
@@ -478,6 +589,19 @@ bool Main::load_state(const std::optional<QString> &filepath)
     if (chosen_in_dialog) {
         services_shared().remember_output_directory(path);
     }
+    // The open waits in event loops of its own (the read, the questions): whatever the
+    // user does meanwhile sees it running, and a close stops it.
+    if (project_part().refuse_while_project_opens()) {
+        return false;
+    }
+    project_part()._project_open_running = true;
+    project_part()._project_open_cancelled = false;
+    const auto open_ended = qScopeGuard([this] {
+        project_part()._content_hashes_ahead.clear();
+        project_part()._project_open_running = false;
+        project_part()._project_open_cancelled = false;
+    });
+    const auto stopped = [this] { return project_part()._project_open_cancelled; };
     path = pure_path(path);
     clipboard_shared().hold_capacity_warning(true);
     const auto release_warning = qScopeGuard([this] { clipboard_shared().hold_capacity_warning(false); });
@@ -485,15 +609,21 @@ bool Main::load_state(const std::optional<QString> &filepath)
     QElapsedTimer open_clock;
     open_clock.start();
     storage::ProjectPayload payload;
-    std::optional<FileIdentity> read_file;
+    std::optional<storage::FileStamp> read_stamp;
     const auto read = [&]() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto cursor_back = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         try {
-            storage::LoadOptions options;
-            options.stream_clipboard = true;
-            read_file = file_identity(path);
-            payload = storage::load_project(path, options, project_part()._project_schema_rules);
+            read_stamp = storage::file_stamp(path);
+            std::optional<storage::ProjectPayload> read_payload = project_part().read_project_for_open(path);
+            if (!read_payload || stopped()) {
+                return false;
+            }
+            payload = std::move(*read_payload);
         } catch (const std::exception &error) {
+            if (stopped()) {
+                return false;
+            }
             const QString reason = QString::fromStdString(veldran::error_message(error));
             QString title = QStringLiteral("Project Could Not Be Opened");
             QString text;
@@ -514,10 +644,8 @@ bool Main::load_state(const std::optional<QString> &filepath)
                 text = QStringLiteral("VELDRAN could not read this project.\n\n") + reason;
             }
             show_standard_message(QMessageBox::Critical, title, text);
-            QApplication::restoreOverrideCursor();
             return false;
         }
-        QApplication::restoreOverrideCursor();
         return true;
     };
     if (!read()) {
@@ -525,16 +653,16 @@ bool Main::load_state(const std::optional<QString> &filepath)
     }
     const double read_seconds = static_cast<double>(open_clock.nsecsElapsed()) / 1e9;
 
-    if (!project_part().maybe_save_changes()) {
+    if (!project_part().maybe_save_changes() || stopped()) {
         return false;
     }
     // Opening the open project again, the question's Save (or a save it waited for) has
     // just replaced the file that was read: what goes on screen is what it now holds.
-    if (!(file_identity(path) == read_file) && !read()) {
+    if (!(storage::file_stamp(path) == read_stamp) && !read()) {
         return false;
     }
     const RecoveryDecision recovery = choose_recovery(path);
-    if (recovery.action == QLatin1String("cancel")) {
+    if (recovery.action == QLatin1String("cancel") || stopped()) {
         project_part()._project_area->resume_recovery_of_current_changes();
         return false;
     }
@@ -555,6 +683,11 @@ bool Main::load_state(const std::optional<QString> &filepath)
     const std::optional<QString> previous_file = shared_state.veldran_file_name;
     const bool previous_dirty = shared_state.project_dirty;
     const double protect_seconds = static_cast<double>(protect_clock.nsecsElapsed()) / 1e9;
+    const auto put_previous_file_back = [&] {
+        shared_state.veldran_file_name = previous_file;
+        shared_state.project_dirty = previous_dirty;
+        project_shared().update_project_title();
+    };
 
     if (recovery.action == QLatin1String("recover")) {
         try {
@@ -568,9 +701,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
                 if (put_back) {
                     previous->corpus_rows = *previous_corpus;
                     restore_project_payload(*previous);
-                    shared_state.veldran_file_name = previous_file;
-                    shared_state.project_dirty = previous_dirty;
-                    project_shared().update_project_title();
+                    put_previous_file_back();
                 }
             } catch (const std::exception &) {
                 put_back = false;
@@ -603,6 +734,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         project_part().remember_project_file(path);
         project_part()._project_area->start_recovery_session();
     } catch (const std::exception &error) {
+        project_part()._content_hashes_ahead.clear();
         bool put_back = previous.has_value();
         try {
             if (put_back) {
@@ -613,9 +745,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
             put_back = false;
         }
         if (put_back) {
-            shared_state.veldran_file_name = previous_file;
-            shared_state.project_dirty = previous_dirty;
-            project_shared().update_project_title();
+            put_previous_file_back();
             shared_state._project_tracking_suspended = false;
             // "Don't Save" removed the recovery copy of the changes that are back now.
             project_part()._project_area->resume_recovery_of_current_changes();

@@ -187,6 +187,11 @@ public:
     {
         return _window.write_project_save(filepath, std::move(payload), corpus, upgrade_source, reuse_source);
     }
+    ProjectPayload read_recovery_copy(const QString &path, const veldran::storage::LoadOptions &options,
+                                      const veldran::CancelEvent &cancel) override
+    {
+        return _window.read_project_file(path, options, veldran::storage::SchemaRules(), cancel);
+    }
     void write_recovery_copy(const QString &path, const ProjectPayload &payload, const QString &reuse_source) override
     {
         _window.write_recovery_copy(path, payload, reuse_source);

@@ -32,6 +32,7 @@ class ClipboardRows;
 struct ProjectPayload;
 }  // namespace veldran::storage
 
+class BackgroundRead;
 class ProjectArea {
 public:
     using RecoveryCandidates = veldran::window::RecoveryCandidates;
@@ -99,6 +100,8 @@ public:
     // Lists the copies of `source_path`'s project (every copy without one); stale copies
     // are deleted on the way.
     RecoveryCandidates recovery_candidates(const std::optional<QString> &source_path = std::nullopt);
+    // Stops the read of the copies that recovery_candidates waits for, which then finds none.
+    void cancel_reading_copies();
     QString prompt_for_recovery(const QString &recovery_path, const veldran::storage::ProjectPayload &payload);
     RecoveryDecision choose_recovery(const std::optional<QString> &source_path = std::nullopt);
     // Makes the copy the current, dirty project; what the restore raises reaches the caller.
@@ -182,6 +185,8 @@ private:
     std::optional<RecoveryCopyCorpus> _recovery_copy_corpus;
     std::optional<RecoveryCopyCorpus> _recovery_inflight_corpus;
     QString _recovery_lock_path;
+    // The read of the copies to offer while recovery_candidates waits for it.
+    BackgroundRead *_copies_read = nullptr;
 
     veldran::ordered_json _carried_project_state = veldran::ordered_json::object();
 };

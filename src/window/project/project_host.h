@@ -18,8 +18,13 @@
 
 class QAction;
 
+namespace veldran {
+class CancelEvent;
+}
+
 namespace veldran::storage {
 class ClipboardRows;
+struct LoadOptions;
 struct ProjectPayload;
 }  // namespace veldran::storage
 
@@ -93,6 +98,11 @@ public:
     virtual QString write_project_save(const QString &filepath, veldran::storage::ProjectPayload payload,
                                        const veldran::CorpusTable &corpus, const QString &upgrade_source,
                                        const QString &reuse_source) = 0;
+    // The read of a copy to offer, on the thread the offer reads its copies on: the
+    // storage's load, through the window's own read of project files.
+    virtual veldran::storage::ProjectPayload read_recovery_copy(const QString &path,
+                                                                const veldran::storage::LoadOptions &options,
+                                                                const veldran::CancelEvent &cancel) = 0;
     // The write of one copy, on the recovery thread: the storage's project save, started
     // from `reuse_source` (a project file of the same corpus) when that is not empty.
     // Tests make it slow or fail; the window waits for it before it goes.

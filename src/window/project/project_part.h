@@ -10,6 +10,7 @@
 #include "storage/file_stamp.h"
 
 class ProjectArea;
+class BackgroundRead;
 
 class Main::ProjectPart : public WindowPart {
 public:
@@ -42,6 +43,26 @@ public:
     // After an open or a save of `path`.
     void remember_project_file(const QString &path);
     std::optional<FileStamp> _project_file_stamp;
+
+    // While an open runs, from its start to its end: it waits in local event loops (the
+    // read, its questions), and what the user does meanwhile must leave it sound.
+    bool _project_open_running = false;
+    // A close (or the session's end) stopped the open: it puts nothing on screen.
+    bool _project_open_cancelled = false;
+    BackgroundRead *_project_open_read = nullptr;
+    // The read of the file an open shows, on a thread of its own, with the progress shown
+    // once it takes a while: none when the open was stopped meanwhile. Throws what the
+    // storage threw.
+    std::optional<veldran::storage::ProjectPayload> read_project_for_open(const QString &path);
+    // The content hashes the read made for the payload the open restores next, taken by
+    // that restore; empty otherwise.
+    QHash<QString, QString> _content_hashes_ahead;
+    // Stops a running open and waits for its read's thread; so too the read of the recovery
+    // copies to offer, in an open or at start-up.
+    void cancel_project_open();
+    // Another open, a new project or an import is refused while an open runs, with a
+    // toast: true when refused.
+    bool refuse_while_project_opens();
     bool wait_for_manual_save();
     // False when the caller must leave the open project alone.
     bool maybe_save_changes();

@@ -12,6 +12,7 @@
 #include "window/core/main_window_paths.h"
 #include "window/core/window_constants.h"
 #include "window/core/window_context.h"
+#include "window/project/background_read.h"
 #include "window/project/project_host.h"
 #include "window/project/recovery_copies.h"
 
@@ -481,6 +482,13 @@ void ProjectArea::release_recovery_copy()
 
 // ---- Offering ---------------------------------------------------------------------------------
 
+void ProjectArea::cancel_reading_copies()
+{
+    if (_copies_read != nullptr) {
+        _copies_read->cancel_and_wait();
+    }
+}
+
 ProjectArea::RecoveryCandidates ProjectArea::recovery_candidates(const std::optional<QString> &source_path)
 {
     RecoveryCandidates candidates;
@@ -491,6 +499,7 @@ ProjectArea::RecoveryCandidates ProjectArea::recovery_candidates(const std::opti
     const QString requested = normalized_project_path(source_path);
     const QStringList names =
         folder.entryList({QStringLiteral("*") + veldran::recovery::recovery_suffix()}, QDir::Files, QDir::Unsorted);
+    QStringList paths;
     for (const QString &file_name : names) {
         if (!veldran::recovery::is_recovery_copy_name(file_name)) {
             continue;
@@ -509,10 +518,43 @@ ProjectArea::RecoveryCandidates ProjectArea::recovery_candidates(const std::opti
             veldran::models::clipboard_store_locked(lock)) {
             continue;
         }
-        try {
+        paths.append(path);
+    }
+    // Each copy is a whole project, as large as the one it copies: they are read on a
+    // thread of their own while the window answers, as the project an open asks about is.
+    struct Read {
+        std::shared_ptr<ProjectPayload> payload;
+        std::exception_ptr failure;
+    };
+    const auto copies = std::make_shared<std::vector<Read>>(static_cast<size_t>(paths.size()));
+    if (!paths.isEmpty()) {
+        BackgroundRead read([this, paths, copies](const veldran::CancelEvent &cancel, veldran::ProgressMeter &) {
             veldran::storage::LoadOptions options;
             options.stream_clipboard = true;
-            auto payload = std::make_shared<ProjectPayload>(veldran::storage::load_project(path, options));
+            for (int at = 0; at < paths.size() && !cancel.is_set(); ++at) {
+                try {
+                    (*copies)[static_cast<size_t>(at)].payload =
+                        std::make_shared<ProjectPayload>(_host.read_recovery_copy(paths[at], options, cancel));
+                } catch (...) {
+                    (*copies)[static_cast<size_t>(at)].failure = std::current_exception();
+                }
+            }
+        });
+        _copies_read = &read;
+        read.wait();
+        _copies_read = nullptr;
+        if (read.cancelled()) {
+            return candidates;
+        }
+    }
+    for (int at = 0; at < paths.size(); ++at) {
+        const QString &path = paths[at];
+        const Read &copy = (*copies)[static_cast<size_t>(at)];
+        try {
+            if (copy.failure) {
+                std::rethrow_exception(copy.failure);
+            }
+            std::shared_ptr<ProjectPayload> payload = copy.payload;
             const veldran::ordered_json state = state_of(*payload);
             const QString saved_source = normalized_project_path(text_of(state, "__recovery_source_path"));
             if (source_path && saved_source != requested) {

@@ -19,11 +19,13 @@
 #include "support/deep_folder.h"
 #include "support/window/stand_in_window.h"
 #include "widgets/scope_line_edit.h"
+#include "widgets/veldran_export_progress_popup.h"
 #include "widgets/veldran_popup_window.h"
 #include "window/project/project_area.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,10 +33,13 @@
 #include <QMimeData>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
 
 using veldran::ordered_json;
 namespace storage = veldran::storage;
@@ -75,6 +80,45 @@ QString popup_text(VeldranPopupWindow &popup)
     return texts.join(QLatin1Char('\n'));
 }
 
+// A window whose open reads its file only once the test lets it, or once the window asks
+// the read to stop; the read says where it is and that it runs off the interface thread.
+class HeldOpenWindow : public Main {
+public:
+    QSemaphore started;
+    QSemaphore release;
+    std::atomic<bool> off_interface_thread{false};
+    std::atomic<bool> stop_asked{false};
+
+    storage::ProjectPayload read_project_file(const QString &path, const storage::LoadOptions &options,
+                                              const storage::SchemaRules &rules,
+                                              const veldran::CancelEvent &cancel) override
+    {
+        off_interface_thread = QThread::currentThread() != QCoreApplication::instance()->thread();
+        started.release();
+        // A test that fails before it lets the read go ends, rather than waiting for good.
+        QElapsedTimer held;
+        held.start();
+        while (!release.tryAcquire(1, 5) && held.elapsed() < 30000) {
+            if (cancel.is_set()) {
+                stop_asked = true;
+                break;
+            }
+        }
+        return Main::read_project_file(path, options, rules, cancel);
+    }
+};
+
+// The progress popup an open shows, or null.
+VeldranExportProgressPopup *shown_progress(Main &window)
+{
+    for (auto *popup : window.findChildren<VeldranExportProgressPopup *>()) {
+        if (popup->isVisible()) {
+            return popup;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 class TestProjectCommands : public QObject, public project_test::Session {
@@ -105,6 +149,9 @@ private slots:
     void save_as_into_a_deep_folder();
     void saved_files_permissions_and_group_data();
     void saved_files_permissions_and_group();
+    void an_open_reads_while_the_window_answers();
+    void what_the_user_does_while_an_open_reads_data();
+    void what_the_user_does_while_an_open_reads();
 
 private:
     // The file dialogs open in the test's folder.
@@ -898,6 +945,162 @@ void TestProjectCommands::saved_files_permissions_and_group()
     QVERIFY(::stat(QFile::encodeName(saved).constData(), &status) == 0);
     QCOMPARE(status.st_mode & 07777u, saved_mode);
     QCOMPARE(status.st_gid, group);
+}
+
+// A large project takes a second or more to read, and an older one longer still while it
+// is brought up to date: File › Open reads it on a thread of its own while the window
+// paints and answers, with the progress up, and then shows it.
+void TestProjectCommands::an_open_reads_while_the_window_answers()
+{
+    const QString file = path("Study.veldran");
+    write_project(file, QStringLiteral("Interview.txt"), 0);
+    // The read waits in its migration until the window has answered, or gives up.
+    QSemaphore window_answered;
+    std::atomic<bool> reading{false};
+    std::atomic<bool> off_interface_thread{false};
+    storage::MigrationTable steps;
+    steps[0] = [&](veldran::Database &) {
+        off_interface_thread = QThread::currentThread() != QCoreApplication::instance()->thread();
+        reading = true;
+        window_answered.tryAcquire(1, 5000);
+    };
+    Main window;
+    watch(window);
+    window.project_part()._project_schema_rules.minimum_supported = 0;
+    window.project_part()._project_schema_rules.steps = &steps;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    struct PaintCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } paints;
+    QString progress_title;
+    QString progress_status;
+    bool answered = false;
+    QString proposed;
+    QTimer dialog_poll;
+    dialog_poll.setInterval(20);
+    connect(&dialog_poll, &QTimer::timeout, this, answer_file_dialog(file, &proposed, &answered));
+    dialog_poll.start();
+    QTimer read_poll;
+    read_poll.setInterval(10);
+    connect(&read_poll, &QTimer::timeout, &window, [&] {
+        if (!reading || window_answered.available() > 0) {
+            return;
+        }
+        if (paints.count == 0) {
+            window.listview_files_conc->viewport()->installEventFilter(&paints);
+            window.listview_files_conc->viewport()->update();
+            return;
+        }
+        if (VeldranExportProgressPopup *progress = shown_progress(window)) {
+            progress_title = progress->title_label->text();
+            progress_status = progress->status_label->text();
+            window_answered.release();
+        }
+    });
+    read_poll.start();
+    window.actionOpen->trigger();
+    read_poll.stop();
+    dialog_poll.stop();
+    window.listview_files_conc->viewport()->removeEventFilter(&paints);
+
+    QVERIFY(answered);
+    QVERIFY(off_interface_thread);
+    QVERIFY(paints.count > 0);
+    QCOMPARE(progress_title, QStringLiteral("Opening Project"));
+    QCOMPARE(progress_status, QStringLiteral("Reading \u201cStudy.veldran\u201d\u2026"));
+    QTRY_VERIFY(shown_progress(window) == nullptr);
+    QCOMPARE(window.listview_files_conc->count(), 1);
+    QCOMPARE(*window.shared_state.veldran_file_name, file);
+    QCOMPARE(window.recent_projects().value(0), file);
+    QCOMPARE(window.lineEdit->text(), QStringLiteral("saved"));
+    QCOMPARE(window.project_part().project_upgraded_from, std::optional<int>(0));
+}
+
+void TestProjectCommands::what_the_user_does_while_an_open_reads_data()
+{
+    QTest::addColumn<QString>("action");
+    // The open stops, its read with it, and nothing of it goes on screen.
+    QTest::newRow("closes the window") << "close";
+    // Each of these would replace or add to the project the open is about to replace: it
+    // is refused, and the open goes on.
+    QTest::newRow("opens another project") << "open";
+    QTest::newRow("starts a new project") << "new";
+    QTest::newRow("adds text files") << "import";
+    QTest::newRow("adds a pasted text") << "paste";
+}
+
+void TestProjectCommands::what_the_user_does_while_an_open_reads()
+{
+    QFETCH(QString, action);
+    write_project(path("Study.veldran"), QStringLiteral("Interview.txt"));
+    write_project(path("Other.veldran"), QStringLiteral("Other.txt"));
+    QFile text(path("Added.txt"));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("[S1] added words\n");
+    text.close();
+    HeldOpenWindow window;
+    watch(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QStringList recent = window.recent_projects();
+    bool acted = false;
+    QTimer read_poll;
+    read_poll.setInterval(10);
+    connect(&read_poll, &QTimer::timeout, &window, [&] {
+        if (!window.started.tryAcquire()) {
+            return;
+        }
+        read_poll.stop();
+        acted = true;
+        if (action == QLatin1String("close")) {
+            QVERIFY(window.close());
+            return;
+        }
+        if (action == QLatin1String("open")) {
+            QVERIFY(!window.load_state(path("Other.veldran")));
+        } else if (action == QLatin1String("new")) {
+            window.actionNew->trigger();
+        } else if (action == QLatin1String("import")) {
+            QVERIFY(!window.start_file_import({path("Added.txt")}));
+        } else {
+            QVERIFY(!window.start_pasted_import(false, false, QStringLiteral("Pasted.txt"),
+                                                QStringLiteral("[S1] pasted words")));
+        }
+        window.release.release();
+    });
+    read_poll.start();
+    const bool opened = window.load_state(path("Study.veldran"));
+    read_poll.stop();
+    QVERIFY(acted);
+
+    if (action == QLatin1String("close")) {
+        QVERIFY(!opened);
+        QVERIFY(window.stop_asked);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.listview_files_conc->count(), 0);
+        QVERIFY(!window.shared_state.veldran_file_name.has_value());
+        QCOMPARE(window.recent_projects(), recent);
+        QVERIFY(shown_progress(window) == nullptr);
+        return;
+    }
+    QVERIFY(opened);
+    QVERIFY(toasts_.contains(QStringLiteral("A project is being opened. Try again once it is open.")));
+    QCOMPARE(*window.shared_state.veldran_file_name, path("Study.veldran"));
+    QCOMPARE(window.shared_state.combined_files_lines->file_names(), QStringList{QStringLiteral("Interview.txt")});
+    QCOMPARE(window.listview_files_conc->count(), 1);
+    QVERIFY(!window.shared_state.project_dirty);
+    // Once it is open, the same command goes through.
+    window.release.release();
+    QVERIFY(window.load_state(path("Other.veldran")));
+    QCOMPARE(window.shared_state.combined_files_lines->file_names(), QStringList{QStringLiteral("Other.txt")});
 }
 
 QTEST_MAIN(TestProjectCommands)

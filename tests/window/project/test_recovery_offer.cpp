@@ -16,15 +16,19 @@
 #include "window/recovery_test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
@@ -46,6 +50,30 @@ QString label_texts(VeldranPopupWindow &popup)
 }
 
 veldran::ordered_json ns(std::int64_t value) { return veldran::ordered_json(value); }
+
+// A window whose reads of project files wait until the interface thread has turned once:
+// on that thread itself they would wait in vain.
+class TickWaitingWindow : public veldran::test::StandInWindow {
+public:
+    std::atomic<int> reads{0};
+    std::atomic<int> on_interface_thread{0};
+    std::atomic<bool> window_ticked{false};
+
+    veldran::storage::ProjectPayload read_project_file(const QString &path,
+                                                       const veldran::storage::LoadOptions &options,
+                                                       const veldran::storage::SchemaRules &rules,
+                                                       const veldran::CancelEvent &cancel) override
+    {
+        ++reads;
+        on_interface_thread += QThread::currentThread() == QCoreApplication::instance()->thread() ? 1 : 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (!window_ticked && waited.elapsed() < 5000) {
+            QThread::msleep(2);
+        }
+        return StandInWindow::read_project_file(path, options, rules, cancel);
+    }
+};
 
 void set_mtime_ns(const QString &path, std::int64_t value)
 {
@@ -80,6 +108,7 @@ private slots:
     void a_running_window_keeps_its_copy_to_itself();
     void a_shared_folder_s_planted_files_are_left_alone();
     void another_user_s_lock_hides_no_copy();
+    void copies_are_read_while_the_window_answers();
     void screenshot();
 
 private:
@@ -582,6 +611,26 @@ void TestRecoveryOffer::another_user_s_lock_hides_no_copy()
     // Without a second user to play, the lock is this user's own: the copy is live work.
     const QStringList expected = veldran::test::runs_as_root() ? QStringList{"mine"} : QStringList();
     QCOMPARE(offered, expected);
+}
+
+// A copy is as large as the project it copies, and the offer reads every one: while it does,
+// the window (showing the project being opened) goes on answering.
+void TestRecoveryOffer::copies_are_read_while_the_window_answers()
+{
+    for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        write_copy(copy_path(name), name, CopyState{std::nullopt, ns(name.size()), QStringLiteral("Untitled")});
+    }
+    TickWaitingWindow window;
+    QTimer tick;
+    tick.setInterval(1);
+    connect(&tick, &QTimer::timeout, &window, [&window] { window.window_ticked = true; });
+    tick.start();
+    const Main::RecoveryCandidates candidates = window.recovery_candidates();
+    QCOMPARE(window.reads.load(), 2);
+    QCOMPARE(window.on_interface_thread.load(), 0);
+    QVERIFY(window.window_ticked);
+    QCOMPARE(candidates.valid.size(), std::size_t(2));
+    QCOMPARE(recovery_test::marker_of(*candidates.valid.front().payload), QStringLiteral("second"));
 }
 
 void TestRecoveryOffer::screenshot()

@@ -10,19 +10,23 @@
 #include "window/services/services_part.h"
 
 #include "resources/veldran_resources.h"
+#include "storage/vdn_storage.h"
 #include "window/appearance/appearance_area.h"
 #include "window/project/recovery_copies.h"
 #include "window/recovery_test_support.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <sys/resource.h>
@@ -70,6 +74,9 @@ private slots:
     void termination_during_an_import_question_ends_the_program();
     void termination_during_a_start_up_question_ends_at_once_data();
     void termination_during_a_start_up_question_ends_at_once();
+    void a_project_another_window_has_open_asks_first_data();
+    void a_project_another_window_has_open_asks_first();
+    void two_windows_saving_one_project_lose_no_work();
 
 private:
     QTemporaryDir config_home_;
@@ -428,8 +435,102 @@ void TestStartup::a_file_size_limit_fails_the_write_and_keeps_the_program()
              qPrintable(toasts.front()));
 }
 
+namespace {
+
+// This test program, which runs the children below; set by `main`.
+QString test_program;
+
+// The program as `main` runs it, a project named on its command line, for the tests that
+// need two windows each in a process of its own: every question it asks is told on
+// standard output and answered as `answers` says (title, then the button; Escape for the
+// others), and it takes commands from standard input: "edit <text>" types the text into the
+// search field (a change of the project), "save" saves and tells the outcome.
+class ProgramChild : public StartupObserver {
+public:
+    explicit ProgramChild(QHash<QString, QString> answers) : answers_(std::move(answers)) {}
+
+    void before(StartupStep step, Main &window, const QString &) override
+    {
+        if (step == StartupStep::PlaceWindow) {
+            window.services_part().set_prompt_answerer([this](VeldranPopupWindow &popup) {
+                const QString title = popup.title_label->text();
+                say(QStringLiteral("prompt ") + title);
+                const QString answer = answers_.value(title);
+                QTimer::singleShot(0, &popup, [&popup, answer] {
+                    if (answer.isEmpty()) {
+                        popup.finish_with(popup.escape_result());
+                    } else {
+                        PromptScript::click(answer)(popup);
+                    }
+                });
+            });
+        } else if (step == StartupStep::RunEventLoop) {
+            commands_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &window);
+            QObject::connect(commands_, &QSocketNotifier::activated, &window,
+                             [this, &window] { read_commands(window); });
+            say(QStringLiteral("ready ") + window.windowTitle());
+        }
+    }
+
+    static void say(const QString &line)
+    {
+        std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
+        std::fflush(stdout);
+    }
+
+private:
+    void read_commands(Main &window)
+    {
+        char bytes[4096];
+        const ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (got <= 0) {
+            commands_->setEnabled(false);
+            return;
+        }
+        pending_.append(bytes, static_cast<int>(got));
+        while (pending_.contains('\n')) {
+            const int end = pending_.indexOf('\n');
+            const QString command = QString::fromUtf8(pending_.left(end));
+            pending_.remove(0, end + 1);
+            if (command.startsWith(QLatin1String("edit "))) {
+                window.lineEdit->setText(command.mid(5));
+                say(QStringLiteral("edited"));
+            } else if (command == QLatin1String("save")) {
+                const bool saved = window.save(false, true);
+                say(QStringLiteral("saved %1 dirty %2").arg(int(saved)).arg(int(window.shared_state.project_dirty)));
+            }
+        }
+    }
+
+    QHash<QString, QString> answers_;
+    QSocketNotifier *commands_ = nullptr;
+    QByteArray pending_;
+};
+
+// argv: the program, "--program-child", the project, then "title=button" answers.
+int run_program_child(int argc, char *argv[])
+{
+    QHash<QString, QString> answers;
+    for (int i = 3; i < argc; ++i) {
+        const QString answer = QString::fromUtf8(argv[i]);
+        answers.insert(answer.section(QLatin1Char('='), 0, 0), answer.section(QLatin1Char('='), 1));
+    }
+    veldran_init_resources();
+    static int app_argc = 2;
+    static char *app_argv[] = {argv[0], argv[2], nullptr};
+    VeldranApplication app(app_argc, app_argv);
+    ProgramChild child(answers);
+    return run_veldran(app, &child);
+}
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
+    if (argc >= 3 && qstrcmp(argv[1], "--program-child") == 0) {
+        return run_program_child(argc, argv);
+    }
+    test_program = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath();
     // No application object here: the start-up test makes its own.
     TestStartup test;
     return QTest::qExec(&test, argc, argv);
@@ -507,6 +608,63 @@ void TestStartup::termination_during_an_import_question_ends_the_program()
 }
 
 #include "test_startup.moc"
+
+namespace {
+
+// The next line the process writes, once it comes; empty when none comes in time.
+QString next_line(QProcess &process, int timeout_ms = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!process.canReadLine()) {
+        if (process.state() != QProcess::Running || waited.elapsed() > timeout_ms) {
+            return QString();
+        }
+        process.waitForReadyRead(100);
+    }
+    return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+// Ends a process as a session's end would, and waits for it.
+bool terminated(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning || process.processId() <= 0) {
+        return true;
+    }
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    return process.waitForFinished(20000);
+}
+
+// The program in a child of this test: the project on its command line, its questions
+// answered as `answers` says, its data (crash diagnostics, recovery copies) under `data`.
+void start_program_child(QProcess &process, const QTemporaryDir &home, const QString &data, const QString &project,
+                         const QStringList &answers = {})
+{
+    QDir().mkpath(home.filePath(QStringLiteral("tmp")));
+    QProcessEnvironment environment = program_environment(home, home.filePath(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("tmp")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    environment.insert(QStringLiteral("VELDRAN_RECOVERY_DIR"), data + QStringLiteral("/recovery"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(test_program, QStringList{QStringLiteral("--program-child"), project} + answers);
+    process.waitForStarted(10000);
+}
+
+// A project of one text whose search field holds "saved".
+QString saved_project(const QTemporaryDir &home)
+{
+    const QString file = home.filePath(QStringLiteral("Study.veldran"));
+    veldran::storage::ProjectPayload payload;
+    payload.file_names = QStringList{QStringLiteral("A.txt")};
+    payload.corpus_rows = veldran::build_corpus_rows(QStringLiteral("A.txt"), {QStringLiteral("[S1] hello")});
+    payload.speaker_names = payload.corpus_rows.speaker_codes();
+    payload.project_state = veldran::ordered_json{{"workspace_state_version", 2}, {"lineEdit", "saved"}};
+    veldran::storage::save_project(file, payload);
+    return file;
+}
+
+}  // namespace
 
 void TestStartup::termination_during_a_start_up_question_ends_at_once_data()
 {
@@ -589,4 +747,85 @@ void TestStartup::termination_during_a_start_up_question_ends_at_once()
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), copy_bytes);
     }
+}
+
+void TestStartup::a_project_another_window_has_open_asks_first_data()
+{
+    QTest::addColumn<bool>("holder_killed");
+    QTest::addColumn<QString>("answer");  // empty: no question
+    QTest::addColumn<QString>("title");   // the second window's once started
+    const QString asked = QStringLiteral("Project Open in Another Window=");
+    QTest::newRow("declined") << false << asked + QStringLiteral("Cancel") << QStringLiteral("Untitled \u2014 VELDRAN");
+    QTest::newRow("opened anyway") << false << asked + QStringLiteral("Open Anyway")
+                                   << QStringLiteral("Study.veldran \u2014 VELDRAN");
+    // A crashed window leaves its lock file, but holds it no more.
+    QTest::newRow("the other window was killed") << true << QString() << QStringLiteral("Study.veldran \u2014 VELDRAN");
+}
+
+// A second program opening a project that a running one has open says so first.
+void TestStartup::a_project_another_window_has_open_asks_first()
+{
+    QFETCH(bool, holder_killed);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString project = saved_project(home);
+    QProcess first;
+    start_program_child(first, home, home.filePath(QStringLiteral("first")), project);
+    const auto stop_first = qScopeGuard([&] { terminated(first) || (first.kill(), first.waitForFinished(10000)); });
+    QCOMPARE(next_line(first), QStringLiteral("ready Study.veldran \u2014 VELDRAN"));
+    if (holder_killed) {
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+    }
+
+    QProcess second;
+    start_program_child(second, home, home.filePath(QStringLiteral("second")), project,
+                        answer.isEmpty() ? QStringList() : QStringList{answer});
+    const auto stop_second = qScopeGuard([&] { terminated(second) || (second.kill(), second.waitForFinished(10000)); });
+    if (!answer.isEmpty()) {
+        QCOMPARE(next_line(second), QStringLiteral("prompt Project Open in Another Window"));
+    }
+    QCOMPARE(next_line(second), QStringLiteral("ready ") + title);
+}
+
+// Two programs with one project open each save their own change: the later save asks
+// before it replaces the other's on disk, and kept from doing so, its own change stays,
+// dirty, and goes into its recovery copy when the session ends.
+void TestStartup::two_windows_saving_one_project_lose_no_work()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString project = saved_project(home);
+    const QString second_data = home.filePath(QStringLiteral("second"));
+    QProcess first;
+    start_program_child(first, home, home.filePath(QStringLiteral("first")), project);
+    const auto stop_first = qScopeGuard([&] { terminated(first) || (first.kill(), first.waitForFinished(10000)); });
+    QCOMPARE(next_line(first), QStringLiteral("ready Study.veldran \u2014 VELDRAN"));
+    QProcess second;
+    start_program_child(second, home, second_data, project,
+                        {QStringLiteral("Project Open in Another Window=Open Anyway"),
+                         QStringLiteral("Project Changed on Disk=Cancel")});
+    const auto stop_second = qScopeGuard([&] { terminated(second) || (second.kill(), second.waitForFinished(10000)); });
+    QCOMPARE(next_line(second), QStringLiteral("prompt Project Open in Another Window"));
+    QCOMPARE(next_line(second), QStringLiteral("ready Study.veldran \u2014 VELDRAN"));
+
+    first.write("edit the first window's work\nsave\n");
+    QCOMPARE(next_line(first), QStringLiteral("edited"));
+    QCOMPARE(next_line(first), QStringLiteral("saved 1 dirty 0"));
+    second.write("edit the second window's work\nsave\n");
+    QCOMPARE(next_line(second), QStringLiteral("edited"));
+    QCOMPARE(next_line(second), QStringLiteral("prompt Project Changed on Disk"));
+    QCOMPARE(next_line(second), QStringLiteral("saved 0 dirty 1"));
+    QCOMPARE(veldran::storage::load_project(project).project_state["lineEdit"],
+             veldran::ordered_json("the first window's work"));
+
+    QVERIFY(terminated(second));
+    QCOMPARE(second.exitCode(), 0);
+    const QStringList copies =
+        files_named(second_data + QStringLiteral("/recovery"), QStringLiteral("*.recovery.veldran"));
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(veldran::storage::load_project(copies.front()).project_state["lineEdit"],
+             veldran::ordered_json("the second window's work"));
 }

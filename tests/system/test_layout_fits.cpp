@@ -384,7 +384,10 @@ private slots:
     void every_hint_is_drawn_as_a_hint();
 
 private:
-    QString write_project();
+    // The project the windows show, in `folder` of the test's folder: each window that
+    // stands for a fresh start has one of its own, under the same name, for a project open in
+    // another window makes the open ask first.
+    QString write_project(const QString &folder = QString());
     Main *filled_window();
     void fill_workspaces(Main &window, PromptScript &script);
     void look(Main &window, LayoutWalk &walk, const QString &font_label);
@@ -409,9 +412,12 @@ void TestLayoutFits::initTestCase()
     veldran_init_resources();
 }
 
-QString TestLayoutFits::write_project()
+QString TestLayoutFits::write_project(const QString &folder)
 {
-    const QString path = folder_.filePath(QStringLiteral("Layout.veldran"));
+    if (!QDir(folder_.path()).mkpath(folder.isEmpty() ? QStringLiteral(".") : folder)) {
+        return QString();
+    }
+    const QString path = QDir(folder_.filePath(folder)).filePath(QStringLiteral("Layout.veldran"));
     return veldran::test::write_fixture_project(path, {QStringLiteral("import"), QStringLiteral("concordance")})
                ? path
                : QString();
@@ -1164,7 +1170,8 @@ std::map<QString, Drawn> drawn_widgets(QWidget &window)
 // A window started in `look`, with the same result in every workspace as the shared one.
 std::unique_ptr<Main> TestLayoutFits::window_started_in(const QString &style, const QString &mode, PromptScript &script)
 {
-    const QString path = write_project();
+    static int started = 0;
+    const QString path = write_project(QStringLiteral("start %1").arg(++started));
     auto window = std::make_unique<Main>(nullptr, Main::AppearancePreferences{mode, std::nullopt, style});
     window->services_part().set_prompt_answerer(script.answerer());
     window->resize(1390, 838);

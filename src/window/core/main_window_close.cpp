@@ -164,6 +164,8 @@ void Main::closeEvent(QCloseEvent *event)
             services_part().save_window_placement();
         }
     });
+    // A closed window has its project open no more, for other windows to see.
+    window_closing().run_close_step("release_project_lock", [this] { project_part()._project_lock.reset(); });
     // Only now: the save and the recovery copy read the clipboard rows while they write.
     window_closing().run_close_step("release_clipboard_storage", [this] {
         if (shared_state.table_results_to_export_model != nullptr) {

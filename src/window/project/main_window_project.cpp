@@ -390,6 +390,7 @@ void Main::ProjectCommands::new_project(Main &window)
     window.shared_state._project_tracking_suspended = true;
     window.project_shared().clear_for_another_project();
     window.shared_state.veldran_file_name.reset();
+    window.project_part().hold_project_lock();
     window.project_part().project_upgraded_from.reset();
     window.shared_state._last_saved_corpus_revision.reset();
     window.project_part()._project_area->start_recovery_session();
@@ -458,6 +459,7 @@ void Main::ProjectCommands::start_empty_project_after_failed_open(Main &window, 
     } catch (const std::exception &) {
     }
     window.shared_state.veldran_file_name.reset();
+    window.project_part().hold_project_lock();
     window.project_part().project_upgraded_from.reset();
     window.shared_state._last_saved_corpus_revision.reset();
     window.project_part()._project_area->start_recovery_session();
@@ -563,6 +565,21 @@ bool Main::ProjectPart::refuse_while_project_opens()
 
 bool Main::ProjectShared::refuse_while_project_opens() { return _window.project_part().refuse_while_project_opens(); }
 
+bool Main::ProjectPart::open_elsewhere_confirmed(const QString &path)
+{
+    if (!project_open_elsewhere(path)) {
+        return true;
+    }
+    const QVariant answer = _window.request_decision(
+        QStringLiteral("Project Open in Another Window"),
+        QStringLiteral("\u201c") + path_name(path) + QStringLiteral("\u201d is open in another VELDRAN window."),
+        QStringLiteral("Changes made in one window are not in the other, and each window asks before it saves over "
+                       "changes the other one saved. Open it here anyway?"),
+        {{QStringLiteral("Cancel"), int(QMessageBox::Cancel)}, {QStringLiteral("Open Anyway"), int(QMessageBox::Open)}},
+        int(QMessageBox::Cancel), int(QMessageBox::Cancel), QStringLiteral("warning"));
+    return answer == QVariant(int(QMessageBox::Open));
+}
+
 bool Main::load_state(const std::optional<QString> &filepath)
 {
     // One open at a time: the one running waits for its read or a question, and a second
@@ -598,6 +615,10 @@ bool Main::load_state(const std::optional<QString> &filepath)
     project_part()._project_open_cancelled = false;
     const auto open_ended = qScopeGuard([this] {
         project_part()._content_hashes_ahead.clear();
+        // A window closed meanwhile holds no project's lock any more.
+        if (!project_part()._project_open_cancelled) {
+            project_part().hold_project_lock();
+        }
         project_part()._project_open_running = false;
         project_part()._project_open_cancelled = false;
     });
@@ -614,6 +635,8 @@ bool Main::load_state(const std::optional<QString> &filepath)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto cursor_back = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         try {
+            // Taken before the read: a change made while it runs leaves the file newer than
+            // this stamp, and the next save asks before it replaces that change.
             read_stamp = storage::file_stamp(path);
             std::optional<storage::ProjectPayload> read_payload = project_part().read_project_for_open(path);
             if (!read_payload || stopped()) {
@@ -653,6 +676,9 @@ bool Main::load_state(const std::optional<QString> &filepath)
     }
     const double read_seconds = static_cast<double>(open_clock.nsecsElapsed()) / 1e9;
 
+    if (!project_part().open_elsewhere_confirmed(path) || stopped()) {
+        return false;
+    }
     if (!project_part().maybe_save_changes() || stopped()) {
         return false;
     }
@@ -681,10 +707,12 @@ bool Main::load_state(const std::optional<QString> &filepath)
     }
     const veldran::CorpusTablePtr previous_corpus = shared_state.combined_files_lines;
     const std::optional<QString> previous_file = shared_state.veldran_file_name;
+    const std::optional<storage::FileStamp> previous_stamp = project_part()._project_file_stamp;
     const bool previous_dirty = shared_state.project_dirty;
     const double protect_seconds = static_cast<double>(protect_clock.nsecsElapsed()) / 1e9;
     const auto put_previous_file_back = [&] {
         shared_state.veldran_file_name = previous_file;
+        project_part().remember_project_file(previous_stamp);
         shared_state.project_dirty = previous_dirty;
         project_shared().update_project_title();
     };
@@ -731,7 +759,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         project_part().project_upgraded_from = payload.upgraded_from;
         shared_state._last_saved_corpus_revision =
             project_part().project_upgraded_from ? std::nullopt : std::optional<int>(shared_state._corpus_revision);
-        project_part().remember_project_file(path);
+        project_part().remember_project_file(read_stamp);
         project_part()._project_area->start_recovery_session();
     } catch (const std::exception &error) {
         project_part()._content_hashes_ahead.clear();
@@ -764,6 +792,7 @@ bool Main::load_state(const std::optional<QString> &filepath)
         return false;
     }
     shared_state._project_tracking_suspended = false;
+    project_part().hold_project_lock();
     project_part().remember_recent_project(path);
 
     if (project_part().project_upgraded_from) {

@@ -121,13 +121,15 @@ public:
                 {"actionSave_2", _window.actionSave_2},
                 {"actionSave_As", _window.actionSave_As}};
     }
-    void adopt_saved_project(const QString &saved, int corpus_revision) override
+    void adopt_saved_project(const QString &saved, int corpus_revision,
+                             const std::optional<veldran::storage::FileStamp> &stamp) override
     {
         _window.shared_state.veldran_file_name = saved;
+        _window.project_part().hold_project_lock();
         _window.project_part().remember_recent_project(saved);
         _window.project_part().project_upgraded_from.reset();
         _window.shared_state._last_saved_corpus_revision = corpus_revision;
-        _window.project_part().remember_project_file(saved);
+        _window.project_part().remember_project_file(stamp);
         _window.concordance_shared().persist_current_word_count_indexes();
     }
     void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) override
@@ -162,6 +164,10 @@ public:
     void adopt_recovered_project(const std::optional<QString> &file, std::optional<int> upgraded_from) override
     {
         _window.shared_state.veldran_file_name = file;
+        _window.project_part().hold_project_lock();
+        // The copy is newer than its file, or it would not have been offered: its work
+        // builds on the file as it is now, and a save over a later change asks first.
+        _window.project_part().remember_project_file(file ? veldran::storage::file_stamp(*file) : std::nullopt);
         _window.project_part().project_upgraded_from = upgraded_from;
         _window.shared_state._last_saved_corpus_revision.reset();
         _window.shared_state.project_dirty = false;
@@ -174,6 +180,7 @@ public:
             _window.shared_state.combined_files_lines = veldran::empty_corpus_table();
         }
         _window.shared_state.veldran_file_name.reset();
+        _window.project_part().hold_project_lock();
         _window.project_part().project_upgraded_from.reset();
     }
     QVariant ask_recovery_decision(const QString &title, const QString &statement, const QString &information,

@@ -5,6 +5,7 @@
 #include "window/project/project_area.h"
 
 #include "base/error.h"
+#include "storage/file_stamp.h"
 #include "storage/project_persistence.h"
 #include "storage/vdn_storage.h"
 #include "window/core/main_window_paths.h"
@@ -27,6 +28,31 @@
 namespace storage = veldran::storage;
 
 using veldran::window_forms::two_decimals;
+
+namespace {
+
+// The saved file's stamp as the save thread saw it right after its write: read later, on
+// the interface thread, it could be another window's save that came in between.
+QVariant stamp_value(const std::optional<storage::FileStamp> &stamp)
+{
+    if (!stamp) {
+        return QVariant();
+    }
+    return QVariantList{QVariant::fromValue(stamp->device), QVariant::fromValue(stamp->inode),
+                        QVariant::fromValue(stamp->size), QVariant::fromValue(stamp->modified_ns)};
+}
+
+std::optional<storage::FileStamp> stamp_of(const QVariant &value, const QString &saved)
+{
+    const QVariantList parts = value.toList();
+    if (parts.size() != 4) {
+        return storage::file_stamp(saved);
+    }
+    return storage::FileStamp{parts[0].toULongLong(), parts[1].toULongLong(), parts[2].toLongLong(),
+                              parts[3].toLongLong()};
+}
+
+}  // namespace
 
 QString ProjectArea::run_manual_save_task(const QString &filepath, storage::ProjectPayload payload,
                                           const veldran::CorpusTable &corpus, const QString &upgrade_source,
@@ -106,22 +132,24 @@ bool ProjectArea::start_manual_save(const QString &filepath)
     QFutureInterface<QVariant> outcome;
     outcome.reportStarted();
     _manual_save_future = outcome.future();
-    _manual_save_executor->start([this, outcome, target, payload = std::move(payload), corpus, upgrade_source,
-                                  reuse_source]() mutable {
-        QThread::currentThread()->setObjectName(QStringLiteral("veldran-save"));
-        pthread_setname_np(pthread_self(), "veldran-save");
-        QVariantMap result;
-        try {
-            result.insert(QStringLiteral("path"),
-                          _host.write_project_save(target, std::move(payload), *corpus, upgrade_source, reuse_source));
-        } catch (const std::exception &error) {
-            result.insert(QStringLiteral("error"), QString::fromStdString(veldran::error_message(error)));
-        } catch (...) {
-            result.insert(QStringLiteral("error"), QStringLiteral("Unknown error"));
-        }
-        outcome.reportResult(QVariant(result));
-        outcome.reportFinished();
-    });
+    _manual_save_executor->start(
+        [this, outcome, target, payload = std::move(payload), corpus, upgrade_source, reuse_source]() mutable {
+            QThread::currentThread()->setObjectName(QStringLiteral("veldran-save"));
+            pthread_setname_np(pthread_self(), "veldran-save");
+            QVariantMap result;
+            try {
+                const QString saved =
+                    _host.write_project_save(target, std::move(payload), *corpus, upgrade_source, reuse_source);
+                result.insert(QStringLiteral("stamp"), stamp_value(storage::file_stamp(saved)));
+                result.insert(QStringLiteral("path"), saved);
+            } catch (const std::exception &error) {
+                result.insert(QStringLiteral("error"), QString::fromStdString(veldran::error_message(error)));
+            } catch (...) {
+                result.insert(QStringLiteral("error"), QStringLiteral("Unknown error"));
+            }
+            outcome.reportResult(QVariant(result));
+            outcome.reportFinished();
+        });
     _manual_save_poll_timer->start();
     return true;
 }
@@ -162,8 +190,9 @@ bool ProjectArea::poll_manual_save()
     }
 
     const QString saved = result.value(QStringLiteral("path")).toString();
-    _host.adopt_saved_project(
-        saved, context.value(QStringLiteral("corpus_revision"), _host.project_corpus_revision()).toInt());
+    _host.adopt_saved_project(saved,
+                              context.value(QStringLiteral("corpus_revision"), _host.project_corpus_revision()).toInt(),
+                              stamp_of(result.value(QStringLiteral("stamp")), saved));
     const bool current = context.value(QStringLiteral("revision"), -1).toInt() == _context.project_revision();
     _last_manual_save_success = true;
     _host.record_save_time(total, phases, true, saved);

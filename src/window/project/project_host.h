@@ -7,6 +7,7 @@
 // writes of a save and of a copy, which tests make slow or failing.
 
 #include "analysis/corpus/corpus_table.h"
+#include "storage/file_stamp.h"
 #include "widgets/decision_result.h"
 
 #include <QString>
@@ -57,9 +58,11 @@ public:
 
     // The Save and Save As actions by name, each null while it does not exist.
     virtual std::vector<std::pair<const char *, QAction *>> manual_save_actions() const = 0;
-    // A save wrote `saved`, holding the corpus of `corpus_revision`: it is the project's
-    // file now, in the recent projects, and the word indexes go with it.
-    virtual void adopt_saved_project(const QString &saved, int corpus_revision) = 0;
+    // A save wrote `saved`, holding the corpus of `corpus_revision`, and left it with
+    // `stamp`: it is the project's file now, in the recent projects, and the word indexes
+    // go with it.
+    virtual void adopt_saved_project(const QString &saved, int corpus_revision,
+                                     const std::optional<veldran::storage::FileStamp> &stamp) = 0;
     // A clipboard still paged from the old file reads the saved one from now on.
     virtual void follow_saved_clipboard_rows(const veldran::storage::ClipboardRows &rows, const QString &saved) = 0;
     // A clipboard paged from `path`, a file about to go, takes its rows into its own store

@@ -7,6 +7,7 @@
 #include "window/core/main_window.h"
 #include "window/core/window_part.h"
 
+#include "base/file_locks.h"
 #include "storage/file_stamp.h"
 
 class ProjectArea;
@@ -40,9 +41,20 @@ public:
     // tables only while it is still that file, not a copy put in its place since (a
     // restored backup, a sync, another window's save) whose tables may hold other lines.
     using FileStamp = veldran::storage::FileStamp;
-    // After an open or a save of `path`.
-    void remember_project_file(const QString &path);
+    // After an open or a save of `path`, with the file's stamp as it was read or written.
+    void remember_project_file(const std::optional<FileStamp> &stamp);
     std::optional<FileStamp> _project_file_stamp;
+    // A save over the open project's file that changed on disk since this window read or
+    // wrote it (another window saved it, or another program) asks first: true when the
+    // save may go on.
+    bool confirm_save_over_changed_file(const QString &target);
+
+    // Other windows, of this program or another instance, learn from a lock beside the
+    // project's file that it is open here; the lock follows the window's project file.
+    void hold_project_lock();
+    // Whether a window other than this one has the project at `path` open.
+    bool project_open_elsewhere(const QString &path) const;
+    std::unique_ptr<veldran::InUseLock> _project_lock;
 
     // While an open runs, from its start to its end: it waits in local event loops (the
     // read, its questions), and what the user does meanwhile must leave it sound.
@@ -57,6 +69,9 @@ public:
     // The content hashes the read made for the payload the open restores next, taken by
     // that restore; empty otherwise.
     QHash<QString, QString> _content_hashes_ahead;
+    // Says so when another window has the project at `path` open, and asks whether to
+    // open it here anyway: true when the open may go on.
+    bool open_elsewhere_confirmed(const QString &path);
     // Stops a running open and waits for its read's thread; so too the read of the recovery
     // copies to offer, in an open or at start-up.
     void cancel_project_open();

@@ -559,6 +559,10 @@ void TestClipboardSavedRows::a_replaced_project_file()
     }
 
     QString notice;
+    // A file that is there again, not the one this window opened: the save asks first.
+    if (FileChange(change) != FileChange::removed) {
+        script_->expect("VeldranDecisionPrompt", "Project Changed on Disk", PromptScript::click("Save Anyway"));
+    }
     if (!rows_reachable) {
         script_->expect("VeldranNoticePrompt", "Project Could Not Be Saved", read_notice(&notice));
     }

@@ -39,6 +39,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 using veldran::ordered_json;
@@ -152,6 +153,8 @@ private slots:
     void an_open_reads_while_the_window_answers();
     void what_the_user_does_while_an_open_reads_data();
     void what_the_user_does_while_an_open_reads();
+    void a_save_over_a_file_changed_on_disk_asks_first_data();
+    void a_save_over_a_file_changed_on_disk_asks_first();
 
 private:
     // The file dialogs open in the test's folder.
@@ -746,9 +749,10 @@ void TestProjectCommands::save_writes_the_window_s_lines_over_a_replaced_file()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.load_state(file));
     QVERIFY(QFile::remove(file) && QFile::copy(older, file));
-    // A change outside the corpus, then Save.
+    // A change outside the corpus, then Save, over the file put there since.
     window.lineEdit->setText(QStringLiteral("changed"));
     QVERIFY(window.shared_state.project_dirty);
+    script_->expect("VeldranDecisionPrompt", "Project Changed on Disk", PromptScript::click("Save Anyway"));
     QTest::keySequence(&window, QKeySequence(QKeySequence::Save));
     QVERIFY(window.project_part().wait_for_manual_save());
     QVERIFY(!window.shared_state.project_dirty);
@@ -778,16 +782,18 @@ void TestProjectCommands::a_project_in_write_ahead_log_mode_opens_and_saves_in_p
     QVERIFY(window.load_state(file));
     QCOMPARE(window.listview_files_conc->item(0)->text(), QString("Interview.txt"));
     QCOMPARE(window.lineEdit->text(), QString("saved"));
-    // Opening it changed nothing, and left no log or index file of SQLite's beside it.
+    // Opening it changed nothing, and left no log or index file of SQLite's beside it: only
+    // the lock that says the window has it open.
+    const QStringList open_entries = QStringList{QStringLiteral(".Logged.veldran.lock")} + entries;
     QCOMPARE(bytes_of(file), before);
-    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), entries);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), open_entries);
 
     // Saved, it is written in this program's own journal mode, with nothing beside it.
     window.lineEdit->setText(QStringLiteral("changed"));
     QTest::keySequence(&window, QKeySequence(QKeySequence::Save));
     QVERIFY(window.project_part().wait_for_manual_save());
     QCOMPARE(bytes_of(file).mid(18, 2), QByteArray("\x01\x01", 2));
-    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), entries);
+    QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden), open_entries);
     QCOMPARE(storage::load_project(file).project_state["lineEdit"].get<std::string>(), std::string("changed"));
 }
 
@@ -834,11 +840,16 @@ void TestProjectCommands::saving_a_project_deep_in_folders()
     QVERIFY(window.project_part().wait_for_manual_save());
     QVERIFY(window.project_part().project_area().last_save_succeeded());
     QVERIFY(!window.shared_state.project_dirty);
-    // Nothing of the save is left beside it.
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    // Nothing of the save is left beside it, only the lock that says the window has it open.
+    QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    beside.erase(std::remove_if(beside.begin(), beside.end(),
+                                [](const QString &entry) { return entry.endsWith(QLatin1String(".lock")); }),
+                 beside.end());
+    QCOMPARE(beside, QStringList{name});
 
     Main reopened;
     watch(reopened);
+    script_->expect("VeldranDecisionPrompt", "Project Open in Another Window", PromptScript::click("Open Anyway"));
     QVERIFY(reopened.load_state(file));
     QCOMPARE(reopened.lineEdit->text(), QStringLiteral("changed"));
     QCOMPARE(reopened.listview_files_conc->count(), 1);
@@ -875,6 +886,7 @@ void TestProjectCommands::save_as_into_a_deep_folder()
 
     Main reopened;
     watch(reopened);
+    script_->expect("VeldranDecisionPrompt", "Project Open in Another Window", PromptScript::click("Open Anyway"));
     QVERIFY(reopened.load_state(copy));
     QCOMPARE(reopened.lineEdit->text(), QStringLiteral("copied"));
     QCOMPARE(reopened.listview_files_conc->count(), 1);
@@ -1101,6 +1113,70 @@ void TestProjectCommands::what_the_user_does_while_an_open_reads()
     window.release.release();
     QVERIFY(window.load_state(path("Other.veldran")));
     QCOMPARE(window.shared_state.combined_files_lines->file_names(), QStringList{QStringLiteral("Other.txt")});
+}
+
+void TestProjectCommands::a_save_over_a_file_changed_on_disk_asks_first_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("answer");  // empty: no question
+    QTest::addColumn<bool>("written");
+    QTest::newRow("unchanged") << "none" << QString() << true;
+    // Each window saves the whole project over the file: the later save would drop the
+    // other window's work without a word.
+    QTest::newRow("another window saved it, kept") << "window"
+                                                   << "Cancel" << false;
+    QTest::newRow("another window saved it, replaced") << "window"
+                                                       << "Save Anyway" << true;
+    QTest::newRow("another program wrote into it") << "in place"
+                                                   << "Cancel" << false;
+    // Nothing is there to lose.
+    QTest::newRow("deleted") << "deleted" << QString() << true;
+    // The window's own save is the file it knows.
+    QTest::newRow("saved by this window since") << "own save" << QString() << true;
+}
+
+void TestProjectCommands::a_save_over_a_file_changed_on_disk_asks_first()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, answer);
+    QFETCH(bool, written);
+    const QString file = path("Study.veldran");
+    write_project(file, QStringLiteral("Interview.txt"));
+    Main window;
+    watch(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.load_state(file));
+
+    std::unique_ptr<Main> other;
+    if (change == QLatin1String("window")) {
+        other = std::make_unique<Main>();
+        watch(*other);
+        script_->expect("VeldranDecisionPrompt", "Project Open in Another Window", PromptScript::click("Open Anyway"));
+        QVERIFY(other->load_state(file));
+        other->lineEdit->setText(QStringLiteral("other's"));
+        QVERIFY(other->save(false, true));
+    } else if (change == QLatin1String("in place")) {
+        veldran::Database database(file);
+        veldran::Statement statement =
+            database.prepare("UPDATE project_state SET value_json = '\"other''s\"' WHERE key = 'lineEdit'");
+        statement.execute();
+    } else if (change == QLatin1String("deleted")) {
+        QVERIFY(QFile::remove(file));
+    } else if (change == QLatin1String("own save")) {
+        window.lineEdit->setText(QStringLiteral("first"));
+        QVERIFY(window.save(false, true));
+    }
+
+    window.lineEdit->setText(QStringLiteral("mine"));
+    if (!answer.isEmpty()) {
+        script_->expect("VeldranDecisionPrompt", "Project Changed on Disk", PromptScript::click(answer));
+    }
+    window.actionSave->trigger();
+    window.project_part().wait_for_manual_save();
+    QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join("; ")));
+    QCOMPARE(storage::load_project(file).project_state["lineEdit"], ordered_json(written ? "mine" : "other's"));
+    QCOMPARE(window.shared_state.project_dirty, !written);
 }
 
 QTEST_MAIN(TestProjectCommands)

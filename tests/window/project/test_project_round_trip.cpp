@@ -270,6 +270,7 @@ void TestProjectRoundTrip::saved_and_opened()
 
     Main opened;
     opened.services_part().set_prompt_answerer(script.answerer());
+    script.expect("VeldranDecisionPrompt", "Project Open in Another Window", PromptScript::click("Open Anyway"));
     QVERIFY(opened.load_state(file));
     QVERIFY(!opened.shared_state.project_dirty);
     const QStringList reopened = describe(opened.collect_project_payload(), *opened.shared_state.combined_files_lines);

@@ -616,6 +616,8 @@ void TestProjectSaveRestore::a_damaged_open_file_does_not_stop_saving()
     damaged.close();
 
     window.lineEdit->setText("after the damage");
+    window.services_part().set_prompt_answerer(script_->answerer());
+    script_->expect("VeldranDecisionPrompt", "Project Changed on Disk", PromptScript::click("Save Anyway"));
     QVERIFY(window.project_part().start_manual_save(file));
     QVERIFY(settle(window));
     QVERIFY(window.project_part().project_area().last_save_succeeded());
@@ -647,6 +649,7 @@ void TestProjectSaveRestore::a_leftover_journal_beside_the_project_goes_with_a_s
     QVERIFY(!QFileInfo::exists(file + "-journal"));
     Main reopened;
     watch(reopened);
+    script_->expect("VeldranDecisionPrompt", "Project Open in Another Window", PromptScript::click("Open Anyway"));
     QVERIFY(reopened.load_state(file));
     QCOMPARE(reopened.lineEdit->text(), QString("saved beside a journal"));
 }
@@ -711,6 +714,7 @@ void TestProjectSaveRestore::another_programs_write_ahead_log_stays_in_the_save(
     QCOMPARE(lines_of(storage::load_project(alone).corpus_rows), shown);
     Main reopened;
     watch(reopened);
+    script_->expect("VeldranDecisionPrompt", "Project Open in Another Window", PromptScript::click("Open Anyway"));
     QVERIFY(reopened.load_state(file));
     QCOMPARE(lines_of(*reopened.shared_state.combined_files_lines), shown);
     QCOMPARE(reopened.lineEdit->text(), QString(delete_a_text ? "" : "tomorrow"));
@@ -802,7 +806,10 @@ void TestProjectSaveRestore::a_project_opened_through_a_link_is_saved_into_its_f
 
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(storage::load_project(shared).project_state["lineEdit"], ordered_json("saved through the link"));
-    QCOMPARE(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"Team.veldran"});
+    // Its lock too is beside the file, not the link: another window opening it by its own
+    // name finds it.
+    QCOMPARE(QDir(path("shared")).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{".Team.veldran.lock", "Team.veldran"}));
 }
 
 void TestProjectSaveRestore::an_opened_projects_texts_get_their_search_forms()

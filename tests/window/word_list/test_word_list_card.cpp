@@ -618,6 +618,7 @@ void TestWordListCard::saved_state_uses_the_live_controls()
     QVERIFY(w.save(false, true));
     Main other;
     other.services_part().set_prompt_answerer(script_->answerer());
+    script_->expect("VeldranDecisionPrompt", "Project Open in Another Window", PromptScript::click("Open Anyway"));
     QVERIFY(other.load_state(w.shared_state.veldran_file_name));
     QVERIFY(other.radio_search_merged->isChecked());
     QCOMPARE(other.word_list_shared().word_list_scope_mode(), QStringLiteral("text_group"));

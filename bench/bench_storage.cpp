@@ -2,11 +2,14 @@
 // repeated under new names until there are enough lines): the full save, the fast save,
 // loading, and the inspection every open runs. project_make writes the project that the
 // other figures read; with --texts and --clipboard-rows it deals the lines into that many
-// texts and adds clipboard rows, as the window's figures need.
+// texts and adds clipboard rows, as the window's figures need, and with --import-records
+// it gives each text the import record an import of its file writes, content hash and all,
+// as a project the program has saved carries them.
 
 #include "bench_common.h"
 
 #include "analysis/corpus/corpus_table.h"
+#include "storage/import/import_pipeline.h"
 #include "storage/project_clipboard_rows.h"
 #include "storage/vdn_storage.h"
 
@@ -122,6 +125,22 @@ int project_make(const Input &input)
     if (clipboard_rows > 0) {
         payload.clipboard_rows = clipboard_of(payload.corpus_rows, clipboard_rows);
     }
+    if (input.option("import-records", "no") == "yes") {
+        const QStringList &names = payload.file_names;
+        const QHash<QString, QString> hashes =
+            corpus_import::transcript_content_hashes(payload.corpus_rows, QSet<QString>(names.begin(), names.end()));
+        ordered_json records = ordered_json::object();
+        for (const QString &name : names) {
+            records[name.toStdString()] = ordered_json{{"original_filename", name.toStdString()},
+                                                       {"source_type", "txt"},
+                                                       {"import_method", "TXT"},
+                                                       {"imported_at", "2026-01-05T09:30:00"},
+                                                       {"wrapped_long_lines", false},
+                                                       {"corrected_in_veldran", false},
+                                                       {"content_sha256", hashes.value(name).toStdString()}};
+        }
+        payload.project_state["import_metadata"] = std::move(records);
+    }
     QFile::remove(path);
     const Stopwatch watch;
     storage::save_project(path, payload);
@@ -163,7 +182,8 @@ int project_load(const Input &input)
 {
     const Stopwatch watch;
     const storage::ProjectPayload payload = storage::load_project(input_path(input));
-    print_result(watch.seconds(), {{"rows", payload.corpus_rows.row_count()}});
+    print_result(watch.seconds(), {{"rows", payload.corpus_rows.row_count()},
+                                   {"texts", static_cast<std::size_t>(payload.file_names.size())}});
     return 0;
 }
 

@@ -3,14 +3,17 @@ bench/bench_window_workspaces.cpp), on a project holding exactly the corpus's tr
 The anchor is our engine alone, doing the same work on the same transcripts with the word
 index built, in the same run: the window's part (the request, the hand-over to its thread,
 the publication and the first paint) may cost at most a quarter more than the work itself
-(a ratio of at least 0.8). Our side also reports the longest stall of the interface thread
-meanwhile (target under 100 ms)."""
+(a ratio of at least 0.8). Opening that project with File > Open, as the program saves it
+with each text's import record (ours: bench/bench_project.cpp), is set against the storage's
+load of it alone: the window's part (the hand-over to the read's thread, the restore and the
+first paint) may cost at most a ninth more (a ratio of at least 0.9). Our side also reports
+the longest stall of the interface thread meanwhile (target under 100 ms)."""
 
 import json
 import os
 import subprocess
 
-from figures import corpus_files, figure, transcript_lines
+from figures import corpus_files, figure, run_ours, transcript_lines
 from figures.concordance import most_frequent_word
 
 
@@ -68,3 +71,21 @@ def window_sequences(path, ours):
         params=lambda workspace: {"ours": workspace.ours})
 def window_statistics(path, ours):
     return engine_alone("statistics_indexed_project", ours, path)
+
+
+def make_saved_corpus_project(workspace):
+    """The corpus as one project the program saved after importing it: every transcript
+    once, each with the import record its import wrote (its content hash among them)."""
+    path = os.path.join(workspace.prepared, "project-corpus-saved.veldran")
+    if not os.path.exists(path):
+        subprocess.run([workspace.ours, "project_make", workspace.corpus, "--output", path, "--lines",
+                        str(corpus_lines(workspace.corpus)), "--import-records", "yes"],
+                       check=True, stdout=subprocess.DEVNULL)
+    return path
+
+
+@figure("window_open", what="File > Open of the corpus as a saved project until its texts are listed, in a shown window",
+        anchor="our project_load of it, the storage's read alone (target ratio >= 0.9)", counts=["rows", "texts"],
+        prepare=make_saved_corpus_project, params=lambda workspace: {"ours": workspace.ours})
+def window_open(path, ours):
+    return run_ours(ours, "project_load", path)

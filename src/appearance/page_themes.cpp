@@ -105,9 +105,11 @@ ConcordancePageTheme concordance_page_theme(const PageThemeInputs &inputs)
         rule({QStringLiteral("QLineEdit[calmSearchQuery=\"true\"]")},
              {clear_fill, "color:" + ink, no_border, QStringLiteral("border-radius:8px"),
               QStringLiteral("padding:4px 9px"), size12, weight}),
+        // The drop-down alone keeps the text from the chevron: a right padding as wide again
+        // came off the text's room too.
         rule({QStringLiteral("QComboBox#calmMatchCombo")},
              {clear_fill, "color:" + ink, no_border, QStringLiteral("border-radius:8px"),
-              QStringLiteral("padding:4px 24px 4px 10px"), size12, weight}),
+              QStringLiteral("padding:4px 4px 4px 10px"), size12, weight}),
         rule({QStringLiteral("QComboBox#calmMatchCombo::drop-down")},
              {clear_fill, no_border, QStringLiteral("width:22px")}),
         rule({QStringLiteral("QToolButton#calmQueryClear")},
@@ -259,9 +261,10 @@ SequencesPageTheme sequences_page_theme(const PageThemeInputs &inputs)
               QStringLiteral("padding:0 10px")}),
         rule({QStringLiteral("QFrame#calmSequenceFilterModeControl")},
              {"background:" + field, "color:" + ink, "border:" + divider_line, QStringLiteral("border-radius:8px")}),
+        // As the match combo box's.
         rule({QStringLiteral("QComboBox#calmSequenceFilterMode")},
              {clear_fill, "color:" + ink, no_border, QStringLiteral("border-radius:8px"),
-              QStringLiteral("padding:0 25px 0 10px"), QStringLiteral("font-size:12px"), weight}),
+              QStringLiteral("padding:0 4px 0 10px"), QStringLiteral("font-size:12px"), weight}),
         rule({QStringLiteral("QComboBox#calmSequenceFilterMode::drop-down")},
              {clear_fill, no_border, QStringLiteral("width:25px")}),
         rule({QStringLiteral("QComboBox#calmSequenceFilterMode::down-arrow")},

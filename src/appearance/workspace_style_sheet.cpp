@@ -580,11 +580,13 @@ QString query_field_qss(const WorkspaceThemeColours &c)
               {CLEAR, fg(c.ink), NO_BORDER, radius(8), QStringLiteral("padding:4px 9px"), size(12), W400})});
 }
 
+// The two combo boxes' drop-down keeps their text clear of the chevron: a right padding as
+// wide again came off the text's room too, and cut the longest entry.
 QString match_combo_qss(const WorkspaceThemeColours &c)
 {
     return write_style_rules(
         {rule({QStringLiteral("QComboBox#calmMatchCombo")},
-              {CLEAR, fg(c.header_ink), NO_BORDER, radius(8), QStringLiteral("padding:4px 27px 4px 9px"), size(12),
+              {CLEAR, fg(c.header_ink), NO_BORDER, radius(8), QStringLiteral("padding:4px 4px 4px 9px"), size(12),
                W400}),
          rule({QStringLiteral("QComboBox#calmMatchCombo::drop-down")}, {NO_BORDER, QStringLiteral("width:27px")}),
          rule({QStringLiteral("QComboBox#calmMatchCombo::down-arrow")},
@@ -751,11 +753,12 @@ QString sequence_filter_mode_control_qss(const WorkspaceThemeColours &c)
                                    {bg(c.field), fg(c.ink), line(c.transcript_find_border), radius(8)})});
 }
 
+// As the match combo box's: the drop-down alone keeps the text from the chevron.
 QString sequence_filter_mode_combo_qss(const WorkspaceThemeColours &c)
 {
     return write_style_rules({
         rule({QStringLiteral("QComboBox#calmSequenceFilterMode")},
-             {CLEAR, fg(c.ink), NO_BORDER, radius(8), QStringLiteral("padding:0 25px 0 10px"), size(12), W400}),
+             {CLEAR, fg(c.ink), NO_BORDER, radius(8), QStringLiteral("padding:0 4px 0 10px"), size(12), W400}),
         rule({QStringLiteral("QComboBox#calmSequenceFilterMode::drop-down")},
              {CLEAR, NO_BORDER, QStringLiteral("width:25px")}),
         rule({QStringLiteral("QComboBox#calmSequenceFilterMode::down-arrow")},

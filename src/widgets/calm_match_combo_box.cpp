@@ -3,8 +3,58 @@
 #include "shell/shell_owner.h"
 #include "widgets/painted_glyphs.h"
 
+#include <QAbstractItemModel>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QStyleOptionComboBox>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+CalmMatchComboBox::CalmMatchComboBox(QWidget *parent) : QComboBox(parent)
+{
+    // The entries change with the query: the row asks again for the width they need.
+    const auto ask_again = [this] { updateGeometry(); };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, ask_again);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, ask_again);
+    connect(model(), &QAbstractItemModel::dataChanged, this, ask_again);
+    connect(model(), &QAbstractItemModel::modelReset, this, ask_again);
+}
+
+int CalmMatchComboBox::longest_entry_width() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    // The padding and the arrow's room, which the sheet gives in pixels whatever the width.
+    option.rect = QRect(0, 0, 1000, std::max(height(), 1));
+    const int around =
+        option.rect.width() -
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+    // The text's painted extent, not its rounded advance: a room that fits the rounded
+    // figure still cuts the last letter, and a slightly wider font cuts more of it.
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (int index = 0; index < count(); ++index) {
+        const qreal icon = itemIcon(index).isNull() ? 0 : iconSize().width() + 4;
+        widest = std::max(widest, metrics.horizontalAdvance(itemText(index)) + icon);
+    }
+    return static_cast<int>(std::ceil(widest)) + around;
+}
+
+QSize CalmMatchComboBox::sizeHint() const
+{
+    QSize hint = QComboBox::sizeHint();
+    hint.setWidth(std::max(hint.width(), longest_entry_width()));
+    return hint;
+}
+
+QSize CalmMatchComboBox::minimumSizeHint() const
+{
+    QSize hint = QComboBox::minimumSizeHint();
+    hint.setWidth(std::max(hint.width(), longest_entry_width()));
+    return hint;
+}
 
 void CalmMatchComboBox::showPopup()
 {

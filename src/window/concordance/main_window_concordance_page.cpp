@@ -205,14 +205,17 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
 
     auto *match_control = new QFrame(search_card);
     match_control->setObjectName(QStringLiteral("calmMatchControl"));
-    match_control->setFixedSize(170, 36);
+    // 170 px at least, wider where the combo's longest entry needs it in the style shown.
+    match_control->setFixedHeight(36);
+    match_control->setMinimumWidth(170);
+    match_control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *match_layout = new QHBoxLayout(match_control);
     match_layout->setContentsMargins(0, 0, 0, 0);
     match_layout->setSpacing(0);
     _window.concordance_shared().concordance_page().calm_match_control = match_control;
     auto *combo = new CalmMatchComboBox(match_control);
     combo->setObjectName(QStringLiteral("calmMatchCombo"));
-    veldran::window::fill_bordered_frame(combo, QSize(170, 36));
+    veldran::window::fill_bordered_frame(combo, QSize(QWIDGETSIZE_MAX, 36));
     combo->setFont(normal_weight_application_font());
     _window.concordance_shared().concordance_page().calm_match_combo = combo;
     connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), &_window,

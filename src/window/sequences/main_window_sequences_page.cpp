@@ -87,7 +87,10 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
 
     auto *mode_control = new QFrame(primary);
     mode_control->setObjectName(QStringLiteral("calmSequenceFilterModeControl"));
-    mode_control->setFixedSize(128, 32);
+    // As wide as the combo's longest entry needs in the style shown: fixed at 128 px, it cut
+    // "Begins with".
+    mode_control->setFixedHeight(32);
+    mode_control->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *mode_layout = new QHBoxLayout(mode_control);
     mode_layout->setContentsMargins(0, 0, 0, 0);
     mode_layout->setSpacing(0);
@@ -99,7 +102,7 @@ void Main::SequencesShared::_configure_calm_sequences_workspace()
     mode->addItem(QStringLiteral("Begins with"), QStringLiteral("begins"));
     mode->setToolTip(QStringLiteral("Search anywhere in a sequence or only from its beginning"));
     mode->setAccessibleName(QStringLiteral("Sequence filter mode"));
-    veldran::window::fill_bordered_frame(mode, QSize(128, 32));
+    veldran::window::fill_bordered_frame(mode, QSize(QWIDGETSIZE_MAX, 32));
     mode_layout->addWidget(mode);
     _window.controls().sequence_filter_mode_combo = mode;
 

@@ -126,12 +126,36 @@ QPoint query_clear_button_position(const QSize &field, const QSize &button)
 
 // ---- Result columns ---------------------------------------------------------------------------
 
+namespace {
+
+// Narrows the columns, in the order they give up width, towards their least widths until
+// they fit `available`: a row wider than its view puts the check column out of sight.
+void give_way(ColumnWidths &widths, long long available)
+{
+    long long remaining = -available;
+    for (const int width : widths) {
+        remaining += width;
+    }
+    for (const int column : CONCORDANCE_COLUMN_ADJUSTMENT_ORDER) {
+        if (remaining <= 0) {
+            break;
+        }
+        const long long reducible = std::max(0, widths[column] - CONCORDANCE_COLUMN_MINIMUMS[column]);
+        const long long reduction = std::min(reducible, remaining);
+        widths[column] -= static_cast<int>(reduction);
+        remaining -= reduction;
+    }
+}
+
+}  // namespace
+
 ColumnWidths concordance_default_column_widths(int available_width)
 {
     ColumnWidths widths{110, 0, 160, 0, 170, 75, 55};
     const int context_space = std::max(280, available_width - 570);
     widths[1] = context_space / 2;
     widths[3] = context_space - widths[1];
+    give_way(widths, available_width);
     return widths;
 }
 
@@ -150,16 +174,7 @@ ColumnWidths scaled_concordance_column_widths(const ColumnProportions &proportio
         widths[3] += static_cast<int>(difference);
         return widths;
     }
-    long long remaining = -difference;
-    for (const int column : CONCORDANCE_COLUMN_ADJUSTMENT_ORDER) {
-        if (remaining <= 0) {
-            break;
-        }
-        const long long reducible = std::max(0, widths[column] - CONCORDANCE_COLUMN_MINIMUMS[column]);
-        const long long reduction = std::min(reducible, remaining);
-        widths[column] -= static_cast<int>(reduction);
-        remaining -= reduction;
-    }
+    give_way(widths, available);
     return widths;
 }
 

@@ -59,7 +59,8 @@ inline constexpr ColumnWidths CONCORDANCE_COLUMN_MINIMUMS{70, 120, 80, 120, 90, 
 inline constexpr std::array<int, CONCORDANCE_COLUMN_COUNT> CONCORDANCE_COLUMN_ADJUSTMENT_ORDER{3, 1, 4, 2, 0, 5, 6};
 
 // Fixed widths for speaker, token, source, line and check; the two context columns share
-// what is left, at least 140 px each, the odd pixel on the right.
+// what is left, at least 140 px each, the odd pixel on the right. Below 850 px the columns
+// give way in adjustment order down to the minimums, so that the check column stays in view.
 ColumnWidths concordance_default_column_widths(int available_width);
 // Remembered proportions scaled to the width (half-even rounding), raised to the
 // minimums; a surplus goes to the right context, an excess is taken back in adjustment

@@ -20,12 +20,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -55,6 +57,40 @@ const QString SPIN_STYLE =
 
 const QString WHITE_TEXT = QStringLiteral("color: white;");
 const QString CAPTION_STYLE = QStringLiteral("color: white; border: none;");
+
+// Keeps the order indicator's label and restore button as wide as their texts need in the
+// fonts they are drawn in: measured once at construction, before the workspace sheet set
+// their fonts, they kept the room of a larger font and pushed the status row past its edge.
+class OrderSlotFit : public QObject {
+public:
+    OrderSlotFit(QLabel *label, QPushButton *restore) : QObject(label), label_(label), restore_(restore)
+    {
+        label->installEventFilter(this);
+        restore->installEventFilter(this);
+        fit();
+    }
+
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            fit();
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        if (!label_ || !restore_) {
+            return;
+        }
+        label_->setFixedWidth(veldran::window::order_label_width(label_->fontMetrics()));
+        restore_->setFixedWidth(veldran::window::restore_order_width(restore_->fontMetrics()));
+    }
+
+    QPointer<QLabel> label_;
+    QPointer<QPushButton> restore_;
+};
 
 // Empties a layout without deleting what it held: spacers and the wrappers of widgets go,
 // the widgets stay. A nested layout keeps
@@ -371,22 +407,20 @@ void build_order_indicator_and_scope_popover(Main &window)
     window.concordance_shared().concordance_page().btn_restore_concordance_order->setToolTip(
         QStringLiteral("Return results to their original corpus sequence"));
     window.concordance_shared().concordance_page().btn_restore_concordance_order->setFixedHeight(24);
-    const int restore_width = veldran::window::restore_order_width(
-        window.concordance_shared().concordance_page().btn_restore_concordance_order->fontMetrics());
-    window.concordance_shared().concordance_page().btn_restore_concordance_order->setFixedWidth(restore_width);
     QObject::connect(window.concordance_shared().concordance_page().btn_restore_concordance_order,
                      &QPushButton::clicked, &window,
                      [&window] { window.concordance_part().concordance_area().restore_original_order(); });
 
-    const int label_width = veldran::window::order_label_width(
-        window.concordance_shared().concordance_page().label_concordance_order->fontMetrics());
-    window.concordance_shared().concordance_page().label_concordance_order->setFixedWidth(label_width);
+    new OrderSlotFit(window.concordance_shared().concordance_page().label_concordance_order,
+                     window.concordance_shared().concordance_page().btn_restore_concordance_order);
     sorted_order_layout->addWidget(window.concordance_shared().concordance_page().label_concordance_order, 0,
                                    Qt::AlignVCenter);
     sorted_order_layout->addWidget(window.concordance_shared().concordance_page().btn_restore_concordance_order, 0,
                                    Qt::AlignVCenter);
 
-    stack->setFixedSize(label_width + sorted_order_layout->spacing() + restore_width, 26);
+    // As wide as the sorted page's label and button, which follow their fonts.
+    stack->setFixedHeight(26);
+    stack->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     stack->addWidget(window.concordance_shared().concordance_page().concordance_order_original_page);
     stack->addWidget(window.concordance_shared().concordance_page().concordance_order_sorted_page);
     stack->setCurrentWidget(window.concordance_shared().concordance_page().concordance_order_original_page);

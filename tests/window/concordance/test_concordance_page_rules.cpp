@@ -92,7 +92,10 @@ void TestConcordancePageRules::default_widths_data()
     QTest::newRow("1000") << 1000 << "110 215 160 215 170 75 55";
     QTest::newRow("odd pixel to the right context") << 1001 << "110 215 160 216 170 75 55";
     QTest::newRow("850 exactly") << 850 << "110 140 160 140 170 75 55";
-    QTest::newRow("narrower keeps 140 each") << 300 << "110 140 160 140 170 75 55";
+    // Narrower, the columns give way as a remembered layout's do, so that the check column
+    // stays in the view: the rail open on a 1366 px screen leaves 828 px.
+    QTest::newRow("narrower gives way from the right context") << 828 << "110 138 160 120 170 75 55";
+    QTest::newRow("no narrower than the least widths") << 300 << "70 120 80 120 90 45 38";
 }
 
 void TestConcordancePageRules::default_widths()

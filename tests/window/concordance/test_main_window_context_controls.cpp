@@ -258,13 +258,14 @@ void TestMainWindowContextControls::header_after_construction()
 void TestMainWindowContextControls::order_indicator_widths()
 {
     Main &w = *window_;
-    // Measured once while the window is built, in the fonts of then: the themes restyle
-    // these widgets later, and the indicator keeps its width.
+    // Measured in the fonts the widgets are drawn in, which the themes set after the build.
     const int restore = w.concordance_shared().concordance_page().btn_restore_concordance_order->width();
     QVERIFY(restore >= 154);
     QVERIFY(w.concordance_shared().concordance_page().label_concordance_order->width() > 0);
     QCOMPARE(w.concordance_shared().concordance_page().concordance_order_stack->size(),
              QSize(w.concordance_shared().concordance_page().label_concordance_order->width() + 8 + restore, 26));
+    QCOMPARE(restore, veldran::window::restore_order_width(
+                          w.concordance_shared().concordance_page().btn_restore_concordance_order->fontMetrics()));
 
     // A very small font still leaves the restore button 154 wide; a wide text sets the label.
     QFont tiny;

@@ -2,8 +2,11 @@
 
 // A table column of names with no fixed width of its own: it takes the width its
 // longest shown name and its heading need, up to a share of the table's width, and the
-// other columns stretch over the rest. Names wider than that are elided in the middle,
-// where names of one corpus that share a long beginning still differ.
+// other columns stretch over the rest, each keeping the width its widest figure needs.
+// Names wider than that wrap onto further lines: the rows take the height the longest
+// name needs, so that file names as long as a real study's read whole. A name that
+// still does not fit is elided in the middle, where names of one corpus that share a long
+// beginning still differ.
 
 #include <QFont>
 #include <QHash>
@@ -33,11 +36,20 @@ public:
     // the fit of that model finds them measured; the measures outlast the next new model.
     void measure_ahead(const QStringList &names);
     QTableView *table() const;
+    // Keeps `column` at `width` whatever the table's width, taken from the room before the
+    // names' share: a figure drawn beside a bar needs its whole cell.
+    void keep_width(int column, int width);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Where the names are read: a proxy's source when the proxy shows all its rows.
+    static const QAbstractItemModel *names_model(const QAbstractItemModel &model);
+    // The rows as tall as the longest name wrapped at the column's width needs.
+    void fit_rows();
+    // The least width each column but the names' keeps, for the rows as they are.
+    int others_width(const QAbstractItemModel &names) const;
     void watch_model();
     // The rows or their names changed: the widest is looked for again at the next fit.
     void forget_needed() { needed_.reset(); }
@@ -60,4 +72,9 @@ private:
     mutable QPointer<QAbstractItemModel> needed_model_;
     mutable QFont needed_header_font_;
     mutable QPointer<QStyle> needed_style_;
+    // With needed_: what the other columns keep.
+    mutable int others_ = 0;
+    QHash<int, int> kept_widths_;
+    // The rows' height before any name wrapped.
+    int row_height_ = 0;
 };

@@ -7,6 +7,9 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr QChar ELLIPSIS(0x2026);
@@ -57,10 +60,11 @@ void stack_lines(QTextLayout &layout, int width, int max_height, int *last_visib
     layout.endLayout();
 }
 
-QTextOption text_option_of(const QStyleOptionViewItem &option)
+QTextOption text_option_of(const QStyleOptionViewItem &option, bool anywhere)
 {
     QTextOption text_option;
-    text_option.setWrapMode(option.features.testFlag(QStyleOptionViewItem::WrapText) ? QTextOption::WordWrap
+    const QTextOption::WrapMode wrapped = anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap;
+    text_option.setWrapMode(option.features.testFlag(QStyleOptionViewItem::WrapText) ? wrapped
                                                                                      : QTextOption::ManualWrap);
     text_option.setTextDirection(option.direction);
     text_option.setAlignment(QStyle::visualAlignment(option.direction, option.displayAlignment));
@@ -72,9 +76,9 @@ QTextOption text_option_of(const QStyleOptionViewItem &option)
 // than the rectangle elided, the last visible line ending in an ellipsis when less than
 // half of the next one would show, nothing below the rectangle. The first layout is drawn
 // as it is unless one of those changes the text.
-void draw_text(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect)
+void draw_text(QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect, bool anywhere)
 {
-    const QTextOption text_option = text_option_of(option);
+    const QTextOption text_option = text_option_of(option, anywhere);
     QTextLayout layout(option.text, option.font);
     layout.setTextOption(text_option);
     // A vertically centred block that overflows shows its start rather than its middle.
@@ -182,6 +186,36 @@ void SingleLayoutTextDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     painter->setClipRect(cell.rect);
     painter->setPen(cell.palette.color(group, cell.state.testFlag(QStyle::State_Selected) ? QPalette::HighlightedText
                                                                                           : QPalette::Text));
-    draw_text(painter, cell, display.adjusted(margin, 0, -margin, 0));
+    draw_text(painter, cell, display.adjusted(margin, 0, -margin, 0), wraps_anywhere_);
     painter->restore();
+}
+
+QSize SingleLayoutTextDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell(option);
+    initStyleOption(&cell, index);
+    if (!wraps_anywhere_ || !draws_text_itself(cell) || !cell.features.testFlag(QStyleOptionViewItem::WrapText) ||
+        !cell.rect.isValid()) {
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    // The style's hint for one line of the text, grown by the further lines it takes
+    // where it breaks, laid out as the paint lays it out.
+    QStyleOptionViewItem one_line(cell);
+    one_line.features &= ~QStyleOptionViewItem::WrapText;
+    one_line.text = QStringLiteral("X");
+    QSize hint = cell.widget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &one_line, QSize(), cell.widget);
+    QStyleOptionViewItem blank(cell);
+    blank.text.clear();
+    const int margin = cell.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+    const QRect display = cell.widget->style()
+                              ->subElementRect(QStyle::SE_ItemViewItemText, &blank, cell.widget)
+                              .adjusted(margin, 0, -margin, 0);
+    QTextLayout layout(cell.text, cell.font);
+    layout.setTextOption(text_option_of(cell, true));
+    int unused = -1;
+    stack_lines(layout, std::max(1, display.width()), -1, &unused);
+    const int lines_height = static_cast<int>(std::ceil(layout.boundingRect().height()));
+    hint.setHeight(hint.height() - QFontMetrics(cell.font).height() + lines_height);
+    hint.setWidth(cell.rect.width());
+    return hint;
 }

@@ -18,8 +18,18 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A cell that wraps anywhere is as tall as its lines at the cell's width.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // True when a cell with this option (after initStyleOption) has its text drawn here
     // rather than by the style.
     static bool draws_text_itself(const QStyleOptionViewItem &option);
+
+protected:
+    // Off, a word wider than its cell runs past it as the style draws it; on, it breaks
+    // where it must.
+    void set_wraps_anywhere(bool anywhere) { wraps_anywhere_ = anywhere; }
+
+private:
+    bool wraps_anywhere_ = false;
 };

@@ -25,6 +25,8 @@ public:
     static QString percentage_text(double value);
     static QRectF bar_rect(const QRect &cell);
     static QRect text_rect(const QRect &cell);
+    // The narrowest cell whose bar, at its least length, ends before the figure's box.
+    static constexpr int LEAST_CELL_WIDTH = 10 + 18 + 8 + TEXT_WIDTH + 8;
 
     QColor track() const { return track_; }
     QColor fill() const { return fill_; }

@@ -16,6 +16,8 @@
 StatisticsPrimaryDelegate::StatisticsPrimaryDelegate(QObject *parent)
     : SingleLayoutTextDelegate(parent), accent_(QStringLiteral("#00B6AD"))
 {
+    // Names run long: a file name without a break in it still wraps whole.
+    set_wraps_anywhere(true);
 }
 
 void StatisticsPrimaryDelegate::set_colour(const QColor &colour)

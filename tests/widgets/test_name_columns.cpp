@@ -1,9 +1,11 @@
 // Names in tables and labels whose width no layout fixes: a name column takes the width its
-// names need up to its share of the table, and a name too long for its room loses its
-// middle, so that names sharing a long beginning still read apart.
+// names need up to its share of the table and wraps beyond it, and a one-line name too
+// long for its room loses its middle, so that names sharing a long beginning still read
+// apart; a name's label that wraps shows it whole.
 
 #include "widgets/content_share_column.h"
 #include "widgets/middle_elided_label.h"
+#include "widgets/wrapping_name_label.h"
 
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
@@ -39,7 +41,7 @@ private slots:
         QTest::addColumn<int>("table_width");
         QTest::addColumn<bool>("whole");
         QTest::newRow("wide table: the names whole") << 1000 << true;
-        QTest::newRow("narrow table: half the table") << 300 << false;
+        QTest::newRow("narrow table: half the table") << 400 << false;
     }
     void name_column_takes_its_names_width_up_to_its_share()
     {
@@ -235,6 +237,101 @@ private slots:
         QCOMPARE(ahead.horizontalHeader()->sectionSize(0), fresh.horizontalHeader()->sectionSize(0));
         QVERIFY(ahead.horizontalHeader()->sectionSize(0) >=
                 QFontMetrics(ahead.font()).horizontalAdvance(NAMES.front()));
+    }
+
+    // A detail table in a narrow card: the share column keeps the width its bar and figure
+    // need and each figure column its heading, unless the table is too narrow for even
+    // that; a name too long for what is left wraps, and the rows take its height.
+    void names_wrap_beside_the_kept_columns_data()
+    {
+        QTest::addColumn<int>("table_width");
+        QTest::addColumn<bool>("room_for_all");
+        QTest::newRow("narrow card") << 300 << true;
+        QTest::newRow("narrower than the figures") << 150 << false;
+    }
+    void names_wrap_beside_the_kept_columns()
+    {
+        QFETCH(int, table_width);
+        QFETCH(bool, room_for_all);
+        QTableView table;
+        QStandardItemModel *model = name_model(&table);
+        model->item(0, 0)->setText(QStringLiteral("eng_Hallway-Interview-2019-03-12_part2.txt"));
+        table.setModel(model);
+        const int one_line = table.verticalHeader()->defaultSectionSize();
+        auto *column = new ContentShareColumn(&table, 0, 1.0);
+        column->keep_width(2, 102);
+        table.resize(table_width, 300);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QHeaderView *header = table.horizontalHeader();
+        // Never wider than the view: nothing scrolls sideways.
+        QVERIFY2(header->length() <= table.viewport()->width(),
+                 qPrintable(QStringLiteral("%1 of %2").arg(header->length()).arg(table.viewport()->width())));
+        if (room_for_all) {
+            QCOMPARE(header->sectionSize(2), 102);
+            QVERIFY(header->sectionSize(1) >= header->fontMetrics().horizontalAdvance(QStringLiteral("Words")));
+        }
+        QStyleOptionViewItem option;
+        option.initFrom(&table);
+        option.widget = &table;
+        option.font = table.font();
+        option.features |= QStyleOptionViewItem::WrapText;
+        option.rect = QRect(0, 0, header->sectionSize(0), one_line);
+        // Every row as tall as the name that needs the most lines.
+        int needed = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            needed = std::max(needed, table.itemDelegate()->sizeHint(option, model->index(row, 0)).height());
+        }
+        QVERIFY2(needed > one_line, qPrintable(QString::number(needed)));
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QCOMPARE(table.rowHeight(row), needed);
+        }
+
+        // Short names again: at the next fit the rows go back to one line.
+        for (int row = 0; row < model->rowCount(); ++row) {
+            model->item(row, 0)->setText(QStringLiteral("a.txt"));
+        }
+        column->fit();
+        QCOMPARE(table.rowHeight(0), one_line);
+    }
+
+    // A name wider than its label, with no place to break, still shows whole: on as many
+    // lines as it takes, the label as tall as they are.
+    void wrapping_label_shows_a_long_name_whole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dashes") << QStringLiteral("eng_Hallway-Interview-2019-03-12_part2.txt");
+        QTest::newRow("no break in it") << QStringLiteral("eng_HallwayInterview20190312part2take3.txt");
+    }
+    void wrapping_label_shows_a_long_name_whole()
+    {
+        QFETCH(QString, name);
+        QWidget host;
+        auto *label = new WrappingNameLabel(name, &host);
+        const int width = 90;
+        const int height = label->heightForWidth(width);
+        const int line = label->fontMetrics().height();
+        const int widest = label->fontMetrics().horizontalAdvance(name);
+        QVERIFY2(height >= line * ((widest + width - 1) / width), qPrintable(QString::number(height)));
+        label->setGeometry(0, 0, width, height);
+        host.resize(width, height + 40);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        // Ink on the last line: the name runs on to it, and none of it below the label.
+        const QImage image = host.grab().toImage();
+        const auto inked = [&image](int top, int bottom) {
+            for (int y = top; y < bottom; ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qGray(image.pixel(x, y)) < 128) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        QVERIFY(inked(height - line, height));
+        QVERIFY(!inked(height, image.height()));
+        QCOMPARE(label->text(), name);
     }
 
     void long_name_loses_its_middle_data()

@@ -346,7 +346,7 @@ void Main::StatisticsShared::_clear_statistics()
                 continue;
             }
             row.name->parentWidget()->show();
-            row.name->setFixedWidth(90);
+            row.name->setMaximumWidth(90);
             row.name->setText(DASH);
             row.name->setToolTip(QString());
             row.bar->setValue(0);

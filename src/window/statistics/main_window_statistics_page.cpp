@@ -19,8 +19,10 @@
 #include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_header_view.h"
 #include "widgets/statistics_metric_icon.h"
+#include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
 #include "widgets/text_fitting_size.h"
+#include "widgets/wrapping_name_label.h"
 #include "window/statistics/statistics_area.h"
 
 #include <QAction>
@@ -48,6 +50,10 @@ namespace {
 
 // The most of a statistics table its name column takes.
 constexpr double NAME_COLUMN_SHARE = 0.5;
+// The least length of a top-five bar, which a long name leaves it.
+constexpr int TOP_FIVE_LEAST_BAR = 24;
+// Every statistics table holds its shares third.
+constexpr int SHARE_COLUMN = 2;
 
 using veldran::window_forms::DASH;
 
@@ -145,7 +151,8 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     metrics->setSpacing(12);
     auto *overview_title = new QLabel(QStringLiteral("Overview"), overview);
     overview_title->setObjectName(QStringLiteral("calmStatisticsOverviewTitle"));
-    overview_title->setMinimumWidth(112);
+    // No wider than the word: with the rail open on a laptop screen the five figures need
+    // the room a wider title kept.
     metrics->addWidget(overview_title);
     _window.statistics_part()._statistics_area->page().statistics_overview_values.clear();
     _window.statistics_part()._statistics_area->page().statistics_overview_icons.clear();
@@ -223,10 +230,13 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
             auto *rank = new QLabel(QString::number(row_number), row);
             rank->setObjectName(QStringLiteral("calmStatisticsTopRank"));
             rank->setFixedWidth(16);
-            auto *name = new QLabel(DASH, row);
+            // The name gives way to the bar in a narrow card, shortened in its middle with the
+            // whole name in its tooltip; fixed, it ran over the bar.
+            auto *name = new MiddleElidedLabel(DASH, row);
             name->setObjectName(QStringLiteral("calmStatisticsTopName"));
-            name->setFixedWidth(90);
+            name->setMaximumWidth(90);
             auto *bar = new QProgressBar(row);
+            bar->setMinimumWidth(TOP_FIVE_LEAST_BAR);
             bar->setObjectName(QStringLiteral("calmStatisticsTopBar"));
             bar->setRange(0, 1000);
             bar->setValue(0);
@@ -366,15 +376,13 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
         detail_label->setObjectName(QStringLiteral("calmStatisticsDetailTitle"));
         detail_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         detail_label->setWordWrap(false);
-        auto *detail_name = new MiddleElidedLabel(DASH, detail_box);
+        // Wrapped onto further lines: shortened in the middle, a study's long file names
+        // could not be read in the narrow card. Names come from file names and speaker
+        // codes: never read as markup.
+        auto *detail_name = new WrappingNameLabel(DASH, detail_box);
         detail_name->setObjectName(QStringLiteral("calmStatisticsDetailName"));
-        // One line, shortened in the middle: names of one corpus tend to share a long
-        // beginning, and wrapping cannot break a file name without spaces.
-        detail_name->setWordWrap(false);
         detail_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         detail_name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        // Names come from file names and speaker codes: never read as markup.
-        detail_name->setTextFormat(Qt::PlainText);
         detail_heading->addWidget(detail_label, 0, Qt::AlignTop);
         detail_heading->addWidget(detail_name, 1, Qt::AlignTop);
         auto *detail_summary = new QLabel(QString(), detail_box);
@@ -397,8 +405,10 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     card_layout->addWidget(tabs, 1);
     container_layout->addWidget(card, 1);
     detail_card_layout->addWidget(detail_stack);
+    // The detail card takes two fifths of the row within its limits: at a quarter it stayed
+    // at its least width on every laptop screen, and its file names took a line a syllable.
     workspace_layout->addWidget(card_container, 3);
-    workspace_layout->addWidget(detail_card, 1);
+    workspace_layout->addWidget(detail_card, 2);
     page_layout->addWidget(workspace, 1);
 
     _window.controls().calm_statistics_page = page;
@@ -481,13 +491,12 @@ QTableView *Main::_new_statistics_table(QWidget *parent, bool main)
     // tables' share column outgrew a narrow card and the table scrolled sideways.
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::Stretch);
-    if (main) {
-        // Names take what they need up to half the table; the figures share the rest.
-        statistics_part()._statistics_area->page().statistics_name_columns.emplace_back(
-            new ContentShareColumn(table, 0, NAME_COLUMN_SHARE));
-    } else {
-        table->setTextElideMode(Qt::ElideMiddle);
-    }
+    // Names take what they need, up to half a main table and all that the figures leave
+    // of a detail table, and wrap beyond; the share column keeps the width its bar and
+    // figure need side by side.
+    auto *names = new ContentShareColumn(table, 0, main ? NAME_COLUMN_SHARE : 1.0);
+    names->keep_width(SHARE_COLUMN, StatisticsPercentageDelegate::LEAST_CELL_WIDTH);
+    statistics_part()._statistics_area->page().statistics_name_columns.emplace_back(names);
     return table;
 }
 

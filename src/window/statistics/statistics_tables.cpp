@@ -491,7 +491,7 @@ void StatisticsArea::show_top_five(const veldran::CorpusStatisticsRecord &result
     for (const auto &entry : _page.statistics_top_rows) {
         for (const veldran::window::StatisticsTopRow &row : entry.second) {
             if (row.name) {
-                row.name->setFixedWidth(width);
+                row.name->setMaximumWidth(width);
             }
         }
     }
@@ -509,11 +509,11 @@ void StatisticsArea::show_top_five(const veldran::CorpusStatisticsRecord &result
             }
             frame->show();
             const auto &record = records[i];
-            // A name is a file name or a speaker code: shown as it is, never as markup.
+            // A name is a file name or a speaker code: shown as it is, never as markup. The
+            // label shortens it to the width the card leaves; the tooltip holds it whole.
             row.name->setTextFormat(Qt::PlainText);
-            const QString shown = row.name->fontMetrics().elidedText(record.name, Qt::ElideRight, row.name->width());
-            row.name->setText(shown);
-            row.name->setToolTip(shown != record.name ? _host.statistics_plain_tooltip(record.name) : QString());
+            row.name->setText(record.name);
+            row.name->setToolTip(_host.statistics_plain_tooltip(record.name));
             veldran::widgets::set_progress_value(row.bar, text::share_bar_value(record.share));
             row.bar->setToolTip(text::percent(record.share) + QStringLiteral(" of the entire corpus"));
             row.words->setText(text::grouped(record.words));

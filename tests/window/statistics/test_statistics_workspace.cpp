@@ -30,6 +30,7 @@
 #include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "widgets/calm_chevron_tool_button.h"
+#include "widgets/middle_elided_label.h"
 #include "widgets/single_layout_text_delegate.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
@@ -249,7 +250,7 @@ void TestStatisticsWorkspace::construction()
     for (const QString &kind : {QStringLiteral("texts"), QStringLiteral("speakers")}) {
         const auto &rows = w.statistics_part().statistics_area().page().statistics_top_rows[kind];
         QCOMPARE(rows.size(), std::size_t(5));
-        QCOMPARE(rows[0].name->width(), 90);
+        QCOMPARE(rows[0].name->maximumWidth(), 90);
         QCOMPARE(rows[0].words->width(), 72);
         QCOMPARE(rows[0].share->width(), 48);
         QCOMPARE(rows[0].bar->maximum(), 1000);
@@ -548,6 +549,8 @@ void TestStatisticsWorkspace::name_column_shows_each_result_names_whole()
     Main &w = *window_;
     QTableView *texts = w.statistics_part().statistics_area().page().statistics_tables[QStringLiteral("texts")];
     w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_statistics_page);
+    // Wide enough for the names beside the figures' headings.
+    w.resize(1600, 1000);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     int last_width = 0;
@@ -769,15 +772,20 @@ void TestStatisticsWorkspace::top_five_widths_and_plain_names()
     const auto &rows = w.statistics_part().statistics_area().page().statistics_top_rows[QStringLiteral("texts")];
     QCOMPARE(rows[0].name->text(), QStringLiteral("<b>a</b>.txt"));
     QCOMPARE(rows[0].name->textFormat(), Qt::PlainText);
-    QCOMPARE(rows[0].name->width(), 190);
+    QCOMPARE(rows[0].name->maximumWidth(), 190);
+    // The name whole, shortened as drawn to the width the card leaves it.
+    QCOMPARE(rows[1].name->text(), long_name);
     QCOMPARE(rows[1].name->toolTip().isEmpty(), false);
-    QVERIFY(rows[1].name->text().endsWith(QStringLiteral("\u2026")));
+    QVERIFY(qobject_cast<MiddleElidedLabel *>(rows[1].name.data())->shown_text().contains(QStringLiteral("\u2026")));
     QVERIFY(rows[2].name->parentWidget()->isHidden());
     QCOMPARE(rows[0].bar->value(),
              text::share_bar_value(w.statistics_part().statistics_area().cached_result()->texts[0].share));
-    QCOMPARE(
-        w.statistics_part().statistics_area().page().statistics_top_rows[QStringLiteral("speakers")][0].name->width(),
-        190);
+    QCOMPARE(w.statistics_part()
+                 .statistics_area()
+                 .page()
+                 .statistics_top_rows[QStringLiteral("speakers")][0]
+                 .name->maximumWidth(),
+             190);
     QCOMPARE(
         w.statistics_part().statistics_area().page().statistics_detail_names[QStringLiteral("texts")]->textFormat(),
         Qt::PlainText);
@@ -786,7 +794,7 @@ void TestStatisticsWorkspace::top_five_widths_and_plain_names()
 
     // Cleared, every row is back as built.
     w.statistics_shared()._clear_statistics();
-    QCOMPARE(rows[0].name->width(), 90);
+    QCOMPARE(rows[0].name->maximumWidth(), 90);
     QCOMPARE(rows[0].name->text(), QStringLiteral("\u2014"));
     QVERIFY(!rows[2].name->parentWidget()->isHidden());
     QCOMPARE(w.statistics_part().statistics_area().page().statistics_status_label->text(),

@@ -25,7 +25,6 @@
 #include "widgets/sort_indicator_style.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/styled_translucent_frame.h"
-#include "widgets/two_line_label.h"
 #include "widgets/word_list_overview_card.h"
 #include "widgets/wrapping_bar_layout.h"
 #include "window/common/calm_adoption.h"

@@ -4,7 +4,6 @@
 
 #include "window/word_list/word_list_area.h"
 
-#include "widgets/two_line_label.h"
 #include "window/core/window_display_forms.h"
 
 #include <QBoxLayout>
@@ -28,11 +27,14 @@ QLabel *dressed_cell(QLabel *cell, const QString &object_name)
     return cell;
 }
 
-// A comparison caption or difference that breaks onto a second line when its column is
-// narrow: the cell grows from its one-line height to what its lines need.
+// A comparison caption or difference that breaks onto further lines when its column is
+// narrow: the cell grows from its one-line height to what its lines need. Held to two
+// lines, the captions kept the comparison wider than the workspace with the rail open on a
+// laptop screen, and were cut.
 QLabel *wrapping_cell(const QString &text, QWidget *parent, const QString &object_name, int height)
 {
-    QLabel *cell = dressed_cell(new TwoLineLabel(text, parent), object_name);
+    auto *cell = dressed_cell(new QLabel(text, parent), object_name);
+    cell->setWordWrap(true);
     cell->setMinimumHeight(height);
     return cell;
 }

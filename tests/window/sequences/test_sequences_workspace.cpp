@@ -158,8 +158,9 @@ void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.tabWidget_Concordance->setCurrentWidget(w.controls().calm_sequences_page);
     QCoreApplication::processEvents();
-    // Left to right, each item of the bar ends before the next begins: a bar squeezed below
-    // its minimum slides fixed buttons over their neighbours.
+    // Left to right, each item of a row of the bar ends before the next begins: a bar
+    // squeezed below its minimum slides fixed buttons over their neighbours. A bar too
+    // narrow for one row goes on in a second, at its left edge.
     QLayout *bar = w.sequences_part().sequences_area().page().calm_sequences_primary->layout();
     QWidget *previous = nullptr;
     for (int index = 0; index < bar->count(); ++index) {
@@ -167,14 +168,17 @@ void TestSequencesWorkspace::action_bar_fits_a_1300_px_window()
         if (item == nullptr || item->isHidden()) {
             continue;
         }
-        if (previous != nullptr) {
+        if (previous != nullptr && item->geometry().top() == previous->geometry().top()) {
             QVERIFY2(previous->geometry().right() < item->geometry().left(),
                      qPrintable(previous->objectName() + QStringLiteral(" runs into ") + item->objectName()));
+        } else if (previous != nullptr) {
+            QVERIFY2(item->geometry().top() > previous->geometry().bottom(),
+                     qPrintable(item->objectName() + QStringLiteral(" starts no row of its own")));
         }
+        QVERIFY(item->geometry().right() < w.sequences_part().sequences_area().page().calm_sequences_primary->width());
         previous = item;
     }
     QVERIFY(previous != nullptr);
-    QVERIFY(previous->geometry().right() < w.sequences_part().sequences_area().page().calm_sequences_primary->width());
     QCOMPARE(generate_button(w)->size(), QSize(190, 32));
 }
 

@@ -4,6 +4,7 @@
 #include "window/services/services_area.h"
 
 #include "widgets/calm_notification_lane_frame.h"
+#include "widgets/wrapping_name_label.h"
 #include "window/core/window_context.h"
 #include "window/services/services_host.h"
 
@@ -34,6 +35,8 @@ const int LANE_FLOOR_WIDTH = 80;
 // The layout's margins (32) and breathing room round the text.
 const int LANE_TEXT_PADDING = 42;
 const int LANE_BOTTOM_GAP = 14;
+// Above and below a message of more than one line.
+const int LANE_WRAPPED_MARGIN = 8;
 const int FADE_IN_MS = 140;
 const int FADE_OUT_MS = 190;
 const int MINIMUM_TOAST_MS = 500;
@@ -82,8 +85,8 @@ private:
 };
 
 // The lane's width for the message within the room its parent gives. A message wider than
-// the label is cut at its end, with an ellipsis: centred whole, it lost both its ends, and
-// the start says what happened.
+// the label goes on in further lines, the lane as tall as they are: cut at its end, a
+// failure lost what it named last, the folder a copy could not be written to.
 void fit_lane_to_text(QWidget *lane, QLabel *label, const QString &message)
 {
     label->ensurePolished();
@@ -93,10 +96,12 @@ void fit_lane_to_text(QWidget *lane, QLabel *label, const QString &message)
     const int parent_width = parent != nullptr ? parent->width() : LANE_MAX_WIDTH;
     const int available = std::max(LANE_FLOOR_WIDTH, parent_width - LANE_SIDE_ROOM);
     const int width = std::min({std::max(LANE_MIN_WIDTH, advance + LANE_TEXT_PADDING), LANE_MAX_WIDTH, available});
-    lane->setFixedWidth(width);
+    label->setText(message);
     const QMargins margins = lane->layout() != nullptr ? lane->layout()->contentsMargins() : QMargins();
     const int room = width - margins.left() - margins.right();
-    label->setText(advance <= room ? message : metrics.elidedText(message, Qt::ElideRight, room));
+    const int text_height = label->heightForWidth(room);
+    const bool wrapped = text_height >= 2 * metrics.height();
+    lane->setFixedSize(width, wrapped ? std::max(LANE_HEIGHT, text_height + 2 * LANE_WRAPPED_MARGIN) : LANE_HEIGHT);
 }
 
 // A duration in whole milliseconds, cut toward zero, at least the minimum.
@@ -123,14 +128,12 @@ void ServicesArea::configure_transient_notifications(QWidget *parent)
     layout->setSpacing(0);
     _toast.notification_lane = lane;
 
-    auto *toast = new QLabel(lane);
+    // Messages carry file names, folders and user text: never read as markup, and broken
+    // within a path too long for a line.
+    auto *toast = new WrappingNameLabel(QString(), lane);
     toast->setObjectName(QStringLiteral("veldranToast"));
     toast->setAlignment(Qt::AlignCenter);
-    toast->setWordWrap(false);
-    // Messages carry file names and user text: never read them as markup.
-    toast->setTextFormat(Qt::PlainText);
     toast->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    toast->setFixedHeight(LANE_HEIGHT);
     layout->addWidget(toast, 1);
     _toast.toast_label = toast;
 

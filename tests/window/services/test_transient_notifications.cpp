@@ -93,9 +93,9 @@ void TestTransientNotifications::lane_is_built_hidden_over_the_workspace_shell()
     QCOMPARE(label->parentWidget(), lane);
     QCOMPARE(label->objectName(), QString("veldranToast"));
     QCOMPARE(label->alignment(), Qt::AlignCenter);
-    QVERIFY(!label->wordWrap());
+    // A message too long for one line goes on in further lines.
+    QVERIFY(label->wordWrap());
     QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QCOMPARE(label->height(), 32);
     QCOMPARE(label->styleSheet(), QString("QLabel#veldranToast {background-color: transparent;color: #FFFFFF;border: "
                                           "none;padding: 0;font-size: 11px; font-weight: 400;}"));
 
@@ -157,22 +157,20 @@ void TestTransientNotifications::width_and_place()
         QFontMetrics(window.services_part().services_area().toast().toast_label->font()).horizontalAdvance(message);
     QCOMPARE(window.services_part().services_area().toast().toast_label->font().pixelSize(), 11);
     const int expected_width = width < 0 ? advance + 42 : width;
-    QCOMPARE(window.services_part().services_area().toast().notification_lane->width(), expected_width);
-    QCOMPARE(window.services_part().services_area().toast().notification_lane->height(), 32);
-    const int x = place.x() < 0 ? (parent.width() - expected_width) / 2 : place.x();
-    QCOMPARE(window.services_part().services_area().toast().notification_lane->pos(), QPoint(x, place.y()));
-    QVERIFY(window.services_part().services_area().toast().notification_lane->isVisibleTo(&holder));
-    // What does not fit keeps its start and ends in an ellipsis, within the label.
-    const QString shown = window.services_part().services_area().toast().toast_label->text();
+    QWidget *lane = window.services_part().services_area().toast().notification_lane;
+    QLabel *label = window.services_part().services_area().toast().toast_label;
+    QCOMPARE(lane->width(), expected_width);
+    // What does not fit one line goes on in further lines, the lane as tall as they are and
+    // 8 px more above and below; it is placed by its height.
     const int room = expected_width - 32;
-    if (advance <= room) {
-        QCOMPARE(shown, message);
-    } else {
-        QVERIFY2(shown.endsWith(QChar(0x2026)) && message.startsWith(shown.chopped(1)), qPrintable(shown));
-        QVERIFY(
-            QFontMetrics(window.services_part().services_area().toast().toast_label->font()).horizontalAdvance(shown) <=
-            room);
-    }
+    const int height = advance <= room ? 32 : label->heightForWidth(room) + 16;
+    QVERIFY2(advance <= room || height > 32 + 16, qPrintable(QString::number(height)));
+    QCOMPARE(lane->height(), height);
+    const int x = place.x() < 0 ? (parent.width() - expected_width) / 2 : place.x();
+    const int y = place.y() > 0 ? place.y() - (height - 32) : 0;
+    QCOMPARE(lane->pos(), QPoint(x, std::max(0, y)));
+    QVERIFY(lane->isVisibleTo(&holder));
+    QCOMPARE(label->text(), message);
 }
 
 void TestTransientNotifications::duration_data()

@@ -383,6 +383,15 @@ VeldranCompactActionPopup::VeldranCompactActionPopup(const QString &title, QWidg
                                     std::max(0, ACTION_BOTTOM_GAP - outer_bottom));
 }
 
+QSize VeldranCompactActionPopup::fixed_width_size_hint() const
+{
+    const QLayout *outer = layout();
+    if (minimumWidth() != maximumWidth() || outer == nullptr || !outer->hasHeightForWidth()) {
+        return VeldranPopupWindow::sizeHint();
+    }
+    return {minimumWidth(), outer->totalHeightForWidth(minimumWidth())};
+}
+
 void VeldranCompactActionPopup::fit_wrapped_label(QLabel *label, double width)
 {
     if (label == nullptr) {

@@ -170,4 +170,9 @@ public:
     // so the layout reserves what the label really shows. A label that answers no height
     // is left as it is.
     static void fit_wrapped_label(QLabel *label, double width);
+
+protected:
+    // A popup of a fixed width as tall as its wrapped texts are at that width; otherwise
+    // the popup's own hint.
+    QSize fixed_width_size_hint() const;
 };

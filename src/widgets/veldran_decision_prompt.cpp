@@ -246,14 +246,7 @@ void VeldranDecisionPrompt::fit_labels(int width)
     }
 }
 
-QSize VeldranDecisionPrompt::sizeHint() const
-{
-    const QLayout *outer = layout();
-    if (minimumWidth() != maximumWidth() || outer == nullptr || !outer->hasHeightForWidth()) {
-        return VeldranCompactActionPopup::sizeHint();
-    }
-    return {minimumWidth(), outer->totalHeightForWidth(minimumWidth())};
-}
+QSize VeldranDecisionPrompt::sizeHint() const { return fixed_width_size_hint(); }
 
 void VeldranDecisionPrompt::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
 {

@@ -102,8 +102,10 @@ void VeldranExpandableSummaryPrompt::fit_height_on_screen()
     details_view->setFixedHeight(DETAILS_HEIGHT);
     layout()->invalidate();
     layout()->activate();
-    fix_size_on_screen(width, layout()->sizeHint().height(), position, {{details_view, DETAILS_LEAST_HEIGHT}});
+    fix_size_on_screen(width, fixed_width_size_hint().height(), position, {{details_view, DETAILS_LEAST_HEIGHT}});
 }
+
+QSize VeldranExpandableSummaryPrompt::sizeHint() const { return fixed_width_size_hint(); }
 
 QList<QPushButton *> VeldranExpandableSummaryPrompt::action_buttons() const
 {

@@ -255,6 +255,12 @@ public:
 
     // "Results from: " and the summary, elided to the scope button's room.
     QString scope_button_text(const QString &summary) const;
+    // Shows the summary on the scope button, and again whenever the status row's width
+    // changes: the button gives way to the counts, the time and the order beside it.
+    void show_scope_summary(const QString &summary);
+    void fit_scope_button();
+    // From now on, fits the scope button again when the status row is resized.
+    void watch_scope_row();
 
     // What the scope field names while it is being typed: its details and their kind.
     void set_live_scope(QStringList details, QString kind)
@@ -345,6 +351,10 @@ private:
 
     QStringList _live_search_scope_details;
     QString _live_search_scope_kind = QStringLiteral("files");
+    // The last search's scope as the scope button shows it, unshortened, and what watches
+    // the status row for it.
+    QString _scope_summary;
+    std::unique_ptr<QObject> _scope_row_watch;
 
     std::optional<ColumnProportions> _concordance_column_proportions;
     bool _applying_concordance_column_widths = false;

@@ -7,8 +7,10 @@
 
 #include "models/concordance_table_model.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -105,6 +107,59 @@ bool ConcordanceArea::set_all_checked(bool checked)
     return changed;
 }
 
+void ConcordanceArea::show_scope_summary(const QString &summary)
+{
+    _scope_summary = summary;
+    fit_scope_button();
+}
+
+void ConcordanceArea::fit_scope_button()
+{
+    if (_page.btn_scope_details == nullptr || _scope_summary.isEmpty()) {
+        return;
+    }
+    // The pill asks the row for no more than its words and an ellipsis: asking for its
+    // whole summary, it would keep the window from being made narrower.
+    if (QFrame *pill = _page.calm_scope_pill) {
+        QToolButton *button = _page.btn_scope_details;
+        const QFontMetrics metrics(button->font());
+        const int padding = std::max(0, button->sizeHint().width() - metrics.horizontalAdvance(button->text()));
+        const int around = pill->minimumSizeHint().width() - button->minimumSizeHint().width();
+        pill->setMinimumWidth(around + padding + metrics.horizontalAdvance(QStringLiteral("Results from: \u2026")));
+    }
+    const QString shown = scope_button_text(_scope_summary);
+    if (_page.btn_scope_details->text() != shown) {
+        _page.btn_scope_details->setText(shown);
+    }
+}
+
+namespace {
+
+class ScopeRowWatch : public QObject {
+public:
+    ScopeRowWatch(QWidget *row, ConcordanceArea &area) : area_(area) { row->installEventFilter(this); }
+
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            area_.fit_scope_button();
+        }
+        return false;
+    }
+
+private:
+    ConcordanceArea &area_;
+};
+
+}  // namespace
+
+void ConcordanceArea::watch_scope_row()
+{
+    if (_page.search_status_container != nullptr) {
+        _scope_row_watch = std::make_unique<ScopeRowWatch>(_page.search_status_container, *this);
+    }
+}
+
 QString ConcordanceArea::scope_button_text(const QString &summary) const
 {
     QToolButton *button = _page.btn_scope_details;
@@ -114,7 +169,29 @@ QString ConcordanceArea::scope_button_text(const QString &summary) const
     // before it was wider, and the centred text lost both ends. It gets what the words
     // and the pill's own padding leave, 320 px at most.
     const int padding = std::max(0, button->sizeHint().width() - metrics.horizontalAdvance(button->text()));
-    const int room = std::min(320, button->maximumWidth() - padding - metrics.horizontalAdvance(prefix));
+    int room = std::min(320, button->maximumWidth() - padding - metrics.horizontalAdvance(prefix));
+    // Nor wider than the status row leaves the pill beside the counts, the time and the
+    // order: a long text name pushed the order past the row's end, "Order: Origi".
+    QHBoxLayout *row = _page.search_status_row;
+    QFrame *pill = _page.calm_scope_pill;
+    if (row != nullptr && pill != nullptr && _page.search_status_container != nullptr &&
+        _page.search_status_container->isVisible()) {
+        // What the row's other items keep, as the row's layout counts it: the least width of
+        // each, and the spacing before each one that is not a spacer, the first excepted.
+        int others = row->contentsMargins().left() + row->contentsMargins().right();
+        int shown = 0;
+        for (int index = 0; index < row->count(); ++index) {
+            QLayoutItem *item = row->itemAt(index);
+            shown += item->isEmpty() ? 0 : 1;
+            others += item->widget() == pill ? 0 : item->minimumSize().width();
+            others += !item->isEmpty() && shown > 1 ? row->spacing() : 0;
+        }
+        const int around = pill->minimumSizeHint().width() - button->minimumSizeHint().width();
+        QWidget *status = _page.search_status_container;
+        const QMargins outer = status->layout() != nullptr ? status->layout()->contentsMargins() : QMargins();
+        const int width = status->contentsRect().width() - outer.left() - outer.right();
+        room = std::min(room, width - others - around - padding - metrics.horizontalAdvance(prefix));
+    }
     // A button reads "&" as the mark of its shortcut key: a text named "R&D" would lose
     // the "&" and take Alt+D.
     QString elided = metrics.elidedText(summary, Qt::ElideRight, std::max(0, room));

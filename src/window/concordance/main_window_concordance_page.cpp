@@ -360,6 +360,7 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
     pill_layout->setContentsMargins(9, 1, 6, 1);
     pill_layout->setSpacing(3);
     _window.concordance_shared().concordance_page().calm_scope_pill = pill;
+    _window.concordance_part()._concordance_area->watch_scope_row();
     QAbstractButton *scope_button = _window.concordance_shared().concordance_page().btn_scope_details;
     status_row->removeWidget(scope_button);
     // The header's plain arrow gives way to the painted chevron under the same member, so

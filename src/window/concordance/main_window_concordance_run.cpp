@@ -706,7 +706,7 @@ bool Main::ConcordanceShared::clear_results_conc()
     if (_window.controls().scope_popover) {
         _window.controls().scope_popover->hide();
     }
-    _window.concordance_shared().concordance_page().btn_scope_details->setText(QStringLiteral("Results from: ") + DASH);
+    _window.concordance_part().concordance_area().show_scope_summary(DASH);
     _window.concordance_shared().concordance_page().btn_scope_details->setToolTip(QString());
     _window.concordance_shared().concordance_page().btn_scope_details->setEnabled(false);
     _window.concordance_part().btn_scope_arrow->setArrowType(Qt::RightArrow);

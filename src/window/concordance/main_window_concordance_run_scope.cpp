@@ -97,8 +97,7 @@ void Main::set_completed_search_scope(const QString &summary, const QStringList 
     }
     const QString tooltip = veldran::widgets::plain_text_tooltip(
         scope_preview_tooltip(QStringLiteral("Searched"), shown, detail_kind, true));
-    concordance_shared().concordance_page().btn_scope_details->setText(
-        concordance_part()._concordance_area->scope_button_text(summary));
+    concordance_part()._concordance_area->show_scope_summary(summary);
     concordance_shared().concordance_page().btn_scope_details->setToolTip(tooltip);
     concordance_shared().concordance_page().btn_scope_details->setEnabled(!details.isEmpty());
     concordance_part().btn_scope_arrow->setToolTip(tooltip);

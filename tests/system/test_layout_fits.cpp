@@ -1,10 +1,15 @@
 // Nothing clipped, nothing overlapping: one real window, offscreen, with a small corpus of
-// the fixtures and a result in every workspace (a search, a word list comparison,
-// sequences, statistics, an open transcript with a find, clipboard rows), looked at in the
-// seven workspaces at the default and the minimum window size, in every style and mode,
-// then again with the application font at 12 pt. Every visible widget is checked for text
-// wider than its room, for layout siblings that overlap and for children outside their
-// parent's contents; each hit names where it was seen and the two widths.
+// the fixtures under the long names a study's transcripts have and a result in every
+// workspace (a search, a word list comparison, sequences, statistics, an open transcript
+// with a find, clipboard rows), looked at in the seven workspaces at the default and the
+// minimum window size and on the common laptop screens, the rail open on one, in every
+// style and mode, then again with the application font at 12 pt. Every visible widget is
+// checked for text wider than its room, for layout siblings that overlap and for children
+// outside their parent's contents; every combo box for each entry in the room beside its
+// arrow and in its open list; every table for columns wider than its view and for cells
+// that do not hold their text. Every message the code shows, as a toast, a notice or a
+// question, is shown with the longest text it can have and walked too. Each hit names
+// where it was seen and the two widths.
 //
 // Nothing hidden either: with each look chosen in Settings as a user chooses it, every
 // indicator, text and field hint of the workspaces is measured on the pixels drawn, and
@@ -24,23 +29,31 @@
 #include "support/window/concordance_window.h"
 #include "support/window/fixture_project.h"
 #include "support/window/sort_indicator.h"
+#include "widgets/calm_match_combo_box.h"
+#include "widgets/calm_notification_lane_frame.h"
 #include "widgets/centered_check_box_delegate.h"
+#include "widgets/concordance_text_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/fitted_label.h"
 #include "widgets/middle_elided_label.h"
+#include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
 #include "widgets/veldran_settings_category_rail.h"
 #include "widgets/word_list_comparison_popup.h"
+#include "widgets/wrapping_name_label.h"
 #include "window/common/window_placement.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/appearance_shared.h"
 #include "window/core/concordance_shared.h"
 #include "window/core/main_window.h"
+#include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/core/word_list_shared.h"
 #include "window/corpus/corpus_part.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
+#include "window/services/services_area.h"
+#include "window/services/services_part.h"
 #include "window/settings_test_support.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_page.h"
@@ -57,6 +70,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -68,18 +82,22 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBoundaryFinder>
 #include <QTextCodec>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -151,13 +169,19 @@ std::optional<Measure> wrapped_label_measure(const QLabel *label)
     if (needed > label->height() + 1) {
         return Measure{needed, label->height(), QStringLiteral("height of ") + label->text()};
     }
-    if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text())) {
+    // A name's label breaks within a piece too long for a line.
+    if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()) ||
+        qobject_cast<const WrappingNameLabel *>(label) != nullptr) {
         return std::nullopt;
     }
+    // The pieces between the places the text may break, as its layout breaks it: after a
+    // space, and after a dash in a file name.
     const QFontMetrics metrics(label->font());
+    const QString text = label->text();
     int widest = 0;
-    for (const QString &word : label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-        widest = std::max(widest, metrics.horizontalAdvance(word));
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (int start = 0, end = breaks.toNextBoundary(); end > 0; start = end, end = breaks.toNextBoundary()) {
+        widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
     }
     const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
     return Measure{widest, room, label->text()};
@@ -201,8 +225,10 @@ std::optional<Measure> label_measure(const QLabel *label)
 
 std::optional<Measure> button_measure(QAbstractButton *button)
 {
+    // A button's text is what it shows: shortened on purpose or not, it must fit, or the
+    // ellipsis that says so is cut off with the rest.
     const QString text = without_mnemonic(button->text());
-    if (text.isEmpty() || elided_by_design(text, button)) {
+    if (text.isEmpty()) {
         return std::nullopt;
     }
     const QFontMetrics metrics(button->font());
@@ -265,6 +291,39 @@ std::optional<Measure> line_edit_measure(const QLineEdit *edit)
     return Measure{QFontMetrics(edit->font()).horizontalAdvance(shown), room, shown};
 }
 
+// A text's width as painted, to the pixel it reaches: a room that fits the rounded
+// advance alone still cuts the last letter's edge, and a slightly wider font cuts more.
+int painted_width(const QFont &font, const QString &text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+// Reaches the combo box's own style option, as its paint builds it.
+struct ComboOption : QComboBox {
+    static QStyleOptionComboBox of(const QComboBox *combo)
+    {
+        QStyleOptionComboBox option;
+        (combo->*(&ComboOption::initStyleOption))(&option);
+        return option;
+    }
+};
+
+// A cell's option as its view hands it to the delegate.
+QStyleOptionViewItem cell_option(const QAbstractItemView *view, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.widget = view;
+    option.font = view->font();
+    option.rect = view->visualRect(index);
+    option.textElideMode = view->textElideMode();
+    option.showDecorationSelected = view->style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, view);
+    if (const auto *table = qobject_cast<const QTableView *>(view); table != nullptr && table->wordWrap()) {
+        option.features |= QStyleOptionViewItem::WrapText;
+    }
+    return option;
+}
+
 class LayoutWalk {
 public:
     QStringList hits;
@@ -280,7 +339,19 @@ public:
             }
             check_text(widget);
             check_children(widget);
+            if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+                check_combo(combo);
+            } else if (auto *table = qobject_cast<QTableView *>(widget)) {
+                check_table(table);
+            }
         }
+    }
+
+    // A message shown other than whole: shortened, or only its start.
+    void cut(const QWidget *widget, const QString &shown, const QString &text)
+    {
+        hit(widget, QStringLiteral("message cut in"), QFontMetrics(widget->font()).horizontalAdvance(text),
+            QFontMetrics(widget->font()).horizontalAdvance(shown), shown);
     }
 
 private:
@@ -350,6 +421,91 @@ private:
         }
     }
 
+    // Every entry of a combo box in the room its sheet leaves beside the arrow, as it shows
+    // once chosen, and in its open list: what one window shows at first is not what the
+    // user may choose.
+    void check_combo(QComboBox *combo)
+    {
+        const QStyleOptionComboBox option = ComboOption::of(combo);
+        const int room =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        for (int index = 0; index < combo->count(); ++index) {
+            const int icon = combo->itemIcon(index).isNull() ? 0 : combo->iconSize().width() + 4;
+            const int needed = painted_width(combo->font(), combo->itemText(index)) + icon;
+            if (needed > room) {
+                hit(combo, QStringLiteral("entry of"), needed, room, combo->itemText(index));
+            }
+        }
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        if (!QTest::qWaitFor([list] { return list->isVisible(); })) {
+            hit(combo, QStringLiteral("list never opened of"), 0, 0);
+            return;
+        }
+        for (int row = 0; row < combo->count(); ++row) {
+            const QModelIndex index = combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+            const int needed = list->itemDelegate(index)->sizeHint(cell_option(list, index), index).width();
+            const int width = list->viewport()->width();
+            if (needed > width + 1) {
+                hit(combo, QStringLiteral("list entry of"), needed, width, combo->itemText(row));
+            }
+        }
+        combo->hidePopup();
+    }
+
+    // A table never scrolls sideways, and each shown cell holds what it says: the
+    // concordance's contexts alone are cut at the keyword on purpose.
+    void check_table(QTableView *table)
+    {
+        QHeaderView *header = table->horizontalHeader();
+        if (header->length() > table->viewport()->width() + 1) {
+            hit(table, QStringLiteral("columns of"), header->length(), table->viewport()->width());
+        }
+        const QAbstractItemModel *model = table->model();
+        if (model == nullptr) {
+            return;
+        }
+        const int first = std::max(0, table->rowAt(0));
+        const int last = table->rowAt(table->viewport()->height() - 1);
+        for (int row = first; row <= (last < 0 ? model->rowCount() - 1 : last); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (table->isColumnHidden(column) || header->sectionSize(column) == 0) {
+                    continue;
+                }
+                check_cell(table, model->index(row, column));
+            }
+        }
+    }
+
+    void check_cell(QTableView *table, const QModelIndex &index)
+    {
+        QAbstractItemDelegate *delegate = table->itemDelegate(index);
+        const QStyleOptionViewItem option = cell_option(table, index);
+        if (qobject_cast<StatisticsPercentageDelegate *>(delegate) != nullptr) {
+            // The bar ends before the figure begins, the figure inside its box.
+            const QString text = StatisticsPercentageDelegate::percentage_text(
+                StatisticsPercentageDelegate::percentage_of(index.data(Qt::UserRole)));
+            const QRect box = StatisticsPercentageDelegate::text_rect(option.rect);
+            const int width = painted_width(option.font, text);
+            const int bar_end =
+                static_cast<int>(std::ceil(StatisticsPercentageDelegate::bar_rect(option.rect).right()));
+            if (width > box.width() || bar_end > box.right() + 1 - width) {
+                hit(table, QStringLiteral("share bar runs into"), bar_end, box.right() + 1 - width, text);
+            }
+            return;
+        }
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty() || qobject_cast<ConcordanceTextDelegate *>(delegate) != nullptr) {
+            return;
+        }
+        const QSize needed = delegate->sizeHint(option, index);
+        if (needed.width() > option.rect.width() + 1) {
+            hit(table, QStringLiteral("cell of"), needed.width(), option.rect.width(), text);
+        } else if (needed.height() > option.rect.height() + 1) {
+            hit(table, QStringLiteral("cell height of"), needed.height(), option.rect.height(), text);
+        }
+    }
+
     static QString rect_text(const QRect &area)
     {
         return QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
@@ -358,6 +514,410 @@ private:
     QString workspace_;
     QString look_;
 };
+
+// ---- The messages the program's code shows ----------------------------------------------
+
+// What the code fills into a message at run time (a name, an error, a folder), as long as
+// it comes in use: a study's folder and project file.
+const QString FILLED_IN = QStringLiteral(
+    "/home/researcher/Documents/Fieldwork 2019/Hallway Interviews/eng_Hallway-Interview-2019-03-12_part2.veldran");
+// A count or a time the code fills in.
+const QString FILLED_IN_FIGURE = QStringLiteral("1,234,567.89");
+
+// A call that shows a message: the arguments that hold its title (-1: a fixed one) and its
+// texts, and the prompt that shows it (none for a toast).
+struct MessageCall {
+    QString name;
+    int title;
+    std::vector<int> texts;
+    QString prompt;
+    QString fixed_title;
+};
+
+const std::vector<MessageCall> &message_calls()
+{
+    static const std::vector<MessageCall> calls{
+        {QStringLiteral("show_toast"), -1, {0}, QString(), QString()},
+        {QStringLiteral("show_notice"), 0, {1}, QStringLiteral("VeldranNoticePrompt"), QString()},
+        {QStringLiteral("display_file_status"),
+         -1,
+         {0},
+         QStringLiteral("VeldranNoticePrompt"),
+         QStringLiteral("Information")},
+        {QStringLiteral("display_info_box"),
+         -1,
+         {0},
+         QStringLiteral("VeldranNoticePrompt"),
+         QStringLiteral("Information")},
+        {QStringLiteral("show_standard_message"), 1, {2}, QStringLiteral("VeldranNoticePrompt"), QString()},
+        {QStringLiteral("ask_yes_no"), 0, {1}, QStringLiteral("VeldranDecisionPrompt"), QString()},
+        {QStringLiteral("show_expandable_summary"),
+         0,
+         {1, 2},
+         QStringLiteral("VeldranExpandableSummaryPrompt"),
+         QString()},
+    };
+    return calls;
+}
+
+struct Message {
+    const MessageCall *call = nullptr;
+    QString where;
+    QString title;
+    QStringList texts;
+};
+
+// Reads C++ source text: string literals, balanced brackets, the pieces of an expression.
+class SourceReader {
+public:
+    explicit SourceReader(const QString &text) : text_(text) {}
+
+    // Visits each character from `from` to before `to` that stands outside a literal, with
+    // the depth of brackets it stands in (a bracket counting as inside itself), until
+    // `stop` says so; where it stopped, or -1.
+    template <typename Stop>
+    int scan(int from, int to, Stop stop) const
+    {
+        int depth = 0;
+        for (int at = from; at < to; ++at) {
+            const QChar c = text_.at(at);
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                at = literal_end(at) - 1;
+                continue;
+            }
+            if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) {
+                ++depth;
+            } else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')) {
+                --depth;
+            }
+            if (stop(at, c, depth)) {
+                return at;
+            }
+        }
+        return -1;
+    }
+
+    // The index just past the bracket that closes the one at `open`, or -1.
+    int closing(int open) const
+    {
+        const int at = scan(open, static_cast<int>(text_.size()), [](int, QChar c, int depth) {
+            return depth == 0 && (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}'));
+        });
+        return at < 0 ? -1 : at + 1;
+    }
+
+    // The index just past the literal that starts at `start`.
+    int literal_end(int start) const
+    {
+        const QChar quote = text_.at(start);
+        for (int at = start + 1; at < text_.size(); ++at) {
+            if (text_.at(at) == QLatin1Char('\\')) {
+                ++at;
+            } else if (text_.at(at) == quote) {
+                return at + 1;
+            }
+        }
+        return static_cast<int>(text_.size());
+    }
+
+    // The arguments between the brackets at `open` and before `close`, split at the commas
+    // outside any bracket.
+    QStringList arguments(int open, int close) const
+    {
+        QStringList pieces;
+        int start = open + 1;
+        scan(open + 1, close - 1, [this, &pieces, &start](int at, QChar c, int depth) {
+            if (c == QLatin1Char(',') && depth == 0) {
+                pieces << text_.mid(start, at - start).trimmed();
+                start = at + 1;
+            }
+            return false;
+        });
+        pieces << text_.mid(start, close - 1 - start).trimmed();
+        return pieces;
+    }
+
+    // Where `wanted` first stands outside literals and brackets from `from` on (a colon
+    // of a scope, "::", is none); for a question mark -1 when there is none, for anything
+    // else the text's end.
+    int top_level(int from, QChar wanted) const
+    {
+        const int at = scan(from, static_cast<int>(text_.size()), [this, wanted](int place, QChar c, int depth) {
+            const bool scope = c == QLatin1Char(':') && (text_.mid(place, 2) == QLatin1String("::") ||
+                                                         (place > 0 && text_.at(place - 1) == QLatin1Char(':')));
+            return c == wanted && depth == 0 && !scope;
+        });
+        return at >= 0 || wanted == QLatin1Char('?') ? at : static_cast<int>(text_.size());
+    }
+
+    static QString decoded(const QString &literal)
+    {
+        QString out;
+        for (int at = 1; at + 1 < literal.size(); ++at) {
+            QChar c = literal.at(at);
+            if (c != QLatin1Char('\\')) {
+                out += c;
+                continue;
+            }
+            c = literal.at(++at);
+            if (c == QLatin1Char('n')) {
+                out += QLatin1Char('\n');
+            } else if (c == QLatin1Char('t')) {
+                out += QLatin1Char('\t');
+            } else if (c == QLatin1Char('u')) {
+                out += QChar(literal.mid(at + 1, 4).toUShort(nullptr, 16));
+                at += 4;
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+
+private:
+    const QString &text_;
+};
+
+bool is_name_character(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char(':'); }
+
+// The longest text an expression of the code can give: its literals as written, and each
+// piece filled in at run time filled with the longest such piece in use.
+QString longest_text(const QString &expression, const QHash<QString, QString> &constants)
+{
+    const SourceReader reader(expression);
+    // A choice between two texts gives the longer one.
+    const int question = reader.top_level(0, QLatin1Char('?'));
+    if (question >= 0) {
+        const int colon = reader.top_level(question + 1, QLatin1Char(':'));
+        const QString first = longest_text(expression.mid(question + 1, colon - question - 1), constants);
+        const QString second = longest_text(expression.mid(colon + 1), constants);
+        return first.size() >= second.size() ? first : second;
+    }
+    static const QStringList wrappers{QStringLiteral("QStringLiteral"),
+                                      QStringLiteral("QLatin1String"),
+                                      QStringLiteral("QString::fromLatin1"),
+                                      QStringLiteral("QString::fromUtf8"),
+                                      QStringLiteral("tr"),
+                                      QStringLiteral("QString")};
+    static const QStringList figures{QStringLiteral("QString::number"), QStringLiteral("two_decimals"),
+                                     QStringLiteral("text::grouped"), QStringLiteral("text::percent")};
+    QString out;
+    for (int at = 0; at < expression.size();) {
+        const QChar c = expression.at(at);
+        if (c == QLatin1Char('"')) {
+            const int end = reader.literal_end(at);
+            out += SourceReader::decoded(expression.mid(at, end - at));
+            at = end;
+        } else if (c == QLatin1Char('(')) {
+            const int end = reader.closing(at);
+            out += longest_text(expression.mid(at + 1, end - at - 2), constants);
+            at = end;
+        } else if (c == QLatin1Char('.') || (c == QLatin1Char('-') && expression.mid(at, 2) == QLatin1String("->"))) {
+            // A member of what came before: arg() fills the lowest place left in the text.
+            at += c == QLatin1Char('.') ? 1 : 2;
+            int end = at;
+            while (end < expression.size() && is_name_character(expression.at(end))) {
+                ++end;
+            }
+            const QString member = expression.mid(at, end - at);
+            at = end;
+            if (at < expression.size() && expression.at(at) == QLatin1Char('(')) {
+                at = reader.closing(at);
+            }
+            if (member == QLatin1String("arg")) {
+                // As many of the lowest places as it has arguments.
+                int left = static_cast<int>(reader.arguments(end, at).size());
+                for (int place = 1; place <= 9 && left > 0; ++place) {
+                    const QString mark = QLatin1Char('%') + QString::number(place);
+                    if (out.contains(mark)) {
+                        out.replace(mark, FILLED_IN);
+                        --left;
+                    }
+                }
+            }
+        } else if (is_name_character(c) && !c.isDigit()) {
+            int end = at;
+            while (end < expression.size() && is_name_character(expression.at(end))) {
+                ++end;
+            }
+            const QString name = expression.mid(at, end - at);
+            at = end;
+            const bool called = at < expression.size() && expression.at(at) == QLatin1Char('(');
+            if (called && wrappers.contains(name)) {
+                const int close = reader.closing(at);
+                out += longest_text(reader.arguments(at, close).value(0), constants);
+                at = close;
+            } else if (!called && constants.contains(name) && expression.mid(at, 1) != QLatin1String(".") &&
+                       expression.mid(at, 2) != QLatin1String("->")) {
+                out += constants.value(name);
+            } else {
+                out += figures.contains(name) ? FILLED_IN_FIGURE : FILLED_IN;
+                at = called ? reader.closing(at) : at;
+                // What a filled-in piece is made of is part of that piece.
+                while (at < expression.size() &&
+                       (expression.at(at) == QLatin1Char('.') || expression.mid(at, 2) == QLatin1String("->"))) {
+                    at += expression.at(at) == QLatin1Char('.') ? 1 : 2;
+                    while (at < expression.size() && is_name_character(expression.at(at))) {
+                        ++at;
+                    }
+                    if (at < expression.size() && expression.at(at) == QLatin1Char('(')) {
+                        at = reader.closing(at);
+                    }
+                }
+            }
+        } else {
+            ++at;
+        }
+    }
+    return out;
+}
+
+// Not a declaration or a definition of the function named at `start`, whose arguments end
+// at `close`.
+bool is_call(const QString &text, int start, int close)
+{
+    static const QRegularExpression declared(QStringLiteral("(void|QVariant|StandardButton|::|virtual)\\s*$"));
+    const QString before = text.mid(std::max(0, start - 40), std::min(40, start));
+    const QString after = text.mid(close, 20).trimmed();
+    return !declared.match(before).hasMatch() && !after.startsWith(QLatin1Char('{')) &&
+           !after.startsWith(QLatin1String("override")) && !after.startsWith(QLatin1String("const"));
+}
+
+// Every message shown through a call of message_calls() in the program's sources, once.
+std::vector<Message> messages_in_sources(const QString &source_root)
+{
+    QStringList files;
+    QDirIterator found(source_root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        files << found.next();
+    }
+    files.sort();
+    QHash<QString, QString> texts_of;
+    for (const QString &path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            texts_of.insert(path, QString::fromUtf8(file.readAll()));
+        }
+    }
+    // The named texts a message may be built of: what a file gives a name before the call
+    // (the longest of what it gives it, appended to where it appends), or a constant named in
+    // capitals wherever it is defined. Any other name's text is filled in at run time.
+    const QRegularExpression given(QStringLiteral("(?<![\\w.>])(\\w+)\\s*(\\+?)=(?!=)"));
+    struct Given {
+        int at;
+        QString name;
+        bool appended;
+        QString expression;
+    };
+    QHash<QString, std::vector<Given>> given_in;
+    QHash<QString, QString> capitals;
+    for (auto file = texts_of.cbegin(); file != texts_of.cend(); ++file) {
+        const SourceReader reader(file.value());
+        for (auto match = given.globalMatch(file.value()); match.hasNext();) {
+            const auto found_name = match.next();
+            const int start = static_cast<int>(found_name.capturedEnd());
+            const int end = reader.top_level(start, QLatin1Char(';'));
+            const QString expression = file.value().mid(start, end - start).trimmed();
+            if (!expression.contains(QLatin1Char('"')) || expression.contains(QLatin1Char('{'))) {
+                continue;
+            }
+            const QString name = found_name.captured(1);
+            given_in[file.key()].push_back(
+                {static_cast<int>(found_name.capturedStart()), name, !found_name.captured(2).isEmpty(), expression});
+            if (name == name.toUpper() && name.contains(QRegularExpression(QStringLiteral("[A-Z]")))) {
+                capitals.insert(name, longest_text(expression, {}));
+            }
+        }
+    }
+    // The names a call at `at` of `path` finds given: in the file's own scope, or in the
+    // function the call is in, which begins at the last line before it that starts at the
+    // margin.
+    const auto names_before = [&given_in, &capitals, &texts_of](const QString &path, int at) {
+        const QString &text = texts_of[path];
+        const auto at_margin = [&text](int place) {
+            const int line = static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), place)) + 1;
+            return line == place || text.mid(line, place - line).startsWith(QLatin1String("const "));
+        };
+        const int function = static_cast<int>(text.lastIndexOf(QRegularExpression(QStringLiteral("\n[A-Za-z]")), at));
+        QHash<QString, QString> names = capitals;
+        for (const Given &entry : given_in.value(path)) {
+            if (entry.at >= at) {
+                break;
+            }
+            if (entry.at < function && !at_margin(entry.at)) {
+                continue;
+            }
+            const QString value = longest_text(entry.expression, names);
+            const QString before = names.value(entry.name);
+            const QString now = entry.appended ? before + value : value;
+            names.insert(entry.name, now.size() >= before.size() || entry.appended ? now : before);
+        }
+        return names;
+    };
+    std::vector<Message> messages;
+    QSet<QString> seen;
+    for (const QString &path : files) {
+        const QString &text = texts_of[path];
+        const SourceReader reader(text);
+        for (const MessageCall &call : message_calls()) {
+            const QRegularExpression use(QStringLiteral("(?<![\\w:])%1\\s*\\(").arg(call.name));
+            for (auto match = use.globalMatch(text); match.hasNext();) {
+                const auto at = match.next();
+                const int open = at.capturedEnd() - 1;
+                const int close = reader.closing(open);
+                if (close < 0 || !is_call(text, static_cast<int>(at.capturedStart()), close)) {
+                    continue;
+                }
+                const QStringList arguments = reader.arguments(open, close);
+                const QHash<QString, QString> constants = names_before(path, static_cast<int>(at.capturedStart()));
+                Message message;
+                message.call = &call;
+                message.where = QStringLiteral("%1:%2")
+                                    .arg(QDir(source_root).relativeFilePath(path))
+                                    .arg(text.left(at.capturedStart()).count(QLatin1Char('\n')) + 1);
+                // A title the code fills in at run time is taken as the longest it writes.
+                message.title =
+                    call.title < 0 ? call.fixed_title : longest_text(arguments.value(call.title), constants);
+                if (message.title.contains(FILLED_IN)) {
+                    message.title.clear();
+                }
+                for (const int index : call.texts) {
+                    message.texts << longest_text(arguments.value(index), constants);
+                }
+                const QString key = call.name + message.title + message.texts.join(QChar(0));
+                if (!seen.contains(key)) {
+                    seen.insert(key);
+                    messages.push_back(message);
+                }
+            }
+        }
+    }
+    QString longest_title;
+    for (const Message &message : messages) {
+        longest_title = message.title.size() > longest_title.size() ? message.title : longest_title;
+    }
+    for (Message &message : messages) {
+        message.title = message.title.isEmpty() && message.call->title >= 0 ? longest_title : message.title;
+    }
+    return messages;
+}
+
+// One line per fault, with the looks it was seen in; the places, how many faults were seen.
+int report(const LayoutWalk &walk)
+{
+    std::map<QString, QStringList> seen;
+    for (const QString &line : walk.hits) {
+        const int colon = line.indexOf(QLatin1String(": "));
+        seen[line.mid(colon + 2)] << line.left(colon);
+    }
+    for (const auto &[fault, looks] : seen) {
+        qInfo().noquote() << fault
+                          << QStringLiteral(" [%1x: ").arg(looks.size()) + looks.mid(0, 3).join(QLatin1String("; ")) +
+                                 QLatin1Char(']');
+    }
+    return static_cast<int>(seen.size());
+}
 
 }  // namespace
 
@@ -372,6 +932,16 @@ class TestLayoutFits : public QObject {
 private slots:
     void initTestCase();
     void every_workspace_fits_in_every_style_and_size();
+    void every_workspace_fits_a_laptop_screen_data();
+    void every_workspace_fits_a_laptop_screen();
+    void every_message_shows_its_longest_text();
+    void chosen_entry_shows_whole_data();
+    void chosen_entry_shows_whole();
+    void statistics_detail_shows_file_names_whole_data();
+    void statistics_detail_shows_file_names_whole();
+    void results_stay_in_view_data();
+    void results_stay_in_view();
+    void failed_recovery_copy_names_its_folder();
     void window_fits_a_small_screen_data();
     void window_fits_a_small_screen();
     void details_marker_is_drawn_as_a_glyph();
@@ -389,6 +959,11 @@ private:
     // another window makes the open ask first.
     QString write_project(const QString &folder = QString());
     Main *filled_window();
+    // The filled window in `style`, light, at `size`.
+    Main *filled_window_in(const QString &style, QSize size);
+    // A window of its own with the project, its first text chosen and a search of it: for
+    // the cases that change what the filled window shows.
+    std::unique_ptr<Main> searched_window(QSize size);
     void fill_workspaces(Main &window, PromptScript &script);
     void look(Main &window, LayoutWalk &walk, const QString &font_label);
     void choose_look_in_settings(Main &window, const QString &style, const QString &mode);
@@ -398,6 +973,7 @@ private:
     void in_every_look(Main &window, const std::function<WorkspaceVisit(const Look &)> &chosen);
     std::unique_ptr<Main> window_started_in(const QString &style, const QString &mode, PromptScript &script);
     void walk_prompts_with_fields(Main &window, PlaceholderWalk &walk, const QString &look);
+    void look_at(Main &window, LayoutWalk &walk, const QString &style, const QString &mode, const QString &label);
 
     QTemporaryDir home_;
     QTemporaryDir folder_;
@@ -418,7 +994,13 @@ QString TestLayoutFits::write_project(const QString &folder)
         return QString();
     }
     const QString path = QDir(folder_.filePath(folder)).filePath(QStringLiteral("Layout.veldran"));
-    return veldran::test::write_fixture_project(path, {QStringLiteral("import"), QStringLiteral("concordance")})
+    // Named as the transcripts of a study are: long, with underscores and dashes.
+    const QStringList names{QStringLiteral("eng_Hallway-Interview-2019-03-12_part2.txt"),
+                            QStringLiteral("eng_Market-Stall-Conversation-2018-05-14_part1.txt"),
+                            QStringLiteral("eng_Kitchen-Table-Recording-2020-11-03_full.txt"),
+                            QStringLiteral("eng_Bus-Stop-Small-Talk-2019-07-21_take3.txt"),
+                            QStringLiteral("eng_Conference-Coffee-Break-2021-02-09_part4.txt")};
+    return veldran::test::write_fixture_project(path, {QStringLiteral("import"), QStringLiteral("concordance")}, names)
                ? path
                : QString();
 }
@@ -443,6 +1025,38 @@ Main *TestLayoutFits::filled_window()
     }
     window_ = std::move(window);
     return window_.get();
+}
+
+Main *TestLayoutFits::filled_window_in(const QString &style, QSize size)
+{
+    Main *window = filled_window();
+    if (window != nullptr) {
+        window->appearance_shared().appearance.visual_style = style;
+        window->apply_appearance(QStringLiteral("light"), false, true);
+        window->resize(size);
+    }
+    return window;
+}
+
+std::unique_ptr<Main> TestLayoutFits::searched_window(QSize size)
+{
+    // A project of its own: the filled window holds the first one open.
+    const QString path = write_project(QStringLiteral("searched"));
+    auto window = path.isEmpty() ? nullptr : veldran::test::shown_window(script_, size);
+    if (!window || !window->load_state(path)) {
+        return nullptr;
+    }
+    QListWidget *texts = window->listview_files_conc;
+    if (texts->count() == 0) {
+        return nullptr;
+    }
+    texts->scrollToItem(texts->item(0));
+    QTest::mouseClick(texts->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      texts->visualItemRect(texts->item(0)).center());
+    if (veldran::test::search_through_window(*window, QStringLiteral("the")) == nullptr) {
+        return nullptr;
+    }
+    return window;
 }
 
 void TestLayoutFits::fill_workspaces(Main &window, PromptScript &script)
@@ -556,18 +1170,315 @@ void TestLayoutFits::every_workspace_fits_in_every_style_and_size()
     look(*window, walk, QStringLiteral("12 pt"));
     QApplication::setFont(original);
 
-    // One line per fault, with the looks it was seen in.
-    std::map<QString, QStringList> seen;
-    for (const QString &line : walk.hits) {
-        const int colon = line.indexOf(QLatin1String(": "));
-        seen[line.mid(colon + 2)] << line.left(colon);
-    }
-    for (const auto &[fault, looks] : seen) {
-        qInfo().noquote() << fault
-                          << QStringLiteral(" [%1x: ").arg(looks.size()) + looks.mid(0, 3).join(QLatin1String("; ")) +
-                                 QLatin1Char(']');
-    }
+    report(walk);
     QVERIFY2(walk.count == 0, qPrintable(QStringLiteral("%1 layout hits").arg(walk.count)));
+}
+
+// The seven workspaces in one style and mode at the window's present size.
+void TestLayoutFits::look_at(Main &window, LayoutWalk &walk, const QString &style, const QString &mode,
+                             const QString &label)
+{
+    CalmNavigationRail *rail = window.controls().calm_navigation_rail;
+    window.appearance_shared().appearance.visual_style = style;
+    window.apply_appearance(mode, false, true);
+    for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
+        QTest::mouseClick(rail->workspace_buttons.at(index), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QString workspace = CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].second;
+        walk.walk(&window, workspace, QStringLiteral("%1 %2 %3").arg(style, mode, label));
+        if (window.tabWidget_Concordance->currentWidget() == window.controls().calm_statistics_page) {
+            // The speakers' view, whose detail lists each speaker's text files by name.
+            StatisticsSegmentedTabBar *views = window.statistics_part().statistics_area().page().statistics_view_tabs;
+            QTest::mouseClick(views, Qt::LeftButton, Qt::NoModifier, views->tabRect(1).center());
+            QCoreApplication::processEvents();
+            walk.walk(&window, workspace + QStringLiteral(" by speaker"),
+                      QStringLiteral("%1 %2 %3").arg(style, mode, label));
+            QTest::mouseClick(views, Qt::LeftButton, Qt::NoModifier, views->tabRect(0).center());
+        }
+    }
+}
+
+// The screens the program is used on, the rail open on the common laptop one.
+void TestLayoutFits::every_workspace_fits_a_laptop_screen_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("rail_open");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << false << QString();
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << false << QString();
+    QTest::newRow("1600 x 1000") << QSize(1600, 1000) << false << QString();
+    QTest::newRow("1366 x 768, rail open") << QSize(1366, 768) << true << QStringLiteral("layout-rail-open-1366.png");
+}
+
+void TestLayoutFits::every_workspace_fits_a_laptop_screen()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, rail_open);
+    QFETCH(QString, picture);
+    Main *window = filled_window();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    CalmNavigationRail *rail = window->controls().calm_navigation_rail;
+    if (rail_open) {
+        QTest::mouseClick(rail->menu_button, Qt::LeftButton);
+        QTRY_COMPARE(rail->width(), rail->expanded_width());
+    }
+    window->resize(size);
+    QCoreApplication::processEvents();
+    LayoutWalk walk;
+    for (const QString &style : {QStringLiteral("calm"), QStringLiteral("aurora"), QStringLiteral("clarity")}) {
+        for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            look_at(*window, walk, style, mode, QString::fromLatin1(QTest::currentDataTag()));
+        }
+    }
+    if (!picture.isEmpty() && qEnvironmentVariableIsSet("VELDRAN_SCREENSHOT_DIR")) {
+        window->appearance_shared().appearance.visual_style = QStringLiteral("calm");
+        window->apply_appearance(QStringLiteral("light"), false, true);
+        QTest::mouseClick(rail->workspace_buttons.at(0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(window->grab().save(veldran::test::screenshot_path(picture)));
+    }
+    if (rail_open) {
+        QTest::mouseClick(rail->menu_button, Qt::LeftButton);
+        QTRY_COMPARE(rail->width(), rail->collapsed_width());
+    }
+    const int places = report(walk);
+    QVERIFY2(walk.count == 0, qPrintable(QStringLiteral("%1 layout hits in %2 places").arg(walk.count).arg(places)));
+}
+
+// Every toast, notice and question the program's code can show, with the longest text it
+// can have in use: what the code fills in at run time is a study's folder and file name.
+// Each is shown in the window at the smallest laptop size and walked; a toast must show
+// its whole text.
+void TestLayoutFits::every_message_shows_its_longest_text()
+{
+    const std::vector<Message> messages =
+        messages_in_sources(QDir(veldran::test::fixture_path(QStringLiteral("../../src"))).canonicalPath());
+    // The scan reads the calls as the code writes them: one it must find.
+    QVERIFY(std::any_of(messages.begin(), messages.end(), [](const Message &message) {
+        return message.texts.front() == QStringLiteral("Automatic recovery copy could not be saved: ") + FILLED_IN;
+    }));
+    Main *window = filled_window_in(QStringLiteral("calm"), QSize(1280, 800));
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    QCoreApplication::processEvents();
+    LayoutWalk walk;
+    const ServicesArea::Toast &toast = window->services_part().services_area().toast();
+    for (const Message &message : messages) {
+        const QString text = message.texts.front();
+        const QString information = message.texts.value(1);
+        if (message.call->prompt.isEmpty()) {
+            window->show_toast(text);
+            QCoreApplication::processEvents();
+            walk.walk(toast.notification_lane.data(), QStringLiteral("toast"), message.where);
+            if (toast.toast_label->text() != text) {
+                walk.cut(toast.toast_label, toast.toast_label->text(), text);
+            }
+            continue;
+        }
+        script_.expect(message.call->prompt, message.title,
+                       PromptScript::inspect(
+                           [&walk, &message](VeldranPopupWindow &popup) {
+                               walk.walk(&popup, message.call->prompt, message.where);
+                           },
+                           PromptScript::key(Qt::Key_Escape)));
+        const QString &name = message.call->name;
+        if (name == QLatin1String("show_notice")) {
+            window->show_notice(message.title, text);
+        } else if (name == QLatin1String("display_file_status")) {
+            window->services_shared().display_file_status(text);
+        } else if (name == QLatin1String("display_info_box")) {
+            window->services_shared().display_info_box(text);
+        } else if (name == QLatin1String("show_standard_message")) {
+            window->show_standard_message(QMessageBox::Warning, message.title, text);
+        } else if (name == QLatin1String("ask_yes_no")) {
+            window->ask_yes_no(message.title, text);
+        } else {
+            window->show_expandable_summary(message.title, text, information);
+        }
+    }
+    window->services_part().hide_transient_notification();
+    QVERIFY2(script_.failures().isEmpty(), qPrintable(script_.failures().join(QLatin1Char('\n'))));
+    const int places = report(walk);
+    QVERIFY2(walk.count == 0,
+             qPrintable(QStringLiteral("%1 of %2 messages cut or clipped").arg(places).arg(messages.size())));
+}
+
+// The user chooses each combo box's longest entry: it shows whole in the room beside the
+// arrow, in every style.
+void TestLayoutFits::chosen_entry_shows_whole_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("workspace");
+    QTest::addColumn<QString>("entry");
+    for (const QString &style : {QStringLiteral("calm"), QStringLiteral("aurora"), QStringLiteral("clarity")}) {
+        QTest::newRow(qPrintable(style + QStringLiteral(", match mode"))) << style << 0 << "Between markers";
+        QTest::newRow(qPrintable(style + QStringLiteral(", sequence filter"))) << style << 2 << "Begins with";
+    }
+}
+
+void TestLayoutFits::chosen_entry_shows_whole()
+{
+    QFETCH(QString, style);
+    QFETCH(int, workspace);
+    QFETCH(QString, entry);
+    Main *window = filled_window_in(style, QSize(1366, 768));
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(workspace), Qt::LeftButton);
+    QComboBox *combo = workspace == 0 ? window->concordance_shared().concordance_page().calm_match_combo.data()
+                                      : window->controls().sequence_filter_mode_combo.data();
+    QTRY_VERIFY(combo->isVisible());
+    const int was = combo->currentIndex();
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const int row = combo->findText(entry);
+    QVERIFY(row >= 0);
+    // Down the open list to the entry, then Return.
+    for (int step = list->currentIndex().row(); step < row; ++step) {
+        QTest::keyClick(list, Qt::Key_Down);
+    }
+    QCOMPARE(list->currentIndex().row(), row);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(combo->currentText(), entry);
+    QCoreApplication::processEvents();
+    const QStyleOptionComboBox option = ComboOption::of(combo);
+    const int room =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    const int needed = painted_width(combo->font(), combo->currentText());
+    combo->setCurrentIndex(was);
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("needs %1 px, has %2 px").arg(needed).arg(room)));
+}
+
+// A speaker's breakdown lists the study's file names, and a text's title shows its name:
+// whole, on as many lines as they take, the share bars clear of their figures.
+void TestLayoutFits::statistics_detail_shows_file_names_whole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("view");
+    QTest::newRow("1366 x 768, by speaker") << QSize(1366, 768) << 1;
+    QTest::newRow("1600 x 1000, by speaker") << QSize(1600, 1000) << 1;
+    QTest::newRow("1600 x 1000, by text") << QSize(1600, 1000) << 0;
+}
+
+void TestLayoutFits::statistics_detail_shows_file_names_whole()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, view);
+    Main *window = filled_window_in(QStringLiteral("calm"), size);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(3), Qt::LeftButton);
+    StatisticsPage &page = window->statistics_part().statistics_area().page();
+    QTest::mouseClick(page.statistics_view_tabs, Qt::LeftButton, Qt::NoModifier,
+                      page.statistics_view_tabs->tabRect(view).center());
+    const QString kind = view == 1 ? QStringLiteral("speakers") : QStringLiteral("texts");
+    QTableView *table = page.statistics_tables.value(kind);
+    QTRY_VERIFY(table->isVisible() && table->model() != nullptr && table->model()->rowCount() > 0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      table->visualRect(table->model()->index(0, 0)).center());
+    QLabel *name = page.statistics_detail_names.value(kind);
+    QTRY_COMPARE(name->text(), table->model()->index(0, 0).data().toString());
+    QCoreApplication::processEvents();
+    LayoutWalk walk;
+    walk.walk(page.calm_statistics_detail_card, QStringLiteral("Statistics detail"), QString());
+    // The name as drawn: one line in its room, or all its lines in its height.
+    const int needed =
+        name->wordWrap() ? name->heightForWidth(name->width()) : painted_width(name->font(), name->text());
+    const int room = name->wordWrap() ? name->height() : name->contentsRect().width();
+    if (needed > room) {
+        walk.cut(name, name->text(), name->text());
+    }
+    report(walk);
+    QVERIFY2(walk.count == 0, qPrintable(QStringLiteral("%1 cut").arg(walk.count)));
+}
+
+// A search of one text, under a study's long name, then one typed on: the results' check
+// column, which Add to Clipboard and Export act on, the order of the results and the scope
+// pill stay in view, with the rail open on a 1366 x 768 screen too.
+void TestLayoutFits::results_stay_in_view_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("rail_open");
+    QTest::newRow("1366 x 768, rail open") << QSize(1366, 768) << true;
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << false;
+}
+
+void TestLayoutFits::results_stay_in_view()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, rail_open);
+    const std::unique_ptr<Main> window = searched_window(size);
+    QVERIFY(window != nullptr);
+    CalmNavigationRail *rail = window->controls().calm_navigation_rail;
+    if (rail_open) {
+        QTest::mouseClick(rail->menu_button, Qt::LeftButton);
+        QTRY_COMPARE(rail->width(), rail->expanded_width());
+    }
+    QTest::keyClicks(window->lineEdit, QStringLiteral(" hallway"));
+    QVERIFY(veldran::test::wait_for_concordance_idle(*window));
+    QCoreApplication::processEvents();
+    QTableView *results = window->table_results_concordance;
+    QHeaderView *header = results->horizontalHeader();
+    const int last = header->count() - 1;
+    const int check_end = header->sectionViewportPosition(last) + header->sectionSize(last);
+    QVERIFY2(
+        check_end <= results->viewport()->width(),
+        qPrintable(
+            QStringLiteral("the check column ends at %1 px of %2").arg(check_end).arg(results->viewport()->width())));
+    const QWidget *order = window->concordance_shared().concordance_page().concordance_order_stack;
+    const QRect row = order->parentWidget()->contentsRect();
+    QVERIFY2(
+        row.contains(order->geometry()),
+        qPrintable(QStringLiteral("the order ends at %1 px of %2").arg(order->geometry().right()).arg(row.right())));
+    // The scope pill beside them shows its start and an ellipsis, not a middle cut off.
+    LayoutWalk walk;
+    walk.walk(window->controls().calm_concordance_page, QStringLiteral("Dududividur"),
+              QString::fromLatin1(QTest::currentDataTag()));
+    report(walk);
+    QVERIFY2(walk.count == 0, qPrintable(QStringLiteral("%1 layout hits").arg(walk.count)));
+}
+
+// A recovery copy that cannot be written says where: the toast shows the whole message,
+// the folder at its end, on the smallest laptop screen.
+void TestLayoutFits::failed_recovery_copy_names_its_folder()
+{
+    const std::unique_ptr<Main> window = searched_window(QSize(1280, 800));
+    QVERIFY(window != nullptr);
+    // A file stands where the copies' folder would be made.
+    const QString blocker = folder_.filePath(QStringLiteral("Fieldwork 2019"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString copies = blocker + QStringLiteral("/Recovery copies of the Hallway Interviews");
+    const QByteArray before = qgetenv("VELDRAN_RECOVERY_DIR");
+    qputenv("VELDRAN_RECOVERY_DIR", QFile::encodeName(copies));
+    // An unsaved change, then the idle timer's copy, without waiting out its five seconds.
+    QTest::keyClicks(window->lineEdit, QStringLiteral(" hallway"));
+    QVERIFY(veldran::test::wait_for_concordance_idle(*window));
+    window->services_part().hide_transient_notification();
+    QVERIFY(window->shared_state.project_dirty);
+    window->create_recovery_snapshot();
+    qputenv("VELDRAN_RECOVERY_DIR", before);
+    QFile::remove(blocker);
+    const ServicesArea::Toast &toast = window->services_part().services_area().toast();
+    QTRY_VERIFY(toast.notification_lane->isVisible());
+    QCoreApplication::processEvents();
+    QLabel *label = toast.toast_label;
+    const QString message = label->text();
+    QVERIFY2(message.startsWith(QStringLiteral("Automatic recovery copy could not be saved: ")), qPrintable(message));
+    QVERIFY2(message.contains(copies), qPrintable(message));
+    QVERIFY2(label->heightForWidth(label->width()) <= label->height() || !label->wordWrap(), qPrintable(message));
 }
 
 void TestLayoutFits::window_fits_a_small_screen_data()

@@ -18,8 +18,9 @@
 
 namespace veldran::test {
 
-// Writes the project to `path`; false when a fixture cannot be read.
-inline bool write_fixture_project(const QString &path, const QStringList &folders)
+// Writes the project to `path`; false when a fixture cannot be read. The texts take the
+// names in `names`, in order, where one is given, as real transcripts have long ones.
+inline bool write_fixture_project(const QString &path, const QStringList &folders, const QStringList &names = {})
 {
     veldran::storage::ProjectPayload payload;
     veldran::CorpusTable table;
@@ -38,8 +39,9 @@ inline bool write_fixture_project(const QString &path, const QStringList &folder
             }
             text.remove(QChar(0xfeff));
             text.remove(QLatin1Char('\r'));
-            payload.file_names << name;
-            table = table.appended(veldran::build_corpus_rows(name, text.split(QLatin1Char('\n'))));
+            const QString shown = payload.file_names.size() < names.size() ? names.at(payload.file_names.size()) : name;
+            payload.file_names << shown;
+            table = table.appended(veldran::build_corpus_rows(shown, text.split(QLatin1Char('\n'))));
         }
     }
     payload.speaker_names = table.speaker_codes();

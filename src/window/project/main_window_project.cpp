@@ -516,8 +516,10 @@ std::optional<storage::ProjectPayload> Main::ProjectPart::read_project_for_open(
             ExportProgressOptions options;
             options.title = QStringLiteral("Opening Project");
             options.verb = QStringLiteral("Reading");
-            options.cancellable = false;
             popup = new VeldranExportProgressPopup(100, &_window, options);
+            // A crafted or huge file may take long to check: the user may give up on it,
+            // and the project open now stays as it was.
+            QObject::connect(popup, &VeldranExportProgressPopup::canceled, popup, [&read] { read.cancel_and_wait(); });
             // A share of the texts read, not a count: the total is not known before the file
             // has been looked at.
             popup->completed_count_label->hide();

@@ -1040,6 +1040,8 @@ void TestProjectCommands::what_the_user_does_while_an_open_reads_data()
     QTest::addColumn<QString>("action");
     // The open stops, its read with it, and nothing of it goes on screen.
     QTest::newRow("closes the window") << "close";
+    // The open stops as at a close, and the window stays as it was.
+    QTest::newRow("cancels the open") << "cancel";
     // Each of these would replace or add to the project the open is about to replace: it
     // is refused, and the open goes on.
     QTest::newRow("opens another project") << "open";
@@ -1066,8 +1068,21 @@ void TestProjectCommands::what_the_user_does_while_an_open_reads()
     bool acted = false;
     QTimer read_poll;
     read_poll.setInterval(10);
+    bool reading = false;
     connect(&read_poll, &QTimer::timeout, &window, [&] {
-        if (!window.started.tryAcquire()) {
+        reading = reading || window.started.tryAcquire();
+        if (!reading) {
+            return;
+        }
+        if (action == QLatin1String("cancel")) {
+            // The progress shows once the read has taken a moment.
+            VeldranExportProgressPopup *progress = shown_progress(window);
+            if (progress == nullptr) {
+                return;
+            }
+            read_poll.stop();
+            acted = true;
+            QTest::mouseClick(progress->cancel_button, Qt::LeftButton);
             return;
         }
         read_poll.stop();
@@ -1093,6 +1108,20 @@ void TestProjectCommands::what_the_user_does_while_an_open_reads()
     read_poll.stop();
     QVERIFY(acted);
 
+    if (action == QLatin1String("cancel")) {
+        QVERIFY(!opened);
+        QVERIFY(window.stop_asked);
+        QVERIFY(window.isVisible());
+        QCOMPARE(window.listview_files_conc->count(), 0);
+        QVERIFY(!window.shared_state.veldran_file_name.has_value());
+        QCOMPARE(window.recent_projects(), recent);
+        QTRY_VERIFY(shown_progress(window) == nullptr);
+        // Given up on once, the same file still opens.
+        window.release.release();
+        QVERIFY(window.load_state(path("Study.veldran")));
+        QCOMPARE(window.listview_files_conc->count(), 1);
+        return;
+    }
     if (action == QLatin1String("close")) {
         QVERIFY(!opened);
         QVERIFY(window.stop_asked);

@@ -4,13 +4,18 @@
 #include "support/test_support.h"
 
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTextCodec>
 #include <QtTest>
 
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <cstdio>
 #include <map>
+#include <thread>
+#include <unistd.h>
 
 using namespace veldran;
 using namespace veldran::text_processing;
@@ -305,7 +310,10 @@ private slots:
                                 .arg(QString::fromLatin1(codec.startsWith("UTF-16") ? QByteArray("UTF-16") : codec)) +
                             QString::fromLatin1(W_NS) + QStringLiteral("\"><w:body><w:p><w:r><w:t>") + text +
                             QStringLiteral("</w:t></w:r></w:p></w:body></w:document>");
-        const QByteArray bytes = mark + QTextCodec::codecForName(codec)->fromUnicode(xml);
+        // The codec writes no mark of its own: the row's is the document's only one.
+        QTextCodec::ConverterState no_mark(QTextCodec::IgnoreHeader);
+        const QByteArray bytes =
+            mark + QTextCodec::codecForName(codec)->fromUnicode(xml.constData(), xml.size(), &no_mark);
         const QString path = docx({{"word/document.xml", bytes}});
         QCOMPARE(extract_docx_blocks(path), QStringList{text});
     }
@@ -329,6 +337,54 @@ private slots:
         QTest::newRow("unbound prefix") << "unbound-prefix" << invalid;
         QTest::newRow("empty member") << "empty" << invalid;
     }
+    // Where XML draws the line, whatever the reader underneath would let through.
+    void well_formedness_at_the_edges_data()
+    {
+        QTest::addColumn<QByteArray>("member");
+        QTest::addColumn<QString>("expected");
+        const QString invalid = QStringLiteral("error: The Word document contains invalid document data");
+        const QByteArray root =
+            "<w:document xmlns:w=\"" + W_NS + "\"><w:body>" + paragraph("<w:t>x</w:t>") + "</w:body></w:document>";
+        const auto declared = [&](const QByteArray &declaration) { return declaration + root; };
+        const auto changed = [&](const QByteArray &from, const QByteArray &to) {
+            return QByteArray(root).replace(from, to);
+        };
+        QTest::newRow("declaration spaced and quoted every way allowed")
+            << declared("<?xml  version = '1.0'\tencoding=\"utf-8\"\nstandalone = 'no' ?>") << "[x]";
+        QTest::newRow("standalone right after the encoding")
+            << declared("<?xml version=\"1.0\" encoding=\"UTF-8\"standalone=\"yes\"?>") << invalid;
+        QTest::newRow("no digit after the version's point") << declared("<?xml version=\"1.\"?>") << invalid;
+        QTest::newRow("a later 1.x version read as 1.0") << declared("<?xml version=\"1.1\"?>") << "[x]";
+        QTest::newRow("an unknown pseudo-attribute") << declared("<?xml version=\"1.0\" mode=\"x\"?>") << invalid;
+        QTest::newRow("an instruction named like the declaration")
+            << declared("<?xml-stylesheet href=\"a\"?>") << "[x]";
+        QTest::newRow("a NUL character after the root element") << root + QByteArray("\0<junk/>", 8) << invalid;
+        QTest::newRow("a NUL character in the text") << changed("<w:t>x", QByteArray("<w:t>x\0", 8)) << invalid;
+        QTest::newRow("a second byte-order mark")
+            << "\xef\xbb\xbf\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + root << invalid;
+        QTest::newRow("a UTF-16 mark against a declared Latin-1")
+            << "\xff\xfe" +
+                   QTextCodec::codecForName("UTF-16LE")
+                       ->fromUnicode(QString::fromLatin1("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + root))
+                       .mid(2)
+            << invalid;
+        QTest::newRow("a namespace declared twice on one element")
+            << changed("<w:body>", "<w:body xmlns:a=\"urn:a\" xmlns:a=\"urn:b\">") << invalid;
+        // Namespaces in XML asks for a URI there, but leaves it to the application to check.
+        QTest::newRow("a namespace name that is no URI")
+            << changed("<w:body>", "<w:body xmlns:a=\"not a uri\">") << "[x]";
+        QTest::newRow("a local name that is no name") << changed("<w:body>", "<w:body w:-a=\"1\">") << invalid;
+        QTest::newRow("a control character in a name") << changed("<w:body>", "<w:body w:\x07"
+                                                                              "a=\"1\">")
+                                                       << invalid;
+    }
+    void well_formedness_at_the_edges()
+    {
+        QFETCH(QByteArray, member);
+        QFETCH(QString, expected);
+        QCOMPARE(outcome([&] { return extract_docx_blocks(docx({{"word/document.xml", member}})); }), expected);
+    }
+
     void failures()
     {
         QFETCH(QString, kind);
@@ -383,6 +439,48 @@ private slots:
             path = docx({{"word/document.xml", QByteArray()}});
         }
         QCOMPARE(outcome([&] { return extract_docx_blocks(path); }), expected);
+    }
+
+    // Bytes the declared encoding cannot decode are reported outside the parse's own
+    // context, which libxml2 prints unless told otherwise; and imports read several
+    // documents at once, each of which must keep its failures to itself.
+    void failures_stay_with_their_parse()
+    {
+        const QString invalid = QStringLiteral("error: The Word document contains invalid document data");
+        const std::vector<std::pair<QString, QString>> cases{
+            {docx({{"word/document.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><w:document xmlns:w=\"" + W_NS +
+                                             "\"><w:body><w:p><w:r><w:t>\x81\x20\x82</w:t></w:r></w:p></w:body>"
+                                             "</w:document>"}}),
+             invalid},
+            {docx_with_body(paragraph("<q:t>x</q:t>")), invalid},
+            {docx_with_body(paragraph("<w:t>text</w:t>")), QStringLiteral("[text]")},
+        };
+        QTemporaryFile capture;
+        QVERIFY(capture.open());
+        std::fflush(stderr);
+        const int standard_error = dup(2);
+        dup2(capture.handle(), 2);
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int thread = 0; thread < 4; ++thread) {
+            threads.emplace_back([&, thread] {
+                for (int round = 0; round < 100; ++round) {
+                    const auto &[path, expected] = cases[static_cast<size_t>(thread + round) % cases.size()];
+                    if (outcome([&] { return extract_docx_blocks(path); }) != expected) {
+                        ++wrong;
+                    }
+                }
+            });
+        }
+        for (std::thread &thread : threads) {
+            thread.join();
+        }
+        std::fflush(stderr);
+        dup2(standard_error, 2);
+        close(standard_error);
+        QCOMPARE(wrong.load(), 0);
+        QVERIFY(capture.seek(0));  // the writes moved the offset the file shares with its duplicate
+        QCOMPARE(capture.readAll(), QByteArray());
     }
 
     void failures_carry_their_cause()

@@ -1,23 +1,28 @@
 #include "analysis/text/docx_extraction.h"
 
 #include "analysis/text/text_processing_cancel.h"
+#include "base/utf8.h"
 #include "base/zip_archive.h"
 
-#include <QBuffer>
-#include <QTextCodec>
-#include <QXmlStreamReader>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace veldran::text_processing {
 
 namespace {
 
-const QString MARKUP_COMPATIBILITY_NAMESPACE =
-    QStringLiteral("http://schemas.openxmlformats.org/markup-compatibility/2006");
+constexpr char MARKUP_COMPATIBILITY_NAMESPACE[] = "http://schemas.openxmlformats.org/markup-compatibility/2006";
 const QString DOCUMENT_MEMBER = QStringLiteral("word/document.xml");
 
 VELDRAN_DECLARE_ERROR(XmlSyntaxError, ::veldran::Error);
@@ -52,14 +57,15 @@ QByteArray read_document_member(const QString &file_path, uint64_t member_size_l
     }
 }
 
-// Qt's reader compares each attribute of an element with all the others and keeps a frame
-// per open element, so a small archive could hold one element that takes hours to read or
-// nesting that takes gigabytes. A first pass over the markup refuses both before the reader
-// starts; documents a word processor writes stay far below either bound.
+// The XML reader compares each attribute of an element with all the others, so a small
+// archive could hold one element that takes hours to read; and it keeps state for every
+// open element, to a depth it bounds only while its own limits are on, which the reader
+// below lifts. A first pass over the markup refuses both before the reader starts;
+// documents a word processor writes stay far below either bound.
 constexpr uint32_t MAX_ATTRIBUTES_PER_ELEMENT = 1024;
 constexpr size_t MAX_ELEMENT_DEPTH = 1024;
-// The reader also holds each tag, comment and processing instruction whole, in UTF-16, so
-// one of them could cost twice the part while giving no text; this bound keeps that cost
+// The reader also holds each tag, comment and processing instruction whole, so one of
+// them could cost as much as the part while giving no text; this bound keeps that cost
 // fixed. A word processor's longest, a shape's packed drawing, stays far below it.
 constexpr size_t MAX_MARKUP_UNITS = 16 * 1024 * 1024;
 
@@ -77,21 +83,143 @@ constexpr uint64_t NAMESPACE_LOOKUPS_PER_UNIT = 8;
 
 VELDRAN_DECLARE_ERROR(XmlBoundsError, XmlSyntaxError);
 
-// Unit is the code unit of the markup: bytes of an ASCII-compatible encoding, or UTF-16.
-template <typename Unit>
-void check_markup_bounds(const Unit *text, size_t size)
+// The code units of a part that opens with a UTF-16 byte-order mark, read where they are.
+template <bool BIG_ENDIAN_UNITS>
+struct Utf16Units {
+    const unsigned char *bytes;  // past the mark
+
+    ushort operator[](size_t at) const
+    {
+        const ushort first = bytes[2 * at];
+        const ushort second = bytes[2 * at + 1];
+        return static_cast<ushort>(BIG_ENDIAN_UNITS ? first << 8 | second : second << 8 | first);
+    }
+};
+
+// The checks below read the code units of the markup: bytes of an ASCII-compatible
+// encoding, or UTF-16.
+template <typename Text>
+using UnitOf = std::decay_t<decltype(std::declval<const Text &>()[0])>;
+
+// Whether the ASCII `word` stands in the text at `at`.
+template <typename Text>
+bool stands_at(const Text &text, size_t size, size_t at, std::string_view word)
 {
-    const auto starts = [&](size_t at, std::string_view word) {
-        if (size - at < word.size()) {
+    if (at > size || size - at < word.size()) {
+        return false;
+    }
+    for (size_t k = 0; k < word.size(); ++k) {
+        if (text[at + k] != static_cast<UnitOf<Text>>(word[k])) {
             return false;
         }
-        for (size_t k = 0; k < word.size(); ++k) {
-            if (text[at + k] != static_cast<Unit>(word[k])) {
+    }
+    return true;
+}
+
+template <typename Unit>
+bool is_xml_space(Unit c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// libxml2 lets two faults of an XML declaration through: a version with no digit after
+// "1.", and "standalone" right after the encoding's closing quote. So the declaration is
+// held to XML's grammar for it here: version, then encoding and standalone if given, in
+// that order, each after whitespace.
+template <typename Text>
+void check_xml_declaration(const Text &text, size_t size)
+{
+    using Unit = UnitOf<Text>;
+    // "<?xml" and whitespace open the declaration; "<?xml-stylesheet" and the like are
+    // processing instructions.
+    if (!stands_at(text, size, 0, "<?xml") || size < 6 || !is_xml_space(text[5])) {
+        return;
+    }
+    size_t at = 5;
+    const auto fail = [] { throw XmlSyntaxError("The XML declaration is malformed (line 1)"); };
+    const auto skip_spaces = [&] {
+        const size_t from = at;
+        while (at < size && is_xml_space(text[at])) {
+            ++at;
+        }
+        return at > from;
+    };
+    const auto is_letter = [](Unit c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto is_digit = [](Unit c) { return c >= '0' && c <= '9'; };
+    // A pseudo-attribute of this name, if it stands here, with its quoted value held to `valid`.
+    const auto attribute = [&](std::string_view name, const auto &valid) {
+        if (!stands_at(text, size, at, name)) {
+            return false;
+        }
+        at += name.size();
+        skip_spaces();
+        if (at >= size || text[at] != '=') {
+            fail();
+        }
+        ++at;
+        skip_spaces();
+        if (at >= size || (text[at] != '"' && text[at] != '\'')) {
+            fail();
+        }
+        const Unit quote = text[at];
+        const size_t start = ++at;
+        while (at < size && text[at] != quote) {
+            ++at;
+        }
+        if (at >= size || !valid(start, at)) {
+            fail();
+        }
+        ++at;
+        return true;
+    };
+    const auto version = [&](size_t start, size_t end) {
+        if (end - start < 3 || !stands_at(text, size, start, "1.")) {
+            return false;
+        }
+        for (size_t k = start + 2; k < end; ++k) {
+            if (!is_digit(text[k])) {
                 return false;
             }
         }
         return true;
     };
+    const auto encoding = [&](size_t start, size_t end) {
+        if (end == start || !is_letter(text[start])) {
+            return false;
+        }
+        for (size_t k = start + 1; k < end; ++k) {
+            const Unit c = text[k];
+            if (!is_letter(c) && !is_digit(c) && c != '.' && c != '_' && c != '-') {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto standalone = [&](size_t start, size_t end) {
+        return (end - start == 3 && stands_at(text, size, start, "yes")) ||
+               (end - start == 2 && stands_at(text, size, start, "no"));
+    };
+    skip_spaces();
+    if (!attribute("version", version)) {
+        fail();
+    }
+    bool spaced = skip_spaces();
+    if (spaced && attribute("encoding", encoding)) {
+        spaced = skip_spaces();
+    }
+    if (spaced && attribute("standalone", standalone)) {
+        skip_spaces();
+    }
+    if (!stands_at(text, size, at, "?>")) {
+        fail();
+    }
+}
+
+template <typename Text>
+void check_markup_bounds(const Text &text, size_t size)
+{
+    using Unit = UnitOf<Text>;
+    const auto starts = [&](size_t at, std::string_view word) { return stands_at(text, size, at, word); };
     // The place just past the next `word` at or after `at`, or the end.
     const auto past = [&](size_t at, std::string_view word) {
         while (at < size && !starts(at, word)) {
@@ -99,7 +227,6 @@ void check_markup_bounds(const Unit *text, size_t size)
         }
         return std::min(size, at + word.size());
     };
-    const auto is_space = [](Unit c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     const auto check_length = [](size_t start, size_t end) {
         if (end - start > MAX_MARKUP_UNITS) {
             throw XmlBoundsError("A tag, comment or processing instruction is longer than 16 MiB");
@@ -143,10 +270,10 @@ void check_markup_bounds(const Unit *text, size_t size)
                     break;
                 } else if (c == '=' && ++attributes > MAX_ATTRIBUTES_PER_ELEMENT) {
                     throw XmlBoundsError("An element has more than 1024 attributes");
-                } else if (is_space(c)) {
+                } else if (is_xml_space(c)) {
                     // An attribute's name follows whitespace; "xmlns" or "xmlns:" declares.
                     if (starts(at + 1, "xmlns") && at + 6 < size &&
-                        (text[at + 6] == ':' || text[at + 6] == '=' || is_space(text[at + 6]))) {
+                        (text[at + 6] == ':' || text[at + 6] == '=' || is_xml_space(text[at + 6]))) {
                         ++declarations;
                     }
                 } else {
@@ -178,6 +305,39 @@ void check_markup_bounds(const Unit *text, size_t size)
             }
         }
     }
+}
+
+// Appends UTF-8 text as UTF-16. The XML reader hands over only text it has checked; a
+// byte that starts no valid sequence would give U+FFFD.
+void append_utf8(QString &into, const char *text, int size)
+{
+    const int start = into.size();
+    into.resize(start + size);  // no sequence gives more UTF-16 units than it has bytes
+    QChar *const first = into.data() + start;
+    QChar *out = first;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    const size_t count = static_cast<size_t>(size);
+    size_t at = 0;
+    while (at < count) {
+        if (bytes[at] < 0x80) {
+            *out++ = QChar(static_cast<ushort>(bytes[at++]));
+            continue;
+        }
+        char32_t c = 0;
+        const size_t length = utf8::decode_at(bytes, count, at, c);
+        if (length == 0) {
+            *out++ = QChar(QChar::ReplacementCharacter);
+            ++at;
+        } else if (c >= 0x10000) {
+            *out++ = QChar(QChar::highSurrogate(c));
+            *out++ = QChar(QChar::lowSurrogate(c));
+            at += length;
+        } else {
+            *out++ = QChar(static_cast<ushort>(c));
+            at += length;
+        }
+    }
+    into.resize(start + static_cast<int>(out - first));
 }
 
 // The blocks as they are ended. A paragraph inside another (a text box's) ends its blocks
@@ -215,6 +375,14 @@ public:
             blocks_.append_text(units, count);
         } else {
             buffers_[open_.size() - 1].append(units, count);
+        }
+    }
+    void add_utf8(const char *bytes, int count)
+    {
+        if (direct_ && open_.size() == 1) {
+            blocks_.append_utf8_text(bytes, count);
+        } else {
+            append_utf8(buffers_[open_.size() - 1], bytes, count);
         }
     }
 
@@ -283,30 +451,73 @@ private:
     bool in_order_ = true;
 };
 
-// Whether an element of this local name, in one of the two namespaces read, plays a part
-// in the text. Most elements of a document are formatting that plays none: they are told
-// apart by their name alone, before their namespace is compared.
-bool has_a_role(const QStringRef &name)
+// The part an element plays in the text when it is in the namespace its role belongs to.
+enum class Role : unsigned char {
+    none,
+    // Word's
+    paragraph,
+    text,
+    tab,
+    tab_stops,
+    line_break,
+    left_out,  // a tracked deletion or the old place of moved text
+    // markup compatibility's
+    alternate_content,
+    choice,
+    fallback,
+};
+
+// Most elements of a document are formatting that plays no part: they are told apart by
+// their local name alone, before their namespace is compared.
+Role role_of(const char *name)
 {
-    switch (name.size()) {
-    case 1:
-        return name == QLatin1String("p") || name == QLatin1String("t");
-    case 2:
-        return name == QLatin1String("br") || name == QLatin1String("cr");
-    case 3:
-        return name == QLatin1String("tab") || name == QLatin1String("del");
-    case 4:
-        return name == QLatin1String("tabs");
-    case 6:
-        return name == QLatin1String("Choice");
-    case 8:
-        return name == QLatin1String("moveFrom") || name == QLatin1String("Fallback");
-    case 16:
-        return name == QLatin1String("AlternateContent");
-    default:
-        return false;
+    static constexpr std::pair<const char *, Role> ROLES[] = {
+        {"p", Role::paragraph},
+        {"t", Role::text},
+        {"tab", Role::tab},
+        {"tabs", Role::tab_stops},
+        {"br", Role::line_break},
+        {"cr", Role::line_break},
+        {"del", Role::left_out},
+        {"moveFrom", Role::left_out},
+        {"AlternateContent", Role::alternate_content},
+        {"Choice", Role::choice},
+        {"Fallback", Role::fallback},
+    };
+    for (const auto &[role_name, role] : ROLES) {
+        if (role_name[0] == name[0] && std::strcmp(role_name, name) == 0) {
+            return role;
+        }
     }
+    return Role::none;
 }
+
+// Whether an element's namespace name is the one given. The reader keeps each namespace
+// name once in the dictionary of its parse, so after the first match the name is known by
+// its address.
+class NamespaceName {
+public:
+    explicit NamespaceName(const char *name) : name_(name) {}
+
+    bool matches(const xmlChar *uri)
+    {
+        if (uri == nullptr) {
+            return false;
+        }
+        if (uri == known_) {
+            return true;
+        }
+        if (std::strcmp(reinterpret_cast<const char *>(uri), name_) != 0) {
+            return false;
+        }
+        known_ = uri;
+        return true;
+    }
+
+private:
+    const char *name_;
+    const xmlChar *known_ = nullptr;
+};
 
 struct AlternateContent {
     bool choice_produced = false;
@@ -314,179 +525,387 @@ struct AlternateContent {
     size_t pieces_at_choice = 0;
 };
 
-// Parses the document part into its blocks, paragraph by paragraph in the order they start. Text, tabs and
-// breaks go to the innermost open paragraph only, so a text box anchored inside a
-// paragraph gives blocks of its own instead of running into its host's text as well; the
-// fallback copy that follows a text box's preferred rendering is not read a second time;
-// the tab stops a paragraph's properties define are not text; and tracked deletions and
-// moved-away text are left out whole, tabs and breaks included.
-DocxBlocks parse_paragraphs(const QByteArray &document, const std::function<void()> &check_cancelled)
-{
-    QBuffer source;  // outlives the reader that reads from it
-    QXmlStreamReader xml;
-    if (document.startsWith("\xff\xfe") || document.startsWith("\xfe\xff")) {
-        // The stream reader loses its way on a UTF-16 byte-order mark, so such a part is
-        // decoded here; the mark decides the encoding, as XML prescribes.
-        const QString decoded = QTextCodec::codecForName("UTF-16")->toUnicode(document);
-        check_markup_bounds(decoded.utf16(), static_cast<size_t>(decoded.size()));
-        xml.addData(decoded);
-    } else {
-        check_markup_bounds(reinterpret_cast<const unsigned char *>(document.constData()),
-                            static_cast<size_t>(document.size()));
-        // Read through a device, the reader decodes the part a piece at a time instead of
-        // holding a decoded copy of all of it.
-        source.setData(document);
-        source.open(QIODevice::ReadOnly);
-        xml.setDevice(&source);
-    }
-    xml.setNamespaceProcessing(true);
+// Reads the document part into its blocks, paragraph by paragraph in the order they start.
+// Text, tabs and breaks go to the innermost open paragraph only, so a text box anchored
+// inside a paragraph gives blocks of its own instead of running into its host's text as
+// well; the fallback copy that follows a text box's preferred rendering is not read a
+// second time; the tab stops a paragraph's properties define are not text; and tracked
+// deletions and moved-away text are left out whole, tabs and breaks included.
+//
+// The part goes through libxml2's SAX parser rather than QXmlStreamReader: the stream
+// reader's work for each tag made markup-heavy parts (millions of empty paragraphs or
+// breaks) slow to read, while the parser hands over each element's interned name and each
+// piece of text as it stands in the part.
+class DocumentReader {
+public:
+    DocumentReader() : word_(word_namespace_.constData()), compatibility_(MARKUP_COMPATIBILITY_NAMESPACE) {}
 
-    BlockStore blocks;
-    uint32_t paragraph_count = 0;
-    std::vector<int> open_paragraph_depths;
-    std::vector<AlternateContent> alternates;
-    std::vector<int> alternate_depths;
-    int depth = 0;
-    int tab_stops_depth = -1;  // depth of an open w:tabs, or -1
-    int text_depth = -1;       // depth of an open w:t whose text is read
-    size_t pieces = 0;         // everything produced so far, for fallbacks
+    // Throws XmlSyntaxError for a part that is not well-formed or holds a DTD or an entity
+    // reference, and what a callback threw (memory running out) as it was.
+    void read(const QByteArray &document)
+    {
+        // libxml2 sets up its shared tables on first use, which must not race with another
+        // thread's: imports read several documents at once.
+        static const bool initialised = [] {
+            xmlInitParser();
+            return true;
+        }();
+        (void)initialised;
 
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            // Nothing in a document part needs a DTD; refusing it shuts out entity
-            // expansion and external entities before any is read.
-            throw UnsafeXmlError("The document part declares a DTD");
-        case QXmlStreamReader::EntityReference:
-            throw UnsafeXmlError("The document part refers to an unresolved entity");
-        case QXmlStreamReader::StartElement: {
-            ++depth;
-            text_depth = -1;  // text after a child of w:t is not the element's own text
-            const QStringRef name = xml.name();
-            if (!has_a_role(name)) {
-                break;
-            }
-            const QStringRef ns = xml.namespaceUri();
-            if (ns == MARKUP_COMPATIBILITY_NAMESPACE) {
-                if (name == QLatin1String("AlternateContent")) {
-                    alternates.emplace_back();
-                    alternate_depths.push_back(depth);
-                } else if (name == QLatin1String("Choice") && !alternates.empty() &&
-                           alternates.back().choice_produced) {
-                    // One rendering of the content is read: a later choice is another copy.
-                    xml.skipCurrentElement();
-                    --depth;
-                } else if (name == QLatin1String("Choice") && !alternates.empty()) {
-                    alternates.back().choice_depth = depth;
-                    alternates.back().pieces_at_choice = pieces;
-                } else if (name == QLatin1String("Fallback") && !alternates.empty() &&
-                           alternates.back().choice_produced) {
-                    xml.skipCurrentElement();
-                    --depth;
-                }
-                break;
-            }
-            if (ns != WORD_NAMESPACE) {
-                break;
-            }
-            if (name == QLatin1String("del") || name == QLatin1String("moveFrom")) {
-                // Tracked deletions and the old place of moved text are not part of the
-                // document's text: a deleted break must not split a block, and moved text
-                // is read once, where it was moved to.
-                xml.skipCurrentElement();
-                --depth;
-                break;
-            }
-            if (name == QLatin1String("p")) {
-                blocks.open(paragraph_count++);
-                open_paragraph_depths.push_back(depth);
-                ++pieces;
-                break;
-            }
-            if (name == QLatin1String("tabs")) {
-                if (tab_stops_depth < 0) {
-                    tab_stops_depth = depth;
-                }
-                break;
-            }
-            if (!blocks.any_open()) {
-                break;
-            }
-            if (name == QLatin1String("t")) {
-                text_depth = depth;
-            } else if (name == QLatin1String("tab")) {
-                if (tab_stops_depth < 0) {
-                    const QChar tab(u'\t');
-                    blocks.add(&tab, 1);
-                    ++pieces;
-                }
-            } else if (name == QLatin1String("br") || name == QLatin1String("cr")) {
-                blocks.end_block();
-                ++pieces;
-            }
-            break;
+        xmlSAXHandler handler{};
+        handler.initialized = XML_SAX2_MAGIC;
+        handler.startElementNs = [](void *reader, const xmlChar *name, const xmlChar *, const xmlChar *uri, int,
+                                    const xmlChar **, int, int, const xmlChar **) {
+            guarded(reader, [&](DocumentReader &self) { self.start_element(name, uri); });
+        };
+        handler.endElementNs = [](void *reader, const xmlChar *, const xmlChar *, const xmlChar *) {
+            guarded(reader, [](DocumentReader &self) { self.end_element(); });
+        };
+        // XML counts whitespace and CDATA sections as character data like any other.
+        handler.characters = [](void *reader, const xmlChar *text, int size) {
+            guarded(reader, [&](DocumentReader &self) { self.characters(text, size); });
+        };
+        handler.ignorableWhitespace = handler.characters;
+        handler.cdataBlock = handler.characters;
+        // Nothing in a document part needs a DTD; refusing it shuts out entity expansion and
+        // external entities before any is read. Without a DTD every entity but the five
+        // predefined ones is undeclared.
+        handler.internalSubset = [](void *reader, const xmlChar *, const xmlChar *, const xmlChar *) {
+            static_cast<DocumentReader *>(reader)->refuse("The document part declares a DTD");
+        };
+        handler.externalSubset = handler.internalSubset;
+        handler.getEntity = [](void *reader, const xmlChar *) -> xmlEntityPtr {
+            static_cast<DocumentReader *>(reader)->refuse("The document part refers to an unresolved entity");
+            return nullptr;
+        };
+        handler.getParameterEntity = handler.getEntity;
+        handler.reference = [](void *reader, const xmlChar *) {
+            static_cast<DocumentReader *>(reader)->refuse("The document part refers to an unresolved entity");
+        };
+        // The parser's own reports come here instead of going to standard error.
+        handler.serror = on_error;
+
+        Source source{document.constData(), static_cast<size_t>(document.size())};
+        const std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> parser(
+            xmlCreateIOParserCtxt(&handler, this, read_source, nullptr, &source, XML_CHAR_ENCODING_NONE),
+            xmlFreeParserCtxt);
+        if (parser == nullptr) {
+            throw std::bad_alloc();
         }
-        case QXmlStreamReader::EndElement:
-            if (depth == text_depth) {
-                text_depth = -1;
+        parser_ = parser.get();
+        // Fetch nothing from the network, and none of libxml2's fixed limits: depth past
+        // 256, names past 50,000 bytes, attribute values and CDATA sections past 10 MB.
+        // What they guard against is bounded here by the markup pass and by the size cap
+        // of the part: text comes in pieces and a CDATA section whole, neither costing more
+        // than the part holds.
+        xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_HUGE);
+        {
+            const ThreadErrorsTo errors(this);
+            xmlParseDocument(parser_);
+        }
+        if (thrown_) {
+            std::rethrow_exception(thrown_);
+        }
+        if (refusal_ != nullptr) {
+            throw UnsafeXmlError(refusal_);
+        }
+        if (out_of_memory_) {
+            throw std::bad_alloc();
+        }
+        if (!failure_.empty()) {
+            throw XmlSyntaxError(failure_);
+        }
+        if (parser_->wellFormed == 0) {
+            throw XmlSyntaxError("The document part is not well-formed");
+        }
+        // libxml2 takes a NUL character after the root element for the end of the input and
+        // stops there, whatever follows; XML allows the character nowhere.
+        if (source.left != 0 || parser_->input == nullptr || parser_->input->cur != parser_->input->end) {
+            throw XmlSyntaxError("The document part holds a NUL character after its root element");
+        }
+    }
+
+    uint32_t paragraph_count() const { return paragraph_count_; }
+    DocxBlocks take_blocks() { return blocks_.take_in_document_order(); }
+
+private:
+    struct Source {
+        const char *next;
+        size_t left;
+    };
+
+    static int read_source(void *context, char *buffer, int size)
+    {
+        Source &source = *static_cast<Source *>(context);
+        const size_t count = std::min(source.left, static_cast<size_t>(std::max(size, 0)));
+        std::memcpy(buffer, source.next, count);
+        source.next += count;
+        source.left -= count;
+        return static_cast<int>(count);
+    }
+
+    // Failures libxml2 meets outside the parser's own context, such as bytes the part's
+    // encoding cannot decode, go to the thread's handler, which would print them: during
+    // the parse they are this reader's too. The handler is the thread's own, so parses on
+    // other threads are not touched.
+    class ThreadErrorsTo {
+    public:
+        explicit ThreadErrorsTo(DocumentReader *reader)
+            : handler_(xmlStructuredError), context_(xmlStructuredErrorContext)
+        {
+            xmlSetStructuredErrorFunc(reader, on_error);
+        }
+        ~ThreadErrorsTo() { xmlSetStructuredErrorFunc(context_, handler_); }
+        ThreadErrorsTo(const ThreadErrorsTo &) = delete;
+        ThreadErrorsTo &operator=(const ThreadErrorsTo &) = delete;
+
+    private:
+        xmlStructuredErrorFunc handler_;
+        void *context_;
+    };
+
+    // No exception may pass through libxml2's frames: one a callback throws stops the
+    // parse and is thrown again once the parser has returned.
+    template <typename Work>
+    static void guarded(void *reader, const Work &work) noexcept
+    {
+        DocumentReader &self = *static_cast<DocumentReader *>(reader);
+        if (self.thrown_) {
+            return;
+        }
+        try {
+            work(self);
+        } catch (...) {
+            self.thrown_ = std::current_exception();
+            xmlStopParser(self.parser_);
+        }
+    }
+
+    void refuse(const char *reason)
+    {
+        if (refusal_ == nullptr) {
+            refusal_ = reason;
+        }
+        xmlStopParser(parser_);
+    }
+
+    // Keeps the first failure: the rest follow from it. Warnings, and a namespace name that
+    // is no URI, which XML leaves to the application, are no failures.
+    static void on_error(void *reader, xmlErrorPtr error) noexcept
+    {
+        DocumentReader &self = *static_cast<DocumentReader *>(reader);
+        try {
+            self.keep_failure(*error);
+        } catch (...) {
+            self.out_of_memory_ = true;  // the one thing that can fail here
+        }
+    }
+
+    void keep_failure(const xmlError &error)
+    {
+        const bool namespace_fault = error.domain == XML_FROM_NAMESPACE && error.level >= XML_ERR_ERROR &&
+                                     error.code != XML_WAR_NS_URI && error.code != XML_WAR_NS_URI_RELATIVE;
+        if (!failure_.empty() || (error.level != XML_ERR_FATAL && !namespace_fault)) {
+            return;
+        }
+        if (error.code == XML_ERR_NO_MEMORY) {
+            out_of_memory_ = true;
+        }
+        // The message may run over lines and quote the document.
+        std::string message = error.message != nullptr ? error.message : "unknown failure";
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        while (!message.empty() && message.back() == ' ') {
+            message.pop_back();
+        }
+        if (error.line > 0) {
+            message += " (line " + std::to_string(error.line) + ", column " + std::to_string(error.int2) + ")";
+        }
+        failure_ = message;
+    }
+
+    void start_element(const xmlChar *local_name, const xmlChar *uri)
+    {
+        ++depth_;
+        if (skip_depth_ >= 0) {
+            return;
+        }
+        text_depth_ = -1;  // text after a child of w:t is not the element's own text
+        const Role role = role_of(reinterpret_cast<const char *>(local_name));
+        switch (role) {
+        case Role::none:
+            return;
+        case Role::alternate_content:
+        case Role::choice:
+        case Role::fallback:
+            if (compatibility_.matches(uri)) {
+                start_alternative(role);
             }
-            if (depth == tab_stops_depth) {
-                tab_stops_depth = -1;
-            }
-            if (!open_paragraph_depths.empty() && depth == open_paragraph_depths.back()) {
-                blocks.close();
-                open_paragraph_depths.pop_back();
-            }
-            if (!alternates.empty()) {
-                AlternateContent &alternate = alternates.back();
-                if (depth == alternate.choice_depth) {
-                    alternate.choice_produced = pieces != alternate.pieces_at_choice;
-                } else if (depth == alternate_depths.back()) {
-                    alternates.pop_back();
-                    alternate_depths.pop_back();
-                }
-            }
-            --depth;
-            break;
-        case QXmlStreamReader::Characters:
-            if (text_depth == depth && blocks.any_open()) {
-                const QStringRef text = xml.text();
-                if (!text.isEmpty()) {
-                    // A line end inside a run (written by a tool, or a character reference)
-                    // breaks the block as a w:br does: a transcript line never holds one,
-                    // or the lines counted, searched and shown would each number apart.
-                    const QChar *const units = text.constData();
-                    const int size = text.size();
-                    int from = 0;
-                    for (int end = 0; end < size; ++end) {
-                        if (units[end] == QLatin1Char('\n')) {
-                            blocks.add(units + from, end - from);
-                            blocks.end_block();
-                            from = end + 1;
-                        }
-                    }
-                    blocks.add(units + from, size - from);
-                    ++pieces;
-                }
-            }
-            break;
+            return;
         default:
             break;
         }
+        if (!word_.matches(uri)) {
+            return;
+        }
+        switch (role) {
+        case Role::left_out:
+            // Tracked deletions and the old place of moved text are not part of the
+            // document's text: a deleted break must not split a block, and moved text is
+            // read once, where it was moved to.
+            skip_depth_ = depth_;
+            return;
+        case Role::paragraph:
+            blocks_.open(paragraph_count_++);
+            open_paragraph_depths_.push_back(depth_);
+            ++pieces_;
+            return;
+        case Role::tab_stops:
+            if (tab_stops_depth_ < 0) {
+                tab_stops_depth_ = depth_;
+            }
+            return;
+        default:
+            break;
+        }
+        if (!blocks_.any_open()) {
+            return;
+        }
+        if (role == Role::text) {
+            text_depth_ = depth_;
+        } else if (role == Role::tab) {
+            if (tab_stops_depth_ < 0) {
+                const QChar tab(u'\t');
+                blocks_.add(&tab, 1);
+                ++pieces_;
+            }
+        } else if (role == Role::line_break) {
+            blocks_.end_block();
+            ++pieces_;
+        }
     }
-    if (xml.hasError()) {
-        // The reader's error may quote the document, "%1" and all.
-        throw XmlSyntaxError(
-            QStringLiteral("%1 (line %2, column %3)")
-                .arg(xml.errorString(), QString::number(xml.lineNumber()), QString::number(xml.columnNumber()))
-                .toStdString());
+
+    void start_alternative(Role role)
+    {
+        if (role == Role::alternate_content) {
+            alternates_.emplace_back();
+            alternate_depths_.push_back(depth_);
+            return;
+        }
+        if (alternates_.empty()) {
+            return;
+        }
+        AlternateContent &alternate = alternates_.back();
+        if (alternate.choice_produced) {
+            // One rendering of the content is read: a later choice, or the fallback, is
+            // another copy.
+            skip_depth_ = depth_;
+        } else if (role == Role::choice) {
+            alternate.choice_depth = depth_;
+            alternate.pieces_at_choice = pieces_;
+        }
     }
+
+    void end_element()
+    {
+        if (skip_depth_ >= 0) {
+            if (depth_ == skip_depth_) {
+                skip_depth_ = -1;
+            }
+            --depth_;
+            return;
+        }
+        if (depth_ == text_depth_) {
+            text_depth_ = -1;
+        }
+        if (depth_ == tab_stops_depth_) {
+            tab_stops_depth_ = -1;
+        }
+        if (!open_paragraph_depths_.empty() && depth_ == open_paragraph_depths_.back()) {
+            blocks_.close();
+            open_paragraph_depths_.pop_back();
+        }
+        if (!alternates_.empty()) {
+            AlternateContent &alternate = alternates_.back();
+            if (depth_ == alternate.choice_depth) {
+                alternate.choice_produced = pieces_ != alternate.pieces_at_choice;
+            } else if (depth_ == alternate_depths_.back()) {
+                alternates_.pop_back();
+                alternate_depths_.pop_back();
+            }
+        }
+        --depth_;
+    }
+
+    void characters(const xmlChar *text, int size)
+    {
+        if (text_depth_ != depth_ || size <= 0 || !blocks_.any_open()) {
+            return;
+        }
+        // A line end inside a run (written by a tool, or a character reference) breaks the
+        // block as a w:br does: a transcript line never holds one, or the lines counted,
+        // searched and shown would each number apart.
+        const char *from = reinterpret_cast<const char *>(text);
+        const char *const end = from + size;
+        for (;;) {
+            const auto *line_end = static_cast<const char *>(std::memchr(from, '\n', static_cast<size_t>(end - from)));
+            if (line_end == nullptr) {
+                blocks_.add_utf8(from, static_cast<int>(end - from));
+                break;
+            }
+            blocks_.add_utf8(from, static_cast<int>(line_end - from));
+            blocks_.end_block();
+            from = line_end + 1;
+        }
+        ++pieces_;
+    }
+
+    const QByteArray word_namespace_ = WORD_NAMESPACE.toUtf8();
+    NamespaceName word_;
+    NamespaceName compatibility_;
+    xmlParserCtxtPtr parser_ = nullptr;
+    std::exception_ptr thrown_;
+    const char *refusal_ = nullptr;
+    std::string failure_;
+    bool out_of_memory_ = false;
+
+    BlockStore blocks_;
+    uint32_t paragraph_count_ = 0;
+    std::vector<int> open_paragraph_depths_;
+    std::vector<AlternateContent> alternates_;
+    std::vector<int> alternate_depths_;
+    int depth_ = 0;
+    int skip_depth_ = -1;       // depth of an element left out with all it holds, or -1
+    int tab_stops_depth_ = -1;  // depth of an open w:tabs, or -1
+    int text_depth_ = -1;       // depth of an open w:t whose text is read
+    size_t pieces_ = 0;         // everything produced so far, for fallbacks
+};
+
+DocxBlocks parse_paragraphs(const QByteArray &document, const std::function<void()> &check_cancelled)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(document.constData());
+    const size_t size = static_cast<size_t>(document.size());
+    // The mark decides the encoding, as XML prescribes; the checks read UTF-16 units then.
+    const auto check = [](const auto &text, size_t units) {
+        check_xml_declaration(text, units);
+        check_markup_bounds(text, units);
+    };
+    if (document.startsWith("\xff\xfe")) {
+        check(Utf16Units<false>{bytes + 2}, (size - 2) / 2);
+    } else if (document.startsWith("\xfe\xff")) {
+        check(Utf16Units<true>{bytes + 2}, (size - 2) / 2);
+    } else if (document.startsWith("\xef\xbb\xbf")) {
+        check(bytes + 3, size - 3);
+    } else {
+        check(bytes, size);
+    }
+    DocumentReader reader;
+    reader.read(document);
     // A broken document reports its data before a cancel request is seen: the request is
     // looked at once the parse is through, where the paragraphs 1, 65, 129, ... are.
-    for (uint32_t paragraph = 0; paragraph < paragraph_count; paragraph += 64) {
+    for (uint32_t paragraph = 0; paragraph < reader.paragraph_count(); paragraph += 64) {
         check_cancelled();
     }
-    return blocks.take_in_document_order();
+    return reader.take_blocks();
 }
 
 }  // namespace
@@ -553,6 +972,8 @@ void DocxBlocks::append(const QChar *units, int count)
 }
 
 void DocxBlocks::append_text(const QChar *units, int count) { text_.append(units, count); }
+
+void DocxBlocks::append_utf8_text(const char *bytes, int count) { append_utf8(text_, bytes, count); }
 
 void DocxBlocks::end_block() { ends_.push_back(static_cast<uint32_t>(text_.size())); }
 

@@ -48,6 +48,8 @@ public:
     // Builds the next block a piece at a time: the text past the last block's end is the
     // one being built, which end_block ends and take_open_text moves out.
     void append_text(const QChar *units, int count);
+    // The same from UTF-8, as the XML reader hands text over.
+    void append_utf8_text(const char *bytes, int count);
     void end_block();
     void take_open_text(QString &into);
     // Gives back the room kept for more blocks.

@@ -28,7 +28,6 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <exception>
@@ -477,29 +476,26 @@ void TestMessagePlaceholders::names_with_placeholders_data()
                      QStringLiteral("Existing text — ") + name + QStringLiteral("\nLine 1: [A] ") + name +
                          QStringLiteral("\n\nIncoming text — ") + name + QStringLiteral("\nLine 1: [A] new")};
     });
-    // Qt's reader names an encoding it does not know in its error, the Word file's own text.
+    // The XML reader quotes a namespace name in its error, the Word file's own text: here
+    // one through which an attribute is given twice.
     QTest::newRow("the Word file's XML error") << Builder([](Fixture &fixture, const QString &name) {
-        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"" + name.toUtf8() + "\"?><w:document/>";
+        const QByteArray xml = "<?xml version=\"1.0\"?><document xmlns:a=\"" + name.toUtf8() + "\" xmlns:b=\"" +
+                               name.toUtf8() + "\" a:x=\"1\" b:x=\"2\"/>";
         const QString path = fixture.folder.filePath(QStringLiteral("broken.docx"));
         {
             veldran::ZipWriter archive(path);
             archive.add_entry(QStringLiteral("word/document.xml"), xml);
             archive.close();
         }
-        QXmlStreamReader reader(xml);
-        while (!reader.atEnd()) {
-            reader.readNext();
-        }
-        const QString expected = reader.errorString() + QStringLiteral(" (line ") +
-                                 QString::number(reader.lineNumber()) + QStringLiteral(", column ") +
-                                 QString::number(reader.columnNumber()) + QLatin1Char(')');
+        const QString expected = QStringLiteral("Namespaced Attribute x in '") + name + QStringLiteral("' redefined");
         try {
             veldran::text_processing::extract_docx_blocks(path);
         } catch (const std::exception &error) {
             try {
                 std::rethrow_if_nested(error);
             } catch (const std::exception &cause) {
-                return Shown{QString::fromStdString(cause.what()), expected};
+                // Where in the part it stands follows the quote.
+                return Shown{QString::fromStdString(cause.what()).section(QStringLiteral(" (line "), 0, 0), expected};
             }
         }
         return Shown{QString(), expected};

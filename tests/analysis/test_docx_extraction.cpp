@@ -244,6 +244,11 @@ private slots:
                              text_box("c") + "<w:t>h5</w:t>") +
                    paragraph("<w:t>p3</w:t>")
             << "[p1 | h1 | h2h3 | h4h5 | b1 | b2 | c1 | c2 | p3]";
+        // Empty blocks before the first character are held apart from the rest.
+        QTest::newRow("empty blocks before any text, a text box's among them")
+            << QByteArray("<w:p/><w:p><w:r><w:br/><w:drawing><w:txbxContent><w:p><w:r><w:br/><w:t>b</w:t></w:r></w:p>"
+                          "</w:txbxContent></w:drawing><w:t>h</w:t></w:r></w:p>")
+            << "[ |  | h |  | b]";
         QTest::newRow("fallback read when the preferred rendering holds no text")
             << QByteArray("<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"w14\"><w:drawing/></mc:Choice>"
                           "<mc:Fallback><w:t>fallback</w:t></mc:Fallback></mc:AlternateContent></w:r></w:p>")

@@ -411,10 +411,10 @@ private slots:
         QTest::newRow("5.7 million short paragraphs near the size cap")
             << short_lines << 5700 << QString() << 1536 * MiB << unbounded;
         // Twenty million breaks, each ending an empty block, give no text and are refused
-        // as quickly as their size allows.
+        // as quickly as their size allows, at little more than the cost of the part itself.
         QTest::newRow("twenty million line breaks")
             << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(1000) + "</w:r></w:p>" << 20000 << WORD_EMPTY_MESSAGE
-            << 400 * MiB << 4.0;
+            << 256 * MiB << 4.0;
         // Each element within the bound of attributes, the document far past what its
         // reading may cost.
         QTest::newRow("30,000 paragraphs of 1,024 attributes")

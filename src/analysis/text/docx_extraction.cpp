@@ -975,7 +975,14 @@ void DocxBlocks::append_text(const QChar *units, int count) { text_.append(units
 
 void DocxBlocks::append_utf8_text(const char *bytes, int count) { append_utf8(text_, bytes, count); }
 
-void DocxBlocks::end_block() { ends_.push_back(static_cast<uint32_t>(text_.size())); }
+void DocxBlocks::end_block()
+{
+    if (text_.isEmpty() && ends_.empty()) {
+        ++leading_empty_;
+    } else {
+        ends_.push_back(static_cast<uint32_t>(text_.size()));
+    }
+}
 
 void DocxBlocks::take_open_text(QString &into)
 {

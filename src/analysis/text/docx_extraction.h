@@ -28,15 +28,16 @@ constexpr uint64_t DOCX_MEMBER_SIZE_LIMIT = uint64_t(256) * 1024 * 1024;
 
 // The logical blocks of a document held as one text and where each block ends in it: a
 // document of millions of short paragraphs costs its characters and four bytes a block,
-// not a string of its own for each, and an empty block costs the four bytes alone.
+// not a string of its own for each, and an empty block costs the four bytes alone (those
+// before the first character not even these).
 class DocxBlocks {
 public:
-    int size() const { return static_cast<int>(ends_.size()); }
-    bool empty() const { return ends_.empty(); }
+    int size() const { return leading_empty_ + static_cast<int>(ends_.size()); }
+    bool empty() const { return size() == 0; }
     // Every block, one after another with nothing between them.
     const QString &text() const { return text_; }
-    int start(int index) const { return index == 0 ? 0 : static_cast<int>(ends_[static_cast<size_t>(index) - 1]); }
-    int length(int index) const { return static_cast<int>(ends_[static_cast<size_t>(index)]) - start(index); }
+    int start(int index) const { return index <= leading_empty_ ? 0 : end(index - 1); }
+    int length(int index) const { return end(index) - start(index); }
     // The block as a string of its own, allocated at its size.
     QString at(int index) const;
     QStringList to_list() const;
@@ -56,8 +57,16 @@ public:
     void squeeze();
 
 private:
+    int end(int index) const
+    {
+        return index < leading_empty_ ? 0 : static_cast<int>(ends_[static_cast<size_t>(index - leading_empty_)]);
+    }
+
     QString text_;
-    std::vector<uint32_t> ends_;  // the document part is capped far below 2^32 characters
+    // The empty blocks before the first character, counted: a document of nothing but
+    // breaks or empty paragraphs holds no end for them.
+    int leading_empty_ = 0;
+    std::vector<uint32_t> ends_;  // of the blocks after those; the part is capped far below 2^32 characters
 };
 
 // The logical blocks of the document, in document order, untrimmed; an empty paragraph

@@ -414,7 +414,7 @@ private slots:
         // as quickly as their size allows, at little more than the cost of the part itself.
         QTest::newRow("twenty million line breaks")
             << "<w:p><w:r>" + QByteArray("<w:br/>").repeated(1000) + "</w:r></w:p>" << 20000 << WORD_EMPTY_MESSAGE
-            << 256 * MiB << 4.0;
+            << 256 * MiB << 1.5;
         // Each element within the bound of attributes, the document far past what its
         // reading may cost.
         QTest::newRow("30,000 paragraphs of 1,024 attributes")

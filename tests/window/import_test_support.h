@@ -104,9 +104,9 @@ protected:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home_.path()));
         veldran_init_resources();
     }
-    void open_window()
+    void open_window(std::unique_ptr<Main> window = std::make_unique<Main>())
     {
-        window_ = std::make_unique<Main>();
+        window_ = std::move(window);
         window_->resize(1200, 800);
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

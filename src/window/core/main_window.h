@@ -76,8 +76,10 @@ class QTableView;
 class QTimer;
 class QToolButton;
 struct QuietGlassControlOptions;
+class FileImportJob;
 class TranscriptArea;
 class VeldranAccentColourPrompt;
+class VeldranExportProgressPopup;
 class VeldranPopupWindow;
 class VeldranTooltipFilter;
 class WordIndexCaches;
@@ -312,6 +314,9 @@ public:
     // false when nothing was started or queued.
     // Virtual: tests of what reaches an import override it.
     virtual bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
+    // Makes the job of one file import, which shows `popup`. Virtual so that tests can hold
+    // an import while something else runs.
+    virtual FileImportJob *new_file_import_job(const QStringList &files, VeldranExportProgressPopup *popup);
 
     std::optional<QString> existing_content_name(const QStringList &lines,
                                                  const std::optional<QString> &exclude_name = {});

@@ -101,10 +101,15 @@ bool Main::start_file_import(const QStringList &files, bool _heavy_claimed)
     options.cancellable = true;
     options.unit = QStringLiteral("files");
     auto *popup = new VeldranExportProgressPopup(files.size(), this, options);
-    auto *job = new FileImportJob(this, files, popup);
+    FileImportJob *job = new_file_import_job(files, popup);
     import_part()._import_area->file_import_job() = job;
     job->start();
     return true;
+}
+
+FileImportJob *Main::new_file_import_job(const QStringList &files, VeldranExportProgressPopup *popup)
+{
+    return new FileImportJob(this, files, popup);
 }
 
 // ---- Pasted import --------------------------------------------------------------------------

@@ -1016,6 +1016,43 @@ void TestImportJobs::shutdown_is_silent_and_waits()
     QVERIFY(!window().services_shared().heavy_operation_is_active("import"));
 }
 
+namespace {
+
+// Starts no file while held: the import is still running whatever the command around it
+// waits for, however fast this machine reads.
+class HeldImportJob : public FileImportJob {
+public:
+    HeldImportJob(Main *window, QStringList names, VeldranExportProgressPopup *popup, const bool &held)
+        : FileImportJob(window, std::move(names), popup), held_(held)
+    {
+    }
+
+protected:
+    void _start_next_file() override
+    {
+        if (held_) {
+            QTimer::singleShot(10, this, &HeldImportJob::_start_next_file);
+            return;
+        }
+        FileImportJob::_start_next_file();
+    }
+
+private:
+    const bool &held_;
+};
+
+class HeldImportWindow : public Main {
+public:
+    bool held = true;
+
+    FileImportJob *new_file_import_job(const QStringList &files, VeldranExportProgressPopup *popup) override
+    {
+        return new HeldImportJob(this, files, popup, held);
+    }
+};
+
+}  // namespace
+
 void TestImportJobs::a_new_or_opened_project_stops_the_import_data()
 {
     QTest::addColumn<QString>("command");
@@ -1030,19 +1067,19 @@ void TestImportJobs::a_new_or_opened_project_stops_the_import()
 {
     QFETCH(QString, command);
     QFETCH(QStringList, texts);
+    close_window();
+    auto held_window = std::make_unique<HeldImportWindow>();
+    HeldImportWindow &held = *held_window;
+    open_window(std::move(held_window));
     add_text(window(), "kept", {"[K] kept words"});
     const QString other = folder_->filePath(QStringLiteral("other.veldran"));
     QVERIFY(window().project_part().start_manual_save(other));
     QTRY_VERIFY_WITH_TIMEOUT(!window().project_part().project_area().save_future(), 20000);
     window().mark_project_dirty();
 
-    QByteArray big;
-    for (int i = 0; i < 200000; ++i) {
-        big += "[S] a line of words to read and check\n";
-    }
-    file("big.txt", big);
+    file("first.txt", "[S] a line of words to read and check\n");
     file("after.txt", "[A] x\n");
-    add_through_the_menu({"big.txt", "after.txt"});
+    add_through_the_menu({"first.txt", "after.txt"});
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(!window().import_part().import_area().file_import_job().isNull());
 
@@ -1052,6 +1089,8 @@ void TestImportJobs::a_new_or_opened_project_stops_the_import()
     } else {
         QVERIFY(answer_file_dialog(other, [this] { window().actionOpen->trigger(); }));
     }
+    // An import the command left running would now add its files to this project.
+    held.held = false;
     QVERIFY2(script_->failures().isEmpty(), qPrintable(script_->failures().join(QStringLiteral("; "))));
     wait_until_done();
     QCOMPARE(*finished_completed_, false);

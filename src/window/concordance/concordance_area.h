@@ -261,6 +261,11 @@ public:
     void fit_scope_button();
     // From now on, fits the scope button again when the status row is resized.
     void watch_scope_row();
+    // The query row in one line where the search card has room for it, else the option bar
+    // on a second line below the query field; again whenever the card's width or what its
+    // controls need changes.
+    void fit_query_row();
+    void watch_query_row();
 
     // What the scope field names while it is being typed: its details and their kind.
     void set_live_scope(QStringList details, QString kind)
@@ -355,6 +360,7 @@ private:
     // the status row for it.
     QString _scope_summary;
     std::unique_ptr<QObject> _scope_row_watch;
+    std::unique_ptr<QObject> _query_row_watch;
 
     std::optional<ColumnProportions> _concordance_column_proportions;
     bool _applying_concordance_column_widths = false;

@@ -39,6 +39,10 @@ struct ConcordancePage {
     QPointer<QWidget> calm_marker_limit_control;
     QPointer<QLabel> calm_marker_limit_label;
     QPointer<QFrame> calm_scope_pill;
+    // The option bar, in the query row or, when the search card is too narrow for one row,
+    // alone in the second row below it.
+    QPointer<QFrame> calm_search_options;
+    QHBoxLayout *calm_query_second_row = nullptr;
 
     // The results card: delegates, actions bar, pager, export and selection menus, progress.
     QPointer<QFrame> calm_results_actions;

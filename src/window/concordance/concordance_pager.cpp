@@ -6,6 +6,7 @@
 #include "window/core/window_context.h"
 
 #include "models/concordance_table_model.h"
+#include "widgets/size_watch.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -17,6 +18,14 @@
 #include <QToolButton>
 
 #include <algorithm>
+
+namespace {
+
+// The query row's controls are 36 px high; a second line keeps 8 px from the first.
+constexpr int QUERY_LINE_HEIGHT = 36;
+constexpr int QUERY_LINE_GAP = 8;
+
+}  // namespace
 
 bool ConcordanceArea::change_page(int direction)
 {
@@ -133,30 +142,62 @@ void ConcordanceArea::fit_scope_button()
     }
 }
 
-namespace {
-
-class ScopeRowWatch : public QObject {
-public:
-    ScopeRowWatch(QWidget *row, ConcordanceArea &area) : area_(area) { row->installEventFilter(this); }
-
-    bool eventFilter(QObject * /*watched*/, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-            area_.fit_scope_button();
-        }
-        return false;
-    }
-
-private:
-    ConcordanceArea &area_;
-};
-
-}  // namespace
-
 void ConcordanceArea::watch_scope_row()
 {
     if (_page.search_status_container != nullptr) {
-        _scope_row_watch = std::make_unique<ScopeRowWatch>(_page.search_status_container, *this);
+        _scope_row_watch = veldran::widgets::watch_size(_page.search_status_container, [this] { fit_scope_button(); });
+    }
+}
+
+void ConcordanceArea::fit_query_row()
+{
+    QHBoxLayout *row = _page.calm_query_row;
+    QHBoxLayout *second = _page.calm_query_second_row;
+    QFrame *options = _page.calm_search_options;
+    if (row == nullptr || second == nullptr || options == nullptr || options->parentWidget() == nullptr) {
+        return;
+    }
+    QWidget *card = options->parentWidget();
+    // What the row needs without the options: each control's least width and the spacing
+    // between them, inside the card's margins.
+    const QMargins margins = card->layout()->contentsMargins();
+    int without = margins.left() + margins.right();
+    int shown = 0;
+    for (int index = 0; index < row->count(); ++index) {
+        QLayoutItem *item = row->itemAt(index);
+        if (item->widget() == options || item->isEmpty()) {
+            continue;
+        }
+        without += item->minimumSize().width() + (shown++ > 0 ? row->spacing() : 0);
+    }
+    const int with = without + row->spacing() + options->minimumSize().width();
+    // The card asks its page for the narrower form only: it takes the wider where it can.
+    card->setMinimumWidth(std::max(without, margins.left() + margins.right() + options->minimumSize().width()));
+    const bool one_line = card->width() >= with;
+    const bool in_row = row->indexOf(options) >= 0;
+    if (one_line && !in_row) {
+        second->removeWidget(options);
+        second->setContentsMargins(0, 0, 0, 0);
+        row->insertWidget(2, options, 0, Qt::AlignVCenter);
+    } else if (!one_line && in_row) {
+        row->removeWidget(options);
+        // The gap between the two lines, kept only while the second holds the options.
+        second->setContentsMargins(0, QUERY_LINE_GAP, 0, 0);
+        second->addWidget(options, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    const int height = margins.top() + margins.bottom() + QUERY_LINE_HEIGHT +
+                       (one_line ? 0 : QUERY_LINE_GAP + options->minimumSize().height());
+    if (card->minimumHeight() != height || card->maximumHeight() != height) {
+        card->setFixedHeight(height);
+    }
+}
+
+void ConcordanceArea::watch_query_row()
+{
+    if (_page.calm_search_options != nullptr && _page.calm_search_options->parentWidget() != nullptr) {
+        _query_row_watch = veldran::widgets::watch_size(
+            _page.calm_search_options->parentWidget(), [this] { fit_query_row(); }, true);
+        fit_query_row();
     }
 }
 

@@ -326,6 +326,15 @@ QWidget *Main::ConcordanceShared::_build_calm_concordance_page(QWidget *parent)
                           static_cast<QWidget *>(option_bar), static_cast<QWidget *>(search_button)}) {
         _window.concordance_shared().concordance_page().calm_query_row->setAlignment(item, Qt::AlignVCenter);
     }
+    // With the rail open on a laptop screen the row is wider than the page: the options
+    // then take a second line rather than slide under the Search button.
+    auto *second_row = new QHBoxLayout();
+    second_row->setContentsMargins(0, 0, 0, 0);
+    second_row->setSpacing(0);
+    search_card_layout->addLayout(second_row);
+    _window.concordance_shared().concordance_page().calm_query_second_row = second_row;
+    _window.concordance_shared().concordance_page().calm_search_options = option_bar;
+    _window.concordance_part()._concordance_area->watch_query_row();
 
     // ---- Status row ----
     QWidget *status = _calm_reparent(_window.concordance_shared().concordance_page().search_status_container, page);

@@ -415,6 +415,7 @@ void Main::StatisticsShared::_configure_calm_statistics_workspace()
     _window.statistics_part()._statistics_area->page()._statistics_structural_layers = {
         global_section, global_bar, top_five, workspace, card_container, toolbar};
     _window.statistics_part()._statistics_area->page().calm_statistics_overview = overview;
+    _window.statistics_part()._statistics_area->watch_overview();
     _window.statistics_part()._statistics_area->page().statistics_root = page;
     _window.statistics_part().calm_statistics_card = card;
     QList<QWidget *> fill_sources;

@@ -126,6 +126,11 @@ public:
     bool export_table(const QString &kind);
     // The progress strip runs along the results card's top, inside its rounded corners.
     void position_progress();
+    // The overview shows its metrics' icons where it has room for them beside every
+    // figure and caption whole, and gives them up where it has not; again whenever its
+    // width or what its labels need changes.
+    void fit_overview();
+    void watch_overview();
 
     // The page's parts that only the statistics area reads.
     StatisticsPage &page() { return _page; }
@@ -188,4 +193,5 @@ private:
     QSet<QString> _glyphs_drawn_ahead;
     StatisticsPage _page;
     QPointer<QObject> _export_job;
+    std::unique_ptr<QObject> _overview_watch;
 };

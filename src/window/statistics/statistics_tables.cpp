@@ -12,7 +12,9 @@
 #include "widgets/content_share_column.h"
 #include "widgets/glyphs_ahead.h"
 #include "widgets/progress_bar_value.h"
+#include "widgets/size_watch.h"
 #include "widgets/statistics_header_view.h"
+#include "widgets/statistics_metric_icon.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_primary_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
@@ -251,6 +253,66 @@ void StatisticsArea::position_progress()
     _page.statistics_progress->setGeometry(inset, 2, std::max(0, card->width() - 2 * inset),
                                            _page.statistics_progress->height());
     _page.statistics_progress->raise();
+}
+
+void StatisticsArea::fit_overview()
+{
+    QWidget *overview = _page.calm_statistics_overview;
+    QLayout *card_layout = overview != nullptr ? overview->layout() : nullptr;
+    QLayout *metrics = card_layout != nullptr && card_layout->count() > 0 ? card_layout->itemAt(0)->layout() : nullptr;
+    if (metrics == nullptr) {
+        return;
+    }
+    // The icons' room: each icon and the spacing beside it in its cell.
+    QSet<QWidget *> cells;
+    int icons = 0;
+    for (const auto &entry : _page.statistics_overview_icons) {
+        QWidget *icon = entry.second;
+        if (icon != nullptr && icon->parentWidget() != nullptr && icon->parentWidget()->layout() != nullptr) {
+            cells.insert(icon->parentWidget());
+            icons += icon->width() + icon->parentWidget()->layout()->spacing();
+        }
+    }
+    // The row's least width without them, from what its labels need: the layouts' own
+    // measure lags behind an icon just shown or hidden.
+    const QMargins outer = card_layout->contentsMargins();
+    int without = outer.left() + outer.right();
+    int placed = 0;
+    for (int index = 0; index < metrics->count(); ++index) {
+        QWidget *widget = metrics->itemAt(index)->widget();
+        if (widget == nullptr) {
+            continue;
+        }
+        int own = std::max(widget->minimumWidth(), widget->minimumSizeHint().width());
+        if (cells.contains(widget)) {
+            const QMargins inner = widget->layout()->contentsMargins();
+            own = 0;
+            for (const QLabel *label : widget->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (qobject_cast<const StatisticsMetricIcon *>(label) == nullptr) {
+                    own = std::max(own, label->minimumSizeHint().width());
+                }
+            }
+            own += inner.left() + inner.right();
+        }
+        without += own + (placed++ > 0 ? metrics->spacing() : 0);
+    }
+    // With the rail open on a laptop screen the five captions lost their ends to the icons.
+    overview->setMinimumWidth(without);
+    const bool room = overview->width() >= without + icons;
+    for (const auto &entry : _page.statistics_overview_icons) {
+        if (entry.second != nullptr && entry.second->isHidden() == room) {
+            entry.second->setVisible(room);
+        }
+    }
+}
+
+void StatisticsArea::watch_overview()
+{
+    if (_page.calm_statistics_overview != nullptr) {
+        _overview_watch = veldran::widgets::watch_size(
+            _page.calm_statistics_overview, [this] { fit_overview(); }, true);
+        fit_overview();
+    }
 }
 
 bool StatisticsArea::export_table(const QString &kind)

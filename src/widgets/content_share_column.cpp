@@ -1,5 +1,7 @@
 #include "widgets/content_share_column.h"
 
+#include "widgets/statistics_header_view.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QEvent>
@@ -36,11 +38,8 @@ int ContentShareColumn::fitted_width() const
         needed_style_ != table_->style()) {
         // The longest name of all rows, not only of those scrolled into view.
         const QFontMetrics metrics(table_->font());
-        const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 8;
-        const QFontMetrics heading(header->font());
-        // The heading's text and the sort arrow beside it.
-        int needed = heading.horizontalAdvance(model->headerData(column_, Qt::Horizontal).toString()) + padding +
-                     table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+        const int padding = cell_padding();
+        int needed = 0;
         const QAbstractItemModel *names = names_model(*model);
         const int rows = names->rowCount();
         for (int row = 0; row < rows; ++row) {
@@ -52,16 +51,55 @@ int ContentShareColumn::fitted_width() const
             needed = std::max(needed, *found + padding);
         }
         needed_ = needed;
-        others_ = others_width(*names);
+        measure_others(*names);
         needed_model_ = model;
         needed_header_font_ = header->font();
         needed_style_ = table_->style();
     }
-    const int needed = *needed_;
     const int room = table_->viewport()->width();
+    const std::vector<int> least = least_widths(room);
+    int others = 0;
+    for (int column = 0; column < static_cast<int>(least.size()); ++column) {
+        others += column == column_ ? 0 : least[static_cast<std::size_t>(column)];
+    }
+    const int needed = std::max(*needed_, least[static_cast<std::size_t>(column_)]);
     // The other columns keep at least their least width, so that the row never scrolls.
-    const int most = std::min(static_cast<int>(std::floor(share_ * room)), room - others_);
+    const int most = std::min(static_cast<int>(std::floor(share_ * room)), room - others);
     return std::max(header->minimumSectionSize(), std::min(needed, most));
+}
+
+int ContentShareColumn::cell_padding() const
+{
+    return 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 8;
+}
+
+int ContentShareColumn::heading_width(int column, bool sorted) const
+{
+    QHeaderView *header = table_->horizontalHeader();
+    if (const auto *painted = qobject_cast<const StatisticsHeaderView *>(header)) {
+        return painted->heading_width(column, sorted);
+    }
+    const QString heading = table_->model()->headerData(column, Qt::Horizontal).toString();
+    return QFontMetrics(header->font()).horizontalAdvance(heading) + cell_padding() +
+           (sorted ? table_->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) : 0);
+}
+
+std::vector<int> ContentShareColumn::least_widths(int room) const
+{
+    // Each heading keeps the room for the indicator a click on it puts beside it, where
+    // there is room for that in every column; else only the sorted one does.
+    int all_sorted = 0;
+    for (const int width : least_sorted_) {
+        all_sorted += width;
+    }
+    const int sorted = table_->horizontalHeader()->sortIndicatorSection();
+    std::vector<int> least = least_plain_;
+    for (std::size_t column = 0; column < least.size(); ++column) {
+        if (all_sorted <= room || static_cast<int>(column) == sorted) {
+            least[column] = least_sorted_[column];
+        }
+    }
+    return least;
 }
 
 const QAbstractItemModel *ContentShareColumn::names_model(const QAbstractItemModel &model)
@@ -77,35 +115,34 @@ const QAbstractItemModel *ContentShareColumn::names_model(const QAbstractItemMod
     return &model;
 }
 
-int ContentShareColumn::others_width(const QAbstractItemModel &names) const
+void ContentShareColumn::measure_others(const QAbstractItemModel &names) const
 {
-    QHeaderView *header = table_->horizontalHeader();
-    const int least = header->minimumSectionSize();
+    const int least = table_->horizontalHeader()->minimumSectionSize();
     const QFontMetrics metrics(table_->font());
-    const QFontMetrics heading(header->font());
-    const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1) + 8;
-    int others = 0;
+    const int padding = cell_padding();
+    least_plain_.assign(static_cast<std::size_t>(names.columnCount()), 0);
+    least_sorted_.assign(static_cast<std::size_t>(names.columnCount()), 0);
     for (int column = 0; column < names.columnCount(); ++column) {
+        int own = 0;
         if (column == column_) {
-            continue;
-        }
-        if (const auto kept = kept_widths_.constFind(column); kept != kept_widths_.constEnd()) {
-            others += *kept;
-            continue;
-        }
-        // Figures: the longest text is the widest, near enough, and one is measured; the
-        // heading keeps its room too.
-        QString longest;
-        for (int row = 0; row < names.rowCount(); ++row) {
-            const QString text = names.index(row, column).data().toString();
-            if (text.size() > longest.size()) {
-                longest = text;
+            // The names' own width is theirs to take up to their share; the heading is not.
+        } else if (const auto kept = kept_widths_.constFind(column); kept != kept_widths_.constEnd()) {
+            own = *kept;
+        } else {
+            // Figures: the longest text is the widest, near enough, and one is measured.
+            QString longest;
+            for (int row = 0; row < names.rowCount(); ++row) {
+                const QString text = names.index(row, column).data().toString();
+                if (text.size() > longest.size()) {
+                    longest = text;
+                }
             }
+            own = std::max(least, longest.isEmpty() ? 0 : metrics.horizontalAdvance(longest) + padding);
         }
-        const int title = heading.horizontalAdvance(names.headerData(column, Qt::Horizontal).toString()) + padding;
-        others += std::max({least, title, longest.isEmpty() ? 0 : metrics.horizontalAdvance(longest) + padding});
+        // The heading whole beside the figures, with the sort indicator and without.
+        least_plain_[static_cast<std::size_t>(column)] = std::max(own, heading_width(column, false));
+        least_sorted_[static_cast<std::size_t>(column)] = std::max(own, heading_width(column, true));
     }
-    return others;
 }
 
 void ContentShareColumn::keep_width(int column, int width)
@@ -191,24 +228,37 @@ void ContentShareColumn::fit()
     }
     watch_model();
     const int names = fitted_width();
-    // A kept column takes its even part of what the names leave, as the stretching ones
-    // do, and never less than its own width, unless the table is too narrow for that and
-    // the stretching columns' least widths: a row never scrolls sideways.
-    const int rest = std::max(0, table_->viewport()->width() - names);
-    int kept_count = 0;
+    // Each other column keeps its least width, its heading whole, and takes an even part
+    // of what is left beyond the names; the columns share alike in equal parts of the
+    // width, a heading longer than its part was cut though another column had room to
+    // spare. A table too narrow for them all gives way, each in proportion, rather than
+    // scroll sideways.
+    const int room = table_->viewport()->width();
+    const std::vector<int> least = least_widths(room);
+    const int rest = std::max(0, room - names);
+    int others = 0;
+    int last = -1;
     for (int column = 0; column < header->count(); ++column) {
-        kept_count += kept_widths_.contains(column) && column != column_ ? 1 : 0;
+        if (column != column_) {
+            others += least[static_cast<std::size_t>(column)];
+            last = column;
+        }
     }
-    const int stretching = header->count() - 1 - kept_count;
-    const int even = header->count() > 1 ? rest / (header->count() - 1) : 0;
-    const int most = kept_count > 0 ? std::max(0, rest - stretching * header->minimumSectionSize()) / kept_count : 0;
+    const int count = header->count() - 1;
+    const int extra = count > 0 && rest > others ? (rest - others) / count : 0;
     for (int column = 0; column < header->count(); ++column) {
-        const auto kept = kept_widths_.constFind(column);
-        if (kept != kept_widths_.constEnd()) {
-            header->setSectionResizeMode(column, QHeaderView::Fixed);
-            header->resizeSection(column, std::max(even, std::min(*kept, most)));
-        } else {
-            header->setSectionResizeMode(column, column == column_ ? QHeaderView::Interactive : QHeaderView::Stretch);
+        if (column == column_) {
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+            continue;
+        }
+        const int own = least[static_cast<std::size_t>(column)];
+        const int width =
+            rest >= others ? own + extra : static_cast<int>(static_cast<long long>(own) * rest / std::max(1, others));
+        // The last takes what the others leave to the pixel, and so follows a scroll bar
+        // that comes or goes.
+        header->setSectionResizeMode(column, column == last ? QHeaderView::Stretch : QHeaderView::Fixed);
+        if (column != last) {
+            header->resizeSection(column, width);
         }
     }
     header->resizeSection(column_, names);

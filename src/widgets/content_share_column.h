@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class QAbstractItemModel;
 class QStyle;
@@ -48,8 +49,14 @@ private:
     static const QAbstractItemModel *names_model(const QAbstractItemModel &model);
     // The rows as tall as the longest name wrapped at the column's width needs.
     void fit_rows();
-    // The least width each column but the names' keeps, for the rows as they are.
-    int others_width(const QAbstractItemModel &names) const;
+    // The least width each column keeps for the rows as they are, with its heading whole
+    // beside the sort indicator and without; the names' column counts its heading only.
+    void measure_others(const QAbstractItemModel &names) const;
+    // The least widths at `room`: each with the indicator's room where every column has it.
+    std::vector<int> least_widths(int room) const;
+    // What a heading needs whole, as the table's header paints it.
+    int heading_width(int column, bool sorted) const;
+    int cell_padding() const;
     void watch_model();
     // The rows or their names changed: the widest is looked for again at the next fit.
     void forget_needed() { needed_.reset(); }
@@ -72,8 +79,10 @@ private:
     mutable QPointer<QAbstractItemModel> needed_model_;
     mutable QFont needed_header_font_;
     mutable QPointer<QStyle> needed_style_;
-    // With needed_: what the other columns keep.
-    mutable int others_ = 0;
+    // With needed_: what each column keeps, its heading shown without and with the sort
+    // indicator.
+    mutable std::vector<int> least_plain_;
+    mutable std::vector<int> least_sorted_;
     QHash<int, int> kept_widths_;
     // The rows' height before any name wrapped.
     int row_height_ = 0;

@@ -1,6 +1,7 @@
 #include "widgets/statistics_header_view.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,6 +12,11 @@
 #include <cmath>
 
 namespace {
+
+// The heading's margins within its section; the sorted one leaves the chevron its room.
+constexpr int TEXT_LEFT = 6;
+constexpr int TEXT_RIGHT = 6;
+constexpr int SORTED_TEXT_RIGHT = 20;
 
 void make_see_through(QWidget *widget)
 {
@@ -106,6 +112,23 @@ QSize StatisticsHeaderView::sectionSizeFromContents(int logical_index) const
                          isSortIndicatorShown());
 }
 
+QFont StatisticsHeaderView::heading_font() const
+{
+    QFont heading = font();
+    heading.setPixelSize(13);
+    heading.setBold(false);
+    heading.setWeight(QFont::Normal);
+    return heading;
+}
+
+int StatisticsHeaderView::heading_width(int logical_index, bool sorted) const
+{
+    const QString text =
+        model() ? model()->headerData(logical_index, orientation(), Qt::DisplayRole).toString() : QString();
+    const int advance = static_cast<int>(std::ceil(QFontMetricsF(heading_font()).horizontalAdvance(text)));
+    return TEXT_LEFT + advance + (sorted ? SORTED_TEXT_RIGHT : TEXT_RIGHT);
+}
+
 void StatisticsHeaderView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
@@ -144,12 +167,9 @@ void StatisticsHeaderView::paintSection(QPainter *painter, const QRect &rect, in
     const QString text =
         model() ? model()->headerData(logical_index, orientation(), Qt::DisplayRole).toString() : QString();
     const bool sorted = isSortIndicatorShown() && sortIndicatorSection() == logical_index;
-    const QRect text_rect = rect.adjusted(6, 0, sorted ? -20 : -6, 0);
+    const QRect text_rect = rect.adjusted(TEXT_LEFT, 0, sorted ? -SORTED_TEXT_RIGHT : -TEXT_RIGHT, 0);
 
-    QFont heading = font();
-    heading.setPixelSize(13);
-    heading.setBold(false);
-    heading.setWeight(QFont::Normal);
+    const QFont heading = heading_font();
 
     painter->save();
     painter->setFont(heading);

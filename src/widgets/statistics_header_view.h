@@ -33,6 +33,11 @@ public:
     // then sizes its sections from what was measured while the result was being counted.
     void measure_ahead(const QFont &font, const QStringList &headings);
 
+    // The width a section needs to show the heading of `logical_index` whole as this header
+    // paints it, beside the sort chevron when `sorted`: the stock measure counts a bold font
+    // and the style's margins, which this header does not paint.
+    int heading_width(int logical_index, bool sorted) const;
+
     QColor ink() const { return ink_; }
     QColor divider() const { return divider_; }
     double top_radius() const { return top_radius_; }
@@ -52,6 +57,7 @@ private:
         QSize size;
     };
     QSize measured_size(const QString &text, const QFont &font, bool sort_indicator) const;
+    QFont heading_font() const;
 
     mutable std::vector<Measured> measured_;
     QColor ink_;

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 const std::vector<double> &WordListOverviewCard::single_divider_ratios()
 {
     static const std::vector<double> ratios{0.235, 0.445, 0.705};
@@ -45,6 +47,19 @@ void WordListOverviewCard::set_single_page(bool enabled)
     update();
 }
 
+void WordListOverviewCard::set_columns(const QList<QWidget *> &single, const QList<QWidget *> &comparison)
+{
+    single_columns_.clear();
+    comparison_columns_.clear();
+    for (QWidget *column : single) {
+        single_columns_.append(column);
+    }
+    for (QWidget *column : comparison) {
+        comparison_columns_.append(column);
+    }
+    update();
+}
+
 void WordListOverviewCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -62,6 +77,18 @@ void WordListOverviewCard::paintEvent(QPaintEvent *)
     painter.setPen(rule);
     painter.drawLine(QPointF(bounds.left(), header_rule_y), QPointF(bounds.right(), header_rule_y));
     const std::vector<double> &ratios = show_single_dividers_ ? single_divider_ratios() : comparison_divider_ratios();
+    const QList<QPointer<QWidget>> &columns = show_single_dividers_ ? single_columns_ : comparison_columns_;
+    const bool placed =
+        !columns.isEmpty() && std::all_of(columns.begin(), columns.end(), [](const QPointer<QWidget> &column) {
+            return column != nullptr && column->isVisible();
+        });
+    if (placed) {
+        for (const QPointer<QWidget> &column : columns) {
+            const double x = column->mapTo(this, QPoint(0, 0)).x() + 0.5;
+            painter.drawLine(QPointF(x, header_rule_y), QPointF(x, bounds.bottom()));
+        }
+        return;
+    }
     for (const double ratio : ratios) {
         const double x = bounds.left() + bounds.width() * ratio;
         painter.drawLine(QPointF(x, header_rule_y), QPointF(x, bounds.bottom()));

@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QList>
+#include <QPointer>
 #include <QVariant>
 
 #include <vector>
@@ -29,6 +31,11 @@ public:
     void set_overview_style(const QVariant &background, const QVariant &border, const QVariant &divider,
                             double radius = 11.0);
     void set_single_page(bool enabled);
+    // The columns whose left edges the dividers of each page follow, once they are laid out:
+    // a column held at its least width no longer stands at its share, and a divider drawn at
+    // the share ran through its captions. Without them, or while they are hidden, the
+    // dividers stand at the shares.
+    void set_columns(const QList<QWidget *> &single, const QList<QWidget *> &comparison);
 
     QColor background() const { return background_; }
     QColor border() const { return border_; }
@@ -45,4 +52,6 @@ private:
     QColor divider_;
     double radius_ = 11.0;
     bool show_single_dividers_ = true;
+    QList<QPointer<QWidget>> single_columns_;
+    QList<QPointer<QWidget>> comparison_columns_;
 };

@@ -4,6 +4,8 @@
 
 #include "window/word_list/word_list_area.h"
 
+#include "widgets/size_watch.h"
+#include "widgets/word_list_overview_card.h"
 #include "window/core/window_display_forms.h"
 
 #include <QBoxLayout>
@@ -17,6 +19,12 @@
 namespace {
 
 using veldran::window_forms::DASH;
+
+// The comparison sections' side margins and their grids' spacing, and what they give way to.
+constexpr int COMPARISON_MARGIN = 20;
+constexpr int NARROW_COMPARISON_MARGIN = 10;
+constexpr int COMPARISON_SPACING = 12;
+constexpr int NARROW_COMPARISON_SPACING = 8;
 
 QLabel *dressed_cell(QLabel *cell, const QString &object_name)
 {
@@ -139,7 +147,7 @@ void WordListArea::build_overview_pages(QWidget *summary)
         comparison_section(QStringLiteral("CORE COMPARISON"), QStringLiteral("wordListOverviewCoreComparison"));
     auto *core_grid = new QGridLayout;
     core_grid->setContentsMargins(0, 0, 0, 0);
-    core_grid->setHorizontalSpacing(12);
+    core_grid->setHorizontalSpacing(COMPARISON_SPACING);
     core_grid->setVerticalSpacing(0);
     const QString column_heading = QStringLiteral("wordListOverviewComparisonColumnHeading");
     core_grid->addWidget(comparison_cell(QString(), core, column_heading, 23), 0, 0);
@@ -201,6 +209,68 @@ void WordListArea::build_overview_pages(QWidget *summary)
     comparison_layout->addWidget(relative, 100);
     comparison_layout->addWidget(within, 100);
     _page.word_list_overview_stack->addWidget(_page.word_list_overview_comparison);
+    if (auto *card = qobject_cast<WordListOverviewCard *>(summary)) {
+        card->set_columns({vocabulary_group, relative_group, within_group}, {relative, within});
+    }
+    _comparison_watch = veldran::widgets::watch_size(
+        _page.word_list_overview_comparison, [this] { fit_overview_comparison(); }, true);
+}
+
+void WordListArea::fit_overview_comparison()
+{
+    QWidget *comparison = _page.word_list_overview_comparison;
+    if (comparison == nullptr || comparison->layout() == nullptr) {
+        return;
+    }
+    // Each section's margins and its grid's spacing, as built and as narrowed.
+    struct Section {
+        QLayout *layout;
+        QGridLayout *grid;
+    };
+    std::vector<Section> sections;
+    for (int index = 0; index < comparison->layout()->count(); ++index) {
+        QWidget *section = comparison->layout()->itemAt(index)->widget();
+        if (section == nullptr || section->layout() == nullptr) {
+            continue;
+        }
+        QGridLayout *grid = nullptr;
+        for (int item = 0; item < section->layout()->count() && grid == nullptr; ++item) {
+            grid = qobject_cast<QGridLayout *>(section->layout()->itemAt(item)->layout());
+        }
+        sections.push_back({section->layout(), grid});
+    }
+    if (sections.empty()) {
+        return;
+    }
+    int saved = 0;
+    for (const Section &section : sections) {
+        saved += 2 * (COMPARISON_MARGIN - NARROW_COMPARISON_MARGIN) +
+                 (section.grid != nullptr
+                      ? (section.grid->columnCount() - 1) * (COMPARISON_SPACING - NARROW_COMPARISON_SPACING)
+                      : 0);
+    }
+    const bool narrowed = sections.front().layout->contentsMargins().left() == NARROW_COMPARISON_MARGIN;
+    const int least = comparison->layout()->minimumSize().width();
+    const int wide = narrowed ? least + saved : least;
+    // With the rail open on a laptop screen the three sections did not fit their margins
+    // and the figures beside their captions: they give up half their margins and a third
+    // of their spacing first, and ask the card for no more than that.
+    comparison->setMinimumWidth(wide - saved);
+    const bool narrow = comparison->width() < wide;
+    if (narrow == narrowed) {
+        return;
+    }
+    const int margin = narrow ? NARROW_COMPARISON_MARGIN : COMPARISON_MARGIN;
+    for (const Section &section : sections) {
+        const QMargins margins = section.layout->contentsMargins();
+        section.layout->setContentsMargins(margin, margins.top(), margin, margins.bottom());
+        if (section.grid != nullptr) {
+            section.grid->setHorizontalSpacing(narrow ? NARROW_COMPARISON_SPACING : COMPARISON_SPACING);
+        }
+    }
+    if (QWidget *card = comparison->parentWidget()) {
+        card->update();
+    }
 }
 
 void WordListArea::add_overview_hero(QBoxLayout *parent_layout, QWidget *parent, const QString &key,
@@ -299,7 +369,7 @@ std::pair<QFrame *, QVBoxLayout *> WordListArea::comparison_section(const QStrin
     auto *section = new QFrame(_page.word_list_overview_comparison);
     section->setObjectName(object_name);
     auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(20, 13, 20, 10);
+    layout->setContentsMargins(COMPARISON_MARGIN, 13, COMPARISON_MARGIN, 10);
     layout->setSpacing(3);
     // The caller ends the layout with a stretch that keeps the rows at the top: an aligned
     // layout would place them at their one-line height and cut off a wrapped caption.
@@ -324,7 +394,7 @@ QFrame *WordListArea::add_metric_section(const QString &title, const QString &ob
     QFrame *section = built.first;
     auto *grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(12);
+    grid->setHorizontalSpacing(COMPARISON_SPACING);
     grid->setVerticalSpacing(0);
     grid->addWidget(comparison_cell(QString(), section, QStringLiteral("wordListOverviewComparisonColumnHeading"), 23),
                     0, 0);

@@ -206,10 +206,14 @@ private:
     static QLabel *comparison_cell(const QString &text, QWidget *parent, const QString &object_name, int height);
     QFrame *add_metric_section(const QString &title, const QString &object_name,
                                const std::vector<std::tuple<QString, QString, QString>> &metrics);
+    // The comparison's sections narrow their margins and spacing where the page has no room
+    // for them as built; again whenever its width or what its cells need changes.
+    void fit_overview_comparison();
 
     WindowContext &_context;
     std::unique_ptr<WordListHost> _host;
     WordListPage _page;
+    std::unique_ptr<QObject> _comparison_watch;
     bool _word_list_generation_running = false;
     bool _word_list_cancel_pending = false;
     bool _word_list_restart_requested = false;

@@ -2,14 +2,15 @@
 // the fixtures under the long names a study's transcripts have and a result in every
 // workspace (a search, a word list comparison, sequences, statistics, an open transcript
 // with a find, clipboard rows), looked at in the seven workspaces at the default and the
-// minimum window size and on the common laptop screens, the rail open on one, in every
-// style and mode, then again with the application font at 12 pt. Every visible widget is
-// checked for text wider than its room, for layout siblings that overlap and for children
-// outside their parent's contents; every combo box for each entry in the room beside its
-// arrow and in its open list; every table for columns wider than its view and for cells
-// that do not hold their text. Every message the code shows, as a toast, a notice or a
-// question, is shown with the longest text it can have and walked too. Each hit names
-// where it was seen and the two widths.
+// minimum window size and on the common laptop screens, each with the rail closed and
+// open, in every style and mode, then again with the application font at 12 pt. Every
+// visible widget is checked for text wider than its room, for layout siblings that overlap
+// and for children outside their parent's contents; every combo box for each entry in the
+// room beside its arrow and in its open list; every table for columns wider than its view
+// and for cells that do not hold their text; every heading, as its header paints it, for
+// being cut where its table has room for every heading whole. Every message the code
+// shows, as a toast, a notice or a question, is shown with the longest text it can have
+// and walked too. Each hit names where it was seen and the two widths.
 //
 // Nothing hidden either: with each look chosen in Settings as a user chooses it, every
 // indicator, text and field hint of the workspaces is measured on the pixels drawn, and
@@ -77,6 +78,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -308,6 +310,137 @@ struct ComboOption : QComboBox {
     }
 };
 
+// Paints nothing and keeps each text it is asked to draw and where it reaches: what a
+// widget shows of a text, whoever paints it and however they shorten it.
+class DrawnTexts : public QPaintDevice {
+public:
+    struct Piece {
+        QString text;
+        double left;
+        double right;
+    };
+
+    explicit DrawnTexts(const QWidget &like) : dpi_x_(like.logicalDpiX()), dpi_y_(like.logicalDpiY()) {}
+
+    QPaintEngine *paintEngine() const override { return &engine_; }
+    std::vector<Piece> take() { return std::exchange(engine_.pieces, {}); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 100000;
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return dpi_x_;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return dpi_y_;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override {}
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            const double left = painter()->transform().map(at).x();
+            pieces.push_back({item.text(), left, left + QFontMetricsF(item.font()).horizontalAdvance(item.text())});
+        }
+        Type type() const override { return QPaintEngine::User; }
+
+        std::vector<Piece> pieces;
+    };
+
+    mutable Engine engine_;
+    int dpi_x_;
+    int dpi_y_;
+};
+
+// Reaches a header's painting of one section.
+struct SectionPainter : QHeaderView {
+    static void paint(const QHeaderView *header, QPainter *painter, const QRect &rect, int logical)
+    {
+        (header->*(&SectionPainter::paintSection))(painter, rect, logical);
+    }
+};
+
+struct PaintedHeading {
+    QString shown;
+    // The heading's every letter, inside the section.
+    bool whole = false;
+    // Drawn past the section's edges, or cut without a mark that it is.
+    bool overruns = false;
+};
+
+// The heading of `logical` as `header` paints it in a section `width` wide, as the sorted
+// column when `indicated`: the table is told nothing of the indicator put there for it.
+PaintedHeading painted_heading(QHeaderView *header, int logical, int width, bool indicated)
+{
+    const int sorted = header->sortIndicatorSection();
+    const Qt::SortOrder order = header->sortIndicatorOrder();
+    const QSignalBlocker quiet(header);
+    if (indicated) {
+        header->setSortIndicator(logical, order);
+    }
+    const QRect section(0, 0, width, header->height());
+    DrawnTexts drawn(*header);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(header->font());
+        SectionPainter::paint(header, &painter, section, logical);
+    }
+    if (indicated) {
+        header->setSortIndicator(sorted, order);
+    }
+    PaintedHeading painted;
+    double left = section.right();
+    double right = section.left();
+    for (const DrawnTexts::Piece &piece : drawn.take()) {
+        painted.shown += piece.text;
+        left = std::min(left, piece.left);
+        right = std::max(right, piece.right);
+    }
+    const auto letters = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    const QString text = header->model()->headerData(logical, Qt::Horizontal).toString();
+    const bool inside = left >= section.left() - 1 && right <= section.right() + 2;
+    painted.whole = inside && letters(painted.shown) == letters(text);
+    painted.overruns = !inside || (!painted.whole && !painted.shown.contains(ELLIPSIS));
+    return painted;
+}
+
+// The least width in which `header` paints the heading of `logical` whole.
+int least_heading_width(QHeaderView *header, int logical, bool indicated)
+{
+    int low = 1;
+    int high = 2048;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (painted_heading(header, logical, middle, indicated).whole) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return low;
+}
+
 // A cell's option as its view hands it to the delegate.
 QStyleOptionViewItem cell_option(const QAbstractItemView *view, const QModelIndex &index)
 {
@@ -343,6 +476,8 @@ public:
                 check_combo(combo);
             } else if (auto *table = qobject_cast<QTableView *>(widget)) {
                 check_table(table);
+            } else if (auto *header = qobject_cast<QHeaderView *>(widget)) {
+                check_headings(header);
             }
         }
     }
@@ -503,6 +638,58 @@ private:
             hit(table, QStringLiteral("cell of"), needed.width(), option.rect.width(), text);
         } else if (needed.height() > option.rect.height() + 1) {
             hit(table, QStringLiteral("cell height of"), needed.height(), option.rect.height(), text);
+        }
+    }
+
+    // Each heading whole as its header paints it, as it stands and, where a click sorts by
+    // the column, once the click has put the indicator beside it: unless the table has no
+    // room for every heading whole, when the heading is shortened, with an ellipsis, inside
+    // its section.
+    void check_headings(QHeaderView *header)
+    {
+        const QAbstractItemModel *model = header->model();
+        if (header->orientation() != Qt::Horizontal || model == nullptr) {
+            return;
+        }
+        std::vector<int> sections;
+        for (int logical = 0; logical < header->count(); ++logical) {
+            if (!model->headerData(logical, Qt::Horizontal).toString().isEmpty() && !header->isSectionHidden(logical) &&
+                header->sectionSize(logical) > 0) {
+                sections.push_back(logical);
+            }
+        }
+        const bool sortable = header->isSortIndicatorShown() && header->sectionsClickable();
+        for (const bool indicated : {false, true}) {
+            if (indicated && !sortable) {
+                continue;
+            }
+            std::vector<int> cut;
+            for (const int logical : sections) {
+                const PaintedHeading painted =
+                    painted_heading(header, logical, header->sectionSize(logical), indicated);
+                if (painted.overruns) {
+                    hit(header, QStringLiteral("heading runs out of its section:"), header->sectionSize(logical), 0,
+                        painted.shown);
+                } else if (!painted.whole) {
+                    cut.push_back(logical);
+                }
+            }
+            if (cut.empty()) {
+                continue;
+            }
+            // Room for every heading whole, as the cut ones are shown now.
+            int all = 0;
+            for (const int logical : sections) {
+                all += least_heading_width(header, logical, indicated);
+            }
+            if (all > header->viewport()->width()) {
+                continue;
+            }
+            for (const int logical : cut) {
+                hit(header, indicated ? QStringLiteral("heading once sorted cut in") : QStringLiteral("heading cut in"),
+                    least_heading_width(header, logical, indicated), header->sectionSize(logical),
+                    model->headerData(logical, Qt::Horizontal).toString());
+            }
         }
     }
 
@@ -942,6 +1129,10 @@ private slots:
     void results_stay_in_view_data();
     void results_stay_in_view();
     void failed_recovery_copy_names_its_folder();
+    void search_options_take_a_line_of_their_own_data();
+    void search_options_take_a_line_of_their_own();
+    void sorted_statistics_headings_show_whole_data();
+    void sorted_statistics_headings_show_whole();
     void window_fits_a_small_screen_data();
     void window_fits_a_small_screen();
     void details_marker_is_drawn_as_a_glyph();
@@ -966,6 +1157,8 @@ private:
     std::unique_ptr<Main> searched_window(QSize size);
     void fill_workspaces(Main &window, PromptScript &script);
     void look(Main &window, LayoutWalk &walk, const QString &font_label);
+    // The rail opened or closed with its button, once its animation has run.
+    void set_rail_open(Main &window, bool open);
     void choose_look_in_settings(Main &window, const QString &style, const QString &mode);
     // Each look chosen in Settings, then each workspace opened: `chosen` runs once a look is
     // in force and gives what to do with each workspace shown, named by look and workspace.
@@ -1119,27 +1312,40 @@ void TestLayoutFits::look(Main &window, LayoutWalk &walk, const QString &font_la
 {
     CalmNavigationRail *rail = window.controls().calm_navigation_rail;
     const QSize default_size(1390, 838);
-    for (const QString &style : {QStringLiteral("calm"), QStringLiteral("aurora"), QStringLiteral("clarity")}) {
-        for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
-            window.appearance_shared().appearance.visual_style = style;
-            window.apply_appearance(mode, false, true);
-            const QSize smallest = veldran::test::least_size_for_workspaces(window);
-            for (const QSize &size : {default_size, smallest}) {
-                window.resize(size);
-                for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
-                    QTest::mouseClick(rail->workspace_buttons.at(index), Qt::LeftButton);
-                    QCoreApplication::processEvents();
-                    QCoreApplication::processEvents();
-                    walk.walk(&window, CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].second,
-                              QStringLiteral("%1 %2 %3x%4 %5")
-                                  .arg(style, mode)
-                                  .arg(window.width())
-                                  .arg(window.height())
-                                  .arg(font_label));
+    for (const bool rail_open : {false, true}) {
+        set_rail_open(window, rail_open);
+        for (const QString &style : {QStringLiteral("calm"), QStringLiteral("aurora"), QStringLiteral("clarity")}) {
+            for (const QString &mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
+                window.appearance_shared().appearance.visual_style = style;
+                window.apply_appearance(mode, false, true);
+                const QSize smallest = veldran::test::least_size_for_workspaces(window);
+                for (const QSize &size : {default_size, smallest}) {
+                    window.resize(size);
+                    for (int index = 0; index < static_cast<int>(CalmNavigationRail::WORKSPACES.size()); ++index) {
+                        QTest::mouseClick(rail->workspace_buttons.at(index), Qt::LeftButton);
+                        QCoreApplication::processEvents();
+                        QCoreApplication::processEvents();
+                        walk.walk(&window, CalmNavigationRail::WORKSPACES[static_cast<std::size_t>(index)].second,
+                                  QStringLiteral("%1 %2 %3x%4 %5%6")
+                                      .arg(style, mode)
+                                      .arg(window.width())
+                                      .arg(window.height())
+                                      .arg(font_label, rail_open ? QStringLiteral(", rail open") : QString()));
+                    }
                 }
             }
         }
     }
+    set_rail_open(window, false);
+}
+
+void TestLayoutFits::set_rail_open(Main &window, bool open)
+{
+    CalmNavigationRail *rail = window.controls().calm_navigation_rail;
+    if (rail->is_expanded() != open) {
+        QTest::mouseClick(rail->menu_button, Qt::LeftButton);
+    }
+    QTRY_COMPARE(rail->width(), open ? rail->expanded_width() : rail->collapsed_width());
 }
 
 void TestLayoutFits::every_workspace_fits_in_every_style_and_size()
@@ -1199,16 +1405,24 @@ void TestLayoutFits::look_at(Main &window, LayoutWalk &walk, const QString &styl
     }
 }
 
-// The screens the program is used on, the rail open on the common laptop one.
+// The screens the program is used on, each with the rail closed and open: a user on the
+// smallest laptop screen may open the rail too.
 void TestLayoutFits::every_workspace_fits_a_laptop_screen_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("rail_open");
     QTest::addColumn<QString>("picture");
-    QTest::newRow("1280 x 800") << QSize(1280, 800) << false << QString();
-    QTest::newRow("1366 x 768") << QSize(1366, 768) << false << QString();
-    QTest::newRow("1600 x 1000") << QSize(1600, 1000) << false << QString();
-    QTest::newRow("1366 x 768, rail open") << QSize(1366, 768) << true << QStringLiteral("layout-rail-open-1366.png");
+    for (const QSize &size : {QSize(1280, 720), QSize(1280, 800), QSize(1366, 768), QSize(1600, 1000)}) {
+        for (const bool rail_open : {false, true}) {
+            const QString name = QStringLiteral("%1 x %2%3")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .arg(rail_open ? QStringLiteral(", rail open") : QString());
+            const bool pictured = rail_open && size == QSize(1366, 768);
+            QTest::newRow(qPrintable(name))
+                << size << rail_open << (pictured ? QStringLiteral("layout-rail-open-1366.png") : QString());
+        }
+    }
 }
 
 void TestLayoutFits::every_workspace_fits_a_laptop_screen()
@@ -1222,10 +1436,7 @@ void TestLayoutFits::every_workspace_fits_a_laptop_screen()
     }
     QVERIFY(window != nullptr);
     CalmNavigationRail *rail = window->controls().calm_navigation_rail;
-    if (rail_open) {
-        QTest::mouseClick(rail->menu_button, Qt::LeftButton);
-        QTRY_COMPARE(rail->width(), rail->expanded_width());
-    }
+    set_rail_open(*window, rail_open);
     window->resize(size);
     QCoreApplication::processEvents();
     LayoutWalk walk;
@@ -1241,10 +1452,7 @@ void TestLayoutFits::every_workspace_fits_a_laptop_screen()
         QCoreApplication::processEvents();
         QVERIFY(window->grab().save(veldran::test::screenshot_path(picture)));
     }
-    if (rail_open) {
-        QTest::mouseClick(rail->menu_button, Qt::LeftButton);
-        QTRY_COMPARE(rail->width(), rail->collapsed_width());
-    }
+    set_rail_open(*window, false);
     const int places = report(walk);
     QVERIFY2(walk.count == 0, qPrintable(QStringLiteral("%1 layout hits in %2 places").arg(walk.count).arg(places)));
 }
@@ -1479,6 +1687,122 @@ void TestLayoutFits::failed_recovery_copy_names_its_folder()
     QVERIFY2(message.startsWith(QStringLiteral("Automatic recovery copy could not be saved: ")), qPrintable(message));
     QVERIFY2(message.contains(copies), qPrintable(message));
     QVERIFY2(label->heightForWidth(label->width()) <= label->height() || !label->wordWrap(), qPrintable(message));
+}
+
+// With the rail open on the smallest laptop screen, the search row has no room for the
+// options beside the query: they take a line below it, in either match mode, and a search
+// from the field still runs.
+void TestLayoutFits::search_options_take_a_line_of_their_own_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("rail_open");
+    QTest::addColumn<bool>("one_line");
+    QTest::newRow("1280 x 800, rail open") << QSize(1280, 800) << true << false;
+    QTest::newRow("1280 x 720, rail open") << QSize(1280, 720) << true << false;
+    QTest::newRow("1366 x 768") << QSize(1366, 768) << false << true;
+}
+
+void TestLayoutFits::search_options_take_a_line_of_their_own()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, rail_open);
+    QFETCH(bool, one_line);
+    const std::unique_ptr<Main> window = searched_window(size);
+    QVERIFY(window != nullptr);
+    set_rail_open(*window, rail_open);
+    const ConcordancePage &page = window->concordance_shared().concordance_page();
+    QComboBox *match = page.calm_match_combo;
+    QWidget *options = page.calm_case_option_button->parentWidget();
+    QWidget *card = options->parentWidget();
+    const QList<QWidget *> row{page.calm_query_control, page.calm_match_control, options,
+                               window->controls().btn_execute_search};
+    for (const QString &mode : {QStringLiteral("Between markers"), QStringLiteral("Exact word")}) {
+        // Chosen in the open list, as a user chooses.
+        QTest::mouseClick(match, Qt::LeftButton);
+        QTRY_VERIFY(match->view()->isVisible());
+        const int wanted = match->findText(mode);
+        QVERIFY(wanted >= 0);
+        while (match->view()->currentIndex().row() != wanted) {
+            QTest::keyClick(match->view(), wanted > match->view()->currentIndex().row() ? Qt::Key_Down : Qt::Key_Up);
+        }
+        QTest::keyClick(match->view(), Qt::Key_Return);
+        QTRY_COMPARE(match->currentText(), mode);
+        QCoreApplication::processEvents();
+        for (QWidget *first : row) {
+            const QString where = mode + QLatin1Char(' ') + first->objectName();
+            QVERIFY2(card->contentsRect().contains(first->geometry()), qPrintable(where));
+            for (QWidget *second : row) {
+                QVERIFY2(first == second || !first->geometry().intersects(second->geometry()),
+                         qPrintable(where + QStringLiteral(" overlaps ") + second->objectName()));
+            }
+        }
+        QCOMPARE(options->geometry().top() < page.calm_query_control->geometry().bottom(), one_line);
+        LayoutWalk walk;
+        walk.walk(card, QStringLiteral("search card"), mode);
+        report(walk);
+        QVERIFY2(walk.count == 0, qPrintable(QStringLiteral("%1 layout hits").arg(walk.count)));
+    }
+    // The results below the card keep their place under it.
+    QVERIFY(window->table_results_concordance->mapTo(window.get(), QPoint(0, 0)).y() >
+            card->mapTo(window.get(), QPoint(0, card->height())).y());
+    QTest::mouseClick(window->lineEdit, Qt::LeftButton);
+    QTest::keyClick(window->lineEdit, Qt::Key_End);
+    QTest::keyClicks(window->lineEdit, QStringLiteral(" cat"));
+    QTest::keyClick(window->lineEdit, Qt::Key_Return);
+    QVERIFY(veldran::test::wait_for_concordance_idle(*window));
+    QVERIFY(window->concordance_part().concordance_results_model() != nullptr);
+}
+
+// The statistics tables sorted by each heading in turn, as a user clicks them, in both
+// views: every heading shows whole, the one sorted by beside its indicator, where the
+// table has room for it; a column's share of the width once cut "Unique words".
+void TestLayoutFits::sorted_statistics_headings_show_whole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("rail_open");
+    QTest::newRow("1390 x 838") << QSize(1390, 838) << false;
+    QTest::newRow("1280 x 800") << QSize(1280, 800) << false;
+    QTest::newRow("1366 x 768, rail open") << QSize(1366, 768) << true;
+}
+
+void TestLayoutFits::sorted_statistics_headings_show_whole()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, rail_open);
+    Main *window = filled_window_in(QStringLiteral("calm"), size);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    set_rail_open(*window, rail_open);
+    QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(3), Qt::LeftButton);
+    StatisticsPage &page = window->statistics_part().statistics_area().page();
+    QStringList cut;
+    for (int view = 0; view < 2; ++view) {
+        QTest::mouseClick(page.statistics_view_tabs, Qt::LeftButton, Qt::NoModifier,
+                          page.statistics_view_tabs->tabRect(view).center());
+        QTableView *table =
+            page.statistics_tables.value(view == 1 ? QStringLiteral("speakers") : QStringLiteral("texts"));
+        QTRY_VERIFY(table->isVisible() && table->model() != nullptr);
+        QHeaderView *header = table->horizontalHeader();
+        for (int clicked = 0; clicked < header->count(); ++clicked) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(header->sectionViewportPosition(clicked) + header->sectionSize(clicked) / 2,
+                                     header->height() / 2));
+            QTRY_COMPARE(header->sortIndicatorSection(), clicked);
+            QCoreApplication::processEvents();
+            for (int logical = 0; logical < header->count(); ++logical) {
+                const PaintedHeading painted = painted_heading(header, logical, header->sectionSize(logical), false);
+                if (!painted.whole) {
+                    cut << QStringLiteral("sorted by %1: \"%2\" in %3 px")
+                               .arg(header->model()->headerData(clicked, Qt::Horizontal).toString(), painted.shown)
+                               .arg(header->sectionSize(logical));
+                }
+            }
+        }
+    }
+    set_rail_open(*window, false);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void TestLayoutFits::window_fits_a_small_screen_data()

@@ -232,10 +232,10 @@ void VeldranAccentColourPrompt::build_general_page()
     auto *default_folder_layout = new QHBoxLayout(default_folder_row);
     default_folder_layout->setContentsMargins(0, 0, 0, 0);
     default_folder_layout->setSpacing(8);
-    default_folder_field = new QLineEdit(default_folder_row);
+    // A study's folder is wider than the field: its middle gives way, so its own name shows.
+    default_folder_field = new MiddleElidedField(default_folder_row);
     default_folder_field->setObjectName(QStringLiteral("settingsDefaultFolderField"));
     default_folder_field->setFixedHeight(28);
-    default_folder_field->setReadOnly(true);
     choose_default_folder_button = new QPushButton(QStringLiteral("Choose…"), default_folder_row);
     choose_default_folder_button->setFixedSize(90, 28);
     choose_default_folder_button->setToolTip(
@@ -751,7 +751,7 @@ bool VeldranAccentColourPrompt::selected_crash_diagnostics_prompt() const
 void VeldranAccentColourPrompt::refresh_default_folder_controls()
 {
     const QString selected = _selected_default_directory.isNull() ? QString() : _selected_default_directory;
-    default_folder_field->setText(selected);
+    default_folder_field->set_value(selected);
     default_folder_field->setPlaceholderText(selected.isEmpty() ? QStringLiteral("Remember the last folder used")
                                                                 : QString());
     standard_default_folder_button->setEnabled(!selected.isEmpty());

@@ -10,6 +10,7 @@
 // desktop font needs it) and locked before it is shown, so restyling it during a live
 // preview only repaints it.
 
+#include "widgets/middle_elided_field.h"
 #include "widgets/veldran_popup_window.h"
 
 #include <QColor>
@@ -132,7 +133,7 @@ public:
     QWidget *general_page = nullptr;
     VeldranSettingsCheckBox *reopen_last_project_checkbox = nullptr;
     QWidget *default_folder_row = nullptr;
-    QLineEdit *default_folder_field = nullptr;
+    MiddleElidedField *default_folder_field = nullptr;
     QPushButton *choose_default_folder_button = nullptr;
     QPushButton *standard_default_folder_button = nullptr;
     QString _selected_default_directory;

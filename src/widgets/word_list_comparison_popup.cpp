@@ -1,6 +1,7 @@
 #include "widgets/word_list_comparison_popup.h"
 
 #include "shell/shell_owner.h"
+#include "widgets/middle_elided_combo_box.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -26,8 +27,10 @@ WordListComparisonPopup::WordListComparisonPopup(const QVector<ScopeEntry> &scop
     auto *scope_a_label = new QLabel(QStringLiteral("Scope A"), this);
     auto *scope_b_label = new QLabel(QStringLiteral("Scope B"), this);
 
-    scope_a_combo = new QComboBox(this);
-    scope_b_combo = new QComboBox(this);
+    // A scope's name may be a study's file name or a group's: shown whole in the open list,
+    // and in its middle shortened once chosen.
+    scope_a_combo = new MiddleElidedComboBox(this);
+    scope_b_combo = new MiddleElidedComboBox(this);
     for (const ScopeEntry &entry : scope_entries) {
         scope_a_combo->addItem(entry.first, entry.second);
         scope_b_combo->addItem(entry.first, entry.second);

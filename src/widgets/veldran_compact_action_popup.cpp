@@ -392,6 +392,8 @@ QSize VeldranCompactActionPopup::fixed_width_size_hint() const
     return {minimumWidth(), outer->totalHeightForWidth(minimumWidth())};
 }
 
+QSize VeldranCompactActionPopup::sizeHint() const { return fixed_width_size_hint(); }
+
 void VeldranCompactActionPopup::fit_wrapped_label(QLabel *label, double width)
 {
     if (label == nullptr) {

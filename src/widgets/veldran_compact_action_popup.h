@@ -171,6 +171,12 @@ public:
     // is left as it is.
     static void fit_wrapped_label(QLabel *label, double width);
 
+    // A popup fixed at a width is as tall as its wrapped texts are at that width: the plain
+    // hint measures them at a width of their own, and a long text lost its last lines.
+    // Sizing it then asks its wrapped labels their heights for the column they were fitted
+    // to, which they remember, rather than for another width.
+    QSize sizeHint() const override;
+
 protected:
     // A popup of a fixed width as tall as its wrapped texts are at that width; otherwise
     // the popup's own hint.

@@ -246,8 +246,6 @@ void VeldranDecisionPrompt::fit_labels(int width)
     }
 }
 
-QSize VeldranDecisionPrompt::sizeHint() const { return fixed_width_size_hint(); }
-
 void VeldranDecisionPrompt::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
 {
     // A kept prompt asked again nearly always meets the look it was styled for: its sheets,

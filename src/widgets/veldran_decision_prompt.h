@@ -38,10 +38,6 @@ public:
     // then the width from the styled buttons (500 to 900 px) and the wrapped labels'
     // heights at the content width.
     void apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler) override;
-    // A prompt fixed at a width prefers that width: sizing it then asks its wrapped labels
-    // their heights for the column they were fitted to, which they remember, rather than
-    // for another width, whose answers their fitted heights overrule anyway.
-    QSize sizeHint() const override;
 
     // The statement escaped for rich text, line feeds as breaks, bold when emphasised.
     static QString statement_markup(const QString &statement, bool emphasize_statement);

@@ -105,8 +105,6 @@ void VeldranExpandableSummaryPrompt::fit_height_on_screen()
     fix_size_on_screen(width, fixed_width_size_hint().height(), position, {{details_view, DETAILS_LEAST_HEIGHT}});
 }
 
-QSize VeldranExpandableSummaryPrompt::sizeHint() const { return fixed_width_size_hint(); }
-
 QList<QPushButton *> VeldranExpandableSummaryPrompt::action_buttons() const
 {
     QList<QPushButton *> buttons{details_button};

@@ -32,10 +32,6 @@ public:
     QList<QPushButton *> action_buttons() const override;
     QPushButton *default_button() const override;
     void apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler) override;
-    // As tall as the wrapped statement and information are at the prompt's width: the
-    // plain hint measured them at a width of their own, and a long name in the information
-    // lost its last lines.
-    QSize sizeHint() const override;
 
     bool _expanded = false;
     ButtonsByResult buttons_by_result;

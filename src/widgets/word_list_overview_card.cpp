@@ -2,6 +2,7 @@
 
 #include "widgets/colour_token.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -49,15 +50,37 @@ void WordListOverviewCard::set_single_page(bool enabled)
 
 void WordListOverviewCard::set_columns(const QList<QWidget *> &single, const QList<QWidget *> &comparison)
 {
+    for (const QPointer<QWidget> &column : single_columns_ + comparison_columns_) {
+        if (column != nullptr) {
+            column->removeEventFilter(this);
+        }
+    }
     single_columns_.clear();
     comparison_columns_.clear();
     for (QWidget *column : single) {
         single_columns_.append(column);
+        column->installEventFilter(this);
     }
     for (QWidget *column : comparison) {
         comparison_columns_.append(column);
+        column->installEventFilter(this);
     }
     update();
+}
+
+bool WordListOverviewCard::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void WordListOverviewCard::paintEvent(QPaintEvent *)

@@ -45,6 +45,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A column moved or resized moves its divider: the card paints it anew.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QColor background_;

@@ -173,6 +173,10 @@ void ConcordanceArea::fit_query_row()
     const int with = without + row->spacing() + options->minimumSize().width();
     // The card asks its page for the narrower form only: it takes the wider where it can.
     card->setMinimumWidth(std::max(without, margins.left() + margins.right() + options->minimumSize().width()));
+    // Placed where it is shown, at the width its page gives it.
+    if (!card->isVisible()) {
+        return;
+    }
     const bool one_line = card->width() >= with;
     const bool in_row = row->indexOf(options) >= 0;
     if (one_line && !in_row) {

@@ -298,6 +298,10 @@ void StatisticsArea::fit_overview()
     }
     // With the rail open on a laptop screen the five captions lost their ends to the icons.
     overview->setMinimumWidth(without);
+    // Fitted where it is shown, at the width its page gives it.
+    if (!overview->isVisible()) {
+        return;
+    }
     const bool room = overview->width() >= without + icons;
     for (const auto &entry : _page.statistics_overview_icons) {
         if (entry.second != nullptr && entry.second->isHidden() == room) {

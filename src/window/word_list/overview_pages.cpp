@@ -256,7 +256,8 @@ void WordListArea::fit_overview_comparison()
     // and the figures beside their captions: they give up half their margins and a third
     // of their spacing first, and ask the card for no more than that.
     comparison->setMinimumWidth(wide - saved);
-    const bool narrow = comparison->width() < wide;
+    // Fitted where it is shown, at the width its card gives it.
+    const bool narrow = comparison->isVisible() ? comparison->width() < wide : narrowed;
     if (narrow == narrowed) {
         return;
     }

@@ -24,6 +24,7 @@
 #include "storage/vdn_storage.h"
 #include "support/pixel_difference.h"
 #include "support/private_folders.h"
+#include "support/prompts/file_dialog_answer.h"
 #include "support/prompts/prompt_script.h"
 #include "support/rendered_contrast.h"
 #include "support/test_support.h"
@@ -36,26 +37,33 @@
 #include "widgets/concordance_text_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/fitted_label.h"
+#include "widgets/middle_elided_combo_box.h"
 #include "widgets/middle_elided_label.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
+#include "widgets/veldran_export_progress_popup.h"
 #include "widgets/veldran_settings_category_rail.h"
+#include "widgets/veldran_settings_form_label.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "widgets/wrapping_name_label.h"
 #include "window/common/window_placement.h"
 #include "window/concordance/concordance_page.h"
 #include "window/core/appearance_shared.h"
 #include "window/core/concordance_shared.h"
+#include "window/core/import_shared.h"
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
 #include "window/core/word_list_shared.h"
 #include "window/corpus/corpus_part.h"
+#include "window/menu_answer.h"
+#include "window/menus/menus_part.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
 #include "window/services/services_area.h"
 #include "window/services/services_part.h"
 #include "window/settings_test_support.h"
+#include "window/shell/shell_part.h"
 #include "window/statistics/statistics_area.h"
 #include "window/statistics/statistics_page.h"
 #include "window/statistics/statistics_part.h"
@@ -204,6 +212,9 @@ std::optional<Measure> label_measure(const QLabel *label)
         shown = fitted->shown_text();
     } else if (const auto *middle = qobject_cast<const MiddleElidedLabel *>(label)) {
         shown = middle->shown_text();
+    } else if (const auto *form = qobject_cast<const VeldranSettingsFormLabel *>(label)) {
+        // Painted in a font of its own, whatever the sheets give the label.
+        font = form->paint_font();
     }
     int needed = 0;
     const bool rich =
@@ -272,6 +283,10 @@ std::optional<Measure> line_edit_measure(const QLineEdit *edit)
         Q_UNUSED(spin);
     } else if (edit->text().isEmpty()) {
         shown = edit->placeholderText();
+    } else if (edit->isReadOnly()) {
+        // A value the user cannot type on, such as a folder, is read where it stands: a field
+        // scrolls only to follow typing.
+        shown = edit->text();
     }
     if (shown.isEmpty() || elided_by_design(shown, edit)) {
         return std::nullopt;
@@ -564,11 +579,14 @@ private:
         const QStyleOptionComboBox option = ComboOption::of(combo);
         const int room =
             combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        // A box of names shortens the chosen one in its middle, on purpose.
+        const auto *names = qobject_cast<const MiddleElidedComboBox *>(combo);
         for (int index = 0; index < combo->count(); ++index) {
             const int icon = combo->itemIcon(index).isNull() ? 0 : combo->iconSize().width() + 4;
-            const int needed = painted_width(combo->font(), combo->itemText(index)) + icon;
+            const QString shown = names != nullptr ? names->shown_text(index) : combo->itemText(index);
+            const int needed = painted_width(combo->font(), shown) + icon;
             if (needed > room) {
-                hit(combo, QStringLiteral("entry of"), needed, room, combo->itemText(index));
+                hit(combo, QStringLiteral("entry of"), needed, room, shown);
             }
         }
         combo->showPopup();
@@ -1133,6 +1151,7 @@ private slots:
     void search_options_take_a_line_of_their_own();
     void sorted_statistics_headings_show_whole_data();
     void sorted_statistics_headings_show_whole();
+    void every_prompt_shows_its_longest_content();
     void window_fits_a_small_screen_data();
     void window_fits_a_small_screen();
     void details_marker_is_drawn_as_a_glyph();
@@ -1801,8 +1820,273 @@ void TestLayoutFits::sorted_statistics_headings_show_whole()
             }
         }
     }
+    // The shared window goes back to the texts, as the checks after this one expect it.
+    QTest::mouseClick(page.statistics_view_tabs, Qt::LeftButton, Qt::NoModifier,
+                      page.statistics_view_tabs->tabRect(0).center());
     set_rail_open(*window, false);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+}
+
+namespace {
+
+// ---- Every prompt with its longest content ------------------------------------------------
+
+// Every prompt class of the program's sources: each class that derives, directly or through
+// another, from the popup base.
+QStringList prompt_classes_in_sources(const QString &source_root)
+{
+    const QRegularExpression declared(QStringLiteral("\\bclass\\s+(\\w+)\\s*(?:final\\s*)?:\\s*public\\s+(\\w+)"));
+    QHash<QString, QString> base_of;
+    QDirIterator found(source_root, {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        QFile file(found.next());
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = declared.globalMatch(text); match.hasNext();) {
+            const auto one = match.next();
+            base_of.insert(one.captured(1), one.captured(2));
+        }
+    }
+    QStringList prompts;
+    for (auto entry = base_of.cbegin(); entry != base_of.cend(); ++entry) {
+        for (QString base = entry.value(); !base.isEmpty(); base = base_of.value(base)) {
+            if (base == QLatin1String("VeldranPopupWindow")) {
+                prompts << entry.key();
+                break;
+            }
+        }
+    }
+    prompts.sort();
+    return prompts;
+}
+
+// Answers every prompt the window shows: walks it as it opens and, when the user may resize
+// it, again at its least size; then gives the answer queued for its class, else its escape
+// result.
+class PromptWalk {
+public:
+    LayoutWalk walk;
+    QSet<QString> walked;
+    QStringList failures;
+
+    void answer_next(const QString &class_name, PromptScript::Answer answer)
+    {
+        answers_[class_name].push_back(std::move(answer));
+    }
+
+    std::function<void(VeldranPopupWindow &)> answerer()
+    {
+        return [this](VeldranPopupWindow &popup) {
+            QPointer<VeldranPopupWindow> alive(&popup);
+            const bool active = QTest::qWaitFor(
+                [&alive] { return alive.isNull() || QGuiApplication::focusWindow() == alive->windowHandle(); }, 2000);
+            if (alive.isNull()) {
+                return;
+            }
+            const QString class_name = QString::fromLatin1(popup.metaObject()->className());
+            if (!active) {
+                failures << class_name + QStringLiteral(" never became active");
+            }
+            walked.insert(class_name);
+            look_at(popup, class_name + QLatin1Char(' ') + popup.title_label->text());
+            std::vector<PromptScript::Answer> &queued = answers_[class_name];
+            if (!queued.empty()) {
+                const PromptScript::Answer answer = queued.front();
+                queued.erase(queued.begin());
+                answer(popup);
+            }
+            if (!alive.isNull() && !alive->is_finished()) {
+                alive->finish_with(alive->escape_result());
+            }
+        };
+    }
+
+    // The prompt as it stands, and at its least size where it can be resized.
+    void look_at(VeldranPopupWindow &popup, const QString &where)
+    {
+        QCoreApplication::processEvents();
+        walk.walk(&popup, where, QStringLiteral("as shown"));
+        if (popup.is_resizable_popup()) {
+            const QSize was = popup.size();
+            popup.resize(popup.minimumSize().expandedTo(popup.minimumSizeHint()));
+            QCoreApplication::processEvents();
+            walk.walk(&popup, where,
+                      QStringLiteral("at its least size %1 x %2").arg(popup.width()).arg(popup.height()));
+            popup.resize(was);
+        }
+    }
+
+private:
+    QHash<QString, std::vector<PromptScript::Answer>> answers_;
+};
+
+// The names a study gives its groups, and the codes its transcripts give speakers.
+const QString LONG_GROUP_NAME = QStringLiteral("Hallway interviews, second round (spring 2019)");
+const QString LONG_SPEAKER_GROUP_NAME = QStringLiteral("Interviewers and their assistants, market study");
+const QString LONG_SPEAKER_CODE = QStringLiteral("INTERVIEWER_MARIA-HERNANDEZ");
+
+}  // namespace
+
+// Every prompt the program shows, opened as a user opens it in a window at the smallest
+// size the program is made for, with the longest content it takes in use: a study's file
+// names, group names and speaker codes in its lists and questions, a long folder in
+// Settings, every page of Settings and every entry of every combo box; each walked as it
+// opens and at its own least size. The prompts whose texts the code hands them (notices,
+// questions, summaries) are walked with every message by the message check; every other
+// prompt class in the sources must be met here.
+void TestLayoutFits::every_prompt_shows_its_longest_content()
+{
+    const std::unique_ptr<Main> window = searched_window(QSize(1280, 720));
+    QVERIFY(window != nullptr);
+    window->resize(veldran::test::least_size_for_workspaces(*window));
+    PromptWalk prompts;
+    window->services_part().set_prompt_answerer(prompts.answerer());
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const auto type_over = [](const QString &text) {
+        return [text](VeldranPopupWindow &popup) {
+            QWidget *field = QApplication::focusWidget();
+            if (auto *edit = qobject_cast<QLineEdit *>(field); edit != nullptr && edit->window() == &popup) {
+                edit->selectAll();
+                QTest::keyClicks(edit, text);
+            }
+        };
+    };
+    const auto then_walk = [&prompts](PromptScript::Answer before, PromptScript::Answer after) {
+        return [&prompts, before, after](VeldranPopupWindow &popup) {
+            before(popup);
+            prompts.look_at(popup, QString::fromLatin1(popup.metaObject()->className()) + QStringLiteral(" filled in"));
+            after(popup);
+        };
+    };
+
+    // A group of texts and one of speakers, under a study's names: as the chooser of a
+    // comparison lists them.
+    const auto show_list = [&window](int tab) {
+        QTest::mouseClick(window->shell_part().calm_sidebar_buttons.at(tab), Qt::LeftButton);
+    };
+    const auto group_of_two = [&](QListWidget *list, int tab, const QString &name) {
+        show_list(tab);
+        QTRY_VERIFY(list->isVisible() && list->count() >= 3);
+        for (int row : {1, 2}) {
+            list->scrollToItem(list->item(row));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, row == 1 ? Qt::NoModifier : Qt::ControlModifier,
+                              list->visualItemRect(list->item(row)).center());
+        }
+        prompts.answer_next(QStringLiteral("GroupEditorDialog"),
+                            then_walk(type_over(name), PromptScript::click(QStringLiteral("Create"))));
+        QTest::keyClick(window.get(), Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    };
+    group_of_two(window->listview_files_conc, 0, LONG_GROUP_NAME);
+    QTRY_COMPARE(window->listview_files_conc_merged->count(), 1);
+    group_of_two(window->listview_speaker_code, 1, LONG_SPEAKER_GROUP_NAME);
+    QTRY_COMPARE(window->listview_speaker_code_merged->count(), 1);
+
+    // A text whose codes are a study's: its formatting error, the code's question with the
+    // import's progress behind it, and the code's new name; then the same text again, the
+    // duplicate's question and its new name.
+    const QString added = folder_.filePath(QStringLiteral("eng_Hallway-Interview-2019-03-12_part3.txt"));
+    QFile text_file(added);
+    QVERIFY(text_file.open(QIODevice::WriteOnly));
+    text_file.write(QStringLiteral("[A] so how long (laughs\n[%1] twenty years now\n").arg(LONG_SPEAKER_CODE).toUtf8());
+    text_file.close();
+    prompts.answer_next(QStringLiteral("FormattingErrorDialog"),
+                        then_walk(PromptScript::click(QStringLiteral("Show details  \u203A")),
+                                  PromptScript::click(QStringLiteral("Import Anyway"))));
+    prompts.answer_next(QStringLiteral("VeldranDecisionPrompt"), [&prompts](VeldranPopupWindow &popup) {
+        for (auto *progress : popup.parentWidget()->findChildren<VeldranExportProgressPopup *>()) {
+            if (progress->isVisible()) {
+                prompts.walked.insert(QString::fromLatin1(progress->metaObject()->className()));
+                prompts.look_at(*progress, QStringLiteral("the import's progress"));
+            }
+        }
+        PromptScript::click(QStringLiteral("Different Person \u2014 Change Code"))(popup);
+    });
+    prompts.answer_next(
+        QStringLiteral("VeldranUniqueSpeakerCodePrompt"),
+        then_walk(type_over(QStringLiteral("A_SECOND-SPEAKER_OF_THE_MARKET")), PromptScript::key(Qt::Key_Return)));
+    QVERIFY(window->services_shared().set_configured_default_directory(folder_.path()));
+    const auto add_file = [&] {
+        QVERIFY(answer_file_dialog(QLatin1Char('"') + added + QLatin1Char('"'),
+                                   [&window] { window->actionAdd_File->trigger(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->import_shared().project_importing(), 20000);
+    };
+    add_file();
+    prompts.answer_next(QStringLiteral("VeldranDuplicateTextPrompt"),
+                        PromptScript::click(QStringLiteral("Import with Different Name")));
+    prompts.answer_next(QStringLiteral("VeldranTextInputPrompt"),
+                        then_walk(type_over(QStringLiteral("eng_Hallway-Interview-2019-03-12_part3-second-take")),
+                                  PromptScript::key(Qt::Key_Return)));
+    add_file();
+    QVERIFY(window->services_shared().set_configured_default_directory(QString()));
+
+    // A speaker code renamed, a transcript edited, and a line sought in the transcript.
+    show_list(1);
+    QListWidget *speakers = window->listview_speaker_code;
+    QTRY_VERIFY(speakers->count() > 1);
+    double_click(speakers->viewport(), speakers->visualItemRect(speakers->item(1)).center());
+    show_list(0);
+    QListWidget *texts = window->listview_files_conc;
+    const std::shared_ptr<MenuReading> menu = answer_next_menu(QStringLiteral("Edit Transcript"));
+    request_context_menu(texts, texts->visualItemRect(texts->item(0)).center());
+    QVERIFY(menu->opened);
+    QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(4), Qt::LeftButton);
+    QTRY_VERIFY(!window->transcript_part().transcript_area().load_thread());
+    if (auto *go_to = qobject_cast<QAbstractButton *>(window->controls().file_view_go_to_line.data())) {
+        QTRY_VERIFY(go_to->isVisible() && go_to->isEnabled());
+        QTest::mouseClick(go_to, Qt::LeftButton);
+    }
+
+    // The word lists compared: every scope, the groups' and the long code's among them.
+    QTest::mouseClick(window->controls().calm_navigation_rail->workspace_buttons.at(1), Qt::LeftButton);
+    auto *generate = qobject_cast<QPushButton *>(window->controls().calm_generate_word_list_button.data());
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->word_list_part().word_list_area().run_thread().isNull(), 30000);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window->controls().btn_compare_word_lists.data()), Qt::LeftButton);
+
+    // Settings with a study's folder as the default one, every page of it, and the local data
+    // it clears.
+    const QString folder =
+        folder_.filePath(QStringLiteral("Fieldwork 2019/Hallway Interviews/Transcripts of the second round/Checked"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(window->services_shared().set_configured_default_directory(folder));
+    prompts.answer_next(veldran::test::PROMPT_CLASS, [&prompts](VeldranPopupWindow &popup) {
+        auto &settings = veldran::test::settings_prompt(popup);
+        for (int page = 0; page < settings.settings_pages->count(); ++page) {
+            QTest::mouseClick(settings.category_list->item(page), Qt::LeftButton);
+            prompts.look_at(popup, QStringLiteral("Settings page %1").arg(page));
+        }
+        QTest::mouseClick(settings.clear_local_data_button, Qt::LeftButton);
+        PromptScript::click(QStringLiteral("Cancel"))(popup);
+    });
+    QTest::mouseClick(window->controls().calm_navigation_rail->settings_button, Qt::LeftButton);
+    QVERIFY(window->services_shared().set_configured_default_directory(QString()));
+
+    // Help's prompts.
+    window->menus_part().about_box();
+    window->show_keyboard_shortcuts();
+    window->controls().action_report_problem->trigger();
+
+    const QStringList expected =
+        prompt_classes_in_sources(QDir(veldran::test::fixture_path(QStringLiteral("../../src"))).canonicalPath());
+    // Shown with every text the code hands them by the message check.
+    const QSet<QString> messages{QStringLiteral("VeldranNoticePrompt"), QStringLiteral("VeldranDecisionPrompt"),
+                                 QStringLiteral("VeldranExpandableSummaryPrompt"),
+                                 QStringLiteral("VeldranCompactActionPopup")};
+    QStringList missed;
+    for (const QString &prompt : expected) {
+        if (!prompts.walked.contains(prompt) && !messages.contains(prompt)) {
+            missed << prompt;
+        }
+    }
+    const int places = report(prompts.walk);
+    QVERIFY2(prompts.failures.isEmpty(), qPrintable(prompts.failures.join(QStringLiteral("; "))));
+    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("never walked: ") + missed.join(QStringLiteral(", "))));
+    QVERIFY2(
+        prompts.walk.count == 0,
+        qPrintable(QStringLiteral("%1 places cut or clipped in %2 prompts").arg(places).arg(prompts.walked.size())));
 }
 
 void TestLayoutFits::window_fits_a_small_screen_data()

@@ -4,10 +4,14 @@
 // apart; a name's label that wraps shows it whole.
 
 #include "widgets/content_share_column.h"
+#include "widgets/middle_elided_combo_box.h"
+#include "widgets/middle_elided_field.h"
 #include "widgets/middle_elided_label.h"
 #include "widgets/wrapping_name_label.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -359,6 +363,84 @@ private slots:
             QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
         }
         QVERIFY(label->minimumSizeHint().width() < label->fontMetrics().horizontalAdvance(NAMES.front()));
+    }
+
+    // A folder read in a field: without the focus both ends show, the folder's own name
+    // among them; with it the field holds the whole folder to select and copy.
+    void long_folder_loses_its_middle_until_focused_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("room for the folder") << 900 << false;
+        QTest::newRow("too little room") << 180 << true;
+    }
+    void long_folder_loses_its_middle_until_focused()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, elided);
+        const QString folder = QStringLiteral("/home/ana/Fieldwork 2019/Hallway Interviews/Checked");
+        QWidget host;
+        auto *other = new QLineEdit(&host);
+        auto *field = new MiddleElidedField(&host);
+        field->set_value(folder);
+        field->setGeometry(0, 0, width, 28);
+        other->setGeometry(0, 40, 100, 28);
+        host.resize(width, 70);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(field->text() != folder, elided);
+        if (elided) {
+            QVERIFY2(field->text().contains(QChar(0x2026)) && field->text().startsWith(QStringLiteral("/home")) &&
+                         field->text().endsWith(QStringLiteral("Checked")),
+                     qPrintable(field->text()));
+        }
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->text(), folder);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(field->selectedText(), folder);
+        other->setFocus();
+        QTRY_COMPARE(field->text() != folder, elided);
+        QCOMPARE(field->value(), folder);
+    }
+
+    // Names that share a long beginning: the chosen one shows its end, whole in the tooltip,
+    // and the open list is wide enough to read every one whole.
+    void chosen_name_loses_its_middle_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("room for the name") << 600 << false;
+        QTest::newRow("too little room") << 160 << true;
+    }
+    void chosen_name_loses_its_middle()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, elided);
+        QWidget host;
+        auto *combo = new MiddleElidedComboBox(&host);
+        for (const QString &name : NAMES) {
+            combo->addItem(QStringLiteral("Text: ") + name);
+        }
+        combo->setGeometry(0, 0, width, 28);
+        host.resize(width, 40);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        combo->setCurrentIndex(1);
+        const QString shown = combo->shown_text(1);
+        QCOMPARE(shown != combo->itemText(1), elided);
+        QCOMPARE(combo->toolTip(), elided ? combo->itemText(1) : QString());
+        if (elided) {
+            QVERIFY2(shown.contains(QChar(0x2026)) && shown.endsWith(QStringLiteral("02.txt")), qPrintable(shown));
+        }
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        const int widest = combo->fontMetrics().horizontalAdvance(combo->itemText(0));
+        QVERIFY2(combo->view()->viewport()->width() >= widest,
+                 qPrintable(QStringLiteral("%1 px for %2").arg(combo->view()->viewport()->width()).arg(widest)));
+        combo->hidePopup();
     }
 
     void a_name_is_drawn_as_typed_data()

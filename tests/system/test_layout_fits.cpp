@@ -180,9 +180,22 @@ std::optional<Measure> wrapped_label_measure(const QLabel *label)
         return Measure{needed, label->height(), QStringLiteral("height of ") + label->text()};
     }
     // A name's label breaks within a piece too long for a line.
-    if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()) ||
-        qobject_cast<const WrappingNameLabel *>(label) != nullptr) {
+    if (qobject_cast<const WrappingNameLabel *>(label) != nullptr) {
         return std::nullopt;
+    }
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    if (label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+        // Laid out as the label lays it out: a line wider than the room runs past its edge.
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        QTextOption option = document.defaultTextOption();
+        option.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(option);
+        document.setHtml(label->text());
+        document.setTextWidth(room);
+        return Measure{static_cast<int>(std::ceil(document.idealWidth())), room, document.toPlainText()};
     }
     // The pieces between the places the text may break, as its layout breaks it: after a
     // space, and after a dash in a file name.
@@ -193,7 +206,6 @@ std::optional<Measure> wrapped_label_measure(const QLabel *label)
     for (int start = 0, end = breaks.toNextBoundary(); end > 0; start = end, end = breaks.toNextBoundary()) {
         widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, end - start).trimmed()));
     }
-    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
     return Measure{widest, room, label->text()};
 }
 

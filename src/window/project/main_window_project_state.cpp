@@ -592,7 +592,8 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add_selection("wordlist_selected_files", &veldran::window::WindowState::wordlist_selected_files, 31);
         add_selection("wordlist_selected_speakers", &veldran::window::WindowState::wordlist_selected_speakers, 32);
         add(
-            "label_FileName", "", 70, [](Main &window) { return json_text(window.label_FileName->text()); },
+            "label_FileName", "", 70,
+            [](Main &window) { return json_text(values::saved_transcript_title(window.label_FileName->text())); },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 // The label holds the escaped title: the text to show again is the one it
                 // names exactly, never one whose name merely occurs in the markup.

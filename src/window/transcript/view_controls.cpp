@@ -7,6 +7,7 @@
 #include "widgets/transcript_text_edit.h"
 
 #include "window/core/main_window_form.h"
+#include "window/project/project_state_values.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,9 +18,7 @@
 void TranscriptArea::show_title(const QString &file_name)
 {
     QLabel *title = _host->transcript_form().label_FileName;
-    // Quotes and apostrophes are escaped too.
-    const QString escaped = file_name.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
-    title->setText(QStringLiteral("<b>") + escaped + QStringLiteral("</b>"));
+    title->setText(veldran::project_state::transcript_title_markup(file_name));
     title->setToolTip(file_name);
 }
 

@@ -346,8 +346,12 @@ void TestTranscriptWorkspace::loading_fills_the_inspector()
     QVERIFY(w.transcript_shared().transcript_page().btn_file_view_speakers->isHidden());
     QVERIFY(w.transcript_shared().transcript_page().calm_transcript_speaker_scroll->isHidden());
     show_text(QStringLiteral("a & <b>.txt"));
-    QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>a &amp; &lt;b&gt;.txt</b>"));
+    // A name without spaces may break after its full stops, dashes and underscores to fit
+    // the panel; a project saves the title as it always did.
+    QCOMPARE(w.label_FileName->text(), QStringLiteral("<b>a &amp; &lt;b&gt;.\u200Btxt</b>"));
     QCOMPARE(w.label_FileName->toolTip(), QStringLiteral("a & <b>.txt"));
+    QCOMPARE(w.collect_project_payload().project_state.at("label_FileName").get<std::string>(),
+             std::string("<b>a &amp; &lt;b&gt;.txt</b>"));
     // A name without rows: zero counts, nothing reported.
     show_text(QStringLiteral("gone.txt"));
     QCOMPARE(w.transcript_shared().transcript_page().calm_transcript_lines_value->text(), QStringLiteral("0"));

@@ -18,6 +18,7 @@
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/scope_line_edit.h"
+#include "window/common/transcript_title.h"
 #include "window/project/project_area.h"
 #include "window/project/project_state_values.h"
 
@@ -593,7 +594,9 @@ const std::vector<Main::ProjectState::ProjectStateEntry> &Main::ProjectState::pr
         add_selection("wordlist_selected_speakers", &veldran::window::WindowState::wordlist_selected_speakers, 32);
         add(
             "label_FileName", "", 70,
-            [](Main &window) { return json_text(values::saved_transcript_title(window.label_FileName->text())); },
+            [](Main &window) {
+                return json_text(veldran::window::saved_transcript_title(window.label_FileName->text()));
+            },
             [](Main &window, const ordered_json &state, RestoreContext &) {
                 // The label holds the escaped title: the text to show again is the one it
                 // names exactly, never one whose name merely occurs in the markup.

@@ -1,5 +1,7 @@
 #include "window/project/project_state_values.h"
 
+#include "window/common/transcript_title.h"
+
 #include "base/python_text.h"
 
 #include <QTextDocumentFragment>
@@ -130,48 +132,9 @@ std::int64_t spin_integer(const ordered_json &value, const char *key)
     refuse(key, value, "a whole number");
 }
 
-namespace {
-
-constexpr QChar TITLE_BREAK(0x200B);
-
-bool breaks_after(QChar character)
-{
-    return character == QLatin1Char('-') || character == QLatin1Char('_') || character == QLatin1Char('.');
-}
-
-}  // namespace
-
 QString shown_transcript_name(const QString &label)
 {
-    return QTextDocumentFragment::fromHtml(saved_transcript_title(label)).toPlainText();
-}
-
-QString transcript_title_markup(const QString &file_name)
-{
-    QString breakable;
-    breakable.reserve(file_name.size() * 2);
-    for (const QChar character : file_name) {
-        breakable += character;
-        if (breaks_after(character)) {
-            breakable += TITLE_BREAK;
-        }
-    }
-    // Quotes and apostrophes are escaped too.
-    const QString escaped = breakable.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#x27;"));
-    return QStringLiteral("<b>") + escaped + QStringLiteral("</b>");
-}
-
-QString saved_transcript_title(const QString &label)
-{
-    QString saved;
-    saved.reserve(label.size());
-    for (int i = 0; i < label.size(); ++i) {
-        saved += label[i];
-        if (breaks_after(label[i]) && i + 1 < label.size() && label[i + 1] == TITLE_BREAK) {
-            ++i;
-        }
-    }
-    return saved;
+    return QTextDocumentFragment::fromHtml(veldran::window::saved_transcript_title(label)).toPlainText();
 }
 
 }  // namespace veldran::project_state

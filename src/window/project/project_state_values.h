@@ -36,11 +36,6 @@ std::int64_t spin_integer(const ordered_json &value, const char *key);
 // The name of the transcript a saved file name label showed: the label's text with tags
 // removed and entities decoded, so "<b>A &amp; B</b>" names "A & B".
 QString shown_transcript_name(const QString &label);
-// The transcript workspace's title for a text: its name in bold, free to break after each
-// dash, underscore and full stop, as a long file name without spaces must to fit the panel.
-QString transcript_title_markup(const QString &file_name);
-// The title as a project saves it: without those break points, as it always was saved.
-QString saved_transcript_title(const QString &label);
 
 }  // namespace veldran::project_state
 

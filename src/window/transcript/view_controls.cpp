@@ -6,8 +6,8 @@
 #include "widgets/line_number_area.h"
 #include "widgets/transcript_text_edit.h"
 
+#include "window/common/transcript_title.h"
 #include "window/core/main_window_form.h"
-#include "window/project/project_state_values.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,7 +18,7 @@
 void TranscriptArea::show_title(const QString &file_name)
 {
     QLabel *title = _host->transcript_form().label_FileName;
-    title->setText(veldran::project_state::transcript_title_markup(file_name));
+    title->setText(veldran::window::transcript_title_markup(file_name));
     title->setToolTip(file_name);
 }
 

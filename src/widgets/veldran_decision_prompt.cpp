@@ -248,15 +248,8 @@ void VeldranDecisionPrompt::fit_labels(int width)
 
 void VeldranDecisionPrompt::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
 {
-    // A kept prompt asked again nearly always meets the look it was styled for: its sheets,
-    // buttons and icon are then as they were, and only its new texts need fitting.
-    QString look = owner != nullptr ? appearance_stamp(*owner) : QString();
-    if (owner == nullptr || owner != _styled_owner || dialog_styler != _styled_with || look != _styled_look) {
-        VeldranCompactActionPopup::apply_appearance(owner, dialog_styler);
-        _styled_owner = owner;
-        _styled_with = dialog_styler;
-        _styled_look = std::move(look);
-    }
+    // Asked again in the same look, only the new texts need fitting.
+    apply_look_if_new(owner, dialog_styler);
     const QList<QPushButton *> buttons = action_buttons();
     int buttons_width = buttons.isEmpty() ? 0 : 10 * (buttons.size() - 1);
     for (const QPushButton *button : buttons) {

@@ -80,8 +80,4 @@ private:
     QString _information;
     QString _reason_shown;
     QString _information_shown;
-    // What the last styling was for; a null owner styles nothing, so it is never matched.
-    ShellOwner *_styled_owner = nullptr;
-    DialogButtonStyler *_styled_with = nullptr;
-    QString _styled_look;
 };

@@ -15,6 +15,9 @@ public:
 
     explicit VeldranDuplicateTextPrompt(const QString &reason, QWidget *parent = nullptr);
 
+    // Asks about another text, as if built with its reason.
+    void set_reason(const QString &reason);
+
     QPushButton *replace_button = nullptr;
     QPushButton *cancel_button = nullptr;
     QPushButton *rename_button = nullptr;

@@ -60,7 +60,8 @@ VeldranTextInputPrompt::VeldranTextInputPrompt(const QString &title, const QStri
 {
     build_one_line_prompt(this, label, text, prompt_label, text_field, cancel_button, ok_button);
     text_field->setEchoMode(echo_mode);
-    setFixedWidth(std::min(536, std::max(270, widest_line_advance(prompt_label->fontMetrics(), label) + 38)));
+    _built_width = std::min(536, std::max(270, widest_line_advance(prompt_label->fontMetrics(), label) + 38));
+    setFixedWidth(_built_width);
     update_wrapped_prompt_height();
 }
 
@@ -76,12 +77,22 @@ void VeldranTextInputPrompt::update_wrapped_prompt_height()
 
 void VeldranTextInputPrompt::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
 {
-    VeldranCompactActionPopup::apply_appearance(owner, dialog_styler);
-    update_wrapped_prompt_height();
+    // Its runner frees its size before each run. Asked again in the same look, the label
+    // keeps its text and so its height.
+    setFixedWidth(_built_width);
+    if (apply_look_if_new(owner, dialog_styler)) {
+        update_wrapped_prompt_height();
+    }
 }
 
 QList<QPushButton *> VeldranTextInputPrompt::action_buttons() const { return {cancel_button, ok_button}; }
 
 QPushButton *VeldranTextInputPrompt::default_button() const { return ok_button; }
+
+void VeldranTextInputPrompt::set_text(const QString &text)
+{
+    text_field->setText(text);
+    text_field->selectAll();
+}
 
 QString VeldranTextInputPrompt::value() const { return text_field->text(); }

@@ -23,6 +23,9 @@ public:
     void apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler) override;
     QList<QPushButton *> action_buttons() const override;
     QPushButton *default_button() const override;
+    // Asks again over `text`, as if built with it: the field holds it whole, selected, with
+    // nothing to undo.
+    void set_text(const QString &text);
     // The field's text as typed, also under a password echo mode.
     QString value() const;
 
@@ -30,6 +33,10 @@ public:
     QLineEdit *text_field = nullptr;
     QPushButton *cancel_button = nullptr;
     QPushButton *ok_button = nullptr;
+
+private:
+    // The width it was built at, which follows its label.
+    int _built_width = 0;
 };
 
 // The widest line of `text` (split at line feeds) in `metrics`, rounded up to a whole pixel.

@@ -487,6 +487,7 @@ public:
                               const QString &icon = QStringLiteral("question"));
     void foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,
                            const QVariant &default_result, const QVariant &escape_result, const QString &icon);
+    QVariant request_duplicate_text_decision(const QString &reason);
     QVariant show_expandable_summary(const QString &title, const QString &statement,
                                      const QString &information = QString(), const QString &details = QString(),
                                      const PromptActions &actions = {}, const QVariant &default_result = QVariant(),

@@ -122,8 +122,7 @@ std::optional<std::pair<ci::ImportCandidate, std::optional<QString>>> ImportArea
         same_name
             ? QStringLiteral("A text named \u201C") + *same_name + QStringLiteral("\u201D already exists.")
             : QStringLiteral("This transcript is identical to \u201C") + *same_content + QStringLiteral("\u201D.");
-    const QVariant result =
-        _host.run_import_popup(new VeldranDuplicateTextPrompt(reason, _host.import_dialog_parent()));
+    const QVariant result = _host.ask_duplicate_text(reason);
     if (questioned_import_cancelled()) {
         return std::nullopt;
     }

@@ -67,6 +67,9 @@ public:
     virtual QWidget *import_dialog_parent() = 0;
     // Runs `popup` over the window as every prompt runs; the popup's result.
     virtual QVariant run_import_popup(VeldranPopupWindow *popup) = 0;
+    // The duplicate check's question about an incoming text, given the reason: the chosen
+    // action's result (VeldranDuplicateTextPrompt's), or none.
+    virtual QVariant ask_duplicate_text(const QString &reason) = 0;
     // Asks for a speaker code: the text entered and whether it was confirmed.
     virtual QPair<QString, bool> ask_unique_speaker_code(const QString &prompt_text, const QString &suggestion) = 0;
     // A question with the actions given; the chosen action's result, or `escape_result`.

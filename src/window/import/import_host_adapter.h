@@ -51,6 +51,10 @@ public:
     }
     QWidget *import_dialog_parent() override { return &_window; }
     QVariant run_import_popup(VeldranPopupWindow *popup) override { return _window.execute_veldran_popup(popup); }
+    QVariant ask_duplicate_text(const QString &reason) override
+    {
+        return _window.request_duplicate_text_decision(reason);
+    }
     QPair<QString, bool> ask_unique_speaker_code(const QString &prompt_text, const QString &suggestion) override
     {
         return _window.request_unique_speaker_code(prompt_text, suggestion);

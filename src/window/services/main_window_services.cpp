@@ -218,6 +218,11 @@ void Main::foresee_decisions(const QString &title, const QStringList &statements
     services_part()._services_area->foresee_decisions(title, statements, actions, default_result, escape_result, icon);
 }
 
+QVariant Main::request_duplicate_text_decision(const QString &reason)
+{
+    return services_part()._services_area->request_duplicate_text_decision(reason);
+}
+
 QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,
                                        const QString &details, const PromptActions &actions,
                                        const QVariant &default_result, const QVariant &escape_result, int icon)

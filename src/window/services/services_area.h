@@ -116,6 +116,9 @@ public:
     QVariant request_decision(const QString &title, const QString &statement, const QString &information,
                               const PromptActions &actions, const QVariant &default_result,
                               const QVariant &escape_result, const QString &icon);
+    // The duplicate check's question about an incoming text: the chosen action's result
+    // (VeldranDuplicateTextPrompt's REPLACE, CANCEL or RENAME), or none.
+    QVariant request_duplicate_text_decision(const QString &reason);
     // Has the kept prompt of the question kind lay out the statements it is about to be
     // asked with, while the window waits on another; nothing when none is kept.
     void foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,
@@ -234,7 +237,10 @@ private:
     void start_next_heavy_operation();
     // The kept prompt of `kind` ready for a new run, or null when there is none or its run
     // still waits.
-    VeldranDecisionPrompt *reusable_decision_prompt(const QString &kind);
+    VeldranPopupWindow *reusable_prompt(const QString &kind);
+    // Keeps `prompt` for the next run of its kind unless one is kept already; true when it
+    // is the one kept, which its run then only hides.
+    bool keep_prompt(const QString &kind, VeldranPopupWindow *prompt);
     // Creates the dialog's native window and places it before its first show, so its
     // first frame is already where it stays.
     void position_dialog_before_show(QWidget *dialog);
@@ -285,10 +291,11 @@ private:
     bool _questions_ended = false;
     // The progress popup shown last, which the questions are placed beside while it shows.
     QPointer<VeldranExportProgressPopup> _shown_progress_popup;
-    // Decision prompts kept for their next run, most recently used first, each under its
-    // kind (title, icon and actions): asking again builds no new window, which was most of
-    // the cost of the thousands of questions a large import can ask.
-    std::vector<std::pair<QString, QPointer<VeldranDecisionPrompt>>> _kept_decision_prompts;
+    // Prompts kept for their next run, most recently used first, each under its kind
+    // (its class and everything it is built with but the texts that change): asking again
+    // builds no new window, which was most of the cost of the thousands of questions a
+    // large import can ask.
+    std::vector<std::pair<QString, QPointer<VeldranPopupWindow>>> _kept_prompts;
 
     Toast _toast;
     QPointer<VeldranTooltipFilter> _veldran_tooltip_filter;

@@ -6,6 +6,7 @@
 #include "shell/shell_owner.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_dialog_button_filter.h"
+#include "widgets/veldran_duplicate_text_prompt.h"
 #include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "widgets/veldran_modal_scrim.h"
@@ -16,6 +17,7 @@
 #include "window/services/services_host.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -52,7 +54,8 @@ QString decision_kind(const QString &title, const PromptActions &actions, const 
                       const QVariant &escape_result, const QString &icon)
 {
     const QChar unit(0x1f);
-    QString kind = title + unit + icon + unit + result_key(default_result) + unit + result_key(escape_result);
+    QString kind = QStringLiteral("VeldranDecisionPrompt") + unit + title + unit + icon + unit +
+                   result_key(default_result) + unit + result_key(escape_result);
     for (const PromptAction &action : actions) {
         kind += unit + action.first + unit + result_key(action.second);
     }
@@ -63,7 +66,7 @@ QString decision_kind(const QString &title, const PromptActions &actions, const 
 constexpr int PROGRESS_POPUP_GAP = 12;
 
 // Kinds beyond these are let go, the least recently asked first.
-constexpr std::size_t KEPT_DECISION_KINDS = 8;
+constexpr std::size_t KEPT_PROMPT_KINDS = 8;
 
 // Long enough to bridge the steps between one file's questions and the next file's, short
 // enough that the window is soon usable again when none follows.
@@ -204,60 +207,77 @@ QVariant ServicesArea::request_decision(const QString &title, const QString &sta
                                         const QVariant &escape_result, const QString &icon)
 {
     const QString kind = decision_kind(title, actions, default_result, escape_result, icon);
-    if (VeldranDecisionPrompt *kept = reusable_decision_prompt(kind)) {
+    if (auto *kept = static_cast<VeldranDecisionPrompt *>(reusable_prompt(kind))) {
         kept->set_texts(statement, information);
         return execute_popup(kept, nullptr, true);
     }
     auto *prompt = new VeldranDecisionPrompt(title, statement, information, actions, default_result, escape_result,
                                              icon, _context.context_window());
-    const bool kind_is_kept =
-        std::any_of(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
-                    [&kind](const auto &entry) { return entry.first == kind && !entry.second.isNull(); });
-    if (!kind_is_kept) {
-        _kept_decision_prompts.erase(std::remove_if(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
-                                                    [](const auto &entry) { return entry.second.isNull(); }),
-                                     _kept_decision_prompts.end());
-        _kept_decision_prompts.insert(_kept_decision_prompts.begin(), {kind, prompt});
-        if (_kept_decision_prompts.size() > KEPT_DECISION_KINDS) {
-            const QPointer<VeldranDecisionPrompt> oldest = _kept_decision_prompts.back().second;
-            _kept_decision_prompts.pop_back();
-            // One still waiting is deleted when its run ends.
-            if (!oldest.isNull() && oldest->is_finished()) {
-                oldest->deleteLater();
-            }
-        }
+    return execute_popup(prompt, nullptr, keep_prompt(kind, prompt));
+}
+
+QVariant ServicesArea::request_duplicate_text_decision(const QString &reason)
+{
+    const QString kind = QStringLiteral("VeldranDuplicateTextPrompt");
+    if (auto *kept = static_cast<VeldranDuplicateTextPrompt *>(reusable_prompt(kind))) {
+        kept->set_reason(reason);
+        return execute_popup(kept, nullptr, true);
     }
-    return execute_popup(prompt, nullptr, !kind_is_kept);
+    auto *prompt = new VeldranDuplicateTextPrompt(reason, _context.context_window());
+    return execute_popup(prompt, nullptr, keep_prompt(kind, prompt));
 }
 
 void ServicesArea::foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,
                                      const QVariant &default_result, const QVariant &escape_result, const QString &icon)
 {
     const QString kind = decision_kind(title, actions, default_result, escape_result, icon);
-    const auto found =
-        std::find_if(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
-                     [&kind](const auto &entry) { return entry.first == kind && !entry.second.isNull(); });
-    if (found != _kept_decision_prompts.end()) {
-        found->second->foresee_statements(statements);
+    const auto found = std::find_if(_kept_prompts.begin(), _kept_prompts.end(), [&kind](const auto &entry) {
+        return entry.first == kind && !entry.second.isNull();
+    });
+    if (found != _kept_prompts.end()) {
+        static_cast<VeldranDecisionPrompt *>(found->second.data())->foresee_statements(statements);
     }
 }
 
-VeldranDecisionPrompt *ServicesArea::reusable_decision_prompt(const QString &kind)
+VeldranPopupWindow *ServicesArea::reusable_prompt(const QString &kind)
 {
-    const auto found =
-        std::find_if(_kept_decision_prompts.begin(), _kept_decision_prompts.end(),
-                     [&kind](const auto &entry) { return entry.first == kind && !entry.second.isNull(); });
-    if (found == _kept_decision_prompts.end() || !found->second->is_finished()) {
+    const auto found = std::find_if(_kept_prompts.begin(), _kept_prompts.end(), [&kind](const auto &entry) {
+        return entry.first == kind && !entry.second.isNull();
+    });
+    if (found == _kept_prompts.end() || !found->second->is_finished()) {
         return nullptr;
     }
-    std::rotate(_kept_decision_prompts.begin(), found, found + 1);
-    VeldranDecisionPrompt *prompt = _kept_decision_prompts.front().second;
+    std::rotate(_kept_prompts.begin(), found, found + 1);
+    VeldranPopupWindow *prompt = _kept_prompts.front().second;
     prompt->reopen();
     // As built: sized afresh for its new texts, and modal, so the run covers the window.
     prompt->setMinimumSize(0, 0);
     prompt->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     prompt->setWindowModality(Qt::WindowModal);
     return prompt;
+}
+
+bool ServicesArea::keep_prompt(const QString &kind, VeldranPopupWindow *prompt)
+{
+    const bool kind_is_kept = std::any_of(_kept_prompts.begin(), _kept_prompts.end(), [&kind](const auto &entry) {
+        return entry.first == kind && !entry.second.isNull();
+    });
+    if (kind_is_kept) {
+        return false;
+    }
+    _kept_prompts.erase(std::remove_if(_kept_prompts.begin(), _kept_prompts.end(),
+                                       [](const auto &entry) { return entry.second.isNull(); }),
+                        _kept_prompts.end());
+    _kept_prompts.insert(_kept_prompts.begin(), {kind, prompt});
+    if (_kept_prompts.size() > KEPT_PROMPT_KINDS) {
+        const QPointer<VeldranPopupWindow> oldest = _kept_prompts.back().second;
+        _kept_prompts.pop_back();
+        // One still waiting is deleted when its run ends.
+        if (!oldest.isNull() && oldest->is_finished()) {
+            oldest->deleteLater();
+        }
+    }
+    return true;
 }
 
 QVariant ServicesArea::show_expandable_summary(const QString &title, const QString &statement,
@@ -273,9 +293,22 @@ QVariant ServicesArea::show_expandable_summary(const QString &title, const QStri
 QPair<QString, bool> ServicesArea::request_text_input(const QString &title, const QString &prompt_text,
                                                       const QString &text, QLineEdit::EchoMode echo_mode)
 {
-    auto *prompt = new VeldranTextInputPrompt(title, prompt_text, text, echo_mode, _context.context_window());
-    const QVariant result = execute_popup(prompt, prompt->text_field);
-    return {prompt->value(), is_boolean_true(result)};
+    const QChar unit(0x1f);
+    const QString kind = QStringLiteral("VeldranTextInputPrompt") + unit + title + unit + prompt_text + unit +
+                         QString::number(int(echo_mode));
+    // A hidden entry is not kept in a window that outlives its question.
+    const bool keepable = echo_mode == QLineEdit::Normal;
+    auto *prompt = keepable ? static_cast<VeldranTextInputPrompt *>(reusable_prompt(kind)) : nullptr;
+    bool keep = prompt != nullptr;
+    if (prompt != nullptr) {
+        prompt->set_text(text);
+    } else {
+        prompt = new VeldranTextInputPrompt(title, prompt_text, text, echo_mode, _context.context_window());
+        keep = keepable && keep_prompt(kind, prompt);
+    }
+    const QPointer<VeldranTextInputPrompt> alive(prompt);
+    const QVariant result = execute_popup(prompt, prompt->text_field, keep);
+    return {alive.isNull() ? QString() : alive->value(), is_boolean_true(result)};
 }
 
 QPair<QString, bool> ServicesArea::request_unique_speaker_code(const QString &prompt_text, const QString &text)
@@ -554,12 +587,21 @@ QVariant ServicesArea::execute_popup(VeldranPopupWindow *popup, QWidget *focus_w
             handle->setTransientParent(guard.previous->windowHandle());
         }
     }
+    // A window system that left the focus with a kept popup when it hid (the offscreen one
+    // does) tells of no activation when it shows again.
+    const bool focus_stayed =
+        popup->windowHandle() != nullptr && QGuiApplication::focusWindow() == popup->windowHandle();
     popup->show();
     popup->lock_visible_geometry();
     popup->raise();
     // The scrim keeps the pointer from the window, not the keyboard: the popup takes the
     // keys, so nothing typed reaches the covered window.
     popup->activateWindow();
+    // Its controls then took no keys: Return in a kept prompt's field answered nothing.
+    if (focus_stayed && QGuiApplication::focusWindow() == popup->windowHandle() &&
+        QApplication::activeWindow() != popup) {
+        QApplication::setActiveWindow(popup);
+    }
     struct ConnectionGuard {
         QMetaObject::Connection connection;
         ~ConnectionGuard() { QObject::disconnect(connection); }

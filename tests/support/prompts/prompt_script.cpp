@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -132,4 +133,26 @@ PromptScript::Answer PromptScript::inspect(std::function<void(VeldranPopupWindow
         inspect(popup);
         answer(popup);
     };
+}
+
+PromptScript::Answer PromptScript::noting(SeenPrompt &seen, Answer answer)
+{
+    return inspect(
+        [&seen](VeldranPopupWindow &popup) {
+            seen = SeenPrompt();
+            seen.popup = &popup;
+            seen.size = popup.size();
+            seen.image = popup.grab().toImage();
+            // The popup's own focus is no use unless it is the program's.
+            const QWidget *focus = QApplication::focusWidget();
+            if (focus == nullptr || focus->window() != &popup) {
+                return;
+            }
+            seen.focus_text = focus->property("text").toString();
+            if (const auto *field = qobject_cast<const QLineEdit *>(focus)) {
+                seen.focus_selected = field->selectedText();
+                seen.focus_undo = field->isUndoAvailable();
+            }
+        },
+        std::move(answer));
 }

@@ -5,7 +5,10 @@
 // was not expected, or one whose answer left it open, is noted as a failure and ended with
 // its escape result, so a test never hangs in a prompt's wait.
 
+#include <QImage>
 #include <QKeySequence>
+#include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +18,19 @@
 
 class QPushButton;
 class VeldranPopupWindow;
+
+// How a prompt showed when it was answered, and where its keys went: a prompt asked again
+// is compared with a new one of the same texts.
+struct SeenPrompt {
+    QPointer<VeldranPopupWindow> popup;
+    QSize size;
+    QImage image;
+    // The widget with the program's keyboard focus, when it is in the prompt (else all
+    // empty): its text and, for a field, what is selected and whether it offers an undo.
+    QString focus_text;
+    QString focus_selected;
+    bool focus_undo = false;
+};
 
 class PromptScript {
 public:
@@ -42,6 +58,8 @@ public:
     static Answer close();
     // Runs `inspect` on the popup first, then `answer`.
     static Answer inspect(std::function<void(VeldranPopupWindow &)> inspect, Answer answer);
+    // Notes in `seen` how the popup shows, then runs `answer`.
+    static Answer noting(SeenPrompt &seen, Answer answer);
 
     // The popup's push button that shows `text`, or null.
     static QPushButton *button_of(VeldranPopupWindow &popup, const QString &text);

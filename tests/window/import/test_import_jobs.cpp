@@ -48,6 +48,7 @@
 #include "window/transcript/transcript_area.h"
 
 #include <QBackingStore>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPainter>
@@ -142,6 +143,7 @@ private slots:
     void a_double_click_answers_one_question_data();
     void a_double_click_answers_one_question();
     void records_hash_the_text_as_added();
+    void each_kind_of_question_is_asked_again_in_the_window_first_asked_in();
     void formatting_flags_follow_the_review();
     void cancel_in_each_stage_data();
     void cancel_in_each_stage();
@@ -868,6 +870,61 @@ void TestImportJobs::records_hash_the_text_as_added()
                  Main::transcript_content_hash(lines));
     }
     QVERIFY(window().import_shared().corpus_text("assigned").contains("SPK"));
+}
+
+void TestImportJobs::each_kind_of_question_is_asked_again_in_the_window_first_asked_in()
+{
+    // Re-importing versions of a text asks each of its questions again for every file: a
+    // kind asked before comes up in the window it came up in then, not in a window built
+    // anew, which was most of what thousands of such questions cost.
+    add_text(window(), "x", {"[A] old"});
+    QStringList paths;
+    for (const QString folder : {"first", "second", "third"}) {
+        QVERIFY(QDir(folder_->path()).mkpath(folder));
+        paths << file(folder + QStringLiteral("/a.txt"), "before any code\n[A] hi\n");
+    }
+    QHash<QString, QPointer<VeldranPopupWindow>> first_windows;
+    QStringList asked_anew;
+    const auto noted = [&](PromptScript::Answer answer) {
+        return PromptScript::inspect(
+            [&](VeldranPopupWindow &popup) {
+                const QString title = popup.title_label->text();
+                if (!first_windows.contains(title)) {
+                    first_windows.insert(title, &popup);
+                } else if (first_windows.value(title) != &popup) {
+                    asked_anew << title;
+                }
+            },
+            std::move(answer));
+    };
+    const auto code_questions = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            script_->expect(DECISION, CODE_IN_CORPUS, noted(PromptScript::click("Same Person")));
+        }
+    };
+    for (const QString &renamed : {QString(), QStringLiteral("a2"), QStringLiteral("a3")}) {
+        if (!renamed.isEmpty()) {
+            script_->expect("VeldranDuplicateTextPrompt", "Duplicate Text",
+                            noted(PromptScript::click("Import with Different Name")));
+            script_->expect("VeldranTextInputPrompt", "Import Text",
+                            noted(PromptScript::type(renamed, Qt::Key_Return)));
+        }
+        script_->expect(DECISION, "Speaker Not Assigned", noted(PromptScript::click("Assign Speaker Code\u2026")));
+        script_->expect("VeldranTextInputPrompt", "Assign Speaker Code",
+                        noted(PromptScript::type("Q", Qt::Key_Return)));
+        // The code given to the first file's opening is in the corpus for the next ones.
+        code_questions(renamed.isEmpty() ? 1 : 2);
+    }
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(window().start_file_import(paths));
+    QVERIFY(watch_running_job());
+    wait_until_done();
+    QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"x", "a", "a2", "a3"}));
+    QCOMPARE(asked_anew, QStringList());
+    QCOMPARE(first_windows.size(), 5);
+    for (auto first = first_windows.cbegin(); first != first_windows.cend(); ++first) {
+        QVERIFY2(!first.value().isNull(), qPrintable(first.key()));
+    }
 }
 
 void TestImportJobs::formatting_flags_follow_the_review()

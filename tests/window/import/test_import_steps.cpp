@@ -14,6 +14,7 @@
 #include "widgets/formatting_error_dialog.h"
 #include "widgets/line_numbered_plain_text_edit.h"
 #include "widgets/transcript_review_dialog.h"
+#include "widgets/veldran_duplicate_text_prompt.h"
 #include "window/import/import_area.h"
 
 #include <QListWidget>
@@ -98,6 +99,7 @@ private slots:
 
     void duplicate_step_data();
     void duplicate_step();
+    void an_asked_again_duplicate_question_is_shown_as_a_new_one();
     void content_test_stores_missing_hashes();
     void formatting_step_data();
     void formatting_step();
@@ -228,6 +230,38 @@ void TestImportSteps::duplicate_step()
         QVERIFY(!shown.isEmpty());
         QVERIFY2(shown.first().contains(reason), qPrintable(shown.first()));
     }
+}
+
+void TestImportSteps::an_asked_again_duplicate_question_is_shown_as_a_new_one()
+{
+    // Every copy of a text is asked about: asked again, the question is the window it was
+    // asked in before, shows as a new one of its reason would, and takes the keys.
+    const QString long_name = QString(QStringLiteral("recording")).repeated(20);
+    add_text(window(), "Interview", {"[A] one"});
+    add_text(window(), long_name, {"[B] two"});
+    SeenPrompt first;
+    SeenPrompt again;
+    SeenPrompt fresh;
+    // Answered by the bare letter of "Import with Different Name", whose name request then
+    // keeps the name offered.
+    script_->expect(DUPLICATE, "Duplicate Text", PromptScript::noting(first, PromptScript::click("Cancel")));
+    script_->expect(DUPLICATE, "Duplicate Text", PromptScript::noting(again, PromptScript::key(Qt::Key_I)));
+    script_->expect("VeldranTextInputPrompt", "Import Text", PromptScript::key(Qt::Key_Return));
+    script_->expect(DUPLICATE, "Duplicate Text", PromptScript::noting(fresh, PromptScript::key(Qt::Key_I)));
+    ImportArea &area = window().import_part().import_area();
+    QVERIFY(!area.resolve_external_import_conflict(pasted("interview", {"[C] three"})));
+    const auto renamed = area.resolve_external_import_conflict(pasted("Fresh", {"[B] two"}));
+    QVERIFY(renamed);
+    QCOMPARE(renamed->first.file_name, QStringLiteral("Fresh"));
+    const QString reason = QStringLiteral("This transcript is identical to \u201C") + long_name + "\u201D.";
+    QCOMPARE(window().execute_veldran_popup(new VeldranDuplicateTextPrompt(reason, &window())),
+             QVariant(VeldranDuplicateTextPrompt::RENAME));
+    QVERIFY(!first.popup.isNull());
+    QVERIFY(again.popup == first.popup);
+    QCOMPARE(again.size, fresh.size);
+    QVERIFY(!fresh.focus_text.isEmpty());
+    QCOMPARE(again.focus_text, fresh.focus_text);
+    QCOMPARE(again.image, fresh.image);
 }
 
 void TestImportSteps::content_test_stores_missing_hashes()

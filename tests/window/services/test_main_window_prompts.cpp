@@ -119,6 +119,7 @@ private slots:
     void a_decision_asked_while_its_kind_waits_gets_its_own();
     void a_kept_decision_takes_the_new_look_data();
     void a_kept_decision_takes_the_new_look();
+    void an_asked_again_text_request_is_shown_as_a_new_one();
     void expandable_summary();
     void text_requests_data();
     void text_requests();
@@ -431,6 +432,7 @@ void TestMainWindowPrompts::an_asked_again_decision_is_shown_as_a_new_one()
         }
         QCOMPARE(again.image, fresh.image);
         QCOMPARE(again.focus, QStringLiteral("&Keep"));
+        QVERIFY(!fresh.focus.isEmpty());
         QCOMPARE(again.focus, fresh.focus);
         QVERIFY(again.scrim);
         asked << again.popup;
@@ -531,6 +533,35 @@ void TestMainWindowPrompts::a_kept_decision_takes_the_new_look()
     QVERIFY(after.icon != before.icon);
     QCOMPARE(unchanged.styling, fresh.styling);
     QCOMPARE(unchanged.icon, fresh.icon);
+}
+
+void TestMainWindowPrompts::an_asked_again_text_request_is_shown_as_a_new_one()
+{
+    // An import asks for a new name for every copy of a text: asked again, the request is
+    // the window it was asked in before, shows as a new one of its text would, and its
+    // field takes the keys, holding the new text whole with nothing of the last to undo.
+    const QString title = QStringLiteral("Import Text");
+    const QString label = QStringLiteral("New text-file name:");
+    // A name too long for the field.
+    const QString long_name = QString(QStringLiteral("name")).repeated(40);
+    SeenPrompt first;
+    SeenPrompt again;
+    SeenPrompt fresh;
+    script_->expect("VeldranTextInputPrompt", title,
+                    PromptScript::noting(first, PromptScript::type("typed", Qt::Key_Return)));
+    QCOMPARE(window_->request_text_input(title, label, "first"), qMakePair(QStringLiteral("typed"), true));
+    script_->expect("VeldranTextInputPrompt", title, PromptScript::noting(again, PromptScript::key(Qt::Key_Return)));
+    QCOMPARE(window_->request_text_input(title, label, long_name), qMakePair(long_name, true));
+    script_->expect("VeldranTextInputPrompt", title, PromptScript::noting(fresh, PromptScript::key(Qt::Key_Return)));
+    auto *prompt = new VeldranTextInputPrompt(title, label, long_name, QLineEdit::Normal, window_.get());
+    QCOMPARE(window_->execute_veldran_popup(prompt, prompt->text_field), QVariant(true));
+    QVERIFY(!first.popup.isNull());
+    QVERIFY(again.popup == first.popup);
+    QCOMPARE(again.size, fresh.size);
+    QCOMPARE(again.focus_text, long_name);
+    QCOMPARE(again.focus_selected, fresh.focus_selected);
+    QVERIFY(!again.focus_undo);
+    QCOMPARE(again.image, fresh.image);
 }
 
 void TestMainWindowPrompts::expandable_summary()

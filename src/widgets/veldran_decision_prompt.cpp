@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -115,11 +116,11 @@ void VeldranDecisionPrompt::foresee_statements(const QStringList &statements)
     // The column and the statement's markup as fit_labels makes them for the look the
     // prompt has now: a change of look measures anew.
     const int width = content_width();
-    const QFontMetrics metrics(statement_font());
+    const QFont font = statement_font();
     QStringList markups;
     markups.reserve(statements.size());
     for (const QString &statement : statements) {
-        markups << statement_markup(with_breaks_in_long_words(statement, metrics, width), _emphasize_statement);
+        markups << statement_markup(with_breaks_in_long_words(statement, font, width), _emphasize_statement);
     }
     fitted->foresee(markups, width);
 }
@@ -142,15 +143,56 @@ QString VeldranDecisionPrompt::statement_markup(const QString &statement, bool e
     return emphasize_statement ? QStringLiteral("<b>") + markup + QStringLiteral("</b>") : markup;
 }
 
-QString VeldranDecisionPrompt::with_breaks_in_long_words(const QString &text, const QFontMetrics &metrics, int width)
+namespace {
+
+// Kept advances of the words measured last, by font: a question names the same files and
+// codes as the questions before it (an import asks about each file several times), and
+// measuring a word shapes it anew.
+class WordAdvances {
+public:
+    int advance(const QFontMetrics &metrics, const QString &font_key, const QString &word)
+    {
+        const QString key = font_key + QChar(0x1f) + word;
+        const auto found = advances_.constFind(key);
+        if (found != advances_.constEnd()) {
+            return *found;
+        }
+        if (advances_.size() >= KEPT) {
+            advances_.clear();
+        }
+        const int advance = metrics.horizontalAdvance(word);
+        advances_.insert(key, advance);
+        return advance;
+    }
+
+private:
+    static constexpr int KEPT = 4096;
+    QHash<QString, int> advances_;
+};
+
+// Everything of a font its advances depend on.
+QString metrics_key(const QFont &font, const QFontMetrics &metrics)
+{
+    const QChar unit(0x1f);
+    return font.toString() + unit + QString::number(font.letterSpacing()) + unit + QString::number(font.wordSpacing()) +
+           unit + QString::number(font.stretch()) + unit + QString::number(int(font.capitalization())) + unit +
+           QString::number(metrics.height()) + unit + QString::number(metrics.maxWidth());
+}
+
+}  // namespace
+
+QString VeldranDecisionPrompt::with_breaks_in_long_words(const QString &text, const QFont &font, int width)
 {
     constexpr QChar zero_width_space(0x200B);
+    const QFontMetrics metrics(font);
     // A little room for the label's rounding and an italic's overhang.
     const int room = width - 8;
     // No word of fewer characters than this can be wider than the room: the widest glyph's
     // advance bounds each character's. Only the rare longer words are measured.
     const int widest = std::max(1, metrics.maxWidth());
     const int always_fits = room / widest;
+    thread_local WordAdvances advances;
+    QString font_key;
     QString broken;
     for (int at = 0; at < text.size();) {
         if (text[at].isSpace()) {
@@ -162,7 +204,10 @@ QString VeldranDecisionPrompt::with_breaks_in_long_words(const QString &text, co
             ++end;
         }
         const QString word = text.mid(at, end - at);
-        if (word.size() <= always_fits || metrics.horizontalAdvance(word) <= room) {
+        if (word.size() > always_fits && font_key.isNull()) {
+            font_key = metrics_key(font, metrics);
+        }
+        if (word.size() <= always_fits || advances.advance(metrics, font_key, word) <= room) {
             broken += word;
         } else {
             broken += word[0];
@@ -183,15 +228,15 @@ QString VeldranDecisionPrompt::with_breaks_in_long_words(const QString &text, co
 void VeldranDecisionPrompt::break_long_words(int width)
 {
     if (reason_label != nullptr && reason_label->text() == _reason_shown) {
-        const QString markup = statement_markup(
-            with_breaks_in_long_words(_statement, QFontMetrics(statement_font()), width), _emphasize_statement);
+        const QString markup =
+            statement_markup(with_breaks_in_long_words(_statement, statement_font(), width), _emphasize_statement);
         if (markup != reason_label->text()) {
             reason_label->setText(markup);
         }
         _reason_shown = markup;
     }
     if (information_label != nullptr && information_label->text() == _information_shown) {
-        const QString text = with_breaks_in_long_words(_information, information_label->fontMetrics(), width);
+        const QString text = with_breaks_in_long_words(_information, information_label->font(), width);
         if (text != information_label->text()) {
             information_label->setText(text);
         }

@@ -7,7 +7,7 @@
 #include "widgets/decision_result.h"
 #include "widgets/veldran_compact_action_popup.h"
 
-class QFontMetrics;
+class QFont;
 class QHBoxLayout;
 class QLabel;
 
@@ -42,9 +42,9 @@ public:
     // The statement escaped for rich text, line feeds as breaks, bold when emphasised.
     static QString statement_markup(const QString &statement, bool emphasize_statement);
     // `text` with a break allowed between every two characters of each word wider than
-    // `width` in `metrics`: a label wraps only between words, and a file name or code with
-    // no blank in it would otherwise run past the prompt's edge.
-    static QString with_breaks_in_long_words(const QString &text, const QFontMetrics &metrics, int width);
+    // `width` in `font`: a label wraps only between words, and a file name or code with no
+    // blank in it would otherwise run past the prompt's edge.
+    static QString with_breaks_in_long_words(const QString &text, const QFont &font, int width);
     // The wrapped statement label, rich text from statement_markup.
     static QLabel *make_statement_label(QWidget *popup, const QString &statement, bool emphasize_statement);
     // The wrapped information label, plain text, hidden when empty.

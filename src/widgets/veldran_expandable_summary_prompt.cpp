@@ -163,8 +163,8 @@ void VeldranExpandableSummaryPrompt::break_long_words()
     QFont bold = statement_label->font();
     bold.setBold(true);
     statement_label->setText(VeldranDecisionPrompt::statement_markup(
-        VeldranDecisionPrompt::with_breaks_in_long_words(_statement, QFontMetrics(bold), column), true));
+        VeldranDecisionPrompt::with_breaks_in_long_words(_statement, bold, column), true));
     information_label->ensurePolished();
     information_label->setText(
-        VeldranDecisionPrompt::with_breaks_in_long_words(_information, information_label->fontMetrics(), column));
+        VeldranDecisionPrompt::with_breaks_in_long_words(_information, information_label->font(), column));
 }

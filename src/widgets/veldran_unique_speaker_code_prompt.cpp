@@ -20,7 +20,7 @@ VeldranUniqueSpeakerCodePrompt::VeldranUniqueSpeakerCodePrompt(const QString &la
     const QMargins outer = layout()->contentsMargins();
     const QMargins body = body_layout->contentsMargins();
     const int column = width() - outer.left() - outer.right() - body.left() - body.right();
-    prompt_label->setText(VeldranDecisionPrompt::with_breaks_in_long_words(label, prompt_label->fontMetrics(), column));
+    prompt_label->setText(VeldranDecisionPrompt::with_breaks_in_long_words(label, prompt_label->font(), column));
 }
 
 QList<QPushButton *> VeldranUniqueSpeakerCodePrompt::action_buttons() const { return {cancel_button, ok_button}; }

@@ -91,6 +91,7 @@ private slots:
     void sized_as_its_layout_asks_data();
     void sized_as_its_layout_asks();
     void foreseen_statements_fit_as_measured_here();
+    void long_words_break_by_their_width_in_each_font();
 
 private:
     FakeShellOwner owner_;
@@ -492,17 +493,16 @@ void TestDecisionPrompts::fitted_label_hints_as_a_label_data()
         label.setContentsMargins(3, 5, 7, 11);
         label.setMargin(2);
     });
-    QTest::newRow("plain, indent in a frame") << plain(question, [](QLabel &label) {
-        label.setFrameStyle(QFrame::Box);
-    });
+    QTest::newRow("plain, indent in a frame")
+        << plain(question, [](QLabel &label) { label.setFrameStyle(QFrame::Box); });
     QTest::newRow("plain, given indent, right aligned") << plain(question, [](QLabel &label) {
         label.setIndent(9);
         label.setAlignment(Qt::AlignRight | Qt::AlignBottom);
     });
-    QTest::newRow("plain, right to left") << plain(
-        QStringLiteral("\u05D4\u05D0\u05DD \u05D6\u05D4 \u05D0\u05D5\u05EA\u05D5 \u05D0\u05D3\u05DD "
-                       "\u05D1\u05E9\u05E0\u05D9 \u05D4\u05D8\u05E7\u05E1\u05D8\u05D9\u05DD?"),
-        [](QLabel &) {});
+    QTest::newRow("plain, right to left")
+        << plain(QStringLiteral("\u05D4\u05D0\u05DD \u05D6\u05D4 \u05D0\u05D5\u05EA\u05D5 \u05D0\u05D3\u05DD "
+                                "\u05D1\u05E9\u05E0\u05D9 \u05D4\u05D8\u05E7\u05E1\u05D8\u05D9\u05DD?"),
+                 [](QLabel &) {});
     QTest::newRow("plain, unbreakable name and line feeds")
         << plain(QStringLiteral("In \u201C") + QString(90, QLatin1Char('n')) + QStringLiteral(".txt\u201D.\nNext\n"),
                  [](QLabel &) {});
@@ -623,6 +623,25 @@ void TestDecisionPrompts::foreseen_statements_fit_as_measured_here()
     std::unique_ptr<VeldranDecisionPrompt> dropped = make_prompt();
     dropped->foresee_statements(statements + statements + statements);
     dropped.reset();
+}
+
+void TestDecisionPrompts::long_words_break_by_their_width_in_each_font()
+{
+    // The same name asked about in fonts of different sizes, in turn: each is measured in
+    // its own font, however often the other was measured before.
+    const QString name = QStringLiteral("transcript_of_the_second_session");
+    QFont small = QApplication::font();
+    small.setPointSize(8);
+    QFont large = small;
+    large.setPointSize(24);
+    const int width = QFontMetrics(small).horizontalAdvance(name) + 40;
+    QVERIFY(QFontMetrics(large).horizontalAdvance(name) > width);
+    for (int round = 0; round < 3; ++round) {
+        QCOMPARE(VeldranDecisionPrompt::with_breaks_in_long_words(name, small, width), name);
+        const QString broken = VeldranDecisionPrompt::with_breaks_in_long_words(name, large, width);
+        QCOMPARE(broken.count(QChar(0x200B)), name.size() - 1);
+        QCOMPARE(QString(broken).remove(QChar(0x200B)), name);
+    }
 }
 
 QTEST_MAIN(TestDecisionPrompts)

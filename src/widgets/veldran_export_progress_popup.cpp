@@ -78,6 +78,9 @@ VeldranExportProgressPopup::VeldranExportProgressPopup(double maximum, QWidget *
     update_timer_ = new QTimer(this);
     update_timer_->setSingleShot(true);
     connect(update_timer_, &QTimer::timeout, this, &VeldranExportProgressPopup::show_pending);
+    draw_timer_ = new QTimer(this);
+    draw_timer_->setSingleShot(true);
+    connect(draw_timer_, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
 
     cancel_button = new QPushButton(QStringLiteral("Cancel"), this);
     connect(cancel_button, &QPushButton::clicked, this, &VeldranExportProgressPopup::canceled);
@@ -187,6 +190,11 @@ void VeldranExportProgressPopup::set_update_interval(int milliseconds)
 void VeldranExportProgressPopup::show_pending()
 {
     update_timer_->stop();
+    if (update_interval_ > 0 && isVisible() && !draw_timer_->isActive() && last_update_.isValid() &&
+        !last_update_.hasExpired(update_interval_)) {
+        setUpdatesEnabled(false);
+        draw_timer_->start(static_cast<int>(std::max<qint64>(0, update_interval_ - last_update_.elapsed())));
+    }
     if (pending_status_) {
         put_up_status(*std::exchange(pending_status_, std::nullopt));
     }
@@ -203,6 +211,16 @@ void VeldranExportProgressPopup::show_pending()
     if (update_interval_ > 0) {
         last_update_.start();
     }
+}
+
+void VeldranExportProgressPopup::hideEvent(QHideEvent *event)
+{
+    // Shown again, it draws what it holds.
+    if (draw_timer_->isActive()) {
+        draw_timer_->stop();
+        setUpdatesEnabled(true);
+    }
+    VeldranPopupWindow::hideEvent(event);
 }
 
 void VeldranExportProgressPopup::show_unless_held()

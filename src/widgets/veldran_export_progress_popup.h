@@ -74,7 +74,9 @@ public:
     // times a second in an import of small files. 0 (the default) puts each up at once.
     void set_update_interval(int milliseconds);
     // Puts up at once what waits for the next update: a question asked beside the job's
-    // progress finds it naming the file asked about.
+    // progress finds it naming the file asked about. Put up within the interval of the
+    // last, it is drawn at the interval's end: the questions of an import of small files,
+    // answered as fast, would have it drawn again for every file.
     void show_pending();
 
     qint64 total() const { return total_; }
@@ -88,6 +90,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QString total_text() const;
@@ -102,6 +105,8 @@ private:
     int update_interval_ = 0;
     QElapsedTimer last_update_;
     QTimer *update_timer_ = nullptr;
+    // Ends the hold on drawing that an early show_pending set.
+    QTimer *draw_timer_ = nullptr;
     std::optional<QString> pending_status_;
     bool pending_counts_ = false;
     bool pending_total_ = false;

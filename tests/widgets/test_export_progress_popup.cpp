@@ -39,6 +39,7 @@ private slots:
     void appearance_rules_are_added_once();
     void a_shown_popup_puts_up_changes_at_its_interval();
     void a_hidden_popup_shows_changes_at_once();
+    void changes_put_up_at_once_are_drawn_at_the_interval();
 };
 
 void TestExportProgressPopup::construction_data()
@@ -315,6 +316,68 @@ void TestExportProgressPopup::a_hidden_popup_shows_changes_at_once()
     popup.setProgress(4);
     QCOMPARE(popup.completed_count_label->text(), QStringLiteral("4"));
     QCOMPARE(popup.percentage_label->text(), QStringLiteral("100.0%"));
+}
+
+namespace {
+
+// Counts the paints of a window's widgets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget &window) : window_(window) { qApp->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == &window_) {
+            ++paints;
+        }
+        return false;
+    }
+
+private:
+    QWidget &window_;
+};
+
+}  // namespace
+
+void TestExportProgressPopup::changes_put_up_at_once_are_drawn_at_the_interval()
+{
+    // The questions of an import of small files each put the file asked about up at once:
+    // the popup answers with it, but draws it only once the interval since the last has
+    // passed, and not once for each of hundreds of files a second.
+    VeldranExportProgressPopup popup(100);
+    popup.set_update_interval(60000);
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    popup.setLabelText(QStringLiteral("Checking 0.txt"));
+    QCoreApplication::processEvents();
+    const PaintCounter counter(popup);
+    for (int file = 1; file <= 20; ++file) {
+        popup.setLabelText(QStringLiteral("Checking %1.txt").arg(file));
+        popup.setProgress(file);
+        popup.show_pending();
+        QCoreApplication::processEvents();
+        QCOMPARE(popup.status_label->text(), QStringLiteral("Checking %1.txt").arg(file));
+        QCOMPARE(popup.completed_count_label->text(), QString::number(file));
+    }
+    QCOMPARE(counter.paints, 0);
+    // Shown again, it draws what it holds.
+    popup.hide();
+    popup.show();
+    QTRY_VERIFY(counter.paints > 0);
+    const int drawn = counter.paints;
+
+    // At a short interval it draws the latest by itself.
+    popup.set_update_interval(100);
+    popup.show_pending();
+    popup.setLabelText(QStringLiteral("Checking last.txt"));
+    popup.show_pending();
+    QCOMPARE(popup.status_label->text(), QStringLiteral("Checking last.txt"));
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, drawn);
+    QTRY_VERIFY(counter.paints > drawn);
 }
 
 QTEST_MAIN(TestExportProgressPopup)

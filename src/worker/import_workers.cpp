@@ -79,16 +79,32 @@ QVariant prepared_for_the_window(ImportCandidatePtr candidate, const CancelEvent
 }  // namespace
 
 ImportPreparationWorker::ImportPreparationWorker(QString path_, std::shared_ptr<const CancelEvent> cancel_event,
-                                                 corpus_import::ImportClock clock)
-    : ImportWorkerBase(std::move(cancel_event)), path(std::move(path_)), clock_(std::move(clock))
+                                                 corpus_import::ImportClock clock,
+                                                 std::shared_ptr<corpus_import::PreparedTexts> prepared_texts)
+    : ImportWorkerBase(std::move(cancel_event)), path(std::move(path_)), clock_(std::move(clock)),
+      prepared_texts_(std::move(prepared_texts))
 {
 }
 
 QVariant ImportPreparationWorker::work()
 {
+    if (!prepared_texts_ || !corpus_import::is_txt_file(path)) {
+        auto candidate = std::make_shared<corpus_import::ImportCandidate>(
+            corpus_import::prepare_import_candidate(path, cancel_event(), clock_, progress()));
+        return prepared_for_the_window(std::move(candidate), cancel_event());
+    }
+    const QByteArray bytes = corpus_import::read_txt_file(path, cancel_event(), progress());
+    if (const auto original = prepared_texts_->find(bytes)) {
+        progress().report(1, 1);
+        return QVariant::fromValue(std::make_shared<corpus_import::ImportCandidate>(
+            corpus_import::candidate_of_same_bytes(*original, path, clock_)));
+    }
     auto candidate = std::make_shared<corpus_import::ImportCandidate>(
-        corpus_import::prepare_import_candidate(path, cancel_event(), clock_, progress()));
-    return prepared_for_the_window(std::move(candidate), cancel_event());
+        corpus_import::prepare_import_candidate(path, cancel_event(), clock_, progress(), &bytes));
+    QVariant prepared = prepared_for_the_window(candidate, cancel_event());
+    // Kept as prepared: the window's steps change only their own copy.
+    prepared_texts_->keep(bytes, std::make_shared<const corpus_import::ImportCandidate>(*candidate));
+    return prepared;
 }
 
 PastedImportPreparationWorker::PastedImportPreparationWorker(QString file_name_, QString text_,

@@ -59,8 +59,11 @@ class ImportPreparationWorker : public ImportWorkerBase {
     Q_OBJECT
 
 public:
+    // With `prepared_texts`, a TXT file of the bytes of one prepared before is made from
+    // that one's candidate, and each one prepared is kept there.
     ImportPreparationWorker(QString path, std::shared_ptr<const CancelEvent> cancel_event,
-                            corpus_import::ImportClock clock = corpus_import::ImportClock());
+                            corpus_import::ImportClock clock = corpus_import::ImportClock(),
+                            std::shared_ptr<corpus_import::PreparedTexts> prepared_texts = nullptr);
     const QString path;
 
 protected:
@@ -68,6 +71,7 @@ protected:
 
 private:
     corpus_import::ImportClock clock_;
+    std::shared_ptr<corpus_import::PreparedTexts> prepared_texts_;
 };
 
 class PastedImportPreparationWorker : public ImportWorkerBase {

@@ -216,6 +216,94 @@ private slots:
         QVERIFY(!candidate.errors[0].review_line);
     }
 
+    // A file holding the bytes of one prepared before is made from that one's candidate: it
+    // must be the candidate its own preparation gives, under its own name and date.
+    void a_file_of_the_same_bytes_is_prepared_as_if_read_alone_data()
+    {
+        QTest::addColumn<QString>("copy");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("plain") << " Second Copy .TXT" << QByteArray("[A] one\n[B] two (laughs)\n");
+        QTest::newRow("formatting problems and a byte order mark")
+            << "b.txt" << QByteArray("\xEF\xBB\xBF[A] open (paren\n[B two\r\nno speaker\n");
+        QTest::newRow("a name the corpus refuses") << "CON.txt" << QByteArray("[A] hi");
+    }
+    void a_file_of_the_same_bytes_is_prepared_as_if_read_alone()
+    {
+        QFETCH(QString, copy);
+        QFETCH(QByteArray, bytes);
+        const QString original_path = write_file(QStringLiteral("original.txt"), bytes);
+        const ImportCandidate original = prepare_import_candidate(original_path, nullptr, fixed_time);
+        const QString copy_path = write_file(copy, bytes);
+        const auto later = [] { return fixed_time().addSecs(61); };
+        QString expected_failure;
+        ImportCandidate expected;
+        try {
+            expected = prepare_import_candidate(copy_path, nullptr, later);
+        } catch (const Error &error) {
+            expected_failure = QString::fromStdString(error.what());
+        }
+        QString failure;
+        ImportCandidate made;
+        const QByteArray read = read_txt_file(copy_path);
+        try {
+            made = prepare_import_candidate(copy_path, nullptr, later, {}, &read);
+        } catch (const Error &error) {
+            failure = QString::fromStdString(error.what());
+        }
+        QCOMPARE(failure, expected_failure);
+        ImportCandidate from_original;
+        try {
+            from_original = candidate_of_same_bytes(original, copy_path, later);
+            failure.clear();
+        } catch (const Error &error) {
+            failure = QString::fromStdString(error.what());
+        }
+        QCOMPARE(failure, expected_failure);
+        if (!expected_failure.isEmpty()) {
+            return;
+        }
+        for (const ImportCandidate *candidate : {&made, &from_original}) {
+            QCOMPARE(candidate->file_name, expected.file_name);
+            QCOMPARE(candidate->lines, expected.lines);
+            QCOMPARE(candidate->review_text, expected.review_text);
+            QCOMPARE(candidate->errors.size(), expected.errors.size());
+            QVERIFY(candidate->errors == expected.errors);
+            QCOMPARE(QString::fromStdString(py::dumps(candidate->metadata, ascii_off())),
+                     QString::fromStdString(py::dumps(expected.metadata, ascii_off())));
+        }
+    }
+
+    // Only the very bytes find a kept text, and the kept ones stay within their count and
+    // their budget of bytes, the oldest going first.
+    void prepared_texts_keep_the_latest_within_their_budget()
+    {
+        PreparedTexts texts;
+        const auto candidate = [](const QString &name) {
+            auto made = std::make_shared<ImportCandidate>();
+            made->file_name = name;
+            return std::shared_ptr<const ImportCandidate>(made);
+        };
+        texts.keep("[A] one", candidate("one"));
+        QCOMPARE(texts.find("[A] one")->file_name, QStringLiteral("one"));
+        QVERIFY(!texts.find("[A] onf"));
+        QVERIFY(!texts.find("[A] one\n"));
+        for (int i = 1; i < PreparedTexts::KEPT_TEXTS; ++i) {
+            texts.keep(QByteArray::number(i), candidate(QString::number(i)));
+        }
+        QVERIFY(texts.find("[A] one"));
+        texts.keep("last", candidate("last"));
+        QVERIFY(!texts.find("[A] one"));
+        QVERIFY(texts.find("1") && texts.find("last"));
+        // A text as large as the budget leaves room for nothing else; a larger one is not kept.
+        const QByteArray large(static_cast<int>(PreparedTexts::KEPT_BYTES), 'x');
+        texts.keep(large, candidate("large"));
+        QVERIFY(texts.find(large));
+        QVERIFY(!texts.find("last"));
+        texts.keep(large + "x", candidate("larger"));
+        QVERIFY(!texts.find(large + "x"));
+        QVERIFY(texts.find(large));
+    }
+
     void bad_files_are_refused_data()
     {
         QTest::addColumn<QString>("name");

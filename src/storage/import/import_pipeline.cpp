@@ -71,6 +71,11 @@ bool has_visible_character(const QStringList &lines)
     return false;
 }
 
+std::string imported_at_text(const QDateTime &imported_at)
+{
+    return imported_at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
+}
+
 ordered_json make_metadata(const QString &original_filename, const QString &source_type, const QString &import_method,
                            const QDateTime &imported_at, bool wrapped, const QStringList &lines)
 {
@@ -78,7 +83,7 @@ ordered_json make_metadata(const QString &original_filename, const QString &sour
     metadata["original_filename"] = original_filename.toStdString();
     metadata["source_type"] = source_type.toStdString();
     metadata["import_method"] = import_method.toStdString();
-    metadata["imported_at"] = imported_at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
+    metadata["imported_at"] = imported_at_text(imported_at);
     metadata["wrapped_long_lines"] = wrapped;
     metadata["corrected_in_veldran"] = false;
     metadata["content_sha256"] = transcript_content_hash(lines).toStdString();
@@ -306,7 +311,7 @@ std::optional<QString> decode_transcript_bytes(const QByteArray &bytes)
 }
 
 ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent *cancel_event, const ImportClock &clock,
-                                         ProgressSpan progress)
+                                         ProgressSpan progress, const QByteArray *txt_bytes)
 {
     const QString name = QFileInfo(path).fileName();
     const FileNameParts parts = split_last_extension(name);
@@ -319,7 +324,9 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
     if (file_type == QLatin1String(".txt")) {
         std::optional<QString> text;
         try {
-            text = decode_transcript_bytes(read_txt_bytes(path, cancel_event, progress.part(0.0, TXT_READ_SHARE)));
+            text = decode_transcript_bytes(
+                txt_bytes != nullptr ? *txt_bytes
+                                     : read_txt_bytes(path, cancel_event, progress.part(0.0, TXT_READ_SHARE)));
         } catch (const std::bad_alloc &) {
             throw ImportPreparationError(TXT_TOO_LARGE_MESSAGE.toStdString());
         }
@@ -382,6 +389,62 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
     candidate.metadata =
         make_metadata(name, file_type.mid(1), import_method, now_from(clock), wrapped, candidate.lines);
     return candidate;
+}
+
+bool is_txt_file(const QString &path)
+{
+    return casefolded(split_last_extension(QFileInfo(path).fileName()).suffix) == QLatin1String(".txt");
+}
+
+QByteArray read_txt_file(const QString &path, const CancelEvent *cancel_event, ProgressSpan progress)
+{
+    tp::_check_cancelled(cancel_event);
+    try {
+        return read_txt_bytes(path, cancel_event, progress.part(0.0, TXT_READ_SHARE));
+    } catch (const std::bad_alloc &) {
+        throw ImportPreparationError(TXT_TOO_LARGE_MESSAGE.toStdString());
+    }
+}
+
+ImportCandidate candidate_of_same_bytes(const ImportCandidate &original, const QString &path, const ImportClock &clock)
+{
+    const QString name = QFileInfo(path).fileName();
+    const NameCheck checked = normalize_corpus_name(split_last_extension(name).stem);
+    if (checked.error) {
+        throw ImportPreparationError(checked.error->toStdString());
+    }
+    ImportCandidate candidate = original;
+    candidate.file_name = checked.name;
+    // The rest of the record is the bytes', and so the same: the hash and the wrapping.
+    candidate.metadata["original_filename"] = name.toStdString();
+    candidate.metadata["imported_at"] = imported_at_text(now_from(clock));
+    return candidate;
+}
+
+std::shared_ptr<const ImportCandidate> PreparedTexts::find(const QByteArray &bytes) const
+{
+    const std::lock_guard<std::mutex> lock(mutex_);
+    // The newest first: a copy mostly follows the text it copies.
+    for (auto kept = kept_.rbegin(); kept != kept_.rend(); ++kept) {
+        if (kept->bytes == bytes) {
+            return kept->candidate;
+        }
+    }
+    return nullptr;
+}
+
+void PreparedTexts::keep(const QByteArray &bytes, std::shared_ptr<const ImportCandidate> candidate)
+{
+    if (bytes.size() > KEPT_BYTES || candidate == nullptr) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    while (!kept_.empty() && (kept_.size() >= KEPT_TEXTS || kept_bytes_ + bytes.size() > KEPT_BYTES)) {
+        kept_bytes_ -= kept_.front().bytes.size();
+        kept_.pop_front();
+    }
+    kept_.push_back({bytes, std::move(candidate)});
+    kept_bytes_ += bytes.size();
 }
 
 ImportCandidate prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,

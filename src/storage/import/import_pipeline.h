@@ -18,8 +18,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -94,12 +96,52 @@ FileNameParts split_last_extension(const QString &file_name);
 
 // Reads a TXT (by its last extension, case-folded) or a Word document. Throws
 // ImportPreparationError, the Word reader's errors, or TextProcessingCancelled. The span
-// fills as the bytes are read and the lines checked.
+// fills as the bytes are read and the lines checked. `txt_bytes`: a TXT file's bytes, when
+// read_txt_file has read them.
 ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent *cancel_event = nullptr,
-                                         const ImportClock &clock = ImportClock(), ProgressSpan progress = {});
+                                         const ImportClock &clock = ImportClock(), ProgressSpan progress = {},
+                                         const QByteArray *txt_bytes = nullptr);
 ImportCandidate prepare_pasted_import_candidate(const QString &file_name, const QString &file_content,
                                                 const CancelEvent *cancel_event = nullptr,
                                                 const ImportClock &clock = ImportClock(), ProgressSpan progress = {});
+
+// Whether prepare_import_candidate reads the file as a TXT file (by its last extension).
+bool is_txt_file(const QString &path);
+// A TXT file's bytes as prepare_import_candidate reads them, the first part of the span
+// filled.
+QByteArray read_txt_file(const QString &path, const CancelEvent *cancel_event = nullptr, ProgressSpan progress = {});
+// The candidate prepare_import_candidate makes of the file at `path`, given `original`, made
+// of a file with the same bytes: its texts, problems, codes and rows, under the file's own
+// name, with its own original file name and import time in the metadata.
+ImportCandidate candidate_of_same_bytes(const ImportCandidate &original, const QString &path,
+                                        const ImportClock &clock = ImportClock());
+
+// The candidates an import made of its TXT files, found again by the files' bytes: a file
+// holding the very bytes of one made before (a copy of a text, or the same version taken in
+// twice) is made from that candidate (candidate_of_same_bytes) rather than decoded, checked
+// and given its rows again. Only the latest few are kept: a copy mostly follows the text it
+// copies in a folder's order, and each kept text holds its lines. Safe to share between
+// threads.
+class PreparedTexts {
+public:
+    static constexpr int KEPT_TEXTS = 4;
+    static constexpr qint64 KEPT_BYTES = 16 * 1048576;
+
+    // The candidate made of exactly these bytes, when it is still kept.
+    std::shared_ptr<const ImportCandidate> find(const QByteArray &bytes) const;
+    // Keeps the candidate made of `bytes`; the oldest kept go to make room. Bytes above
+    // the budget are not kept.
+    void keep(const QByteArray &bytes, std::shared_ptr<const ImportCandidate> candidate);
+
+private:
+    struct Kept {
+        QByteArray bytes;
+        std::shared_ptr<const ImportCandidate> candidate;
+    };
+    mutable std::mutex mutex_;
+    std::deque<Kept> kept_;  // oldest first
+    qint64 kept_bytes_ = 0;
+};
 
 // Strict UTF-8 with one leading byte order mark dropped; no value for bytes that are not.
 std::optional<QString> decode_transcript_bytes(const QByteArray &bytes);

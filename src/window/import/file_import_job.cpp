@@ -154,7 +154,8 @@ void FileImportJob::_start_next_file()
         }
         return;
     }
-    auto *worker = new veldran::ImportPreparationWorker(files[position], cancel_event, owner->shared_state._local_now);
+    auto *worker = new veldran::ImportPreparationWorker(files[position], cancel_event, owner->shared_state._local_now,
+                                                        _prepared_texts);
     worker->report_progress_to(_file_progress, 0.0, PREPARATION_SHARE);
     _start_worker(worker, &FileImportJob::_candidate_prepared);
 }
@@ -322,7 +323,8 @@ void FileImportJob::start_reading_next_file()
         waiting += bytes;
         _next_files.push_back(
             NextFile{next, bytes, std::make_shared<veldran::ProgressMeter>(), false, false, QVariant(), std::nullopt});
-        auto *worker = new veldran::ImportPreparationWorker(files[next], cancel_event, owner->shared_state._local_now);
+        auto *worker = new veldran::ImportPreparationWorker(files[next], cancel_event, owner->shared_state._local_now,
+                                                            _prepared_texts);
         worker->report_progress_to(_next_files.back().progress, 0.0, PREPARATION_SHARE);
         connect(worker, &veldran::ImportWorkerBase::prepared, this,
                 [this, next](const QVariant &candidate) { next_file_read(next, candidate, std::nullopt); });

@@ -165,6 +165,9 @@ private:
     QSet<veldran::ImportWorkerBase *> _workers;
     // The threads the workers run on, kept from file to file.
     std::unique_ptr<QThreadPool> _pool;
+    // The texts prepared so far, which the files holding the same bytes are made from.
+    std::shared_ptr<veldran::corpus_import::PreparedTexts> _prepared_texts =
+        std::make_shared<veldran::corpus_import::PreparedTexts>();
     bool _finished = false;
     bool _notify_cancel = true;
     int _active_slots = 0;

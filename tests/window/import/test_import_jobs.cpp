@@ -63,6 +63,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -143,6 +144,8 @@ private slots:
     void a_double_click_answers_one_question_data();
     void a_double_click_answers_one_question();
     void records_hash_the_text_as_added();
+    void a_copy_is_added_as_the_text_its_file_holds_data();
+    void a_copy_is_added_as_the_text_its_file_holds();
     void each_kind_of_question_is_asked_again_in_the_window_first_asked_in();
     void formatting_flags_follow_the_review();
     void cancel_in_each_stage_data();
@@ -870,6 +873,74 @@ void TestImportJobs::records_hash_the_text_as_added()
                  Main::transcript_content_hash(lines));
     }
     QVERIFY(window().import_shared().corpus_text("assigned").contains("SPK"));
+}
+
+void TestImportJobs::a_copy_is_added_as_the_text_its_file_holds_data()
+{
+    // The two files' bytes, the prompts the second asks (title|button clicked), and its
+    // lines as they are added.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("prompts");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList renamed{"Duplicate Text|Import with Different Name", "Import Text|"};
+    QTest::newRow("a formatting problem and codes as the corpus writes them")
+        << QByteArray("[A] one (laughs)\n[B] two (open\n")
+        << renamed + QStringList{"Possible Formatting Error|Import Anyway", CODE_IN_CORPUS + "|Same Person",
+                                 CODE_IN_CORPUS + "|Same Person"}
+        << QStringList{"[A] one (laughs)", "[B] two (open"};
+    // Its lines change on the way: the rows read with the first file are not the copy's.
+    QTest::newRow("a code in two letter cases")
+        << QByteArray("[Nurse] one\n[NURSE] two\n") << renamed + QStringList{CODE_IN_CORPUS + "|Same Person"}
+        << QStringList{"[Nurse] one", "[Nurse] two"};
+}
+
+void TestImportJobs::a_copy_is_added_as_the_text_its_file_holds()
+{
+    // A file holding the very bytes of one before it is made from that one's reading: it
+    // must still be added as its own text, under its name and date, with its own rows.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, prompts);
+    QFETCH(QStringList, lines);
+    const auto ticks = std::make_shared<std::atomic<int>>(0);
+    window().shared_state._local_now = [ticks] { return fixed_now().addSecs(++*ticks); };
+    file("one.txt", bytes);
+    file("two.txt", bytes);
+    if (prompts.contains("Possible Formatting Error|Import Anyway")) {
+        script_->expect("FormattingErrorDialog", "Possible Formatting Error", PromptScript::click("Import Anyway"));
+    }
+    for (const QString &prompt : prompts) {
+        const QString title = prompt.section(QLatin1Char('|'), 0, 0);
+        const QString answer = prompt.section(QLatin1Char('|'), 1);
+        if (title == QLatin1String("Import Text")) {
+            script_->expect("VeldranTextInputPrompt", title, PromptScript::key(Qt::Key_Return));
+        } else if (title == QLatin1String("Duplicate Text")) {
+            script_->expect("VeldranDuplicateTextPrompt", title, PromptScript::click(answer));
+        } else if (title == QLatin1String("Possible Formatting Error")) {
+            script_->expect("FormattingErrorDialog", title, PromptScript::click(answer));
+        } else {
+            script_->expect(DECISION, title, PromptScript::click(answer));
+        }
+    }
+    script_->expect(SUMMARY, "Import Summary", PromptScript::click("OK"));
+    QVERIFY(start({"one.txt", "two.txt"}));
+    wait_until_done();
+    QCOMPARE(outcome_lines(finished_outcomes_), (QStringList{"one|imported|", "two|imported|"}));
+    std::vector<veldran::CorpusRow> added;
+    const veldran::CorpusTable &corpus = *window().shared_state.combined_files_lines;
+    for (size_t row = 0; row < corpus.row_count(); ++row) {
+        if (corpus.file_name(row) == QLatin1String("two")) {
+            added.push_back(corpus.row(row));
+        }
+    }
+    QVERIFY(added == veldran::build_corpus_rows(QStringLiteral("two"), lines).rows());
+    const auto field = [this](const QString &name, const char *key) {
+        const veldran::window::ImportMetadataRecord *record = window().shared_state.import_metadata.get(name);
+        return record != nullptr ? QString::fromStdString(record->json()[key].dump()) : QString();
+    };
+    QCOMPARE(field("two", "original_filename"), QStringLiteral("\"two.txt\""));
+    QVERIFY(field("two", "imported_at") > field("one", "imported_at"));
+    QCOMPARE(field("two", "content_sha256"), '"' + Main::transcript_content_hash(lines) + '"');
+    QCOMPARE(field("two", "imported_with_formatting_errors"), field("one", "imported_with_formatting_errors"));
 }
 
 void TestImportJobs::each_kind_of_question_is_asked_again_in_the_window_first_asked_in()

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,12 +28,18 @@ QString line_and_message(const FormattingErrorDialog::Record &record)
 
 }  // namespace
 
+namespace {
+
+QString title_for(std::size_t count)
+{
+    return count == 1 ? QStringLiteral("Possible Formatting Error") : QStringLiteral("Possible Formatting Errors");
+}
+
+}  // namespace
+
 FormattingErrorDialog::FormattingErrorDialog(const std::vector<Record> &errors_, const QString &source_name,
                                              QWidget *parent)
-    : VeldranPopupWindow(errors_.size() == 1 ? QStringLiteral("Possible Formatting Error")
-                                             : QStringLiteral("Possible Formatting Errors"),
-                         parent),
-      errors(errors_)
+    : VeldranPopupWindow(title_for(errors_.size()), parent)
 {
     escape_result_ = QStringLiteral("cancel");
 
@@ -46,14 +53,11 @@ FormattingErrorDialog::FormattingErrorDialog(const std::vector<Record> &errors_,
     auto *message_column = new QVBoxLayout();
     message_column->setContentsMargins(0, 0, 0, 0);
     message_column->setSpacing(0);
-    const QString heading = errors.size() == 1
-                                ? QStringLiteral("Possible formatting error")
-                                : QString::number(errors.size()) + QStringLiteral(" possible formatting errors");
-    heading_label = new QLabel(QStringLiteral("<b>") + heading + QStringLiteral("</b>"), this);
+    heading_label = new QLabel(this);
     // File names come from outside: shown as written, never read as markup.
-    file_label = new QLabel(source_name, this);
+    file_label = new QLabel(this);
     file_label->setTextFormat(Qt::PlainText);
-    summary_label = new QLabel(line_and_message(errors.front()), this);
+    summary_label = new QLabel(this);
     summary_label->setTextFormat(Qt::PlainText);
     summary_label->setWordWrap(true);
     message_column->addWidget(heading_label);
@@ -81,20 +85,8 @@ FormattingErrorDialog::FormattingErrorDialog(const std::vector<Record> &errors_,
     error_list->setObjectName(QStringLiteral("formattingErrorList"));
     error_list->setSelectionMode(QAbstractItemView::SingleSelection);
     error_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (const Record &record : errors) {
-        error_list->addItem(record.unit + QLatin1Char(' ') + QString::number(record.number) +
-                            QStringLiteral(" \u2014 ") + record.message);
-    }
-    error_list->setCurrentRow(0);
     connect(error_list, &QListWidget::currentRowChanged, this, &FormattingErrorDialog::show_error_details);
-    const int rows = std::min<int>(4, static_cast<int>(errors.size()));
-    error_list_height_ = std::max(38, error_list->sizeHintForRow(0) * rows + 6);
-    error_list->setFixedHeight(error_list_height_);
-    if (errors.size() > 1) {
-        details_layout->addWidget(error_list);
-    } else {
-        error_list->hide();
-    }
+    error_list->hide();
 
     error_excerpt = new QPlainTextEdit(details_widget);
     error_excerpt->setObjectName(QStringLiteral("formattingErrorExcerpt"));
@@ -131,8 +123,48 @@ FormattingErrorDialog::FormattingErrorDialog(const std::vector<Record> &errors_,
     body_layout->addSpacing(8);
     body_layout->addLayout(action_row);
 
-    show_error_details(0);
+    set_errors(errors_, source_name);
     setFixedWidth(WIDTH);
+}
+
+void FormattingErrorDialog::set_errors(const std::vector<Record> &errors_, const QString &source_name)
+{
+    errors = errors_;
+    result_action = QStringLiteral("cancel");
+    title_label->setText(title_for(errors.size()));
+    const QString heading = errors.size() == 1
+                                ? QStringLiteral("Possible formatting error")
+                                : QString::number(errors.size()) + QStringLiteral(" possible formatting errors");
+    heading_label->setText(QStringLiteral("<b>") + heading + QStringLiteral("</b>"));
+    file_label->setText(source_name);
+    summary_label->setText(line_and_message(errors.front()));
+
+    {
+        // Filled without a report of each row: the first is chosen below.
+        const QSignalBlocker quiet(error_list);
+        error_list->clear();
+        for (const Record &record : errors) {
+            error_list->addItem(record.unit + QLatin1Char(' ') + QString::number(record.number) +
+                                QStringLiteral(" \u2014 ") + record.message);
+        }
+        error_list->setCurrentRow(0);
+    }
+    const int rows = std::min<int>(4, static_cast<int>(errors.size()));
+    error_list_height_ = std::max(38, error_list->sizeHintForRow(0) * rows + 6);
+    error_list->setFixedHeight(error_list_height_);
+    // A single problem is shown by the excerpt alone; the list stands under the divider.
+    auto *details_layout = static_cast<QVBoxLayout *>(details_widget->layout());
+    const bool listed = details_layout->indexOf(error_list) >= 0;
+    if (errors.size() > 1 && !listed) {
+        details_layout->insertWidget(1, error_list);
+        error_list->show();
+    } else if (errors.size() <= 1 && listed) {
+        details_layout->removeWidget(error_list);
+        error_list->hide();
+    }
+    details_widget->hide();
+    details_button->setText(SHOW_DETAILS_TEXT);
+    show_error_details(0);
 }
 
 QList<QPushButton *> FormattingErrorDialog::action_buttons() const
@@ -233,7 +265,12 @@ void FormattingErrorDialog::finish_with(const QVariant &result)
 
 void FormattingErrorDialog::apply_appearance(ShellOwner *owner, DialogButtonStyler *dialog_styler)
 {
-    VeldranPopupWindow::apply_appearance(owner, dialog_styler);
+    // Its runner frees its size before each run. Asked again in the same look, its sheets
+    // are as they were.
+    setFixedWidth(WIDTH);
+    if (!apply_look_if_new(owner, dialog_styler)) {
+        return;
+    }
     const bool light = owner && owner->effective_appearance_mode() == QLatin1String("light");
     const QString field = light ? QStringLiteral("#FFFFFF") : QStringLiteral("#202020");
     const QString text = light ? QStringLiteral("#1C1C1E") : QStringLiteral("#F7F7F8");

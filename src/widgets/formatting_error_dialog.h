@@ -26,6 +26,9 @@ public:
 
     // `errors` holds at least one record.
     FormattingErrorDialog(const std::vector<Record> &errors, const QString &source_name, QWidget *parent = nullptr);
+    // Asks about another file's problems (at least one), as if built with them: the details
+    // hidden and the first problem chosen.
+    void set_errors(const std::vector<Record> &errors, const QString &source_name);
 
     QList<QPushButton *> action_buttons() const override;
     QPushButton *default_button() const override;

@@ -394,19 +394,6 @@ QSize VeldranCompactActionPopup::fixed_width_size_hint() const
 
 QSize VeldranCompactActionPopup::sizeHint() const { return fixed_width_size_hint(); }
 
-bool VeldranCompactActionPopup::apply_look_if_new(ShellOwner *owner, DialogButtonStyler *dialog_styler)
-{
-    QString look = owner != nullptr ? appearance_stamp(*owner) : QString();
-    if (owner != nullptr && owner == _styled_owner && dialog_styler == _styled_with && look == _styled_look) {
-        return false;
-    }
-    VeldranPopupWindow::apply_appearance(owner, dialog_styler);
-    _styled_owner = owner;
-    _styled_with = dialog_styler;
-    _styled_look = std::move(look);
-    return true;
-}
-
 void VeldranCompactActionPopup::fit_wrapped_label(QLabel *label, double width)
 {
     if (label == nullptr) {

@@ -181,14 +181,4 @@ protected:
     // A popup of a fixed width as tall as its wrapped texts are at that width; otherwise
     // the popup's own hint.
     QSize fixed_width_size_hint() const;
-    // The base styling, unless the owner's look through `dialog_styler` is the one the
-    // popup was last styled for: a kept prompt asked again nearly always meets that look,
-    // and its sheets, buttons and icons are then as they were. True when it styled.
-    bool apply_look_if_new(ShellOwner *owner, DialogButtonStyler *dialog_styler);
-
-private:
-    // What the last styling was for; a null owner styles nothing, so it is never matched.
-    ShellOwner *_styled_owner = nullptr;
-    DialogButtonStyler *_styled_with = nullptr;
-    QString _styled_look;
 };

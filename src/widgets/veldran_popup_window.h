@@ -222,6 +222,10 @@ protected:
     // Brings the popup inside `available` by the least move. A popup that fits its size to
     // its screen with fix_size_on_screen does that again instead.
     virtual void fit_into_area(const QRect &available);
+    // The base styling, unless the owner's look through `dialog_styler` is the one the
+    // popup was last styled for: a kept prompt asked again nearly always meets that look,
+    // and its sheets, buttons and icons are then as they were. True when it styled.
+    bool apply_look_if_new(ShellOwner *owner, DialogButtonStyler *dialog_styler);
 
     QVariant result_;
     QVariant escape_result_;
@@ -251,4 +255,9 @@ private:
     mutable const ShellOwner *stamped_owner_ = nullptr;
     mutable std::optional<QString> stamped_key_;
     mutable QString stamped_owner_part_;
+    // What the last styling of apply_look_if_new was for; a null owner styles nothing, so
+    // it is never matched.
+    ShellOwner *styled_owner_ = nullptr;
+    DialogButtonStyler *styled_with_ = nullptr;
+    QString styled_look_;
 };

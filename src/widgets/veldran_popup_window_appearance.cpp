@@ -178,3 +178,16 @@ void VeldranPopupWindow::apply_appearance(ShellOwner *owner, DialogButtonStyler 
     refresh_semantic_icons(owner);
     update();
 }
+
+bool VeldranPopupWindow::apply_look_if_new(ShellOwner *owner, DialogButtonStyler *dialog_styler)
+{
+    QString look = owner != nullptr ? appearance_stamp(*owner) : QString();
+    if (owner != nullptr && owner == styled_owner_ && dialog_styler == styled_with_ && look == styled_look_) {
+        return false;
+    }
+    VeldranPopupWindow::apply_appearance(owner, dialog_styler);
+    styled_owner_ = owner;
+    styled_with_ = dialog_styler;
+    styled_look_ = std::move(look);
+    return true;
+}

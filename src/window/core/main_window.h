@@ -488,6 +488,8 @@ public:
     void foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,
                            const QVariant &default_result, const QVariant &escape_result, const QString &icon);
     QVariant request_duplicate_text_decision(const QString &reason);
+    std::pair<QString, int> request_formatting_error_choice(const FormatDiagnostics &errors,
+                                                            const QString &source_name);
     QVariant show_expandable_summary(const QString &title, const QString &statement,
                                      const QString &information = QString(), const QString &details = QString(),
                                      const PromptActions &actions = {}, const QVariant &default_result = QVariant(),

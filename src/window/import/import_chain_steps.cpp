@@ -7,7 +7,6 @@
 
 #include "base/error.h"
 #include "base/python_text.h"
-#include "widgets/formatting_error_dialog.h"
 #include "window/import/import_host.h"
 
 #include <QMessageBox>
@@ -126,14 +125,8 @@ bool ImportArea::run_claimed_starter(const QString &display_label, const std::fu
 ImportArea::FormattingErrorChoice ImportArea::ask_formatting_error_choice(const FormatDiagnostics &errors,
                                                                           const QString &source_name)
 {
-    // The dialog is deleted once control returns to the event loop: read it at once.
-    QPointer<FormattingErrorDialog> dialog =
-        new FormattingErrorDialog(errors, source_name, _host.import_dialog_parent());
-    _host.run_import_popup(dialog);
-    if (dialog.isNull()) {
-        return FormattingErrorChoice{QStringLiteral("cancel"), 0};
-    }
-    return FormattingErrorChoice{dialog->result_action, dialog->selected_error_index};
+    const auto [action, selected] = _host.ask_formatting_errors(errors, source_name);
+    return FormattingErrorChoice{action, selected};
 }
 
 std::optional<QString> ImportArea::choose_new_speaker_code(const QString &incoming_code, const QStringList &unavailable)

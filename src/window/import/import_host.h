@@ -26,7 +26,6 @@ class QFrame;
 class QPlainTextEdit;
 class QWidget;
 class Ui_MainWindow;
-class VeldranPopupWindow;
 
 // The Import workspace's card and its parts, which the themes and the drops reach.
 struct ImportWorkspaceParts {
@@ -65,11 +64,13 @@ public:
     virtual void import_workspace_built(const ImportWorkspaceParts &parts) = 0;
     // The window: the parent of the area's dialogs.
     virtual QWidget *import_dialog_parent() = 0;
-    // Runs `popup` over the window as every prompt runs; the popup's result.
-    virtual QVariant run_import_popup(VeldranPopupWindow *popup) = 0;
     // The duplicate check's question about an incoming text, given the reason: the chosen
     // action's result (VeldranDuplicateTextPrompt's), or none.
     virtual QVariant ask_duplicate_text(const QString &reason) = 0;
+    // The formatting problems of a file about to be imported: the action chosen ("review",
+    // "import" or "cancel") and the problem selected.
+    virtual std::pair<QString, int> ask_formatting_errors(
+        const std::vector<veldran::text_processing::FormatDiagnostic> &errors, const QString &source_name) = 0;
     // Asks for a speaker code: the text entered and whether it was confirmed.
     virtual QPair<QString, bool> ask_unique_speaker_code(const QString &prompt_text, const QString &suggestion) = 0;
     // A question with the actions given; the chosen action's result, or `escape_result`.

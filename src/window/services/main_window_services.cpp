@@ -223,6 +223,12 @@ QVariant Main::request_duplicate_text_decision(const QString &reason)
     return services_part()._services_area->request_duplicate_text_decision(reason);
 }
 
+std::pair<QString, int> Main::request_formatting_error_choice(const FormatDiagnostics &errors,
+                                                              const QString &source_name)
+{
+    return services_part()._services_area->request_formatting_error_choice(errors, source_name);
+}
+
 QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,
                                        const QString &details, const PromptActions &actions,
                                        const QVariant &default_result, const QVariant &escape_result, int icon)

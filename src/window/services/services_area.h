@@ -6,6 +6,7 @@
 // window's placement on the screens and the performance record. The window keeps the
 // entry points (every area reaches them through it) and hands each over to this area.
 
+#include "analysis/text/transcript_validation.h"
 #include "base/python_json.h"
 #include "widgets/decision_result.h"
 #include "window/services/heavy_operation_records.h"
@@ -119,6 +120,10 @@ public:
     // The duplicate check's question about an incoming text: the chosen action's result
     // (VeldranDuplicateTextPrompt's REPLACE, CANCEL or RENAME), or none.
     QVariant request_duplicate_text_decision(const QString &reason);
+    // The formatting problems of a file about to be imported: the action chosen ("review",
+    // "import" or "cancel") and the problem selected.
+    std::pair<QString, int> request_formatting_error_choice(
+        const std::vector<veldran::text_processing::FormatDiagnostic> &errors, const QString &source_name);
     // Has the kept prompt of the question kind lay out the statements it is about to be
     // asked with, while the window waits on another; nothing when none is kept.
     void foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,

@@ -4,6 +4,7 @@
 #include "window/services/services_area.h"
 
 #include "shell/shell_owner.h"
+#include "widgets/formatting_error_dialog.h"
 #include "widgets/veldran_decision_prompt.h"
 #include "widgets/veldran_dialog_button_filter.h"
 #include "widgets/veldran_duplicate_text_prompt.h"
@@ -225,6 +226,27 @@ QVariant ServicesArea::request_duplicate_text_decision(const QString &reason)
     }
     auto *prompt = new VeldranDuplicateTextPrompt(reason, _context.context_window());
     return execute_popup(prompt, nullptr, keep_prompt(kind, prompt));
+}
+
+std::pair<QString, int> ServicesArea::request_formatting_error_choice(
+    const std::vector<veldran::text_processing::FormatDiagnostic> &errors, const QString &source_name)
+{
+    const QString kind = QStringLiteral("FormattingErrorDialog");
+    auto *dialog = static_cast<FormattingErrorDialog *>(reusable_prompt(kind));
+    bool keep = dialog != nullptr;
+    if (dialog != nullptr) {
+        dialog->set_errors(errors, source_name);
+    } else {
+        dialog = new FormattingErrorDialog(errors, source_name, _context.context_window());
+        keep = keep_prompt(kind, dialog);
+    }
+    // A dialog not kept is deleted once control returns to the event loop: read at once.
+    const QPointer<FormattingErrorDialog> alive(dialog);
+    execute_popup(dialog, nullptr, keep);
+    if (alive.isNull()) {
+        return {QStringLiteral("cancel"), 0};
+    }
+    return {alive->result_action, alive->selected_error_index};
 }
 
 void ServicesArea::foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,

@@ -952,7 +952,7 @@ void TestImportJobs::each_kind_of_question_is_asked_again_in_the_window_first_as
     QStringList paths;
     for (const QString folder : {"first", "second", "third"}) {
         QVERIFY(QDir(folder_->path()).mkpath(folder));
-        paths << file(folder + QStringLiteral("/a.txt"), "before any code\n[A] hi\n");
+        paths << file(folder + QStringLiteral("/a.txt"), "before any code\n[A] hi (open\n");
     }
     QHash<QString, QPointer<VeldranPopupWindow>> first_windows;
     QStringList asked_anew;
@@ -980,6 +980,8 @@ void TestImportJobs::each_kind_of_question_is_asked_again_in_the_window_first_as
             script_->expect("VeldranTextInputPrompt", "Import Text",
                             noted(PromptScript::type(renamed, Qt::Key_Return)));
         }
+        script_->expect("FormattingErrorDialog", "Possible Formatting Error",
+                        noted(PromptScript::click("Import Anyway")));
         script_->expect(DECISION, "Speaker Not Assigned", noted(PromptScript::click("Assign Speaker Code\u2026")));
         script_->expect("VeldranTextInputPrompt", "Assign Speaker Code",
                         noted(PromptScript::type("Q", Qt::Key_Return)));
@@ -992,7 +994,7 @@ void TestImportJobs::each_kind_of_question_is_asked_again_in_the_window_first_as
     wait_until_done();
     QCOMPARE(list_texts(window().listview_files_conc), (QStringList{"x", "a", "a2", "a3"}));
     QCOMPARE(asked_anew, QStringList());
-    QCOMPARE(first_windows.size(), 5);
+    QCOMPARE(first_windows.size(), 6);
     for (auto first = first_windows.cbegin(); first != first_windows.cend(); ++first) {
         QVERIFY2(!first.value().isNull(), qPrintable(first.key()));
     }

@@ -103,6 +103,7 @@ private slots:
     void content_test_stores_missing_hashes();
     void formatting_step_data();
     void formatting_step();
+    void an_asked_again_formatting_question_is_shown_as_a_new_one();
     void formatting_report_data();
     void formatting_report();
     void review_in_the_import_workspace_data();
@@ -355,6 +356,42 @@ void TestImportSteps::formatting_step()
     window().import_shared()._last_reviewed_text = QStringLiteral("kept");
     QCOMPARE(window().resolve_formatting_errors({}, "Talk", QString(), "talk.txt"), QStringLiteral("import"));
     QCOMPARE(window().import_shared()._last_reviewed_text, std::optional<QString>("kept"));
+}
+
+void TestImportSteps::an_asked_again_formatting_question_is_shown_as_a_new_one()
+{
+    // Every file with problems is asked about: asked again, the question is the window it
+    // was asked in before, its details closed and its first problem chosen whatever the
+    // last file's question was left with, and shows as a new one of its problems would.
+    const ci::ImportCandidate first_file = pasted("a", {"[A hello", "(open", "[B] fine", "[C again"});
+    const ci::ImportCandidate second_file = pasted("b", {"[A] fine", "[B unclosed"});
+    QCOMPARE(second_file.errors.size(), size_t(1));
+    SeenPrompt first;
+    SeenPrompt again;
+    SeenPrompt fresh;
+    script_->expect("FormattingErrorDialog", "Possible Formatting Errors",
+                    PromptScript::noting(first, PromptScript::inspect(
+                                                    [](VeldranPopupWindow &popup) {
+                                                        auto &dialog = static_cast<FormattingErrorDialog &>(popup);
+                                                        dialog.set_details_visible(true);
+                                                        dialog.error_list->setCurrentRow(2);
+                                                    },
+                                                    PromptScript::click("Cancel"))));
+    script_->expect("FormattingErrorDialog", "Possible Formatting Error",
+                    PromptScript::noting(again, PromptScript::click("Import Anyway")));
+    script_->expect("FormattingErrorDialog", "Possible Formatting Error",
+                    PromptScript::noting(fresh, PromptScript::click("Import Anyway")));
+    QCOMPARE(window().resolve_formatting_errors(first_file.errors, "a", first_file.review_text, "a.txt"),
+             QStringLiteral("cancel"));
+    QCOMPARE(window().resolve_formatting_errors(second_file.errors, "b", second_file.review_text, "b.txt"),
+             QStringLiteral("import"));
+    window().execute_veldran_popup(new FormattingErrorDialog(second_file.errors, "b.txt", &window()));
+    QVERIFY(!first.popup.isNull());
+    QVERIFY(again.popup == first.popup);
+    QCOMPARE(again.size, fresh.size);
+    QVERIFY(!fresh.focus_text.isEmpty());
+    QCOMPARE(again.focus_text, fresh.focus_text);
+    QCOMPARE(again.image, fresh.image);
 }
 
 void TestImportSteps::formatting_report_data()

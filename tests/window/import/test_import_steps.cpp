@@ -87,6 +87,14 @@ QString metadata_text(const veldran::ordered_json &metadata, const char *key)
     return metadata.contains(key) ? QString::fromStdString(metadata[key].dump()) : QStringLiteral("absent");
 }
 
+// Whether `again`, the prompt `first` was asked again, showed as `fresh`, a new one of the
+// same texts, and took the keys as it did.
+bool shown_again_as_new(const SeenPrompt &first, const SeenPrompt &again, const SeenPrompt &fresh)
+{
+    return !first.popup.isNull() && again.popup == first.popup && again.size == fresh.size &&
+           !fresh.focus_text.isEmpty() && again.focus_text == fresh.focus_text && again.image == fresh.image;
+}
+
 }  // namespace
 
 class TestImportSteps : public ImportWindowTest {
@@ -257,12 +265,7 @@ void TestImportSteps::an_asked_again_duplicate_question_is_shown_as_a_new_one()
     const QString reason = QStringLiteral("This transcript is identical to \u201C") + long_name + "\u201D.";
     QCOMPARE(window().execute_veldran_popup(new VeldranDuplicateTextPrompt(reason, &window())),
              QVariant(VeldranDuplicateTextPrompt::RENAME));
-    QVERIFY(!first.popup.isNull());
-    QVERIFY(again.popup == first.popup);
-    QCOMPARE(again.size, fresh.size);
-    QVERIFY(!fresh.focus_text.isEmpty());
-    QCOMPARE(again.focus_text, fresh.focus_text);
-    QCOMPARE(again.image, fresh.image);
+    QVERIFY2(shown_again_as_new(first, again, fresh), "asked again, it showed otherwise than a new one");
 }
 
 void TestImportSteps::content_test_stores_missing_hashes()
@@ -386,12 +389,7 @@ void TestImportSteps::an_asked_again_formatting_question_is_shown_as_a_new_one()
     QCOMPARE(window().resolve_formatting_errors(second_file.errors, "b", second_file.review_text, "b.txt"),
              QStringLiteral("import"));
     window().execute_veldran_popup(new FormattingErrorDialog(second_file.errors, "b.txt", &window()));
-    QVERIFY(!first.popup.isNull());
-    QVERIFY(again.popup == first.popup);
-    QCOMPARE(again.size, fresh.size);
-    QVERIFY(!fresh.focus_text.isEmpty());
-    QCOMPARE(again.focus_text, fresh.focus_text);
-    QCOMPARE(again.image, fresh.image);
+    QVERIFY2(shown_again_as_new(first, again, fresh), "asked again, it showed otherwise than a new one");
 }
 
 void TestImportSteps::formatting_report_data()

@@ -69,6 +69,16 @@ QColor legible_on(const QColor &ink, std::initializer_list<QColor> surfaces, dou
     return shown;
 }
 
+IndicatorInks indicator_inks(const QColor &surface, const QColor &field, const QColor &border, const QColor &accent)
+{
+    // The surface roles' border is a divider's shade, 1.1 to 2.4:1 from the cards, and the
+    // accent on a dark card 2.3:1: a box drawn in them was all but invisible. A thin outline
+    // round a small box or ring is smoothed at its corners and curves, which the eye sees
+    // paler than its ink: it is drawn as deep as text.
+    const QColor checked = legible_on(accent, {surface, field}, LEGIBLE_GLYPH_CONTRAST);
+    return {field, legible_on(border, {surface, field}, TEXT_CONTRAST_MINIMUM), checked, readable_text_color(checked)};
+}
+
 QColor readable_text_color(const QColor &background)
 {
     if (relative_luminance(background) > CONTRAST_TEXT_LUMINANCE_CROSSOVER) {

@@ -27,10 +27,31 @@ QColor blend_colors(const QColor &first, const QColor &second, double second_rat
 double relative_luminance(const QColor &colour);
 double contrast_ratio(const QColor &first, const QColor &second);
 
+// The WCAG 2.1 least contrast of text (1.4.3) and of a control's parts (1.4.11).
+inline constexpr double TEXT_CONTRAST_MINIMUM = 4.5;
+inline constexpr double COMPONENT_CONTRAST_MINIMUM = 3.0;
+
+// What a themed ink aims at against the surface it is drawn on: the WCAG 2.1 4.5:1 of text
+// and 3:1 of a control's glyph, outline or indicator, each with room for the anti-aliased
+// strokes of small type and thin glyphs, which the eye sees paler than their ink.
+inline constexpr double LEGIBLE_TEXT_CONTRAST = 5.0;
+inline constexpr double LEGIBLE_GLYPH_CONTRAST = 3.6;
+
 // `ink` made darker (on light surfaces) or lighter (on dark ones), its hue and saturation
 // kept, just as far as it stands out `ratio` from each of `surfaces`; `ink` itself when it
 // already does. The side is the first surface's.
 QColor legible_on(const QColor &ink, std::initializer_list<QColor> surfaces, double ratio);
+
+// The colours a painted check box or radio button is drawn in on `surface`: its field as
+// given, its outline and its checked fill made to stand out from the surface and the field
+// as a control's parts must, and the mark that reads on the checked fill.
+struct IndicatorInks {
+    QColor field;
+    QColor outline;
+    QColor checked;
+    QColor mark;
+};
+IndicatorInks indicator_inks(const QColor &surface, const QColor &field, const QColor &border, const QColor &accent);
 
 // Black when the background's WCAG relative luminance is strictly above the crossover,
 // else white. Alpha is ignored.

@@ -136,7 +136,9 @@ ConcordancePageTheme concordance_page_theme(const PageThemeInputs &inputs)
         rule({QStringLiteral("QPushButton#calmSearchOptionButton:hover")},
              {"background:" + t.hover, "color:" + ink, "border-color:" + accent}),
         rule({QStringLiteral("QPushButton#calmSearchOptionButton:checked")},
-             {"background:" + t.selected, "color:" + accent, "border-color:" + accent}),
+             {"background:" + t.selected,
+              "color:" + legible_on(QColor(accent), {QColor(t.selected)}, LEGIBLE_TEXT_CONTRAST).name(),
+              "border-color:" + accent}),
         rule({QStringLiteral("QWidget#calmSearchStatus")}, {clear_fill, "color:" + muted, no_border, size12, weight}),
         rule({QStringLiteral("QLabel#label_concordance_original_order"),
               QStringLiteral("QLabel#label_concordance_order")},
@@ -208,6 +210,7 @@ SequencesPageTheme sequences_page_theme(const PageThemeInputs &inputs)
     SequencesPageTheme t;
     t.accent_name = inputs.accent.name();
     t.selected = page_selection_colour(card, inputs.accent, light);
+    t.ink = ink;
     t.muted = muted;
     t.card_colour = QColor(card);
 
@@ -274,7 +277,10 @@ SequencesPageTheme sequences_page_theme(const PageThemeInputs &inputs)
               QStringLiteral("border-radius:8px"), QStringLiteral("padding:0 10px"), QStringLiteral("font-size:12px"),
               weight}),
         rule({QStringLiteral("QPushButton#calmSequenceAction:hover")},
-             {"color:" + accent, "background:" + t.glass_control, "border:1px solid " + accent}),
+             {"color:" + legible_on(QColor(accent), {QColor(card), QColor(group_fill), QColor(header)},
+                                    aurora ? 5.6 : LEGIBLE_TEXT_CONTRAST)
+                             .name(),
+              "background:" + t.glass_control, "border:1px solid " + accent}),
         rule({QStringLiteral("QPushButton#calmSequenceAction:disabled")}, {"color:" + muted}),
         rule({QStringLiteral("QLabel#calmSequenceTimeLabel")},
              {clear_fill, "color:" + ink, no_border, QStringLiteral("font-size:12px"), weight,
@@ -370,6 +376,14 @@ StatisticsPageTheme statistics_page_theme(const PageThemeInputs &inputs)
     t.accent_text =
         legible_on(QColor(accent), {QColor(card), QColor(header), QColor(group_fill)}, t.aurora ? 5.6 : 5.0).name();
     const QString &accent_text = t.accent_text;
+    // The segments are tints laid over the card: each name against the tints it shows on.
+    const auto over_card = [&card](const QColor &tint) {
+        return blend_colors(QColor(card), QColor(tint.rgb()), tint.alphaF());
+    };
+    t.segment_selected_ink = legible_on(QColor(accent), {QColor(t.field), over_card(t.segment_group)},
+                                        t.aurora ? 5.6 : LEGIBLE_TEXT_CONTRAST);
+    t.segment_ink = legible_on(QColor(t.muted), {over_card(t.segment_group), over_card(t.segment_hover)},
+                               t.aurora ? 5.6 : LEGIBLE_TEXT_CONTRAST);
     const QString &ink = t.ink;
     const QString &muted = t.muted;
     const QString clear_fill = QStringLiteral("background:transparent");
@@ -429,7 +443,7 @@ StatisticsPageTheme statistics_page_theme(const PageThemeInputs &inputs)
         rule({QStringLiteral("QPushButton#calmGenerateStatistics[statisticsState=\"current\"]")},
              {"background:" + t.control_surface, "color:" + ink, "border:" + divider_line}),
         rule({QStringLiteral("QPushButton#calmGenerateStatistics[statisticsState=\"current\"]:hover")},
-             {"color:" + accent, "border:1px solid " + accent}),
+             {"color:" + accent_text, "border:1px solid " + accent}),
         rule({QStringLiteral("QLineEdit#calmStatisticsFilter")},
              {"background:" + t.field, "color:" + ink, "border:" + divider_line, QStringLiteral("border-radius:8px"),
               QStringLiteral("padding:0 10px")}),
@@ -441,7 +455,7 @@ StatisticsPageTheme statistics_page_theme(const PageThemeInputs &inputs)
         rule({QStringLiteral("QToolButton#calmStatisticsExportMenu")}, {QStringLiteral("padding:0 20px 0 10px")}),
         rule({QStringLiteral("QToolButton#calmStatisticsExportMenu::menu-indicator")}, {QStringLiteral("image:none")}),
         rule({QStringLiteral("QToolButton#calmStatisticsExportMenu:hover")},
-             {"color:" + accent, "border:1px solid " + accent}),
+             {"color:" + accent_text, "border:1px solid " + accent}),
         rule({QStringLiteral("QToolButton#calmStatisticsExportMenu:disabled")}, {"color:" + muted}),
         rule({QStringLiteral("QTabBar#calmStatisticsViewTabs")}, {clear_fill, no_border}),
         rule({QStringLiteral("QPushButton#calmStatisticsApostropheRule")},

@@ -47,7 +47,7 @@ struct SequencesPageTheme {
     QString page_surface, glass_border, glass_control, structural_glass, primary_surface, primary_corners;
     QString structural_divider, sequence_header;
     QColor card_colour, outline_colour;
-    QString muted;
+    QString ink, muted;
     QString page_qss;
     // The top bar's own rule, kept whatever sheet the page carries.
     QString primary_qss;
@@ -67,6 +67,9 @@ struct StatisticsPageTheme {
     QColor surface_colour;           // the canvas, outside aurora only
     QColor outline, table_header_colour, table_divider_colour, percentage_track;
     QColor segment_group, segment_hover, segment_border;
+    // The view tabs' names: the chosen one's in the accent, the others' muted, each made as
+    // dark or light as the segments under them need.
+    QColor segment_selected_ink, segment_ink;
     QColor panel_fill;
     QString page_qss;
 };

@@ -1,5 +1,7 @@
 #include "appearance/quiet_glass_rules.h"
 
+#include "appearance/colour_blending.h"
+
 #include <QColor>
 
 namespace veldran::appearance {
@@ -26,6 +28,14 @@ QString rule(const QStringList &object_names, const QString &state, const QStrin
 
 }  // namespace
 
+QColor quiet_glass_checked_ink(const QuietGlassColours &colours)
+{
+    // The accent itself read 2.3:1 on the dark looks' tint.
+    const QColor selected(colours.selected);
+    return legible_on(QColor(colours.accent), {selected, selected.darker(112), selected.lighter(104)},
+                      LEGIBLE_TEXT_CONTRAST);
+}
+
 QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlassColours &colours)
 {
     QString base = colours.base_surface;
@@ -44,15 +54,16 @@ QString quiet_glass_control_qss(const QStringList &object_names, const QuietGlas
     const QColor selected(colours.selected);
     const QString pressed = selected.darker(112).name();
     const QString selected_hover = selected.lighter(104).name();
+    const QString on_selected = quiet_glass_checked_ink(colours).name();
 
     const QString separator = QStringLiteral("\n            ");
     return separator +
            QStringList{
                rule(object_names, QString(), base, colours.muted, base_border, QStringLiteral(" font-weight:400;")),
                rule(object_names, QStringLiteral(":hover"), hover, colours.ink, colours.accent),
-               rule(object_names, QStringLiteral(":checked"), colours.selected, colours.accent, colours.accent),
-               rule(object_names, QStringLiteral(":checked:hover"), selected_hover, colours.accent, colours.accent),
-               rule(object_names, QStringLiteral(":pressed"), pressed, colours.accent, colours.accent),
+               rule(object_names, QStringLiteral(":checked"), colours.selected, on_selected, colours.accent),
+               rule(object_names, QStringLiteral(":checked:hover"), selected_hover, on_selected, colours.accent),
+               rule(object_names, QStringLiteral(":pressed"), pressed, on_selected, colours.accent),
                rule(object_names, QStringLiteral(":disabled"), disabled, colours.muted, disabled_border),
            }
                .join(separator) +

@@ -4,6 +4,7 @@
 // dynamic property quietGlassControl. Every page theme pastes the same text into its own
 // sheet, so one button looks alike on every page.
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,10 @@ struct QuietGlassColours {
     QString base_surface;
     QString hover_surface;
 };
+
+// The label of a checked or pressed button: the accent, as dark or light as the tinted fills
+// of those states need.
+QColor quiet_glass_checked_ink(const QuietGlassColours &colours);
 
 // Six rules (rest, hover, checked, checked hover, pressed, disabled), each with one
 // selector per name in the given order. Later rules win over earlier ones of equal

@@ -1,5 +1,6 @@
 #include "appearance/workspace_style_sheet.h"
 
+#include "appearance/colour_blending.h"
 #include "appearance/quiet_glass_rules.h"
 #include "appearance/style_rules.h"
 
@@ -92,7 +93,9 @@ StyleRules first_part(const WorkspaceThemeColours &c)
         rule({QStringLiteral("QCheckBox#fileViewFindCaseSensitive"), QStringLiteral("QCheckBox#fileViewFindWholeWord")},
              {CLEAR, fg(c.header_ink), NO_BORDER, QStringLiteral("spacing:5px"), size(12), W400}),
         rule({QStringLiteral("QFrame#fileViewMatchGroup")}, {CLEAR, NO_BORDER}),
-        rule(find, {CLEAR, fg(c.muted), NO_BORDER, radius(3), QStringLiteral("padding:3px"), W400}),
+        // The arrows are small and drawn paler than their ink: in the headings' ink, as the
+        // workspace's other chevrons, where the muted grey read 2.6:1.
+        rule(find, {CLEAR, fg(c.header_ink), NO_BORDER, radius(3), QStringLiteral("padding:3px"), W400}),
         rule(zoom, {CLEAR, fg(c.muted), NO_BORDER, radius(7), PAD0, W400}),
         rule(each(find + zoom, QStringLiteral(":hover")), {bg(c.header), fg(c.ink)}),
         rule(each(find, QStringLiteral(":disabled")), {fg(c.border)}),
@@ -609,6 +612,11 @@ QString result_action_button_qss(const WorkspaceThemeColours &c, bool aurora, bo
     const Q fill =
         aurora ? Q::fromLatin1(light ? "rgba(248,251,255,218)" : "rgba(52,63,96,214)") : QStringLiteral("transparent");
     const Q hover = aurora ? Q::fromLatin1(light ? "rgba(225,236,255,246)" : "rgba(67,80,120,246)") : c.header;
+    // A destructive action's accent read on the hover fill itself, which in aurora is a shade
+    // off the roles the accent text was fitted to.
+    const QColor hover_fill = aurora ? (light ? QColor(225, 236, 255) : QColor(67, 80, 120)) : QColor(c.header);
+    const Q destructive_hover =
+        legible_on(QColor(c.result_action_accent), {hover_fill}, aurora ? 5.6 : LEGIBLE_TEXT_CONTRAST).name();
     return write_style_rules({
         rule({QStringLiteral("QPushButton")}, {bg(fill), fg(c.header_ink), line(c.sidebar_glass_border), radius(8),
                                                QStringLiteral("padding:0 10px"), size(12), W400}),
@@ -618,7 +626,7 @@ QString result_action_button_qss(const WorkspaceThemeColours &c, bool aurora, bo
         rule({QStringLiteral("QPushButton:disabled")}, {bg(aurora ? c.glass_group : QStringLiteral("transparent")),
                                                         fg(c.muted), QStringLiteral("border-color:") + c.border}),
         rule({QStringLiteral("QPushButton[destructive=\"true\"]:enabled")}, {fg(c.header_ink)}),
-        rule({QStringLiteral("QPushButton[destructive=\"true\"]:hover")}, {fg(c.result_action_accent)}),
+        rule({QStringLiteral("QPushButton[destructive=\"true\"]:hover")}, {fg(destructive_hover)}),
     });
 }
 

@@ -101,6 +101,7 @@ WorkspaceThemeColours workspace_theme_colours(const WorkspaceThemeInputs &inputs
         quiet_glass_control_qss({QStringLiteral("calmSearchOptionButton"), QStringLiteral("calmWordRuleButton"),
                                  QStringLiteral("calmImportClear")},
                                 quiet);
+    c.quiet_checked_ink = quiet_glass_checked_ink(quiet).name();
 
     if (aurora) {
         const QColor chip_base(light ? QStringLiteral("#F4F8FD") : QStringLiteral("#29354A"));

@@ -45,8 +45,10 @@ struct WorkspaceThemeColours {
     QString overview_ink, overview_muted, overview_track, overview_progress, overview_scope;
     // Others.
     QString transcript_find_border, comparison_b;
-    // The quiet glass rules of the search option, word rule and import clear buttons.
+    // The quiet glass rules of the search option, word rule and import clear buttons, and
+    // the ink of those buttons when checked, for their icons too.
     QString quiet_workspace_qss;
+    QString quiet_checked_ink;
 };
 
 WorkspaceThemeColours workspace_theme_colours(const WorkspaceThemeInputs &inputs);

@@ -72,6 +72,11 @@ struct RailThemeRoles {
     QString active_highlight;
     QString v_hover_surface;
     QString v_border;
+    // The icons' strokes at rest and on the checked one, and the checked row's name: the
+    // muted and the accent made as dark or light as the surfaces under them need.
+    QString glyph_muted;
+    QString glyph_active;
+    QString active_label;
 };
 
 class CalmNavigationRail : public QFrame {

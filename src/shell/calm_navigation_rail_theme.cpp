@@ -6,8 +6,14 @@
 #include "shell/calm_workspace_row.h"
 #include "shell/shell_colours.h"
 
+#include "appearance/colour_blending.h"
+
 #include <QLabel>
 
+using veldran::appearance::blend_colors;
+using veldran::appearance::LEGIBLE_GLYPH_CONTRAST;
+using veldran::appearance::legible_on;
+using veldran::appearance::LEGIBLE_TEXT_CONTRAST;
 using veldran::shell::_mix;
 using veldran::shell::_name;
 
@@ -84,6 +90,21 @@ RailThemeRoles CalmNavigationRail::theme_roles(bool light, const QColor &accent_
         r.icon_active_surface = r.active;
         r.icon_active_border = _mix(active, accent, light ? 0.28 : 0.38);
     }
+
+    // What the icons and names are drawn on, solid: aurora's gradients by their stops.
+    const QColor rest(r.active_base);
+    const QColor hover = blend_colors(rest, QColor(r.hover_paint.rgb()), r.hover_paint.alphaF());
+    r.glyph_muted = legible_on(QColor(r.muted), {rest, hover}, LEGIBLE_GLYPH_CONTRAST).name();
+    if (aurora) {
+        const QColor deepest(_mix(active, accent, 0.18));
+        r.glyph_active =
+            legible_on(accent, {active, QColor(r.active_highlight), deepest}, LEGIBLE_GLYPH_CONTRAST).name();
+    } else {
+        r.glyph_active = legible_on(accent, {QColor(r.icon_active_surface)}, LEGIBLE_GLYPH_CONTRAST).name();
+    }
+    r.active_label = legible_on(accent, {rest, hover}, LEGIBLE_TEXT_CONTRAST).name();
+    // The project card's state and menu, on the card's hover fill.
+    r.menu_option = legible_on(QColor(r.menu_option), {rest, hover}, LEGIBLE_TEXT_CONTRAST).name();
     return r;
 }
 
@@ -113,7 +134,7 @@ QString CalmNavigationRail::theme_style_sheet(const RailThemeRoles &r)
     rule(QStringLiteral("QLabel#calmRailLabel"),
          QStringLiteral("color:%1; background:transparent; font-size:13px; font-weight:400;").arg(r.ink));
     rule(QStringLiteral("QWidget#calmWorkspaceRow[active=\"true\"] QLabel#calmRailLabel"),
-         QStringLiteral("color:%1;").arg(r.accent));
+         QStringLiteral("color:%1;").arg(r.active_label));
     rule(QStringLiteral("QToolButton"),
          QStringLiteral("color:%1; background:transparent; border:1px solid transparent; border-radius:10px;")
              .arg(r.muted));
@@ -178,8 +199,8 @@ QString CalmNavigationRail::theme_style_sheet(const RailThemeRoles &r)
 void CalmNavigationRail::apply_theme(bool light, const QColor &accent, const QString &visual_style)
 {
     const RailThemeRoles roles = theme_roles(light, accent, visual_style);
-    const QColor muted(roles.muted);
-    const QColor accent_colour(roles.accent);
+    const QColor muted(roles.glyph_muted);
+    const QColor accent_colour(roles.glyph_active);
     for (CalmRailButton *button : workspace_buttons) {
         button->set_colours(muted, accent_colour);
     }

@@ -38,7 +38,9 @@ ElegantSpinBox::ElegantSpinBox(QWidget *parent) : QSpinBox(parent)
 void ElegantSpinBox::set_appearance_mode(const QString &mode)
 {
     const bool light = mode == QLatin1String("light");
-    const QColor arrow(light ? QStringLiteral("#667080") : QStringLiteral("#AEB8C4"));
+    // Deep enough that the small anti-aliased chevrons, which draw paler than their ink,
+    // still stand out 3:1 from the field.
+    const QColor arrow(light ? QStringLiteral("#4A5361") : QStringLiteral("#C7CDD6"));
     const QColor hover(light ? QStringLiteral("#EEF0F3") : QStringLiteral("#2B3640"));
     // The buttons paint themselves from their own colours; setting their sheet again
     // would only polish them again.

@@ -30,11 +30,13 @@ void SortIndicatorStyle::drawPrimitive(PrimitiveElement element, const QStyleOpt
     }
     // The header's own mapping: an ascending column is "sort down", a descending one "sort up".
     const bool ascending = header->sortIndicator == QStyleOptionHeader::SortDown;
-    // In the platform style's arrow colour, which the header's text colour does not reach.
-    QColor ink = header->palette.color(QPalette::WindowText);
-    ink.setAlpha(180);
+    // In the colour the theme gives the heading's text, handed to the header as its
+    // calmChevronColour: the platform's arrow colour, dark grey at two thirds, all but
+    // vanished on the dark looks' headings, and a sheet's colour reaches only the labels.
+    const QColor ink = widget != nullptr ? property_colour(widget, "calmChevronColour", "") : QColor();
+    const QColor shown = ink.isValid() ? ink : header->palette.color(QPalette::ButtonText);
     painter->save();
-    set_glyph_pen(*painter, ink, 1.1);
+    set_glyph_pen(*painter, shown, 1.1);
     draw_vertical_chevron(*painter, QRectF(header->rect).center(), 3.0, 1.5, ascending);
     painter->restore();
 }

@@ -10,7 +10,8 @@
 
 namespace veldran::widgets {
 
-// The application's style, drawing a header's sort indicator as that chevron.
+// The application's style, drawing a header's sort indicator as that chevron, in the
+// header's calmChevronColour (its theme's heading ink) where it has one.
 class SortIndicatorStyle : public QProxyStyle {
     Q_OBJECT
 

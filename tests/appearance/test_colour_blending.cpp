@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 using namespace veldran::appearance;
@@ -16,6 +17,8 @@ private slots:
     void readable_text_color();
     void normalize_custom_accent_data();
     void normalize_custom_accent();
+    void indicator_inks_stand_out_data();
+    void indicator_inks_stand_out();
 };
 
 void TestColourBlending::blend_colors_data()
@@ -115,6 +118,41 @@ void TestColourBlending::normalize_custom_accent()
     if (value.userType() == QMetaType::QString) {
         QCOMPARE(veldran::appearance::normalize_custom_accent(value.toString()), accent);
     }
+}
+
+// A painted box or ring stands out from the card it sits on and from its own field, checked
+// or not, and its mark reads on the checked fill, whatever the accent.
+void TestColourBlending::indicator_inks_stand_out_data()
+{
+    QTest::addColumn<QColor>("surface");
+    QTest::addColumn<QColor>("field");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<QColor>("accent");
+    QTest::newRow("light card, a divider's border")
+        << QColor("#f2f2f7") << QColor("#ffffff") << QColor("#c7cbd1") << QColor("#b53464");
+    QTest::newRow("dark card, a border darker than it")
+        << QColor("#303030") << QColor("#26323d") << QColor("#151719") << QColor("#b53464");
+    QTest::newRow("dark card, a light accent")
+        << QColor("#1c2530") << QColor("#26323d") << QColor("#3a4654") << QColor("#5cc8ff");
+    QTest::newRow("light card, a pale accent")
+        << QColor("#ffffff") << QColor("#ffffff") << QColor("#d9dee6") << QColor("#f2c94c");
+}
+
+void TestColourBlending::indicator_inks_stand_out()
+{
+    QFETCH(QColor, surface);
+    QFETCH(QColor, field);
+    QFETCH(QColor, border);
+    QFETCH(QColor, accent);
+    const IndicatorInks inks = indicator_inks(surface, field, border, accent);
+    QCOMPARE(inks.field, field);
+    for (const QColor &under : {surface, field}) {
+        QVERIFY2(contrast_ratio(inks.outline, under) >= COMPONENT_CONTRAST_MINIMUM, qPrintable(inks.outline.name()));
+        QVERIFY2(contrast_ratio(inks.checked, under) >= COMPONENT_CONTRAST_MINIMUM, qPrintable(inks.checked.name()));
+    }
+    QVERIFY2(contrast_ratio(inks.mark, inks.checked) >= COMPONENT_CONTRAST_MINIMUM, qPrintable(inks.mark.name()));
+    // The checked fill keeps the accent's hue.
+    QVERIFY(std::abs(inks.checked.hslHue() - accent.hslHue()) <= 2);
 }
 
 QTEST_GUILESS_MAIN(TestColourBlending)

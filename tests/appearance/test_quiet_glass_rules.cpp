@@ -1,8 +1,12 @@
 #include "appearance/quiet_glass_rules.h"
 
+#include "appearance/colour_blending.h"
+
 #include <QColor>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <utility>
 
 using namespace veldran::appearance;
 
@@ -45,6 +49,8 @@ private slots:
     void opaque_shades_of_the_selection_data();
     void opaque_shades_of_the_selection();
     void selectors_keep_the_name_order();
+    void checked_label_reads_on_its_fills_data();
+    void checked_label_reads_on_its_fills();
 };
 
 void TestQuietGlassRules::golden_text()
@@ -59,15 +65,15 @@ void TestQuietGlassRules::golden_text()
                        "                border:1px solid #b53464;\n"
                        "            }\n"
                        "            QPushButton#calmImportClear[quietGlassControl=\"true\"]:checked {\n"
-                       "                background:#f5e5eb; color:#b53464;\n"
+                       "                background:#f5e5eb; color:#912a50;\n"
                        "                border:1px solid #b53464;\n"
                        "            }\n"
                        "            QPushButton#calmImportClear[quietGlassControl=\"true\"]:checked:hover {\n"
-                       "                background:#ffeef4; color:#b53464;\n"
+                       "                background:#ffeef4; color:#912a50;\n"
                        "                border:1px solid #b53464;\n"
                        "            }\n"
                        "            QPushButton#calmImportClear[quietGlassControl=\"true\"]:pressed {\n"
-                       "                background:#dbccd2; color:#b53464;\n"
+                       "                background:#dbccd2; color:#912a50;\n"
                        "                border:1px solid #b53464;\n"
                        "            }\n"
                        "            QPushButton#calmImportClear[quietGlassControl=\"true\"]:disabled {\n"
@@ -160,6 +166,46 @@ void TestQuietGlassRules::selectors_keep_the_name_order()
         states << state;
     }
     QCOMPARE(states, (QStringList{"", ":hover", ":checked", ":checked:hover", ":pressed", ":disabled"}));
+}
+
+// A checked or pressed button's label is the accent made as dark or light as each tinted
+// fill of those states needs, whatever the look: the accent itself stood at 2.3:1 on the
+// dark looks' tint and at 1.9:1 on dark Clarity's.
+void TestQuietGlassRules::checked_label_reads_on_its_fills_data()
+{
+    QTest::addColumn<QString>("accent");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("Classic light") << "#b53464"
+                                   << "#f5e5eb";
+    QTest::newRow("Classic dark") << "#b53464"
+                                  << "#402938";
+    QTest::newRow("Clarity dark") << "#5cc8ff"
+                                  << "#22404f";
+    QTest::newRow("Clarity light") << "#005ea8"
+                                   << "#dceaf4";
+    QTest::newRow("a pale custom accent, light") << "#f2c94c"
+                                                 << "#fdf6e2";
+}
+
+void TestQuietGlassRules::checked_label_reads_on_its_fills()
+{
+    QFETCH(QString, accent);
+    QFETCH(QString, selected);
+    QuietGlassColours colours = calm_colours(true);
+    colours.accent = accent;
+    colours.selected = selected;
+    const QString sheet = quiet_glass_control_qss({QStringLiteral("b")}, colours);
+    const QColor fill(selected);
+    for (const auto &[state, under] :
+         {std::pair{QStringLiteral(":checked"), fill}, std::pair{QStringLiteral(":checked:hover"), fill.lighter(104)},
+          std::pair{QStringLiteral(":pressed"), fill.darker(112)}}) {
+        const QString block = block_after(sheet, QStringLiteral("\"]") + state);
+        const QColor ink(block.section(QStringLiteral("color:"), 1).section(QLatin1Char(';'), 0, 0));
+        QVERIFY2(contrast_ratio(ink, under) >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2 on %3").arg(state, ink.name(), under.name())));
+        // Still the accent's hue, a shade darker or lighter.
+        QVERIFY(std::abs(ink.hslHue() - QColor(accent).hslHue()) <= 2);
+    }
 }
 
 QTEST_MAIN(TestQuietGlassRules)

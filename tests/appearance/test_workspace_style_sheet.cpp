@@ -1,4 +1,6 @@
 #include "appearance/workspace_style_sheet.h"
+
+#include "appearance/colour_blending.h"
 #include "support/style_sheet_rules.h"
 
 #include <QtTest>
@@ -240,8 +242,15 @@ void TestWorkspaceStyleSheet::own_sheets_of_the_buttons()
     QCOMPARE(rule_declarations(actions, one("QPushButton")).first(), "background:" + fill);
     QCOMPARE(rule_declarations(actions, one("QPushButton:hover")).first(), "background:" + hover);
     QCOMPARE(rule_declarations(actions, one("QPushButton:disabled")).first(), "background:" + disabled);
-    QCOMPARE(rule_declarations(actions, one("QPushButton[destructive=\"true\"]:hover")),
-             QStringList("color:" + c.result_action_accent));
+    // A destructive action's accent reads on the hover fill it is drawn on.
+    const QString destructive = rule_declarations(actions, one("QPushButton[destructive=\"true\"]:hover")).first();
+    QVERIFY(destructive.startsWith(QStringLiteral("color:#")));
+    const QColor hover_fill =
+        style == VisualStyle::aurora
+            ? QColor(hover.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0).toInt(),
+                     hover.section(QLatin1Char(','), 1, 1).toInt(), hover.section(QLatin1Char(','), 2, 2).toInt())
+            : QColor(hover);
+    QVERIFY2(contrast_ratio(QColor(destructive.mid(6)), hover_fill) >= 4.5, qPrintable(destructive));
 
     // Disabled accent buttons show the accent at alpha 128.
     QCOMPARE(disabled_accent_fill(QStringLiteral("#b53464")), QStringLiteral("rgba(181,52,100,128)"));

@@ -128,8 +128,8 @@ void TestWorkspaceThemeColours::vocabulary()
     // The selection comes from the reading role, never from the card role.
     QCOMPARE(c.card, appearance_surface_roles(style, light).reading);
     // The quiet rules carry the workspace's selection and group surface.
-    QVERIFY(
-        c.quiet_workspace_qss.contains(QStringLiteral("background:") + selected + QStringLiteral("; color:#b53464;")));
+    QVERIFY(c.quiet_workspace_qss.contains(QStringLiteral("background:") + selected + QStringLiteral("; color:") +
+                                           c.quiet_checked_ink + QLatin1Char(';')));
     QVERIFY(c.quiet_workspace_qss.startsWith(
         QStringLiteral("\n            QPushButton#calmSearchOptionButton[quietGlassControl=\"true\"],\n"
                        "QPushButton#calmWordRuleButton[quietGlassControl=\"true\"],\n"

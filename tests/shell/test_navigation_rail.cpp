@@ -1,5 +1,7 @@
 #include "shell/calm_fixed_action_popup.h"
 #include "shell/calm_navigation_rail.h"
+
+#include "appearance/colour_blending.h"
 #include "shell/calm_rail_button.h"
 #include "shell/calm_v_button.h"
 #include "shell/calm_workspace_row.h"
@@ -24,6 +26,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QtTest>
+
+#include <cstring>
 
 #include <memory>
 
@@ -147,6 +151,8 @@ private slots:
     void glow_frames();
     void theme_roles_data();
     void theme_roles();
+    void glyphs_and_names_stand_out_data();
+    void glyphs_and_names_stand_out();
     void apply_theme();
     void screenshots();
 
@@ -893,6 +899,46 @@ void TestNavigationRail::theme_roles()
     QCOMPARE(by_name.value(role), expected);
 }
 
+// In every look the icons stand out 3:1 from the rail and its hover fill, the checked one
+// from its checked fill, and the current workspace's name 4.5:1 from the rail: the rest
+// glyph stood at 3.0:1 under the pointer in Classic light, the checked one at 2.2:1 in
+// Classic dark.
+void TestNavigationRail::glyphs_and_names_stand_out_data()
+{
+    QTest::addColumn<bool>("light");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("accent");
+    for (const char *style : {"calm", "aurora", "clarity"}) {
+        for (const bool light : {true, false}) {
+            const QString accent =
+                QString::fromLatin1(std::strcmp(style, "clarity") == 0 ? (light ? "#005EA8" : "#5CC8FF") : "#B53464");
+            QTest::addRow("%s %s", style, light ? "light" : "dark") << light << QString::fromLatin1(style) << accent;
+        }
+    }
+    QTest::newRow("a pale custom accent, dark") << false << "calm"
+                                                << "#F2C94C";
+}
+
+void TestNavigationRail::glyphs_and_names_stand_out()
+{
+    QFETCH(bool, light);
+    QFETCH(QString, style);
+    QFETCH(QString, accent);
+    using veldran::appearance::contrast_ratio;
+    const RailThemeRoles roles = CalmNavigationRail::theme_roles(light, QColor(accent), style);
+    const QColor rest(roles.active_base);
+    const QColor hover =
+        veldran::appearance::blend_colors(rest, QColor(roles.hover_paint.rgb()), roles.hover_paint.alphaF());
+    for (const QColor &under : {rest, hover}) {
+        QVERIFY2(contrast_ratio(QColor(roles.glyph_muted), under) >= 3.0, qPrintable(roles.glyph_muted));
+        QVERIFY2(contrast_ratio(QColor(roles.active_label), under) >= 4.5, qPrintable(roles.active_label));
+        QVERIFY2(contrast_ratio(QColor(roles.menu_option), under) >= 4.5, qPrintable(roles.menu_option));
+    }
+    const QColor checked(style == QLatin1String("aurora") ? roles.active : roles.icon_active_surface);
+    QVERIFY2(contrast_ratio(QColor(roles.glyph_active), checked) >= 3.0,
+             qPrintable(roles.glyph_active + QStringLiteral(" on ") + checked.name()));
+}
+
 void TestNavigationRail::apply_theme()
 {
     // Before the popups exist the theme applies and skips them.
@@ -902,7 +948,10 @@ void TestNavigationRail::apply_theme()
     QCOMPARE(rail_->appearance_button->toolTip(), QStringLiteral("Switch to Light mode"));
     QVERIFY(!rail_->appearance_button->appearance_is_light());
     QCOMPARE(rail_->workspace_buttons.at(3)->muted_colour(), QColor(QStringLiteral("#8C97A4")));
-    QCOMPARE(rail_->help_button->active_colour(), QColor(QStringLiteral("#b53464")));
+    // The checked glyph is the accent, lightened as far as the checked fill needs.
+    QCOMPARE(rail_->help_button->active_colour().hslHue(), QColor(QStringLiteral("#b53464")).hslHue());
+    QVERIFY(veldran::appearance::contrast_ratio(rail_->help_button->active_colour(),
+                                                QColor(QStringLiteral("#442939"))) >= 3.0);
     QCOMPARE(rail_->workspace_rows.at(2).first->hover_colour(), QColor(QStringLiteral("#2B3138")));
     const QString sheet = rail_->styleSheet();
     QVERIFY(sheet.startsWith(QStringLiteral("QFrame#calmNavigationRail { background:#20252B; border:none; "
@@ -923,9 +972,10 @@ void TestNavigationRail::apply_theme()
     QCOMPARE(rail_->help_menu->card_colour(), QColor(QStringLiteral("#111111")));
     QCOMPARE(rail_->appearance_mode_label->text(), QStringLiteral("Light mode"));
     QCOMPARE(rail_->workspace_rows.at(0).first->hover_colour(), QColor(218, 227, 251, 190));
-    QVERIFY(
-        rail_->styleSheet().contains(QStringLiteral("QWidget#calmWorkspaceRow[active=\"true\"] QLabel#calmRailLabel "
-                                                    "{ color:#B53464; }")));
+    // The current workspace's name in the accent, as deep as the rail needs to read it.
+    const QString label = CalmNavigationRail::theme_roles(true, QColor(), QStringLiteral("aurora")).active_label;
+    QVERIFY(rail_->styleSheet().contains(
+        QStringLiteral("QWidget#calmWorkspaceRow[active=\"true\"] QLabel#calmRailLabel { color:%1; }").arg(label)));
 }
 
 void TestNavigationRail::screenshots()

@@ -90,10 +90,10 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QColor>("arrow");
         QTest::addColumn<QColor>("hover");
-        QTest::newRow("light") << "light" << QColor("#667080") << QColor("#EEF0F3");
-        QTest::newRow("dark") << "dark" << QColor("#AEB8C4") << QColor("#2B3640");
-        QTest::newRow("Light is dark") << "Light" << QColor("#AEB8C4") << QColor("#2B3640");
-        QTest::newRow("empty is dark") << "" << QColor("#AEB8C4") << QColor("#2B3640");
+        QTest::newRow("light") << "light" << QColor("#4A5361") << QColor("#EEF0F3");
+        QTest::newRow("dark") << "dark" << QColor("#C7CDD6") << QColor("#2B3640");
+        QTest::newRow("Light is dark") << "Light" << QColor("#C7CDD6") << QColor("#2B3640");
+        QTest::newRow("empty is dark") << "" << QColor("#C7CDD6") << QColor("#2B3640");
     }
     void spin_looks()
     {

@@ -517,12 +517,10 @@ void Main::apply_appearance(const QString &requested_mode, bool persist, bool fo
     if (auto *editor = qobject_cast<LineNumberedPlainTextEdit *>(plainTextEdit)) {
         editor->set_current_line_accent(accent.base);
     }
-    for (ElegantSpinBox *spin : {controls().spin_context_chars, controls().spin_context_words,
-                                 qobject_cast<ElegantSpinBox *>(controls().word_list_min_frequency.data()),
-                                 controls().calm_marker_limit_spin.data()}) {
-        if (spin != nullptr) {
-            spin->set_appearance_mode(effective_mode);
-        }
+    // Every one the window holds, its popovers' too: the sequences' minimum and the context
+    // width kept the dark arrows they were made with, light grey on a light field.
+    for (ElegantSpinBox *spin : findChildren<ElegantSpinBox *>()) {
+        spin->set_appearance_mode(effective_mode);
     }
     for (const QPointer<FlipActionButton> &tile : controls()._flip_action_buttons) {
         if (tile != nullptr) {

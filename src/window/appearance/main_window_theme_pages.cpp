@@ -126,6 +126,10 @@ void Main::AppearancePart::apply_sequences_theme(bool light, const QColor &accen
     }
     set_paint_colour(named<QComboBox>(page, QStringLiteral("calmSequenceFilterMode")), "calmChevronColour",
                      theme.muted);
+    if (auto *table = qobject_cast<QTableView *>(_window.controls().sequence_table.data())) {
+        // The order indicator in the ink of its heading.
+        set_paint_colour(table->horizontalHeader(), "calmChevronColour", theme.ink);
+    }
     _appearance_area->sequences_theme_qss() = theme.page_qss;
     set_sheet(page, theme.page_qss);
     if (auto *primary = named<QFrame>(page, QStringLiteral("calmSequencesPrimary"))) {
@@ -174,7 +178,7 @@ void Main::AppearancePart::apply_statistics_theme(bool light, const QColor &acce
     }
     if (auto *view_tabs = named<StatisticsSegmentedTabBar>(page, QStringLiteral("calmStatisticsViewTabs"))) {
         view_tabs->set_colours(theme.segment_group, QColor(theme.field), theme.segment_hover, theme.segment_border,
-                               QColor(theme.accent_name), QColor(theme.muted));
+                               theme.segment_selected_ink, theme.segment_ink);
     }
 
     auto *view_tabs_widget = named<QTabWidget>(page, QStringLiteral("calmStatisticsTabs"));

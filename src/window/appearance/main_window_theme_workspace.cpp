@@ -330,10 +330,17 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
     if (auto *header = qobject_cast<CalmWordListHeader *>(_window.tableWidget_word_list->horizontalHeader())) {
         const QColor group_a_background = blend_colors(QColor(c.header), QColor(c.accent_name), light ? 0.28 : 0.24);
         const QColor group_b_background = blend_colors(QColor(c.header), QColor(c.comparison_b), light ? 0.28 : 0.22);
-        const QColor group_a_ink = light ? accent_roles.deep_text : accent_roles.token_dark;
+        // Each group's label as dark or light as its tinted heading needs to read: the
+        // accent's and the B colour's own shades fell to 3:1 on their tints.
+        const QColor group_a_ink = legible_on(light ? accent_roles.deep_text : accent_roles.token_dark,
+                                              {group_a_background}, LEGIBLE_TEXT_CONTRAST);
+        const QColor group_b_ink = legible_on(QColor(c.comparison_b), {group_b_background}, LEGIBLE_TEXT_CONTRAST);
         header->set_group_colours(QColor(c.accent_name), QColor(c.comparison_b), QColor(c.border), group_a_background,
-                                  group_b_background, group_a_ink, QColor(c.comparison_b));
+                                  group_b_background, group_a_ink, group_b_ink);
     }
+    // The order indicators in the ink of the headings they stand in.
+    set_paint_colour(_window.tableWidget_word_list->horizontalHeader(), "calmChevronColour", c.header_ink);
+    set_paint_colour(_window.table_results_concordance->horizontalHeader(), "calmChevronColour", c.ink);
     // The select and export menus share an object name: only the export button is meant.
     set_paint_colour(_window.controls().calm_export_results_button.data(), "calmChevronColour", c.header_ink);
     for (QWidget *page : {concordance_page, word_list_page, clipboard_page}) {
@@ -359,7 +366,7 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
          all_named<QAbstractButton>(concordance_page, QStringLiteral("calmSearchOptionButton"))) {
         const QString kind = option->property("calmSearchIconKind").toString();
         if (!kind.isEmpty()) {
-            option->setIcon(calm_search_option_icon(kind, QColor(c.muted), QColor(c.accent_name)));
+            option->setIcon(calm_search_option_icon(kind, QColor(c.muted), QColor(c.quiet_checked_ink)));
         }
     }
     QList<QAbstractButton *> rule_buttons;
@@ -377,7 +384,7 @@ void Main::AppearancePart::apply_calm_workspace_theme(bool light, const QColor &
         if (kind.isEmpty()) {
             kind = button->property("calmSequenceRuleIconKind").toString();
         }
-        button->setIcon(calm_search_option_icon(kind, QColor(c.muted), QColor(c.accent_name)));
+        button->setIcon(calm_search_option_icon(kind, QColor(c.muted), QColor(c.quiet_checked_ink)));
     }
     _window.btn_import_clear->setIcon(calm_import_action_icon(QStringLiteral("eraser"), QColor(c.muted)));
     _window.btn_import_clear->setIconSize(QSize(16, 16));

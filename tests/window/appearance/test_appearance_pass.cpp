@@ -555,7 +555,7 @@ void TestAppearancePass::editors_spin_boxes_and_fields_follow_the_mode()
 
     window->appearance_shared().appearance.custom_accent_color = QStringLiteral("#1A7F5A");
     window->apply_appearance(QStringLiteral("light"), false);
-    const std::vector<std::pair<QString, QString>> modes{{"light", "#667080"}, {"dark", "#aeb8c4"}};
+    const std::vector<std::pair<QString, QString>> modes{{"light", "#4a5361"}, {"dark", "#c7cdd6"}};
     for (const auto &[mode, arrow] : modes) {
         const QColor accent = window->accent_colors().base;
         QCOMPARE(window->controls().file_view_text->property("appearanceMode").toString(), mode);

@@ -122,7 +122,9 @@ void TestMainWindowShell::rail_stands_in_the_first_column()
     QCOMPARE(grid->columnMinimumWidth(0), 70);
     // Themed with the window's appearance: dark at first, calm, the brand accent.
     QCOMPARE(rail->appearance_mode_label->text(), QStringLiteral("Dark mode"));
-    QCOMPARE(rail->workspace_buttons.first()->active_colour(), QColor(QStringLiteral("#b53464")));
+    QCOMPARE(rail->workspace_buttons.first()->active_colour(),
+             QColor(CalmNavigationRail::theme_roles(false, QColor(QStringLiteral("#b53464")), QStringLiteral("calm"))
+                        .glyph_active));
     window_->apply_appearance(QStringLiteral("light"), false);
     QCOMPARE(rail->appearance_mode_label->text(), QStringLiteral("Light mode"));
     QVERIFY(rail->styleSheet().contains(QStringLiteral("background:#F1F3F6")));

@@ -156,7 +156,7 @@ void GroupEditorDialog::apply_appearance(ShellOwner *owner, DialogButtonStyler *
     const QString rules =
         QStringLiteral("QListWidget#veldranGroupMemberList { background-color: %1; color: %2; border: 1px solid %3; }\n"
                        "QListWidget#veldranGroupMemberList[keyboardFocus=\"true\"]:focus { border: 2px solid %4; }\n"
-                       "QLabel#veldranValidationLabel { color: %4; background: transparent; }\n")
-            .arg(colours.background, colours.text, colours.border, accent_name);
+                       "QLabel#veldranValidationLabel { color: %5; background: transparent; }\n")
+            .arg(colours.background, colours.text, colours.border, accent_name, appearance_roles(*owner).accent_text);
     setStyleSheet(styleSheet() + QLatin1Char('\n') + rules);
 }

@@ -2,6 +2,8 @@
 
 #include "widgets/veldran_about_prompt.h"
 
+#include "appearance/colour_blending.h"
+
 #include "base/veldran_version.h"
 #include "shell/shell_owner.h"
 
@@ -106,11 +108,19 @@ void VeldranAboutPrompt::apply_appearance(ShellOwner *owner, DialogButtonStyler 
     for (QLabel *label : {product_label, version_label, copyright_label}) {
         label->setStyleSheet(detail);
     }
+    // The red dot is the button: as deep a red as the white title strip needs to show it,
+    // where the pale one stood at 2.9:1.
+    const auto dot = [card](const char *red) {
+        return veldran::appearance::legible_on(QColor(QString::fromLatin1(red)), {QColor(card)},
+                                               veldran::appearance::LEGIBLE_GLYPH_CONTRAST)
+            .name();
+    };
     close_button->setStyleSheet(
-        QStringLiteral("QToolButton { background-color:#FF5F57; border:none; border-radius:7px; }\n"
-                       "QToolButton:hover { background-color:#FF736C; }\n"
-                       "QToolButton:pressed { background-color:#D94B45; }\n"
-                       "QToolButton[keyboardFocus=\"true\"]:focus { border:2px solid #FFFFFF; }"));
+        QStringLiteral("QToolButton { background-color:%1; border:none; border-radius:7px; }\n"
+                       "QToolButton:hover { background-color:%2; }\n"
+                       "QToolButton:pressed { background-color:%3; }\n"
+                       "QToolButton[keyboardFocus=\"true\"]:focus { border:2px solid #FFFFFF; }")
+            .arg(dot("#FF5F57"), dot("#FF736C"), dot("#D94B45")));
     update();
 }
 

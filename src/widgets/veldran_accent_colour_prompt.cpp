@@ -1011,11 +1011,11 @@ void VeldranAccentColourPrompt::apply_appearance(ShellOwner *appearance_owner, D
         button->setPalette(palette);
     }
 
-    QColor indicator_accent = window.accent_colors().base;
-    const QColor indicator_mark = veldran::appearance::readable_text_color(indicator_accent);
+    const veldran::appearance::IndicatorInks indicator = veldran::appearance::indicator_inks(
+        popup_background(), QColor(field), QColor(border), window.accent_colors().base);
     for (VeldranSettingsCheckBox *box :
          {reopen_last_project_checkbox, automatic_updates_checkbox, crash_diagnostics_checkbox}) {
-        box->set_indicator_colours(QColor(field), QColor(border), indicator_accent, indicator_mark);
+        box->set_indicator_colours(indicator.field, indicator.outline, indicator.checked, indicator.mark);
         box->setStyleSheet(QStringLiteral("QCheckBox { background: transparent; color: %1; border: none; spacing: "
                                           "7px; font-weight: 400; }")
                                .arg(settings_text));
@@ -1028,9 +1028,8 @@ void VeldranAccentColourPrompt::apply_appearance(ShellOwner *appearance_owner, D
     for (VeldranSettingsFormLabel *label : appearance_labels) {
         label->set_text_colour(QColor(settings_text));
     }
-    indicator_accent = window.accent_colors().base;
     for (VeldranSettingsRadioButton *radio : radios()) {
-        radio->set_indicator_colours(QColor(field), QColor(border), indicator_accent, QColor(settings_text),
+        radio->set_indicator_colours(indicator.field, indicator.outline, indicator.checked, QColor(settings_text),
                                      QColor(muted));
     }
 

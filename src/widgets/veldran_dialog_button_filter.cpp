@@ -1,5 +1,6 @@
 #include "widgets/veldran_dialog_button_filter.h"
 
+#include "appearance/colour_blending.h"
 #include "base/code_point_text.h"
 #include "base/python_text.h"
 #include "base/unicode.h"
@@ -41,14 +42,29 @@ struct RoleColours {
 RoleColours role_colours(const QString &role, bool dark, const veldran::appearance::SurfaceRoles &surface,
                          const AccentColors &accent)
 {
+    using veldran::appearance::legible_on;
+    using veldran::appearance::TEXT_CONTRAST_MINIMUM;
     const QColor white(QStringLiteral("#FFFFFF"));
     if (role == QLatin1String("primary")) {
-        return {accent.base,      accent.hover, accent.pressed,          white,
-                accent.deep_text, white,        accent.base.darker(112), white};
+        // The ink each fill's own role names: white on dark Clarity's light blue read 1.9:1.
+        return {accent.base,     accent.hover,      accent.pressed,          accent.on_base,
+                accent.on_hover, accent.on_pressed, accent.base.darker(112), white};
     }
     if (role == QLatin1String("destructive")) {
+        // Each red as deep as its white label needs: the light look's read 4.2:1. The white
+        // label is drawn whole on it, so the least contrast of text is enough.
         const QColor red(dark ? QStringLiteral("#C94C4C") : QStringLiteral("#D94B4B"));
-        return {red, red.lighter(112), red.darker(116), white, white, white, red.darker(112), white};
+        const auto under_white = [&white](const QColor &fill) {
+            return legible_on(fill, {white}, TEXT_CONTRAST_MINIMUM);
+        };
+        return {under_white(red),
+                under_white(red.lighter(112)),
+                under_white(red.darker(116)),
+                white,
+                white,
+                white,
+                red.darker(112),
+                white};
     }
     const QColor ink(surface.ink);
     return {QColor(surface.group),

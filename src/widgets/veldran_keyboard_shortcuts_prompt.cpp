@@ -132,7 +132,6 @@ void VeldranKeyboardShortcutsPrompt::apply_appearance(ShellOwner *owner, DialogB
     title_label->setStyleSheet(QStringLiteral("font-weight:400;"));
     const PopupAppearanceRoles roles = appearance_roles(*owner);
     const QColor accent = owner->accent_colors().base;
-    const QString accent_name = accent.name();
     const QString key_background = owner->blend_colors(QColor(roles.field), accent, 0.16).name();
     const QString key_border = owner->blend_colors(QColor(roles.border), accent, 0.38).name();
     const QString divider = QColor(roles.border).name();
@@ -152,7 +151,7 @@ void VeldranKeyboardShortcutsPrompt::apply_appearance(ShellOwner *owner, DialogB
                        "font-family: \"SF Mono\", Menlo, monospace; font-size: 11px; "
                        "font-weight: 600; }\n"
                        "QFrame#keyboardShortcutDivider { background-color: %7; border: none; }\n")
-            .arg(roles.field, roles.border, accent_name, roles.text, key_background, key_border, divider);
+            .arg(roles.field, roles.border, roles.accent_text, roles.text, key_background, key_border, divider);
     setStyleSheet(styleSheet() + QLatin1Char('\n') + rules);
     // The window's own sheet names frames and labels of every descendant; the panel's sheet
     // is the nearest to the card's widgets, so these rules win there whatever the window says.

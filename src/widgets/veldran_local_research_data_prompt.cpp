@@ -145,10 +145,10 @@ void VeldranLocalResearchDataPrompt::apply_appearance(ShellOwner *owner, DialogB
         return;
     }
     const PopupAppearanceRoles roles = appearance_roles(*owner);
-    const QColor accent = owner->accent_colors().base;
-    const QColor mark = veldran::appearance::readable_text_color(accent);
+    const veldran::appearance::IndicatorInks indicator = veldran::appearance::indicator_inks(
+        popup_background(), QColor(roles.field), QColor(roles.border), owner->accent_colors().base);
     for (auto &entry : option_checkboxes) {
-        entry.second->set_indicator_colours(QColor(roles.field), QColor(roles.border), accent, mark);
+        entry.second->set_indicator_colours(indicator.field, indicator.outline, indicator.checked, indicator.mark);
         entry.second->setStyleSheet(QStringLiteral("QCheckBox { background: transparent; color: %1; border: none; "
                                                    "spacing: 7px; font-weight: 400; }")
                                         .arg(roles.text));

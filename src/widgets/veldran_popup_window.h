@@ -56,6 +56,7 @@ struct PopupAppearanceRoles {
     QString editor;          // lists and multi-line editors
     QString selection;       // focus rings and selected items
     QString selection_text;  // text on the selection colour
+    QString accent_text;     // the accent as text on the card and the fields
 };
 
 class VeldranPopupWindow : public QWidget {

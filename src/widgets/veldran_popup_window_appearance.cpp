@@ -4,13 +4,46 @@
 
 #include "resources/control_images.h"
 
+#include "appearance/colour_blending.h"
+
 #include "shell/shell_owner.h"
 #include "widgets/dialog_button_styler.h"
 #include "widgets/placeholder_ink.h"
+#include "widgets/see_through_indicator_style.h"
+#include "widgets/veldran_settings_check_box.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QPushButton>
 
 namespace {
+
+// The platform style outlines a box in the palette's window colour, which the popup's card
+// all but hides: every box of the popup, a check column's too, is drawn by the style that
+// makes it stand out. The settings' own boxes paint themselves. Once each, as a style set
+// again is polished again.
+void draw_boxes_that_stand_out(QWidget &popup)
+{
+    static const char *const SET = "veldranSeeThroughIndicator";
+    QList<QWidget *> boxes;
+    for (QCheckBox *box : popup.findChildren<QCheckBox *>()) {
+        if (qobject_cast<VeldranSettingsCheckBox *>(box) == nullptr) {
+            boxes << box;
+        }
+    }
+    for (QAbstractItemView *view : popup.findChildren<QAbstractItemView *>()) {
+        // A combo box's list is a window of its own, with no boxes.
+        if (view->window() == &popup) {
+            boxes << view;
+        }
+    }
+    for (QWidget *widget : boxes) {
+        if (!widget->property(SET).toBool()) {
+            widget->setStyle(veldran::widgets::SeeThroughIndicatorStyle::instance());
+            widget->setProperty(SET, true);
+        }
+    }
+}
 
 bool is_calm(const QString &visual_style)
 {
@@ -20,7 +53,7 @@ bool is_calm(const QString &visual_style)
 // The calm style's own popup colours; aurora and clarity take the window's surface roles.
 PopupAppearanceRoles calm_roles(bool light)
 {
-    // window, title, border, text, muted, field, editor
+    // window, title, border, text, muted, field, editor; the rest derived
     if (light) {
         return {QStringLiteral("#F2F2F7"),
                 QStringLiteral("#E3E5E9"),
@@ -29,6 +62,7 @@ PopupAppearanceRoles calm_roles(bool light)
                 QStringLiteral("#A4A8B0"),
                 QStringLiteral("#FFFFFF"),
                 QStringLiteral("#FFFFFF"),
+                QString(),
                 QString(),
                 QString()};
     }
@@ -39,6 +73,7 @@ PopupAppearanceRoles calm_roles(bool light)
             QStringLiteral("#707780"),
             QStringLiteral("#26323D"),
             QStringLiteral("#26323D"),
+            QString(),
             QString(),
             QString()};
 }
@@ -51,7 +86,7 @@ PopupAppearanceRoles surface_roles(const ShellOwner &owner, const QString &visua
     }
     const veldran::appearance::SurfaceRoles surface = owner.appearance_surface_roles(light);
     return {surface.card,  surface.header,  surface.border, surface.ink, surface.muted,
-            surface.field, surface.reading, QString(),      QString()};
+            surface.field, surface.reading, QString(),      QString(),   QString()};
 }
 
 // The selection colour and its ink: the window's own popup surface colours, or, for a
@@ -80,9 +115,20 @@ PopupAppearanceRoles VeldranPopupWindow::appearance_roles(const ShellOwner &owne
     const bool light = owner.effective_appearance_mode() == QLatin1String("light");
     const QString visual_style = owner.visual_style();
     PopupAppearanceRoles roles = surface_roles(owner, visual_style, light);
+    // Secondary text and hints read on the card and in the fields: Classic's own muted
+    // greys stood at 2.1:1 (light) and 2.9:1 (dark) on its cards.
+    const QColor muted(roles.muted);
+    const QColor legible_muted = veldran::appearance::legible_on(muted, {QColor(roles.window), QColor(roles.field)},
+                                                                 veldran::appearance::LEGIBLE_TEXT_CONTRAST);
+    if (legible_muted != muted) {
+        roles.muted = opaque_name(legible_muted);
+    }
     const auto [selection, selection_text] = selection_colours(owner, light, visual_style, roles);
     roles.selection = opaque_name(selection);
     roles.selection_text = opaque_name(selection_text);
+    roles.accent_text = opaque_name(veldran::appearance::legible_on(owner.accent_colors().base,
+                                                                    {QColor(roles.window), QColor(roles.field)},
+                                                                    veldran::appearance::LEGIBLE_TEXT_CONTRAST));
     return roles;
 }
 
@@ -101,8 +147,11 @@ QString VeldranPopupWindow::base_style_sheet(const PopupAppearanceRoles &roles)
                           "QPlainTextEdit[keyboardFocus=\"true\"]:focus, QTextEdit[keyboardFocus=\"true\"]:focus "
                           "{ border: 2px solid %3; }\n"
                           "QCheckBox[keyboardFocus=\"true\"]:focus, QRadioButton[keyboardFocus=\"true\"]:focus "
-                          "{ border: 1px solid %3; border-radius: 4px; }\n")
-        .arg(roles.text, roles.field, roles.selection);
+                          "{ border: 1px solid %3; border-radius: 4px; }\n"
+                          // A list's chosen row in the popup's own selection: the platform's
+                          // blue under a sheet's text colour read 4.1:1.
+                          "QAbstractItemView { selection-background-color: %3; selection-color: %4; }\n")
+        .arg(roles.text, roles.field, roles.selection, roles.selection_text);
 }
 
 QString VeldranPopupWindow::combo_drop_down_rules(const QString &combo_selector, bool light)
@@ -128,7 +177,8 @@ QString VeldranPopupWindow::owner_appearance_stamp(const ShellOwner &owner)
                       roles.field,
                       roles.editor,
                       roles.selection,
-                      roles.selection_text};
+                      roles.selection_text,
+                      roles.accent_text};
     for (const QColor &colour : {accent.base, accent.hover, accent.pressed, accent.deep_pressed, accent.token_dark,
                                  accent.soft, accent.soft_hover, accent.deep_text, accent.border, accent.on_base,
                                  accent.on_active, accent.on_hover, accent.on_pressed}) {
@@ -165,6 +215,7 @@ void VeldranPopupWindow::apply_appearance(ShellOwner *owner, DialogButtonStyler 
     // meanwhile keep the rules first parsed (a validation message in the text colour, not
     // its own). Polished first, the popup polishes them again at every change of its sheet.
     ensurePolished();
+    draw_boxes_that_stand_out(*this);
     setStyleSheet(base_style_sheet(roles));
     PlaceholderInk::set_window_ink(this, QColor(roles.muted));
     if (dialog_styler != nullptr) {

@@ -2,13 +2,44 @@
 
 #include "base/veldran_brand.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyleOptionButton>
+
+namespace {
+
+// The application's style without its box: the box painted over it came a pixel short of
+// the style's on every side, and the style's outline showed as a second ring around it.
+class BoxlessIndicatorStyle : public QProxyStyle {
+public:
+    static BoxlessIndicatorStyle *instance()
+    {
+        static QPointer<BoxlessIndicatorStyle> style;
+        if (style.isNull()) {
+            style = new BoxlessIndicatorStyle;
+            style->setParent(qApp);
+        }
+        return style.data();
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override
+    {
+        if (element != PE_IndicatorCheckBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+};
+
+}  // namespace
 
 VeldranSettingsCheckBox::VeldranSettingsCheckBox(const QString &text, QWidget *parent)
     : QCheckBox(text, parent), field_(QStringLiteral("#FFFFFF")), border_(QStringLiteral("#AEB3BA")),
       accent_(QString::fromLatin1(VELDRAN_ACCENT_COLOR)), mark_(QStringLiteral("#FFFFFF"))
 {
+    setStyle(BoxlessIndicatorStyle::instance());
 }
 
 void VeldranSettingsCheckBox::set_indicator_colours(const QColor &field, const QColor &border, const QColor &accent,
@@ -54,9 +85,12 @@ void VeldranSettingsCheckBox::paintEvent(QPaintEvent *event)
     const bool checked = isChecked();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(checked ? accent_ : border_, 1.2));
+    // The outline on the pixels' centres, whole, and corners rounded little enough to leave
+    // most of it straight: an outline spread over two pixels, or mostly curved, shows at
+    // half its contrast.
+    painter.setPen(QPen(checked ? accent_ : border_, 1.0));
     painter.setBrush(checked ? accent_ : field_);
-    painter.drawRoundedRect(QRectF(box), 3.5, 3.5);
+    painter.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
     if (!checked) {
         return;
     }

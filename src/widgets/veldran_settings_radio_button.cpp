@@ -48,7 +48,9 @@ void VeldranSettingsRadioButton::paintEvent(QPaintEvent * /*event*/)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const bool enabled = isEnabled();
     const QRectF ring = ring_rect();
-    painter.setPen(QPen(enabled && isChecked() ? _accent_colour : _border_colour, 1.25));
+    // A ring a pixel and a half wide: a thinner one falls between the pixels for most of its
+    // way round and shows at half its contrast.
+    painter.setPen(QPen(enabled && isChecked() ? _accent_colour : _border_colour, 1.5));
     painter.setBrush(_field_colour);
     painter.drawEllipse(ring);
     if (isChecked()) {

@@ -100,15 +100,18 @@ void WordListComparisonPopup::apply_appearance(ShellOwner *owner, DialogButtonSt
     const QColor field(light ? QStringLiteral("#FFFFFF") : QStringLiteral("#26323D"));
     const QColor text(light ? QStringLiteral("#1C1C1E") : QStringLiteral("#F7F7F8"));
     const QColor border(light ? QStringLiteral("#C7CBD1") : QStringLiteral("#151719"));
-    const QColor accent = owner->accent_colors().base;
-    setStyleSheet(styleSheet() +
-                  QStringLiteral("QComboBox { background-color: %1; color: %2; border: 1px solid %3; padding: 3px "
-                                 "7px; }\n"
-                                 "QComboBox QAbstractItemView { background-color: %1; color: %2; "
-                                 "selection-background-color: %4; }\n"
-                                 "QLabel#veldranValidationLabel { color: %4; background: transparent; }\n")
-                      .arg(field.name(), text.name(), border.name(), accent.name()) +
-                  combo_drop_down_rules(QStringLiteral("QComboBox"), light));
+    // The chosen entry in the popup's own selection: white on the accent read 1.9:1 on
+    // dark Clarity's light blue.
+    const PopupAppearanceRoles roles = appearance_roles(*owner);
+    setStyleSheet(
+        styleSheet() +
+        QStringLiteral("QComboBox { background-color: %1; color: %2; border: 1px solid %3; padding: 3px "
+                       "7px; }\n"
+                       "QComboBox QAbstractItemView { background-color: %1; color: %2; "
+                       "selection-background-color: %4; selection-color: %5; }\n"
+                       "QLabel#veldranValidationLabel { color: %6; background: transparent; }\n")
+            .arg(field.name(), text.name(), border.name(), roles.selection, roles.selection_text, roles.accent_text) +
+        combo_drop_down_rules(QStringLiteral("QComboBox"), light));
     for (QComboBox *combo : {scope_a_combo, scope_b_combo}) {
         QPalette palette = combo->palette();
         for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
@@ -118,8 +121,8 @@ void WordListComparisonPopup::apply_appearance(ShellOwner *owner, DialogButtonSt
             for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText}) {
                 palette.setColor(group, role, text);
             }
-            palette.setColor(group, QPalette::Highlight, accent);
-            palette.setColor(group, QPalette::HighlightedText, QColor(QStringLiteral("#FFFFFF")));
+            palette.setColor(group, QPalette::Highlight, QColor(roles.selection));
+            palette.setColor(group, QPalette::HighlightedText, QColor(roles.selection_text));
         }
         combo->setPalette(palette);
         combo->view()->setPalette(palette);

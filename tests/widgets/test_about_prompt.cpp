@@ -4,6 +4,8 @@
 #include "base/veldran_version.h"
 #include "fake_shell_owner.h"
 #include "widgets/veldran_about_prompt.h"
+
+#include "appearance/colour_blending.h"
 #include "widgets/veldran_dialog_button_filter.h"
 
 #include <QLabel>
@@ -197,7 +199,14 @@ void TestAboutPrompt::colours_follow_the_mode()
                                            QStringLiteral("; border:none; font-size:12px; font-weight:400;"));
     }
     QVERIFY(!card.styleSheet().contains(QStringLiteral("2E7D32"), Qt::CaseInsensitive));
-    QVERIFY(card.close_button->styleSheet().contains(QStringLiteral("#FF5F57")));
+    // The red dot is the close button: it stands out 3:1 from the title strip in each state.
+    const QString dot_sheet = card.close_button->styleSheet();
+    for (const QString &state : {QStringLiteral("QToolButton {"), QStringLiteral("QToolButton:hover {"),
+                                 QStringLiteral("QToolButton:pressed {")}) {
+        const QColor dot(dot_sheet.section(state, 1).section(QStringLiteral("background-color:"), 1).left(7));
+        QVERIFY2(dot.isValid() && dot.red() > 2 * dot.green(), qPrintable(dot_sheet));
+        QVERIFY2(veldran::appearance::contrast_ratio(dot, QColor(colours[0])) >= 3.0, qPrintable(dot.name()));
+    }
 
     // The painted surface: the card colour inside, the border on the outline, corners clear.
     card.adjustSize();

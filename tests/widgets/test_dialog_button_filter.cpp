@@ -2,6 +2,8 @@
 
 #include "fake_shell_owner.h"
 #include "widgets/veldran_dialog_button_filter.h"
+
+#include "appearance/colour_blending.h"
 #include "widgets/veldran_popup_window.h"
 
 #include "shell/veldran_keyboard_focus_filter.h"
@@ -207,14 +209,13 @@ void TestDialogButtonFilter::colours_data()
     QTest::addColumn<QString>("background");
     QTest::addColumn<QString>("hover");
     QTest::addColumn<QString>("pressed");
-    const QColor light_red(QStringLiteral("#D94B4B"));
-    const QColor dark_red(QStringLiteral("#C94C4C"));
+    // The reds read under their white label: the light look's own #D94B4B stood at 4.2:1,
+    // the dark look's #C94C4C passes as it is.
     QTest::newRow("destructive light") << "light"
-                                       << "destructive" << light_red.name() << light_red.lighter(112).name()
-                                       << light_red.darker(116).name();
+                                       << "destructive" << QString() << QString() << QString();
     QTest::newRow("destructive dark") << "dark"
-                                      << "destructive" << dark_red.name() << dark_red.lighter(112).name()
-                                      << dark_red.darker(116).name();
+                                      << "destructive"
+                                      << "#c94c4c" << QString() << QString();
     QTest::newRow("primary") << "dark"
                              << "primary"
                              << "#b53464" << QString() << QString();
@@ -246,9 +247,22 @@ void TestDialogButtonFilter::colours()
         hover = owner.accent_colors().hover.name();
         pressed = owner.accent_colors().pressed.name();
     }
-    QCOMPARE(style_value(sheet, "QPushButton", "background-color"), background);
-    QCOMPARE(style_value(sheet, "QPushButton:hover", "background-color"), hover);
-    QCOMPARE(style_value(sheet, "QPushButton:pressed", "background-color"), pressed);
+    if (role == QLatin1String("destructive")) {
+        for (const char *state : {"QPushButton", "QPushButton:hover", "QPushButton:pressed"}) {
+            const QColor fill(style_value(sheet, state, "background-color"));
+            const QColor label(style_value(sheet, state, "color"));
+            QVERIFY2(veldran::appearance::contrast_ratio(label, fill) >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2 on %3").arg(QLatin1String(state), label.name(), fill.name())));
+            QVERIFY(fill.hslHue() <= 2 || fill.hslHue() >= 358);
+        }
+    }
+    if (!background.isEmpty()) {
+        QCOMPARE(style_value(sheet, "QPushButton", "background-color"), background);
+    }
+    if (!hover.isEmpty()) {
+        QCOMPARE(style_value(sheet, "QPushButton:hover", "background-color"), hover);
+        QCOMPARE(style_value(sheet, "QPushButton:pressed", "background-color"), pressed);
+    }
     // Every state disabled looks the same, whatever the role.
     QCOMPARE(style_value(sheet, "QPushButton:disabled", "background-color"), QColor(surface.group).name());
     QCOMPARE(style_value(sheet, "QPushButton:disabled", "color"), QColor(surface.muted).name());

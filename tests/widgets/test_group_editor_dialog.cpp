@@ -297,8 +297,9 @@ void TestGroupEditorDialog::colours()
                                   .arg(background, text, border);
     QCOMPARE(sheet.count(list_rule), 1);
     QCOMPARE(sheet.count(QStringLiteral(":FOCUS { BORDER: 2PX SOLID %1; }").arg(accent)), 1);
-    QCOMPARE(sheet.count(
-                 QStringLiteral("QLABEL#VELDRANVALIDATIONLABEL { COLOR: %1; BACKGROUND: TRANSPARENT; }").arg(accent)),
+    // The refusal in the accent as text reads on the card.
+    QCOMPARE(sheet.count(QStringLiteral("QLABEL#VELDRANVALIDATIONLABEL { COLOR: %1; BACKGROUND: TRANSPARENT; }")
+                             .arg(VeldranPopupWindow::appearance_roles(owner).accent_text.toUpper())),
              1);
     // The editor's rules come after the base's, which a second styling replaced whole.
     const QString base = VeldranPopupWindow::base_style_sheet(VeldranPopupWindow::appearance_roles(owner)).toUpper();

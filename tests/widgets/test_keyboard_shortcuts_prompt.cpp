@@ -179,8 +179,9 @@ void TestKeyboardShortcutsPrompt::rules_once_with_the_last_colours()
     QCOMPARE(card_rule,
              (QStringList{QStringLiteral("background-color: ") + roles.field,
                           QStringLiteral("border: 1px solid ") + roles.border, QStringLiteral("border-radius: 10px")}));
+    // The section names in the accent as text reads on the card.
     QVERIFY(rule_declarations(rules, {QStringLiteral("QLabel#keyboardShortcutSection")})
-                .contains(QStringLiteral("color: #1565c0")));
+                .contains(QStringLiteral("color: ") + roles.accent_text));
     const QString key_background = dark.blend_colors(QColor(roles.field), dark.accent, 0.16).name();
     const QString key_border = dark.blend_colors(QColor(roles.border), dark.accent, 0.38).name();
     const QStringList key_rule = rule_declarations(rules, {QStringLiteral("QLabel#keyboardShortcutKey")});

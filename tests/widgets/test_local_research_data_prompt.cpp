@@ -7,6 +7,8 @@
 #include "widgets/veldran_local_research_data_prompt.h"
 #include "widgets/veldran_settings_check_box.h"
 
+#include "appearance/colour_blending.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -101,8 +103,9 @@ void TestLocalResearchDataPrompt::appearance_data()
 {
     QTest::addColumn<QString>("accent");
     QTest::addColumn<QString>("mark");
-    QTest::newRow("dark accent, white mark") << "#B53464"
-                                             << "#ffffff";
+    // On the dark card the deep accent is lightened until it stands out, and takes a dark mark.
+    QTest::newRow("dark accent, lightened, black mark") << "#B53464"
+                                                        << "#000000";
     QTest::newRow("light accent, black mark") << "#F5E3A9"
                                               << "#000000";
 }
@@ -120,8 +123,11 @@ void TestLocalResearchDataPrompt::appearance()
     const PopupAppearanceRoles roles = VeldranPopupWindow::appearance_roles(owner_);
     for (const auto &entry : prompt.option_checkboxes) {
         QCOMPARE(entry.second->indicator_field(), QColor(roles.field));
-        QCOMPARE(entry.second->indicator_border(), QColor(roles.border));
-        QCOMPARE(entry.second->indicator_accent(), QColor(accent));
+        // The outline and the checked fill stand out from the card and the field.
+        const veldran::appearance::IndicatorInks inks = veldran::appearance::indicator_inks(
+            prompt.popup_background(), QColor(roles.field), QColor(roles.border), QColor(accent));
+        QCOMPARE(entry.second->indicator_border(), inks.outline);
+        QCOMPARE(entry.second->indicator_accent(), inks.checked);
         QCOMPARE(entry.second->indicator_mark().name(), mark);
         QCOMPARE(entry.second->height(), 27);
     }

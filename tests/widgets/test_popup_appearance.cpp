@@ -79,17 +79,18 @@ void TestPopupAppearance::roles_follow_style_and_mode_data()
 {
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("mode");
-    // window, title, border, text, muted, field, editor, selection, selection_text
+    // window, title, border, text, muted, field, editor, selection, selection_text; Classic's
+    // own muted greys (#A4A8B0, #707780) deepened until they read on its cards and fields.
     QTest::addColumn<QStringList>("roles");
     QTest::newRow("calm light") << "calm"
-                                << "light" << QStringList{"#F2F2F7", "#E3E5E9", "#AEB3BA", "#1C1C1E", "#A4A8B0",
+                                << "light" << QStringList{"#F2F2F7", "#E3E5E9", "#AEB3BA", "#1C1C1E", "#636872",
                                                           "#FFFFFF", "#FFFFFF", "#f5e3e9", "#51172d"};
     QTest::newRow("calm dark") << "calm"
-                               << "dark" << QStringList{"#303030", "#3B4241", "#151719", "#F7F7F8", "#707780",
+                               << "dark" << QStringList{"#303030", "#3B4241", "#151719", "#F7F7F8", "#9da3a9",
                                                         "#26323D", "#26323D", "#44293a", "#f7f8fa"};
     QTest::newRow("any other style is calm")
         << "Aurora"
-        << "system" << QStringList{"#303030", "#3B4241", "#151719", "#F7F7F8", "#707780",
+        << "system" << QStringList{"#303030", "#3B4241", "#151719", "#F7F7F8", "#9da3a9",
                                    "#26323D", "#26323D", "#44293a", "#f7f8fa"};
     QTest::newRow("aurora light") << "aurora"
                                   << "light" << QStringList{"#F9FBFF", "#E8EDFB", "#C5D0EE", "#20263A", "#525C72",

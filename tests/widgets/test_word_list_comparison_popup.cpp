@@ -168,12 +168,15 @@ void TestWordListComparisonPopup::colours()
     QCOMPARE(sheet.count(QStringLiteral("QLabel#veldranValidationLabel")), 1);
     QVERIFY(sheet.contains(
         QStringLiteral("QComboBox { background-color: %1; color: %2; border: 1px solid %3;").arg(field, text, border)));
-    QVERIFY(sheet.contains(QStringLiteral("QLabel#veldranValidationLabel { color: #b53464;")));
+    const PopupAppearanceRoles roles = VeldranPopupWindow::appearance_roles(owner_);
+    QVERIFY(sheet.contains(QStringLiteral("QLabel#veldranValidationLabel { color: %1;").arg(roles.accent_text)));
     for (QComboBox *combo : {popup.scope_a_combo, popup.scope_b_combo}) {
         QCOMPARE(combo->palette().color(QPalette::Active, QPalette::Base).name(), field);
         QCOMPARE(combo->palette().color(QPalette::Inactive, QPalette::ButtonText).name(), text);
+        // The chosen entry in the popup's own selection and its ink.
+        QCOMPARE(combo->view()->palette().color(QPalette::Active, QPalette::Highlight).name(), roles.selection);
         QCOMPARE(combo->view()->palette().color(QPalette::Active, QPalette::HighlightedText).name(),
-                 QStringLiteral("#ffffff"));
+                 roles.selection_text);
     }
     // The refusal is drawn in the accent colour, as the user sees it on choosing one scope twice.
     popup.show();
@@ -182,7 +185,7 @@ void TestWordListComparisonPopup::colours()
     QTest::mouseClick(popup.compare_button, Qt::LeftButton);
     QCOMPARE(popup.validation_label->text(), QStringLiteral("Choose two different scopes."));
     QCOMPARE(popup.validation_label->palette().color(popup.validation_label->foregroundRole()).name(),
-             QStringLiteral("#b53464"));
+             VeldranPopupWindow::appearance_roles(owner_).accent_text);
     QCOMPARE(popup.explanation_label->palette().color(popup.explanation_label->foregroundRole()).name(), text);
     owner_.mode = QStringLiteral("dark");
 }

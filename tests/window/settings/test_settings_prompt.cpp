@@ -12,6 +12,8 @@
 #include "widgets/veldran_settings_form_label.h"
 #include "window/appearance/appearance_area.h"
 
+#include "appearance/colour_blending.h"
+
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QDir>
@@ -26,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <cmath>
 
 using veldran::test::choose;
 using veldran::test::type_hex;
@@ -777,7 +781,11 @@ void TestSettingsPrompt::styling()
                  .arg(expected_text));
     QCOMPARE(prompt->appearance_labels[0]->text_colour().name(), QColor(expected_text).name());
     QCOMPARE(prompt->calm_style_radio->text_colour().name(), QColor(expected_text).name());
-    QCOMPARE(prompt->calm_style_radio->accent_colour(), accent.base);
+    // The checked ring in the accent, as deep as it must be to stand out from its field.
+    const QColor ring = prompt->calm_style_radio->accent_colour();
+    QVERIFY(std::abs(ring.hslHue() - accent.base.hslHue()) <= 2);
+    QVERIFY2(veldran::appearance::contrast_ratio(ring, prompt->calm_style_radio->field_colour()) >= 3.0,
+             qPrintable(ring.name()));
     if (style == QLatin1String("clarity")) {
         QCOMPARE(accent.base, QColor(light ? QStringLiteral("#005EA8") : QStringLiteral("#5CC8FF")));
     }

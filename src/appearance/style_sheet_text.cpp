@@ -5,7 +5,10 @@
 #include "base/unicode.h"
 #include "base/veldran_brand.h"
 
+#include "appearance/colour_blending.h"
+
 #include <QColor>
+#include <QRegularExpression>
 
 #include <array>
 #include <string>
@@ -169,6 +172,66 @@ QString apply_accent_to_stylesheet(const QString &style, const AccentColors &acc
         resolved.replace(QLatin1String(stock.value), accent.role(stock.role).name(QColor::HexRgb), Qt::CaseInsensitive);
     }
     return resolved;
+}
+
+namespace {
+
+// The white text declarations of one rule's declarations made readable on the rule's fill.
+QString readable_rule(QString declarations)
+{
+    static const QRegularExpression fill(
+        QStringLiteral(
+            "(?<![-\\w])(selection-background-color|background-color|background)\\s*:\\s*(#[0-9a-f]{3,6}\\b|[a-z]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression white(
+        QStringLiteral("(?<![-\\w])(selection-color|color)(\\s*:\\s*)(white|#ffffff|#fff)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QColor under;
+    QColor under_selection;
+    for (auto found = fill.globalMatch(declarations); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        const QColor colour(match.captured(2));
+        if (colour.isValid() && colour.alpha() == 255) {
+            (match.captured(1).compare(QLatin1String("selection-background-color"), Qt::CaseInsensitive) == 0
+                 ? under_selection
+                 : under) = colour;
+        }
+    }
+    const QColor text(Qt::white);
+    QString out;
+    int last = 0;
+    for (auto found = white.globalMatch(declarations); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        const bool selection = match.captured(1).compare(QLatin1String("selection-color"), Qt::CaseInsensitive) == 0;
+        const QColor &fill_colour = selection ? under_selection : under;
+        if (!fill_colour.isValid() || contrast_ratio(text, fill_colour) >= TEXT_CONTRAST_MINIMUM) {
+            continue;
+        }
+        out += declarations.mid(last, match.capturedStart(3) - last) + readable_text_color(fill_colour).name();
+        last = match.capturedEnd(3);
+    }
+    return out + declarations.mid(last);
+}
+
+}  // namespace
+
+QString with_readable_white_text(const QString &style)
+{
+    if (!style.contains(QLatin1Char('{'))) {
+        return readable_rule(style);
+    }
+    QString out;
+    int at = 0;
+    while (at < style.size()) {
+        const int open = static_cast<int>(style.indexOf(QLatin1Char('{'), at));
+        const int close = open < 0 ? -1 : static_cast<int>(style.indexOf(QLatin1Char('}'), open));
+        if (close < 0) {
+            return out + style.mid(at);
+        }
+        out += style.mid(at, open + 1 - at) + readable_rule(style.mid(open + 1, close - open - 1)) + QLatin1Char('}');
+        at = close + 1;
+    }
+    return out;
 }
 
 }  // namespace veldran::appearance

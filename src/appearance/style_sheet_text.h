@@ -23,4 +23,11 @@ QString light_stylesheet(const QString &dark_style);
 // replaced again.
 QString apply_accent_to_stylesheet(const QString &style, const AccentColors &accent);
 
+// The sheet with every white text that reads under 4.5:1 on the fill of its own rule (a
+// `color` on its `background` or `background-color`, a `selection-color` on its
+// `selection-background-color`; the whole sheet is one rule when it has no braces) drawn in
+// the text colour that reads there instead. The sheets were written for the stock accent,
+// which takes white text; a light accent put in its place took the white along.
+QString with_readable_white_text(const QString &style);
+
 }  // namespace veldran::appearance

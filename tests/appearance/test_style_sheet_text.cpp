@@ -1,4 +1,5 @@
 #include "appearance/appearance_roles.h"
+#include "appearance/colour_blending.h"
 #include "appearance/style_sheet_text.h"
 
 #include <QtTest>
@@ -13,6 +14,8 @@ private slots:
     void light_stylesheet();
     void accent_resolution_data();
     void accent_resolution();
+    void white_text_on_light_fills_data();
+    void white_text_on_light_fills();
 };
 
 void TestStyleSheetText::light_stylesheet_data()
@@ -145,6 +148,40 @@ void TestStyleSheetText::accent_resolution()
     QFETCH(QString, style);
     QFETCH(QString, resolved);
     QCOMPARE(apply_accent_to_stylesheet(style, accent_colors_for_base(QColor(accent))), resolved);
+}
+
+// The rules written for the stock accent pair white text with it; once a light accent
+// stands in, the white must give way where it no longer reads, and only there.
+void TestStyleSheetText::white_text_on_light_fills_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("white on a light accent") << "QPushButton:checked { background-color: #5cc8ff; color: white; }"
+                                             << "QPushButton:checked { background-color: #5cc8ff; color: #000000; }";
+    QTest::newRow("white on a deep accent is kept") << "QPushButton:checked { background: #b53464; color: #ffffff; }"
+                                                    << "QPushButton:checked { background: #b53464; color: #ffffff; }";
+    QTest::newRow("a selection's text on its own fill, the rule's text on the rule's")
+        << "QListView { background-color: #202020; color: #FFF; selection-background-color: #5cc8ff; "
+           "selection-color: white; }"
+        << "QListView { background-color: #202020; color: #FFF; selection-background-color: #5cc8ff; "
+           "selection-color: #000000; }";
+    QTest::newRow("each rule by its own fill")
+        << "A { background: #ffffff; } B { color: white; } C { color: white; background: #f0f0f0; }"
+        << "A { background: #ffffff; } B { color: white; } C { color: #000000; background: #f0f0f0; }";
+    QTest::newRow("a fill that is no plain colour is left") << "A { background: rgba(255,255,255,120); color: white; }"
+                                                            << "A { background: rgba(255,255,255,120); color: white; }";
+    QTest::newRow("a sheet of declarations alone is one rule") << "background-color: #e0e0e0; color: white;"
+                                                               << "background-color: #e0e0e0; color: #000000;";
+    QTest::newRow("a property that ends in color is not a text colour")
+        << "A { background: #ffffff; border-color: white; }"
+        << "A { background: #ffffff; border-color: white; }";
+}
+
+void TestStyleSheetText::white_text_on_light_fills()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, expected);
+    QCOMPARE(with_readable_white_text(style), expected);
 }
 
 QTEST_GUILESS_MAIN(TestStyleSheetText)

@@ -435,5 +435,6 @@ QString themed_stylesheet(const StyleDerivation &derivation, const QString &dark
         sheet = dark_style + dark_component_style(derivation.targets, widget, derivation.accent);
     }
     sheet += accent_component_style(derivation, widget);
-    return veldran::appearance::apply_accent_to_stylesheet(sheet, derivation.accent);
+    return veldran::appearance::with_readable_white_text(
+        veldran::appearance::apply_accent_to_stylesheet(sheet, derivation.accent));
 }

@@ -18,6 +18,7 @@
 
 #include "analysis/corpus/corpus_table.h"
 #include "resources/veldran_resources.h"
+#include "shell/calm_fixed_action_popup.h"
 #include "shell/calm_navigation_rail.h"
 #include "shell/calm_rail_button.h"
 #include "shell/calm_v_button.h"
@@ -31,19 +32,27 @@
 #include "support/window/concordance_window.h"
 #include "support/window/fixture_project.h"
 #include "support/window/sort_indicator.h"
+#include "widgets/calm_chevron_tool_button.h"
 #include "widgets/calm_match_combo_box.h"
 #include "widgets/calm_notification_lane_frame.h"
 #include "widgets/centered_check_box_delegate.h"
 #include "widgets/concordance_text_delegate.h"
 #include "widgets/elegant_spin_box.h"
 #include "widgets/fitted_label.h"
+#include "widgets/flip_action_button.h"
+#include "widgets/formatting_error_dialog.h"
 #include "widgets/middle_elided_combo_box.h"
 #include "widgets/middle_elided_label.h"
 #include "widgets/statistics_percentage_delegate.h"
 #include "widgets/statistics_segmented_tab_bar.h"
+#include "widgets/veldran_expandable_summary_prompt.h"
 #include "widgets/veldran_export_progress_popup.h"
 #include "widgets/veldran_settings_category_rail.h"
+#include "widgets/veldran_settings_check_box.h"
 #include "widgets/veldran_settings_form_label.h"
+#include "widgets/veldran_settings_radio_button.h"
+#include "widgets/veldran_tooltip_popup.h"
+#include "widgets/veldran_unique_speaker_code_prompt.h"
 #include "widgets/word_list_comparison_popup.h"
 #include "widgets/wrapping_name_label.h"
 #include "window/common/window_placement.h"
@@ -54,9 +63,12 @@
 #include "window/core/main_window.h"
 #include "window/core/services_shared.h"
 #include "window/core/shared_controls.h"
+#include "window/core/transcript_shared.h"
 #include "window/core/word_list_shared.h"
 #include "window/corpus/corpus_part.h"
+#include "window/import/file_import_job.h"
 #include "window/menu_answer.h"
+#include "window/menus/menus_area.h"
 #include "window/menus/menus_part.h"
 #include "window/sequences/sequences_area.h"
 #include "window/sequences/sequences_part.h"
@@ -68,24 +80,31 @@
 #include "window/statistics/statistics_page.h"
 #include "window/statistics/statistics_part.h"
 #include "window/transcript/transcript_area.h"
+#include "window/transcript/transcript_page.h"
 #include "window/transcript/transcript_part.h"
 #include "window/word_list/word_list_area.h"
 #include "window/word_list/word_list_page.h"
 #include "window/word_list/word_list_part.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPushButton>
@@ -104,6 +123,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextCodec>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -1141,6 +1161,7 @@ int report(const LayoutWalk &walk)
 namespace {
 class PlaceholderWalk;
 struct Look;
+struct PromptWalks;
 }  // namespace
 
 class TestLayoutFits : public QObject {
@@ -1172,8 +1193,10 @@ private slots:
     void minimum_boxes_show_a_typed_value_whole();
     void every_sorted_heading_points_the_way_its_rows_run();
     void every_control_stands_out_in_every_style();
+    void every_state_stands_out_in_every_style();
     void a_look_chosen_in_settings_draws_as_a_fresh_start();
     void every_hint_is_drawn_as_a_hint();
+    void every_prompt_and_popup_stands_out_in_every_style();
 
 private:
     // The project the windows show, in `folder` of the test's folder: each window that
@@ -1197,6 +1220,9 @@ private:
     void in_every_look(Main &window, const std::function<WorkspaceVisit(const Look &)> &chosen);
     std::unique_ptr<Main> window_started_in(const QString &style, const QString &mode, PromptScript &script);
     void walk_prompts_with_fields(Main &window, PlaceholderWalk &walk, const QString &look);
+    // Opens every prompt and popup of the window as a user opens it, each walked by `walks`.
+    void walk_every_prompt(Main &window, PromptWalks &walks, const QString &look, int round);
+    void walk_menu(const std::function<void()> &open, PromptWalks &walks, const QString &where);
     void look_at(Main &window, LayoutWalk &walk, const QString &style, const QString &mode, const QString &label);
 
     QTemporaryDir home_;
@@ -2390,22 +2416,27 @@ QRect on_screen(const QWidget *widget, const QRect &rect)
     return shown.isEmpty() ? QRect() : shown.translated(widget->mapTo(widget->window(), QPoint(0, 0)));
 }
 
-// Where a toast floats over the window now: what is under it is not seen as drawn.
-QList<QRect> toast_areas(QWidget &window)
+// Where a toast floats over the window now: what is under it is not seen as drawn. A toast
+// `looked_at` itself, or one holding it, is none.
+QList<QRect> toast_areas(QWidget &window, const QWidget *looked_at = nullptr)
 {
     QList<QRect> areas;
     for (QWidget *widget : window.findChildren<QWidget *>(QStringLiteral("veldranNotificationLane"))) {
-        if (widget->isVisible()) {
+        if (widget->isVisible() && (looked_at == nullptr || !widget->isAncestorOf(looked_at)) && widget != looked_at) {
             areas << on_screen(widget, widget->rect());
         }
     }
     return areas;
 }
 
+// Seen through an effect that fades or alters it: a control faded out on purpose, or
+// caught in the middle of its fade. A toast's fade at its end draws it as it is.
 bool drawn_through_an_effect(const QWidget *widget)
 {
     for (const QWidget *step = widget; step != nullptr && !step->isWindow(); step = step->parentWidget()) {
-        if (step->graphicsEffect() != nullptr) {
+        const QGraphicsEffect *effect = step->graphicsEffect();
+        const auto *fade = qobject_cast<const QGraphicsOpacityEffect *>(effect);
+        if (effect != nullptr && effect->isEnabled() && (fade == nullptr || fade->opacity() < 1.0)) {
             return true;
         }
     }
@@ -2420,6 +2451,9 @@ QRect button_text_rect(QAbstractButton *button)
     option.text = button->text();
     option.icon = button->icon();
     option.iconSize = button->iconSize();
+    if (const auto *radio = qobject_cast<VeldranSettingsRadioButton *>(button)) {
+        return radio->label_rect();
+    }
     if (qobject_cast<QCheckBox *>(button) != nullptr) {
         return button->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, button);
     }
@@ -2450,55 +2484,283 @@ QRect button_text_rect(QAbstractButton *button)
     return contents;
 }
 
+// Where a check box or radio button draws its indicator: the settings' own controls paint
+// theirs where they place them, the rest where the style puts them.
+QRect drawn_indicator_rect(const QAbstractButton *button)
+{
+    if (const auto *radio = qobject_cast<const VeldranSettingsRadioButton *>(button)) {
+        return radio->ring_rect().toAlignedRect();
+    }
+    if (const auto *box = qobject_cast<const VeldranSettingsCheckBox *>(button)) {
+        return box->indicator_rect();
+    }
+    return veldran::test::indicator_rect(button);
+}
+
+// Where a control that shows no text draws its glyph: its icon, centred, else its inside,
+// clear of the outline a button may have.
+QRect glyph_rect(const QAbstractButton *button)
+{
+    const QRect inside = button->rect();
+    if (!button->icon().isNull()) {
+        QRect icon(QPoint(), button->iconSize().boundedTo(inside.size()));
+        icon.moveCenter(inside.center());
+        return icon;
+    }
+    const int inset = std::min(inside.width(), inside.height()) >= 16 ? 3 : 1;
+    return inside.adjusted(inset, inset, -inset, -inset);
+}
+
+// A control a person reads or works: shown, in `window`, not seen through a fading effect.
+// A disabled control is left out, as the contrast a person needs is owed to the controls
+// they can use, not to those the window shows as out of use.
+bool stands_to_be_seen(const QWidget *widget, const QWidget &window)
+{
+    // A control holding its drawing (a progress put up again within its interval) still
+    // shows what it drew before, which a picture of it now leaves out.
+    return widget->isVisible() && widget->isEnabled() && widget->updatesEnabled() && widget->window() == &window &&
+           !drawn_through_an_effect(widget);
+}
+
 // Each check box and radio button's indicator against what it is drawn on, the ticks of
-// every item view's check column against their cell, and the text of every label and
-// button against its background, in the pixels of one picture of the window. Controls that
-// are disabled, or seen through a fading effect, are left out, as are those under a toast.
+// every item view's check column against their cell, the text of every label, button, tab,
+// heading, combo box, menu entry and shown list row against its background, and the glyph
+// of every control that shows no text (an icon button, a combo box's arrow, a heading's
+// order) against what it is drawn on, in the pixels of one picture of the window. Controls
+// that are disabled, or seen through a fading effect, are left out, as are those under a
+// toast.
 class ContrastWalk {
 public:
     QStringList hits;
     std::set<QString> places;
 
-    void walk(QWidget &window, const QString &where)
+    // Every control of `root`, a window or a part of one (a panel it shows over the rest).
+    void walk(QWidget &root, const QString &where)
+    {
+        QWidget &window = *root.window();
+        const QRect area = &root == &window ? window.rect() : on_screen(&root, root.rect());
+        if (area.isEmpty()) {
+            return;
+        }
+        take_picture(window, area, where);
+        covered_ = toast_areas(window, &root);
+        for (QWidget *widget : root.findChildren<QWidget *>()) {
+            if (stands_to_be_seen(widget, window)) {
+                measure(widget);
+            }
+        }
+        if (stands_to_be_seen(&root, window)) {
+            measure(&root);
+        }
+    }
+
+    // One control as it is drawn now, in a picture of the part of its window it covers.
+    void walk_one(QWidget *widget, const QString &where)
+    {
+        QWidget &window = *widget->window();
+        const QRect area = widget == &window ? window.rect() : on_screen(widget, widget->rect());
+        if (area.isEmpty() || !stands_to_be_seen(widget, window)) {
+            return;
+        }
+        take_picture(window, area.adjusted(-4, -4, 4, 4).intersected(window.rect()), where);
+        measure(widget);
+    }
+
+private:
+    void take_picture(QWidget &window, const QRect &area, const QString &where)
     {
         where_ = where;
-        image_ = window.grab().toImage();
+        origin_ = area.topLeft();
+        // A part of a window drawn through an effect is left out of a picture of that part
+        // alone: such a picture is cut from one of the whole window.
+        const QList<QWidget *> all = window.findChildren<QWidget *>();
+        const bool through_effect = std::any_of(all.begin(), all.end(), [&area](const QWidget *widget) {
+            return widget->graphicsEffect() != nullptr && widget->isVisible() &&
+                   on_screen(widget, widget->rect()).intersects(area);
+        });
+        image_ = through_effect ? window.grab().toImage().copy(area) : window.grab(area).toImage();
         covered_ = toast_areas(window);
-        for (QWidget *widget : window.findChildren<QWidget *>()) {
-            if (!widget->isVisible() || !widget->isEnabled() || widget->window() != &window ||
-                drawn_through_an_effect(widget)) {
+    }
+
+    void measure(QWidget *widget)
+    {
+        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            measure_button(button);
+        } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+            if (!label->text().trimmed().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull()) {
+                check(widget, TEXT, on_screen(widget, label->contentsRect()), label->text());
+            }
+        } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+            measure_tabs(tabs);
+        } else if (auto *header = qobject_cast<QHeaderView *>(widget)) {
+            measure_header(header);
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+            measure_item_view(view);
+        } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            measure_combo(combo);
+        } else if (auto *menu = qobject_cast<QMenu *>(widget)) {
+            measure_menu(menu);
+        }
+    }
+
+    void measure_button(QAbstractButton *button)
+    {
+        const bool indicator =
+            qobject_cast<QCheckBox *>(button) != nullptr || qobject_cast<QRadioButton *>(button) != nullptr;
+        if (indicator) {
+            const QRect box = drawn_indicator_rect(button);
+            if (box.width() > 3 && box.height() > 3) {
+                check(button, INDICATOR, on_screen(button, box));
+            }
+        }
+        const QString text = without_mnemonic(button->text()).trimmed();
+        const auto *tool = qobject_cast<QToolButton *>(button);
+        if (!text.isEmpty() && (tool == nullptr || tool->toolButtonStyle() != Qt::ToolButtonIconOnly)) {
+            check(button, TEXT, on_screen(button, button_text_rect(button)), text);
+        } else if (auto *tile = qobject_cast<FlipActionButton *>(button)) {
+            // The tile turns from its icon to its label in capitals, which is text.
+            const bool label = FlipActionButton::shows_label_face(tile->get_flip_progress());
+            check(button, label ? TEXT : GLYPH, on_screen(button, glyph_rect(button)), tile->label());
+        } else if (!indicator && qstrcmp(button->metaObject()->className(), "QTableCornerButton") != 0) {
+            // (A table's corner button draws nothing by design.)
+            check(button, GLYPH, on_screen(button, glyph_rect(button)), button->toolTip());
+        }
+    }
+
+    void measure_tabs(QTabBar *tabs)
+    {
+        for (int index = 0; index < tabs->count(); ++index) {
+            if (!tabs->isTabEnabled(index) || !tabs->isTabVisible(index)) {
                 continue;
             }
-            if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
-                if (qobject_cast<QCheckBox *>(button) != nullptr || qobject_cast<QRadioButton *>(button) != nullptr) {
-                    const QRect indicator = veldran::test::indicator_rect(button);
-                    if (indicator.width() > 3 && indicator.height() > 3) {
-                        check(widget, QStringLiteral("indicator of"), on_screen(widget, indicator),
-                              veldran::test::COMPONENT_CONTRAST);
-                    }
-                }
-                if (!without_mnemonic(button->text()).trimmed().isEmpty()) {
-                    check(widget, QStringLiteral("text of"), on_screen(widget, button_text_rect(button)),
-                          veldran::test::TEXT_CONTRAST, without_mnemonic(button->text()));
-                }
-            } else if (auto *label = qobject_cast<QLabel *>(widget)) {
-                if (!label->text().trimmed().isEmpty() && label->pixmap(Qt::ReturnByValue).isNull()) {
-                    check(widget, QStringLiteral("text of"), on_screen(widget, label->contentsRect()),
-                          veldran::test::TEXT_CONTRAST, label->text());
-                }
-            } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
-                if (qobject_cast<QHeaderView *>(view) == nullptr) {
-                    check_item_view(view);
+            const QString text = without_mnemonic(tabs->tabText(index)).trimmed();
+            check(tabs, text.isEmpty() ? GLYPH : TEXT, on_screen(tabs, tabs->tabRect(index).adjusted(2, 2, -2, -2)),
+                  text.isEmpty() ? tabs->tabToolTip(index) : text);
+        }
+    }
+
+    void measure_header(QHeaderView *header)
+    {
+        const QAbstractItemModel *model = header->model();
+        if (model == nullptr) {
+            return;
+        }
+        QWidget *viewport = header->viewport();
+        const bool across = header->orientation() == Qt::Horizontal;
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section)) {
+                continue;
+            }
+            const int start = header->sectionViewportPosition(section);
+            const int size = header->sectionSize(section);
+            const QRect rect =
+                across ? QRect(start, 0, size, viewport->height()) : QRect(0, start, viewport->width(), size);
+            if (!viewport->rect().intersects(rect)) {
+                continue;
+            }
+            const QString text = model->headerData(section, header->orientation()).toString().trimmed();
+            if (!text.isEmpty()) {
+                check(header, TEXT, on_screen(viewport, rect.adjusted(2, 1, -2, -1)), text);
+            }
+            if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section) {
+                const QRect box = veldran::test::sort_indicator_box(header, section);
+                if (!box.isEmpty()) {
+                    check(header, GLYPH, on_screen(viewport, box.translated(rect.topLeft())),
+                          QStringLiteral("order of ") + text);
                 }
             }
         }
     }
 
-private:
-    void check(const QWidget *widget, const QString &kind, const QRect &area, double least,
-               const QString &text = QString())
+    void measure_combo(QComboBox *combo)
     {
-        if (area.width() < 4 || area.height() < 4) {
+        const QStyleOptionComboBox option = ComboOption::of(combo);
+        if (!combo->isEditable() && !combo->currentText().trimmed().isEmpty()) {
+            check(combo, TEXT,
+                  on_screen(combo, combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                  QStyle::SC_ComboBoxEditField, combo)),
+                  combo->currentText());
+        }
+        const QRect arrow =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        check(combo, GLYPH, on_screen(combo, arrow), QStringLiteral("arrow of ") + combo->currentText());
+    }
+
+    void measure_menu(QMenu *menu)
+    {
+        for (QAction *action : menu->actions()) {
+            const QString text = without_mnemonic(action->text()).trimmed();
+            if (action->isSeparator() || !action->isVisible() || !action->isEnabled() || text.isEmpty()) {
+                continue;
+            }
+            check(menu, TEXT, on_screen(menu, menu->actionGeometry(action).adjusted(2, 1, -2, -1)), text);
+        }
+    }
+
+    // The ticks of the check column, and the text of the first rows shown and of those
+    // selected.
+    void measure_item_view(QAbstractItemView *view)
+    {
+        QAbstractItemModel *model = view->model();
+        if (model == nullptr) {
+            return;
+        }
+        QWidget *viewport = view->viewport();
+        std::set<int> rows;
+        const QModelIndex first = view->indexAt(QPoint(2, 2));
+        for (int row = first.isValid() ? first.row() : 0; row < model->rowCount() && rows.size() < 3; ++row) {
+            if (!viewport->rect().intersects(view->visualRect(model->index(row, 0, view->rootIndex())))) {
+                break;
+            }
+            rows.insert(row);
+        }
+        if (QItemSelectionModel *selection = view->selectionModel()) {
+            for (const QModelIndex &index : selection->selectedIndexes()) {
+                if (index.parent() == view->rootIndex() && viewport->rect().intersects(view->visualRect(index))) {
+                    rows.insert(index.row());
+                }
+            }
+        }
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                const QModelIndex index = model->index(row, column, view->rootIndex());
+                const QRect cell = view->visualRect(index);
+                if (!viewport->rect().intersects(cell)) {
+                    continue;
+                }
+                if (index.data(Qt::CheckStateRole).isValid()) {
+                    QStyleOptionViewItem option;
+                    option.initFrom(viewport);
+                    option.widget = view;
+                    option.rect = cell;
+                    QRect indicator;
+                    if (qobject_cast<CenteredCheckBoxDelegate *>(view->itemDelegate(index)) != nullptr) {
+                        indicator = CenteredCheckBoxDelegate::indicator_rect(option);
+                    } else {
+                        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+                        indicator = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+                    }
+                    check(view, CHECK_BOX, on_screen(viewport, indicator),
+                          QStringLiteral("row %1 column %2").arg(row).arg(column));
+                }
+                const QString text = index.data(Qt::DisplayRole).toString().trimmed();
+                if (rows.count(row) != 0 && !text.isEmpty()) {
+                    const bool selected =
+                        view->selectionModel() != nullptr && view->selectionModel()->isSelected(index);
+                    check(view, TEXT, on_screen(viewport, cell.adjusted(1, 1, -1, -1)),
+                          QStringLiteral("%1row \"%2\"")
+                              .arg(selected ? QStringLiteral("selected ") : QString(), text.left(30)));
+                }
+            }
+        }
+    }
+
+    enum Kind { TEXT, GLYPH, INDICATOR, CHECK_BOX };
+
+    void check(const QWidget *widget, Kind kind, const QRect &area, const QString &text = QString())
+    {
+        const QRect local = area.translated(-origin_).intersected(image_.rect());
+        if (local.width() < 4 || local.height() < 4) {
             return;
         }
         for (const QRect &cover : covered_) {
@@ -2506,15 +2768,17 @@ private:
                 return;
             }
         }
-        const veldran::test::RenderedContrast measured = kind == QLatin1String("text of")
-                                                             ? veldran::test::text_contrast(image_, area)
-                                                             : veldran::test::indicator_contrast(image_, area);
+        const double least = kind == TEXT ? veldran::test::TEXT_CONTRAST : veldran::test::COMPONENT_CONTRAST;
+        const veldran::test::RenderedContrast measured = kind == TEXT || kind == GLYPH
+                                                             ? veldran::test::text_contrast(image_, local)
+                                                             : veldran::test::indicator_contrast(image_, local);
         if (measured.ratio >= least) {
             return;
         }
+        static const char *const KIND_NAMES[] = {"text of", "glyph of", "indicator of", "check box of"};
         const QString place =
             QStringLiteral("%1 %2 %3")
-                .arg(kind, widget_path(widget),
+                .arg(QString::fromLatin1(KIND_NAMES[kind]), widget_path(widget),
                      text.isEmpty() ? QString() : QLatin1Char('"') + text.left(40) + QLatin1Char('"'));
         places.insert(place);
         hits << QStringLiteral("%1: %2 at %3:1 (%4 on %5)")
@@ -2523,40 +2787,232 @@ private:
                     .arg(colour_text(measured.ink), colour_text(measured.background));
     }
 
-    void check_item_view(QAbstractItemView *view)
-    {
-        QAbstractItemModel *model = view->model();
-        if (model == nullptr) {
-            return;
-        }
-        QWidget *viewport = view->viewport();
-        for (int row = 0; row < model->rowCount(); ++row) {
-            for (int column = 0; column < model->columnCount(); ++column) {
-                const QModelIndex index = model->index(row, column);
-                const QRect cell = view->visualRect(index);
-                if (!index.data(Qt::CheckStateRole).isValid() || !viewport->rect().intersects(cell)) {
-                    continue;
-                }
-                QStyleOptionViewItem option;
-                option.initFrom(viewport);
-                option.widget = view;
-                option.rect = cell;
-                QRect indicator;
-                if (qobject_cast<CenteredCheckBoxDelegate *>(view->itemDelegate(index)) != nullptr) {
-                    indicator = CenteredCheckBoxDelegate::indicator_rect(option);
-                } else {
-                    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-                    indicator = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
-                }
-                check(view, QStringLiteral("check box of"), on_screen(viewport, indicator),
-                      veldran::test::COMPONENT_CONTRAST, QStringLiteral("row %1 column %2").arg(row).arg(column));
-            }
-        }
-    }
-
     QString where_;
     QImage image_;
+    QPoint origin_;
     QList<QRect> covered_;
+};
+
+// Lets a control settle in a state: its repaint, and an animation it starts (a tile's
+// flip) run to its end.
+void settle(QWidget *widget)
+{
+    QCoreApplication::processEvents();
+    static_cast<void>(QTest::qWaitFor(
+        [widget] {
+            const QList<QAbstractAnimation *> running = widget->findChildren<QAbstractAnimation *>();
+            return std::none_of(running.begin(), running.end(), [](const QAbstractAnimation *animation) {
+                return animation->state() == QAbstractAnimation::Running;
+            });
+        },
+        1000));
+    QCoreApplication::processEvents();
+}
+
+// Each control again in each state a person puts it in: under the pointer, pressed, checked
+// when it is not (and not when it is), a list's first row selected when it is not. The
+// pointer goes where a person's would; a state a click would act on (a check, a selection)
+// is set with the control's signals held, so the window does nothing with it, and undone
+// after. A control is put in its states once for each `walk` of a new look, however many
+// workspaces show it.
+class StateWalk {
+public:
+    explicit StateWalk(ContrastWalk &contrast) : contrast_(contrast) {}
+
+    // A new look: every control is put in its states again.
+    void forget() { seen_.clear(); }
+
+    // Every control of `root`, a window or a part of one.
+    void walk(QWidget &root, const QString &where)
+    {
+        QWidget &window = *root.window();
+        if (auto *menu = qobject_cast<QMenu *>(&root)) {
+            // Its entries, each under the pointer (those that open a menu of their own aside).
+            for (QAction *action : menu->actions()) {
+                if (!action->isSeparator() && action->isVisible() && action->isEnabled() && action->menu() == nullptr) {
+                    menu->setActiveAction(action);
+                    settle(menu);
+                    contrast_.walk_one(menu, where + QStringLiteral(", an entry under the pointer"));
+                }
+            }
+        }
+        const QList<QRect> toasts = toast_areas(window);
+        // A state may rebuild what shows it (a list refilled): what went meanwhile is passed.
+        std::vector<QPointer<QWidget>> widgets;
+        for (QWidget *widget : root.findChildren<QWidget *>()) {
+            widgets.emplace_back(widget);
+        }
+        for (const QPointer<QWidget> &alive : widgets) {
+            QWidget *widget = alive.data();
+            if (widget == nullptr || !stands_to_be_seen(widget, window) || !seen_.insert(widget).second) {
+                continue;
+            }
+            const QRect area = on_screen(widget, widget->rect());
+            if (area.isEmpty() || std::any_of(toasts.begin(), toasts.end(),
+                                              [&area](const QRect &toast) { return toast.intersects(area); })) {
+                continue;
+            }
+            if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+                put_button_in_states(button, where);
+            } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+                for (int index = 0; index < tabs->count(); ++index) {
+                    if (index != tabs->currentIndex() && tabs->isTabEnabled(index) && tabs->isTabVisible(index)) {
+                        point_at(tabs, tabs->tabRect(index).center());
+                        contrast_.walk_one(tabs, where + QStringLiteral(", a tab under the pointer"));
+                    }
+                }
+            } else if (auto *header = qobject_cast<QHeaderView *>(widget)) {
+                const int section = header->logicalIndexAt(QPoint(2, 2));
+                if (section >= 0) {
+                    point_at(header->viewport(), QPoint(header->sectionViewportPosition(section) + 4, 4));
+                    contrast_.walk_one(header, where + QStringLiteral(", a heading under the pointer"));
+                }
+            } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+                put_row_in_states(view, where);
+            } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+                point_at(combo, combo->rect().center());
+                contrast_.walk_one(combo, where + QStringLiteral(", under the pointer"));
+                put_list_in_states(combo, where);
+            }
+        }
+        // Out of the way of the next picture.
+        QTest::mouseMove(&window, QPoint(window.width() - 1, window.height() - 1));
+        settle(&window);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    static void point_at(QWidget *widget, const QPoint &at)
+    {
+        QTest::mouseMove(widget, at);
+        settle(widget);
+    }
+
+    void put_button_in_states(QAbstractButton *button, const QString &where)
+    {
+        const QPointer<QAbstractButton> alive(button);
+        point_at(button, button->rect().center());
+        contrast_.walk_one(button, where + QStringLiteral(", under the pointer"));
+        // Held down as a press holds it: a real press would be acted on by what holds some
+        // buttons (the rail's rows act on any release).
+        button->setDown(true);
+        settle(button);
+        contrast_.walk_one(button, where + QStringLiteral(", pressed"));
+        button->setDown(false);
+        if (alive.isNull() || !button->isCheckable()) {
+            return;
+        }
+        const std::vector<QAbstractButton *> partners = exclusive_partners(button);
+        // In an exclusive set the unchecked look is that of the others, met at rest.
+        if (partners.size() > 1 && button->isChecked()) {
+            return;
+        }
+        QAbstractButton *was_checked = nullptr;
+        for (QAbstractButton *partner : partners) {
+            was_checked = partner != button && partner->isChecked() ? partner : was_checked;
+        }
+        const bool checked = button->isChecked();
+        quietly(partners, [button, checked] { button->setChecked(!checked); });
+        settle(button);
+        contrast_.walk_one(button, where + (checked ? QStringLiteral(", unchecked") : QStringLiteral(", checked")));
+        quietly(partners, [button, was_checked, checked] {
+            if (was_checked != nullptr) {
+                was_checked->setChecked(true);
+            } else if (QButtonGroup *group = button->group(); group != nullptr && group->exclusive()) {
+                // A group that had none checked: it keeps its one checked unless let go.
+                group->setExclusive(false);
+                button->setChecked(checked);
+                group->setExclusive(true);
+            } else {
+                const bool auto_exclusive = button->autoExclusive();
+                button->setAutoExclusive(false);
+                button->setChecked(checked);
+                button->setAutoExclusive(auto_exclusive);
+            }
+        });
+        settle(button);
+    }
+
+    // The buttons checking `button` may uncheck: those of its exclusive group, or its
+    // auto-exclusive siblings; else itself alone.
+    static std::vector<QAbstractButton *> exclusive_partners(QAbstractButton *button)
+    {
+        std::vector<QAbstractButton *> partners;
+        if (QButtonGroup *group = button->group(); group != nullptr && group->exclusive()) {
+            const QList<QAbstractButton *> members = group->buttons();
+            partners.assign(members.begin(), members.end());
+        } else if (button->autoExclusive() && button->group() == nullptr && button->parentWidget() != nullptr) {
+            for (QAbstractButton *sibling :
+                 button->parentWidget()->findChildren<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (sibling->autoExclusive() && sibling->isCheckable() && sibling->group() == nullptr) {
+                    partners.push_back(sibling);
+                }
+            }
+        }
+        if (partners.empty()) {
+            partners.push_back(button);
+        }
+        return partners;
+    }
+
+    // Runs `change` with the signals of `buttons` held, so the window does nothing with it.
+    template <typename Change>
+    static void quietly(const std::vector<QAbstractButton *> &buttons, Change change)
+    {
+        std::vector<std::unique_ptr<QSignalBlocker>> held;
+        for (QAbstractButton *button : buttons) {
+            held.push_back(std::make_unique<QSignalBlocker>(button));
+        }
+        change();
+    }
+
+    // The combo box's list, open as a click opens it: its entries at rest, the chosen one
+    // and one under the pointer.
+    void put_list_in_states(QComboBox *combo, const QString &where)
+    {
+        combo->showPopup();
+        QAbstractItemView *list = combo->view();
+        if (!QTest::qWaitFor([list] { return list->isVisible(); }, 1000)) {
+            return;
+        }
+        settle(list);
+        const QString open = where + QStringLiteral(", its list open");
+        contrast_.walk(*list->window(), open);
+        put_row_in_states(list, open);
+        combo->hidePopup();
+        settle(combo);
+    }
+
+    void put_row_in_states(QAbstractItemView *view, const QString &where)
+    {
+        const QModelIndex first = view->indexAt(QPoint(2, 2));
+        if (!first.isValid()) {
+            return;
+        }
+        const QRect cell = view->visualRect(first);
+        point_at(view->viewport(), cell.center());
+        contrast_.walk_one(view, where + QStringLiteral(", a row under the pointer"));
+        QItemSelectionModel *selection = view->selectionModel();
+        if (selection == nullptr || view->selectionMode() == QAbstractItemView::NoSelection ||
+            selection->isSelected(first)) {
+            return;
+        }
+        {
+            const QSignalBlocker held(selection);
+            selection->select(first, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        view->viewport()->update();
+        settle(view);
+        contrast_.walk_one(view, where + QStringLiteral(", a row selected"));
+        {
+            const QSignalBlocker held(selection);
+            selection->select(first, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        }
+        view->viewport()->update();
+    }
+
+    ContrastWalk &contrast_;
+    std::set<const QWidget *> seen_;
 };
 
 }  // namespace
@@ -2631,6 +3087,47 @@ void TestLayoutFits::every_control_stands_out_in_every_style()
     QVERIFY2(walk.hits.isEmpty(), qPrintable(QStringLiteral("%1 controls that do not stand out, %2 times")
                                                  .arg(walk.places.size())
                                                  .arg(walk.hits.size())));
+}
+
+// Every control of the seven workspaces in each state a person puts it in (under the
+// pointer, pressed, checked or not, a row selected), in every style and mode chosen in
+// Settings, at 1280 x 800: its indicator, glyph and text stand out as they must at rest.
+void TestLayoutFits::every_state_stands_out_in_every_style()
+{
+    Main *window = filled_window();
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(window != nullptr);
+    window->resize(1280, 800);
+    ContrastWalk contrast;
+    StateWalk states(contrast);
+    CalmNavigationRail *rail = window->controls().calm_navigation_rail;
+    const int last = static_cast<int>(CalmNavigationRail::WORKSPACES.size()) - 1;
+    in_every_look(*window, [&, window, rail](const Look &) -> WorkspaceVisit {
+        states.forget();
+        return [&, window, rail](int workspace, const QString &where) {
+            states.walk(*window, where);
+            if (workspace != last) {
+                return;
+            }
+            // The rail opened, its names beside its icons, the current one marked.
+            QTest::mouseClick(rail->menu_button, Qt::LeftButton);
+            QTRY_COMPARE(rail->width(), rail->expanded_width());
+            StateWalk open_rail(contrast);
+            contrast.walk(*rail, where + QStringLiteral(", the rail open"));
+            open_rail.walk(*rail, where + QStringLiteral(", the rail open"));
+            QTest::mouseClick(rail->menu_button, Qt::LeftButton);
+            QTRY_COMPARE(rail->width(), rail->collapsed_width());
+        };
+    });
+    for (const QString &line : contrast.hits) {
+        qInfo().noquote() << line;
+    }
+    QVERIFY2(contrast.hits.isEmpty(),
+             qPrintable(QStringLiteral("%1 controls that do not stand out in a state, %2 times")
+                            .arg(contrast.places.size())
+                            .arg(contrast.hits.size())));
 }
 
 namespace {
@@ -2899,6 +3396,307 @@ void TestLayoutFits::every_hint_is_drawn_as_a_hint()
     QVERIFY2(walk.hits.isEmpty(), qPrintable(QStringLiteral("%1 line edits whose hint is not drawn as one, %2 times")
                                                  .arg(walk.places.size())
                                                  .arg(walk.hits.size())));
+}
+
+namespace {
+
+// ---- Prompts and popups ------------------------------------------------------------------
+
+// What is measured in each prompt and popup: its controls at rest and in each state a
+// person puts them in, and its fields' hints, against `hint`, the colour a popup names for
+// them.
+struct PromptWalks {
+    ContrastWalk contrast;
+    StateWalk states{contrast};
+    PlaceholderWalk hints;
+    QColor hint;
+    // Every prompt and popup walked, by where.
+    QStringList walked;
+
+    void visit(QWidget &root, const QString &where)
+    {
+        walked << where;
+        settle(&root);
+        contrast.walk(root, where);
+        // A prompt is made anew each time: its controls are new ones.
+        states.forget();
+        states.walk(root, where);
+        if (root.isWindow()) {
+            hints.walk(root,
+                       qobject_cast<VeldranPopupWindow *>(&root) != nullptr
+                           ? hint
+                           : root.palette().color(QPalette::Active, QPalette::PlaceholderText),
+                       where);
+        }
+    }
+};
+
+// The transcripts an import brings: one with a bracket left open, for the formatting warning
+// and the review, one with a code the corpus has, for the question about the speaker.
+const QByteArray IMPORTED_WITH_AN_OPEN_BRACKET = "[Ann] fine, thanks\n[Ann so I said\n";
+const QByteArray IMPORTED_WITH_A_KNOWN_CODE = "[Ann] fine, thanks\n";
+
+}  // namespace
+
+// Each look's prompts, answered as a person answers them once each is walked: the walk's
+// own answers stand in for the window's usual ones until it is done.
+void TestLayoutFits::walk_every_prompt(Main &window, PromptWalks &walks, const QString &look, int round)
+{
+    CalmNavigationRail *rail = window.controls().calm_navigation_rail;
+    QHash<QString, int> shown;
+    const auto press = [](VeldranPopupWindow &popup, const QString &text) {
+        if (QPushButton *button = PromptScript::button_of(popup, text)) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    };
+    window.services_part().set_prompt_answerer([&](VeldranPopupWindow &popup) {
+        QPointer<VeldranPopupWindow> alive(&popup);
+        static_cast<void>(QTest::qWaitFor(
+            [&alive] { return alive.isNull() || QGuiApplication::focusWindow() == alive->windowHandle(); }, 2000));
+        if (alive.isNull()) {
+            return;
+        }
+        const QString kind = QString::fromLatin1(popup.metaObject()->className());
+        const int time = ++shown[kind];
+        const QString where = look + QLatin1Char(' ') + popup.title_label->text();
+        if (auto *settings = qobject_cast<VeldranAccentColourPrompt *>(&popup)) {
+            for (int page = 0; page < settings->settings_pages->count(); ++page) {
+                QTest::mouseClick(settings->category_list->item(page), Qt::LeftButton);
+                walks.visit(popup, where + QLatin1Char(' ') + settings->category_list->item(page)->text());
+                if (settings->settings_pages->currentWidget() == settings->appearance_page &&
+                    settings->custom_accent_radio->isEnabled()) {
+                    // The colour picker, open with a custom accent.
+                    veldran::test::choose(settings->custom_accent_radio);
+                    walks.visit(popup, where + QStringLiteral(" colour picker"));
+                } else if (settings->settings_pages->currentWidget() == settings->privacy_page) {
+                    QTest::mouseClick(settings->clear_local_data_button, Qt::LeftButton);
+                }
+            }
+            press(popup, QStringLiteral("Cancel"));
+        } else if (auto *warning = qobject_cast<FormattingErrorDialog *>(&popup)) {
+            QTest::mouseClick(warning->details_button, Qt::LeftButton);
+            walks.visit(popup, where);
+            press(popup, time == 1 ? QStringLiteral("Review and Fix") : QStringLiteral("Import Anyway"));
+        } else if (auto *code = qobject_cast<VeldranUniqueSpeakerCodePrompt *>(&popup)) {
+            walks.visit(popup, where);
+            // A code taken first, which the notice refuses, then a free one.
+            QLineEdit *field = code->findChild<QLineEdit *>();
+            field->selectAll();
+            QTest::keyClicks(field, time == 1 ? QStringLiteral("Ann") : QStringLiteral("Walk%1").arg(round));
+            press(popup, QStringLiteral("OK"));
+        } else {
+            if (auto *summary = qobject_cast<VeldranExpandableSummaryPrompt *>(&popup)) {
+                QTest::mouseClick(summary->details_button, Qt::LeftButton);
+            }
+            walks.visit(popup, where);
+            for (VeldranExportProgressPopup *progress : window.findChildren<VeldranExportProgressPopup *>()) {
+                // Put up again within its interval, it is drawn at the interval's end, as the
+                // person beside it sees it.
+                if (progress->isVisible() && QTest::qWaitFor([progress] { return progress->updatesEnabled(); }, 2000)) {
+                    walks.visit(*progress, look + QLatin1Char(' ') + progress->title_label->text());
+                }
+            }
+            if (popup.title_label->text() == QLatin1String("Speaker Code Already in Corpus")) {
+                press(popup, QStringLiteral("Different Person \u2014 Change Code"));
+            }
+        }
+        if (!alive.isNull() && !alive->is_finished()) {
+            alive->finish_with(alive->escape_result());
+        }
+    });
+
+    // The window's usual answers back, however the walk ends.
+    struct UsualAnswers {
+        Main &window;
+        PromptScript &script;
+        ~UsualAnswers() { window.services_part().set_prompt_answerer(script.answerer()); }
+    } usual_answers{window, script_};
+
+    // Settings from the rail, with each of its pages, the colour picker and the local data
+    // prompt of its Privacy page.
+    QTest::mouseClick(rail->settings_button, Qt::LeftButton);
+    // Create Text Group, from two texts chosen and its keys.
+    QListWidget *texts = window.listview_files_conc;
+    window.tabWidget->setCurrentIndex(0);
+    for (int row : {0, 1}) {
+        QTest::mouseClick(texts->viewport(), Qt::LeftButton, row == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                          texts->visualItemRect(texts->item(row)).center());
+    }
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier | Qt::AltModifier);
+    QTest::mouseClick(texts->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      texts->visualItemRect(texts->item(0)).center());
+    // Help's prompts.
+    window.controls().action_report_problem->trigger();
+    window.controls().action_keyboard_shortcuts->trigger();
+    window.actionAbout_Veldran->trigger();
+    // The word lists' comparison chooser and the transcript's Go to Line.
+    QTest::mouseClick(rail->workspace_buttons.at(1), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton *>(window.controls().btn_compare_word_lists.data()), Qt::LeftButton);
+    QTest::mouseClick(rail->workspace_buttons.at(4), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QAbstractButton *>(window.controls().file_view_go_to_line.data()), Qt::LeftButton);
+    // The popovers: the concordance's context width, its scope details, the transcript's
+    // context panel.
+    QTest::mouseClick(rail->workspace_buttons.at(0), Qt::LeftButton);
+    // (The last round's import took back the search the scope details tell of.)
+    QVERIFY(veldran::test::search_through_window(window, QStringLiteral("the")) != nullptr);
+    QTest::mouseClick(window.concordance_part().calm_context_width_button.data(), Qt::LeftButton);
+    QTRY_VERIFY(window.controls().calm_context_popover->isVisible());
+    walks.visit(*window.controls().calm_context_popover, look + QStringLiteral(" context width"));
+    QTest::keyClick(window.controls().calm_context_popover, Qt::Key_Escape);
+    QTRY_VERIFY(!window.controls().calm_context_popover->isVisible());
+    QTest::mouseClick(window.concordance_shared().concordance_page().btn_scope_details, Qt::LeftButton);
+    QTRY_VERIFY(window.controls().scope_popover->isVisible());
+    walks.visit(*window.controls().scope_popover, look + QStringLiteral(" scope details"));
+    QTest::keyClick(window.controls().scope_popover, Qt::Key_Escape);
+    QTRY_VERIFY(!window.controls().scope_popover->isVisible());
+    QTest::mouseClick(rail->workspace_buttons.at(4), Qt::LeftButton);
+    QWidget *viewport = window.controls().file_view_text->viewport();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(40, 12), viewport->mapToGlobal(QPoint(40, 12)));
+    QCoreApplication::sendEvent(viewport, &request);
+    QFrame *panel = window.transcript_shared().transcript_page().file_view_context_popover;
+    QTRY_VERIFY(panel->isVisible());
+    walks.visit(*panel, look + QStringLiteral(" transcript context panel"));
+    QTest::keyClick(panel, Qt::Key_Escape);
+    QTRY_VERIFY(!panel->isVisible());
+
+    // A tooltip, as the pointer resting on the rail's Settings asks for it, and a toast.
+    QHelpEvent help(QEvent::ToolTip, QPoint(10, 10), rail->settings_button->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(rail->settings_button, &help);
+    VeldranTooltipPopup *tip = nullptr;
+    QTRY_VERIFY([&tip] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<VeldranTooltipPopup *>(top); found != nullptr && found->isVisible()) {
+                tip = found;
+            }
+        }
+        return tip != nullptr;
+    }());
+    walks.visit(*tip, look + QStringLiteral(" tooltip"));
+    tip->hide();
+    window.show_toast(QStringLiteral("Project saved"));
+    const ServicesArea::Toast &toast = window.services_part().services_area().toast();
+    QTRY_VERIFY(toast.notification_lane->isVisible() && toast.toast_fade_in->state() == QAbstractAnimation::Stopped);
+    walks.visit(*toast.notification_lane, look + QStringLiteral(" toast"));
+    window.services_part().hide_transient_notification();
+
+    // The rail's Help card and a text's menu in the corpus list.
+    QTest::mouseClick(rail->help_button, Qt::LeftButton);
+    QTRY_VERIFY(rail->help_menu->isVisible());
+    walks.visit(*rail->help_menu, look + QStringLiteral(" Help menu"));
+    QTest::mouseClick(rail->help_button, Qt::LeftButton);
+    QTRY_VERIFY(!rail->help_menu->isVisible());
+    walk_menu(
+        [texts] {
+            const QPoint at = texts->visualItemRect(texts->item(0)).center();
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, texts->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(texts->viewport(), &menu);
+        },
+        walks, look + QStringLiteral(" text menu"));
+    // The menu strip's menus, each opened by a click on its name.
+    QMenuBar *strip = window.menus_part().menus_area().widgets().windows_menu_bar;
+    QVERIFY(strip != nullptr && strip->isVisible());
+    for (QAction *entry : strip->actions()) {
+        if (entry->menu() != nullptr && entry->isVisible()) {
+            walk_menu(
+                [strip, entry] {
+                    QTest::mouseClick(strip, Qt::LeftButton, Qt::NoModifier, strip->actionGeometry(entry).center());
+                },
+                walks, look + QLatin1Char(' ') + without_mnemonic(entry->text()) + QStringLiteral(" menu"));
+        }
+    }
+
+    // An import through the menu: the formatting warning and its review, the question about a
+    // speaker with its progress beside it, the new code, the notice that refuses one taken,
+    // and the summary.
+    QStringList names;
+    for (const auto &[name, content] : {std::pair{QStringLiteral("walk-%1-open.txt"), IMPORTED_WITH_AN_OPEN_BRACKET},
+                                        std::pair{QStringLiteral("walk-%1.txt"), IMPORTED_WITH_A_KNOWN_CODE}}) {
+        QFile file(folder_.filePath(name.arg(round)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        names << QLatin1Char('"') + name.arg(round) + QLatin1Char('"');
+    }
+    QVERIFY(window.services_shared().set_configured_default_directory(folder_.path()));
+    QVERIFY(answer_file_dialog(names.join(QLatin1Char(' ')), [&window] { window.actionAdd_File->trigger(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChildren<FileImportJob *>().isEmpty(), 20000);
+    for (const char *kind : {"VeldranAccentColourPrompt", "VeldranLocalResearchDataPrompt", "GroupEditorDialog",
+                             "VeldranProblemReportPrompt", "VeldranKeyboardShortcutsPrompt", "VeldranAboutPrompt",
+                             "WordListComparisonPopup", "VeldranTextInputPrompt", "FormattingErrorDialog",
+                             "TranscriptReviewDialog", "VeldranDecisionPrompt", "VeldranUniqueSpeakerCodePrompt",
+                             "VeldranNoticePrompt", "VeldranExpandableSummaryPrompt"}) {
+        QVERIFY2(shown.contains(QString::fromLatin1(kind)),
+                 qPrintable(QString::fromLatin1(kind) + QStringLiteral(" not among ") +
+                            QStringList(shown.keys()).join(QLatin1Char(' '))));
+    }
+}
+
+// Runs `open`, which shows a menu in a loop of its own: the menu is walked once it shows,
+// then closed.
+void TestLayoutFits::walk_menu(const std::function<void()> &open, PromptWalks &walks, const QString &where)
+{
+    bool walked = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, &watch, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (menu != nullptr && menu->isVisible() && !walked) {
+            walked = true;
+            walks.visit(*menu, where);
+            menu->close();
+        }
+    });
+    watch.start();
+    open();
+    QTRY_VERIFY2(walked, qPrintable(where));
+}
+
+// Every prompt and popup a person meets (Settings with each of its pages and its colour
+// picker, the local data prompt, Create Text Group, the problem report, the shortcuts, About,
+// the word lists' comparison chooser, Go to Line, an import's warning, review, question,
+// progress, new code, notice and summary, the popovers, a tooltip, a toast and the menus),
+// each opened as a person opens it, in every style and mode chosen in Settings: its
+// indicators and glyphs stand out 3:1, its texts 4.5:1, at rest and in each state it can be
+// put in, and its fields' hints are drawn as hints.
+void TestLayoutFits::every_prompt_and_popup_stands_out_in_every_style()
+{
+    // A window of its own, as the imports add to its corpus.
+    const std::unique_ptr<Main> own = window_started_in(QStringLiteral("calm"), QStringLiteral("light"), script_);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QVERIFY(own != nullptr);
+    Main &window = *own;
+    window.services_part().set_prompt_answerer(script_.answerer());
+    window.resize(1280, 800);
+    PromptWalks walks;
+    int round = 0;
+    for (const Look &look : EVERY_LOOK) {
+        choose_look_in_settings(window, QString::fromLatin1(look.style), QString::fromLatin1(look.mode));
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        walks.hint = QColor(VeldranPopupWindow::appearance_roles(window).muted);
+        walk_every_prompt(window, walks, look_name(look), ++round);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+    }
+    const auto report_hits = [](const QStringList &hits) {
+        for (const QString &line : hits) {
+            qInfo().noquote() << line;
+        }
+    };
+    report_hits(walks.contrast.hits);
+    report_hits(walks.hints.hits);
+    QVERIFY2(walks.contrast.hits.isEmpty() && walks.hints.hits.isEmpty(),
+             qPrintable(QStringLiteral("in %1 prompts and popups: %2 controls that do not stand out (%3 times), %4 "
+                                       "line edits whose hint is not drawn as one (%5 times)")
+                            .arg(walks.walked.size())
+                            .arg(walks.contrast.places.size())
+                            .arg(walks.contrast.hits.size())
+                            .arg(walks.hints.places.size())
+                            .arg(walks.hints.hits.size())));
 }
 
 QTEST_MAIN(TestLayoutFits)

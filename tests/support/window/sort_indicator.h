@@ -24,6 +24,7 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace veldran::test {
@@ -50,15 +51,15 @@ inline PaintedOrder expected_painted_order(Qt::SortOrder order)
     return order == Qt::AscendingOrder ? PaintedOrder::up : PaintedOrder::down;
 }
 
-// The way the indicator on `section` points. The heading is painted as it is and with the
-// other order; what differs is the indicator alone. A glyph wider at its top than at its
-// foot points down, as the values then fall.
-inline PaintedOrder painted_sort_indicator(QHeaderView *header, int section)
+// The heading of `section` as painted, and the box its order indicator takes in that
+// picture: the heading is painted as it is and with the other order, and what differs is
+// the indicator alone. An empty box when nothing differs.
+inline std::pair<QImage, QRect> sort_indicator_paintings(QHeaderView *header, int section)
 {
     const QRect rect(header->sectionViewportPosition(section), 0, header->sectionSize(section),
                      header->viewport()->height());
     if (rect.width() <= 0 || rect.height() <= 0) {
-        return PaintedOrder::none;
+        return {};
     }
     const QImage shown = header->viewport()->grab(rect).toImage();
     QImage other;
@@ -73,10 +74,22 @@ inline PaintedOrder painted_sort_indicator(QHeaderView *header, int section)
         header->setSortIndicator(sorted, order);
     }
     if (shown.size() != other.size()) {
-        return PaintedOrder::none;
+        return {shown, QRect()};
     }
-    // Where the two paintings differ is the indicator's box, whichever way it points.
-    const QRect box = differing_region(shown, other);
+    return {shown, differing_region(shown, other)};
+}
+
+// Where the order indicator of `section` is drawn, in the heading's own coordinates.
+inline QRect sort_indicator_box(QHeaderView *header, int section)
+{
+    return sort_indicator_paintings(header, section).second;
+}
+
+// The way the indicator on `section` points. A glyph wider at its top than at its foot
+// points down, as the values then fall.
+inline PaintedOrder painted_sort_indicator(QHeaderView *header, int section)
+{
+    const auto [shown, box] = sort_indicator_paintings(header, section);
     if (box.isEmpty()) {
         return PaintedOrder::none;
     }

@@ -99,7 +99,9 @@ def ripgrep_words(corpus, query):
     seconds, matches = timed_rg(["--count-matches", "-w", "-i", "-j1", "-F", "--", query], files)
     line_seconds, lines = timed_rg(["-c", "-w", "-i", "-j1", "-F", "--", query], files)
     threads_seconds, threads_matches = timed_rg(["--count-matches", "-w", "-i", "-F", "--", query], files)
-    return {"seconds": seconds,
+    # The word is chosen so that ripgrep's whole-word count is our row count, so the two
+    # sides' counts are compared; a corpus where no word agrees fails the figure.
+    return {"seconds": seconds, "rows": matches,
             "reference": [{"label": "rg --count-matches -w -i -j1, the anchor", "seconds": seconds,
                            "matches": matches},
                           {"label": "rg -c -w -i -j1", "seconds": line_seconds, "lines": lines},
@@ -107,7 +109,7 @@ def ripgrep_words(corpus, query):
 
 
 @figure("search_frequent_cold", what="search {query!r} (equals) over the corpus table, no index",
-        anchor="rg --count-matches -w -i -j1 (target ratio >= 1)", counts=[],
+        anchor="rg --count-matches -w -i -j1 (target ratio >= 1)", counts=["rows"],
         params=lambda workspace: {"query": chosen_words(workspace)["frequent"]}, per_core=True)
 def search_frequent_cold(corpus, query):
     """ripgrep over the same files (from the page cache): whole words, case ignored."""
@@ -126,7 +128,7 @@ def search_frequent_warm(corpus, query, ours):
 
 
 @figure("search_rare", what="search {query!r} (equals) over the corpus table, no index",
-        anchor="rg --count-matches -w -i -j1", counts=[],
+        anchor="rg --count-matches -w -i -j1", counts=["rows"],
         params=lambda workspace: {"query": chosen_words(workspace)["rare"]}, per_core=True)
 def search_rare(corpus, query):
     return ripgrep_words(corpus, query)

@@ -109,18 +109,19 @@ void VeldranAboutPrompt::apply_appearance(ShellOwner *owner, DialogButtonStyler 
         label->setStyleSheet(detail);
     }
     // The red dot is the button: as deep a red as the white title strip needs to show it,
-    // where the pale one stood at 2.9:1.
+    // where the pale one stood at 2.9:1. A lighter red for the hover would be pulled back to
+    // that same depth and not show, so the hover deepens it a little instead.
     const auto dot = [card](const char *red) {
         return veldran::appearance::legible_on(QColor(QString::fromLatin1(red)), {QColor(card)},
-                                               veldran::appearance::LEGIBLE_GLYPH_CONTRAST)
-            .name();
+                                               veldran::appearance::LEGIBLE_GLYPH_CONTRAST);
     };
+    const QColor rest = dot("#FF5F57");
     close_button->setStyleSheet(
         QStringLiteral("QToolButton { background-color:%1; border:none; border-radius:7px; }\n"
                        "QToolButton:hover { background-color:%2; }\n"
                        "QToolButton:pressed { background-color:%3; }\n"
                        "QToolButton[keyboardFocus=\"true\"]:focus { border:2px solid #FFFFFF; }")
-            .arg(dot("#FF5F57"), dot("#FF736C"), dot("#D94B45")));
+            .arg(rest.name(), rest.darker(112).name(), dot("#D94B45").name()));
     update();
 }
 

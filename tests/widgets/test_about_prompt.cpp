@@ -199,14 +199,18 @@ void TestAboutPrompt::colours_follow_the_mode()
                                            QStringLiteral("; border:none; font-size:12px; font-weight:400;"));
     }
     QVERIFY(!card.styleSheet().contains(QStringLiteral("2E7D32"), Qt::CaseInsensitive));
-    // The red dot is the close button: it stands out 3:1 from the title strip in each state.
+    // The red dot is the close button: it stands out 3:1 from the title strip in each state,
+    // and the pointer over it shows.
     const QString dot_sheet = card.close_button->styleSheet();
+    QList<QColor> dots;
     for (const QString &state : {QStringLiteral("QToolButton {"), QStringLiteral("QToolButton:hover {"),
                                  QStringLiteral("QToolButton:pressed {")}) {
         const QColor dot(dot_sheet.section(state, 1).section(QStringLiteral("background-color:"), 1).left(7));
         QVERIFY2(dot.isValid() && dot.red() > 2 * dot.green(), qPrintable(dot_sheet));
         QVERIFY2(veldran::appearance::contrast_ratio(dot, QColor(colours[0])) >= 3.0, qPrintable(dot.name()));
+        dots << dot;
     }
+    QVERIFY2(veldran::appearance::contrast_ratio(dots[0], dots[1]) >= 1.1, qPrintable(dot_sheet));
 
     // The painted surface: the card colour inside, the border on the outline, corners clear.
     card.adjustSize();

@@ -125,7 +125,9 @@ def concordance_sort_plain(corpus, query, mode, rows):
 def concordance_page(corpus, query, mode, rows):
     texts, names, table = read_rows(corpus, rows)
     watch = Stopwatch()
-    page = table[500 * 1000:501 * 1000]
+    # A page past the last one shows the last, as the table's pager does on a small corpus.
+    shown_page = min(500, max(0, (len(table) - 1) // 1000))
+    page = table[shown_page * 1000:(shown_page + 1) * 1000]
     values = 0
     characters = 0
     for file_index, start, end, number, speaker in page:

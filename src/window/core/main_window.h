@@ -314,8 +314,7 @@ public:
     // false when nothing was started or queued.
     // Virtual: tests of what reaches an import override it.
     virtual bool start_file_import(const QStringList &files, bool _heavy_claimed = false);
-    // Makes the job of one file import, which shows `popup`. Virtual so that tests can hold
-    // an import while something else runs.
+    // Virtual so that tests can hold an import while something else runs.
     virtual FileImportJob *new_file_import_job(const QStringList &files, VeldranExportProgressPopup *popup);
 
     std::optional<QString> existing_content_name(const QStringList &lines,
@@ -405,10 +404,9 @@ public:
     // window's project. A failed restore puts the previous project back. Virtual: tests of
     // what reaches an open override it.
     virtual bool load_state(const std::optional<QString> &filepath = std::nullopt);
-    // The storage's load of a project file (one being opened, a recovery copy to offer) on
-    // a thread of its own while the window waits: it must touch nothing of the window.
-    // `cancel` is set when the window closes meanwhile, and stops the load soon. Virtual so
-    // that tests can make the read slow or failing.
+    // The storage's load of a project file or recovery copy, on a thread of its own: it
+    // touches nothing of the window; `cancel`, set when the window closes, stops it soon.
+    // Virtual so that tests can make the read slow or failing.
     virtual veldran::storage::ProjectPayload read_project_file(const QString &path,
                                                                const veldran::storage::LoadOptions &options,
                                                                const veldran::storage::SchemaRules &rules,
@@ -487,9 +485,6 @@ public:
                               const QString &icon = QStringLiteral("question"));
     void foresee_decisions(const QString &title, const QStringList &statements, const PromptActions &actions,
                            const QVariant &default_result, const QVariant &escape_result, const QString &icon);
-    QVariant request_duplicate_text_decision(const QString &reason);
-    std::pair<QString, int> request_formatting_error_choice(const FormatDiagnostics &errors,
-                                                            const QString &source_name);
     QVariant show_expandable_summary(const QString &title, const QString &statement,
                                      const QString &information = QString(), const QString &details = QString(),
                                      const PromptActions &actions = {}, const QVariant &default_result = QVariant(),

@@ -51,6 +51,11 @@ public:
     double finish_import_prompt_timing();
     // While held, the scrim lingers a moment after each prompt for the next of a chain.
     void hold_prompt_scrim(bool held);
+    // The Duplicate Text question and the formatting review of an import, each asked in
+    // the window it was first asked in.
+    QVariant request_duplicate_text_decision(const QString &reason);
+    std::pair<QString, int> request_formatting_error_choice(const Main::FormatDiagnostics &errors,
+                                                            const QString &source_name);
     // Ends the question on screen as its Escape would, when one waits.
     void dismiss_open_question();
     // Ends every question waiting, and answers every later one, as Escape would: nobody

@@ -52,12 +52,12 @@ public:
     QWidget *import_dialog_parent() override { return &_window; }
     QVariant ask_duplicate_text(const QString &reason) override
     {
-        return _window.request_duplicate_text_decision(reason);
+        return _window.services_shared().request_duplicate_text_decision(reason);
     }
     std::pair<QString, int> ask_formatting_errors(const std::vector<veldran::text_processing::FormatDiagnostic> &errors,
                                                   const QString &source_name) override
     {
-        return _window.request_formatting_error_choice(errors, source_name);
+        return _window.services_shared().request_formatting_error_choice(errors, source_name);
     }
     QPair<QString, bool> ask_unique_speaker_code(const QString &prompt_text, const QString &suggestion) override
     {

@@ -218,15 +218,15 @@ void Main::foresee_decisions(const QString &title, const QStringList &statements
     services_part()._services_area->foresee_decisions(title, statements, actions, default_result, escape_result, icon);
 }
 
-QVariant Main::request_duplicate_text_decision(const QString &reason)
+QVariant Main::ServicesShared::request_duplicate_text_decision(const QString &reason)
 {
-    return services_part()._services_area->request_duplicate_text_decision(reason);
+    return _window.services_part()._services_area->request_duplicate_text_decision(reason);
 }
 
-std::pair<QString, int> Main::request_formatting_error_choice(const FormatDiagnostics &errors,
-                                                              const QString &source_name)
+std::pair<QString, int> Main::ServicesShared::request_formatting_error_choice(const FormatDiagnostics &errors,
+                                                                              const QString &source_name)
 {
-    return services_part()._services_area->request_formatting_error_choice(errors, source_name);
+    return _window.services_part()._services_area->request_formatting_error_choice(errors, source_name);
 }
 
 QVariant Main::show_expandable_summary(const QString &title, const QString &statement, const QString &information,

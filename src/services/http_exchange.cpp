@@ -346,6 +346,11 @@ HopResult one_hop(const HttpRequest &request, const QUrl &url, const QByteArray 
     return reply;
 }
 
+bool all_digits(const QByteArray &text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 QByteArray trimmed_spaces(QByteArray text)
 {
     while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t')) {
@@ -371,8 +376,7 @@ bool ReplyHeaderCheck::take_length(const QByteArray &value)
 {
     for (const QByteArray &item : value.split(',')) {
         const QByteArray digits = trimmed_spaces(item);
-        if (digits.isEmpty() || digits.size() > 18 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (digits.isEmpty() || digits.size() > 18 || !all_digits(digits)) {
             return false;
         }
         const qint64 length = digits.toLongLong();
@@ -404,8 +408,8 @@ ReplyHeaderCheck::Verdict ReplyHeaderCheck::line(std::string_view text)
     if (status_ == 0) {
         const QList<QByteArray> parts = line.split(' ');
         const QByteArray code = parts.value(1);
-        if (parts.size() < 2 || !parts[0].startsWith("HTTP/") || code.size() != 3 ||
-            !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }) || code[0] == '0') {
+        if (parts.size() < 2 || !parts[0].startsWith("HTTP/") || code.size() != 3 || !all_digits(code) ||
+            code[0] == '0') {
             return refuse("The reply is not HTTP.");
         }
         status_ = code.toInt();

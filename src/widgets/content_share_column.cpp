@@ -40,6 +40,7 @@ int ContentShareColumn::fitted_width() const
         const QFontMetrics metrics(table_->font());
         const int padding = cell_padding();
         int needed = 0;
+        int widest = 0;
         const QAbstractItemModel *names = names_model(*model);
         const int rows = names->rowCount();
         for (int row = 0; row < rows; ++row) {
@@ -49,8 +50,10 @@ int ContentShareColumn::fitted_width() const
                 found = advances_.insert(name, metrics.horizontalAdvance(name));
             }
             needed = std::max(needed, *found + padding);
+            widest = std::max(widest, *found);
         }
         needed_ = needed;
+        widest_name_ = widest;
         measure_others(*names);
         needed_model_ = model;
         needed_header_font_ = header->font();
@@ -161,8 +164,9 @@ void ContentShareColumn::fit_rows()
         delegate = table_->itemDelegate();
     }
     int height = row_height_;
-    if (table_->wordWrap() && delegate != nullptr) {
-        const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1);
+    const int padding = 2 * (table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1);
+    // Every name fits the column whole: a resize of the window need not read each row's.
+    if (table_->wordWrap() && delegate != nullptr && widest_name_ + padding > width) {
         QStyleOptionViewItem option;
         option.initFrom(table_->viewport());
         option.widget = table_;

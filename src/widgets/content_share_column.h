@@ -79,6 +79,8 @@ private:
     mutable QPointer<QAbstractItemModel> needed_model_;
     mutable QFont needed_header_font_;
     mutable QPointer<QStyle> needed_style_;
+    // With needed_: the advance of the widest name, wrapped only in a narrower column.
+    mutable int widest_name_ = 0;
     // With needed_: what each column keeps, its heading shown without and with the sort
     // indicator.
     mutable std::vector<int> least_plain_;

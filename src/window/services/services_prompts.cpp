@@ -63,6 +63,14 @@ QString decision_kind(const QString &title, const PromptActions &actions, const 
     return kind;
 }
 
+// The kept prompt of `kind` that is still alive, or the end of `kept`.
+template <typename KeptPrompts>
+auto find_kept_prompt(KeptPrompts &kept, const QString &kind)
+{
+    return std::find_if(kept.begin(), kept.end(),
+                        [&kind](const auto &entry) { return entry.first == kind && !entry.second.isNull(); });
+}
+
 // Between a question and the progress popup it is placed beside.
 constexpr int PROGRESS_POPUP_GAP = 12;
 
@@ -253,9 +261,7 @@ void ServicesArea::foresee_decisions(const QString &title, const QStringList &st
                                      const QVariant &default_result, const QVariant &escape_result, const QString &icon)
 {
     const QString kind = decision_kind(title, actions, default_result, escape_result, icon);
-    const auto found = std::find_if(_kept_prompts.begin(), _kept_prompts.end(), [&kind](const auto &entry) {
-        return entry.first == kind && !entry.second.isNull();
-    });
+    const auto found = find_kept_prompt(_kept_prompts, kind);
     if (found != _kept_prompts.end()) {
         static_cast<VeldranDecisionPrompt *>(found->second.data())->foresee_statements(statements);
     }
@@ -263,9 +269,7 @@ void ServicesArea::foresee_decisions(const QString &title, const QStringList &st
 
 VeldranPopupWindow *ServicesArea::reusable_prompt(const QString &kind)
 {
-    const auto found = std::find_if(_kept_prompts.begin(), _kept_prompts.end(), [&kind](const auto &entry) {
-        return entry.first == kind && !entry.second.isNull();
-    });
+    const auto found = find_kept_prompt(_kept_prompts, kind);
     if (found == _kept_prompts.end() || !found->second->is_finished()) {
         return nullptr;
     }
@@ -281,10 +285,7 @@ VeldranPopupWindow *ServicesArea::reusable_prompt(const QString &kind)
 
 bool ServicesArea::keep_prompt(const QString &kind, VeldranPopupWindow *prompt)
 {
-    const bool kind_is_kept = std::any_of(_kept_prompts.begin(), _kept_prompts.end(), [&kind](const auto &entry) {
-        return entry.first == kind && !entry.second.isNull();
-    });
-    if (kind_is_kept) {
+    if (find_kept_prompt(_kept_prompts, kind) != _kept_prompts.end()) {
         return false;
     }
     _kept_prompts.erase(std::remove_if(_kept_prompts.begin(), _kept_prompts.end(),

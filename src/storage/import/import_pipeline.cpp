@@ -71,6 +71,16 @@ bool has_visible_character(const QStringList &lines)
     return false;
 }
 
+// The text's name made of a file's stem; a stem no name can be made of refuses the file.
+QString checked_corpus_name(const QString &stem)
+{
+    const NameCheck checked = normalize_corpus_name(stem);
+    if (checked.error) {
+        throw ImportPreparationError(checked.error->toStdString());
+    }
+    return checked.name;
+}
+
 std::string imported_at_text(const QDateTime &imported_at)
 {
     return imported_at.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")).toStdString();
@@ -324,9 +334,8 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
     if (file_type == QLatin1String(".txt")) {
         std::optional<QString> text;
         try {
-            text = decode_transcript_bytes(
-                txt_bytes != nullptr ? *txt_bytes
-                                     : read_txt_bytes(path, cancel_event, progress.part(0.0, TXT_READ_SHARE)));
+            text = decode_transcript_bytes(txt_bytes != nullptr ? *txt_bytes
+                                                                : read_txt_file(path, cancel_event, progress));
         } catch (const std::bad_alloc &) {
             throw ImportPreparationError(TXT_TOO_LARGE_MESSAGE.toStdString());
         }
@@ -381,11 +390,7 @@ ImportCandidate prepare_import_candidate(const QString &path, const CancelEvent 
     }
     candidate.review_text = candidate.lines.join(QLatin1Char('\n'));
 
-    const NameCheck checked = normalize_corpus_name(parts.stem);
-    if (checked.error) {
-        throw ImportPreparationError(checked.error->toStdString());
-    }
-    candidate.file_name = checked.name;
+    candidate.file_name = checked_corpus_name(parts.stem);
     candidate.metadata =
         make_metadata(name, file_type.mid(1), import_method, now_from(clock), wrapped, candidate.lines);
     return candidate;
@@ -409,12 +414,9 @@ QByteArray read_txt_file(const QString &path, const CancelEvent *cancel_event, P
 ImportCandidate candidate_of_same_bytes(const ImportCandidate &original, const QString &path, const ImportClock &clock)
 {
     const QString name = QFileInfo(path).fileName();
-    const NameCheck checked = normalize_corpus_name(split_last_extension(name).stem);
-    if (checked.error) {
-        throw ImportPreparationError(checked.error->toStdString());
-    }
+    const QString file_name = checked_corpus_name(split_last_extension(name).stem);
     ImportCandidate candidate = original;
-    candidate.file_name = checked.name;
+    candidate.file_name = file_name;
     // The rest of the record is the bytes', and so the same: the hash and the wrapping.
     candidate.metadata["original_filename"] = name.toStdString();
     candidate.metadata["imported_at"] = imported_at_text(now_from(clock));
